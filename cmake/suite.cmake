@@ -1,0 +1,50 @@
+# Helpers shared by every folder of the suite.
+#
+#   suite_library(NAME name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+#       A static library of one folder; the repository root is on its include path, so headers
+#       are included as "platform/base/window.h", "runtime/list2p.h", ...
+#   suite_tests(NAME name SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
+#       A GoogleTest executable whose tests CTest runs one by one (no display needed).
+#   suite_program(NAME name SOURCES ... [DEPS ...])
+#       A program of the suite, written to the build's bin/ folder.
+
+set(SUITE_WARNINGS -Wall -Wextra)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+function(suite_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${A_NAME} STATIC ${A_SOURCES})
+  target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
+  if(A_PUBLIC_DEPS)
+    target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS})
+  endif()
+  if(A_DEPS)
+    target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  endif()
+endfunction()
+
+function(suite_tests)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;ENV" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${A_NAME} PRIVATE
+    SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
+    SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${A_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 120)
+endfunction()
+
+function(suite_program)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+endfunction()

@@ -1,0 +1,119 @@
+#include "platform/base/system.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat {
+
+bool getEnv(const std::string& name, std::string& value) {
+    const char* v = ::getenv(name.c_str());
+    if (!v) return false;
+    value = v;
+    return true;
+}
+
+std::string getEnvOr(const std::string& name, const std::string& fallback) {
+    std::string v;
+    return getEnv(name, v) ? v : fallback;
+}
+
+bool putEnv(const std::string& name, const std::string& value) {
+    if (name.empty() || name.find('=') != std::string::npos) return false;
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
+bool unsetEnv(const std::string& name) {
+    if (name.empty() || name.find('=') != std::string::npos) return false;
+    return ::unsetenv(name.c_str()) == 0;
+}
+
+static bool isFolder(const std::string& p) {
+    struct stat st {};
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static std::string stripTrailingSlash(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string tempFolder() {
+    std::string t;
+    if (getEnv("TMPDIR", t) && isFolder(t)) return stripTrailingSlash(t);
+    return "/tmp";
+}
+
+std::string createUniqueFile(const std::string& folder, const std::string& prefix,
+                             const std::string& suffix) {
+    if (folder.empty()) return {};
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(::getpid()));
+    std::string base = stripTrailingSlash(folder);
+    if (base != "/") base += '/';
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 8; ++i) name += alphabet[gen() % (sizeof(alphabet) - 1)];
+        name += suffix;
+        std::string path = base + name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+std::string programPath() {
+    std::vector<char> buf(PATH_MAX + 1);
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+std::string programFolder() {
+    std::string p = programPath();
+    auto slash = p.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+std::string currentFolder() {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!::getcwd(buf.data(), buf.size())) return {};
+    return buf.data();
+}
+
+bool setCurrentFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+
+bool fileModifiedTime(const std::string& path, std::int64_t& seconds) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    seconds = static_cast<std::int64_t>(st.st_mtime);
+    return true;
+}
+
+bool setFileModifiedTime(const std::string& path, std::int64_t seconds) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+}  // namespace plat

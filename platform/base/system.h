@@ -1,0 +1,37 @@
+// Process environment, folders, temporary files and file times (POSIX).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// The process's own environment; a value put here is inherited by programs it starts.
+// getEnv answers false when the variable is not set (an empty value is set).
+bool getEnv(const std::string& name, std::string& value);
+std::string getEnvOr(const std::string& name, const std::string& fallback = std::string());
+bool putEnv(const std::string& name, const std::string& value);
+bool unsetEnv(const std::string& name);
+
+// The temporary folder: $TMPDIR when it names a folder, else /tmp. Ends without a separator.
+std::string tempFolder();
+
+// Creates a new, empty file in `folder` whose name begins with `prefix` and ends with `suffix`,
+// with an exclusive open and mode 0600. Returns its full path, or "" when it could not be made.
+std::string createUniqueFile(const std::string& folder, const std::string& prefix,
+                             const std::string& suffix = std::string());
+
+// The full path of the running program, and its folder (no trailing separator).
+std::string programPath();
+std::string programFolder();
+
+std::string currentFolder();
+bool setCurrentFolder(const std::string& folder);
+
+// File times in seconds since 1970 (64-bit: dates after 2038 hold). False when the file is missing.
+bool fileModifiedTime(const std::string& path, std::int64_t& seconds);
+bool setFileModifiedTime(const std::string& path, std::int64_t seconds);
+// File size in bytes (64-bit); -1 when the file is missing.
+std::int64_t fileSize(const std::string& path);
+
+}  // namespace plat

@@ -1,0 +1,64 @@
+#include "platform/base/clock.h"
+#include "platform/base/system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+TEST(System, UniqueFilesAreNewPrivateAndDistinct) {
+    std::string folder = plat::tempFolder();
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        std::string p = plat::createUniqueFile(folder, "TST", ".tmp");
+        ASSERT_FALSE(p.empty());
+        EXPECT_TRUE(seen.insert(p).second);
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(p.c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 0777u);
+        EXPECT_EQ(0, plat::fileSize(p));
+    }
+    for (const auto& p : seen) ::unlink(p.c_str());
+    EXPECT_EQ("", plat::createUniqueFile("/no/such/folder/here", "X"));
+}
+
+TEST(System, EnvironmentIsInheritedAndEmptyIsSet) {
+    ASSERT_TRUE(plat::putEnv("SUITE_TEST_VAR", ""));
+    std::string v = "x";
+    EXPECT_TRUE(plat::getEnv("SUITE_TEST_VAR", v));
+    EXPECT_EQ("", v);
+    ASSERT_TRUE(plat::unsetEnv("SUITE_TEST_VAR"));
+    EXPECT_FALSE(plat::getEnv("SUITE_TEST_VAR", v));
+    EXPECT_EQ("dflt", plat::getEnvOr("SUITE_TEST_VAR", "dflt"));
+    EXPECT_FALSE(plat::putEnv("BAD=NAME", "1"));
+}
+
+TEST(System, FileTimesBeyond2038) {
+    std::string p = plat::createUniqueFile(plat::tempFolder(), "TST");
+    ASSERT_FALSE(p.empty());
+    const std::int64_t t = 4102444800;  // 2100-01-01
+    ASSERT_TRUE(plat::setFileModifiedTime(p, t));
+    std::int64_t got = 0;
+    ASSERT_TRUE(plat::fileModifiedTime(p, got));
+    EXPECT_EQ(t, got);
+    ::unlink(p.c_str());
+    EXPECT_FALSE(plat::fileModifiedTime(p, got));
+    EXPECT_EQ(-1, plat::fileSize(p));
+}
+
+TEST(System, ProgramPathNamesThisTest) {
+    std::string p = plat::programPath();
+    EXPECT_NE(std::string::npos, p.find("platform_base_tests"));
+    EXPECT_EQ(p.substr(0, p.rfind('/')), plat::programFolder());
+}
+
+TEST(Clock, DrivenClockMovesOnlyWhenAdvanced) {
+    plat::driveClock(1000, 1700000000);
+    EXPECT_EQ(1000u, plat::tickMs());
+    plat::advanceClock(2500);
+    EXPECT_EQ(3500u, plat::tickMs());
+    EXPECT_EQ(1700000002, plat::wallSeconds());
+    plat::releaseClock();
+    EXPECT_FALSE(plat::clockIsDriven());
+}
