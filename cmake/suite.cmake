@@ -48,3 +48,19 @@ function(suite_program)
   target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
 endfunction()
+
+# A folder whose library is every *.cpp beside this CMakeLists.txt and whose tests are every
+# tests/*_test.cpp: several people can add files to it without touching the build.
+#   suite_folder(NAME name [DEPS ...] [PUBLIC_DEPS ...] [TEST_DEPS ...])
+function(suite_folder)
+  cmake_parse_arguments(A "" "NAME" "DEPS;PUBLIC_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(NOT lib_sources)
+    return()  # a folder whose first file is still to come
+  endif()
+  suite_library(NAME ${A_NAME} SOURCES ${lib_sources} DEPS ${A_DEPS} PUBLIC_DEPS ${A_PUBLIC_DEPS})
+  if(test_sources)
+    suite_tests(NAME ${A_NAME}_tests SOURCES ${test_sources} DEPS ${A_NAME} ${A_TEST_DEPS})
+  endif()
+endfunction()
