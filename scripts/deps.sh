@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,9 +50,12 @@ std::string tempFolder() {
     return "/tmp";
 }
 
-std::string createUniqueFile(const std::string& folder, const std::string& prefix,
-                             const std::string& suffix) {
-    if (folder.empty()) return {};
+int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                   std::string& path) {
+    if (folder.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device rd;
     std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^ static_cast<std::uint64_t>(::getpid()));
@@ -61,15 +65,50 @@ std::string createUniqueFile(const std::string& folder, const std::string& prefi
         std::string name = prefix;
         for (int i = 0; i < 8; ++i) name += alphabet[gen() % (sizeof(alphabet) - 1)];
         name += suffix;
-        std::string path = base + name;
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::string candidate = base + name;
+        int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
-            ::close(fd);
-            return path;
+            path = candidate;
+            return fd;
         }
-        if (errno != EEXIST) return {};
+        if (errno != EEXIST) return -1;
     }
-    return {};
+    errno = EEXIST;
+    return -1;
+}
+
+std::string createUniqueFile(const std::string& folder, const std::string& prefix,
+                             const std::string& suffix) {
+    std::string path;
+    int fd = openUniqueFile(folder, prefix, suffix, path);
+    if (fd < 0) return {};
+    ::close(fd);
+    return path;
+}
+
+std::string userConfigFolder() {
+    std::string base;
+    if (getEnv("XDG_CONFIG_HOME", base) && !base.empty() && base[0] == '/') {
+        return stripTrailingSlash(base) + "/kelbor";
+    }
+    std::string home;
+    if (!getEnv("HOME", home) || home.empty() || home[0] != '/') {
+        const struct passwd* pw = ::getpwuid(::getuid());
+        if (!pw || !pw->pw_dir || pw->pw_dir[0] != '/') return {};
+        home = pw->pw_dir;
+    }
+    home = stripTrailingSlash(home);
+    return (home == "/" ? std::string() : home) + "/.config/kelbor";
+}
+
+bool makeFolders(const std::string& folder, unsigned mode) {
+    if (folder.empty()) return false;
+    if (isFolder(folder)) return true;
+    std::string p = stripTrailingSlash(folder);
+    auto slash = p.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(p.substr(0, slash), mode)) return false;
+    if (::mkdir(p.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+    return errno == EEXIST && isFolder(p);
 }
 
 std::string programPath() {

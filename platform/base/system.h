@@ -20,6 +20,17 @@ std::string tempFolder();
 // with an exclusive open and mode 0600. Returns its full path, or "" when it could not be made.
 std::string createUniqueFile(const std::string& folder, const std::string& prefix,
                              const std::string& suffix = std::string());
+// The same, but the new file stays open: returns its descriptor (read-write, close-on-exec) and
+// puts its path into `path`; -1 when it could not be made (errno tells why).
+int openUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                   std::string& path);
+
+// The suite's folder in the user's configuration folder: $XDG_CONFIG_HOME/kelbor when that
+// variable holds an absolute path, else ~/.config/kelbor. Not created here; "" when the user has
+// no home folder at all.
+std::string userConfigFolder();
+// Creates a folder and its missing parents (new ones with `mode`); true when it exists afterwards.
+bool makeFolders(const std::string& folder, unsigned mode = 0700);
 
 // The full path of the running program, and its folder (no trailing separator).
 std::string programPath();

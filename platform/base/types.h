@@ -42,6 +42,12 @@ struct SIZE {
     LONG cy = 0;
 };
 
+// A time as 100-nanosecond intervals since 1601, in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime = 0;
+    DWORD dwHighDateTime = 0;
+};
+
 struct RECT {
     LONG left = 0;
     LONG top = 0;

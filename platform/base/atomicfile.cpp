@@ -1,0 +1,185 @@
+#include "platform/base/atomicfile.h"
+
+#include "platform/base/system.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+void splitPath(const std::string& path, std::string& folder, std::string& name) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder = ".";
+        name = path;
+    } else {
+        folder = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+int closeChecked(int fd) {
+    int rc = ::close(fd);
+    return (rc != 0 && errno != EINTR) ? errno : 0;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string resolveFileLinks(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return p;
+        std::string target(buf.data(), static_cast<size_t>(n));
+        if (target[0] != '/') {
+            std::string folder, name;
+            splitPath(p, folder, name);
+            target = folder + "/" + target;
+        }
+        p = target;
+    }
+    return p;
+}
+
+int readWholeFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    size_t chunk = (::fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) + 1 : 4096;
+    for (;;) {
+        size_t have = bytes.size();
+        bytes.resize(have + chunk);
+        ssize_t n = ::read(fd, bytes.data() + have, chunk);
+        bytes.resize(have + (n > 0 ? static_cast<size_t>(n) : 0));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            bytes.clear();
+            return e;
+        }
+        if (n == 0) break;
+        chunk = 65536;
+    }
+    ::close(fd);
+    return 0;
+}
+
+int writeFileAtomic(const std::string& path, std::string_view bytes, unsigned newMode) {
+    if (path.empty()) return ENOENT;
+    const std::string target = resolveFileLinks(path);
+    std::string folder, name;
+    splitPath(target, folder, name);
+    if (name.empty()) return EISDIR;
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        // A read-only file stays as it is, also for a user whom the system would let write it.
+        if ((old.st_mode & 0222) == 0) return EACCES;
+        if (::access(target.c_str(), W_OK) != 0) return errno;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+
+    std::string tmp;
+    int fd = openUniqueFile(folder, "." + name + ".", ".tmp", tmp);
+    if (fd < 0) return errno;
+    int rc = writeAll(fd, bytes);
+    if (rc == 0) {
+        mode_t mode = exists ? (old.st_mode & 07777) : static_cast<mode_t>(newMode & 07777);
+        if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+            // Keeps a shared file's owner and group where the system lets us; else it becomes ours.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        }
+        if (::fchmod(fd, mode) != 0) rc = errno;
+    }
+    if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+    int closeRc = closeChecked(fd);
+    if (rc == 0) rc = closeRc;
+    if (rc == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) rc = errno;
+    if (rc != 0) ::unlink(tmp.c_str());
+    // The folder is not flushed: after a power cut the rename may be lost, which leaves the old
+    // file whole. The data was flushed before the rename, so the new name never shows a torn file.
+    return rc;
+}
+
+std::string FileLock::lockPathFor(const std::string& path) {
+    std::string folder, name;
+    splitPath(resolveFileLinks(path), folder, name);
+    return (folder == "/" ? std::string() : folder) + "/." + name + ".lock";
+}
+
+FileLock::FileLock(const std::string& path) {
+    const std::string lockPath = lockPathFor(path);
+    // Locking needs only an open descriptor, so a lock file made by another user still serves.
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        error_ = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+    if (fd_ < 0) return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+int updateFileLocked(const std::string& path,
+                     const std::function<int(std::string& bytes, bool& changed)>& change,
+                     unsigned newMode) {
+    FileLock lock(path);
+    if (!lock.held()) return lock.error();
+    std::string bytes;
+    int rc = readWholeFile(path, bytes);
+    if (rc == ENOENT) {
+        bytes.clear();
+    } else if (rc != 0) {
+        return rc;
+    }
+    bool changed = false;
+    rc = change(bytes, changed);
+    if (rc != 0 || !changed) return rc;
+    return writeFileAtomic(path, bytes, newMode);
+}
+
+}  // namespace plat

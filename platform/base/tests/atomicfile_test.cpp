@@ -1,0 +1,119 @@
+#include "platform/base/atomicfile.h"
+
+#include "filetest.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+}  // namespace
+
+TEST(AtomicFile, NewFileIsPrivateAndReplacementKeepsModeAndLeavesNothingBehind) {
+    TempFolder dir;
+    const std::string f = dir.file("settings.ini");
+    ASSERT_EQ(0, plat::writeFileAtomic(f, "one\n"));
+    EXPECT_EQ(0600u, modeOf(f));
+    ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
+    ASSERT_EQ(0, plat::writeFileAtomic(f, std::string("two\0bytes\n", 10)));
+    EXPECT_EQ(0640u, modeOf(f));
+    EXPECT_EQ(std::string("two\0bytes\n", 10), dir.read("settings.ini"));
+    EXPECT_EQ(std::vector<std::string>{"settings.ini"}, dir.names());
+}
+
+TEST(AtomicFile, RefusesReadOnlyFileAndMissingFolder) {
+    TempFolder dir;
+    const std::string f = dir.file("ro.ini");
+    dir.write("ro.ini", "keep\n");
+    ASSERT_EQ(0, ::chmod(f.c_str(), 0444));
+    EXPECT_EQ(EACCES, plat::writeFileAtomic(f, "lost\n"));
+    EXPECT_EQ("keep\n", dir.read("ro.ini"));
+    EXPECT_EQ(ENOENT, plat::writeFileAtomic(dir.file("no/such.ini"), "x"));
+    std::string bytes = "old";
+    EXPECT_EQ(ENOENT, plat::readWholeFile(dir.file("missing"), bytes));
+    EXPECT_EQ("", bytes);
+    EXPECT_EQ((std::vector<std::string>{"ro.ini"}), dir.names());
+}
+
+TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
+    TempFolder dir;
+    ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
+    dir.write("real/Kelbor.ini", "a\n");
+    ASSERT_EQ(0, ::symlink("real/Kelbor.ini", dir.file("link.ini").c_str()));
+    ASSERT_EQ(0, plat::writeFileAtomic(dir.file("link.ini"), "b\n"));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(dir.file("link.ini").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ("b\n", dir.read("real/Kelbor.ini"));
+    EXPECT_EQ(dir.file("real/.Kelbor.ini.lock"), plat::FileLock::lockPathFor(dir.file("link.ini")));
+}
+
+TEST(AtomicFile, LockWaitsForTheOtherProcess) {
+    TempFolder dir;
+    const std::string f = dir.file("shared.ini");
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        plat::FileLock lock(f);
+        char c = lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        ::usleep(150 * 1000);
+        plat::writeFileAtomic(f, "child\n");
+        lock.release();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(1, ::read(ready[0], &c, 1));
+    ASSERT_EQ('y', c);
+    {
+        plat::FileLock lock(f);  // must wait until the child has written and let go
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ("child\n", dir.read("shared.ini"));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
+    TempFolder dir;
+    const std::string f = dir.file("u.ini");
+    dir.write("u.ini", "x\n");
+    const ino_t before = inodeOf(f);
+    EXPECT_EQ(0, plat::updateFileLocked(f, [](std::string&, bool& changed) {
+        changed = false;
+        return 0;
+    }));
+    EXPECT_EQ(before, inodeOf(f));  // not rewritten
+    EXPECT_EQ(EDOM, plat::updateFileLocked(f, [](std::string& b, bool& changed) {
+        b = "lost";
+        changed = true;
+        return EDOM;
+    }));
+    EXPECT_EQ("x\n", dir.read("u.ini"));
+    EXPECT_EQ(0, plat::updateFileLocked(dir.file("new.ini"), [](std::string& b, bool& changed) {
+        EXPECT_EQ("", b);
+        b = "made\n";
+        changed = true;
+        return 0;
+    }));
+    EXPECT_EQ("made\n", dir.read("new.ini"));
+}

@@ -1,0 +1,151 @@
+#include "runtime/list2p.h"
+
+#include <cstdlib>
+#include <vector>
+
+list2p::~list2p() { clear(); }
+
+list2pNode* list2p::link(void* element, list2pNode* before, list2pNode* after) {
+    auto* n = new list2pNode;
+    n->data = element;
+    n->prev = before;
+    n->next = after;
+    if (before) before->next = n;
+    else head = n;
+    if (after) after->prev = n;
+    else tail = n;
+    ++last;
+    return n;
+}
+
+list2pNode* list2p::append(void* element) { return link(element, tail, nullptr); }
+
+list2pNode* list2p::prepend(void* element) { return link(element, nullptr, head); }
+
+list2pNode* list2p::insertAfter(void* element, list2pPos& pos) {
+    pos = pos ? link(element, pos, pos->next) : append(element);
+    return pos;
+}
+
+list2pNode* list2p::insertBefore(void* element, list2pPos& pos) {
+    pos = pos ? link(element, pos->prev, pos) : append(element);
+    return pos;
+}
+
+void list2p::removeAt(list2pPos& pos) {
+    if (!pos) return;
+    list2pNode* n = pos;
+    if (n->prev) n->prev->next = n->next;
+    else head = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else tail = n->prev;
+    pos = n->next;
+    delete n;
+    if (--last < 0) {
+        last = -1;
+        head = tail = nullptr;
+    }
+}
+
+int list2p::find(const void* element, list2pPos& pos) const {
+    for (list2pNode* n = head; n; n = n->next) {
+        if (n->data == element) {
+            pos = n;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int list2p::addUnique(void* element, list2pPos& pos) {
+    list2pPos probe = nullptr;
+    if (find(element, probe)) return 0;
+    insertAfter(element, pos);
+    return 1;
+}
+
+int list2p::indexOf(list2pPos& pos) const {
+    if (!pos) return -1;
+    int i = 0;
+    for (list2pNode* n = head; n; n = n->next, ++i) {
+        if (n->data == pos->data) return i;
+    }
+    return -1;
+}
+
+void list2p::moveToFront(list2pPos& pos) {
+    if (!pos || pos == head) return;
+    list2pNode* n = pos;
+    n->prev->next = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else tail = n->prev;
+    n->prev = nullptr;
+    n->next = head;
+    head->prev = n;
+    head = n;
+}
+
+void* list2p::nextAt(list2pPos& pos) {
+    if (!pos || !pos->next) return nullptr;
+    pos = pos->next;
+    return pos->data;
+}
+
+void* list2p::prevAt(list2pPos& pos) {
+    if (!pos || !pos->prev) return nullptr;
+    pos = pos->prev;
+    return pos->data;
+}
+
+list2pPos* list2p::newPosition() const { return new list2pPos(head); }
+
+void list2p::clear() {
+    list2pNode* n = head;
+    while (n) {
+        list2pNode* next = n->next;
+        delete n;
+        n = next;
+    }
+    head = tail = nullptr;
+    last = -1;
+}
+
+void list2p::sort(list2pCompare compare) {
+    if (last + 1 < 2 || !compare) return;
+    std::vector<void*> elements;
+    elements.reserve(static_cast<size_t>(last) + 1);
+    // Elements are never null; should one be, it is dropped rather than ending the copy, so that
+    // no element after it is lost.
+    for (list2pNode* n = head; n; n = n->next) {
+        if (n->data) elements.push_back(n->data);
+    }
+    if (elements.size() > 1) std::qsort(elements.data(), elements.size(), sizeof(void*), compare);
+    clear();
+    for (void* e : elements) append(e);
+}
+
+void* list2pIter::first() {
+    current = list ? list->head : nullptr;
+    return current ? current->data : nullptr;
+}
+
+void* list2pIter::next() {
+    if (!current) return nullptr;
+    current = current->next;
+    return current ? current->data : nullptr;
+}
+
+void* list2pIter::prev() {
+    if (!list) {
+        current = nullptr;
+        return nullptr;
+    }
+    current = current ? current->prev : list->tail;
+    return current ? current->data : nullptr;
+}
+
+void* list2pIter::nth(int i) {
+    current = list ? list->head : nullptr;
+    for (int k = 0; k < i && current; ++k) current = current->next;
+    return current ? current->data : nullptr;
+}

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "runtime/list2p.h"
+
+namespace {
+
+int g_pool[24];
+
+int byValue(const void* a, const void* b) {
+    int x = **static_cast<int* const*>(a);
+    int y = **static_cast<int* const*>(b);
+    return (x > y) - (x < y);
+}
+
+// The list against a plain model: a vector of (element, node id); positions and the iterator's
+// current node are node ids (-1 for none).
+class ListModel {
+public:
+    list2p list;
+    std::vector<std::pair<void*, int>> model;
+    std::map<list2pNode*, int> ids;  // node -> id
+    int nextId = 0;
+    static constexpr int kPositions = 3;
+    list2pPos pos[kPositions] = {};
+    int posId[kPositions] = {-1, -1, -1};
+    list2pIter iter{&list};
+    int iterId = -1;
+
+    int indexOfId(int id) const {
+        for (size_t i = 0; i < model.size(); ++i) {
+            if (model[i].second == id) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    int idOf(list2pNode* n) const { return n ? ids.at(n) : -1; }
+    int newNode(list2pNode* n) {
+        ids[n] = nextId;
+        return nextId++;
+    }
+    void forget(int id) {
+        for (int j = 0; j < kPositions; ++j) {
+            if (posId[j] == id) {
+                posId[j] = -1;
+                pos[j] = nullptr;
+            }
+        }
+        if (iterId == id) {
+            iterId = -1;
+            iter.current = nullptr;
+        }
+    }
+    void renumber() {  // every node was replaced
+        ids.clear();
+        int i = 0;
+        for (list2pNode* n = list.head; n; n = n->next) {
+            ids[n] = nextId;
+            model[static_cast<size_t>(i++)].second = nextId++;
+        }
+        for (int j = 0; j < kPositions; ++j) {
+            pos[j] = nullptr;
+            posId[j] = -1;
+        }
+        iter.current = nullptr;
+        iterId = -1;
+    }
+
+    void check() const {
+        ASSERT_EQ(list.last + 1, static_cast<int>(model.size()));
+        ASSERT_EQ(list.head == nullptr, model.empty());
+        ASSERT_EQ(list.tail == nullptr, model.empty());
+        list2pNode* prev = nullptr;
+        size_t i = 0;
+        for (list2pNode* n = list.head; n; n = n->next, ++i) {
+            ASSERT_LT(i, model.size());
+            ASSERT_EQ(n->prev, prev);
+            ASSERT_EQ(n->data, model[i].first);
+            ASSERT_EQ(idOf(n), model[i].second);
+            prev = n;
+        }
+        ASSERT_EQ(i, model.size());
+        ASSERT_EQ(list.tail, prev);
+        for (int j = 0; j < kPositions; ++j) ASSERT_EQ(idOf(pos[j]), posId[j]);
+        ASSERT_EQ(idOf(iter.current), iterId);
+    }
+
+    void step(std::mt19937& rng) {
+        void* e = &g_pool[rng() % 24];
+        int j = static_cast<int>(rng() % kPositions);
+        int at = posId[j] < 0 ? -1 : indexOfId(posId[j]);
+        switch (rng() % 16) {
+        case 0: {
+            int id = newNode(list.append(e));
+            model.push_back({e, id});
+            break;
+        }
+        case 1: {
+            int id = newNode(list.prepend(e));
+            model.insert(model.begin(), {e, id});
+            break;
+        }
+        case 2:
+        case 3: {
+            bool after = rng() % 2;
+            list2pNode* n = after ? list.insertAfter(e, pos[j]) : list.insertBefore(e, pos[j]);
+            int id = newNode(n);
+            size_t where = at < 0 ? model.size() : static_cast<size_t>(after ? at + 1 : at);
+            model.insert(model.begin() + static_cast<long>(where), {e, id});
+            posId[j] = id;
+            ASSERT_EQ(pos[j], n);
+            break;
+        }
+        case 4: {
+            int removed = posId[j];
+            list.removeAt(pos[j]);
+            if (at >= 0) {
+                model.erase(model.begin() + at);
+                posId[j] = static_cast<size_t>(at) < model.size() ? model[static_cast<size_t>(at)].second : -1;
+                for (auto it = ids.begin(); it != ids.end(); ++it) {
+                    if (it->second == removed) {
+                        ids.erase(it);
+                        break;
+                    }
+                }
+                forget(removed);  // other positions on that node are gone with it
+            }
+            break;
+        }
+        case 5: {
+            int found = list.find(e, pos[j]);
+            auto it = std::find_if(model.begin(), model.end(), [&](auto& m) { return m.first == e; });
+            ASSERT_EQ(found, it != model.end() ? 1 : 0);
+            if (found) posId[j] = it->second;
+            break;
+        }
+        case 6: {
+            bool present = std::any_of(model.begin(), model.end(), [&](auto& m) { return m.first == e; });
+            list2pPos before = pos[j];
+            int r = list.addUnique(e, pos[j]);
+            ASSERT_EQ(r, present ? 0 : 1);
+            if (present) {
+                ASSERT_EQ(pos[j], before);
+            } else {
+                int id = newNode(pos[j]);
+                size_t where = at < 0 ? model.size() : static_cast<size_t>(at + 1);
+                model.insert(model.begin() + static_cast<long>(where), {e, id});
+                posId[j] = id;
+            }
+            break;
+        }
+        case 7: {
+            int expect = -1;
+            if (at >= 0) {
+                void* el = model[static_cast<size_t>(at)].first;
+                for (size_t i = 0; i < model.size(); ++i) {
+                    if (model[i].first == el) {
+                        expect = static_cast<int>(i);
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(list.indexOf(pos[j]), expect);
+            break;
+        }
+        case 8:
+            list.moveToFront(pos[j]);
+            if (at > 0) {
+                auto m = model[static_cast<size_t>(at)];
+                model.erase(model.begin() + at);
+                model.insert(model.begin(), m);
+            }
+            break;
+        case 9:
+        case 10: {
+            bool forward = rng() % 2;
+            void* got = forward ? list2p::nextAt(pos[j]) : list2p::prevAt(pos[j]);
+            int to = at < 0 ? -1 : (forward ? at + 1 : at - 1);
+            if (to < 0 || to >= static_cast<int>(model.size())) {
+                ASSERT_EQ(got, nullptr);
+            } else {
+                ASSERT_EQ(got, model[static_cast<size_t>(to)].first);
+                posId[j] = model[static_cast<size_t>(to)].second;
+            }
+            break;
+        }
+        case 11:
+            if (rng() % 4 == 0) {
+                list.sort(byValue);
+                std::stable_sort(model.begin(), model.end(),
+                                 [](auto& a, auto& b) { return *static_cast<int*>(a.first) < *static_cast<int*>(b.first); });
+                if (model.size() >= 2) renumber();
+            }
+            break;
+        case 12:
+            if (rng() % 8 == 0) {
+                list.clear();
+                model.clear();
+                ids.clear();
+                for (int k = 0; k < kPositions; ++k) {
+                    pos[k] = nullptr;
+                    posId[k] = -1;
+                }
+                iter.current = nullptr;
+                iterId = -1;
+            }
+            break;
+        case 13: {  // place a position anywhere
+            if (model.empty() || rng() % 4 == 0) {
+                pos[j] = nullptr;
+                posId[j] = -1;
+            } else {
+                size_t k = rng() % model.size();
+                list2pNode* n = list.head;
+                for (size_t s = 0; s < k; ++s) n = n->next;
+                pos[j] = n;
+                posId[j] = model[k].second;
+            }
+            break;
+        }
+        case 14: {
+            int itAt = iterId < 0 ? -1 : indexOfId(iterId);
+            int n = static_cast<int>(model.size());
+            int to;
+            void* got;
+            switch (rng() % 4) {
+            case 0:
+                got = iter.first();
+                to = n > 0 ? 0 : -1;
+                break;
+            case 1:
+                got = iter.next();
+                to = itAt < 0 || itAt + 1 >= n ? -1 : itAt + 1;
+                break;
+            case 2:
+                got = iter.prev();
+                to = itAt < 0 ? n - 1 : itAt - 1;
+                break;
+            default: {
+                int i = static_cast<int>(rng() % static_cast<unsigned>(n + 3)) - 1;
+                got = iter.nth(i);
+                to = i <= 0 ? (n > 0 ? 0 : -1) : (i < n ? i : -1);
+                break;
+            }
+            }
+            if (to < 0) {
+                ASSERT_EQ(got, nullptr);
+                iterId = -1;
+            } else {
+                ASSERT_EQ(got, model[static_cast<size_t>(to)].first);
+                iterId = model[static_cast<size_t>(to)].second;
+            }
+            break;
+        }
+        default: {
+            list2pPos* p = list.newPosition();
+            ASSERT_EQ(*p, list.head);
+            delete p;
+            break;
+        }
+        }
+    }
+};
+
+TEST(List2pModel, RandomOperationSequences) {
+    for (int k = 0; k < 24; ++k) g_pool[k] = k;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        ListModel m;
+        for (int s = 0; s < 400; ++s) {
+            m.step(rng);
+            m.check();
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(List2p, EndsAndSingleNodes) {
+    int a = 1, b = 2, c = 3;
+    list2p l;
+    EXPECT_EQ(l.last, -1);
+    EXPECT_EQ(l.head, nullptr);
+    list2pPos none = nullptr;
+    l.removeAt(none);  // nothing happens
+    EXPECT_EQ(l.last, -1);
+    list2pNode* n = l.append(&a);
+    EXPECT_EQ(l.head, n);
+    EXPECT_EQ(l.tail, n);
+    EXPECT_EQ(l.last, 0);
+    list2pPos p = n;
+    l.removeAt(p);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(l.head, nullptr);
+    EXPECT_EQ(l.tail, nullptr);
+    EXPECT_EQ(l.last, -1);
+
+    l.append(&a);
+    l.append(&b);
+    p = l.tail;
+    EXPECT_EQ(list2p::nextAt(p), nullptr);  // at the tail: stays there
+    EXPECT_EQ(p, l.tail);
+    l.moveToFront(p);  // the tail: the previous node becomes the tail
+    EXPECT_EQ(l.head->data, &b);
+    EXPECT_EQ(l.tail->data, &a);
+    list2pNode* head = l.head;
+    p = head;
+    l.moveToFront(p);
+    EXPECT_EQ(l.head, head);
+    p = l.head;
+    l.insertBefore(&c, p);  // before the head: the new head
+    EXPECT_EQ(l.head->data, &c);
+    EXPECT_EQ(p, l.head);
+}
+
+TEST(List2p, SortKeepsShortListsAndRenewsLongOnes) {
+    int v[3] = {3, 1, 2};
+    list2p one;
+    list2pNode* only = one.append(&v[0]);
+    one.sort(byValue);
+    EXPECT_EQ(one.head, only);
+
+    list2p three;
+    for (int& x : v) three.append(&x);
+    three.sort(byValue);
+    std::vector<int> values;
+    for (list2pNode* n = three.head; n; n = n->next) values.push_back(*static_cast<int*>(n->data));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(three.last, 2);
+}
+
+TEST(List2pIter, IteratorStates) {
+    int a = 1, b = 2;
+    list2p l;
+    l.append(&a);
+    l.append(&b);
+    list2pIter it(&l);
+    EXPECT_EQ(it.current, nullptr);
+    EXPECT_EQ(it.first(), &a);
+    EXPECT_EQ(it.next(), &b);
+    EXPECT_EQ(it.next(), nullptr);  // ran off the end
+    EXPECT_EQ(it.current, nullptr);
+    EXPECT_EQ(it.next(), nullptr);
+    EXPECT_EQ(it.prev(), &b);       // from the end: the last element
+    EXPECT_EQ(it.nth(0), &a);
+    EXPECT_EQ(it.nth(-3), &a);
+    EXPECT_EQ(it.nth(2), nullptr);
+    EXPECT_EQ(it.current, nullptr);
+
+    list2pIter none(nullptr);
+    EXPECT_EQ(none.first(), nullptr);
+    EXPECT_EQ(none.prev(), nullptr);
+    EXPECT_EQ(none.nth(0), nullptr);
+    constList2pIter ro(&l);
+    EXPECT_EQ(ro.first(), &a);
+}
+
+}  // namespace
