@@ -1,5 +1,5 @@
 // fileSpec: a pathName that also asks the file system about its file. Every status question goes
-// through one status call (fileSpec::stat); an empty specification or a missing file gives the
+// through one status call (fileSpec::stat); an empty name or a missing file gives the
 // question's neutral answer, never an error report.
 //
 // A name that does not exist as written is looked up once, without regard to case, in its folder

@@ -17,7 +17,7 @@ bool existsOnDisk(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0;
 }
 
-// The neutral answers of an empty specification and of a missing file.
+// The neutral answers of an empty name and of a missing file.
 void expectNeutral(const fileSpec& f) {
     fileStatus st;
     EXPECT_EQ(f.stat(&st), -1);
