@@ -1,0 +1,429 @@
+#include "editor/foundation/zfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/system.h"
+#include "runtime/filespec.h"
+#include "runtime/tests/scratch_folder.h"
+
+namespace {
+
+class ZfileTest : public ::testing::Test {
+protected:
+    void TearDown() override { zfilePool::destroyAll(); }
+
+    zfile* open(const std::string& path, const char* mode, int* error = nullptr) {
+        return new zfile(pathName(path), mode, error);
+    }
+
+    static bool exists(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    scratchFolder dir;
+};
+
+std::vector<std::string> readAll(zfile& f, int size, int raw) {
+    std::vector<std::string> lines;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    while (char* line = f.readLine(buffer.data(), size, nullptr, raw)) lines.emplace_back(line);
+    return lines;
+}
+
+TEST_F(ZfileTest, SixthFileParksTheLeastRecentlyUsedAndReopensAtItsPosition) {
+    std::vector<zfile*> files;
+    for (int i = 0; i < 6; ++i) {
+        std::string p = dir.file("f" + std::to_string(i) + ".txt", "line1\nline2\nline3\n");
+        files.push_back(open(p, "r"));
+        char buffer[32];
+        if (i == 0) {
+            ASSERT_STREQ(files[0]->readLine(buffer, sizeof buffer), "line1");
+        }
+    }
+    EXPECT_EQ(files[0]->state(), zfile::stateParked);
+    EXPECT_EQ(zfilePool::instance().openCount, zfileOpenLimit);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(files[i]->state(), zfile::stateOpen) << i;
+
+    char buffer[32];
+    ASSERT_STREQ(files[0]->readLine(buffer, sizeof buffer), "line2");  // where it stood
+    EXPECT_EQ(files[0]->state(), zfile::stateOpen);
+    EXPECT_EQ(files[1]->state(), zfile::stateParked);  // now the least recently used
+    EXPECT_EQ(zfilePool::instance().openCount, zfileOpenLimit);
+    for (zfile* f : files) delete f;
+    EXPECT_EQ(zfilePool::instance().openCount, 0);
+}
+
+TEST_F(ZfileTest, ParkedWriterIsReopenedForAppending) {
+    const std::string p = dir / "out.txt";
+    zfile* f = open(p, "w");
+    ASSERT_EQ(f->printf("first\n"), 0);
+    ASSERT_EQ(f->park(), 0);
+    EXPECT_EQ(f->state(), zfile::stateParked);
+    ASSERT_EQ(f->printf("second\n"), 0);
+    EXPECT_EQ(f->getMode(), "a");
+    EXPECT_EQ(f->close(), 0);
+    delete f;
+    EXPECT_EQ(contentOf(p), "first\nsecond\n");
+}
+
+TEST_F(ZfileTest, BinaryReadsKeepTheirPlaceAcrossParking) {
+    const std::string p = dir.file("data.bin", std::string("0123456789", 10));
+    std::unique_ptr<zfile> f(open(p, "rb"));
+    char buffer[8] = {};
+    unsigned got = 0;
+    ASSERT_EQ(f->read(buffer, 1, 3, &got), 0);
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(buffer, 3), "012");
+    ASSERT_EQ(f->park(), 0);
+    long pos = -1;
+    ASSERT_EQ(f->tell(&pos), 0);
+    EXPECT_EQ(pos, 3);
+    ASSERT_EQ(f->read(buffer, 2, 4, &got), 0);  // a short read is no error
+    EXPECT_EQ(got, 3u);
+    EXPECT_EQ(std::string(buffer, 7), "3456789");
+    EXPECT_EQ(f->getChar(), -1);
+    ASSERT_EQ(f->seek(-2, SEEK_END), 0);
+    EXPECT_EQ(f->getChar(), '8');
+    EXPECT_EQ(f->seek(-100, SEEK_SET), msgSeekFailed);
+    std::string name;
+    EXPECT_EQ(f->fileName(name), "data.bin");
+    EXPECT_EQ(f->samePath(pathName(dir / "DATA.BIN")), 1);
+    EXPECT_EQ(f->samePath(pathName(dir / "other.bin")), 0);
+}
+
+TEST_F(ZfileTest, ReadLineSkipsCommentsAndEmptyLinesUnlessRaw) {
+    const std::string text = "# comment\n\n\r\n\x1a\ndata\n";
+    const std::string p = dir.file("t.txt", text);
+    std::unique_ptr<zfile> f(open(p, "rb"));
+    EXPECT_EQ(readAll(*f, 64, 0), std::vector<std::string>{"data"});
+    ASSERT_EQ(f->seek(0, SEEK_SET), 0);
+    EXPECT_EQ(readAll(*f, 64, 1),
+              (std::vector<std::string>{"# comment\n", "\n", "\r\n", "\x1a\n", "data\n"}));
+}
+
+TEST_F(ZfileTest, ReadLineTable) {
+    const struct {
+        const char* text;
+        int size;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {" #blank first\n", 64, {" #blank first"}},           // leading blanks make text
+        {"a\rb\nc", 64, {"a", "c"}},                           // cut at the CR; last line unended
+        {"abcdef#gh\nxy\n", 4, {"abc", "def", "#gh", "xy"}},   // a piece is never a comment
+        {"#comment longer than the buffer\nok\n", 8, {"ok"}},  // the rest of a comment goes too
+        {"abc\nxyz\n", 4, {"abc", "xyz"}},                     // line fills the buffer exactly
+        {"abc\r\n", 4, {"abc"}},
+        {"", 8, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string p = dir.file("table.txt", c.text);
+        std::unique_ptr<zfile> f(open(p, "r"));
+        EXPECT_EQ(readAll(*f, c.size, 0), c.lines) << c.text;
+    }
+}
+
+TEST_F(ZfileTest, ModesRefuseWhatTheyCannotDo) {
+    const std::string p = dir.file("r.txt", "x\n");
+    std::unique_ptr<zfile> r(open(p, "r"));
+    EXPECT_EQ(r->printf("no"), msgWriteImproperMode);
+    EXPECT_EQ(r->write("no", 1, 2), msgReadImproperMode);
+
+    std::unique_ptr<zfile> w(open(dir / "w.txt", "w"));
+    char buffer[8];
+    int error = -1;
+    EXPECT_EQ(w->readLine(buffer, sizeof buffer, &error), nullptr);
+    EXPECT_EQ(error, msgReadImproperMode);
+    EXPECT_EQ(w->getChar(), msgReadImproperMode);
+    EXPECT_EQ(w->seek(0, SEEK_SET), msgReadImproperMode);
+    long pos = 0;
+    EXPECT_EQ(w->tell(&pos), msgReadImproperMode);
+}
+
+TEST_F(ZfileTest, ReadersOfOnePathShareIt) {
+    const std::string p = dir.file("s.txt", "one\ntwo\n");
+    zfile* a = open(p, "r");
+    zfile* b = open(p, "r");
+    EXPECT_EQ(a->shareKind(), zfile::sharedReader);
+    EXPECT_EQ(b->shareKind(), zfile::sharedReader);
+    EXPECT_EQ(a->write("x", 1, 1), msgReadImproperMode);
+    EXPECT_EQ(b->printf("x"), msgWriteImproperMode);
+    char buffer[16];
+    EXPECT_STREQ(a->readLine(buffer, sizeof buffer), "one");
+    EXPECT_STREQ(b->readLine(buffer, sizeof buffer), "one");
+    delete b;
+    EXPECT_EQ(a->shareKind(), zfile::notShared);
+    EXPECT_STREQ(a->readLine(buffer, sizeof buffer), "two");
+    delete a;
+    EXPECT_EQ(contentOf(p), "one\ntwo\n");
+}
+
+TEST_F(ZfileTest, SecondOpenDoesNotBreakAWriter) {
+    const std::string p = dir / "busy.txt";
+    zfile* writer = open(p, "w");
+    ASSERT_EQ(writer->printf("part one\n"), 0);
+    int error = 0;
+    zfile* reader = open(p, "r", &error);
+    EXPECT_EQ(reader->state(), zfile::stateFailed);
+    EXPECT_EQ(error, msgFileAlreadyOpen);
+    EXPECT_EQ(writer->shareKind(), zfile::notShared);
+    EXPECT_EQ(writer->printf("part two\n"), 0);
+    delete reader;
+    delete writer;
+    EXPECT_EQ(contentOf(p), "part one\npart two\n");
+}
+
+TEST_F(ZfileTest, DestructorRemovesOnlyAnEmptyFileItMade) {
+    // Made for writing, nothing written: gone.
+    const std::string made = dir / "made.txt";
+    delete open(made, "w");
+    EXPECT_FALSE(exists(made));
+    // Closed first: kept, empty.
+    zfile* closed = open(made, "w");
+    EXPECT_EQ(closed->close(), 0);
+    delete closed;
+    EXPECT_TRUE(exists(made));
+    EXPECT_EQ(contentOf(made), "");
+    // An empty file that was only read stays.
+    const std::string empty = dir.file("empty.txt");
+    delete open(empty, "r");
+    EXPECT_TRUE(exists(empty));
+    // An existing file opened for writing and left without output becomes empty; it is not removed.
+    const std::string old = dir.file("old.txt", "old contents\n");
+    delete open(old, "w");
+    EXPECT_TRUE(exists(old));
+    EXPECT_EQ(contentOf(old), "");
+    // Appending nothing to a new file leaves nothing either.
+    const std::string appended = dir / "appended.txt";
+    delete open(appended, "a");
+    EXPECT_FALSE(exists(appended));
+}
+
+TEST_F(ZfileTest, RewriteReplacesTheFileOnlyWhenDone) {
+    const std::string p = dir.file("design.sch", "old design\n");
+    ::chmod(p.c_str(), 0640);
+    zfile* f = open(p, "w");
+    ASSERT_EQ(f->printf("new design\n"), 0);
+    ASSERT_EQ(f->flush(), 0);
+    EXPECT_EQ(contentOf(p), "old design\n");  // the old file stays whole meanwhile
+    EXPECT_EQ(f->close(), 0);
+    delete f;
+    EXPECT_EQ(contentOf(p), "new design\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary file is left beside it.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ZfileTest, ReadOnlyFileIsNotRewritten) {
+    const std::string p = dir.file("ro.txt", "keep\n");
+    ::chmod(p.c_str(), 0444);
+    std::unique_ptr<zfile> f(open(p, "w"));
+    EXPECT_EQ(f->state(), zfile::stateFailed);
+    f.reset();
+    EXPECT_EQ(contentOf(p), "keep\n");
+}
+
+TEST_F(ZfileTest, SetModeReadsBackWhatWasWritten) {
+    const std::string p = dir.file("back.txt", "old\n");
+    std::unique_ptr<zfile> f(open(p, "w"));
+    ASSERT_EQ(f->printf("alpha\nbeta\n"), 0);
+    ASSERT_EQ(f->setMode("r"), 0);
+    EXPECT_EQ(readAll(*f, 32, 0), (std::vector<std::string>{"alpha", "beta"}));
+}
+
+TEST_F(ZfileTest, ReopenEmptyStartsAfreshAndKeepsTheOldFileUntilDone) {
+    const std::string p = dir.file("list.txt", "old\n");
+    std::unique_ptr<zfile> f(open(p, "w+b"));
+    ASSERT_EQ(f->printf("scrap\n"), 0);
+    ASSERT_EQ(f->reopenEmpty(), 0);
+    EXPECT_EQ(contentOf(p), "old\n");
+    ASSERT_EQ(f->printf("fresh\n"), 0);
+    EXPECT_EQ(f->close(), 0);
+    EXPECT_EQ(contentOf(p), "fresh\n");
+
+    std::unique_ptr<zfile> r(open(p, "r"));
+    EXPECT_EQ(r->reopenEmpty(), msgPreviousOpenError);
+    EXPECT_EQ(r->setMode("w"), 0);  // not shared: the mode may change
+}
+
+TEST_F(ZfileTest, ChecksumIsTheEditorsOwn) {
+    const std::string abc = dir.file("abc.bin", "abc");
+    std::unique_ptr<zfile> f(open(abc, "rb"));
+    EXPECT_EQ(f->checksum(0), 0x7098B3C2u);
+    std::unique_ptr<zfile> g(open(dir.file("xabc.bin", "xyzabc"), "rb"));
+    EXPECT_EQ(g->checksum(3), 0x7098B3C2u);
+    std::unique_ptr<zfile> e(open(dir.file("empty.bin"), "rb"));
+    EXPECT_EQ(e->checksum(0), 0xFFFFFFFFu);
+}
+
+TEST_F(ZfileTest, CopyFromCopiesWholeOrPart) {
+    std::string big(5000, 'x');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    const std::string src = dir.file("src.bin", big);
+    std::unique_ptr<zfile> s(open(src, "rb"));
+    std::unique_ptr<zfile> whole(open(dir / "whole.bin", "wb"));
+    ASSERT_EQ(whole->copyFrom(s.get(), 0), 0);
+    whole->close();
+    EXPECT_EQ(contentOf(dir / "whole.bin"), big);
+
+    ASSERT_EQ(s->seek(0, SEEK_SET), 0);
+    std::unique_ptr<zfile> part(open(dir / "part.bin", "wb"));
+    ASSERT_EQ(part->copyFrom(s.get(), 10), 0);
+    EXPECT_EQ(s->getChar(), big[10]);  // the source stands just after the copied bytes
+    part->close();
+    EXPECT_EQ(contentOf(dir / "part.bin"), big.substr(0, 10));
+
+    std::unique_ptr<zfile> ro(open(dir.file("ro.bin", "q"), "rb"));
+    EXPECT_EQ(ro->copyFrom(nullptr, 0), msgBackupBadFile);
+    ASSERT_EQ(s->seek(0, SEEK_SET), 0);
+    EXPECT_EQ(ro->copyFrom(s.get(), 5), msgReadImproperMode);
+}
+
+TEST_F(ZfileTest, InvalidPathAndTemporaryFiles) {
+    int error = 0;
+    std::unique_ptr<zfile> bad(open(dir / "no\x01name.txt", "w", &error));
+    EXPECT_EQ(error, msgDirectoryMissing);
+    EXPECT_EQ(bad->state(), zfile::stateFailed);
+    EXPECT_EQ(bad->write("x", 1, 1), msgCannotReopen);
+
+    zfile* t = nullptr;
+    EXPECT_EQ(openTempZfile("", &t, dir.path().c_str(), nullptr, "zf", ".tmp"), msgCannotOpenTemp);
+    EXPECT_EQ(t, nullptr);
+    ASSERT_EQ(openTempZfile("w+", &t, dir.path().c_str(), nullptr, "zf", ".tmp"), 0);
+    ASSERT_NE(t, nullptr);
+    const std::string tp = t->path().path;
+    EXPECT_TRUE(exists(tp));
+    delete t;  // unused: removed
+    EXPECT_FALSE(exists(tp));
+
+    ASSERT_EQ(openTempZfile("w", &t, dir.path().c_str(), "netlist", nullptr, nullptr), 0);
+    ASSERT_EQ(t->printf("x\n"), 0);
+    const std::string kept = t->path().path;
+    delete t;
+    EXPECT_EQ(contentOf(kept), "x\n");
+}
+
+TEST_F(ZfileTest, BackupCopyGoesToTheConfiguredFolderOrBackupBelowTheWorkingFolder) {
+    const std::string p = dir.file("sheet.sch", "contents\n");
+    std::unique_ptr<zfile> f(open(p, "r"));
+    char buffer[16];
+    ASSERT_STREQ(f->readLine(buffer, sizeof buffer), "contents");
+    struct timespec times[2] = {{1000000, 0}, {2000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+
+    const std::string backups = dir / "backups";
+    ASSERT_EQ(saveBackupCopy(*f, pathName(backups)), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat((backups + "/sheet.sch").c_str(), &st), 0);  // before reading it
+    EXPECT_EQ(st.st_mtime, 2000000);
+    EXPECT_EQ(st.st_atime, 1000000);
+    EXPECT_EQ(contentOf(backups + "/sheet.sch"), "contents\n");
+    EXPECT_EQ(f->state(), zfile::stateOpen);  // brought back
+
+    const std::string here = plat::currentFolder();
+    ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
+    EXPECT_EQ(saveBackupCopy(*f, pathName()), 0);
+    ASSERT_TRUE(plat::setCurrentFolder(here));
+    EXPECT_EQ(contentOf(dir / "BACKUP/sheet.sch"), "contents\n");
+
+    // A rewrite in progress is backed up from the file still on the disk.
+    std::unique_ptr<zfile> w(open(dir.file("next.sch", "version 1\n"), "w"));
+    ASSERT_EQ(w->printf("version 2\n"), 0);
+    ASSERT_EQ(saveBackupCopy(*w, pathName(backups)), 0);
+    EXPECT_EQ(contentOf(backups + "/next.sch"), "version 1\n");
+    ASSERT_EQ(w->printf("more\n"), 0);
+    w->close();
+    EXPECT_EQ(contentOf(dir / "next.sch"), "version 2\nmore\n");
+
+    int error = 0;
+    zfile failed(pathName(dir / "bad\x01.sch"), "r", &error);
+    EXPECT_EQ(saveBackupCopy(failed, pathName(backups)), 1);
+}
+
+TEST_F(ZfileTest, FindInSearchPath) {
+    dir.folder("a/b/c");
+    dir.folder("lib");
+    dir.folder("two");
+    dir.file("lib/x.slb", "");
+    dir.file("a/b/c/y.lib", "");
+    dir.file("two/z.lib", "");
+    pathName out;
+    const std::string c = dir / "a/b/c";
+    // Three dots climb two levels: ..\..\lib\x from each folder.
+    const std::string ab = dir / "a/b";
+    EXPECT_EQ(findInSearchPath(nullptr, ab.c_str(), "...\\lib\\x", ".slb", out), 1);
+    EXPECT_EQ(out.path, dir / "lib/x.slb");
+    EXPECT_EQ(findInSearchPath(nullptr, ab.c_str(), "..\\lib\\x", ".slb", out), 0);  // a/lib/x.slb
+    EXPECT_EQ(findInSearchPath(c.c_str(), nullptr, "....\\lib\\x.slb", nullptr, out), 1);
+
+    const std::string list = "\"" + (dir / "one") + "\";" + (dir / "two");
+    EXPECT_EQ(findInSearchPath(c.c_str(), list.c_str(), "y", ".lib", out), 1);
+    EXPECT_EQ(out.path, dir / "a/b/c/y.lib");
+    EXPECT_EQ(findInSearchPath(c.c_str(), list.c_str(), "z", "lib", out), 1);
+    EXPECT_EQ(out.path, dir / "two/z.lib");
+    EXPECT_EQ(findInSearchPath(c.c_str(), list.c_str(), "none", ".lib", out), 0);
+    EXPECT_EQ(out.given, "none.lib");
+    EXPECT_EQ(findInSearchPath(nullptr, nullptr, (dir / "two/z.lib").c_str(), nullptr, out), 1);
+    EXPECT_EQ(findInSearchPath("x", "y", nullptr, nullptr, out), 0);
+}
+
+TEST_F(ZfileTest, FileAccessibleChangesNothing) {
+    const std::string empty = dir.file("empty.txt");
+    EXPECT_EQ(fileAccessible(fileSpec(empty), 0), 0);
+    EXPECT_TRUE(exists(empty));
+    const std::string full = dir.file("full.txt", "x");
+    EXPECT_EQ(fileAccessible(fileSpec(full), 6), 1);
+    ::chmod(full.c_str(), 0444);
+    EXPECT_EQ(fileAccessible(fileSpec(full), 4), 1);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(fileAccessible(fileSpec(full), 2), 0);
+    }
+    EXPECT_EQ(fileAccessible(fileSpec(dir / "missing"), 0), 0);
+    EXPECT_EQ(fileAccessible(fileSpec(), 0), 0);
+}
+
+TEST(ZfilePaths, PartsAndQuestions) {
+    const struct {
+        const char* path;
+        const char* name;
+        const char* folder;
+        int relative;
+    } cases[] = {
+        {"C:\\dir\\file.sch", "file.sch", "C:\\dir\\", 0},
+        {"/home/u/x.lib", "x.lib", "/home/u/", 0},
+        {"\\\\srv\\share\\y", "y", "\\\\srv\\share\\", 0},
+        {"sub/z.txt", "z.txt", "sub/", 1},
+        {"D:name", "name", "D:", 0},
+        {"plain", "plain", "", 1},
+    };
+    for (const auto& c : cases) {
+        char buffer[64];
+        EXPECT_STREQ(copyFileNamePart(c.path, buffer, sizeof buffer), c.name) << c.path;
+        EXPECT_STREQ(copyDirectoryPart(c.path, buffer, sizeof buffer), c.folder) << c.path;
+        EXPECT_EQ(isRelativePath(c.path), c.relative) << c.path;
+    }
+    char small[5];
+    EXPECT_EQ(copyFileNamePart("/a/file.sch", small, sizeof small), nullptr);
+    EXPECT_STREQ(copyFileNamePart("/a/file", small, sizeof small), "file");
+    EXPECT_EQ(copyFileNamePart("", small, sizeof small), nullptr);
+    EXPECT_EQ(copyDirectoryPart("/a/b", small, 0), nullptr);
+    EXPECT_EQ(isInvalidFileName(""), 0);
+    EXPECT_EQ(isInvalidFileName("/tmp/ok.txt"), 0);
+    EXPECT_EQ(isInvalidFileName("/tmp/bad\x01.txt"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,765 @@
+#include "editor/foundation/zfile.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/atomicfile.h"
+#include "platform/base/system.h"
+#include "runtime/filenames.h"
+#include "runtime/filespec.h"
+#include "runtime/strex.h"
+#include "runtime/tokenizer.h"
+
+namespace {
+
+zfilePool* thePool = nullptr;
+
+bool hasChar(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+
+// The mode handed to the C library: the access letter and "+" and "b" of ours ("t" means nothing
+// on this system).
+std::string stdioMode(const std::string& mode) {
+    std::string m(1, mode.empty() ? 'r' : mode[0]);
+    if (hasChar(mode, '+')) m += '+';
+    if (hasChar(mode, 'b')) m += 'b';
+    return m;
+}
+
+bool isReadMode(const std::string& mode) {
+    std::string m;
+    for (char c : mode) m += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return m == "r" || m == "rb" || m == "rt";
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+bool fileIsEmpty(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+bool isSep(char c) { return c == '/' || c == '\\'; }
+
+bool hasDriveLetter(const char* p) {
+    return ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':';
+}
+
+// Where the file name of a path text begins: after the last separator, else after a drive.
+size_t fileNameStart(const std::string& p) {
+    size_t s = p.find_last_of("/\\");
+    if (s != std::string::npos) return s + 1;
+    return p.size() >= 2 && hasDriveLetter(p.c_str()) ? 2 : 0;
+}
+
+bool hasExtension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot >= fileNameStart(name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The pool
+
+zfilePool& zfilePool::instance() {
+    if (!thePool) thePool = new zfilePool;
+    return *thePool;
+}
+
+void zfilePool::destroyAll() {
+    if (!thePool) return;
+    while (thePool->files.head) delete static_cast<zfile*>(thePool->files.head->data);
+    delete thePool;
+    thePool = nullptr;
+}
+
+void zfilePool::add(zfile* file) { files.prepend(file); }
+
+void zfilePool::remove(zfile* file) {
+    list2pPos pos = nullptr;
+    if (files.find(file, pos)) files.removeAt(pos);
+}
+
+bool zfilePool::parkOldest() {
+    for (list2pNode* n = files.tail; n; n = n->prev) {
+        auto* f = static_cast<zfile*>(n->data);
+        if (f->state_ == zfile::stateOpen) {
+            f->park();
+            return true;
+        }
+    }
+    return false;
+}
+
+zfile* zfilePool::findHolder(const pathName& path, const zfile* skip) const {
+    for (list2pNode* n = files.head; n; n = n->next) {
+        auto* f = static_cast<zfile*>(n->data);
+        if (f != skip && f->state_ != zfile::stateClosed && f->samePath(path)) return f;
+    }
+    return nullptr;
+}
+
+bool zfilePool::ensureOpen(zfile* file, bool keepWrite) {
+    if (files.head && files.head->data != file) {
+        list2pPos pos = nullptr;
+        if (files.find(file, pos)) files.moveToFront(pos);
+    }
+    if (file->state_ == zfile::stateFailed) return false;
+    if (file->state_ != zfile::stateParked) return true;
+    if (openCount >= zfileOpenLimit && !parkOldest()) return false;
+    if (!keepWrite) {
+        size_t w = file->mode_.find('w');
+        if (w != std::string::npos) file->mode_[w] = 'a';
+    }
+    if (!file->openStream(false)) {
+        file->state_ = zfile::stateFailed;
+        return false;
+    }
+    ++openCount;
+    file->state_ = zfile::stateOpen;
+    if (zfile::modeCanRead(file->mode_) && std::fseek(file->fp_, file->parkedPosition_, SEEK_SET) != 0) {
+        file->closeStream();
+        --openCount;
+        file->state_ = zfile::stateFailed;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// zfile
+
+int zfile::modeCanRead(const std::string& mode) { return hasChar(mode, 'r') || hasChar(mode, '+') ? 1 : 0; }
+
+int zfile::modeCanWrite(const std::string& mode) {
+    return hasChar(mode, '+') || hasChar(mode, 'w') || hasChar(mode, 'a') ? 1 : 0;
+}
+
+std::string zfile::diskPath() const { return path_.path.empty() ? std::string() : fileSpec(path_.path).onDisk(); }
+
+zfile::zfile(const pathName& path, const char* mode, int* error) : path_(path) {
+    std::string requested = mode ? mode : "";
+    mode_ = requested;
+    if (error) *error = 0;
+    zfilePool& pool = zfilePool::instance();
+
+    if (fileSpec(path_.path).isValidName(nullptr) != 1) {
+        state_ = stateFailed;
+        shareKind_ = openFailed;
+        if (error) *error = msgDirectoryMissing;
+        return;
+    }
+
+    // Other holders of the path. A writer among them keeps the file: this one fails instead of
+    // taking the file away from it half-way through its output.
+    bool twins = false;
+    for (list2pNode* n = pool.files.head; n; n = n->next) {
+        auto* f = static_cast<zfile*>(n->data);
+        if (f->state_ != stateClosed && f->state_ != stateFailed && f->samePath(path_) &&
+            !isReadMode(f->mode_)) {
+            state_ = stateFailed;
+            shareKind_ = openFailed;
+            mode_ = requested.substr(0, 3);
+            if (error) *error = msgFileAlreadyOpen;
+            pool.add(this);
+            return;
+        }
+    }
+    for (list2pNode* n = pool.files.head; n; n = n->next) {
+        auto* f = static_cast<zfile*>(n->data);
+        if (f->state_ == stateClosed || !f->samePath(path_)) continue;
+        f->park();
+        if (isReadMode(f->mode_)) f->shareKind_ = sharedReader;
+        twins = true;
+    }
+    if (twins) {
+        shareKind_ = sharedReader;
+        mode_ = hasChar(requested, 'b') ? "rb" : "rt";
+    }
+
+    if (pool.openCount >= zfileOpenLimit) pool.parkOldest();
+    if (!path_.path.empty() && openStream(false)) {
+        state_ = stateOpen;
+        ++pool.openCount;
+    } else {
+        state_ = stateFailed;
+        shareKind_ = openFailed;
+    }
+    mode_ = mode_.substr(0, 3);
+    pool.add(this);
+}
+
+// Opens the stream for the mode: a rewrite (a "w" mode, or `rewrite`) on a new temporary file
+// beside the file; a file with a rewrite in progress on that temporary file; else the file.
+bool zfile::openStream(bool rewrite) {
+    const std::string target = diskPath();
+    const std::string how = stdioMode(mode_);
+    if (target.empty()) return false;
+    if (hasChar(mode_, 'w') || rewrite) {
+        const std::string real = plat::resolveFileLinks(target);
+        struct stat st {};
+        const bool exists = ::stat(real.c_str(), &st) == 0;
+        if (exists && !S_ISREG(st.st_mode)) {
+            // A device or pipe is written as it is; there is nothing to replace.
+            fp_ = std::fopen(target.c_str(), how.c_str());
+            return fp_ != nullptr;
+        }
+        if (exists && (((st.st_mode & 0222) == 0) || ::access(real.c_str(), W_OK) != 0)) return false;
+        const std::filesystem::path where(real);
+        const std::string folder = where.has_parent_path() ? where.parent_path().string() : std::string(".");
+        std::string temp;
+        int fd = plat::openUniqueFile(folder, "." + where.filename().string() + ".", ".tmp", temp);
+        if (fd < 0) {
+            // No new file can be made beside it (a folder the user may not write): write in place.
+            if (!rewrite) {
+                fp_ = std::fopen(target.c_str(), how.c_str());
+                if (fp_ && !exists) ownsFile_ = true;
+            }
+            return fp_ != nullptr;
+        }
+        // The new file is empty already: "w" becomes "r+", which the descriptor allows.
+        std::string fdMode = how;
+        if (fdMode[0] == 'w') {
+            fdMode[0] = 'r';
+            if (!hasChar(fdMode, '+')) fdMode.insert(1, "+");
+        }
+        fp_ = ::fdopen(fd, fdMode.c_str());
+        if (!fp_) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        if (how[0] == 'a') std::fseek(fp_, 0, SEEK_END);
+        dropRewrite();
+        pendingTemp_ = temp;
+        if (!exists) ownsFile_ = true;
+        lastWasWrite_ = false;
+        return true;
+    }
+    if (!pendingTemp_.empty()) {
+        fp_ = std::fopen(pendingTemp_.c_str(), how.c_str());
+        return fp_ != nullptr;
+    }
+    const bool existed = fileSpec(path_.path).exists() == 1;
+    fp_ = std::fopen(target.c_str(), how.c_str());
+    if (fp_ && !existed && modeCanWrite(mode_)) ownsFile_ = true;
+    lastWasWrite_ = false;
+    return fp_ != nullptr;
+}
+
+void zfile::closeStream() {
+    if (fp_) std::fclose(fp_);
+    fp_ = nullptr;
+}
+
+void zfile::dropRewrite() {
+    if (!pendingTemp_.empty()) ::unlink(pendingTemp_.c_str());
+    pendingTemp_.clear();
+}
+
+// Puts the new contents of a rewrite in place of the file: flushed to the disk, given the old
+// file's permissions (a new file's usual ones), renamed over it. 801 when that failed; the
+// temporary file is then still there.
+int zfile::commitRewrite() {
+    if (pendingTemp_.empty()) return 0;
+    int fd = -1;
+    bool ownFd = false;
+    if (fp_) {
+        if (std::fflush(fp_) != 0) return msgDiskWriteFailed;
+        fd = ::fileno(fp_);
+    } else {
+        fd = ::open(pendingTemp_.c_str(), O_RDONLY | O_CLOEXEC);
+        ownFd = true;
+        if (fd < 0) return msgDiskWriteFailed;
+    }
+    const std::string real = plat::resolveFileLinks(diskPath());
+    struct stat st {};
+    mode_t mode = ::stat(real.c_str(), &st) == 0 ? static_cast<mode_t>(st.st_mode & 07777) : newFileMode();
+    int rc = (::fchmod(fd, mode) == 0 && ::fsync(fd) == 0) ? 0 : msgDiskWriteFailed;
+    if (ownFd) ::close(fd);
+    if (rc == 0 && ::rename(pendingTemp_.c_str(), real.c_str()) != 0) rc = msgDiskWriteFailed;
+    if (rc == 0) pendingTemp_.clear();
+    return rc;
+}
+
+// A shared file that goes away gives the path back: with `all`, to every other reader; else only
+// when exactly one other reader is left.
+void zfile::releaseTwins(bool all) {
+    if (shareKind_ != sharedReader || !thePool) return;
+    int n = 0;
+    zfile* only = nullptr;
+    for (list2pNode* node = thePool->files.head; node; node = node->next) {
+        auto* f = static_cast<zfile*>(node->data);
+        if (f == this || f->state_ == stateClosed || f->shareKind_ != sharedReader || !f->samePath(path_)) continue;
+        ++n;
+        only = f;
+        if (all) {
+            f->shareKind_ = notShared;
+            if (f->state_ == stateFailed) f->state_ = stateParked;
+        }
+    }
+    if (!all && n == 1) {
+        only->shareKind_ = notShared;
+        if (only->state_ == stateFailed) only->state_ = stateParked;
+    }
+}
+
+zfile::~zfile() {
+    const int was = state_;
+    if (thePool) {
+        thePool->remove(this);
+        if (was == stateOpen) --thePool->openCount;
+    }
+    releaseTwins(false);
+    if (was == stateFailed || was == stateClosed) {
+        closeStream();
+        dropRewrite();
+        return;
+    }
+    if (fp_) std::fflush(fp_);
+    if (!pendingTemp_.empty()) {
+        // Nothing written to a file this object made: no new file at all. Otherwise the output
+        // replaces the file, or, when that fails, the old file stays whole.
+        if (ownsFile_ && fileIsEmpty(pendingTemp_)) dropRewrite();
+        else if (commitRewrite() != 0) dropRewrite();
+    }
+    closeStream();
+    // Only a file this object made for its output, and which stayed empty, goes; never a file
+    // that was only read or that existed before.
+    if (ownsFile_) {
+        const std::string p = diskPath();
+        if (!p.empty() && fileIsEmpty(p)) ::unlink(p.c_str());
+    }
+}
+
+int zfile::close() {
+    int rc = 0;
+    if (thePool) {
+        thePool->remove(this);
+        if (state_ == stateOpen) --thePool->openCount;
+    }
+    if (fp_ && std::fflush(fp_) != 0) rc = msgDiskWriteFailed;
+    if (!pendingTemp_.empty()) {
+        if (state_ == stateFailed) {
+            dropRewrite();
+        } else if (commitRewrite() != 0) {
+            rc = msgDiskWriteFailed;
+            dropRewrite();
+        }
+    }
+    if (fp_ && std::fclose(fp_) != 0) rc = msgDiskWriteFailed;
+    fp_ = nullptr;
+    releaseTwins(true);
+    shareKind_ = notShared;
+    state_ = stateClosed;
+    return rc;
+}
+
+bool zfile::bringBack(bool keepWrite) { return zfilePool::instance().ensureOpen(this, keepWrite) && fp_; }
+
+// An update stream must be positioned between output and input.
+void zfile::switchTo(bool writing) {
+    if (writing != lastWasWrite_ && (hasChar(mode_, '+'))) std::fseek(fp_, 0, SEEK_CUR);
+    lastWasWrite_ = writing;
+}
+
+int zfile::park() {
+    if (state_ != stateOpen) return 0;
+    int rc = 0;
+    parkedPosition_ = 0;
+    if (modeCanRead(mode_)) {
+        long pos = std::ftell(fp_);
+        parkedPosition_ = pos < 0 ? 0 : pos;
+    }
+    if (std::fclose(fp_) != 0) rc = msgDiskWriteFailed;
+    fp_ = nullptr;
+    if (thePool) --thePool->openCount;
+    state_ = stateParked;
+    return rc;
+}
+
+char* zfile::readLine(char* buffer, int size, int* error, int raw) {
+    for (;;) {
+        if (error) *error = 0;
+        if (!bringBack(false)) {
+            if (error) *error = msgCannotReopen;
+            return nullptr;
+        }
+        if (!modeCanRead(mode_)) {
+            if (error) *error = msgReadImproperMode;
+            return nullptr;
+        }
+        if (!buffer || size < 2) return nullptr;
+        switchTo(false);
+        int n = 0;
+        bool lineEnd = false;
+        while (n < size - 1) {
+            int c = std::getc(fp_);
+            if (c == EOF) break;
+            buffer[n++] = static_cast<char>(c);
+            if (c == '\n') {
+                lineEnd = true;
+                break;
+            }
+        }
+        if (n == 0) {
+            midLine_ = skippingLine_ = false;
+            return nullptr;
+        }
+        buffer[n] = '\0';
+        const bool continuation = midLine_;
+        midLine_ = !lineEnd && n == size - 1;
+        if (raw) {
+            skippingLine_ = false;
+            return buffer;
+        }
+        if (continuation) {
+            if (skippingLine_) {
+                skippingLine_ = midLine_;
+                continue;
+            }
+        } else if (buffer[0] == '#' || buffer[0] == 26 || buffer[0] == '\n') {
+            skippingLine_ = midLine_;
+            continue;
+        }
+        skippingLine_ = false;
+        if (char* cr = std::strchr(buffer, '\r')) *cr = '\0';
+        if (char* lf = std::strchr(buffer, '\n')) *lf = '\0';
+        if (buffer[0] == '\0') continue;
+        return buffer;
+    }
+}
+
+int zfile::getChar() {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    switchTo(false);
+    midLine_ = skippingLine_ = false;
+    int c = std::getc(fp_);
+    return c == EOF ? -1 : c;
+}
+
+int zfile::read(void* buffer, std::size_t itemSize, std::size_t itemCount, unsigned* countRead) {
+    if (countRead) *countRead = 0;
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    switchTo(false);
+    midLine_ = skippingLine_ = false;
+    std::size_t n = buffer ? std::fread(buffer, itemSize, itemCount, fp_) : 0;
+    if (countRead) *countRead = static_cast<unsigned>(n);
+    return 0;
+}
+
+int zfile::write(const void* buffer, std::size_t itemSize, std::size_t itemCount) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgReadImproperMode;
+    switchTo(true);
+    if (itemCount == 0 || itemSize == 0) return 0;
+    if (!buffer || std::fwrite(buffer, itemSize, itemCount, fp_) < itemCount) return msgDiskWriteFailed;
+    return 0;
+}
+
+int zfile::printf(const char* format, ...) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgWriteImproperMode;
+    if (!format) return 0;
+    switchTo(true);
+    va_list args;
+    va_start(args, format);
+    int n = std::vfprintf(fp_, format, args);
+    va_end(args);
+    return n < 0 ? msgDiskWriteFailed : 0;
+}
+
+int zfile::seek(long offset, int origin) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    midLine_ = skippingLine_ = false;
+    lastWasWrite_ = false;
+    return std::fseek(fp_, offset, origin) == 0 ? 0 : msgSeekFailed;
+}
+
+int zfile::tell(long* position) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (!modeCanRead(mode_)) return msgReadImproperMode;
+    long p = std::ftell(fp_);
+    if (p < 0) return msgTellFailed;
+    if (position) *position = p;
+    return 0;
+}
+
+int zfile::flush() {
+    if (state_ != stateOpen || !fp_) return 0;
+    return std::fflush(fp_) == 0 ? 0 : msgDiskWriteFailed;
+}
+
+int zfile::copyFrom(zfile* source, long count) {
+    if (!source) return msgBackupBadFile;
+    if (count == 0) {
+        long size = 0;
+        int rc = source->seek(0, SEEK_END);
+        if (rc == 0) rc = source->tell(&size);
+        if (rc == 0) rc = source->seek(0, SEEK_SET);
+        if (rc != 0) return rc;
+        count = size + 1;
+    }
+    char block[2048];
+    while (count >= 1) {
+        if (!source->bringBack(false)) return msgCannotReopen;
+        if (!modeCanRead(source->mode_)) return msgReadImproperMode;
+        source->switchTo(false);
+        // Never more than is to be copied, so that the source stands just after the copied bytes.
+        const std::size_t want = count < static_cast<long>(sizeof block) ? static_cast<std::size_t>(count) : sizeof block;
+        const std::size_t got = std::fread(block, 1, want, source->fp_);
+        if (got == 0) break;
+        if (!bringBack(false)) return msgCannotReopen;
+        if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgReadImproperMode;
+        switchTo(true);
+        if (std::fwrite(block, 1, got, fp_) < got) return msgDiskWriteFailed;
+        count -= static_cast<long>(got);
+    }
+    return 0;
+}
+
+int zfile::reopenEmpty() {
+    if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgPreviousOpenError;
+    zfilePool& pool = zfilePool::instance();
+    if (state_ == stateFailed) {
+        if (pool.findHolder(path_, this)) return msgPreviousOpenError;
+        if (fp_) state_ = stateParked;
+    }
+    if (!bringBack(true)) return msgCannotReopen;
+    closeStream();
+    // The empty file is a new rewrite: the old contents stay on the disk until it replaces them.
+    if (!openStream(true)) {
+        --pool.openCount;
+        state_ = stateFailed;
+        return msgPreviousOpenError;
+    }
+    parkedPosition_ = 0;
+    midLine_ = skippingLine_ = false;
+    return 0;
+}
+
+int zfile::setMode(const char* mode) {
+    if (shareKind_ == sharedReader) return msgPreviousOpenError;
+    const std::string wanted = std::string(mode ? mode : "").substr(0, 3);
+    zfilePool& pool = zfilePool::instance();
+    if (wanted == mode_) return bringBack(false) ? 0 : msgCannotReopen;
+    if (state_ == stateFailed) {
+        if (pool.findHolder(path_, this)) return msgPreviousOpenError;
+        state_ = stateParked;
+    }
+    mode_ = wanted;
+    if (state_ == stateOpen) {
+        if (fp_) std::fflush(fp_);
+        closeStream();
+        --pool.openCount;
+        state_ = stateParked;
+    }
+    // What was written so far is the file the new mode works on.
+    if (commitRewrite() != 0) {
+        dropRewrite();
+        state_ = stateFailed;
+        return msgCannotReopen;
+    }
+    parkedPosition_ = 0;
+    midLine_ = skippingLine_ = false;
+    return bringBack(true) ? 0 : msgCannotReopen;
+}
+
+std::string& zfile::fileName(std::string& out) const {
+    path_.fileName(out);
+    return out;
+}
+
+int zfile::samePath(const pathName& other) const {
+    return strEx(path_.path).comparePathNoCase(other.path.c_str()) == 0 ? 1 : 0;
+}
+
+// The register starts at 0xFFFFFFFF and is returned without a final inversion. Per byte: the
+// byte is XORed in and the register shifted right once; when the bit shifted out was set, the
+// register is shifted once more and then stepped seven times with the polynomial 0xEDB88320,
+// and stepped once more at the end. Files written by earlier versions carry this value, so it
+// must stay exactly as it is, although it is not the published CRC-32.
+std::uint32_t zfile::checksum(long offset) {
+    if (!bringBack(false) || std::fseek(fp_, offset, SEEK_SET) != 0) return 0;
+    midLine_ = skippingLine_ = false;
+    lastWasWrite_ = false;
+    constexpr std::uint32_t poly = 0xEDB88320u;
+    std::uint32_t reg = 0xFFFFFFFFu;
+    unsigned char block[1024];
+    for (;;) {
+        std::size_t n = std::fread(block, 1, sizeof block, fp_);
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            reg ^= block[i];
+            const bool low = reg & 1u;
+            reg >>= 1;
+            if (!low) continue;
+            reg >>= 1;
+            for (int k = 0; k < 7; ++k) {
+                if (reg & 1u) reg ^= poly;
+                reg >>= 1;
+            }
+            if (reg & 1u) reg ^= poly;
+        }
+    }
+    return reg;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free functions
+
+int openTempZfile(const char* mode, zfile** out, const char* directory, const char* name, const char* prefix,
+                  const char* extension) {
+    if (out) *out = nullptr;
+    if (!out || !mode || !*mode) return msgCannotOpenTemp;
+    fileSpec made;
+    if (makeUniqueFileName(made, prefix, directory, name, extension, 1) != 0) return msgCannotOpenTemp;
+    auto* file = new zfile(pathName(made.path), mode);
+    if (file->state() == zfile::stateFailed) {
+        delete file;
+        ::unlink(made.onDisk().c_str());
+        return msgCannotOpenTemp;
+    }
+    file->ownsFile_ = true;  // made for this object: it goes when it stays empty
+    *out = file;
+    return 0;
+}
+
+namespace {
+
+// A folder that backups can go to: an existing folder the user may write, or a new one (0755).
+bool usableBackupFolder(const std::string& folder) {
+    if (folder.empty()) return false;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) == 0;
+    return ::mkdir(folder.c_str(), 0755) == 0;
+}
+
+}  // namespace
+
+int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
+    if (file.state_ == zfile::stateFailed) return 1;
+    std::string folder;
+    if (!backupDirectory.path.empty()) {
+        const std::string configured = fileSpec(backupDirectory.path).onDisk();
+        if (usableBackupFolder(configured)) folder = configured;
+    }
+    if (folder.empty()) {
+        const std::string cwd = plat::currentFolder();
+        if (cwd.empty()) return 1;
+        folder = (cwd == "/" ? std::string() : cwd) + "/BACKUP";
+        if (!usableBackupFolder(folder)) return 1;
+    }
+    std::string name;
+    file.fileName(name);
+    const std::string backup = folder + "/" + name;
+
+    file.park();
+    // The copy is of the file on the disk: a rewrite in progress has not replaced it yet.
+    const std::string source = file.diskPath();
+    struct stat st {};
+    std::string bytes;
+    if (source.empty() || ::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        plat::readWholeFile(source, bytes) != 0)
+        return msgCannotOpenFile;
+    int rc = plat::writeFileAtomic(backup, bytes, st.st_mode & 0777);
+    if (rc != 0) {
+        if (rc == EACCES || rc == EPERM) return msgBackupPermission;
+        if (rc == EBADF) return msgBackupBadFile;
+        if (rc == ENOSPC || rc == EDQUOT || rc == EIO) return msgDiskWriteFailed;
+        return msgBackupCannotWrite;
+    }
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, backup.c_str(), times, 0);
+    zfilePool::instance().ensureOpen(&file, false);
+    return 0;
+}
+
+int findInSearchPath(const char* firstDir, const char* dirList, const char* name, const char* defaultExtension,
+                     pathName& out) {
+    if (!name) return 0;
+    std::string n = name;
+    size_t dots = 0;
+    while (dots < n.size() && n[dots] == '.') ++dots;
+    if (dots >= 3) {
+        std::string rest = n.substr(dots);
+        if (!rest.empty() && isSep(rest[0])) rest.erase(0, 1);
+        std::string up;
+        for (size_t i = 1; i < dots; ++i) up += "..\\";
+        n = up + rest;
+    }
+    if (defaultExtension && *defaultExtension && !hasExtension(n)) {
+        if (defaultExtension[0] != '.') n += '.';
+        n += defaultExtension;
+    }
+    if (isRelativePath(n.c_str()) == 0) {
+        out = pathName(n);
+        return fileSpec(n).isFile() == 1 ? 1 : 0;
+    }
+    std::string dirs = std::string(firstDir ? firstDir : "") + ";" + (dirList ? dirList : "");
+    tokenizer split(dirs.c_str(), ";", 1, "\"");
+    for (int i = 0; i < split.count; ++i) {
+        std::string dir = split.getToken(i);
+        if (dir.empty()) continue;
+        std::string candidate = dir + "\\" + n;
+        if (fileSpec(candidate).isFile() == 1) {
+            out = pathName(candidate);
+            return 1;
+        }
+    }
+    out = pathName(n);
+    return 0;
+}
+
+int fileAccessible(const fileSpec& file, int accessMode) {
+    if (file.path.empty() || file.isValidName(nullptr) != 1) return 0;
+    fileStatus st;
+    if (file.stat(&st) != 0) return 0;
+    if (st.size == 0) return 0;  // an empty file counts as not there, and is left alone
+    int how = F_OK;
+    if (accessMode & 2) how |= W_OK;
+    if (accessMode & 4) how |= R_OK;
+    return ::access(file.onDisk().c_str(), how) == 0 ? 1 : 0;
+}
+
+int isRelativePath(const char* path) {
+    if (!path) return 1;
+    if (hasDriveLetter(path)) return 0;
+    // Two leading separators name a share; on this system one already names the root.
+    return isSep(path[0]) ? 0 : 1;
+}
+
+int isInvalidFileName(const char* path) {
+    if (!path || !*path) return 0;
+    return fileSpec(path).isValidName(nullptr) == 0 ? 1 : 0;
+}
+
+namespace {
+
+char* copyPart(const char* path, char* buffer, int size, bool directory) {
+    if (!path || !*path || !buffer || size <= 0) return nullptr;
+    const std::string p = path;
+    const size_t start = fileNameStart(p);
+    const std::string part = directory ? p.substr(0, start) : p.substr(start);
+    if (static_cast<int>(part.size()) >= size) return nullptr;
+    std::memcpy(buffer, part.c_str(), part.size() + 1);
+    return buffer;
+}
+
+}  // namespace
+
+char* copyFileNamePart(const char* path, char* buffer, int size) { return copyPart(path, buffer, size, false); }
+
+char* copyDirectoryPart(const char* path, char* buffer, int size) { return copyPart(path, buffer, size, true); }
