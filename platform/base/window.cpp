@@ -37,10 +37,21 @@ std::shared_ptr<Window> findShared(HWND h) {
 
 Window* find(HWND h) { return findShared(h).get(); }
 
+void noteChange(HWND h, WindowChange change) {
+    State& s = state();
+    if (!s.changeHook || s.inChangeHook) return;
+    auto hook = s.changeHook;  // the hook may replace itself
+    s.inChangeHook = true;
+    hook(h, change);
+    state().inChangeHook = false;
+}
+
 }  // namespace plat::detail
 
 using plat::detail::find;
 using plat::detail::findShared;
+using plat::detail::noteChange;
+using plat::WindowChange;
 using plat::detail::foldCase;
 using plat::detail::State;
 using plat::detail::Window;
@@ -196,6 +207,7 @@ void killFocusIfWithin(HWND top) {
     if (!focusWithin(top)) return;
     HWND old = st().focus;
     st().focus = 0;
+    noteChange(0, WindowChange::focus);
     SendMessage(old, WM_KILLFOCUS, 0, 0);
 }
 
@@ -204,6 +216,7 @@ void activate(HWND h) {
     HWND old = s.active;
     if (old == h) return;
     s.active = h;
+    noteChange(h, WindowChange::activation);
     if (Window* o = find(old)) {
         const WORD iconic = (o->style & WS_MINIMIZE) ? 1 : 0;
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, iconic), static_cast<LPARAM>(h));
@@ -260,6 +273,7 @@ void freeWindow(const std::shared_ptr<Window>& w) {
     if (s.focus == h) s.focus = 0;
     if (s.active == h) s.active = 0;
     if (s.capture == h) s.capture = 0;
+    if (s.remote) s.remote->localWindowFreed(h);
     releaseHandle(h);
 }
 
@@ -292,6 +306,9 @@ BOOL destroyWindow(HWND h, bool sendDestroy) {
     w->style &= ~WS_VISIBLE;
     if (s.active == h) activate(nextActiveAfter(h));
 
+    for (auto& t : tree) {
+        if (find(t->handle) == t.get()) noteChange(t->handle, WindowChange::destroying);
+    }
     if (sendDestroy) {
         for (auto& t : tree) {
             if (find(t->handle) == t.get()) SendMessage(t->handle, WM_DESTROY, 0, 0);
@@ -334,8 +351,9 @@ void setVisible(HWND h, bool show) {
         invalidateWhole(w, true);
     } else {
         w->style &= ~WS_VISIBLE;
-        if (st().active == h) activate(nextActiveAfter(h));
     }
+    noteChange(h, WindowChange::visibility);
+    if (!show && st().active == h) activate(nextActiveAfter(h));
 }
 
 }  // namespace
@@ -450,6 +468,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     if (!find(h)) return 0;
     sendSize(h);
     sendMove(h);
+    if (!find(h)) return 0;
+    noteChange(h, WindowChange::created);
     if (style & WS_VISIBLE) {
         ShowWindow(h, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
     }
@@ -494,6 +514,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        noteChange(hwnd, WindowChange::text);
+        if (auto* remote = st().remote) remote->localWindowTextChanged(hwnd);
         return TRUE;
     case WM_GETTEXT:
         return copyText(w->text, reinterpret_cast<char*>(lParam),
@@ -572,6 +594,7 @@ HWND SetParent(HWND child, HWND newParent) {
         w->parent = 0;
         placeTopLevel(w, true);
     }
+    noteChange(child, WindowChange::parent);
     return old;
 }
 
@@ -696,9 +719,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     const bool wasDisabled = (w->style & WS_DISABLED) != 0;
     if (enable && wasDisabled) {
         w->style &= ~WS_DISABLED;
+        noteChange(hwnd, WindowChange::enabled);
         SendMessage(hwnd, WM_ENABLE, TRUE, 0);
     } else if (!enable && !wasDisabled) {
         w->style |= WS_DISABLED;
+        noteChange(hwnd, WindowChange::enabled);
         killFocusIfWithin(hwnd);
         State& s = st();
         if (s.capture && (s.capture == hwnd || IsChild(hwnd, s.capture))) ReleaseCapture();
@@ -751,6 +776,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (state == Maximized) after = WS_MAXIMIZE;
         if (before != after) {
             w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | after;
+            noteChange(hwnd, WindowChange::style);
             sendSize(hwnd);
             w = find(hwnd);
             if (!w) return wasVisible ? TRUE : FALSE;
@@ -830,6 +856,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const bool moved = r.left != w->rect.left || r.top != w->rect.top;
     const bool sized = (r.right - r.left) != width(w) || (r.bottom - r.top) != height(w);
     w->rect = r;
+    if (moved || sized) noteChange(hwnd, WindowChange::geometry);
+    if (!(flags & SWP_NOZORDER)) noteChange(hwnd, WindowChange::zOrder);
 
     if (!(flags & SWP_NOZORDER)) {
         if (!isChildWindow(w)) {
@@ -933,9 +961,13 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         // WS_CHILD follows the tree: SetParent changes it.
         const DWORD childBit = w->style & WS_CHILD;
         w->style = (static_cast<DWORD>(value) & ~WS_CHILD) | childBit;
+        noteChange(hwnd, WindowChange::style);
         break;
     }
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        noteChange(hwnd, WindowChange::style);
+        break;
     case GWLP_USERDATA: w->userData = value; break;
     default: return 0;
     }
@@ -1014,6 +1046,7 @@ HWND SetFocus(HWND hwnd) {
     if (!hwnd) {
         if (previous) {
             s.focus = 0;
+            noteChange(0, WindowChange::focus);
             SendMessage(previous, WM_KILLFOCUS, 0, 0);
         }
         return previous;
@@ -1029,6 +1062,7 @@ HWND SetFocus(HWND hwnd) {
     }
     const HWND old = s.focus;
     s.focus = hwnd;
+    noteChange(hwnd, WindowChange::focus);
     if (old) SendMessage(old, WM_KILLFOCUS, static_cast<WPARAM>(hwnd), 0);
     if (s.focus == hwnd && find(hwnd)) SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(old), 0);
     return previous;
@@ -1063,6 +1097,7 @@ HWND SetCapture(HWND hwnd) {
     const HWND previous = s.capture;
     if (!find(hwnd)) return 0;
     s.capture = hwnd;
+    noteChange(hwnd, WindowChange::capture);
     if (previous && previous != hwnd) SendMessage(previous, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(hwnd));
     return previous;
 }
@@ -1071,6 +1106,7 @@ BOOL ReleaseCapture() {
     State& s = st();
     const HWND previous = s.capture;
     s.capture = 0;
+    if (previous) noteChange(0, WindowChange::capture);
     if (previous) SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }
@@ -1108,6 +1144,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         w->needsPaint = true;
     }
     if (erase) w->erase = true;
+    noteChange(hwnd, WindowChange::invalidated);
     plat::detail::notifyWakeup();
     return TRUE;
 }
@@ -1215,6 +1252,8 @@ bool takeUpdateRegion(HWND hwnd, RECT& rect, bool& erase) {
 }
 
 std::size_t windowCount() { return st().live; }
+
+void setWindowChangeHook(WindowChangeHook hook) { st().changeHook = std::move(hook); }
 
 void resetWindowsForTests() { st() = detail::State{}; }
 

@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,10 @@ public:
     virtual HWND findWindow(const char* className, const char* windowName) = 0;
     // The published top-level windows of the other processes.
     virtual std::vector<HWND> topLevelWindows() = 0;
+    // Told when a window of this process gets a new text, and when one is freed (its handle still
+    // valid), so that what other processes find of it stays true.
+    virtual void localWindowTextChanged(HWND) {}
+    virtual void localWindowFreed(HWND) {}
 };
 // Not owned; null removes it.
 void setRemoteWindowProvider(RemoteWindowProvider* provider);
@@ -262,6 +267,30 @@ bool takeUpdateRegion(HWND hwnd, RECT& rect, bool& erase);
 
 // Live windows of this process (tests check for leaks with it).
 std::size_t windowCount();
+
+// What changed in a window of this process, for the presentation backend that mirrors windows on
+// screen. `created` comes once the window is made (after WM_CREATE and before it is first shown),
+// `destroying` before its WM_DESTROY; `focus`, `activation` and `capture` name the window that
+// gains them (0 when none does).
+enum class WindowChange {
+    created,
+    destroying,
+    text,
+    style,
+    visibility,
+    enabled,
+    geometry,
+    parent,
+    zOrder,
+    invalidated,
+    focus,
+    activation,
+    capture,
+};
+using WindowChangeHook = std::function<void(HWND hwnd, WindowChange change)>;
+// One hook for the process (the presentation layer's); an empty function removes it. The hook must
+// not destroy windows; it may read any window state.
+void setWindowChangeHook(WindowChangeHook hook);
 
 // Drops every window (no messages are sent), class, timer, posted message, message filter, wait
 // source, remote-window provider, wake-up callback, key state and the quit request, and the cached

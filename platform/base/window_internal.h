@@ -88,6 +88,8 @@ struct State {
     HWND active = 0;
     HWND capture = 0;
     RemoteWindowProvider* remote = nullptr;
+    WindowChangeHook changeHook;
+    bool inChangeHook = false;
 
     // Queue.
     std::deque<MSG> posted;
@@ -119,6 +121,9 @@ std::string foldCase(std::string_view s);
 
 // Tells a foreign event loop that there is new work.
 void notifyWakeup();
+
+// Tells the window-change hook (not re-entered while it runs).
+void noteChange(HWND hwnd, WindowChange change);
 
 // The window that should get WM_PAINT next among those the hwnd filter admits, or 0.
 HWND nextWindowToPaint(HWND filter);
