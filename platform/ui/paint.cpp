@@ -1,0 +1,249 @@
+// Window buffers, BeginPaint / GetDC, system colours and system metrics.
+#include "platform/ui/internal.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ui::detail {
+
+namespace {
+
+struct PaintState {
+    std::unordered_map<HWND, std::unique_ptr<plat::gfx::ScreenBuffer>> buffers;
+    std::array<COLORREF, 31> colors{};
+    std::array<HBRUSH, 31> brushes{};
+    bool colorsSet = false;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    int dpi = 96;
+};
+
+PaintState& ps() {
+    static PaintState s;
+    return s;
+}
+
+constexpr std::array<COLORREF, 31> kDefaultColors = {
+    RGB(200, 200, 200),  // scroll bar
+    RGB(58, 110, 165),   // desktop
+    RGB(10, 36, 106),    // active caption
+    RGB(128, 128, 128),  // inactive caption
+    RGB(240, 240, 240),  // menu
+    RGB(255, 255, 255),  // window
+    RGB(100, 100, 100),  // window frame
+    RGB(0, 0, 0),        // menu text
+    RGB(0, 0, 0),        // window text
+    RGB(255, 255, 255),  // caption text
+    RGB(180, 180, 180),  // active border
+    RGB(244, 247, 252),  // inactive border
+    RGB(171, 171, 171),  // application workspace
+    RGB(0, 120, 215),    // highlight
+    RGB(255, 255, 255),  // highlight text
+    RGB(240, 240, 240),  // button face
+    RGB(160, 160, 160),  // button shadow
+    RGB(109, 109, 109),  // grey text
+    RGB(0, 0, 0),        // button text
+    RGB(0, 0, 0),        // inactive caption text
+    RGB(255, 255, 255),  // button highlight
+    RGB(105, 105, 105),  // 3D dark shadow
+    RGB(227, 227, 227),  // 3D light
+    RGB(0, 0, 0),        // info text
+    RGB(255, 255, 225),  // info background
+    RGB(0, 0, 0),        // (unused index 25)
+    RGB(0, 102, 204),    // hot light
+    RGB(185, 209, 234),  // gradient active caption
+    RGB(215, 228, 242),  // gradient inactive caption
+    RGB(0, 120, 215),    // menu highlight
+    RGB(240, 240, 240),  // menu bar
+};
+
+COLORREF sysColor(int index) {
+    PaintState& s = ps();
+    if (!s.colorsSet) {
+        s.colors = kDefaultColors;
+        s.colorsSet = true;
+    }
+    if (index < 0 || index >= static_cast<int>(s.colors.size())) return 0;
+    return s.colors[static_cast<std::size_t>(index)];
+}
+
+void sweepBuffers() {
+    auto& b = ps().buffers;
+    for (auto it = b.begin(); it != b.end();) {
+        if (!IsWindow(it->first) || plat::isRemoteHandle(it->first)) {
+            it = b.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
+void forgetBuffer(HWND hwnd) { ps().buffers.erase(hwnd); }
+
+void resetPaint() {
+    PaintState& s = ps();
+    s.buffers.clear();
+    s.colors = kDefaultColors;
+    s.colorsSet = true;
+    for (HBRUSH& b : s.brushes) {
+        if (b) DeleteObject(b);
+        b = 0;
+    }
+}
+
+}  // namespace ui::detail
+
+using ui::detail::ps;
+
+namespace ui {
+
+plat::gfx::ScreenBuffer* windowBuffer(HWND hwnd) {
+    if (!IsWindow(hwnd) || plat::isRemoteHandle(hwnd)) return nullptr;
+    auto& buffers = ps().buffers;
+    if (buffers.size() > 64) detail::sweepBuffers();
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const int w = std::max(1, static_cast<int>(r.right));
+    const int h = std::max(1, static_cast<int>(r.bottom));
+    auto& slot = buffers[hwnd];
+    if (!slot) {
+        slot = std::make_unique<plat::gfx::ScreenBuffer>(w, h, detail::sysColor(COLOR_WINDOW));
+    } else if (slot->width() != w || slot->height() != h) {
+        slot->resize(w, h, detail::sysColor(COLOR_WINDOW));
+    }
+    return slot.get();
+}
+
+void paintNow(HWND hwnd) {
+    if (!IsWindow(hwnd)) return;
+    UpdateWindow(hwnd);
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (IsWindowVisible(c)) paintNow(c);
+    }
+}
+
+void setScreenMetrics(int width, int height, int dpi) {
+    auto& s = ps();
+    s.screenWidth = width;
+    s.screenHeight = height;
+    s.dpi = dpi;
+    plat::gfx::setScreenMetrics(width, height, dpi);
+}
+
+}  // namespace ui
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    if (!paint) return 0;
+    *paint = PAINTSTRUCT{};
+    plat::gfx::ScreenBuffer* buffer = ui::windowBuffer(hwnd);
+    if (!buffer) return 0;
+    RECT area{};
+    bool erase = false;
+    const bool any = plat::takeUpdateRegion(hwnd, area, erase);
+    HDC hdc = buffer->getDC();
+    if (!hdc) return 0;
+    if (!any) area = RECT{0, 0, 0, 0};
+    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+    paint->hdc = hdc;
+    paint->rcPaint = area;
+    if (erase) paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+    return hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (!paint || !paint->hdc) return FALSE;
+    DeleteDC(paint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (!hwnd) return plat::gfx::createScreenDC();
+    plat::gfx::ScreenBuffer* buffer = ui::windowBuffer(hwnd);
+    return buffer ? buffer->getDC() : 0;
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND, HDC hdc) { return hdc && DeleteDC(hdc) ? 1 : 0; }
+
+COLORREF GetSysColor(int index) { return ui::detail::sysColor(index); }
+
+HBRUSH GetSysColorBrush(int index) {
+    auto& s = ps();
+    if (index < 0 || index >= static_cast<int>(s.brushes.size())) return 0;
+    HBRUSH& b = s.brushes[static_cast<std::size_t>(index)];
+    if (!b || GetObjectType(b) != OBJ_BRUSH) b = CreateSolidBrush(ui::detail::sysColor(index));
+    return b;
+}
+
+BOOL SetSysColors(int count, const int* indices, const COLORREF* colors) {
+    if (count < 0 || (count > 0 && (!indices || !colors))) return FALSE;
+    auto& s = ps();
+    ui::detail::sysColor(0);  // defaults in place
+    for (int i = 0; i < count; ++i) {
+        const int idx = indices[i];
+        if (idx < 0 || idx >= static_cast<int>(s.colors.size())) continue;
+        s.colors[static_cast<std::size_t>(idx)] = colors[i];
+        HBRUSH& b = s.brushes[static_cast<std::size_t>(idx)];
+        if (b) DeleteObject(b);
+        b = 0;
+    }
+    EnumWindows(
+        [](HWND h, LPARAM) -> BOOL {
+            if (!plat::isRemoteHandle(h)) SendMessage(h, WM_SYSCOLORCHANGE, 0, 0);
+            return TRUE;
+        },
+        0);
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    auto& s = ps();
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXMAXIMIZED:
+    case SM_CXVIRTUALSCREEN: return s.screenWidth;
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
+    case SM_CYMAXIMIZED:
+    case SM_CYVIRTUALSCREEN: return s.screenHeight;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 16;
+    case SM_CYCAPTION: return 22;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 20;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_SWAPBUTTON: return 0;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CMOUSEBUTTONS: return 3;
+    case SM_CMONITORS: return 1;
+    default: return 0;
+    }
+}
+
+UINT GetDoubleClickTime() { return 500; }
