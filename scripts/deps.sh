@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev
-  xvfb xauth fonts-dejavu-core
+  libx11-dev zlib1g-dev
+  xvfb xauth fonts-dejavu-core xdotool
   poppler-utils
 )
 

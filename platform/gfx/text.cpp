@@ -894,7 +894,9 @@ std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int wid
 
 // Fontconfig, Pango and the libraries under them keep process-wide caches and drop some of them
 // without freeing at exit. Leak checking of every program and test that draws text through this
-// layer ignores allocations made inside those libraries (and only those).
+// layer ignores allocations made inside those libraries (and only those). The toolkit of the
+// presentation backend (GTK, GDK, wxWidgets, the accessibility and D-Bus libraries GTK loads) does
+// the same with its own caches; its entries are here because a program has only one such list.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libpango-1.0.so\n"
@@ -904,5 +906,15 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libfreetype.so\n"
            "leak:libcairo.so\n"
            "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n";
+           "leak:libgobject-2.0.so\n"
+           "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libgdk_pixbuf-2.0.so\n"
+           "leak:libatk-1.0.so\n"
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libwx_baseu-3.2.so\n"
+           "leak:libwx_gtk3u_core-3.2.so\n";
 }

@@ -1,0 +1,412 @@
+// The application object and the loop: the program's queue runs inside the toolkit's event loop.
+//
+// Whenever the queue has new work (platform/base calls the wake-up: a post, a quit request, an
+// invalidated window, a timer set or killed, a wait source added or removed), a pump is scheduled
+// on the toolkit's loop; the pump takes everything the queue holds (plat::pumpPending), brings the
+// mirrors up to date and sets a one-shot toolkit timer for the queue's next timer. Wait sources
+// (the cross-process sockets) are watched by the toolkit's loop too and served through
+// plat::serviceWaitSources. A modal dialog of the ui layer keeps its own loop: when its queue is
+// empty it asks modalIdle, which runs a nested toolkit loop until the next wake-up, and the dialog's
+// loop then takes what came (so IsDialogMessage sees its keys). One thread does all of it.
+#include "platform/wx/internal.h"
+#include "platform/wx/presentation.h"
+
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
+#include "platform/ui/paint.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/timer.h>
+#include <wx/display.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace wxui::detail {
+
+namespace {
+
+class App : public wxApp {
+public:
+    // The program parses its own command line; the toolkit's options were taken by its start-up.
+    bool OnInit() override { return true; }
+};
+
+class QueueTimer : public wxTimer {
+public:
+    void Notify() override;
+};
+
+class SourceHandler : public wxEventLoopSourceHandler {
+public:
+    void OnReadWaiting() override;
+    void OnWriteWaiting() override;
+    void OnExceptionWaiting() override;
+};
+
+struct LoopState {
+    bool started = false;
+    bool pumpScheduled = false;
+    bool inPump = false;
+    bool quitting = false;
+    int showCommand = SW_SHOWDEFAULT;
+    wxGUIEventLoop* mainLoop = nullptr;
+    std::vector<wxGUIEventLoop*> modalLoops;  // nested loops of ui modal dialogs, innermost last
+    std::unique_ptr<QueueTimer> timer;
+    SourceHandler sourceHandler;
+    struct Watch {
+        int fd = -1;
+        short events = 0;
+        std::unique_ptr<wxEventLoopSource> source;
+    };
+    std::map<int, Watch> watches;  // by wait-source id
+    std::deque<std::function<void()>> actions;
+    HWND actionWindow = 0;
+    bool flushScheduled = false;
+    int screenSource = 0;      // the X connection as a wait source of the queue
+    bool yielding = false;     // serving the screen from inside a pump of the program's own
+    bool pumpAfterYield = false;
+};
+
+LoopState& ls() {
+    static LoopState s;
+    return s;
+}
+
+constexpr UINT kRunAction = WM_USER + 1;
+constexpr const char* kActionClass = "KelborScreenActions";
+
+LRESULT actionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kRunAction) {
+        auto& q = ls().actions;
+        if (q.empty()) return 0;
+        std::function<void()> action = std::move(q.front());
+        q.pop_front();
+        action();
+        scheduleFlush();
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void syncWaitSources();
+void armTimer();
+void pump();
+
+void schedulePump() {
+    LoopState& s = ls();
+    if (s.pumpScheduled || !wxTheApp) return;
+    s.pumpScheduled = true;
+    wxTheApp->CallAfter([] {
+        ls().pumpScheduled = false;
+        pump();
+    });
+}
+
+// What the queue's wake-up does: never runs program code, only schedules.
+void wakeup() {
+    LoopState& s = ls();
+    if (!s.modalLoops.empty() && s.modalLoops.back()->IsRunning()) {
+        s.modalLoops.back()->ScheduleExit();
+        return;
+    }
+    schedulePump();
+}
+
+void pump() {
+    LoopState& s = ls();
+    if (!s.started) return;
+    if (!s.modalLoops.empty()) {
+        // A ui modal dialog waits for input: let its own loop take the queue.
+        if (s.modalLoops.back()->IsRunning()) {
+            s.modalLoops.back()->ScheduleExit();
+            return;
+        }
+    }
+    if (s.yielding) {
+        s.pumpAfterYield = true;  // the loop that is pumping takes the queue; look again afterwards
+        return;
+    }
+    if (s.inPump || s.quitting) return;
+    s.inPump = true;
+    syncWaitSources();
+    const bool more = plat::pumpPending(MSGF_USER);
+    s.inPump = false;
+    flushMirrors();
+    syncWaitSources();
+    armTimer();
+    if (!more) {
+        s.quitting = true;
+        if (s.mainLoop && s.mainLoop->IsRunning()) s.mainLoop->ScheduleExit();
+    }
+}
+
+void QueueTimer::Notify() { wakeup(); }
+
+void serveSources() {
+    plat::serviceWaitSources(0);
+    wakeup();
+}
+
+void SourceHandler::OnReadWaiting() { serveSources(); }
+void SourceHandler::OnWriteWaiting() { serveSources(); }
+void SourceHandler::OnExceptionWaiting() { serveSources(); }
+
+// Input and drawing for the screen while the program pumps the queue itself (a long operation with
+// its progress box, a loop of its own): whenever the X connection has something, the toolkit's
+// pending events are handled there and then, so the screen stays alive and a Cancel button works.
+void serveScreen(int, short) {
+    LoopState& s = ls();
+    if (!s.started || s.yielding) return;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) return;
+    s.yielding = true;
+    flushMirrors();
+    loop->YieldFor(wxEVT_CATEGORY_ALL);
+    s.yielding = false;
+    if (s.pumpAfterYield) {
+        s.pumpAfterYield = false;
+        schedulePump();
+    }
+}
+
+void syncWaitSources() {
+    LoopState& s = ls();
+    std::vector<plat::WaitSource> now = plat::waitSources();
+    // The toolkit watches its own connection.
+    now.erase(std::remove_if(now.begin(), now.end(), [&](const plat::WaitSource& w) { return w.id == s.screenSource; }),
+              now.end());
+    for (auto it = s.watches.begin(); it != s.watches.end();) {
+        bool keep = false;
+        for (const auto& w : now) keep = keep || (w.id == it->first && w.fd == it->second.fd && w.events == it->second.events);
+        it = keep ? std::next(it) : s.watches.erase(it);
+    }
+    for (const auto& w : now) {
+        if (s.watches.count(w.id)) continue;
+        int flags = 0;
+        if (w.events & (POLLIN | POLLPRI)) flags |= wxEVENT_SOURCE_INPUT;
+        if (w.events & POLLOUT) flags |= wxEVENT_SOURCE_OUTPUT;
+        flags |= wxEVENT_SOURCE_EXCEPTION;
+        LoopState::Watch watch;
+        watch.fd = w.fd;
+        watch.events = w.events;
+        watch.source.reset(wxEventLoopBase::AddSourceForFD(w.fd, &s.sourceHandler, flags));
+        s.watches.emplace(w.id, std::move(watch));
+    }
+}
+
+void armTimer() {
+    LoopState& s = ls();
+    if (!s.timer) return;
+    const long ms = plat::msUntilNextTimer();
+    if (ms < 0) {
+        s.timer->Stop();
+        return;
+    }
+    s.timer->StartOnce(static_cast<int>(std::max<long>(ms, 1)));
+}
+
+void followTheme() {
+    struct Pair {
+        int index;
+        wxSystemColour colour;
+    };
+    static constexpr Pair pairs[] = {
+        {COLOR_BTNFACE, wxSYS_COLOUR_BTNFACE},       {COLOR_BTNTEXT, wxSYS_COLOUR_BTNTEXT},
+        {COLOR_WINDOW, wxSYS_COLOUR_WINDOW},         {COLOR_WINDOWTEXT, wxSYS_COLOUR_WINDOWTEXT},
+        {COLOR_HIGHLIGHT, wxSYS_COLOUR_HIGHLIGHT},   {COLOR_HIGHLIGHTTEXT, wxSYS_COLOUR_HIGHLIGHTTEXT},
+        {COLOR_GRAYTEXT, wxSYS_COLOUR_GRAYTEXT},     {COLOR_BTNSHADOW, wxSYS_COLOUR_BTNSHADOW},
+        {COLOR_BTNHIGHLIGHT, wxSYS_COLOUR_BTNHIGHLIGHT}, {COLOR_INFOBK, wxSYS_COLOUR_INFOBK},
+        {COLOR_INFOTEXT, wxSYS_COLOUR_INFOTEXT},     {COLOR_MENU, wxSYS_COLOUR_MENU},
+        {COLOR_MENUTEXT, wxSYS_COLOUR_MENUTEXT},
+    };
+    std::vector<int> idx;
+    std::vector<COLORREF> col;
+    for (const auto& p : pairs) {
+        const wxColour c = wxSystemSettings::GetColour(p.colour);
+        if (!c.IsOk()) continue;
+        idx.push_back(p.index);
+        col.push_back(RGB(c.Red(), c.Green(), c.Blue()));
+    }
+    SetSysColors(static_cast<int>(idx.size()), idx.data(), col.data());
+}
+
+void assertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    std::fprintf(stderr, "wx: assertion %s failed in %s (%s:%d): %s\n", static_cast<const char*>(cond.utf8_str()),
+                 static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
+                 static_cast<const char*>(msg.utf8_str()));
+}
+
+class ScreenBackend : public ui::Backend {
+public:
+    void windowChanged(HWND hwnd, plat::WindowChange change) override { detail::windowChanged(hwnd, change); }
+    void controlChanged(HWND control) override { detail::controlChanged(control); }
+    void cursorChanged(HCURSOR cursor, int showCount) override { detail::cursorChanged(cursor, showCount); }
+    void moveCursor(int x, int y) override { detail::moveCursor(x, y); }
+    void clipCursor(const RECT*) override {}  // the desktop keeps the pointer free
+    void beep(UINT) override { wxBell(); }
+    void modalStarted(HWND, const std::string&) override { flushMirrors(); }
+    void modalEnded(HWND, const std::string&, INT_PTR) override { scheduleFlush(); }
+
+    bool modalIdle(HWND dialog, const std::string&) override {
+        LoopState& s = ls();
+        if (!s.started || !IsWindow(dialog)) return false;
+        flushMirrors();
+        syncWaitSources();
+        armTimer();
+        wxGUIEventLoop loop;
+        s.modalLoops.push_back(&loop);
+        // A wake-up that comes before the loop runs has scheduled a pump, which ends it.
+        loop.Run();
+        s.modalLoops.pop_back();
+        return true;
+    }
+
+    int messageBox(const ui::MessageBoxRequest& request) override { return detail::messageBox(request); }
+    bool fileDialog(const ui::FileDialogRequest& r, ui::FileDialogAnswer& a) override { return detail::fileDialog(r, a); }
+    bool colorDialog(const ui::ColorDialogRequest& r, ui::ColorDialogAnswer& a) override { return detail::colorDialog(r, a); }
+    bool fontDialog(const ui::FontDialogRequest& r, ui::FontDialogAnswer& a) override { return detail::fontDialog(r, a); }
+    bool printDialog(const ui::PrintDialogRequest& r, ui::PrintDialogAnswer& a) override { return detail::printDialog(r, a); }
+    bool pageSetupDialog(const ui::PageSetupRequest& r, ui::PageSetupAnswer& a) override {
+        return detail::pageSetupDialog(r, a);
+    }
+    bool folderDialog(const ui::FolderDialogRequest& r, std::string& folder) override {
+        return detail::folderDialog(r, folder);
+    }
+};
+
+ScreenBackend& screenBackend() {
+    static ScreenBackend b;
+    return b;
+}
+
+}  // namespace
+
+void queueAction(std::function<void()> action) {
+    LoopState& s = ls();
+    if (!s.started) return;
+    if (!IsWindow(s.actionWindow)) {
+        // Made at the first input rather than at start-up, so that a program may still join the
+        // other processes (which must come before its first window) after starting the screen.
+        WNDCLASS wc;
+        if (!GetClassInfo(0, kActionClass, &wc)) {
+            wc = WNDCLASS{};
+            wc.lpfnWndProc = actionProc;
+            wc.lpszClassName = kActionClass;
+            RegisterClass(&wc);
+        }
+        s.actionWindow = CreateWindowEx(0, kActionClass, "", WS_POPUP, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        if (!s.actionWindow) return;
+    }
+    s.actions.push_back(std::move(action));
+    PostMessage(s.actionWindow, kRunAction, 0, 0);
+}
+
+void scheduleFlush() {
+    LoopState& s = ls();
+    if (s.flushScheduled || !wxTheApp) return;
+    s.flushScheduled = true;
+    wxTheApp->CallAfter([] {
+        ls().flushScheduled = false;
+        flushMirrors();
+    });
+}
+
+}  // namespace wxui::detail
+
+namespace wxui {
+
+using detail::ls;
+
+bool start(int& argc, char** argv) {
+    auto& s = ls();
+    if (s.started) return true;
+    s.showCommand = plat::takeStartupShowCommand();
+    const char* forced = std::getenv("KELBOR_UI_BACKEND");
+    if (chooseBackend() != BackendKind::screen) return false;
+    wxSetAssertHandler(detail::assertHandler);
+    wxApp::SetInstance(new detail::App);
+    if (!wxEntryStart(argc, argv)) {
+        if (forced && *forced) std::fprintf(stderr, "The screen could not be opened; running without windows.\n");
+        return false;
+    }
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return false;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxLog::SetLogLevel(wxLOG_Warning);
+    wxTheApp->SetExitOnFrameDelete(false);
+    s.started = true;
+    s.quitting = false;
+    s.timer = std::make_unique<detail::QueueTimer>();
+
+    const wxSize screen = wxGetDisplaySize();
+    const wxSize ppi = wxGetDisplayPPI();
+    ui::setScreenMetrics(screen.GetWidth(), screen.GetHeight(), ppi.GetHeight() > 0 ? ppi.GetHeight() : 96);
+    detail::followTheme();
+
+    ui::setBackend(&detail::screenBackend());
+    plat::setQueueWakeup([] { detail::wakeup(); });
+    if (const int fd = detail::screenConnectionFd(); fd >= 0) s.screenSource = plat::addWaitSource(fd, POLLIN, detail::serveScreen);
+    detail::schedulePump();
+    return true;
+}
+
+bool started() { return ls().started; }
+
+int startupShowCommand(int fallback) {
+    const int c = ls().showCommand;
+    return c == SW_SHOWDEFAULT ? fallback : c;
+}
+
+int runMessageLoop() {
+    auto& s = ls();
+    if (!s.started) return plat::runMessageLoop();
+    MSG m;
+    if (!s.quitting) {
+        wxGUIEventLoop loop;
+        s.mainLoop = &loop;
+        detail::schedulePump();
+        loop.Run();
+        s.mainLoop = nullptr;
+    }
+    s.quitting = false;
+    if (PeekMessage(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE) && m.message == WM_QUIT) return static_cast<int>(m.wParam);
+    return 0;
+}
+
+void stop() {
+    auto& s = ls();
+    if (!s.started) return;
+    plat::setQueueWakeup(nullptr);
+    if (s.screenSource) plat::removeWaitSource(s.screenSource);
+    s.screenSource = 0;
+    ui::setBackend(nullptr);
+    detail::destroyAllMirrors();
+    if (IsWindow(s.actionWindow)) DestroyWindow(s.actionWindow);
+    s.actionWindow = 0;
+    s.actions.clear();
+    s.watches.clear();
+    s.timer.reset();
+    s.started = false;
+    wxEntryCleanup();
+}
+
+bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeScreenRect(hwnd, rect); }
+
+bool saveScreenshot(const std::string& path, HWND hwnd) {
+    return ls().started && detail::saveScreenshot(path, hwnd);
+}
+
+}  // namespace wxui

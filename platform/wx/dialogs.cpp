@@ -1,0 +1,299 @@
+// Message boxes and the common dialogs as the desktop's own (GTK) dialogs. Each takes the ui
+// layer's normalised request and fills its answer; the ui layer checks the answer and writes it
+// back into the caller's records. Texts are converted at this edge; file and folder paths are the
+// file system's bytes and pass unconverted.
+#include "platform/wx/internal.h"
+#include "platform/wx/text.h"
+
+#include "platform/gfx/device.h"
+
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
+#include <wx/printdlg.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace wxui::detail {
+
+namespace {
+
+wxString pathToWx(const std::string& path) { return wxString::FromUTF8(displayPath(path)); }
+
+std::string pathFromWx(const wxString& s) {
+    const wxScopedCharBuffer b = s.fn_str();
+    return std::string(b.data(), b.length());
+}
+
+void copyText(char* dest, std::size_t size, const std::string& text) {
+    if (size == 0) return;
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+
+// "&Retry" style labels for the toolkit's buttons.
+wxString buttonLabel(int id) {
+    switch (id) {
+    case IDOK: return "&OK";
+    case IDCANCEL: return "&Cancel";
+    case IDABORT: return "&Abort";
+    case IDRETRY: return "&Retry";
+    case IDIGNORE: return "&Ignore";
+    case IDYES: return "&Yes";
+    case IDNO: return "&No";
+    case IDTRYAGAIN: return "&Try Again";
+    case IDCONTINUE: return "&Continue";
+    default: return "OK";
+    }
+}
+
+struct PaperPair {
+    short ours;
+    wxPaperSize theirs;
+};
+constexpr PaperPair kPapers[] = {
+    {DMPAPER_A4, wxPAPER_A4}, {DMPAPER_A3, wxPAPER_A3}, {DMPAPER_LETTER, wxPAPER_LETTER}, {DMPAPER_LEGAL, wxPAPER_LEGAL}};
+
+void devModeToPrintData(const DEVMODE& dm, const DEVNAMES& dn, wxPrintData& pd) {
+    pd.SetPrinterName(toWx(dn.device));
+    pd.SetOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? wxLANDSCAPE : wxPORTRAIT);
+    for (const auto& p : kPapers) {
+        if (p.ours == dm.dmPaperSize) pd.SetPaperId(p.theirs);
+    }
+    pd.SetColour(dm.dmColor != DMCOLOR_MONOCHROME);
+    pd.SetNoCopies(std::max<short>(dm.dmCopies, 1));
+}
+
+void printDataToDevMode(const wxPrintData& pd, DEVMODE& dm, DEVNAMES& dn) {
+    const std::string printer = fromWx(pd.GetPrinterName());
+    if (!printer.empty()) {
+        copyText(dn.device, sizeof dn.device, printer);
+        copyText(dm.dmDeviceName, sizeof dm.dmDeviceName, printer);
+    }
+    dm.dmOrientation = pd.GetOrientation() == wxLANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    for (const auto& p : kPapers) {
+        if (p.theirs == pd.GetPaperId()) dm.dmPaperSize = p.ours;
+    }
+    dm.dmColor = pd.GetColour() ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+    dm.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_COLOR;
+}
+
+int screenDpi() {
+    HDC dc = plat::gfx::createScreenDC();
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) DeleteDC(dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
+int messageBox(const ui::MessageBoxRequest& request) {
+    const std::vector<int> buttons = ui::messageBoxButtons(request.type);
+    const int def = ui::messageBoxDefault(request.type);
+    long style = wxCENTRE;
+    switch (request.type & MB_ICONMASK) {
+    case MB_ICONHAND: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONEXCLAMATION: style |= wxICON_WARNING; break;
+    case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
+    default: style |= wxICON_NONE; break;
+    }
+    // One, two or three buttons: OK; OK and Cancel; Yes, No and Cancel, relabelled as the type asks.
+    if (buttons.size() <= 1) {
+        style |= wxOK;
+    } else if (buttons.size() == 2) {
+        style |= wxOK | wxCANCEL;
+        if (def == buttons[1]) style |= wxCANCEL_DEFAULT;
+    } else {
+        style |= wxYES_NO | wxCANCEL;
+        if (def == buttons[1]) style |= wxNO_DEFAULT;
+        if (def == buttons[2]) style |= wxCANCEL_DEFAULT;
+    }
+    const std::string caption = request.caption.empty() ? std::string("Error") : request.caption;
+    wxMessageDialog box(nativeOwner(request.owner), toWx(request.text), toWx(caption), style);
+    if (buttons.size() == 1) {
+        box.SetOKLabel(buttonLabel(buttons[0]));
+    } else if (buttons.size() == 2) {
+        box.SetOKCancelLabels(buttonLabel(buttons[0]), buttonLabel(buttons[1]));
+    } else if (buttons.size() >= 3) {
+        box.SetYesNoCancelLabels(buttonLabel(buttons[0]), buttonLabel(buttons[1]), buttonLabel(buttons[2]));
+    }
+    const int r = box.ShowModal();
+    if (buttons.empty()) return IDOK;
+    switch (r) {
+    case wxID_OK:
+    case wxID_YES: return buttons[0];
+    case wxID_NO: return buttons.size() > 1 ? buttons[1] : buttons[0];
+    default:
+        // Cancel, or the box closed: the last button (Cancel where there is one).
+        return buttons.back();
+    }
+}
+
+bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer) {
+    wxString wildcard;
+    for (const auto& [description, patterns] : request.filters) {
+        if (!wildcard.empty()) wildcard += "|";
+        wildcard += toWx(description) + "|" + toWx(patterns);
+    }
+    if (wildcard.empty()) wildcard = "*";
+    long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    if (request.save && (request.flags & OFN_OVERWRITEPROMPT)) style |= wxFD_OVERWRITE_PROMPT;
+    if (!request.save && (request.flags & OFN_FILEMUSTEXIST)) style |= wxFD_FILE_MUST_EXIST;
+    if (request.flags & OFN_FORCESHOWHIDDEN) style |= wxFD_SHOW_HIDDEN;
+    wxFileDialog dlg(nativeOwner(request.owner), toWx(request.title), pathToWx(request.initialFolder),
+                     pathToWx(request.fileName), wildcard, style);
+    if (!request.filters.empty()) dlg.SetFilterIndex(std::clamp<int>(request.filterIndex - 1, 0, static_cast<int>(request.filters.size()) - 1));
+    if (dlg.ShowModal() != wxID_OK) return false;
+    answer.path = pathFromWx(dlg.GetPath());
+    answer.filterIndex = request.filters.empty() ? 0 : dlg.GetFilterIndex() + 1;
+    answer.readOnly = false;
+    return !answer.path.empty();
+}
+
+bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& answer) {
+    wxColourData data;
+    data.SetChooseFull((request.flags & CC_FULLOPEN) != 0);
+    data.SetColour(wxColour(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial)));
+    for (int i = 0; i < 16; ++i) {
+        const COLORREF c = request.custom[static_cast<std::size_t>(i)];
+        data.SetCustomColour(i, wxColour(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+    wxColourDialog dlg(nativeOwner(request.owner), &data);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    const wxColourData& out = dlg.GetColourData();
+    const wxColour c = out.GetColour();
+    answer.color = RGB(c.Red(), c.Green(), c.Blue());
+    for (int i = 0; i < 16; ++i) {
+        const wxColour k = out.GetCustomColour(i);
+        answer.custom[static_cast<std::size_t>(i)] = k.IsOk() ? RGB(k.Red(), k.Green(), k.Blue()) : request.custom[static_cast<std::size_t>(i)];
+    }
+    return true;
+}
+
+bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answer) {
+    const int dpi = screenDpi();
+    const LOGFONT& lf = request.font;
+    int points = 10;
+    if (lf.lfHeight < 0) points = std::max(1, static_cast<int>((-lf.lfHeight * 72 + dpi / 2) / dpi));
+    else if (lf.lfHeight > 0) points = std::max(1, static_cast<int>((lf.lfHeight * 72 * 9 / 10 + dpi / 2) / dpi));
+    wxFontInfo info(points);
+    if (lf.lfFaceName[0]) info.FaceName(toWx(lf.lfFaceName));
+    info.Bold(lf.lfWeight >= FW_BOLD).Italic(lf.lfItalic != 0).Underlined(lf.lfUnderline != 0).Strikethrough(lf.lfStrikeOut != 0);
+    wxFontData data;
+    data.SetInitialFont(wxFont(info));
+    data.EnableEffects((request.flags & CF_EFFECTS) != 0);
+    data.SetColour(wxColour(GetRValue(request.color), GetGValue(request.color), GetBValue(request.color)));
+    if ((request.flags & CF_LIMITSIZE) && request.sizeMax >= request.sizeMin) data.SetRange(request.sizeMin, request.sizeMax);
+    wxFontDialog dlg(nativeOwner(request.owner), data);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    const wxFontData& out = dlg.GetFontData();
+    const wxFont f = out.GetChosenFont();
+    if (!f.IsOk()) return false;
+    LOGFONT chosen = lf;
+    const double pt = f.GetFractionalPointSize();
+    chosen.lfHeight = -static_cast<LONG>(pt * dpi / 72.0 + 0.5);
+    chosen.lfWidth = 0;
+    chosen.lfWeight = f.GetNumericWeight() > 0 ? f.GetNumericWeight() : FW_NORMAL;
+    chosen.lfItalic = f.GetStyle() != wxFONTSTYLE_NORMAL ? 1 : 0;
+    chosen.lfUnderline = f.GetUnderlined() ? 1 : 0;
+    chosen.lfStrikeOut = f.GetStrikethrough() ? 1 : 0;
+    copyText(chosen.lfFaceName, sizeof chosen.lfFaceName, fromWx(f.GetFaceName()));
+    answer.font = chosen;
+    answer.pointSize = static_cast<int>(pt * 10.0 + 0.5);
+    const wxColour c = out.GetColour();
+    answer.color = c.IsOk() ? RGB(c.Red(), c.Green(), c.Blue()) : request.color;
+    return true;
+}
+
+bool printDialog(const ui::PrintDialogRequest& request, ui::PrintDialogAnswer& answer) {
+    wxPrintDialogData data;
+    devModeToPrintData(request.devMode, request.devNames, data.GetPrintData());
+    data.SetMinPage(request.minPage);
+    data.SetMaxPage(request.maxPage);
+    data.SetFromPage(request.fromPage);
+    data.SetToPage(request.toPage);
+    data.SetNoCopies(std::max(request.copies, 1));
+    data.SetAllPages(!(request.flags & (PD_PAGENUMS | PD_SELECTION)));
+    data.SetSelection((request.flags & PD_SELECTION) != 0);
+    data.EnableSelection(!(request.flags & PD_NOSELECTION));
+    data.EnablePageNumbers(!(request.flags & PD_NOPAGENUMS));
+    data.EnablePrintToFile(!(request.flags & (PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE)));
+    data.SetPrintToFile((request.flags & PD_PRINTTOFILE) != 0);
+    data.SetCollate((request.flags & PD_COLLATE) != 0);
+    wxPrintDialog dlg(nativeOwner(request.owner), &data);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxPrintDialogData out = dlg.GetPrintDialogData();
+    const wxPrintData pd = out.GetPrintData();
+    answer.flags = 0;
+    if (out.GetSelection()) {
+        answer.flags |= PD_SELECTION;
+    } else if (!out.GetAllPages()) {
+        answer.flags |= PD_PAGENUMS;
+    }
+    if (out.GetCollate()) answer.flags |= PD_COLLATE;
+    answer.fromPage = out.GetFromPage();
+    answer.toPage = out.GetToPage();
+    answer.copies = std::max(out.GetNoCopies(), 1);
+    answer.devMode = request.devMode;
+    answer.devNames = request.devNames;
+    printDataToDevMode(pd, answer.devMode, answer.devNames);
+    // Printing into a file: the printing device writes that file (PDF, or PostScript for a .ps name).
+    if (out.GetPrintToFile() || pd.GetPrintMode() == wxPRINT_MODE_FILE) {
+        const std::string file = pathFromWx(pd.GetFilename());
+        if (!file.empty()) {
+            answer.flags |= PD_PRINTTOFILE;
+            copyText(answer.devNames.output, sizeof answer.devNames.output, file);
+        }
+    }
+    return true;
+}
+
+bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& answer) {
+    auto mm = [](LONG thou) { return static_cast<int>((thou * 254 + 5000) / 10000); };
+    auto thou = [](int millimetres) { return static_cast<LONG>((millimetres * 10000 + 127) / 254); };
+    wxPageSetupDialogData data;
+    devModeToPrintData(request.devMode, request.devNames, data.GetPrintData());
+    data.SetMarginTopLeft(wxPoint(mm(request.margins.left), mm(request.margins.top)));
+    data.SetMarginBottomRight(wxPoint(mm(request.margins.right), mm(request.margins.bottom)));
+    data.SetMinMarginTopLeft(wxPoint(mm(request.minMargins.left), mm(request.minMargins.top)));
+    data.SetMinMarginBottomRight(wxPoint(mm(request.minMargins.right), mm(request.minMargins.bottom)));
+    data.EnableMargins(!(request.flags & PSD_DISABLEMARGINS));
+    data.EnableOrientation(!(request.flags & PSD_DISABLEORIENTATION));
+    data.EnablePaper(!(request.flags & PSD_DISABLEPAPER));
+    data.EnablePrinter(!(request.flags & PSD_DISABLEPRINTER));
+    wxPageSetupDialog dlg(nativeOwner(request.owner), &data);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxPageSetupDialogData out = dlg.GetPageSetupDialogData();
+    answer.devMode = request.devMode;
+    answer.devNames = request.devNames;
+    printDataToDevMode(out.GetPrintData(), answer.devMode, answer.devNames);
+    const wxPoint tl = out.GetMarginTopLeft(), br = out.GetMarginBottomRight();
+    answer.margins = RECT{thou(tl.x), thou(tl.y), thou(br.x), thou(br.y)};
+    return true;
+}
+
+bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder) {
+    long style = wxDD_DEFAULT_STYLE;
+    if (!(request.flags & BIF_EDITBOX)) style |= wxDD_DIR_MUST_EXIST;
+    const std::string start = request.initialFolder.empty() ? request.root : request.initialFolder;
+    wxDirDialog dlg(nativeOwner(request.owner), toWx(request.title.empty() ? std::string("Choose a folder") : request.title),
+                    pathToWx(start), style);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    folder = pathFromWx(dlg.GetPath());
+    if (!request.root.empty() && request.root != "/") {
+        // The user cannot leave the root the program gave.
+        const std::string& root = request.root;
+        const bool inside = folder.compare(0, root.size(), root) == 0 &&
+                            (folder.size() == root.size() || root.back() == '/' || folder[root.size()] == '/');
+        if (!inside) return false;
+    }
+    return !folder.empty();
+}
+
+}  // namespace wxui::detail

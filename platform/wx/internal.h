@@ -1,0 +1,58 @@
+// What the sources of platform/wx share. Not for use outside the folder. Toolkit types appear only
+// as forward declarations; the toolkit's headers stay in the .cpp files.
+#pragma once
+
+#include "platform/ui/backend.h"
+#include "platform/ui/cursor.h"
+
+#include <functional>
+#include <string>
+
+class wxString;
+class wxWindow;
+
+namespace wxui::detail {
+
+// ---- The loop (app.cpp) -------------------------------------------------------------------------
+// Runs `action` from the program's queue, in order with the messages posted before and after it:
+// the user's input that must reach the ui layer as calls rather than messages (a text typed into a
+// native field, a selection made in a native list) goes this way, so that it is handled where a
+// message would be and never inside the toolkit's own event handling.
+void queueAction(std::function<void()> action);
+// Asks for the mirrors to be brought up to date soon (after the current pump).
+void scheduleFlush();
+
+// ---- Mirrors (mirror.cpp) -----------------------------------------------------------------------
+// Text of the ui layer (Windows-1252) for the toolkit, and back.
+wxString toWx(const std::string& text);
+std::string fromWx(const wxString& text);
+void windowChanged(HWND hwnd, plat::WindowChange change);
+void controlChanged(HWND control);
+void cursorChanged(HCURSOR cursor, int showCount);
+void moveCursor(int x, int y);
+// Brings every native control up to the ui layer's state and refreshes what windows drew.
+void flushMirrors();
+void destroyAllMirrors();
+// The native top-level window showing `hwnd`'s top-level window (a parent for native dialogs);
+// the active one when hwnd has none; null when nothing shows.
+wxWindow* nativeOwner(HWND hwnd);
+bool nativeScreenRect(HWND hwnd, RECT& rect);
+bool saveScreenshot(const std::string& path, HWND hwnd);
+
+// The X server connection's descriptor (-1 when the screen is not an X server). (xdisplay.cpp)
+int screenConnectionFd();
+
+// ---- Keys (keys.cpp) ----------------------------------------------------------------------------
+// The virtual key (Windows value) of a toolkit key code; 0 when there is none.
+UINT virtualKeyOf(int keyCode);
+
+// ---- Native dialogs (dialogs.cpp) ---------------------------------------------------------------
+int messageBox(const ui::MessageBoxRequest& request);
+bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answer);
+bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& answer);
+bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answer);
+bool printDialog(const ui::PrintDialogRequest& request, ui::PrintDialogAnswer& answer);
+bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& answer);
+bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder);
+
+}  // namespace wxui::detail

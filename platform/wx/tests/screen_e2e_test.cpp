@@ -1,0 +1,178 @@
+// End to end on a real X server (the test script runs the tests under Xvfb): the showcase program
+// shows its dialog and painted window through the wx backend, xdotool clicks and types as a user
+// does, and the program's log tells what the ui layer saw. Skipped where there is no display or no
+// xdotool. Every wait is bounded, and the program is killed whatever happens.
+#include "platform/wx/tests/pngcheck.h"
+#include "platform/wx/tests/showcase.h"
+
+#include "platform/base/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+
+class ShowcaseOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        char tmpl[] = "/tmp/wxshowcase-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        logPath = dir + "/log.txt";
+        shotPath = dir + "/screen.png";
+    }
+
+    void TearDown() override {
+        if (program.pid() > 0 && !program.ended()) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(5000);
+        }
+        if (!dir.empty()) {
+            for (const char* f : {"/log.txt", "/screen.png"}) ::unlink((dir + f).c_str());
+            ::rmdir(dir.c_str());
+        }
+    }
+
+    void startProgram() {
+        plat::StartOptions o;
+        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--log", logPath, "--screenshot", shotPath};
+        // No accessibility bus: there is none on a virtual screen, and looking for it only delays.
+        o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+        ASSERT_EQ(program.start(o), 0);
+    }
+
+    // Waits (bounded) until the log has a line starting with `prefix`; the line, or "" on time-out.
+    std::string waitForLine(const std::string& prefix, int ms = 20000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            for (const std::string& l : readLines(logPath)) {
+                if (l.rfind(prefix, 0) == 0) return l;
+            }
+            if (program.ended()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const std::string& l : readLines(logPath)) {
+            if (l.rfind(prefix, 0) == 0) return l;
+        }
+        return std::string();
+    }
+
+    std::map<std::string, Place> places() {
+        std::map<std::string, Place> out;
+        for (const std::string& l : readLines(logPath)) {
+            std::istringstream in(l);
+            std::string at, what;
+            Place p;
+            if (in >> at >> what >> p.x >> p.y >> p.w >> p.h && at == "at") out[what] = p;
+        }
+        return out;
+    }
+
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = args;
+        ASSERT_EQ(p.start(o), 0);
+        int code = -1;
+        if (!p.waitForExit(15000, &code)) {
+            ::kill(p.pid(), SIGKILL);
+            p.waitForExit(2000);
+            FAIL() << "xdotool did not finish";
+        }
+        EXPECT_EQ(code, 0) << "xdotool " << args[1];
+    }
+
+    void click(const Place& p) {
+        xdotool({"mousemove", "--sync", std::to_string(p.cx()), std::to_string(p.cy())});
+        xdotool({"click", "1"});
+    }
+
+    std::string dir, logPath, shotPath;
+    plat::Process program;
+};
+
+TEST_F(ShowcaseOnScreen, DialogAndPaintedWindowTakeClicksAndTyping) {
+    startProgram();
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    auto at = places();
+    for (const char* id : {"301", "101", "501", "1"}) ASSERT_TRUE(at.count(id)) << "no place for control " << id;
+    for (const auto& [id, p] : at) EXPECT_GT(p.w * p.h, 0) << id;
+
+    click(at["301"]);
+    xdotool({"type", "--delay", "80", "hello"});
+    click(at["101"]);
+    click(at["501"]);
+    ASSERT_FALSE(waitForLine("apply ").empty());
+    EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
+    click(at["1"]);
+    ASSERT_FALSE(waitForLine("canvas ready").empty()) << "the dialog did not end";
+    EXPECT_EQ(showcase::dialogEvents(readLines(logPath)), showcase::expectedSession());
+
+    at = places();
+    ASSERT_TRUE(at.count("canvas"));
+    const Place c = at["canvas"];
+    xdotool({"mousemove", "--sync", std::to_string(c.x + 40), std::to_string(c.y + 50)});
+    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "--sync", std::to_string(c.x + 160), std::to_string(c.y + 140)});
+    xdotool({"mouseup", "1"});
+    EXPECT_EQ(waitForLine("canvas down"), "canvas down 40 50");
+    EXPECT_EQ(waitForLine("canvas up"), "canvas up 160 140");
+    xdotool({"key", "a"});
+    EXPECT_EQ(waitForLine("canvas char"), "canvas char a");
+    // A native message box over the canvas; Enter takes its default button (Yes).
+    xdotool({"key", "m"});
+    xdotool({"search", "--sync", "--name", "^Keep drawing$", "windowfocus", "--sync"});
+    xdotool({"key", "Return"});
+    EXPECT_EQ(waitForLine("box "), "box 6");
+    xdotool({"key", "Escape"});
+    int code = -1;
+    EXPECT_TRUE(program.waitForExit(20000, &code)) << "the program did not end on Escape";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(waitForLine("exit "), "exit 0");
+
+    const pngcheck::Picture shot = pngcheck::inspect(shotPath);
+    ASSERT_TRUE(shot.ok) << shot.error;
+    EXPECT_GT(shot.width, 400);
+    EXPECT_GT(shot.height, 300);
+    EXPECT_GE(shot.distinctColours, 16u) << "the screenshot is blank";
+}
+
+}  // namespace
