@@ -64,3 +64,26 @@ function(suite_folder)
     suite_tests(NAME ${A_NAME}_tests SOURCES ${test_sources} DEPS ${A_NAME} ${A_TEST_DEPS})
   endif()
 endfunction()
+
+# libFuzzer targets of the readers of outside files, built only with -DSUITE_FUZZ=ON and clang, in
+# a build folder of their own:
+#   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DSUITE_FUZZ=ON
+#   cmake --build build/fuzz --target <name>
+#   build/fuzz/bin/<name> <corpus folder> -max_total_time=60
+#   suite_fuzz_target(NAME name SOURCE file LIBRARY library-under-test)
+option(SUITE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(SUITE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "SUITE_FUZZ needs clang (libFuzzer)")
+endif()
+function(suite_fuzz_target)
+  cmake_parse_arguments(A "" "NAME;SOURCE;LIBRARY" "" ${ARGN})
+  if(NOT SUITE_FUZZ)
+    return()
+  endif()
+  target_compile_options(${A_LIBRARY} PRIVATE -fsanitize=fuzzer-no-link)
+  add_executable(${A_NAME} ${A_SOURCE})
+  target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBRARY})
+endfunction()
