@@ -20,14 +20,14 @@ std::string slashes(std::string s) {
 }
 
 // Splits "dir/pattern" into the folder (empty: the current one) and the pattern ("*" when none).
-void splitPattern(const std::string& spec, std::string& folder, std::string& pattern) {
-    const std::size_t slash = spec.rfind('/');
+void splitPattern(const std::string& pathPattern, std::string& folder, std::string& pattern) {
+    const std::size_t slash = pathPattern.rfind('/');
     if (slash == std::string::npos) {
         folder.clear();
-        pattern = spec;
+        pattern = pathPattern;
     } else {
-        folder = spec.substr(0, slash + 1);
-        pattern = spec.substr(slash + 1);
+        folder = pathPattern.substr(0, slash + 1);
+        pattern = pathPattern.substr(slash + 1);
     }
     if (pattern.empty()) pattern = "*";
     // "*.*" means every file, as it did where names had to have a dot.
@@ -36,11 +36,11 @@ void splitPattern(const std::string& spec, std::string& folder, std::string& pat
 
 }  // namespace
 
-std::vector<std::string> directoryEntries(const char* spec, UINT attributes, bool& ok) {
+std::vector<std::string> directoryEntries(const char* pathPattern, UINT attributes, bool& ok) {
     ok = false;
     std::vector<std::string> files, folders;
     std::string folder, pattern;
-    splitPattern(slashes(spec ? spec : "*"), folder, pattern);
+    splitPattern(slashes(pathPattern ? pathPattern : "*"), folder, pattern);
     const std::string dir = folder.empty() ? plat::currentFolder() : folder;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return {};
@@ -90,8 +90,8 @@ BOOL dirList(HWND dialog, char* pathSpec, int controlId, int labelId, UINT fileT
         HWND list = GetDlgItem(dialog, controlId);
         if (!list) return FALSE;
         SendMessage(list, resetMsg, 0, 0);
-        const std::string spec = dir + (dir.back() == '/' ? "" : "/") + pattern;
-        if (SendMessage(list, dirMsg, fileType & ~DDL_POSTMSGS, reinterpret_cast<LPARAM>(spec.c_str())) < 0 &&
+        const std::string pathPattern = dir + (dir.back() == '/' ? "" : "/") + pattern;
+        if (SendMessage(list, dirMsg, fileType & ~DDL_POSTMSGS, reinterpret_cast<LPARAM>(pathPattern.c_str())) < 0 &&
             SendMessage(list, resetMsg == LB_RESETCONTENT ? LB_GETCOUNT : CB_GETCOUNT, 0, 0) < 0) {
             return FALSE;
         }

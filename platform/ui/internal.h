@@ -100,7 +100,7 @@ LRESULT itemTextLength(const std::vector<ListItem>& items, bool hasStrings, int 
 LRESULT itemData(const std::vector<ListItem>& items, int i, LRESULT error);
 LRESULT setItemData(std::vector<ListItem>& items, int i, LPARAM data, LRESULT error, LRESULT done);
 // LB_DIR / CB_DIR: adds a folder's entries with `addMsg`; the last index, or `error`.
-LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM spec, LRESULT error);
+LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM pathPattern, LRESULT error);
 std::shared_ptr<Control> findControl(HWND hwnd);
 template <class T>
 std::shared_ptr<T> controlAs(HWND hwnd) {
