@@ -91,9 +91,9 @@ LRESULT setItemData(std::vector<ListItem>& items, int i, LPARAM data, LRESULT er
     return done;
 }
 
-LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM spec, LRESULT error) {
+LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM pathPattern, LRESULT error) {
     bool ok = false;
-    const auto entries = directoryEntries(reinterpret_cast<const char*>(spec), static_cast<UINT>(attributes), ok);
+    const auto entries = directoryEntries(reinterpret_cast<const char*>(pathPattern), static_cast<UINT>(attributes), ok);
     if (!ok) return error;
     LRESULT last = error;
     for (const auto& e : entries) last = SendMessage(list, addMsg, 0, reinterpret_cast<LPARAM>(e.c_str()));

@@ -375,8 +375,8 @@ TEST_F(ListBoxTest, DirectoryListing) {
     ASSERT_TRUE(plat::makeFolders(dir + "/sub"));
     for (const char* name : {"b.sch", "A.SCH", "c.txt", ".hidden.sch"}) std::ofstream(dir + "/" + name) << "x";
     HWND d = makeDialog({ui::listBox(401, 0, 0, 80, 40), ui::ltext("", 601, 0, 50, 80, 10)});
-    std::string spec = dir + "/*.sch";
-    std::vector<char> buf(spec.begin(), spec.end());
+    std::string pathPattern = dir + "/*.sch";
+    std::vector<char> buf(pathPattern.begin(), pathPattern.end());
     buf.push_back('\0');
     ASSERT_TRUE(DlgDirList(d, buf.data(), 401, 601, DDL_DIRECTORY));
     EXPECT_STREQ("*.sch", buf.data());
