@@ -7,6 +7,7 @@
 // twice in XOR mode (or erased in the background colour) leaves nothing behind. The usual faces
 // of that system are served by the DejaVu families, which makes metrics repeatable.
 
+#include "platform/base/cp1252.h"
 #include "platform/gfx/internal.h"
 
 #include <cairo.h>
@@ -28,38 +29,15 @@ constexpr double pi = 3.14159265358979323846;
 
 // ---- Characters -------------------------------------------------------------------------------
 
-const char32_t cp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                 0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+using plat::appendUtf8;
 
-char32_t fromCp1252(unsigned char c) {
-    return (c >= 0x80 && c < 0xA0) ? cp1252High[c - 0x80] : static_cast<char32_t>(c);
-}
+char32_t fromCp1252(unsigned char c) { return plat::unicodeOfCp1252(c); }
 
 // Control characters are drawn and measured as spaces (a layout would start new lines at them).
 char32_t printable(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
         return U' ';
     return c;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 std::u32string fromBytes(const char* text, std::size_t n) {
@@ -880,10 +858,8 @@ std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int wid
         std::string s;
         for (std::size_t i = l.start; i < l.end; ++i) {
             char32_t c = prep.text[i];
-            char b = static_cast<char>(c);
-            for (int k = 0; k < 32; ++k)
-                if (cp1252High[k] == c) b = static_cast<char>(0x80 + k);
-            s += b;
+            const int b = plat::cp1252OfUnicode(c);
+            s += b < 0 ? static_cast<char>(c) : static_cast<char>(b);
         }
         out.push_back(s);
     }
