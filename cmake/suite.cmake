@@ -69,7 +69,8 @@ endfunction()
 # a build folder of their own:
 #   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DSUITE_FUZZ=ON
 #   cmake --build build/fuzz --target <name>
-#   build/fuzz/bin/<name> <corpus folder> -max_total_time=60
+#   build/fuzz/bin/<name> build/fuzz/corpus-<name> <fixtures folder> -max_total_time=60
+#   (libFuzzer writes new inputs into the first folder: never name the fixtures first)
 #   suite_fuzz_target(NAME name SOURCE file LIBRARY library-under-test)
 option(SUITE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(SUITE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
