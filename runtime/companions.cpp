@@ -7,7 +7,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/pathname.h"
 #include "runtime/regscope.h"
 #include "runtime/settingsfile.h"

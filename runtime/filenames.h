@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 
 // Message numbers (string-table texts the caller reports, followed by the offending name).
 constexpr int msgExtensionTooLong = 815;   // "Extension can only have up to three characters: "

@@ -11,7 +11,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "platform/maker/kvocommon.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 
 namespace {
 

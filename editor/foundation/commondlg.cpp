@@ -5,7 +5,7 @@
 #include "editor/foundation/foundation_resources.h"
 #include "editor/foundation/msgboxes.h"
 #include "editor/foundation/sysenv.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/textutil.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "editor/foundation/msgboxes.h"
 #include "editor/foundation/progressdlg.h"
 #include "editor/foundation/zfile.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/pathname.h"
 #include "runtime/textutil.h"
 #include "runtime/tokenizer.h"

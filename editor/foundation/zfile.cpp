@@ -11,7 +11,7 @@
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
 #include "runtime/filenames.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/strex.h"
 #include "runtime/tokenizer.h"
 

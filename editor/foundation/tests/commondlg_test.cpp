@@ -5,7 +5,7 @@
 #include "messages/application.h"
 #include "platform/base/profile.h"
 #include "platform/ui/resources.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 
 #include <cstring>
 #include <filesystem>

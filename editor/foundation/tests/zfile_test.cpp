@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/system.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/tests/scratch_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/base/clock.h"
-#include "runtime/filespec.h"
+#include "runtime/filequeries.h"
 #include "runtime/tests/scratch_folder.h"
 
 namespace {
