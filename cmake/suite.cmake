@@ -30,6 +30,9 @@ function(suite_tests)
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET testsupport)
+    target_link_libraries(${A_NAME} PRIVATE testsupport)  # the shared sandbox (testsupport/sandbox.h)
+  endif()
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${A_NAME} PRIVATE
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
