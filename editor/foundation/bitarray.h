@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// A new zero-filled array of ((newBits / 8) + 3) / 4 words (array new) holding the words of the old
-// array (((oldBits / 8) + 3) / 4 of them when oldBits is 8 or more; never more than the new array
-// holds). The old array is freed in every case; null when the new one cannot be allocated.
+// A new zero-filled array of (newBits + 31) / 32 words (array new) holding the old array's first
+// oldBits bits (as many as the new array holds). The old array is freed and the new one answered;
+// when the new one cannot be allocated the answer is null and the old array is left to the caller,
+// bits and all.
 std::uint32_t* resizeBitArray(std::uint32_t* bits, int oldBits, int newBits);

@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    int words() const { return (bitCount_ / 8 + 3) / 4; }
+    int words() const { return (bitCount_ + 31) / 32; }
     bool ensure(long index) {
         if (!bits_) {
             bits_ = resizeBitArray(nullptr, 0, 128);
@@ -106,9 +106,11 @@ private:
         long want = bitCount_;
         while (want <= index) want *= 2;
         if (want == bitCount_) return true;
-        bits_ = resizeBitArray(bits_, bitCount_, static_cast<int>(want));
-        bitCount_ = bits_ ? static_cast<int>(want) : 0;
-        return bits_ != nullptr;
+        std::uint32_t* grown = resizeBitArray(bits_, bitCount_, static_cast<int>(want));
+        if (!grown) return false;  // the marks so far stay
+        bits_ = grown;
+        bitCount_ = static_cast<int>(want);
+        return true;
     }
     std::uint32_t* bits_ = nullptr;
     int bitCount_ = 0;

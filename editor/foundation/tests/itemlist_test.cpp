@@ -272,8 +272,16 @@ TEST(BitArray, ResizeKeepsOldWords) {
     bits = resizeBitArray(bits, 128, 32);  // smaller: only what fits is kept
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(bits[0], 0xDEADBEEFu);
-    bits = resizeBitArray(bits, 4, 64);  // under 8 bits nothing is copied
-    EXPECT_EQ(bits[0], 0u);
+    bits = resizeBitArray(bits, 4, 64);  // the caller's 4 bits come along, nothing beyond them
+    EXPECT_EQ(bits[0], 0xFu);
+    delete[] bits;
+    bits = new std::uint32_t[2]{0xFFFFFFFFu, 0xFFFFFFFFu};
+    bits = resizeBitArray(bits, 33, 64);  // 33 bits live in two words: bit 32 is kept
+    EXPECT_EQ(bits[0], 0xFFFFFFFFu);
+    EXPECT_EQ(bits[1], 0x1u);
+    delete[] bits;
+    bits = resizeBitArray(nullptr, 0, 33);  // room for bit 32
+    bits[1] |= 1u;
     delete[] bits;
     bits = resizeBitArray(nullptr, 0, 40);  // 40 bits: 5 bytes, two words
     ASSERT_NE(bits, nullptr);
