@@ -1,6 +1,10 @@
 #include "messages/emitters.h"
 
+#include "platform/ui/msgbox.h"
+#include "runtime/bridgeclient.h"
 #include "runtime/companions.h"
+
+#include <cstdio>
 
 smi_error_code msgAddWithoutParameters(SBStatus& status, const char* module, unsigned long id) {
     SBParamList list;
@@ -11,6 +15,15 @@ smi_error_code msgAddWithoutParameters(SBStatus& status, const char* module, uns
 namespace {
 
 void ensureLoaded(const char* module) { qoErrorManager::instance()->ensureLoaded(module); }
+
+// The bridge that could not be started: the catalogue's text, the system's error code in the caption.
+void showBridgeStartFailure(int error) {
+    std::string text;
+    msgText(&text, bridgeMessageModule, bridgeMsgCannotStart);
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "Error %x", static_cast<unsigned>(error));
+    MessageBox(0, text.c_str(), caption, MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
 
 }  // namespace
 
@@ -52,4 +65,5 @@ int msgDnsBoxLabels(const char* module, unsigned long id, UINT buttons, UINT ico
 
 void messagesInstallRuntimeHooks() {
     setServerMessageText(&msgText<const char*, const char*>);
+    setBridgeStartFailureReport(&showBridgeStartFailure);
 }

@@ -91,6 +91,7 @@ int msgDnsBoxLabels(const char* module, unsigned long id, UINT buttons, UINT ico
 }
 
 // Installs what the runtime library (below this subsystem) takes from it: the msgText_ss emitter
-// as the companion-server registration's outcome text (runtime/companions.h). A program calls it
-// once at start-up, before it registers its servers.
+// as the companion-server registration's outcome text (runtime/companions.h), and the box that
+// reports a bridge that cannot be started (runtime/bridgeclient.h). A program calls it once at
+// start-up, before it registers its servers or connects to the bridge.
 void messagesInstallRuntimeHooks();

@@ -5,8 +5,6 @@
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
-#include "platform/ui/msgbox.h"
-#include "messages/emitters.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -109,15 +107,24 @@ long startRequest(WORD code, const char* program, const char* arguments, int sho
     return bridgeRequest(code, text.c_str(), 0, reply.data(), &length);
 }
 
-// The launch failure's box: the catalogue's text, the system's error code in the caption.
+bridgeStartFailureReport& startFailureReport() {
+    static bridgeStartFailureReport report = nullptr;
+    return report;
+}
+
+// The launch failure goes to the program's reporter (the catalogue's box, installed by the messages
+// subsystem); with none installed nothing is shown.
 void bridgeReportStartFailure(int error) {
-    std::string text;
-    msgText(&text, bridgeMessageModule, bridgeMsgCannotStart);
-    MessageBox(0, text.c_str(), textOf("Error %x", static_cast<unsigned>(error)).c_str(),
-               MB_ICONEXCLAMATION | MB_TASKMODAL);
+    if (bridgeStartFailureReport report = startFailureReport()) report(error);
 }
 
 }  // namespace
+
+bridgeStartFailureReport setBridgeStartFailureReport(bridgeStartFailureReport report) {
+    bridgeStartFailureReport previous = startFailureReport();
+    startFailureReport() = report;
+    return previous;
+}
 
 // ---- Connecting ---------------------------------------------------------------------------------
 

@@ -40,6 +40,14 @@ inline constexpr const char* bridgeProgramName = "liaisor";
 inline constexpr const char* bridgeMessageModule = "QOCOMMN";
 inline constexpr unsigned long bridgeMsgCannotStart = 1821;
 
+// Shows that the bridge could not be started; `error` is the system's error code. The runtime is
+// below the message catalogues and the windows, so the program installs the reporter at start-up
+// (messagesInstallRuntimeHooks: the catalogue's message bridgeMsgCannotStart in a task-modal box
+// captioned "Error <code in hex>"); until then a failed start is reported by the result alone.
+using bridgeStartFailureReport = void (*)(int error);
+// Installs the reporter (null: none); returns the one it replaces.
+bridgeStartFailureReport setBridgeStartFailureReport(bridgeStartFailureReport report);
+
 // A program's link endpoint. Creating it connects; destroying it disconnects.
 class ipc {
 public:

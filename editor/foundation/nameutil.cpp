@@ -15,10 +15,7 @@
 #include <vector>
 
 #include "editor/foundation/cfgstore.h"
-#include "editor/foundation/dialog.h"
 #include "editor/foundation/itemlist.h"
-#include "editor/foundation/msgboxes.h"
-#include "editor/foundation/progressdlg.h"
 #include "editor/foundation/zfile.h"
 #include "runtime/filequeries.h"
 #include "runtime/pathname.h"
@@ -27,7 +24,19 @@
 
 namespace {
 
-void nameutilErrorBox(unsigned id, const char* append) { errorBoxIdAppend(id, append); }
+nameErrorReport& errorReport() {
+    static nameErrorReport report = nullptr;
+    return report;
+}
+
+searchCancelTest& cancelTest() {
+    static searchCancelTest test = nullptr;
+    return test;
+}
+
+void nameutilErrorBox(unsigned id, const char* append) {
+    if (nameErrorReport report = errorReport()) report(id, append);
+}
 
 constexpr std::size_t kMaxBusText = 1023;  // bus texts are read in a 1024-byte buffer
 // Indices are kept below 2^30, so bit counts fit an int and ranges cannot overflow.
@@ -633,30 +642,18 @@ int extensionMatchesSetting(const char* name) {
     return foldCompare(ext.c_str(), settingExtension) == 0 ? 1 : 0;
 }
 
-// ---- Dialog messages -----------------------------------------------------------------------------------
+// ---- Reports ----------------------------------------------------------------------------------------
 
-int warnFieldRequired(const char* label, dialog* dlg) {
-    char clean[100];
-    int n = 0;
-    for (const char* p = label ? label : ""; *p && n < 99; ++p) {
-        if (*p != '&') clean[n++] = *p;
-    }
-    clean[n] = '\0';
-    if (char* colon = std::strrchr(clean, ':')) *colon = '\0';
-    char message[256];
-    loadResString(msgFieldRequired, message, sizeof message);
-    const std::string text = std::string(message) + " '" + clean + "'.";
-    infoBoxText(text.c_str(), 0, dlg ? dlg->window : 0);
-    return 1;
+nameErrorReport setNameErrorReport(nameErrorReport report) {
+    nameErrorReport previous = errorReport();
+    errorReport() = report;
+    return previous;
 }
 
-int confirmExitDialog(unsigned messageId, const char* name, dialog* dlg) {
-    char message[256];
-    char tail[256];
-    loadResString(messageId, message, sizeof message);
-    loadResString(msgContinueExitingDialog, tail, sizeof tail);
-    const std::string text = std::string(message) + " '" + (name ? name : " ") + "'. " + tail;
-    return askYesNoCancelText(text.c_str(), 0, dlg ? dlg->window : 0, 1) == answerYes ? 0 : 1;
+searchCancelTest setSearchCancelTest(searchCancelTest test) {
+    searchCancelTest previous = cancelTest();
+    cancelTest() = test;
+    return previous;
 }
 
 // ---- Library and include files --------------------------------------------------------------------------
@@ -688,10 +685,10 @@ std::vector<std::string> netlistLines() {
     return lines;
 }
 
-// The long operation's cancel test: the progress box's pump.
+// The long operation's cancel test (the progress box's pump, when the program installed it).
 bool searchCancelled() {
-    progressDlg* box = progressDlg::current();
-    return box && box->pump() != 0;
+    searchCancelTest test = cancelTest();
+    return test && test();
 }
 
 // Finds a file along the search folders, starting in the current folder.
@@ -770,14 +767,14 @@ int findModelDefinition(const char* file, const char* directories, const char* n
         }
         pathName where;
         if (!locate(files[f], directories, where)) {
-            if (!stimulus) errorBoxIdAppend(msgCannotOpenFile, files[f].c_str());
+            if (!stimulus) nameutilErrorBox(msgCannotOpenFile, files[f].c_str());
             continue;
         }
         if (std::find(searched.begin(), searched.end(), where.path) != searched.end()) continue;
         searched.push_back(where.path);
         zfile input(where, "r");
         if (input.state() == zfile::stateFailed) {
-            if (!stimulus) errorBoxIdAppend(msgCannotOpenFile, files[f].c_str());
+            if (!stimulus) nameutilErrorBox(msgCannotOpenFile, files[f].c_str());
             continue;
         }
         bool skippingSubckt = false;
@@ -856,12 +853,12 @@ void collectIncludeFiles(const char* file, const char* directories, stringList& 
         pathName where;
         const std::string wanted = name;
         if (!locate(wanted, directories, where)) {
-            errorBoxIdAppend(msgCannotOpenFile, wanted.c_str());
+            nameutilErrorBox(msgCannotOpenFile, wanted.c_str());
             continue;
         }
         zfile input(where, "r");
         if (input.state() == zfile::stateFailed) {
-            errorBoxIdAppend(msgCannotOpenFile, wanted.c_str());
+            nameutilErrorBox(msgCannotOpenFile, wanted.c_str());
             continue;
         }
         readLines(input, [&](const char* text, int) {

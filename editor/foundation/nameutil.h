@@ -1,8 +1,14 @@
 // Name, number and include-file utilities shared by the editor's items, dialogs and netlist
 // writers: the syntax of bus and signal names (D[0-7],EN,A[1..3]) with member counting, naming
 // and lookup; checks of names the user typed; small conversions (grid values, coordinate scaling,
-// version text, orientation and alignment letters, identifiers); two dialog messages; and the
-// search of the simulator's library and include files named in the settings file.
+// version text, orientation and alignment letters, identifiers); and the search of the simulator's
+// library and include files named in the settings file. The two dialog messages of these utilities
+// live on the window side (editor/foundation/gui/nameutil_gui.h).
+//
+// These utilities show nothing themselves: a message about a name or a file goes to the error
+// reporter and the long searches ask the cancel test, both installed by the program at start-up
+// (foundationInstallGuiHooks, editor/foundation/gui/nameutil_gui.h: an error box with the text
+// appended, and the progress box's pump). Until then nothing is shown and no search is cancelled.
 //
 // Bus-name text: elements separated by ',' (inside brackets ',' separates indices). An element is
 // a plain name, or a base name, '[', an index list and ']'. The index list holds non-negative
@@ -11,7 +17,6 @@
 // bound to its second.
 #pragma once
 
-class dialog;
 class pathName;
 class stringList;
 
@@ -23,8 +28,6 @@ constexpr unsigned msgMismatchedBrace = 1209;          // "Mismatched brace"
 constexpr unsigned msgMismatchedOverbar = 1210;        // "Mismatched overbar character"
 constexpr unsigned msgSpacesInSymbolName = 1212;       // "Spaces are not allowed in symbol or package names"
 constexpr unsigned msgNoNameSpecified = 1213;          // "No name specified"
-constexpr unsigned msgFieldRequired = 13063;           // "Warning: data is required for field"
-constexpr unsigned msgContinueExitingDialog = 23895;   // "Continue exiting dialog?"
 
 // ---- Bus and signal names -------------------------------------------------------------------------
 // Number of members; 0 for null or empty text, bad syntax, or an index repeated within one bracket
@@ -84,11 +87,14 @@ int isXilinxNetFile(const char* name);        // ".XNF", ".XFF", ".XTF"
 int isXilinxLibName(const char* name);        // "XC*", "XBLOX", "XILINX"
 int extensionMatchesSetting(const char* name);  // the comparison text is empty: always 0
 
-// ---- Dialog messages (the dialog's window is the owner when a dialog is given) ---------------------
-// "Warning: data is required for field '<label>'." in an information box; 1.
-int warnFieldRequired(const char* label, dialog* dlg);
-// "<message> '<name>'. Continue exiting dialog?" Yes/No/Cancel; 0 for Yes, else 1.
-int confirmExitDialog(unsigned messageId, const char* name, dialog* dlg);
+// ---- Reports ----------------------------------------------------------------------------------------
+// Receives a message id of these utilities (or zfile.h's msgCannotOpenFile) and the text it names.
+using nameErrorReport = void (*)(unsigned id, const char* text);
+// Answers true when the user cancelled the long operation.
+using searchCancelTest = bool (*)();
+// Install the reporter / the cancel test (null: none); each returns the one it replaces.
+nameErrorReport setNameErrorReport(nameErrorReport report);
+searchCancelTest setSearchCancelTest(searchCancelTest test);
 
 // ---- Library and include files -------------------------------------------------------------------
 // The files searched are `file`, or the ".lib"/".inc" files (".stmlib" when stimulusKind is given)

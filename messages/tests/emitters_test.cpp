@@ -1,6 +1,7 @@
 #include "messages/emitters.h"
 #include "msgtest.h"
 #include "platform/ui/msgbox.h"
+#include "runtime/bridgeclient.h"
 #include "runtime/companions.h"
 
 #include <climits>
@@ -143,6 +144,20 @@ TEST_F(Emitters, FailingCatalogueIsShownAndTheMessageStillBuilt) {
     EXPECT_EQ(out, "WARNING(QOCOMMN-90002):  Warning.");
     EXPECT_EQ(-1, msgText(&out, "QOCOMMN", 1524));
     EXPECT_EQ(responder->boxes().size(), 1u);
+}
+
+TEST_F(Emitters, RuntimeHooksReportABridgeThatCannotBeStartedInTheCataloguesBox) {
+    messagesInstallRuntimeHooks();
+    const bridgeStartFailureReport installed = setBridgeStartFailureReport(nullptr);
+    ASSERT_NE(nullptr, installed);
+    setBridgeStartFailureReport(installed);
+    responder->onMessageBox(IDOK, "could not be started");
+    installed(2);
+    ASSERT_EQ(1u, responder->boxes().size());
+    EXPECT_EQ("Error 2", responder->boxes()[0].caption);  // no such file
+    EXPECT_NE(std::string::npos, responder->boxes()[0].text.find("QOCOMMN-1821")) << responder->boxes()[0].text;
+    EXPECT_EQ(MB_ICONEXCLAMATION | MB_TASKMODAL, responder->boxes()[0].type);
+    EXPECT_EQ(0u, responder->boxes()[0].owner);
 }
 
 TEST_F(Emitters, RuntimeHooksGiveTheCompanionServersTheirText) {

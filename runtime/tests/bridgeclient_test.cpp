@@ -4,12 +4,11 @@
 #include "runtime/tests/bridgetest.h"
 
 #include "platform/maker/kvocommon.h"
-#include "platform/ui/backend.h"
-#include "platform/ui/msgbox.h"
-#include "platform/ui/responder.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 using namespace bridgetest;
 
@@ -253,27 +252,23 @@ TEST_F(StandInBridge, FileInfoReadsTheHoldersReplyAndClearsTheBitsWhenNoneHolds)
 }
 
 TEST_F(BridgeTest, ABridgeThatCannotBeStartedIsReportedOnlyWhenAskedFor) {
-    ui::resetForTests();
     plat::putEnv(kvoInstallRootVariable, std::filesystem::path(SUITE_BIN_DIR).parent_path().string());
     plat::putEnv("XDG_CONFIG_HOME", root + "/config");
     window = bridgekit::makeLinkWindow(kClientClass, "Tester");
     char name[32] = {};
     unsigned capacity = sizeof name;
-    {
-        ui::ScriptedResponder boxes;
-        boxes.onMessageBox(IDOK, "could not be started");
-        EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
-        ASSERT_EQ(1u, boxes.boxes().size());
-        EXPECT_EQ("Error 2", boxes.boxes()[0].caption);  // no such file
-        EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("QOCOMMN-1821")) << boxes.boxes()[0].text;
-        EXPECT_EQ(MB_ICONEXCLAMATION | MB_TASKMODAL, boxes.boxes()[0].type);
-        EXPECT_EQ(0u, boxes.boxes()[0].owner);
-    }
-    {
-        ui::ScriptedResponder boxes;
-        EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 0));
-        EXPECT_TRUE(boxes.boxes().empty());
-    }
+    static std::vector<int> reported;
+    reported.clear();
+    const bridgeStartFailureReport before = setBridgeStartFailureReport([](int error) { reported.push_back(error); });
+    EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
+    EXPECT_EQ(std::vector<int>{ENOENT}, reported);  // no such file
+    reported.clear();
+    EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 0));
+    EXPECT_TRUE(reported.empty());
     EXPECT_EQ(0, bridgeRequest(IPC_FIND_APP, "x", 0, nullptr, nullptr));
-    ui::resetForTests();
+
+    // With no reporter installed a failed start is told by the result alone.
+    setBridgeStartFailureReport(nullptr);
+    EXPECT_EQ(0u, bridgeConnect("Tester", window, name, &capacity, 1));
+    setBridgeStartFailureReport(before);
 }
