@@ -135,6 +135,20 @@ TEST_F(AnalysisSetTest, SectionBoundaries) {
     }
 }
 
+TEST_F(AnalysisSetTest, TextFieldsOfAnyLengthRoundTrip) {
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) longText += "V(N" + std::to_string(i) + ") ";
+    longText.pop_back();
+    const std::string section = "@analysis\n.TRAN 1 0 0 1\n+0 1ns\n+1 10us\n+4 1MEG\n+5 " + longText +
+                                "\n.TEMP 1 " + longText + "\n";
+    const std::string path = sandbox.file("long.sec", section);
+    analysisSetupSet set;
+    EXPECT_EQ(readFrom(path, set), "<end>");
+    EXPECT_EQ(set.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[5], longText);
+    EXPECT_EQ(set.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures, longText);
+    EXPECT_EQ(writeSection(set), section);
+}
+
 TEST_F(AnalysisSetTest, NoiseAndFourierKeywordsReachTheirRecords) {
     const std::string path = sandbox.file("k.sec", "@analysis\n.noise 1 2 1\n+3 V(OUT)\n.four 1 0 0 1\n+4 1MEG\n");
     analysisSetupSet set;
