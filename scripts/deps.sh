@@ -11,6 +11,7 @@ packages=(
   libx11-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core xdotool
   poppler-utils
+  ngspice
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/base/msgloop.h"
 #include "platform/base/runtimedir.h"
 #include "platform/base/system.h"
+#include "platform/base/textescape.h"
 #include "platform/base/window_internal.h"
 #include "platform/base/xproc_internal.h"
 
@@ -56,15 +57,7 @@ struct WindowEntry {
 
 std::string escapeText(const std::string& s) {
     std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
+    plat::appendEscapedField(out, s);
     return out;
 }
 

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+
+#include "platform/maker/aliasstore.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using aliasvc::AliasStore;
+using aliasvc::AliasTables;
+using aliasvc::LookupKind;
+using aliasvc::parseAliasFile;
+
+const std::string fixtures = std::string(SUITE_TEST_FIXTURES) + "/aliases/";
+
+std::string find(const AliasStore& store, const std::string& name, LookupKind kind) {
+    std::string out;
+    return store.lookup(name, kind, out) ? out : "<none>";
+}
+
+class AliasStoreTest : public testsupport::SandboxTest {};
+
+TEST_F(AliasStoreTest, WrittenRecordsReadBackThroughEveryLookup) {
+    const std::string path = sandbox / "design.als";
+    {
+        AliasStore store;
+        ASSERT_EQ(store.open(path, "w"), 0);
+        EXPECT_EQ(store.addDevice("R_R1", "R1", "", {"1", "2"}, {"N1", "N3"}), 0);
+        EXPECT_EQ(store.addNet("OUT", "N3"), 0);
+        EXPECT_EQ(store.addNet("odd\tname\\with\nbreaks", "N7"), 0);
+        // Alias entries as the template stage writes them; the dots of a hierarchical name stay.
+        EXPECT_EQ(store.addText("Q_Q1          Q1(B=N1 C=N3 E=0 )\nX_X1_U1    X1.U1(A=N4 )"), 0);
+        EXPECT_EQ(store.beginSubcircuit("AMP", 2), 0);
+        EXPECT_EQ(store.addNet("IN", "1"), 0);
+        EXPECT_EQ(store.endSubcircuit(), 0);
+        // A name recorded twice keeps its first node.
+        EXPECT_EQ(store.addNet("OUT", "N99"), 0);
+        EXPECT_FALSE(store.path().empty());
+        EXPECT_EQ(store.close(), 0);
+    }
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "r"), 0) << store.errorText();
+    EXPECT_EQ(find(store, "R1", LookupKind::deviceOfPart), "R_R1");
+    EXPECT_EQ(find(store, "r1", LookupKind::deviceOfPart), "R_R1");
+    EXPECT_EQ(find(store, "Q1", LookupKind::deviceOfPart), "Q_Q1");
+    EXPECT_EQ(find(store, "X1.U1", LookupKind::deviceOfPart), "X_X1_U1");
+    EXPECT_EQ(find(store, "OUT", LookupKind::nodeOfNet), "N3");
+    EXPECT_EQ(find(store, "out", LookupKind::nodeOfNet), "N3");
+    EXPECT_EQ(find(store, "odd\tname\\with\nbreaks", LookupKind::nodeOfNet), "N7");
+    EXPECT_EQ(find(store, "AMP.IN", LookupKind::nodeOfNet), "1");
+    EXPECT_EQ(find(store, "IN", LookupKind::nodeOfNet), "<none>");
+    EXPECT_EQ(find(store, "R1:2", LookupKind::nodeOfPin), "N3");
+    EXPECT_EQ(find(store, "Q1:E", LookupKind::nodeOfPin), "0");
+    EXPECT_EQ(find(store, "X1.U1:A", LookupKind::nodeOfPin), "N4");
+    EXPECT_EQ(find(store, "R1", LookupKind::nodeOfNet), "<none>");
+    std::string terminal;
+    ASSERT_TRUE(store.lookupTerminal("q1:b", terminal));
+    EXPECT_EQ(terminal, "B");
+    EXPECT_FALSE(store.lookupTerminal("Q1:X", terminal));
+    // Reading does not write: the store answers EBADF to records.
+    EXPECT_EQ(store.addNet("NEW", "N1"), EBADF);
+}
+
+TEST_F(AliasStoreTest, TheFileIsPlainTextOneRecordALine) {
+    const std::string path = sandbox / "plain.als";
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    store.addDevice("R_R1", "R1", "", {"1"}, {"N1"});
+    store.beginSubcircuit("AMP", 1);  // left open: the close ends it
+    store.addNet("A B", "N\t2");
+    ASSERT_EQ(store.close(), 0);
+    EXPECT_EQ(sandbox.read("plain.als"),
+              "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n"
+              "device\tR_R1\tR1\npin\tR1\t1\tN1\nsubckt\tAMP\t1\nnet\tA B\tN\\t2\nends\nend\t5\n");
+    AliasTables tables;
+    int line = -1;
+    std::string error;
+    EXPECT_TRUE(parseAliasFile(sandbox.read("plain.als"), tables, line, error)) << error;
+}
+
+TEST_F(AliasStoreTest, FixtureReads) {
+    AliasStore store;
+    ASSERT_EQ(store.open(fixtures + "design.als", "r"), 0) << store.errorText();
+    EXPECT_EQ(find(store, "name with\ttab", LookupKind::nodeOfNet), "N9");
+    EXPECT_EQ(find(store, "amp.in", LookupKind::nodeOfNet), "1");
+}
+
+TEST(AliasFile, DamagedFilesAreRefusedWithTheLineAndWhy) {
+    struct Case {
+        const char* bytes;
+        int line;
+        const char* why;
+    } cases[] = {
+        {"", 0, "empty"},
+        {"<?xml?>\n", 1, "not an alias file"},
+        {"aliases\t2\nend\t0\n", 1, "version"},
+        {"aliases\t1\nnet\tA\tN1\n", 0, "cut short"},
+        {"aliases\t1\nnet\tA\tN1\nend\t2\n", 3, "end line counts 2"},
+        {"aliases\t1\nnet\tA\n", 2, "net record"},
+        {"aliases\t1\nnet\tA\t\nend\t1\n", 2, "net record"},
+        {"aliases\t1\npin\tR1\t1\nend\t1\n", 2, "pin record"},
+        {"aliases\t1\ndevice\tR_R1\nend\t1\n", 2, "device record"},
+        {"aliases\t1\nnet\tA\\q\tN1\nend\t1\n", 2, "backslash"},
+        {"aliases\t1\nnet\tA\\\tN1\nend\t1\n", 2, "backslash"},
+        {"aliases\t1\nwire\tA\tN1\nend\t1\n", 2, "unknown record"},
+        {"aliases\t1\nends\nend\t1\n", 2, "without a subcircuit"},
+        {"aliases\t1\nsubckt\tS\t1\nend\t1\n", 3, "not ended"},
+        {"aliases\t1\nsubckt\tS\t-1\nends\nend\t2\n", 2, "pin count"},
+        {"aliases\t1\nend\t0\nnet\tA\tN1\n", 3, "follows"},
+        {"aliases\t1\nend\tx\n", 2, "number of records"},
+    };
+    for (const Case& c : cases) {
+        AliasTables tables;
+        int line = -1;
+        std::string error;
+        EXPECT_FALSE(parseAliasFile(c.bytes, tables, line, error)) << c.bytes;
+        EXPECT_EQ(line, c.line) << c.bytes;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.bytes << " -> " << error;
+        EXPECT_EQ(tables.records(), 0u);
+    }
+    std::string deep = "aliases\t1\n";
+    for (int i = 0; i < 65; ++i) deep += "subckt\tS\t0\n";
+    AliasTables tables;
+    int line = 0;
+    std::string error;
+    EXPECT_FALSE(parseAliasFile(deep, tables, line, error));
+    EXPECT_EQ(line, 66);
+    std::string longField = "aliases\t1\nnet\t" + std::string(4097, 'a') + "\tN1\nend\t1\n";
+    EXPECT_FALSE(parseAliasFile(longField, tables, line, error));
+    EXPECT_NE(error.find("4096"), std::string::npos);
+}
+
+TEST(AliasFile, BlankAndCommentLinesAndCrLfAreAccepted) {
+    AliasTables tables;
+    int line = 0;
+    std::string error;
+    ASSERT_TRUE(parseAliasFile("aliases\t1\r\n\r\n# note\r\nnet\tA\tN1\r\nend\t1\r\n# after\n\n", tables, line, error))
+        << error;
+    std::string node;
+    EXPECT_TRUE(tables.lookup("a", LookupKind::nodeOfNet, node));
+    EXPECT_EQ(node, "N1");
+}
+
+TEST_F(AliasStoreTest, ADamagedFileIsRefusedAndLeftAsItWas) {
+    const std::string bytes = "aliases\t1\nnet\tOUT\tN3\nnet\tIN\n";
+    const std::string path = sandbox.file("damaged.als", bytes);
+    AliasStore store;
+    EXPECT_EQ(store.open(path, "r"), EINVAL);
+    EXPECT_EQ(store.errorText(),
+              "the alias file \"" + path + "\" is damaged at line 3: a net record needs a net name and a node; "
+              "it was not read");
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(find(store, "OUT", LookupKind::nodeOfNet), "<none>");
+    EXPECT_EQ(store.close(), 0);
+    EXPECT_EQ(sandbox.read("damaged.als"), bytes);
+
+    EXPECT_EQ(store.open(fixtures + "cutshort.als", "r"), EINVAL);
+    EXPECT_NE(store.errorText().find("cut short"), std::string::npos);
+    EXPECT_EQ(store.open(sandbox / "missing.als", "r"), ENOENT);
+    EXPECT_NE(store.errorText().find("cannot read"), std::string::npos);
+    EXPECT_EQ(store.open(sandbox / "x.als", "a"), EINVAL);
+}
+
+TEST_F(AliasStoreTest, AWriteThatFailsKeepsTheOldFile) {
+    const std::string path = sandbox.file("design.als", "aliases\t1\nend\t0\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);  // read-only: the store may not replace it
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    store.addNet("OUT", "N3");
+    EXPECT_EQ(store.close(), EACCES);
+    EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
+    EXPECT_EQ(sandbox.read("design.als"), "aliases\t1\nend\t0\n");
+}
+
+TEST(AliasStore, RecordsNeedAStoreOpenForWritingAndSoundEntries) {
+    AliasStore store;
+    EXPECT_EQ(store.addNet("A", "N1"), EBADF);
+    EXPECT_EQ(store.addText("R_R1 R1(1=N1 )"), EBADF);
+    EXPECT_EQ(store.endSubcircuit(), EBADF);
+    EXPECT_EQ(find(store, "A", LookupKind::nodeOfNet), "<none>");
+}
+
+TEST_F(AliasStoreTest, MalformedAliasEntriesAreRefusedAndTheSoundOnesKept) {
+    AliasStore store;
+    ASSERT_EQ(store.open(sandbox / "t.als", "w"), 0);
+    EXPECT_EQ(store.addText("R_R1 R1 no parenthesis\nC_C1   C1(1=N5 2=0 )\n\nD_D1 D1(1=N1 junk )"), EINVAL);
+    EXPECT_EQ(store.addText("X_X2 X2(A=N1"), EINVAL);
+    EXPECT_EQ(store.endSubcircuit(), EINVAL);
+    EXPECT_EQ(store.addNet("", "N1"), EINVAL);
+    EXPECT_EQ(store.addNet(std::string(5000, 'n'), "N1"), EINVAL);
+    EXPECT_EQ(find(store, "C1", LookupKind::deviceOfPart), "C_C1");
+    EXPECT_EQ(find(store, "C1:2", LookupKind::nodeOfPin), "0");
+    EXPECT_EQ(find(store, "D1:1", LookupKind::nodeOfPin), "N1");
+    EXPECT_EQ(find(store, "R1", LookupKind::deviceOfPart), "<none>");
+    ASSERT_EQ(store.close(), 0);
+    EXPECT_EQ(store.open(sandbox / "t.als", "r"), 0) << store.errorText();
+    EXPECT_EQ(find(store, "D1", LookupKind::deviceOfPart), "D_D1");
+}
+
+}  // namespace
