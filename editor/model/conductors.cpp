@@ -31,7 +31,7 @@ int segment::removeFromPage(page*, int) {
     return 0;
 }
 
-schitem* segment::clone() { return copyItem(nullptr); }
+schitem* segment::clone() { return nullptr; }  // each segment kind copies itself
 char* segment::read(zfile*, char*, int, int*) { return nullptr; }
 int segment::write(zfile*, int) { return 0; }
 int segment::linkIntoList(page*) { return 0; }
@@ -45,7 +45,6 @@ int segment::moveBy(point delta) {
 }
 
 int segment::isPointAt(point* p) { return p && anchor.equals(*p) && endPoint.equals(*p) ? 1 : 0; }
-int segment::hasEndAt(point* p) { return p && (anchor.equals(*p) || endPoint.equals(*p)) ? 1 : 0; }
 schitem* segment::ownerCopper() { return owner; }
 const schitem* segment::ownerCopperConst() const { return owner; }
 
@@ -55,7 +54,7 @@ void segment::bounds(box* out) {
     out->normalize();
 }
 
-int segment::isOnlySegment() { return !owner || owner->segmentCount() <= 1 ? 1 : 0; }
+int segment::isOnlySegment() { return previousOwner && previousOwner->segmentCount() == 1 ? 1 : 0; }
 
 int segment::verify(int a) {
     if (isZeroLength()) checkTrace(4, "segment, Zero length segment");
@@ -67,6 +66,7 @@ template <class S>
 S* copySegment(const S& from, page* pg) {
     auto* s = new S(&from.anchor);
     s->endPoint = from.endPoint;
+    if constexpr (requires { s->memberText; }) s->memberText = from.memberText;
     if (s->copyFrom(pg, from)) {
         delete s;
         return nullptr;
@@ -83,8 +83,8 @@ segment* wireseg::copyGeometry() {
     return s;
 }
 void wireseg::drawDragged(int, int, int) {}
-segment* wireseg::copyItem(page* pg) { return copySegment(*this, pg); }
-schitem* wireseg::clone() { return copyItem(nullptr); }
+segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
+schitem* wireseg::clone() { return copySegment(*this, nullptr); }
 int wireseg::addToPage(page*, int) { return 0; }
 int wireseg::linkIntoList(page*) { return 0; }
 
@@ -97,13 +97,9 @@ segment* busseg::copyGeometry() {
     return s;
 }
 void busseg::drawDragged(int, int, int) {}
-segment* busseg::copyItem(page* pg) {
-    busseg* s = copySegment(*this, pg);
-    if (s) s->memberText = memberText;
-    return s;
-}
+segment* busseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 int busseg::hasLabel() { return segment::hasLabel() || !memberText.empty() ? 1 : 0; }
-schitem* busseg::clone() { return copyItem(nullptr); }
+schitem* busseg::clone() { return copySegment(*this, nullptr); }
 int busseg::addToPage(page*, int) { return 0; }
 int busseg::linkIntoList(page*) { return 0; }
 

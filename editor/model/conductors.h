@@ -7,6 +7,11 @@
 //
 // The segment operations drawDragged and eraseDragged of the segment itself take an erase flag;
 // the item-level operations of the same role are drawSelectedAt and drawUnselectedAt.
+//
+// The bus and copper code knows some segment operations by other names: placeNew =
+// connectAfterPlace, copyShape = copyGeometry, versionCopy = copyItem, takeAttributes =
+// takeAttributesFrom, takeRangeAttributes = takeAttributesInRange, overlapsCollinear =
+// overlapsOrTouches; its sourceCopper (the copper a segment came from) is previousOwner.
 #pragma once
 
 #include <string>
@@ -53,7 +58,6 @@ public:
     int moveBy(point delta) override;
     int isConnector() override { return 1; }
     int isPointAt(point* p) override;
-    int hasEndAt(point* p) override;
     schitem* ownerCopper() override;
     const schitem* ownerCopperConst() const override;
     void bounds(box* out) override;

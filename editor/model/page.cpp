@@ -507,6 +507,37 @@ void page::restoreModifiedState(const pageModifiedState* record) {
     if (design) design->modified = record->designModified;
 }
 
+namespace {
+template <typename Fn>
+void forEachVisible(page& pg, Fn fn) {
+    pageItemList* lists[] = {&pg.parts, &pg.ports, &pg.wires, &pg.graphics, &pg.buses,
+                             &pg.viewPoints, &pg.annotations, &pg.markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) fn(item);
+    }
+}
+}  // namespace
+
+void page::removeTargetAttributes() {
+    forEachVisible(*this, [](schitem* item) { item->removeTargetAttributes(); });
+}
+
+void page::updateTextExtents() {
+    forEachVisible(*this, [](schitem* item) { item->updateAttributeExtents(); });
+}
+
+int page::linkVersions(schitem* item, schitem* other, int mode) {
+    if (!item) return 0;
+    int result = 0;
+    if (mode == 1) {
+        result = item->parkJunctions(this, 0);
+        if (result) return result;
+    }
+    if (other) result = item->moveJunctionsTo(this, other);
+    return result;
+}
+
 // --- time stamps and versions -------------------------------------------------------------------
 
 void page::advanceTimestamp() {

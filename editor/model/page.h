@@ -154,6 +154,15 @@ public:
     void saveModifiedState(pageModifiedState* record) const;
     void restoreModifiedState(const pageModifiedState* record);
 
+    // Every visible item gives up its instance attributes and takes its own back.
+    void removeTargetAttributes();
+    // Every visible item recomputes its attribute text extents (after a zoom change).
+    void updateTextExtents();
+    // Hands an item's junctions to another version: with mode 1 the item first parks its
+    // junctions and a non-zero answer of that ends it; then, when `other` is given, the item moves
+    // its junctions to it. The result of the last step.
+    int linkVersions(schitem* item, schitem* other, int mode);
+
     // --- time stamps and versions -----------------------------------------------------------
     void advanceTimestamp();
     void stepBack();

@@ -260,6 +260,21 @@ TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
 }
 
+TEST_F(PageTest, InstanceAttributesLeaveEveryItem) {
+    part* p = build.addPart("R", {0, 0}, "R1");
+    port* q = build.addPort("GLOBAL", {0, 0}, "VCC");
+    std::vector<std::unique_ptr<targetAttr>> overrides;
+    for (schitem* item : {static_cast<schitem*>(p), static_cast<schitem*>(q)}) {
+        overrides.push_back(std::make_unique<targetAttr>("1;1:"));
+        overrides.back()->setString("VALUE");
+        item->displaceAttribute(overrides.back().get());
+    }
+    pg.removeTargetAttributes();
+    EXPECT_EQ(nullptr, p->findAttribute("VALUE"));
+    EXPECT_EQ(nullptr, q->findAttribute("VALUE"));
+    EXPECT_NE(nullptr, q->findAttribute("LABEL"));
+}
+
 TEST_F(PageTest, FindMarkerByLabelAndNode) {
     marker* m = build.addMarker("VOLTAGEDIFF", {0, 0});
     m->attributes->append(attribute::attributeById(ATTR_LABEL, "Pair1"));
