@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -171,8 +172,19 @@ void page::deleteEveryItem() {
         for (list2pNode* n = pageAttributes->head; n; n = n->next) delete pageAttributes->at(n);
         pageAttributes->releaseAll();
     }
-    // Junctions first: the items' destructors must not reach a junction that is already gone, and
-    // a parked junction is never also in the circuit's list.
+    // A junction parked while still in the circuit is deleted once, with the circuit's list.
+    std::unordered_set<const void*> inCircuit;
+    if (parkedJunctions.head) {
+        for (list2pNode* n = junctions.head; n; n = n->next) inCircuit.insert(n->data);
+    }
+    for (list2pNode* n = parkedJunctions.head; n;) {
+        list2pNode* following = n->next;
+        if (inCircuit.count(n->data)) {
+            list2pPos pos = n;
+            parkedJunctions.removeAt(pos);
+        }
+        n = following;
+    }
     deleteItems(junctions, false);
     deleteItems(parts, true);
     deleteItems(ports, true);

@@ -84,6 +84,7 @@ TEST_F(PageTest, DeleteEveryItemEmptiesEveryList) {
     build.addOneOfEach();
     auto* parked = new junction;
     pg.parkJunction(parked);
+    pg.parkJunction(static_cast<junction*>(pg.junctions.head->data));  // parked and in the circuit
     pg.addStandardAttributes();
     pg.deleteEveryItem();
     for (pageItemList* l : {static_cast<pageItemList*>(&pg.junctions), static_cast<pageItemList*>(&pg.parts),
