@@ -76,3 +76,11 @@ displayInfo displayRef::effective() const {
     if (take(DM_FONTHEIGHT)) base.FontHeight = o.FontHeight;
     return base;
 }
+
+void displayRef::copyAll(displayRef& out) const {
+    displayInfo values = effective();
+    if (!out.own) out.own = new displayInfo;
+    out.own->assign(values);
+    out.inherit = 0;
+    out.layerDefault = layerDefault;
+}

@@ -63,6 +63,15 @@ public:
     displayRef& operator=(const displayRef& other);
     ~displayRef();
 
+    // Takes the display defaults of a layer record; gives back the previous ones.
+    const displayInfo* setLayerDefault(const displayInfo* defaults) {
+        const displayInfo* previous = layerDefault;
+        layerDefault = defaults;
+        return previous;
+    }
+    // Every property marked overridden, with the values in effect (the full copy a caller keeps).
+    void copyAll(displayRef& out) const;
+
     // The values in effect: the own value where the bit is clear, else the layer's (the defaults
     // when there is no layer record).
     displayInfo effective() const;

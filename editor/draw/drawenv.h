@@ -6,6 +6,9 @@
 // printer, DXF file) live in their own libraries above this one; this library stays free of any
 // window or drawing system so that the page model can link it without a screen.
 //
+// Some operations are known by other names in the wire, bus, block and library code:
+// logicalToDevice = toDevicePoint, zoomToArea = zoomToBox.
+//
 // Setters return the previous value so that callers restore it. The base setters keep the state as
 // it is and return it: a device that does not support a setting keeps the neutral default.
 #pragma once

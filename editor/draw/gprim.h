@@ -36,6 +36,11 @@ public:
     virtual ~gprim();
     // Copies orientation and display reference; 1 when `other` is this primitive.
     int assign(const gprim& other);
+    // A full copy of the display reference (every property overridden) into `out`; answers `out`.
+    displayRef* copyDisplayRef(displayRef* out) const {
+        if (out) display.copyAll(*out);
+        return out;
+    }
 
     virtual int hitsInside(point* p);
     virtual int beginTextEdit();

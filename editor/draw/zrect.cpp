@@ -30,3 +30,10 @@ box* zrect::boundsBox(box* out) {
     if (out) getBounds(&out->x1, &out->y1, &out->x2, &out->y2);
     return out;
 }
+
+zrect* zrect::zrectBox(int x1, int y1, int x2, int y2, int layer) {
+    auto* r = new zrect(layer);
+    r->corner1 = point{x1, y1};
+    r->corner2 = point{x2, y2};
+    return r;
+}

@@ -10,6 +10,10 @@ public:
     point corner2;
 
     explicit zrect(int layer = 34) : gprim(layer) {}
+    // A rectangle with those corners on a layer.
+    static zrect* zrectBox(int x1, int y1, int x2, int y2, int layer);
+    // Moves the second corner (the first is the reference point).
+    void setSecondCorner(point p) { corner2 = p; }
     gprim* clone() const override { return new zrect(*this); }
     point* originRef() override { return &corner1; }
     void setOrigin(point* p) override;

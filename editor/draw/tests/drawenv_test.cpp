@@ -187,3 +187,29 @@ TEST(NullDevice, FixedTextMetrics) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayRef, InheritsFromTheLayerUntilOverridden) {
+    displayRef ref;
+    ref.setLayerDefault(&theLayers().layer(LAYER_WIRE).info);
+    EXPECT_EQ(0x008000u, ref.effective().LineColor);
+    displayRef full;
+    ref.copyAll(full);
+    EXPECT_EQ(0u, full.inherit);
+    ASSERT_NE(nullptr, full.own);
+    EXPECT_EQ(0x008000u, full.own->LineColor);
+    // A copy duplicates the own record.
+    full.own->LineColor = 0x0000FF;
+    displayRef copy(full);
+    full.own->LineColor = 0;
+    EXPECT_EQ(0x0000FFu, copy.effective().LineColor);
+    // The arrow head comes from the own record unless all its bits inherit.
+    displayRef arrows;
+    arrows.own = new displayInfo;
+    arrows.own->ArrowEnds = 3;
+    arrows.inherit = DM_ALL & ~DM_ARROWSTYLE;
+    EXPECT_EQ(3, arrows.effective().ArrowEnds);
+}
+
+}  // namespace
