@@ -210,64 +210,50 @@ C* copyCopper(const C& from, page* pg) {
 
 }  // namespace
 
-int wire::addToPage(page* pg, int) {
+// Wires and buses differ in their page list and in the page operations that take them.
+namespace {
+struct copperKind {
+    culist page::*list;
+    copper* (page::*add)(copper*);
+    copper* (page::*remove)(copper*);
+};
+const copperKind wireKind{&page::wires, &page::addWire, &page::removeWire};
+const copperKind busKind{&page::buses, &page::addBus, &page::removeBus};
+
+int enterPage(copper* c, page* pg, const copperKind& kind) {
     if (!pg) return 0;
-    pg->addWire(this);
-    onPage = pg;
+    (pg->*kind.add)(c);
+    c->onPage = pg;
     return 0;
 }
 
-int wire::removeFromPage(page* pg, int) {
-    if (pg) pg->removeWire(this);
+int leavePage(copper* c, page* pg, const copperKind& kind) {
+    if (pg) (pg->*kind.remove)(c);
     return 0;
 }
 
+int linkInto(copper* c, page* pg, const copperKind& kind) {
+    if (pg) (pg->*kind.list).append(c);
+    return 0;
+}
+}  // namespace
+
+int wire::addToPage(page* pg, int) { return enterPage(this, pg, wireKind); }
+int wire::removeFromPage(page* pg, int) { return leavePage(this, pg, wireKind); }
 char* wire::read(zfile*, char*, int, int*) { return nullptr; }
 int wire::write(zfile*, int) { return 0; }
-
-int wire::linkIntoList(page* pg) {
-    if (pg) pg->wires.append(this);
-    return 0;
-}
-
+int wire::linkIntoList(page* pg) { return linkInto(this, pg, wireKind); }
 schitem* wire::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
-
-schitem* wire::makeDeletionRecord(page*) {
-    auto* record = new delWire;
-    initDeletionRecord(record, this);
-    return record;
-}
-
+schitem* wire::makeDeletionRecord(page*) { return deletionRecordOf<delWire>(this); }
 int wire::revertVersion(page* pg) { return pg ? revertFromList(this, pg->wires) : 0; }
 
-int bus::addToPage(page* pg, int) {
-    if (!pg) return 0;
-    pg->addBus(this);
-    onPage = pg;
-    return 0;
-}
-
-int bus::removeFromPage(page* pg, int) {
-    if (pg) pg->removeBus(this);
-    return 0;
-}
-
+int bus::addToPage(page* pg, int) { return enterPage(this, pg, busKind); }
+int bus::removeFromPage(page* pg, int) { return leavePage(this, pg, busKind); }
 char* bus::read(zfile*, char*, int, int*) { return nullptr; }
 int bus::write(zfile*, int) { return 0; }
-
-int bus::linkIntoList(page* pg) {
-    if (pg) pg->buses.append(this);
-    return 0;
-}
-
+int bus::linkIntoList(page* pg) { return linkInto(this, pg, busKind); }
 schitem* bus::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
-
-schitem* bus::makeDeletionRecord(page*) {
-    auto* record = new delBus;
-    initDeletionRecord(record, this);
-    return record;
-}
-
+schitem* bus::makeDeletionRecord(page*) { return deletionRecordOf<delBus>(this); }
 int bus::revertVersion(page* pg) { return pg ? revertFromList(this, pg->buses) : 0; }
 
 schitem* delWire::newVersionCopy(page* pg) { return finishVersion(new delWire, pg, *this); }

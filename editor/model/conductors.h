@@ -183,19 +183,11 @@ public:
 class delWire : public wire {
 public:
     delWire() { flags |= ITEM_DELETION_RECORD; }
-    int draw(int) override { return 0; }
-    int write(zfile*, int) override { return 0; }
-    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }
-    schitem* newVersionCopy(page* pg) override;
-    int verify(int) override { return 1; }
+    DELETION_RECORD_ENTRIES
 };
 
 class delBus : public bus {
 public:
     delBus() { flags |= ITEM_DELETION_RECORD; }
-    int draw(int) override { return 0; }
-    int write(zfile*, int) override { return 0; }
-    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }
-    schitem* newVersionCopy(page* pg) override;
-    int verify(int) override { return 1; }
+    DELETION_RECORD_ENTRIES
 };

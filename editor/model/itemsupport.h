@@ -18,3 +18,11 @@ T* finishVersion(T* fresh, page* pg, const schitem& source) {
     }
     return fresh;
 }
+
+// A new deletion record of the given class standing for `item`.
+template <class Record>
+schitem* deletionRecordOf(const schitem* item) {
+    auto* record = new Record;
+    initDeletionRecord(record, item);
+    return record;
+}

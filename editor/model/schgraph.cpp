@@ -86,11 +86,7 @@ schitem* schGraph::newVersionCopy(page* pg) {
     return g;
 }
 
-schitem* schGraph::makeDeletionRecord(page*) {
-    auto* record = new delSchGraph;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* schGraph::makeDeletionRecord(page*) { return deletionRecordOf<delSchGraph>(this); }
 
 int schGraph::revertVersion(page* pg) { return pg ? revertFromList(this, pg->graphics) : 0; }
 

@@ -40,9 +40,5 @@ public:
 class delSchGraph : public schGraph {
 public:
     delSchGraph() { flags |= ITEM_DELETION_RECORD; }
-    int draw(int) override { return 0; }
-    int write(zfile*, int) override { return 0; }
-    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }
-    int verify(int) override { return 1; }
-    schitem* newVersionCopy(page* pg) override;
+    DELETION_RECORD_ENTRIES
 };

@@ -281,6 +281,17 @@ public:
     static int setFindIncludesSelected(int on);
 };
 
+// The entries every deletion record shares: it stands for a removal and draws, picks, encloses
+// and writes nothing, and is sound as it is. A record class also makes its own version copy.
+#define DELETION_RECORD_ENTRIES                                               \
+    int draw(int) override { return 0; }                                      \
+    int erase(int) override { return 0; }                                     \
+    int write(zfile*, int) override { return 0; }                             \
+    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }  \
+    schitem* enclosedBy(box*, int) override { return nullptr; }               \
+    int verify(int) override { return 1; }                                    \
+    schitem* newVersionCopy(page* pg) override;
+
 // 1 when `candidate` ranks before `best` (rank, then distance to the shape, then to the bounds).
 int isPickBetter(const pickRecord& candidate, const pickRecord& best);
 // Copies the id of `item` into a new deletion record; 1 when the item is missing.

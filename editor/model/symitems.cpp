@@ -201,11 +201,7 @@ schitem* part::newVersionCopy(page* pg) {
     return madeBy<part>([&](part& p) { return p.copyPartFrom(pg, *this); });
 }
 
-schitem* part::makeDeletionRecord(page*) {
-    auto* record = new delPart;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this); }
 
 int part::revertVersion(page* pg) { return pg ? revertFromList(this, pg->parts) : 0; }
 
@@ -287,11 +283,7 @@ schitem* port::newVersionCopy(page* pg) {
     return p;
 }
 
-schitem* port::makeDeletionRecord(page*) {
-    auto* record = new delPort;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* port::makeDeletionRecord(page*) { return deletionRecordOf<delPort>(this); }
 
 int port::revertVersion(page* pg) { return pg ? revertFromList(this, pg->ports) : 0; }
 
@@ -334,11 +326,7 @@ schitem* marker::newVersionCopy(page* pg) {
     return madeBy<marker>([&](marker& m) { return m.copyMarkerFrom(pg, *this); });
 }
 
-schitem* marker::makeDeletionRecord(page*) {
-    auto* record = new delMarker;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* marker::makeDeletionRecord(page*) { return deletionRecordOf<delMarker>(this); }
 
 int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->markers) : 0; }
 
@@ -359,11 +347,7 @@ schitem* setviewpt::newVersionCopy(page* pg) {
     return madeBy<setviewpt>([&](setviewpt& v) { return v.copyMarkerFrom(pg, *this); });
 }
 
-schitem* setviewpt::makeDeletionRecord(page*) {
-    auto* record = new delSetViewPt;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* setviewpt::makeDeletionRecord(page*) { return deletionRecordOf<delSetViewPt>(this); }
 
 // --- annotation ---------------------------------------------------------------------------------
 
@@ -406,11 +390,7 @@ schitem* annotation::newVersionCopy(page* pg) {
     return a;
 }
 
-schitem* annotation::makeDeletionRecord(page*) {
-    auto* record = new delAnnotation;
-    initDeletionRecord(record, this);
-    return record;
-}
+schitem* annotation::makeDeletionRecord(page*) { return deletionRecordOf<delAnnotation>(this); }
 
 int annotation::revertVersion(page* pg) { return pg ? revertFromList(this, pg->annotations) : 0; }
 

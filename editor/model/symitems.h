@@ -197,16 +197,7 @@ public:
     int revertVersion(page* pg) override;
 };
 
-// Deletion records: the item id and the version fields; they draw, pick and write nothing.
-#define DELETION_RECORD_ENTRIES                                               \
-    int draw(int) override { return 0; }                                      \
-    int erase(int) override { return 0; }                                     \
-    int write(zfile*, int) override { return 0; }                             \
-    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }  \
-    schitem* enclosedBy(box*, int) override { return nullptr; }               \
-    int verify(int) override { return 1; }                                    \
-    schitem* newVersionCopy(page* pg) override;
-
+// Deletion records: the item id and the version fields only.
 class delPart : public part {
 public:
     delPart() { flags |= ITEM_DELETION_RECORD; }
