@@ -496,6 +496,19 @@ void page::rootDesignName(std::string* out) const {
     if (design) *out = design->rootName();
 }
 
+void page::translatorValue(const char* name, char* buffer, int size) const {
+    if (design) design->translatorValue(name, buffer, size);
+    else if (buffer && size > 0) buffer[0] = '\0';
+}
+
+void page::pathText(char* buffer, int size) const {
+    if (!buffer || size <= 0) return;
+    std::string path = design ? design->instancePath() : std::string();
+    std::snprintf(buffer, static_cast<size_t>(size), "%s%d;", path.c_str(), getNumber());
+}
+
+void page::setDeviceExtents() {}
+
 marker* page::findMarker(const char* label, const char* node) const {
     markeriter it(markers);
     for (marker* m = it.first(); m; m = it.next()) {

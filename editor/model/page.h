@@ -150,6 +150,13 @@ public:
     void clearBiasValues();
     void addStandardAttributes();
     void rootDesignName(std::string* out) const;
+    // Forwarded to the design: a translator's value; the page's path text (the design's instance
+    // path followed by the page number and ';').
+    void translatorValue(const char* name, char* buffer, int size) const;
+    void pathText(char* buffer, int size) const;
+    // Sets the current device's extents to the drawable area of the page's sheet (with the
+    // sheet-size table; nothing until then).
+    void setDeviceExtents();
     marker* findMarker(const char* label, const char* node) const;
     void saveModifiedState(pageModifiedState* record) const;
     void restoreModifiedState(const pageModifiedState* record);

@@ -276,6 +276,18 @@ TEST_F(PageTest, InstanceAttributesLeaveEveryItem) {
     EXPECT_NE(nullptr, q->findAttribute("LABEL"));
 }
 
+TEST_F(PageTest, PathTextAndTranslatorValues) {
+    where.number = 7;
+    char buffer[32] = "x";
+    pg.pathText(buffer, sizeof buffer);
+    EXPECT_STREQ("7;", buffer);
+    char tiny[2];
+    pg.pathText(tiny, sizeof tiny);  // cut to fit
+    EXPECT_STREQ("7", tiny);
+    pg.translatorValue("PSPICE", buffer, sizeof buffer);
+    EXPECT_STREQ("", buffer);
+}
+
 TEST_F(PageTest, FindMarkerByLabelAndNode) {
     marker* m = build.addMarker("VOLTAGEDIFF", {0, 0});
     m->attributes->append(attribute::attributeById(ATTR_LABEL, "Pair1"));
