@@ -11,7 +11,9 @@
 // The bus and copper code knows some segment operations by other names: placeNew =
 // connectAfterPlace, copyShape = copyGeometry, versionCopy = copyItem, takeAttributes =
 // takeAttributesFrom, takeRangeAttributes = takeAttributesInRange, overlapsCollinear =
-// overlapsOrTouches; its sourceCopper (the copper a segment came from) is previousOwner.
+// overlapsOrTouches; its sourceCopper (the copper a segment came from) is previousOwner. The
+// page and wire code call two copper operations newEmptyCopper (= newEmpty) and connectWith
+// (= connectCopper).
 #pragma once
 
 #include <string>
