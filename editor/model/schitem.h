@@ -124,12 +124,16 @@ public:
     virtual int eraseAttribute(attribute* a);
     virtual attribute* moveAttribute(attribute* a, int dx, int dy);
     virtual int attributePlacement(attribute* a, point* out);
+    // Takes `a` out of the list (a simulation result is only hidden); the caller keeps `a`. The
+    // result is the item's own attribute that an instance attribute had displaced, or null.
     virtual attribute* removeAttribute(attribute* a, page* pg, schematic* design);
     virtual int drawAttributeDragImage(point delta, attribute* a);
     virtual int drawAttributeDragImageDefault(point delta, attribute* a);
     virtual int drawDragImage(int dx, int dy, int a, int flag);
     virtual int drawDragImageDefault(int dx, int dy, int a);
     virtual int editAttributes(schematic* design, page* pg, int flag);
+    // On OK *a becomes the edited attribute; the attribute it replaced leaves the list and is not
+    // deleted (the caller, who passed it in, deletes it when it was this item's own).
     virtual int applyAttribute(attribute** a, int* removed, page* pg, schematic* design);
     virtual int setMatchingAttributes(attribute* a, int b, int c);
     virtual unsigned checkAttributeValue(attribute* a, int b, int* out);
