@@ -1,0 +1,91 @@
+// The base of every graphic primitive (rectangle, picture, polyline, arc, circle, text, text box):
+// its orientation, its display reference and the operations that draw, hit, transform and store it.
+// Every operation has a neutral body here; the primitives override what they support. The shapes
+// themselves, their records and the display-property dialogs come with the primitives that grow in
+// this library; the text primitives live with the page model.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/draw/dispinfo.h"
+#include "editor/foundation/geometry.h"
+
+class zfile;
+
+// Seven words ranking a candidate under the mouse. The first three belong to the caller (item, pin
+// or sub-index, a reserved word); unset numbers hold pickUnset.
+constexpr std::int32_t pickUnset = 2147483647;
+struct pickRecord {
+    std::intptr_t item = 0;  // the caller's words
+    std::int32_t detail = 0;
+    std::int32_t reserved = 0;
+    std::int32_t rank = pickUnset;  // rank, or the distance for primitives (0 inside a filled shape)
+    std::int32_t distanceToBounds = pickUnset;
+    std::int32_t distanceFromCentre = pickUnset;
+    std::int32_t distanceToShape = pickUnset;
+};
+
+class gprim {
+public:
+    int orientation = 0;  // 0, 900, 1800 or 2700
+    displayRef display;
+
+    // The display reference inherits every property from the given layer's record.
+    explicit gprim(int layer = 0);
+    gprim(const gprim& other) = default;
+    virtual ~gprim();
+    // Copies orientation and display reference; 1 when `other` is this primitive.
+    int assign(const gprim& other);
+    // A full copy of the display reference (every property overridden) into `out`; answers `out`.
+    displayRef* copyDisplayRef(displayRef* out) const {
+        if (out) display.copyAll(*out);
+        return out;
+    }
+
+    virtual int hitsInside(point* p);
+    virtual int beginTextEdit();
+    virtual int takeEditedText();
+    virtual int endTextEdit();
+    virtual char* textOf();
+    virtual int getTextProps(int* layer, char* orientationLetter, char* hAlign, char* vAlign,
+                             int* size);
+    virtual gprim* clone() const;
+    virtual int translate(point* delta);
+    virtual int moveTo(point* p);
+    virtual int rotate90(point* pivot, int ignored);
+    virtual int mirror(point* pivot, int* minX);
+    virtual point* anchorPoint(point* out);
+    virtual int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+                         int copyMode, int keepColour, int fill, box* clip);
+    virtual int draw(point* offset, point* pivot, int angle, int mirrored, int copyMode,
+                     int keepColour, int fill, box* clip);
+    virtual int eraseWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
+    virtual int eraseAt(point* offset, point* pivot, int angle, int mirrored);
+    virtual int drawClipped(point* offset, box* clip);
+    virtual int drawRubberBand(point* offset);
+    virtual int drawSelected(point* offset, box* clip);
+    virtual int drawUnselected(point* offset);
+    virtual int erase(point* offset);
+    virtual int drawInverted(point* offset, point* pivot, int angle, int mirrored);
+    virtual int drawInvertedAgain(point* offset, point* pivot, int angle, int mirrored);
+    virtual int invalidate(point* offset);
+    virtual point* originRef() = 0;
+    virtual void setOrigin(point* p) = 0;
+    virtual int readLegacyRecord(zfile* f, char* line, int len, int* err);
+    virtual int parseRecord(zfile* f, char* line, int len, int* err);
+    virtual int writeRecord(zfile* f);
+    virtual char recordLetter() const = 0;
+    virtual int supportsArrowHeads();
+    virtual int supportsFill();
+    virtual int insideBox(box* r);
+    virtual int hitTest(point* p, int tolerance, pickRecord* out);
+    virtual int beginResize(point* grab, int kind);
+    virtual int resizeTo(point* p, int kind);
+    virtual int getBounds(int* x1, int* y1, int* x2, int* y2);
+    virtual box* boundsBox(box* out);
+    virtual int distanceFromCentre(point* p, point* offset, point* pivot, int angle, int mirrored);
+    virtual int distanceToBounds(point* p, point* offset, point* pivot, int angle, int mirrored);
+    virtual int distanceToShape(point* p, point* offset, point* pivot, int angle, int mirrored);
+    virtual int compareHits(pickRecord* a, pickRecord* b);
+    virtual int getHandles(point** points, int** kinds);
+};

@@ -1,0 +1,44 @@
+#include "editor/model/modelhooks.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+checkTraceFn traceReceiver = nullptr;
+messageReportFn messageReceiver = nullptr;
+attributeDialogs* dialogsReceiver = nullptr;
+}  // namespace
+
+checkTraceFn setCheckTrace(checkTraceFn fn) {
+    checkTraceFn previous = traceReceiver;
+    traceReceiver = fn;
+    return previous;
+}
+
+void checkTrace(int level, const char* format, ...) {
+    if (!traceReceiver) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    traceReceiver(level, text);
+}
+
+messageReportFn setMessageReporter(messageReportFn fn) {
+    messageReportFn previous = messageReceiver;
+    messageReceiver = fn;
+    return previous;
+}
+
+void reportMessage(unsigned message, const char* extra) {
+    if (messageReceiver) messageReceiver(message, extra ? extra : "");
+}
+
+attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs) {
+    attributeDialogs* previous = dialogsReceiver;
+    dialogsReceiver = dialogs;
+    return previous;
+}
+
+attributeDialogs* currentAttributeDialogs() { return dialogsReceiver; }

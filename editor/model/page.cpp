@@ -1,0 +1,734 @@
+#include "editor/model/page.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unordered_set>
+
+#include "editor/draw/drawenv.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "editor/model/zborder.h"
+
+void designLink::translatorValue(const char*, char* buffer, int size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+}
+
+// --- pageItemList -------------------------------------------------------------------------------
+
+pageItemList::~pageItemList() = default;
+
+void pageItemList::setPage(page* pg) {
+    owner = pg;
+    currentStamp = pg ? &pg->currentStamp : nullptr;
+}
+
+int pageItemList::verify(page*) {
+    for (list2pNode* n = head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (item && !isVisible(item, true)) continue;
+        if (!verifyItem(item, 0)) return 0;
+    }
+    for (list2pNode* n = head; n; n = n->next) {
+        for (list2pNode* m = n->next; m; m = m->next) {
+            if (m->data == n->data) return 0;
+        }
+    }
+    return 1;
+}
+
+schitem* pageItemList::firstVisible(list2pPos* pos) const {
+    if (!pos) return nullptr;
+    *pos = head;
+    while (*pos && !isVisible(static_cast<schitem*>((*pos)->data), true)) *pos = (*pos)->next;
+    return *pos ? static_cast<schitem*>((*pos)->data) : nullptr;
+}
+
+schitem* pageItemList::nextVisible(list2pPos* pos) const {
+    if (!pos || !*pos) return nullptr;
+    *pos = (*pos)->next;
+    while (*pos && !isVisible(static_cast<schitem*>((*pos)->data), true)) *pos = (*pos)->next;
+    return *pos ? static_cast<schitem*>((*pos)->data) : nullptr;
+}
+
+int pageItemList::count() const {
+    if (!currentStamp) return last + 1;
+    int n = 0;
+    for (list2pNode* node = head; node; node = node->next) {
+        if (isVisible(static_cast<schitem*>(node->data), true)) ++n;
+    }
+    return n;
+}
+
+schitem* pageItemListIter::find(const schitem* item) {
+    list2pPos pos = nullptr;
+    if (!list || !list->find(item, pos)) return nullptr;
+    current = pos;
+    return static_cast<schitem*>(pos->data);
+}
+
+void pageItemListIter::removeCurrent() {
+    if (!list || !current) return;
+    list2pPos pos = current;
+    list2pNode* before = current->prev;
+    const_cast<list2p*>(list)->removeAt(pos);
+    // Stand on the node before, so that next() gives the item that followed.
+    current = before;
+}
+
+// --- page ---------------------------------------------------------------------------------------
+
+namespace {
+
+int sheetLetterFromConfig() {
+    int letter = cfg_pageSize.value;
+    return (letter > 0 && letter < 128) ? letter : 'A';
+}
+
+}  // namespace
+
+page::page(int, designLink* owningDesign, pageLocation* loc)
+    : junctions(this),
+      parts(this),
+      ports(this),
+      wires(this),
+      graphics(this),
+      buses(this),
+      viewPoints(this),
+      annotations(this),
+      markers(this),
+      location(loc),
+      design(owningDesign) {
+    border = new zborder('A');
+    pageAttributes = new attrList;
+    if (location) location->pg = this;
+    sheetLetter = sheetLetterFromConfig();
+    if (sheetLetter == 'X') {
+        ownWidth = cfg_pageSizeXUser.value;
+        ownHeight = cfg_pageSizeYUser.value;
+    } else if (sheetLetter == 'x') {
+        ownWidth = cfg_pageSizeXUser0.value;
+        ownHeight = cfg_pageSizeYUser0.value;
+    }
+    heldInstanceAttributes = new attrList;
+    definedInstanceAttributes = new attrList;
+    retiredInstanceAttributes = new attrList;
+    supersededDefinitions = new attrList;
+}
+
+page::~page() {
+    deleteEveryItem();
+    if (pageAttributes) {
+        pageAttributes->deleteAll(0);
+        delete pageAttributes;
+    }
+    // Held instance attributes that the design's list owns (0x010) stay; the rest go.
+    if (heldInstanceAttributes) {
+        heldInstanceAttributes->deleteAll(ATTR_ELSEWHERE);
+        delete heldInstanceAttributes;
+    }
+    if (definedInstanceAttributes) {
+        definedInstanceAttributes->deleteAll(0);
+        delete definedInstanceAttributes;
+    }
+    if (retiredInstanceAttributes) {
+        retiredInstanceAttributes->releaseAll();
+        delete retiredInstanceAttributes;
+    }
+    if (supersededDefinitions) {
+        supersededDefinitions->releaseAll();
+        delete supersededDefinitions;
+    }
+    if (location && location->pg == this) location->pg = nullptr;
+    delete border;
+}
+
+int page::verify(int) {
+    pageItemList* lists[] = {&junctions, &parts, &ports, &wires, &graphics,
+                             &buses, &viewPoints, &annotations, &markers};
+    for (pageItemList* l : lists) {
+        if (!l->verify(this)) return 0;
+    }
+    return 1;
+}
+
+void page::deleteItems(pageItemList& list, bool fromTail) {
+    if (fromTail) {
+        for (list2pNode* n = list.tail; n; n = n->prev) delete static_cast<schitem*>(n->data);
+    } else {
+        for (list2pNode* n = list.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    }
+    list.clear();
+}
+
+void page::deleteEveryItem() {
+    if (pageAttributes) {
+        for (list2pNode* n = pageAttributes->head; n; n = n->next) delete pageAttributes->at(n);
+        pageAttributes->releaseAll();
+    }
+    // A junction parked while still in the circuit is deleted once, with the circuit's list.
+    std::unordered_set<const void*> inCircuit;
+    if (parkedJunctions.head) {
+        for (list2pNode* n = junctions.head; n; n = n->next) inCircuit.insert(n->data);
+    }
+    for (list2pNode* n = parkedJunctions.head; n;) {
+        list2pNode* following = n->next;
+        if (inCircuit.count(n->data)) {
+            list2pPos pos = n;
+            parkedJunctions.removeAt(pos);
+        }
+        n = following;
+    }
+    deleteItems(junctions, false);
+    deleteItems(parts, true);
+    deleteItems(ports, true);
+    deleteItems(wires, true);
+    deleteItems(graphics, true);
+    deleteItems(buses, true);
+    deleteItems(annotations, true);
+    deleteItems(viewPoints, true);
+    deleteItems(markers, true);
+    deleteItems(parkedJunctions, false);
+    clearTouched();
+}
+
+void page::setLocation(designLink* newDesign, pageLocation* newLocation) {
+    if (location && location != newLocation && location->pg == this) location->pg = nullptr;
+    design = newDesign;
+    location = newLocation;
+    if (location) location->pg = this;
+}
+
+std::uint32_t page::nextItemId() { return design ? design->nextItemId() : 0; }
+
+// --- adding and removing ------------------------------------------------------------------------
+
+void page::markModified(int notifyDesign) {
+    state |= PAGE_MODIFIED | PAGE_CHANGED;
+    if (design) {
+        design->modified = 1;
+        if (notifyDesign) design->setModified(1);
+    }
+}
+
+void page::stampItem(schitem* item) {
+    if (!item) return;
+    item->stamp = currentStamp;
+    if (schitem* owner = item->ownerCopper(); owner && owner != item) owner->stamp = currentStamp;
+}
+
+namespace {
+
+int takeOut(pageItemList& list, schitem* item) {
+    list2pPos pos = nullptr;
+    if (!item || !list.find(item, pos)) return 1;
+    list.removeAt(pos);
+    return 0;
+}
+
+// The marker's answer when it joined nothing: by kind.
+unsigned unjoinedMarkerMessage(const marker* m) {
+    switch (m->kind()) {
+    case MARKER_DEVICE: return msgDeviceMarkerNeedsPin;
+    case MARKER_CURRENT: return msgCurrentMarkerIgnored;
+    default: return msgMarkerIgnored;
+    }
+}
+
+}  // namespace
+
+// The joining walks (pins with pins, wires and buses with the new item) are made by the connection
+// support; until then an added item joins nothing and the calling order below is what stays.
+int page::addPart(part* p, list2p*, int relinkOnly) {
+    if (!p) return 0;
+    if (!relinkOnly) parts.append(p);
+    markModified(1);
+    return 0;
+}
+
+int page::addPort(port* p, list2p*, int relinkOnly) {
+    if (!p) return 0;
+    if (!relinkOnly) ports.append(p);
+    markModified(1);
+    return 0;
+}
+
+int page::addSimViewPoint(setviewpt* v, list2p*, int relinkOnly) {
+    if (!v) return 0;
+    if (!relinkOnly) viewPoints.append(v);
+    // A view point shows its values and does not tell the design; other symbols of the list do.
+    markModified(1);
+    return 0;
+}
+
+int page::addMarker(marker* m, list2p*, int relinkOnly) {
+    if (!m) return 0;
+    if (!relinkOnly) markers.append(m);
+    markModified(design && !design->collectsAllData() ? 1 : 0);
+    return static_cast<int>(unjoinedMarkerMessage(m));
+}
+
+copper* page::addWire(copper* w) {
+    markModified(1);
+    wires.append(w);
+    stampItem(w);
+    return w;
+}
+
+copper* page::addBus(copper* b) {
+    markModified(1);
+    buses.append(b);
+    stampItem(b);
+    return b;
+}
+
+int page::addGraphic(schGraph* g) {
+    markModified(0);
+    graphics.append(g);
+    stampItem(g);
+    return 0;
+}
+
+int page::addAnnotation(annotation* a) {
+    markModified(0);
+    if (pageAttributes && a) {
+        for (int id : {int(ATTR_PAGESIZE), int(ATTR_PAGETITLE), int(ATTR_PAGENO), int(ATTR_PAGECOUNT)}) {
+            if (const char* value = pageAttributes->getValueById(id)) a->setAttributeValue(id, value);
+        }
+    }
+    annotations.append(a);
+    stampItem(a);
+    return 0;
+}
+
+int page::addJunction(junction* j) {
+    junctions.append(j);
+    if (j && j->stamp == 0) stampItem(j);
+    return 0;
+}
+
+int page::removePart(part* p) { return takeOut(parts, p); }
+int page::removePort(port* p) { return takeOut(ports, p); }
+
+int page::removeGraphic(schGraph* g) {
+    if (takeOut(graphics, g)) return 1;
+    markModified(0);
+    return 0;
+}
+
+int page::removeAnnotation(annotation* a) {
+    if (takeOut(annotations, a)) return 1;
+    markModified(0);
+    return 0;
+}
+
+copper* page::removeWire(copper* w) {
+    takeOut(wires, w);
+    return w;
+}
+
+copper* page::removeBus(copper* b) {
+    takeOut(buses, b);
+    return b;
+}
+
+int page::removeSimViewPoint(setviewpt* v) {
+    if (takeOut(viewPoints, v)) return 1;
+    markModified(0);
+    return 0;
+}
+
+int page::removeMarker(marker* m) {
+    if (takeOut(markers, m)) return 1;
+    markModified(design && !design->collectsAllData() ? 1 : 0);
+    return 0;
+}
+
+int page::removeJunction(junction* j) {
+    if (takeOut(junctions, j)) return 1;
+    markModified(1);
+    parkJunction(j);
+    if (j->stamp > 1 && j->stamp < currentStamp) j->undoVersion(this);
+    return 0;
+}
+
+int page::parkJunction(junction* j) {
+    if (!j) return 0;
+    list2pPos pos = nullptr;
+    return parkedJunctions.addUnique(j, pos);
+}
+
+int page::unparkJunction(junction* j) { return takeOut(parkedJunctions, j) ? 0 : 1; }
+
+schitem* page::findItem(std::uint32_t id) const {
+    const pageItemList* lists[] = {&parts, &ports, &wires, &graphics, &buses,
+                                   &viewPoints, &annotations, &markers};
+    for (const pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (item->itemId == id) return item;
+            if (l == &wires || l == &buses) {
+                auto* c = static_cast<copper*>(item);
+                for (list2pNode* n = c->segments.head; n; n = n->next) {
+                    auto* s = static_cast<schitem*>(n->data);
+                    if (s->itemId == id) return s;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// --- drawing and attributes ---------------------------------------------------------------------
+
+int page::draw(int mode) {
+    if (border) border->draw(mode);
+    auto drawList = [mode](pageItemList& list, bool skipMarked) {
+        pageItemListIter it(&list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (skipMarked && (item->flags & ITEM_MARKED_DELETE)) continue;
+            item->draw(mode);
+        }
+    };
+    drawList(parts, true);
+    drawList(ports, true);
+    drawList(buses, false);
+    drawList(annotations, true);
+    drawList(viewPoints, true);
+    drawList(markers, true);
+    if (isSimulationOnly() && currentDevice) {
+        COLORREF previous = currentDevice->setPenColor(theLayers().layer(LAYER_FOREGROUND).info.LineColor);
+        currentDevice->drawText("SIMULATION ONLY PAGE", 0, 0, 200, 'l', 't', 0, 0, 0);
+        currentDevice->setPenColor(previous);
+    }
+    drawList(wires, false);
+    for (list2pNode* n = junctions.head; n; n = n->next) {
+        auto* j = static_cast<schitem*>(n->data);
+        if (!(j->flags & ITEM_MARKED_DELETE)) j->draw(mode);
+    }
+    // Segment-level extras of wires and pin-level extras of parts come with their support.
+    drawList(graphics, true);
+    return 0;
+}
+
+int page::setAttributeValue(int id, const char* value) {
+    if (!pageAttributes) return 0;
+    attribute* a = pageAttributes->findById(id);
+    if (!a) return 0;
+    a->setValue(value);
+    int changed = 0;
+    anniter it(annotations);
+    for (annotation* an = it.first(); an; an = it.next()) {
+        if (an->setAttributeValue(id, value)) changed = 1;
+    }
+    return changed;
+}
+
+int page::setAttributeByName(const char* name, const char* value) {
+    if (!pageAttributes) pageAttributes = new attrList;
+    if (attribute* a = pageAttributes->findByName(name)) {
+        a->setValue(value);
+    } else {
+        pageAttributes->append(attribute::attributeByName(name, value));
+    }
+    return 0;
+}
+
+attribute* page::findAttribute(const char* name, const char* value) const {
+    if (!pageAttributes || !name) return nullptr;
+    for (list2pNode* n = pageAttributes->head; n; n = n->next) {
+        attribute* a = pageAttributes->at(n);
+        if (strcasecmp(a->name(), name) != 0) continue;
+        if (!value || std::strcmp(a->value, value) == 0) return a;
+    }
+    return nullptr;
+}
+
+int page::isSimulationOnly() const {
+    return pageAttributes && pageAttributes->findById(ATTR_SIMULATIONONLY) ? 1 : 0;
+}
+
+void page::setSimulationOnly(int on) {
+    if (!pageAttributes) pageAttributes = new attrList;
+    attribute* existing = pageAttributes->findById(ATTR_SIMULATIONONLY);
+    if (on && !existing) {
+        pageAttributes->append(attribute::attributeById(ATTR_SIMULATIONONLY, "", LAYER_ATTRIBUTES));
+    } else if (!on && existing) {
+        pageAttributes->remove(existing);
+        delete existing;
+    } else {
+        return;
+    }
+    markModified(0);
+}
+
+void page::clearBiasValues() {
+    cuiter w(wires);
+    for (copper* c = w.first(); c; c = w.next()) c->clearBiasValues();
+    partiter p(parts);
+    for (part* item = p.first(); item; item = p.next()) item->clearBiasValues();
+}
+
+void page::addStandardAttributes() {
+    if (!pageAttributes) return;
+    char number[16];
+    pageAttributes->append(
+        attribute::attributeById(ATTR_PAGETITLE, location ? location->title.c_str() : "", LAYER_ATTRIBUTES));
+    std::snprintf(number, sizeof number, "%d", getNumber());
+    pageAttributes->append(attribute::attributeById(ATTR_PAGENO, number, LAYER_ATTRIBUTES));
+    // The paper name of the sheet letter comes with the sheet-size table; the letter stands in.
+    char letter[2] = {static_cast<char>(sheetLetter), '\0'};
+    pageAttributes->append(attribute::attributeById(ATTR_PAGESIZE, letter, LAYER_ATTRIBUTES));
+    number[0] = '\0';
+    if (design) std::snprintf(number, sizeof number, "%d", design->pageCount());
+    pageAttributes->append(attribute::attributeById(ATTR_PAGECOUNT, number, LAYER_ATTRIBUTES));
+}
+
+void page::rootDesignName(std::string* out) const {
+    if (!out) return;
+    out->clear();
+    if (design) *out = design->rootName();
+}
+
+void page::translatorValue(const char* name, char* buffer, int size) const {
+    if (design) design->translatorValue(name, buffer, size);
+    else if (buffer && size > 0) buffer[0] = '\0';
+}
+
+void page::pathText(char* buffer, int size) const {
+    if (!buffer || size <= 0) return;
+    std::string path = design ? design->instancePath() : std::string();
+    std::snprintf(buffer, static_cast<size_t>(size), "%s%d;", path.c_str(), getNumber());
+}
+
+void page::setDeviceExtents() {}
+
+marker* page::findMarker(const char* label, const char* node) const {
+    markeriter it(markers);
+    for (marker* m = it.first(); m; m = it.next()) {
+        attribute* l = m->findAttribute("LABEL");
+        attribute* n = m->findAttribute("NODE");
+        if (!l || !n || !label || !node) continue;
+        if (strcasecmp(l->value, label) == 0 && strcasecmp(n->value, node) == 0) return m;
+    }
+    return nullptr;
+}
+
+void page::saveModifiedState(pageModifiedState* record) const {
+    if (!record) return;
+    record->state = state;
+    record->designModified = design ? design->modified : 0;
+}
+
+void page::restoreModifiedState(const pageModifiedState* record) {
+    if (!record) return;
+    state = record->state;
+    if (design) design->modified = record->designModified;
+}
+
+namespace {
+template <typename Fn>
+void forEachVisible(page& pg, Fn fn) {
+    pageItemList* lists[] = {&pg.parts, &pg.ports, &pg.wires, &pg.graphics, &pg.buses,
+                             &pg.viewPoints, &pg.annotations, &pg.markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) fn(item);
+    }
+}
+}  // namespace
+
+void page::removeTargetAttributes() {
+    forEachVisible(*this, [](schitem* item) { item->removeTargetAttributes(); });
+}
+
+void page::updateTextExtents() {
+    forEachVisible(*this, [](schitem* item) { item->updateAttributeExtents(); });
+}
+
+int page::linkVersions(schitem* item, schitem* other, int mode) {
+    if (!item) return 0;
+    int result = 0;
+    if (mode == 1) {
+        result = item->parkJunctions(this, 0);
+        if (result) return result;
+    }
+    if (other) result = item->moveJunctionsTo(this, other);
+    return result;
+}
+
+// --- time stamps and versions -------------------------------------------------------------------
+
+void page::advanceTimestamp() {
+    ++currentStamp;
+    if (currentStamp > highestStamp) highestStamp = currentStamp;
+}
+
+void page::stepBack() {
+    if (currentStamp > 1) --currentStamp;
+}
+
+std::uintptr_t page::touchedKey(const schitem* item) {
+    // Ids and addresses never collide: an id key has its low bit set, addresses are aligned.
+    if (item->itemId) return (static_cast<std::uintptr_t>(item->itemId) << 1) | 1u;
+    return reinterpret_cast<std::uintptr_t>(item->older);
+}
+
+int page::addTouched(schitem* item) {
+    if (!item) return 0;
+    auto range = touchedIndex_.equal_range(touchedKey(item));
+    for (auto i = range.first; i != range.second; ++i) {
+        if (i->second == item) return 0;
+    }
+    touched.append(item);
+    touchedIndex_.emplace(touchedKey(item), item);
+    return 1;
+}
+
+int page::removeTouched(schitem* item) {
+    list2pPos pos = nullptr;
+    if (!item || !touched.find(item, pos)) return 0;
+    touched.removeAt(pos);
+    for (auto i = touchedIndex_.begin(); i != touchedIndex_.end(); ++i) {
+        if (i->second == item) {
+            touchedIndex_.erase(i);
+            break;
+        }
+    }
+    return 1;
+}
+
+void page::clearTouched() {
+    touched.clear();
+    touchedIndex_.clear();
+}
+
+schitem* page::versionFor(schitem* item) {
+    if (!item) return nullptr;
+    if (scopeOpen && !stepBegun) beginStep();
+    // The item itself, or its version: one with the same id, or for an item without an id, one
+    // whose ancestor is the item; neither reverted nor left from an earlier step.
+    auto usable = [this](const schitem* t) {
+        return !(t->flags & ITEM_REVERTED) && !(t->stamp != 0 && t->stamp < currentStamp);
+    };
+    {
+        auto range = touchedIndex_.equal_range(touchedKey(item));
+        for (auto i = range.first; i != range.second; ++i) {
+            if (i->second == item && usable(item)) return item;
+        }
+    }
+    std::uintptr_t versionKey = item->itemId ? touchedKey(item) : reinterpret_cast<std::uintptr_t>(item);
+    auto range = touchedIndex_.equal_range(versionKey);
+    for (auto i = range.first; i != range.second; ++i) {
+        schitem* t = i->second;
+        if (!usable(t)) continue;
+        if (item->itemId ? t->itemId == item->itemId : t->older == item) return t;
+    }
+    // An item that became current in this very step is its own version.
+    if (item->stamp >= currentStamp && !(item->flags & ITEM_SUPERSEDED)) {
+        addTouched(item);
+        return item;
+    }
+    schitem* version = item->newVersionCopy(this);
+    if (!version) return nullptr;
+    version->stamp = 0;
+    touched.append(version);
+    // A version without an id is found through the item it replaces.
+    touchedIndex_.emplace(version->itemId ? touchedKey(version) : reinterpret_cast<std::uintptr_t>(item),
+                          version);
+    return version;
+}
+
+// --- the least step machinery: undo, redo, commit, discarding the redo future -------------------
+// The edit scope, deletion records, junction parking and the redraw of touched items grow on
+// these with the edit-step support.
+
+namespace {
+
+template <typename Fn>
+void forEachItem(page& pg, Fn fn) {
+    pageItemList* lists[] = {&pg.junctions, &pg.parts, &pg.ports, &pg.wires, &pg.graphics,
+                             &pg.buses, &pg.viewPoints, &pg.annotations, &pg.markers};
+    for (pageItemList* l : lists) {
+        for (list2pNode* n = l->head; n;) {
+            list2pNode* following = n->next;
+            fn(*l, n);
+            n = following;
+        }
+    }
+}
+
+}  // namespace
+
+int page::undo() {
+    if (currentStamp <= 1) return 0;
+    const std::int32_t step = currentStamp;
+    clearTouched();
+    forEachItem(*this, [&](pageItemList&, list2pNode* n) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (item->stamp != step) return;
+        addTouched(item);
+        if (item->undoVersion(this)) return;
+        if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
+    });
+    stepBack();
+    markModified(1);
+    return 1;
+}
+
+int page::redo() {
+    if (currentStamp >= highestStamp) return 0;
+    advanceTimestamp();
+    const std::int32_t step = currentStamp;
+    clearTouched();
+    forEachItem(*this, [&](pageItemList&, list2pNode* n) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (item->stamp != step) return;
+        addTouched(item);
+        if (item->redoVersion(this)) return;
+        if (item->older) item->older->flags |= ITEM_SUPERSEDED;
+    });
+    markModified(1);
+    return 1;
+}
+
+void page::discardRedo() {
+    forEachItem(*this, [&](pageItemList& l, list2pNode* n) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (item->stamp <= currentStamp) return;
+        list2pPos pos = n;
+        l.removeAt(pos);
+        delete item;
+    });
+    highestStamp = currentStamp;
+}
+
+void page::beginStep() {
+    if (stepBegun) return;
+    clearTouched();
+    discardRedo();
+    advanceTimestamp();
+    stepBegun = 1;
+}
+
+void page::commitStep() {
+    for (list2pNode* n = touched.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (!(item->flags & ITEM_TRANSIENT)) continue;
+        forEachItem(*this, [&](pageItemList& l, list2pNode* node) {
+            if (node->data != item) return;
+            list2pPos pos = node;
+            l.removeAt(pos);
+        });
+        delete item;
+    }
+    clearTouched();
+    stepBegun = 0;
+    scopeOpen = 0;
+}

@@ -1,0 +1,186 @@
+// The page's item lists and their iterators. A `pageItemList` is a `list2p` of item pointers with a
+// back pointer to its page; it never owns its items (the page deletes them). The iterators apply the
+// visibility rule: an item is visible when it is not superseded, its time stamp is not later than
+// the page's current time stamp and, where the caller asks, it is not a deletion record. A list
+// without a page (the parked junctions, a wire's own junction list) is iterated raw.
+//
+// The lists are walked for every netlist of a large design, so iteration is inline and keeps no
+// state on the heap: an iterator is two pointers on the caller's stack.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/model/schitem.h"
+#include "runtime/list2p.h"
+
+class annotation;
+class copper;
+class junction;
+class marker;
+class page;
+class part;
+class port;
+class schGraph;
+class setviewpt;
+
+class pageItemList : public list2p {
+public:
+    page* owner = nullptr;
+    const std::int32_t* currentStamp = nullptr;  // the page's current time stamp
+
+    pageItemList() = default;
+    explicit pageItemList(page* pg) { setPage(pg); }
+    virtual ~pageItemList();
+    // Each visible item passes its own check and no item pointer occurs twice; 1 when sound.
+    virtual int verify(page* pg);
+
+    void setPage(page* pg);
+    void append(schitem* item) { list2p::append(item); }
+
+    // The visibility rule; a list without a page shows every item.
+    bool isVisible(const schitem* item, bool skipDeletionRecords) const {
+        if (!currentStamp) return true;
+        if (item->flags & ITEM_SUPERSEDED) return false;
+        if (item->stamp > *currentStamp) return false;
+        return !(skipDeletionRecords && (item->flags & ITEM_DELETION_RECORD));
+    }
+    // Free-standing visible walk (deletion records skipped); null at the end.
+    schitem* firstVisible(list2pPos* pos) const;
+    schitem* nextVisible(list2pPos* pos) const;
+    // Visible items, deletion records skipped; without a page the element count.
+    int count() const;
+};
+
+class pageItemListIter : public list2pIter {
+public:
+    explicit pageItemListIter(const pageItemList* l = nullptr) : list2pIter(l) {}
+    explicit pageItemListIter(const pageItemList& l) : list2pIter(&l) {}
+
+    schitem* first(bool skipDeletionRecords = true) {
+        current = list ? list->head : nullptr;
+        return settleForward(skipDeletionRecords);
+    }
+    schitem* last(bool skipDeletionRecords = true) {
+        current = list ? list->tail : nullptr;
+        return settleBackward(skipDeletionRecords);
+    }
+    schitem* next(bool skipDeletionRecords = true) {
+        current = current ? current->next : (list ? list->head : nullptr);
+        return settleForward(skipDeletionRecords);
+    }
+    schitem* prev(bool skipDeletionRecords = true) {
+        current = current ? current->prev : (list ? list->tail : nullptr);
+        return settleBackward(skipDeletionRecords);
+    }
+    // The item at the iterator when it is visible, else null (the iterator's `current`).
+    schitem* currentItem(bool skipDeletionRecords = true) const {
+        if (!current) return nullptr;
+        auto* item = static_cast<schitem*>(current->data);
+        return plist()->isVisible(item, skipDeletionRecords) ? item : nullptr;
+    }
+
+    schitem* rawFirst() { return step(list ? list->head : nullptr); }
+    schitem* rawLast() { return step(list ? list->tail : nullptr); }
+    schitem* rawNext() { return step(current ? current->next : (list ? list->head : nullptr)); }
+    schitem* rawPrev() { return step(current ? current->prev : (list ? list->tail : nullptr)); }
+    // Positions on the node holding exactly that pointer; the item, or null when absent.
+    schitem* find(const schitem* item);
+    // Unlinks the current node (never the item); the iterator then stands before the next node,
+    // so that next() returns the item that followed.
+    void removeCurrent();
+
+protected:
+    const pageItemList* plist() const { return static_cast<const pageItemList*>(list); }
+    schitem* step(list2pNode* n) {
+        current = n;
+        return n ? static_cast<schitem*>(n->data) : nullptr;
+    }
+    schitem* settleForward(bool skip) {
+        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip))
+            current = current->next;
+        return current ? static_cast<schitem*>(current->data) : nullptr;
+    }
+    schitem* settleBackward(bool skip) {
+        while (current && !plist()->isVisible(static_cast<schitem*>(current->data), skip))
+            current = current->prev;
+        return current ? static_cast<schitem*>(current->data) : nullptr;
+    }
+};
+
+// The read-only twin.
+class constPageItemListIter : public pageItemListIter {
+public:
+    using pageItemListIter::pageItemListIter;
+};
+
+// A list that holds one item kind, and its iterators returning that kind.
+template <class T>
+class typedItemList : public pageItemList {
+public:
+    using pageItemList::pageItemList;
+    void append(T* item) { pageItemList::append(item); }
+};
+
+template <class T>
+class typedItemIter : public pageItemListIter {
+public:
+    using pageItemListIter::pageItemListIter;
+    T* first(bool skip = true) { return static_cast<T*>(pageItemListIter::first(skip)); }
+    T* last(bool skip = true) { return static_cast<T*>(pageItemListIter::last(skip)); }
+    T* next(bool skip = true) { return static_cast<T*>(pageItemListIter::next(skip)); }
+    T* prev(bool skip = true) { return static_cast<T*>(pageItemListIter::prev(skip)); }
+    T* rawFirst() { return static_cast<T*>(pageItemListIter::rawFirst()); }
+    T* rawLast() { return static_cast<T*>(pageItemListIter::rawLast()); }
+    T* rawNext() { return static_cast<T*>(pageItemListIter::rawNext()); }
+    T* rawPrev() { return static_cast<T*>(pageItemListIter::rawPrev()); }
+};
+
+class jnlist : public typedItemList<junction> {
+public:
+    using typedItemList::typedItemList;
+};
+class partlist : public typedItemList<part> {  // parts and blocks
+public:
+    using typedItemList::typedItemList;
+};
+class portlist : public typedItemList<port> {
+public:
+    using typedItemList::typedItemList;
+};
+class culist : public typedItemList<copper> {  // wires, or buses
+public:
+    using typedItemList::typedItemList;
+};
+class graphlst : public typedItemList<schGraph> {
+public:
+    using typedItemList::typedItemList;
+};
+class simlist : public typedItemList<setviewpt> {
+public:
+    using typedItemList::typedItemList;
+};
+class annlist : public typedItemList<annotation> {
+public:
+    using typedItemList::typedItemList;
+};
+class markerlist : public typedItemList<marker> {
+public:
+    using typedItemList::typedItemList;
+};
+
+using jctsIter = typedItemIter<junction>;
+using constJctsIter = typedItemIter<junction>;
+using partiter = typedItemIter<part>;
+using constPartIter = typedItemIter<part>;
+using portiter = typedItemIter<port>;
+using constPortIter = typedItemIter<port>;
+using cuiter = typedItemIter<copper>;
+using constCuIter = typedItemIter<copper>;
+using graphiter = typedItemIter<schGraph>;
+using constGraphIter = typedItemIter<schGraph>;
+using simiter = typedItemIter<setviewpt>;
+using constSimVPIter = typedItemIter<setviewpt>;
+using anniter = typedItemIter<annotation>;
+using constAnnotationIter = typedItemIter<annotation>;
+using markeriter = typedItemIter<marker>;
+using constMarkerIter = typedItemIter<marker>;

@@ -1,0 +1,304 @@
+// The base of every object on a schematic page: parts, blocks, ports, markers, view points,
+// annotations, wires and buses with their segments, junctions, graphic items and the deletion
+// records of each kind. It carries the item id, the anchor, the attribute lists, the flag word and
+// the version chain on which edit steps, undo and redo rest.
+//
+// Versions. An edit never changes an item of an earlier edit step: it asks the item for its version
+// of the current step (`makeNewVersion`), a new object of the same class with the same id, linked to
+// the older one (its ancestor) and stamped with the page's current time stamp; the older version is
+// marked superseded. Undo lowers the page's time stamp, so the newer versions become invisible and
+// their ancestors current again; redo raises it.
+//
+// Attribute sharing. A new version's attribute list holds its ancestor's attributes as a shared
+// leading run (flagged borrowed) that ends at the list's mark; attributes added later stand behind
+// the mark and belong to the version alone. An operation that changes a shared attribute first
+// replaces it in this version's list by a copy (copy on write), so the ancestor stays intact.
+//
+// Every virtual operation has a neutral body here (nothing done, 0 or null); the item classes
+// override what they support. Some operations are known by other names in the wire, bus and
+// hierarchy code; the names used here and the other names they go by:
+//   positionRef = getPosition              enclosedBy = selectInBox
+//   pickAt = hitTest                       applyAttribute = setAttribute
+//   checkAttributeValue = validateAttribute  pickAttribute = attributeAt
+//   drawSelectedAt = drawDragged           drawUnselectedAt = eraseDragged
+//   showSelected = drawHighlighted         connect = drawJunctions
+//   disconnect = eraseJunctions            junctions / junctionsConst = junctionList / junctionListConst
+//   connectAt = dragEndpoint               connectedItem = removeJunction
+//   findJunction = connectionCountAt       collectJoinedItems = resolveJunctions
+//   collectForRejoin = gatherCopper        writeJunctionSide = writeConnection
+//   ownerCopper / ownerCopperConst = owningCopper / owningCopperConst
+//   signalName = getName                   bounds = getBounds
+//   fullBounds = getExtent                 setAncestor = addAncestor
+//   ancestor = getAncestor                 newVersionCopy = duplicate
+//   linkIntoList = reinstate               addJunctionsToPage = unparkJunctions
+//   moveJunctionsTo = relinkJunctions      copyFrom = copyForVersion
+//   pinInstanceAt = pinInstance (the operation; the record class keeps that name)
+#pragma once
+
+#include <cstdint>
+
+#include "editor/draw/gprim.h"
+#include "editor/foundation/geometry.h"
+
+class attribute;
+class attrList;
+class dragContext;       // rubber-band drag of the editing window
+class hierPath;          // a path of block instances from the root design
+class jconnArray;        // connections of one junction side
+class jnlist;
+class junction;
+class list2p;
+class messageLink;       // where a connection check reports
+class page;
+class pinInstance;
+class pkgdef;            // package definition (libraries)
+class placementVisitor;  // receives a block's placement
+class scalarArray;
+class schematic;         // the design document
+class symdef;            // symbol definition (libraries)
+class zfile;
+
+// Flag word of an item.
+enum : std::uint32_t {
+    ITEM_SELECTION = 0x00F,        // selection state: 1 selected; 2, 3 one end of a segment
+    ITEM_MARKED_DELETE = 0x010,    // marked for deletion; drawing skips it
+    ITEM_SUPERSEDED = 0x040,       // a newer version is current
+    ITEM_DELETION_RECORD = 0x080,  // stands for the removal of the item
+    ITEM_TRANSIENT = 0x100,        // deleted when its edit step is committed or abandoned
+    ITEM_SEGMENT_EDIT = 0x200,     // owning wire or bus during a segment edit
+    ITEM_VISITED = 0x400,          // netlist walk mark
+    ITEM_REVERTED = 0x800,         // given up by an abandoned edit step
+    ITEM_CONSTRUCTION_BITS = 0xFFF
+};
+
+class schitem {
+public:
+    std::uint32_t itemId = 0;           // shared by all versions; 0 until assigned
+    point anchor;                       // placement point in page coordinates
+    attrList* attributes = nullptr;     // owned; a leading run may be shared with older versions
+    attrList* savedAttributes = nullptr;  // own attributes displaced by instance attributes
+    std::uint32_t flags = 0;
+    schitem* older = nullptr;           // the ancestor: the version this one replaces
+    std::int32_t stamp = 0;             // edit step in which this version became current
+
+    schitem() = default;
+    schitem(const schitem&) = delete;
+    schitem& operator=(const schitem&) = delete;
+    virtual ~schitem();
+
+    int selection() const { return static_cast<int>(flags & ITEM_SELECTION); }
+    int isSelected() const { return selection() == 1; }
+    int isDeletionRecord() const { return (flags & ITEM_DELETION_RECORD) ? 1 : 0; }
+    int isSuperseded() const { return (flags & ITEM_SUPERSEDED) ? 1 : 0; }
+
+    // --- the virtual operations, in table order -------------------------------------------
+    virtual point* positionRef();
+    virtual void setPosition(point p);
+    virtual char* describe(char* buffer, int size);
+    virtual void setId(std::uint32_t id, bool derived);
+    virtual int addToPage(page* pg, int flag) = 0;
+    virtual int removeFromPage(page* pg, int flag) = 0;
+    virtual schitem* clone() = 0;
+    virtual int textHit(point p);
+    virtual int beginTextEdit();
+    virtual int endTextEdit();
+    virtual int graphicVertices(scalarArray* vertices, scalarArray* second);
+    virtual int hasGraphic();
+    virtual gprim* makeGraphic();
+    virtual gprim* graphic();
+    virtual int resizeOutline(int a, int b);
+    virtual int setGraphic(gprim* prim, int flag);
+    virtual int moveBy(point delta);
+    virtual int dragBy(dragContext* context, point delta, int flag);
+    virtual int canRotate();
+    virtual int canMirror();
+    virtual int canRotateAt(point* centre, point* shift);
+    virtual int canMirrorAt(point* centre, point* shift);
+    virtual int rotate(point* centre);
+    virtual int mirror(point* centre);
+    virtual int angle();
+    virtual int isMirrored();
+    virtual schitem* enclosedBy(box* area, int flag);
+    virtual schitem* pickAt(point* p, int flag, int* out, list2p* picks);
+    virtual int drawAttribute(attribute* a, box* clip);
+    virtual int eraseAttribute(attribute* a);
+    virtual attribute* moveAttribute(attribute* a, int dx, int dy);
+    virtual int attributePlacement(attribute* a, point* out);
+    // Takes `a` out of the list (a simulation result is only hidden); the caller keeps `a`. The
+    // result is the item's own attribute that an instance attribute had displaced, or null.
+    virtual attribute* removeAttribute(attribute* a, page* pg, schematic* design);
+    virtual int drawAttributeDragImage(point delta, attribute* a);
+    virtual int drawAttributeDragImageDefault(point delta, attribute* a);
+    virtual int drawDragImage(int dx, int dy, int a, int flag);
+    virtual int drawDragImageDefault(int dx, int dy, int a);
+    virtual int editAttributes(schematic* design, page* pg, int flag);
+    // On OK *a becomes the edited attribute; the attribute it replaced leaves the list and is not
+    // deleted (the caller, who passed it in, deletes it when it was this item's own).
+    virtual int applyAttribute(attribute** a, int* removed, page* pg, schematic* design);
+    virtual int setMatchingAttributes(attribute* a, int b, int c);
+    virtual unsigned checkAttributeValue(attribute* a, int b, int* out);
+    virtual int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design);
+    virtual attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out);
+    virtual void updateAttributeExtents();
+    virtual void clearBiasValues();
+    virtual int setLayerVisible(int layer, int visible, int a, int b);
+    virtual int countAttributesOnLayer(int layer, int* state);
+    virtual int isConnector();
+    virtual attribute* assignLabel(schematic* design, int a, char* name, int* out, int* out2);
+    virtual int edit(schematic* design, page* pg);
+    virtual int matches(attrList* search, list2p* hits);
+    virtual int displaceAttribute(attribute* instanceAttribute);
+    virtual int removeTargetAttributes();
+    virtual int releaseTargetAttributes(page* pg);
+    virtual int keepTargetAttributes();
+    virtual int reservedA(int a);
+    virtual int packageGateInfo(char* name, int* out);
+    virtual int drawSelectedAt(int dx, int dy);
+    virtual int drawUnselectedAt(int dx, int dy);
+    virtual int showSelected(int selected);
+    virtual int draw(int mode);
+    virtual int erase(int mode);
+    virtual int invalidate();
+    virtual int invalidateAttribute(attribute* a, int flag);
+    virtual int passPlacement(placementVisitor* visitor, int flag);
+    virtual int connect(int mode);
+    virtual int disconnect(int mode);
+    virtual int isPointAt(point* p);
+    virtual jnlist* junctions();
+    virtual const jnlist* junctionsConst() const;
+    virtual int setPage(page* pg, int flag);
+    virtual int connectAt(point* p, int dx, int dy, int a, int b, schitem* other);
+    virtual int connectedItem(junction* j, bool refreshDots, page* pg);
+    virtual int addJunction(junction* j);
+    virtual int replaceJunction(junction* oldJunction, junction* newJunction);
+    virtual int findJunction(junction* j, point* p);
+    virtual int collectJoinedItems(list2p* items);
+    virtual void collectForRejoin(list2p* items);
+    virtual int writeJunctionSide(zfile* f, jconnArray* conns);
+    virtual void transformPoint(point* out, point* symbolPoint);
+    virtual schitem* ownerCopper();
+    virtual const schitem* ownerCopperConst() const;
+    virtual unsigned checkConnections(messageLink* link, page* pg);
+    virtual char* read(zfile* f, char* line, int size, int* message) = 0;
+    virtual int write(zfile* f, int writeFlags) = 0;
+    virtual char* signalName(int pin, int* isPin);
+    virtual int pinIndexByName(const char* pinNumber);
+    virtual char* pinNetName(int pin);
+    virtual symdef* symbolDef();
+    virtual pkgdef* package();
+    virtual void bounds(box* out);
+    virtual int distanceFromCenter(point* p);
+    virtual int distanceToOutline(point* p);
+    virtual int distanceTo(point* p);
+    virtual void fillPickInfo(pickRecord* record, point* p);
+    virtual int comparePicks(pickRecord* a, pickRecord* b);
+    virtual void fullBounds(box* out);
+    virtual int stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2);
+    virtual int isBlock();
+    virtual int editViews(page* pg);
+    virtual int editBlockSetup(page* pg);
+    virtual char* viewFileName(const char* view);
+    virtual unsigned resolveView(schematic** out, const char* view, int a, int b);
+    virtual int hasViews();
+    virtual int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c);
+    virtual int editBlockPins(int a, int b);
+    virtual int blockPinAt(int a, int b);
+    virtual int rebuildBlockPins(int a, page* pg);
+    virtual int reservedB(int a);
+    virtual int placeWithVisitorA(placementVisitor* visitor);
+    virtual int placeWithVisitorB(placementVisitor* visitor);
+    virtual int placeWithVisitorC(int a, placementVisitor* visitor);
+    virtual int placeWithVisitorD(int a, placementVisitor* visitor);
+    virtual int editSymbolDefinition();
+    virtual int reservedC(int a, int b);
+    virtual int cloneBlockSymbol(symdef** out);
+    virtual int pathText(char* buf, int a, int b);
+    virtual int layoutLinkName(char* buf, int size, int* out);
+    virtual int markerViewerRecord(int id, int kind, char* label, int labelSize, char* expression,
+                                   int expressionSize, hierPath* path, int flag);
+    virtual int findTwinMarker(int a);
+    virtual int setMarkerNode(int a);
+    virtual int markerViewerUpdate(page* pg, int arg);
+    virtual int nearestPinDistance(point* p, schitem** item, int* pin, int* signal);
+    virtual char* pinDisplayName(int pin, char* buf, int size);
+    virtual int resolveSymbol(int a, int b, int c);
+    virtual int undoVersion(page* pg);
+    virtual int redoVersion(page* pg);
+    virtual int setAncestor(schitem* ancestorItem);
+    virtual int hasAncestor();
+    virtual schitem* ancestor();
+    virtual schitem* newVersionCopy(page* pg);
+    virtual schitem* makeDeletionRecord(page* pg);
+    virtual schitem* makeNewVersion(page* pg);
+    virtual int segmentGroup();
+    virtual int isOnlySegment();
+    virtual int detachFromHistory();
+    virtual int linkIntoList(page* pg) = 0;
+    virtual int parkJunctions(page* pg, int flag);
+    virtual int addJunctionsToPage(page* pg);
+    virtual int moveJunctionsTo(page* pg, schitem* other);
+    virtual int revertVersion(page* pg);
+    virtual void makeRubberBand(dragContext* context, int a);
+    virtual void accumulateExtent(box* out);
+    virtual void addSegmentBetween(int a, int b, int c);
+    virtual int hasEndAt(point* p);
+    virtual int segmentHook(int a);
+    virtual void markJunctionsForDelete();
+    virtual int verify(int a);
+    virtual const pinInstance* pinInstanceConst(int pin) const;
+    virtual int pinIndexOfName(const char* name);
+    virtual pinInstance* pinInstanceAt(int pin);  // the pin-instance record of a pin index
+    virtual pinInstance* pinInstanceOfName(const char* name);
+    virtual int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute);
+    virtual int removePinAttribute(pinInstance* pin, attribute* a);
+    virtual int applyPinAttribute(pinInstance* pin, attribute* a, int* flag);
+    virtual void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy);
+    virtual void pinAttributePlacement(pinInstance* pin, attribute* a, point* out);
+    virtual void drawPinAttribute(pinInstance* pin, attribute* a, int mode);
+    virtual void erasePinAttribute(pinInstance* pin, attribute* a);
+    virtual void drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset);
+    virtual void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset);
+    virtual void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
+    virtual void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
+    virtual void invalidatePinLeader(pinInstance* pin, attribute* a);
+
+    // --- non-virtual services ------------------------------------------------------------
+    // Initialises this item as a copy of `source` for a clone or a new version: id, anchor and
+    // flags whole; the attributes (and saved attributes) shared as a leading run. The ancestor and
+    // the time stamp are not copied. 0, or 1 when a list cannot be made.
+    int copyFrom(page* pg, const schitem& source);
+    // 1 when `old` is not in the list; otherwise replaces it (symbol-owned to the front, others
+    // behind) and returns 0.
+    int replaceAttribute(attribute* old, attribute* replacement);
+    attribute* findAttribute(const char* name) const;
+    attribute* findSavedAttribute(const char* name) const;
+    // The netlist name of the net a wire, bus or view point lies on (filled in with the net-name
+    // support; 1 here: no name).
+    int hierarchicalNetName(int kind, hierPath* path, char* out, int size);
+    // The attribute that an edit of `a` must change: `a` itself when this item owns it, else a
+    // copy that replaces it in this item's list (behind the mark). Null when `a` is not here.
+    attribute* ownAttributeFor(attribute* a);
+
+    // The program-wide switch of the Find command that lets selected items match (the editing
+    // window's findIncludesSelection); the setter returns the previous value.
+    static int findIncludesSelected();
+    static int setFindIncludesSelected(int on);
+};
+
+// The entries every deletion record shares: it stands for a removal and draws, picks, encloses
+// and writes nothing, and is sound as it is. A record class also makes its own version copy.
+#define DELETION_RECORD_ENTRIES                                               \
+    int draw(int) override { return 0; }                                      \
+    int erase(int) override { return 0; }                                     \
+    int write(zfile*, int) override { return 0; }                             \
+    schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }  \
+    schitem* enclosedBy(box*, int) override { return nullptr; }               \
+    int verify(int) override { return 1; }                                    \
+    schitem* newVersionCopy(page* pg) override;
+
+// 1 when `candidate` ranks before `best` (rank, then distance to the shape, then to the bounds).
+int isPickBetter(const pickRecord& candidate, const pickRecord& best);
+// Copies the id of `item` into a new deletion record; 1 when the item is missing.
+int initDeletionRecord(schitem* record, const schitem* item);
+// The item check of a list entry: a null entry is reported ("schitem, invalid object") and fails.
+int verifyItem(schitem* item, int a);

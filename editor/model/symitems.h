@@ -1,0 +1,225 @@
+// Items drawn from a symbol: parts and hierarchical blocks, ports, markers, simulation view points
+// and annotations (title blocks, borders, page-number texts), with the pin-instance records of the
+// items that have pins. The symbol definitions belong to the libraries and outlive the items.
+// Placement, drawing, pins, packages and the records grow with the part, port and marker support;
+// the fields, the kinds and the operations the page and the versions rely on are here.
+#pragma once
+
+#include "editor/model/pagelists.h"
+#include "platform/base/types.h"
+
+class pindef;  // a symbol's pin definition (libraries)
+
+// One placed pin: its definition, its page position, its package pin number and its attributes.
+class pinInstance {
+public:
+    pindef* pin = nullptr;           // not owned
+    point at;                        // connection point in page coordinates
+    char* pinNumber = nullptr;       // owned, may be null
+    attrList* attributes = nullptr;  // owned; made on first use
+
+    pinInstance() = default;
+    pinInstance(const pinInstance&) = delete;
+    pinInstance& operator=(const pinInstance&) = delete;
+    ~pinInstance();
+    void setPinNumber(const char* number);
+    attrList* attributeList();  // made on first use
+};
+
+class basepart : public schitem {
+public:
+    char* symbolName = nullptr;  // owned heap copy
+    symdef* symbol = nullptr;    // not owned
+    int rotation = 0;            // 0, 900, 1800, 2700 (the item's `angle`)
+    int mirrored = 0;
+    box placedBox;               // bounds of the placed symbol; all zero without a symbol
+
+    basepart() = default;
+    ~basepart() override;
+    void setSymbolName(const char* name);
+    const char* getSymbolName() const { return symbolName ? symbolName : ""; }
+    // Copies the basepart fields (symbol, placement) of another symbol-drawn item.
+    void copyPlacement(const basepart& source);
+    // The orientation letter of the placement: h v u d, upper case when mirrored.
+    char orientationLetter() const;
+    // Reads the first character of an orientation token into rotation and mirror.
+    void setOrientationLetter(char c);
+
+    char* describe(char* buffer, int size) override;
+    int moveBy(point delta) override;
+    int angle() override { return rotation; }
+    int isMirrored() override { return mirrored; }
+    schitem* enclosedBy(box* area, int flag) override;
+    void bounds(box* out) override;
+    symdef* symbolDef() override { return symbol; }
+    int draw(int mode) override;
+    int verify(int a) override;
+};
+
+class epart : public basepart {
+public:
+    jnlist pinJunctions;         // junctions at this item's pins; not owned
+    pinInstance* pins = nullptr; // one per symbol pin; owned array
+    int pinCount = 0;
+
+    epart() = default;
+    ~epart() override;
+    // Makes n empty pin-instance records (the old ones are freed).
+    void allocatePins(int n);
+
+    jnlist* junctions() override { return &pinJunctions; }
+    const jnlist* junctionsConst() const override { return &pinJunctions; }
+    int addJunction(junction* j) override;
+    int isConnector() override { return 0; }
+    const pinInstance* pinInstanceConst(int pin) const override;
+    pinInstance* pinInstanceAt(int pin) override;
+    void collectForRejoin(list2p* items) override;
+};
+
+// Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
+class part : public epart {
+public:
+    pkgdef* packageDef = nullptr;               // not owned (the item's `package`)
+    attrList* otherInstanceAttributes = nullptr;  // owned; made on first use
+    page* onPage = nullptr;
+
+    part() = default;
+    ~part() override;
+
+    int addToPage(page* pg, int flag) override;
+    int removeFromPage(page* pg, int flag) override;
+    schitem* clone() override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int write(zfile* f, int writeFlags) override;
+    int linkIntoList(page* pg) override;
+    int setPage(page* pg, int flag) override;
+    pkgdef* package() override { return packageDef; }
+    schitem* newVersionCopy(page* pg) override;
+    schitem* makeDeletionRecord(page* pg) override;
+    int revertVersion(page* pg) override;
+
+protected:
+    // The part fields of a copy or a new version.
+    int copyPartFrom(page* pg, const part& source);
+};
+
+// A hierarchical block: a part whose symbol is its own, generated from the schematic below it.
+class block : public part {
+public:
+    symdef* ownSymbol = nullptr;  // owned private symbol (made with the block support)
+
+    block() = default;
+    int isBlock() override { return 1; }
+    schitem* clone() override;
+    schitem* newVersionCopy(page* pg) override;
+    int write(zfile* f, int writeFlags) override;
+};
+
+class port : public epart {
+public:
+    page* onPage = nullptr;
+
+    port() = default;
+    int addToPage(page* pg, int flag) override;
+    int removeFromPage(page* pg, int flag) override;
+    schitem* clone() override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int write(zfile* f, int writeFlags) override;
+    int linkIntoList(page* pg) override;
+    int setPage(page* pg, int flag) override;
+    int isConnector() override { return 1; }
+    schitem* newVersionCopy(page* pg) override;
+    schitem* makeDeletionRecord(page* pg) override;
+    int revertVersion(page* pg) override;
+};
+
+// Marker kinds: the value of MARKERTYPE.
+enum markerKind : int {
+    MARKER_NODE = 0, MARKER_CURRENT = 1, MARKER_VOLTAGEDIFF = 2, MARKER_VIEWPOINT = 3,
+    MARKER_DEVICE = 4
+};
+
+class marker : public epart {
+public:
+    COLORREF colour = 0xFFFFFF;  // used only while the marker has a COLOR attribute
+    int state1 = 1;
+    int state2 = 0;
+
+    marker() = default;
+    // The kind from MARKERTYPE (NODE when missing or unknown).
+    int kind() const;
+
+    int addToPage(page* pg, int flag) override;
+    int removeFromPage(page* pg, int flag) override;
+    schitem* clone() override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int write(zfile* f, int writeFlags) override;
+    int linkIntoList(page* pg) override;
+    schitem* newVersionCopy(page* pg) override;
+    schitem* makeDeletionRecord(page* pg) override;
+    int revertVersion(page* pg) override;
+
+protected:
+    int copyMarkerFrom(page* pg, const marker& source);
+};
+
+// A simulation view point (symbol types v and j): a marker of kind VIEWPOINT that shows a bias
+// value on the page.
+class setviewpt : public marker {
+public:
+    setviewpt() = default;
+    // Shows a bias value (filled in with the view-point support; 0 here).
+    virtual int setBiasValue(const char* value);
+
+    int addToPage(page* pg, int flag) override;
+    int removeFromPage(page* pg, int flag) override;
+    schitem* clone() override;
+    int linkIntoList(page* pg) override;
+    schitem* newVersionCopy(page* pg) override;
+    schitem* makeDeletionRecord(page* pg) override;
+};
+
+// Title blocks ('k'), borders ('b') and other annotation symbols ('a').
+class annotation : public basepart {
+public:
+    annotation() = default;
+    // Gives the annotation's attribute of that id the value; 1 when it has one and it changed.
+    int setAttributeValue(int id, const char* value);
+
+    int addToPage(page* pg, int flag) override;
+    int removeFromPage(page* pg, int flag) override;
+    schitem* clone() override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int write(zfile* f, int writeFlags) override;
+    int linkIntoList(page* pg) override;
+    schitem* newVersionCopy(page* pg) override;
+    schitem* makeDeletionRecord(page* pg) override;
+    int revertVersion(page* pg) override;
+};
+
+// Deletion records: the item id and the version fields only.
+class delPart : public part {
+public:
+    delPart() { flags |= ITEM_DELETION_RECORD; }
+    DELETION_RECORD_ENTRIES
+};
+class delPort : public port {
+public:
+    delPort() { flags |= ITEM_DELETION_RECORD; }
+    DELETION_RECORD_ENTRIES
+};
+class delMarker : public marker {
+public:
+    delMarker() { flags |= ITEM_DELETION_RECORD; }
+    DELETION_RECORD_ENTRIES
+};
+class delSetViewPt : public setviewpt {
+public:
+    delSetViewPt() { flags |= ITEM_DELETION_RECORD; }
+    DELETION_RECORD_ENTRIES
+};
+class delAnnotation : public annotation {
+public:
+    delAnnotation() { flags |= ITEM_DELETION_RECORD; }
+    DELETION_RECORD_ENTRIES
+};

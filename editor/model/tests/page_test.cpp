@@ -1,0 +1,299 @@
+// The page: adding, removing and finding items, the lists' iterators, deleting everything, page
+// attributes, the modified state and drawing.
+#include <gtest/gtest.h>
+
+#include "editor/draw/recdev.h"
+#include "editor/model/attribute.h"
+#include "editor/model/testing/capture.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/zborder.h"
+
+using namespace modeltest;
+
+namespace {
+
+class PageTest : public ::testing::Test {
+protected:
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+};
+
+TEST_F(PageTest, NewPage) {
+    EXPECT_EQ(&pg, where.pg);
+    EXPECT_EQ(PAGE_NEW, pg.state);
+    EXPECT_EQ(1, pg.currentStamp);
+    EXPECT_EQ(1, pg.highestStamp);
+    EXPECT_EQ('i', pg.unitLetter);
+    EXPECT_NE(nullptr, pg.border);
+    EXPECT_EQ(0, pg.getNumber());
+    where.number = 3;
+    EXPECT_EQ(3, pg.getNumber());
+    EXPECT_EQ(nullptr, pg.parkedJunctions.owner);
+    EXPECT_EQ(&pg, pg.junctions.owner);
+}
+
+TEST_F(PageTest, AddRemoveAndFindEveryKind) {
+    build.addOneOfEach();
+    struct ListCase {
+        const char* name;
+        pageItemList* list;
+        int count;
+    };
+    const ListCase lists[] = {
+        {"junctions", &pg.junctions, 1}, {"parts and blocks", &pg.parts, 2},
+        {"ports", &pg.ports, 1},         {"wires", &pg.wires, 1},
+        {"graphics", &pg.graphics, 1},   {"buses", &pg.buses, 1},
+        {"view points", &pg.viewPoints, 1}, {"annotations", &pg.annotations, 1},
+        {"markers", &pg.markers, 1},
+    };
+    for (const ListCase& c : lists) EXPECT_EQ(c.count, c.list->count()) << c.name;
+    EXPECT_EQ(1, pg.verify(0));
+    EXPECT_TRUE(pg.state & PAGE_MODIFIED);
+    EXPECT_TRUE(pg.state & PAGE_CHANGED);
+    EXPECT_EQ(1, design.modified);
+
+    // Every item but the junction is found by its id; a wire segment too.
+    for (pageItemList* l : {static_cast<pageItemList*>(&pg.parts), static_cast<pageItemList*>(&pg.ports),
+                            static_cast<pageItemList*>(&pg.wires), static_cast<pageItemList*>(&pg.markers)}) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next())
+            EXPECT_EQ(item, pg.findItem(item->itemId));
+    }
+    auto* w = static_cast<wire*>(pg.wires.head->data);
+    auto* seg = static_cast<segment*>(w->segments.head->data);
+    EXPECT_EQ(seg, pg.findItem(seg->itemId));
+    EXPECT_EQ(nullptr, pg.findItem(999999));
+
+    // Removing: 0 when present, 1 when absent; wires come back either way.
+    auto* p = static_cast<part*>(pg.parts.head->data);
+    EXPECT_EQ(0, pg.removePart(p));
+    EXPECT_EQ(1, pg.removePart(p));
+    delete p;
+    EXPECT_EQ(w, pg.removeWire(w));
+    EXPECT_EQ(w, pg.removeWire(w));
+    delete w;
+    auto* g = static_cast<schGraph*>(pg.graphics.head->data);
+    EXPECT_EQ(0, pg.removeGraphic(g));
+    EXPECT_EQ(1, pg.removeGraphic(g));
+    delete g;
+}
+
+TEST_F(PageTest, DeleteEveryItemEmptiesEveryList) {
+    build.addOneOfEach();
+    auto* parked = new junction;
+    pg.parkJunction(parked);
+    pg.parkJunction(static_cast<junction*>(pg.junctions.head->data));  // parked and in the circuit
+    pg.addStandardAttributes();
+    pg.deleteEveryItem();
+    for (pageItemList* l : {static_cast<pageItemList*>(&pg.junctions), static_cast<pageItemList*>(&pg.parts),
+                            static_cast<pageItemList*>(&pg.ports), static_cast<pageItemList*>(&pg.wires),
+                            static_cast<pageItemList*>(&pg.graphics), static_cast<pageItemList*>(&pg.buses),
+                            static_cast<pageItemList*>(&pg.viewPoints),
+                            static_cast<pageItemList*>(&pg.annotations), static_cast<pageItemList*>(&pg.markers),
+                            static_cast<pageItemList*>(&pg.parkedJunctions)}) {
+        EXPECT_EQ(-1, l->last);
+        EXPECT_EQ(nullptr, l->head);
+    }
+    EXPECT_EQ(-1, pg.pageAttributes->last);
+    EXPECT_EQ(-1, pg.touched.last);
+}
+
+TEST_F(PageTest, MarkersAndViewPointsReportWhatTheyJoined) {
+    reportCapture capture;
+    struct MarkerCase {
+        const char* kind;
+        int result;
+    };
+    // Nothing on the page: every marker joins nothing.
+    const MarkerCase cases[] = {{"NODE", 2845}, {"CURRENT", 2846}, {"DEVICE", 2895},
+                                {"VOLTAGEDIFF", 2845}, {"nonsense", 2845}};
+    for (const MarkerCase& c : cases) {
+        marker* m = build.addMarker(c.kind, {0, 0});
+        auto* fresh = static_cast<marker*>(m->clone());
+        EXPECT_EQ(c.result, pg.addMarker(fresh, nullptr, 0)) << c.kind;
+    }
+    EXPECT_EQ(10, pg.markers.count());
+    EXPECT_TRUE(capture.messages.empty());  // results only; the caller reports them
+}
+
+TEST_F(PageTest, JunctionsParkAndUnpark) {
+    part* p = build.addPart("R", {0, 0});
+    wire* w = build.addWire({10, 0}, {50, 0});
+    junction* j = build.addJunction({10, 0}, p, w);
+    EXPECT_EQ(pg.currentStamp, j->stamp);
+    design.setModifiedCalls = 0;
+    EXPECT_EQ(0, pg.removeJunction(j));
+    EXPECT_EQ(1, pg.removeJunction(j));
+    EXPECT_EQ(1, design.setModifiedCalls);
+    EXPECT_EQ(0, pg.parkJunction(j));  // already parked
+    EXPECT_EQ(0, pg.parkJunction(nullptr));
+    EXPECT_EQ(1, pg.unparkJunction(j));
+    EXPECT_EQ(0, pg.unparkJunction(j));
+    pg.addJunction(j);
+    EXPECT_EQ(1, pg.junctions.count());
+    EXPECT_EQ(&p->pinJunctions, p->junctions());
+    EXPECT_EQ(1, p->pinJunctions.last + 1);
+    EXPECT_EQ(1, w->junctionList.last + 1);
+    p->markJunctionsForDelete();
+    EXPECT_TRUE(j->flags & ITEM_MARKED_DELETE);
+}
+
+TEST_F(PageTest, IteratorsFilterAndRemove) {
+    part* a = build.addPart("A", {0, 0});
+    part* b = build.addPart("B", {0, 0});
+    part* c = build.addPart("C", {0, 0});
+    b->flags |= ITEM_SUPERSEDED;
+    partiter it(pg.parts);
+    EXPECT_EQ(a, it.first());
+    EXPECT_EQ(c, it.next());
+    EXPECT_EQ(nullptr, it.next());
+    EXPECT_EQ(c, it.last());
+    EXPECT_EQ(a, it.prev());
+    EXPECT_EQ(b, it.rawNext());
+    EXPECT_EQ(nullptr, it.currentItem());  // b is not visible
+    EXPECT_EQ(b, it.find(b));
+    it.removeCurrent();
+    EXPECT_EQ(c, it.next());
+    EXPECT_EQ(1, pg.parts.last);
+    delete b;
+
+    list2pPos pos = nullptr;
+    EXPECT_EQ(a, pg.parts.firstVisible(&pos));
+    EXPECT_EQ(c, pg.parts.nextVisible(&pos));
+    EXPECT_EQ(nullptr, pg.parts.nextVisible(&pos));
+
+    it.find(a);
+    it.removeCurrent();  // the head: next() starts over at the new head
+    EXPECT_EQ(c, it.next());
+    delete a;
+}
+
+TEST_F(PageTest, ListCheckFindsDuplicatesAndBadItems) {
+    part* a = build.addPart("A", {0, 0});
+    EXPECT_EQ(1, pg.parts.verify(&pg));
+    pg.parts.append(a);
+    EXPECT_EQ(0, pg.parts.verify(&pg));
+    list2pPos pos = pg.parts.tail;
+    pg.parts.removeAt(pos);
+    reportCapture capture;
+    a->attributes->append(attribute::attributeById(ATTR_LABEL, "X"));
+    a->attributes->append(attribute::attributeById(ATTR_LABEL, "Y"));
+    EXPECT_EQ(0, pg.verify(0));
+    EXPECT_TRUE(capture.traced("More than 1 label"));
+}
+
+TEST_F(PageTest, PageAttributes) {
+    annotation* title = build.addAnnotation("TITLE", {0, 0});
+    EXPECT_EQ(0, pg.setAttributeValue(ATTR_PAGENO, "3"));  // the page has no PAGENO yet
+    EXPECT_STREQ("", title->attributes->findById(ATTR_PAGENO)->value);
+
+    where.number = 2;
+    where.title = "Power";
+    design.pages = 4;
+    pg.addStandardAttributes();
+    EXPECT_STREQ("Power", pg.findAttribute("pagetitle", nullptr)->value);
+    EXPECT_STREQ("2", pg.findAttribute("PAGENO", nullptr)->value);
+    EXPECT_STREQ("4", pg.findAttribute("PAGECOUNT", nullptr)->value);
+    EXPECT_EQ(1, pg.setAttributeValue(ATTR_PAGENO, "3"));
+    EXPECT_STREQ("3", title->attributes->findById(ATTR_PAGENO)->value);
+    EXPECT_EQ(0, pg.setAttributeValue(ATTR_PAGENO, "3"));  // unchanged now
+
+    // A new annotation takes the page's values.
+    annotation* second = build.addAnnotation("TITLE", {0, 0});
+    EXPECT_STREQ("3", second->attributes->findById(ATTR_PAGENO)->value);
+
+    EXPECT_EQ(0, pg.setAttributeByName("Engineer", "ab"));
+    EXPECT_EQ(0, pg.setAttributeByName("ENGINEER", "cd"));
+    EXPECT_STREQ("cd", pg.findAttribute("engineer", "cd")->value);
+    EXPECT_EQ(nullptr, pg.findAttribute("engineer", "ab"));
+
+    pg.state = PAGE_READ;
+    pg.setSimulationOnly(0);  // not there: nothing changes
+    EXPECT_EQ(PAGE_READ, pg.state);
+    pg.setSimulationOnly(1);
+    pg.setSimulationOnly(1);
+    EXPECT_EQ(1, pg.isSimulationOnly());
+    int simOnly = 0;
+    for (list2pNode* n = pg.pageAttributes->head; n; n = n->next)
+        simOnly += pg.pageAttributes->at(n)->id == ATTR_SIMULATIONONLY;
+    EXPECT_EQ(1, simOnly);
+    pg.setSimulationOnly(0);
+    EXPECT_EQ(0, pg.isSimulationOnly());
+}
+
+TEST_F(PageTest, ModifiedStateRoundTrip) {
+    pageModifiedState saved;
+    pg.saveModifiedState(&saved);
+    pg.markModified(1);
+    EXPECT_EQ(PAGE_NEW | PAGE_MODIFIED | PAGE_CHANGED, pg.state);
+    EXPECT_EQ(1, design.modified);
+    pg.restoreModifiedState(&saved);
+    EXPECT_EQ(PAGE_NEW, pg.state);
+    EXPECT_EQ(0, design.modified);
+}
+
+TEST_F(PageTest, TimeStamps) {
+    pg.stepBack();
+    EXPECT_EQ(1, pg.currentStamp);
+    pg.advanceTimestamp();
+    pg.advanceTimestamp();
+    EXPECT_EQ(3, pg.highestStamp);
+    pg.stepBack();
+    EXPECT_EQ(2, pg.currentStamp);
+    EXPECT_EQ(3, pg.highestStamp);
+    pg.advanceTimestamp();
+    EXPECT_EQ(3, pg.highestStamp);
+}
+
+TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
+    recordingDevice dev;
+    currentDeviceScope scope(&dev);
+    dev.setPenColor(0x123456);
+    dev.clear();
+    pg.draw(0);
+    EXPECT_EQ(0, dev.count("text"));
+    pg.setSimulationOnly(1);
+    pg.draw(0);
+    ASSERT_EQ(3u, dev.calls.size());
+    EXPECT_EQ("text 0 0 200 lt 0 0 SIMULATION ONLY PAGE", dev.calls[1]);
+    EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
+}
+
+TEST_F(PageTest, InstanceAttributesLeaveEveryItem) {
+    part* p = build.addPart("R", {0, 0}, "R1");
+    port* q = build.addPort("GLOBAL", {0, 0}, "VCC");
+    std::vector<std::unique_ptr<targetAttr>> overrides;
+    for (schitem* item : {static_cast<schitem*>(p), static_cast<schitem*>(q)}) {
+        overrides.push_back(std::make_unique<targetAttr>("1;1:"));
+        overrides.back()->setString("VALUE");
+        item->displaceAttribute(overrides.back().get());
+    }
+    pg.removeTargetAttributes();
+    EXPECT_EQ(nullptr, p->findAttribute("VALUE"));
+    EXPECT_EQ(nullptr, q->findAttribute("VALUE"));
+    EXPECT_NE(nullptr, q->findAttribute("LABEL"));
+}
+
+TEST_F(PageTest, PathTextAndTranslatorValues) {
+    where.number = 7;
+    char buffer[32] = "x";
+    pg.pathText(buffer, sizeof buffer);
+    EXPECT_STREQ("7;", buffer);
+    char tiny[2];
+    pg.pathText(tiny, sizeof tiny);  // cut to fit
+    EXPECT_STREQ("7", tiny);
+    pg.translatorValue("PSPICE", buffer, sizeof buffer);
+    EXPECT_STREQ("", buffer);
+}
+
+TEST_F(PageTest, FindMarkerByLabelAndNode) {
+    marker* m = build.addMarker("VOLTAGEDIFF", {0, 0});
+    m->attributes->append(attribute::attributeById(ATTR_LABEL, "Pair1"));
+    m->attributes->append(attribute::attributeById(ATTR_NODE, "+"));
+    EXPECT_EQ(m, pg.findMarker("PAIR1", "+"));
+    EXPECT_EQ(nullptr, pg.findMarker("PAIR1", "-"));
+}
+
+}  // namespace
