@@ -205,14 +205,7 @@ bool tlnFile::readDevice(const std::vector<std::string>& t) {
 
 void tlnFile::readSignal(const char* netName) {
     signalName_ = netName ? netName : "";
-    bool known = false;
-    for (const tlnSignal& s : signals_) {
-        if (tlnLowerKey(s.name) == tlnLowerKey(signalName_)) {
-            known = true;
-            break;
-        }
-    }
-    if (!known) signals_.push_back({signalName_, nextSignalId_++});
+    if (signalKeys_.insert(tlnLowerKey(signalName_)).second) signals_.push_back({signalName_, nextSignalId_++});
 
     char line[lineSize];
     long start = 0;
@@ -540,4 +533,16 @@ std::string tlnFile::nextNodeName() {
     char buffer[32];
     nextNodeName(buffer, sizeof buffer);
     return buffer;
+}
+
+void readAndPrepareTln(tlnFile& file) {
+    char name[lineSize];
+    while (file.nextSignal(name, sizeof name)) {
+        file.readSignal(name);
+        file.keepDevicePins();
+    }
+    file.readCouplings();
+    file.mergeCouplings(0);
+    file.mergeSeries();
+    file.mergeCouplings(1);
 }

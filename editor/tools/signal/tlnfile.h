@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/foundation/zfile.h"
@@ -187,6 +188,7 @@ private:
     std::vector<std::vector<tlnCoupling*>> groups_;
     std::vector<std::pair<std::string, std::string>> packageMap_;
     std::unordered_map<std::string, std::size_t> packageIndex_;  // lower-case name -> last entry
+    std::unordered_set<std::string> signalKeys_;                 // lower-case names of signals_
     std::unordered_map<std::string, tlnSegment*> segmentByName_;  // lower-case name -> first segment
     std::unordered_map<std::string, tlnNode*> madeByKey_;
     std::unordered_map<std::string, tlnNode*> pinByKey_;
@@ -196,6 +198,10 @@ private:
     int nextSignalId_ = 1;
     int skipped_ = 0;
 };
+
+// Reads every signal (keeping its device pins) and the couplings, then prepares the model in the
+// order above, for callers that set no net names while reading.
+void readAndPrepareTln(tlnFile& file);
 
 // A copy of the text with ASCII letters in lower case (the model's keys).
 std::string tlnLowerKey(const std::string& text);

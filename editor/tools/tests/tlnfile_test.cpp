@@ -34,17 +34,18 @@ bool fakeTable(unsigned id, std::string& text) {
 }
 
 // Reads every signal and the couplings, as the netlist flows do.
+// prepare: as the netlist flows do; otherwise the signals and couplings only.
 void readAll(tlnFile& f, bool prepare = true) {
+    if (prepare) {
+        readAndPrepareTln(f);
+        return;
+    }
     char name[256];
     while (f.nextSignal(name, sizeof name)) {
         f.readSignal(name);
         f.keepDevicePins();
     }
     f.readCouplings();
-    if (!prepare) return;
-    f.mergeCouplings(0);
-    f.mergeSeries();
-    f.mergeCouplings(1);
 }
 
 class TlnTest : public testsupport::SandboxTest {
