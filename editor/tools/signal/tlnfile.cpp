@@ -1,6 +1,7 @@
 #include "editor/tools/signal/tlnfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -348,22 +349,36 @@ std::string tlnFile::nextElementName() {
 }
 
 void tlnFile::mergeSeries() {
-    // Ends per node, and the segments and vias on each node, by node text ignoring case.
-    std::unordered_map<std::string, int> endCount;
-    std::unordered_map<std::string, std::vector<tlnSegment*>> onNode;
-    std::unordered_map<std::string, std::vector<tlnVia*>> viasOn;
-    for (const auto& s : segments_) {
-        for (const tlnEnd& e : s->ends) {
-            const std::string key = tlnLowerKey(e.node);
-            ++endCount[key];
-            onNode[key].push_back(s.get());
+    // Node texts (ignoring case) become numbers once, so the passes below compare integers. Per
+    // node: the ends that name it, whether it is fixed, the segments ending on it, its vias.
+    std::unordered_map<std::string, int> idOf;
+    std::vector<int> endCount;
+    std::vector<char> hasDot;
+    std::vector<std::vector<tlnSegment*>> onNode;
+    std::vector<std::vector<tlnVia*>> viasOn;
+    auto idFor = [&](const std::string& node) {
+        const auto [it, added] = idOf.emplace(tlnLowerKey(node), static_cast<int>(endCount.size()));
+        if (added) {
+            endCount.push_back(0);
+            hasDot.push_back(node.find('.') != std::string::npos ? 1 : 0);
+            onNode.emplace_back();
+            viasOn.emplace_back();
         }
-    }
-    for (const auto& v : vias_) viasOn[tlnLowerKey(v->node)].push_back(v.get());
-    auto isFixed = [&endCount](const std::string& key, const std::string& node) {
-        const auto it = endCount.find(key);
-        return (it != endCount.end() && it->second >= 3) || node.find('.') != std::string::npos;
+        return it->second;
     };
+    std::vector<std::array<int, 2>> endIds;  // by segment index
+    endIds.reserve(segments_.size() * 2);
+    for (const auto& s : segments_) {
+        std::array<int, 2> ids{};
+        for (int e = 0; e < 2; ++e) {
+            ids[e] = idFor(s->ends[e].node);
+            ++endCount[ids[e]];
+            onNode[ids[e]].push_back(s.get());
+        }
+        endIds.push_back(ids);
+    }
+    for (const auto& v : vias_) viasOn[idFor(v->node)].push_back(v.get());
+    auto isFixed = [&](int id) { return endCount[id] >= 3 || hasDot[id]; };
     auto takesPart = [](const tlnSegment* s) { return !s->visited && !s->joined && !s->isLong && !s->coupled; };
 
     for (bool joinedAny = true; joinedAny;) {
@@ -374,36 +389,29 @@ void tlnFile::mergeSeries() {
             if (!takesPart(s)) continue;
             s->visited = 1;
             for (int end = 0; end < 2; ++end) {
-                const std::string key = tlnLowerKey(s->ends[end].node);
-                if (isFixed(key, s->ends[end].node)) continue;
+                const int id = endIds[i][end];
+                if (isFixed(id)) continue;
                 tlnSegment* partner = nullptr;
                 int partnerEnd = 0;
-                for (tlnSegment* o : onNode[key]) {
+                for (tlnSegment* o : onNode[id]) {
                     if (o == s || !takesPart(o) || (partner && partner->index < o->index)) continue;
-                    for (int pe = 0; pe < 2; ++pe) {
-                        if (tlnLowerKey(o->ends[pe].node) == key) {
-                            partner = o;
-                            partnerEnd = pe;
-                            break;
-                        }
-                    }
+                    partner = o;
+                    partnerEnd = endIds[o->index][0] == id ? 0 : 1;
                 }
                 if (!partner) continue;
 
                 partner->visited = 1;
                 const tlnEnd& far = s->ends[1 - end];
                 const tlnEnd& partnerFar = partner->ends[1 - partnerEnd];
-                const std::string farKey = tlnLowerKey(far.node);
+                const int farId = endIds[i][1 - end];
+                const int partnerFarId = endIds[partner->index][1 - partnerEnd];
                 // Vias on the shared node move to the far end of this segment.
-                auto shared = viasOn.find(key);
-                if (shared != viasOn.end() && key != farKey) {
-                    std::vector<tlnVia*> moving = std::move(shared->second);
-                    viasOn.erase(shared);
-                    std::vector<tlnVia*>& into = viasOn[farKey];
-                    for (tlnVia* v : moving) {
+                if (farId != id && !viasOn[id].empty()) {
+                    for (tlnVia* v : viasOn[id]) {
                         v->node = far.node;
-                        into.push_back(v);
+                        viasOn[farId].push_back(v);
                     }
+                    viasOn[id].clear();
                 }
                 auto n = std::make_unique<tlnSegment>();
                 n->name = "T_" + nextElementName();
@@ -419,8 +427,9 @@ void tlnFile::mergeSeries() {
                 n->visited = 1;
                 n->index = segments_.size();
                 s->joined = partner->joined = 1;
-                onNode[farKey].push_back(n.get());
-                onNode[tlnLowerKey(partnerFar.node)].push_back(n.get());
+                onNode[farId].push_back(n.get());
+                onNode[partnerFarId].push_back(n.get());
+                endIds.push_back({farId, partnerFarId});
                 segments_.push_back(std::move(n));
                 joinedAny = true;
                 break;  // this segment is absorbed

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/zfile.h"
 #include "editor/tools/fpga/xilinxconfig.h"
+#include "editor/tools/toolsmessages.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -231,6 +234,20 @@ TEST_F(ToolDescFileTest, SaveReportsAFailedWrite) {
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     EXPECT_EQ(a.save(), msgDiskWriteFailed);
     a.deleteAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolsMessages, EveryNumberHasOneText) {
+    std::vector<unsigned> seen;
+    for (const toolsMessageText* t = toolsMessageTexts(); t->id; ++t) {
+        EXPECT_NE(t->text, nullptr);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), t->id), 0);
+        seen.push_back(t->id);
+    }
+    EXPECT_EQ(seen.size(), 5u);
 }
 
 }  // namespace
