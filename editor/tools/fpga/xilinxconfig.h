@@ -57,6 +57,12 @@ xilinxConfig* theXilinxConfig();
 void createXilinxConfig();
 void freeXilinxConfig();
 
+// The answer of the Find Xilinx Net dialog: the net's name and the design it was found in.
+struct netNameQuery {
+    std::string netName;
+    pathName designPath;
+};
+
 // One external pin of an FPGA block: its name (upper case, buses as D[7:0]) and direction letter
 // 'i', 'o' or 'b'.
 struct fpgaPin {
