@@ -1,0 +1,75 @@
+#include "editor/netlist/markers.h"
+
+#include "editor/foundation/zfile.h"
+
+markerRec::markerRec(const char* expression, const char* c, int t, const char* p)
+    : namedItem(expression ? expression : ""), color(c ? c : ""), type(t), path(p ? p : "") {}
+
+markerRec::markerRec(const markerRec& o) : namedItem(o.name), color(o.color), type(o.type), path(o.path) {}
+
+void deleteMarkerRecs(itemList& list) {
+    itemListIter it(&list);
+    it.deleteAllData();
+}
+
+namespace {
+
+unsigned maskBitOf(int type) {
+    switch (type) {
+    case markerVoltage:
+    case markerVoltageDiff: return markerMaskVoltage;
+    case markerCurrent: return markerMaskCurrent;
+    case markerPower: return markerMaskPower;
+    case markerDigital: return markerMaskDigital;
+    case markerNoise: return markerMaskNoise;
+    default: return 0;  // kinds 3 and 4 are never written
+    }
+}
+
+}  // namespace
+
+std::string markerStatementText(const std::string& expression) {
+    std::string text = expression;
+    if (!text.empty() && text[0] == '-') text[0] = ' ';
+    std::string out;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) ++at;
+        std::size_t end = at;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') ++end;
+        if (end == at) break;
+        const std::size_t len = end - at;
+        if (out.empty()) {
+            out.assign(text, at, len);
+            count = len;
+        } else if (count + 1 + len >= static_cast<std::size_t>(markerLineLimit)) {
+            out += "\n+ ";
+            out.append(text, at, len);
+            count = len + 2;
+        } else {
+            out += ' ';
+            out.append(text, at, len);
+            count += 1 + len;
+        }
+        at = end;
+    }
+    return out;
+}
+
+int writeMarkerStatements(const itemList& markers, const markerTranslator& translate, bool csdf, zfile& out,
+                          unsigned mask) {
+    int status = 0;
+    itemListIter it(&markers);
+    for (namedItem* item = it.first(); item; item = it.next()) {
+        const auto* m = static_cast<const markerRec*>(item);
+        const unsigned bit = maskBitOf(m->type);
+        if (!bit || !(mask & bit)) continue;
+        std::string translated;
+        if (!translate || !translate(m->expression(), translated)) continue;
+        const std::string text = markerStatementText(translated);
+        const int rc = out.printf(csdf ? ".ostle/CSDF %s\n" : ".ostle %s\n", text.c_str());
+        if (rc && !status) status = rc;
+    }
+    return status;
+}
