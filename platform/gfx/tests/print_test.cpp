@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,4 +219,46 @@ TEST(GfxPrinting, AbortingLeavesAnOldFileWholeAndNoOtherFile) {
     DeleteDC(dc);
     EXPECT_EQ(1u, dir.files().size());
     EXPECT_EQ(SP_ERROR, StartDoc(dc, nullptr));
+}
+
+TEST(GfxPrinting, ThePrintedFileFollowsTheRulesOfEveryFileTheUserKeeps) {
+    TempDir dir;
+    auto print = [](const std::string& path) {
+        plat::gfx::PrintSetup setup;
+        setup.outputPath = path;
+        HDC dc = plat::gfx::createPrinterDC(setup);
+        int rc = StartDoc(dc, nullptr);
+        if (rc > 0) {
+            StartPage(dc);
+            drawPage(dc, 1);
+            EndPage(dc);
+            rc = EndDoc(dc);
+        }
+        DeleteDC(dc);
+        return rc;
+    };
+    struct stat st {};
+    // A new file follows the umask.
+    const mode_t old = ::umask(022);
+    ASSERT_GT(print(dir.path + "/new.pdf"), 0);
+    ::umask(old);
+    ASSERT_EQ(0, ::stat((dir.path + "/new.pdf").c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777u);
+    // A link stays a link; the file it names is replaced and keeps its mode.
+    ASSERT_EQ(0, ::chmod((dir.path + "/new.pdf").c_str(), 0640));
+    ASSERT_EQ(0, ::symlink("new.pdf", (dir.path + "/link.pdf").c_str()));
+    ASSERT_GT(print(dir.path + "/link.pdf"), 0);
+    ASSERT_EQ(0, ::lstat((dir.path + "/link.pdf").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(0, ::stat((dir.path + "/new.pdf").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777u);
+    // A read-only file is not overwritten.
+    {
+        std::ofstream f(dir.path + "/ro.pdf");
+        f << "kept";
+    }
+    ASSERT_EQ(0, ::chmod((dir.path + "/ro.pdf").c_str(), 0444));
+    EXPECT_EQ(SP_ERROR, print(dir.path + "/ro.pdf"));
+    EXPECT_EQ("kept", readFile(dir.path + "/ro.pdf"));
+    EXPECT_EQ(3u, dir.files().size());
 }
