@@ -25,7 +25,7 @@ ino_t inodeOf(const std::string& path) {
 }  // namespace
 
 TEST(AtomicFile, NewFileIsPrivateAndReplacementKeepsModeAndLeavesNothingBehind) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("settings.ini");
     ASSERT_EQ(0, plat::writeFileAtomic(f, "one\n", plat::NewFile::privateToUser));
     EXPECT_EQ(0600u, modeOf(f));
@@ -37,7 +37,7 @@ TEST(AtomicFile, NewFileIsPrivateAndReplacementKeepsModeAndLeavesNothingBehind) 
 }
 
 TEST(AtomicFile, RefusesReadOnlyFileAndMissingFolder) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("ro.ini");
     dir.write("ro.ini", "keep\n");
     ASSERT_EQ(0, ::chmod(f.c_str(), 0444));
@@ -51,7 +51,7 @@ TEST(AtomicFile, RefusesReadOnlyFileAndMissingFolder) {
 }
 
 TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
-    TempFolder dir;
+    FileSandbox dir;
     ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
     dir.write("real/Kelbor.ini", "a\n");
     ASSERT_EQ(0, ::symlink("real/Kelbor.ini", dir.file("link.ini").c_str()));
@@ -64,7 +64,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
 }
 
 TEST(AtomicFile, LockWaitsForTheOtherProcess) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("shared.ini");
     int ready[2];
     ASSERT_EQ(0, ::pipe(ready));
@@ -95,7 +95,7 @@ TEST(AtomicFile, LockWaitsForTheOtherProcess) {
 }
 
 TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("u.ini");
     dir.write("u.ini", "x\n");
     const ino_t before = inodeOf(f);
@@ -120,7 +120,7 @@ TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
 }
 
 TEST(AtomicFile, NewFileFollowsTheUmaskUnlessPrivateIsAsked) {
-    TempFolder dir;
+    FileSandbox dir;
     const mode_t old = ::umask(027);
     EXPECT_EQ(0, plat::writeFileAtomic(dir.file("plain.sch"), "x"));
     EXPECT_EQ(0, plat::updateFileLocked(dir.file("store.ini"), [](std::string& b, bool& changed) {
@@ -134,7 +134,7 @@ TEST(AtomicFile, NewFileFollowsTheUmaskUnlessPrivateIsAsked) {
 }
 
 TEST(AtomicFile, StreamingReplacementShowsTheOldFileUntilCommit) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("design.sch");
     dir.write("design.sch", "old\n");
     ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
@@ -167,7 +167,7 @@ TEST(AtomicFile, StreamingReplacementShowsTheOldFileUntilCommit) {
 }
 
 TEST(AtomicFile, CommitAsNewNeverReplaces) {
-    TempFolder dir;
+    FileSandbox dir;
     plat::ReplaceFile first;
     ASSERT_EQ(0, first.open(dir.file("copy.ini"), plat::NewFile::privateToUser));
     ASSERT_EQ(0, first.write("first\n"));
@@ -183,7 +183,7 @@ TEST(AtomicFile, CommitAsNewNeverReplaces) {
 }
 
 TEST(AtomicFile, StreamingFormKeepsTheRulesForLinksReadOnlyFilesAndFolders) {
-    TempFolder dir;
+    FileSandbox dir;
     ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
     dir.write("real/out.pdf", "a");
     ASSERT_EQ(0, ::symlink("real/out.pdf", dir.file("link.pdf").c_str()));

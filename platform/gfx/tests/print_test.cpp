@@ -2,6 +2,7 @@
 // (pdfinfo, pdftotext) when they are installed.
 
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gdi.h"
 
@@ -59,19 +60,10 @@ bool run(const std::vector<std::string>& argv, std::string& out) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = plat::tempFolder() + "/gfxprintXXXXXX";
-        std::vector<char> b(tmpl.begin(), tmpl.end());
-        b.push_back('\0');
-        if (::mkdtemp(b.data())) path = b.data();
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        for (const std::string& f : files()) std::remove((path + "/" + f).c_str());
-        ::rmdir(path.c_str());
-    }
+// The printing tests' folder: "print" in the shared sandbox, which holds only what a test prints.
+struct PrintFolder {
+    testsupport::Sandbox sandbox;
+    std::string path = sandbox.folder("print");
     std::vector<std::string> files() const {
         std::vector<std::string> out;
         if (DIR* d = ::opendir(path.c_str())) {
@@ -111,7 +103,7 @@ void drawPage(HDC dc, int page) {
 }  // namespace
 
 TEST(GfxPrinting, ThreePagesOfTheAskedSizeWithTheirText) {
-    TempDir dir;
+    PrintFolder dir;
     ASSERT_FALSE(dir.path.empty());
     plat::gfx::PrintSetup setup;
     setup.outputPath = dir.path + "/job.pdf";
@@ -154,7 +146,7 @@ TEST(GfxPrinting, ThreePagesOfTheAskedSizeWithTheirText) {
 }
 
 TEST(GfxPrinting, PostScriptInLandscapeAndTheOutputOfTheDocument) {
-    TempDir dir;
+    PrintFolder dir;
     plat::gfx::PrintSetup setup;
     setup.format = plat::gfx::PrintFormat::postscript;
     setup.paperWidthMm = 215.9;
@@ -181,7 +173,7 @@ TEST(GfxPrinting, PostScriptInLandscapeAndTheOutputOfTheDocument) {
 }
 
 TEST(GfxPrinting, AbortingLeavesAnOldFileWholeAndNoOtherFile) {
-    TempDir dir;
+    PrintFolder dir;
     plat::gfx::PrintSetup setup;
     setup.outputPath = dir.path + "/kept.pdf";
     {
@@ -222,7 +214,7 @@ TEST(GfxPrinting, AbortingLeavesAnOldFileWholeAndNoOtherFile) {
 }
 
 TEST(GfxPrinting, ThePrintedFileFollowsTheRulesOfEveryFileTheUserKeeps) {
-    TempDir dir;
+    PrintFolder dir;
     auto print = [](const std::string& path) {
         plat::gfx::PrintSetup setup;
         setup.outputPath = path;
