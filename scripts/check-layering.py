@@ -14,6 +14,7 @@ It fails when
     publicly), or any test header of another folder;
   - a test, benchmark or fuzz file includes a header of a folder that no target of its folder
     links (the test support excepted);
+  - a private header (named <name>_internal.h) is included from outside its folder;
   - a toolkit header appears outside its layer: wxWidgets, GTK, GDK and X11 only in
     platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp.
 Usage: scripts/check-layering.py [repository root]. Exit status 1 and one line per fault.
@@ -235,6 +236,9 @@ for folder in folders:
                     continue  # not a file of the repository
                 to = owner(target)
                 if to is None or to == folder:
+                    continue
+                if target.endswith("_internal.h"):
+                    faults.append("%s: includes %s, private to %s" % (rel, target, to))
                     continue
                 if in_library and "/tests/" in "/" + target[len(to):]:
                     faults.append("%s: a library includes the test header %s" % (rel, target))

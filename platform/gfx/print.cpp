@@ -6,7 +6,7 @@
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>

@@ -8,7 +8,7 @@
 // of that system are served by the DejaVu families, which makes metrics repeatable.
 
 #include "platform/base/cp1252.h"
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>

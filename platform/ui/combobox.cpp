@@ -2,7 +2,7 @@
 // (selection field and a list that drops), sorted, item data, owner-drawn items of fixed or
 // variable height, and the CBN_ notifications of what the user did. The edit field is a child
 // EDIT with id 1001 whose notifications the combo box turns into its own.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // items of fixed or variable height, horizontal extent, caret and anchor, the LBN_ notifications
 // of what the user did, keyboard input for the owner (WM_VKEYTOITEM / WM_CHARTOITEM), and the
 // auto-scroll timer while the mouse drags above or below the list.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // What list boxes and combo boxes share about their items.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 // plat::serviceWaitSources. A modal dialog of the ui layer keeps its own loop: when its queue is
 // empty it asks modalIdle, which runs a nested toolkit loop until the next wake-up, and the dialog's
 // loop then takes what came (so IsDialogMessage sees its keys). One thread does all of it.
-#include "platform/wx/internal.h"
+#include "platform/wx/wx_internal.h"
 #include "platform/wx/presentation.h"
 
 #include "platform/base/msgloop.h"
