@@ -324,6 +324,22 @@ void scheduleFlush() {
 
 }  // namespace wxui::detail
 
+// The toolkit keeps caches of its own for the life of the process (GTK, GDK, the accessibility and
+// D-Bus libraries GTK loads, X11, wxWidgets); leak checking ignores allocations made inside those
+// libraries. The drawing layer's list (platform/gfx/text.cpp) takes these in.
+extern "C" const char* suiteToolkitLeakSuppressions() {
+    return "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libgdk_pixbuf-2.0.so\n"
+           "leak:libatk-1.0.so\n"
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libwx_baseu-3.2.so\n"
+           "leak:libwx_gtk3u_core-3.2.so\n";
+}
+
 namespace wxui {
 
 using detail::ls;
