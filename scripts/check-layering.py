@@ -17,13 +17,16 @@ It fails when
   - a private header (named <name>_internal.h) is included from outside its folder;
   - a toolkit header appears outside its layer: wxWidgets, GTK, GDK and X11 only in
     platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp.
-Usage: scripts/check-layering.py [repository root]. Exit status 1 and one line per fault.
+Usage: scripts/check-layering.py [--graph] [repository root]. Exit status 1 and one line per
+fault; --graph first prints the libraries in layer order with what each links.
 """
 import os
 import re
 import sys
 
-ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+ARGS = [a for a in sys.argv[1:] if a != "--graph"]
+GRAPH = "--graph" in sys.argv[1:]
+ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
 TEST_SUPPORT = "testsupport"
 TOOLKITS = [  # include prefix, the only files that may use it
     (("wx/", "gtk/", "gdk/", "X11/"), "platform/wx", "platform/wx/*.cpp"),
@@ -161,6 +164,12 @@ def reach(names):
         todo.extend(libraries[n]["public"])
     return seen
 
+
+if GRAPH:
+    for name in sorted(libraries, key=lambda n: (layer[libraries[n]["folder"]], n)):
+        t = libraries[name]
+        deps = sorted(t["public"] | t["private"], key=lambda d: (-layer[libraries[d]["folder"]], d))
+        print("%-22s -> %s" % (name, ", ".join(deps) if deps else "(system libraries only)"))
 
 # ---- Arrows between libraries ---------------------------------------------------------------------
 for name, t in sorted(libraries.items()):
