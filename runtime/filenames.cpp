@@ -4,10 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/base/clock.h"
@@ -36,28 +34,6 @@ bool noneOf(const std::string& text, const char* forbidden) {
 
 void setMessage(int* message, int value) {
     if (message) *message = value;
-}
-
-// '*' matches any run, '?' one character; letters without regard to case.
-bool wildMatch(const char* p, const char* s) {
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    while (*s) {
-        if (*p == '*') {
-            star = p++;
-            resume = s;
-        } else if (*p && (*p == '?' || plat::foldAsciiCase(*p) == plat::foldAsciiCase(*s))) {
-            ++p;
-            ++s;
-        } else if (star) {
-            p = star + 1;
-            s = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (*p == '*') ++p;
-    return !*p;
 }
 
 std::string withSeparator(const std::string& folder) {
@@ -169,112 +145,6 @@ int isValidLongName(const std::string& component, int* message) {
     if (component.size() < 256) return 1;
     setMessage(message, msgComponentTooLong);
     return 0;
-}
-
-int fileSpec::hasDriveLetter() const {
-    if (path.empty() || isUNC()) return -1;
-    return path.size() >= 2 && isLetter(path[0]) && path[1] == ':' ? 1 : 0;
-}
-
-int fileSpec::validateComponents(int kind, int* message) const {
-    if (path.empty()) return -1;
-    // A path rooted at this system's root counts as anchored, as a drive path does; its
-    // component 0 is the empty text before the root separator.
-    const bool rooted = sep(path[0]) && !isUNC();
-    int start = 0;
-    if (kind != fsKindPosix) {
-        if (isUNC()) {
-            start = 2;
-        } else if (hasDriveLetter() == 1 || rooted) {
-            start = 1;
-        } else {
-            setMessage(message, 0);
-            return 0;
-        }
-    } else if (rooted) {
-        start = 1;
-    }
-    for (int i = start;; ++i) {
-        const std::string c = component(i);
-        if (c.empty()) break;
-        int ok = kind == fsKindFat83 ? isValid83Name(c, message) : isValidLongName(c, message);
-        if (ok != 1) return 0;
-    }
-    return 1;
-}
-
-int fileSpec::isValidName(int* message) const {
-    if (path.empty()) return -1;
-    if (path.size() >= 261) {
-        setMessage(message, msgPathTooLong);
-        return 0;
-    }
-    int maxComponent = 0;
-    std::string fsName;
-    if (volumeInfo(&maxComponent, &fsName) != 1) return -1;
-    return validateComponents(fileSystemKind(fsName, maxComponent), message) == 1 ? 1 : 0;
-}
-
-int fileSpec::makeDirectory() const {
-    if (path.empty()) return 1;
-    return ::mkdir(onDisk().c_str(), 0777) == 0 ? 0 : 1;
-}
-
-int fileSpec::volumeInfo(int* maxComponent, std::string* fsName) const {
-    if (path.empty() || !maxComponent || !fsName) return -1;
-    // Drives and network shares are names of another system: no volume here answers for them.
-    if (isUNC() || hasDriveLetter() == 1) return -1;
-    // The volume that holds the path: the nearest folder along it that exists.
-    std::string p = onDisk();
-    struct statfs fs {};
-    while (::statfs(p.c_str(), &fs) != 0) {
-        if (p == "/" || p == ".") return -1;
-        while (p.size() > 1 && sep(p.back())) p.pop_back();
-        size_t s = p.find_last_of("/\\");
-        p = s == std::string::npos ? std::string(".") : (s == 0 ? std::string("/") : p.substr(0, s));
-    }
-    *maxComponent = static_cast<int>(fs.f_namelen);
-    *fsName = fileSystemName(static_cast<long>(fs.f_type)).substr(0, 23);
-    return 1;
-}
-
-int fileSpec::scanDirectory(const std::string& pattern, std::vector<pathName>& entries, unsigned wanted,
-                            unsigned excluded) const {
-    entries.clear();
-    if (pattern.empty() || path.empty() || isDirectory() != 1) return -1;
-    const std::string folder = onDisk();
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return -1;
-    excluded &= ~wanted;  // an attribute both wanted and excluded counts as wanted
-    const bool everything = pattern == "*.*" || pattern == "*";
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        if (!everything && !wildMatch(pattern.c_str(), name.c_str())) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(d), name.c_str(), &st, 0) != 0 &&
-            ::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        unsigned attrs = 0;
-        if (S_ISDIR(st.st_mode)) attrs |= fileAttrDirectory;
-        if (name[0] == '.') attrs |= fileAttrHidden;
-        if (!(st.st_mode & S_IWUSR)) attrs |= fileAttrReadOnly;
-        if ((attrs & wanted) != wanted || (attrs & excluded) != 0) continue;
-        names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return plat::equalNoCase(a, b) ? a < b : plat::lessNoCase(a, b);
-    });
-    const std::string prefix = withSeparator(folder);
-    entries.reserve(names.size());
-    for (const std::string& n : names) {
-        pathName p;
-        p.assignRaw(prefix + n);
-        entries.push_back(p);
-    }
-    return entries.empty() ? 0 : 1;
 }
 
 int findFileOnPath(fileSpec& out, const char* folderList, const char* name) {

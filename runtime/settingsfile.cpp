@@ -91,27 +91,11 @@ std::string privateSetupFolder() {
 bool copyWithoutOverwrite(const std::string& source, const std::string& dest) {
     std::string bytes;
     if (plat::readWholeFile(fileSpec(source).onDisk(), bytes) != 0) return false;
-    std::string destDisk = diskForm(dest);
-    std::string folder = destDisk.substr(0, destDisk.rfind('/'));
-    std::string name = destDisk.substr(destDisk.rfind('/') + 1);
-    std::string temp;
-    int fd = plat::openUniqueFile(folder.empty() ? "/" : folder, "." + name + ".", ".tmp", temp);
-    if (fd < 0) return false;
-    bool written = true;
-    for (size_t done = 0; done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (written && ::fsync(fd) != 0) written = false;
-    ::close(fd);
-    bool linked = written && (::link(temp.c_str(), destDisk.c_str()) == 0 || errno == EEXIST);
-    ::unlink(temp.c_str());
-    return linked && fileExists(dest);
+    plat::ReplaceFile copy;
+    int rc = copy.open(diskForm(dest), plat::NewFile::privateToUser);
+    if (rc == 0) rc = copy.write(bytes);
+    if (rc == 0) rc = copy.commitAsNew();  // EEXIST: another program made it first
+    return fileExists(dest);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@ cd "$root"
 
 bash scripts/deps.sh
 
+# The layering the build declares is checked before anything is built: an include of a later layer,
+# of a library not linked, or a toolkit header outside its layer fails the run.
+python3 scripts/check-layering.py
+
 build="${SUITE_BUILD_DIR:-$root/build/sanitize}"
 jobs="$(nproc)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null

@@ -36,12 +36,6 @@ bool isReadMode(const std::string& mode) {
     return m == "r" || m == "rb" || m == "rt";
 }
 
-mode_t newFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 bool fileIsEmpty(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
@@ -214,11 +208,9 @@ bool zfile::openStream(bool rewrite) {
             return fp_ != nullptr;
         }
         if (exists && (((st.st_mode & 0222) == 0) || ::access(real.c_str(), W_OK) != 0)) return false;
-        const std::filesystem::path where(real);
-        const std::string folder = where.has_parent_path() ? where.parent_path().string() : std::string(".");
-        std::string temp;
-        int fd = plat::openUniqueFile(folder, "." + where.filename().string() + ".", ".tmp", temp);
-        if (fd < 0) {
+        auto next = std::make_unique<plat::ReplaceFile>();
+        const int dupFd = next->open(target) == 0 ? ::fcntl(next->descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+        if (dupFd < 0) {
             // No new file can be made beside it (a folder the user may not write): write in place.
             if (!rewrite) {
                 fp_ = std::fopen(target.c_str(), how.c_str());
@@ -226,27 +218,28 @@ bool zfile::openStream(bool rewrite) {
             }
             return fp_ != nullptr;
         }
+        // The stream writes through a descriptor of its own, which parking may close; the
+        // replacement opens its temporary file again when it commits.
+        next->closeDescriptor();
         // The new file is empty already: "w" becomes "r+", which the descriptor allows.
         std::string fdMode = how;
         if (fdMode[0] == 'w') {
             fdMode[0] = 'r';
             if (!hasChar(fdMode, '+')) fdMode.insert(1, "+");
         }
-        fp_ = ::fdopen(fd, fdMode.c_str());
+        fp_ = ::fdopen(dupFd, fdMode.c_str());
         if (!fp_) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+            ::close(dupFd);
+            return false;  // `next` goes, and its temporary file with it
         }
         if (how[0] == 'a') std::fseek(fp_, 0, SEEK_END);
-        dropRewrite();
-        pendingTemp_ = temp;
+        rewrite_ = std::move(next);  // a rewrite made before is abandoned
         if (!exists) ownsFile_ = true;
         lastWasWrite_ = false;
         return true;
     }
-    if (!pendingTemp_.empty()) {
-        fp_ = std::fopen(pendingTemp_.c_str(), how.c_str());
+    if (rewrite_) {
+        fp_ = std::fopen(rewrite_->temporaryPath().c_str(), how.c_str());
         return fp_ != nullptr;
     }
     const bool existed = fileSpec(path_.path).exists() == 1;
@@ -261,34 +254,19 @@ void zfile::closeStream() {
     fp_ = nullptr;
 }
 
-void zfile::dropRewrite() {
-    if (!pendingTemp_.empty()) ::unlink(pendingTemp_.c_str());
-    pendingTemp_.clear();
-}
+void zfile::dropRewrite() { rewrite_.reset(); }
 
-// Puts the new contents of a rewrite in place of the file: flushed to the disk, given the old
-// file's permissions (a new file's usual ones), renamed over it. 801 when that failed; the
+std::string zfile::pendingTemp() const { return rewrite_ ? rewrite_->temporaryPath() : std::string(); }
+
+// Puts the new contents of a rewrite in place of the file (atomicfile.h: flushed to the disk, the
+// old file's permissions or a new file's usual ones, renamed over it). 801 when that failed; the
 // temporary file is then still there.
 int zfile::commitRewrite() {
-    if (pendingTemp_.empty()) return 0;
-    int fd = -1;
-    bool ownFd = false;
-    if (fp_) {
-        if (std::fflush(fp_) != 0) return msgDiskWriteFailed;
-        fd = ::fileno(fp_);
-    } else {
-        fd = ::open(pendingTemp_.c_str(), O_RDONLY | O_CLOEXEC);
-        ownFd = true;
-        if (fd < 0) return msgDiskWriteFailed;
-    }
-    const std::string real = plat::resolveFileLinks(diskPath());
-    struct stat st {};
-    mode_t mode = ::stat(real.c_str(), &st) == 0 ? static_cast<mode_t>(st.st_mode & 07777) : newFileMode();
-    int rc = (::fchmod(fd, mode) == 0 && ::fsync(fd) == 0) ? 0 : msgDiskWriteFailed;
-    if (ownFd) ::close(fd);
-    if (rc == 0 && ::rename(pendingTemp_.c_str(), real.c_str()) != 0) rc = msgDiskWriteFailed;
-    if (rc == 0) pendingTemp_.clear();
-    return rc;
+    if (!rewrite_) return 0;
+    if (fp_ && std::fflush(fp_) != 0) return msgDiskWriteFailed;
+    if (rewrite_->commit() != 0) return msgDiskWriteFailed;
+    rewrite_.reset();
+    return 0;
 }
 
 // A shared file that goes away gives the path back: with `all`, to every other reader; else only
@@ -326,10 +304,10 @@ zfile::~zfile() {
         return;
     }
     if (fp_) std::fflush(fp_);
-    if (!pendingTemp_.empty()) {
+    if (rewrite_) {
         // Nothing written to a file this object made: no new file at all. Otherwise the output
         // replaces the file, or, when that fails, the old file stays whole.
-        if (ownsFile_ && fileIsEmpty(pendingTemp_)) dropRewrite();
+        if (ownsFile_ && fileIsEmpty(pendingTemp())) dropRewrite();
         else if (commitRewrite() != 0) dropRewrite();
     }
     closeStream();
@@ -348,7 +326,7 @@ int zfile::close() {
         if (state_ == stateOpen) --thePool->openCount;
     }
     if (fp_ && std::fflush(fp_) != 0) rc = msgDiskWriteFailed;
-    if (!pendingTemp_.empty()) {
+    if (rewrite_) {
         if (state_ == stateFailed) {
             dropRewrite();
         } else if (commitRewrite() != 0) {
@@ -674,7 +652,9 @@ int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
     if (source.empty() || ::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         plat::readWholeFile(source, bytes) != 0)
         return msgCannotOpenFile;
-    int rc = plat::writeFileAtomic(backup, bytes, st.st_mode & 0777);
+    // A private file's copy is private too; any other follows the umask.
+    const plat::NewFile access = (st.st_mode & 077) == 0 ? plat::NewFile::privateToUser : plat::NewFile::followUmask;
+    int rc = plat::writeFileAtomic(backup, bytes, access);
     if (rc != 0) {
         if (rc == EACCES || rc == EPERM) return msgBackupPermission;
         if (rc == EBADF) return msgBackupBadFile;

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "platform/base/atomicfile.h"
 #include "runtime/list2p.h"
 #include "runtime/pathname.h"
 
@@ -116,7 +118,8 @@ private:
     int state_ = stateParked;
     int shareKind_ = notShared;
     long parkedPosition_ = 0;
-    std::string pendingTemp_;   // the new contents of a rewrite until they replace the file
+    std::unique_ptr<plat::ReplaceFile> rewrite_;  // the replacement in progress, until committed
+    std::string pendingTemp() const;  // its temporary file; empty when there is none
     bool ownsFile_ = false;     // the file did not exist before this object wrote it
     bool lastWasWrite_ = false; // update streams need a seek between writing and reading
     bool midLine_ = false;      // readLine stopped inside a line

@@ -1,6 +1,7 @@
-// Helpers of the message tests: a private folder for the test (configuration folder, temporary
-// folder, message log), the installed catalogues of the build tree as the install root, a reset ui
-// layer whose failures fail the test, and a scripted responder for boxes and dialogs.
+// The fixture of the message tests: the shared sandbox (testsupport/sandbox.h: configuration and
+// temporary folders, the message log, the build tree's catalogues through its install root) with
+// what the ui layer adds: a reset ui layer whose failures fail the test, and a scripted responder
+// for boxes and dialogs.
 #pragma once
 
 #include "messages/application.h"
@@ -8,43 +9,26 @@
 #include "platform/maker/kvocommon.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/responder.h"
+#include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace msgtest {
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::buildInstallRoot;
+using testsupport::readFile;
+using testsupport::writeFile;
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The install root of the build tree: the folder above bin/, which holds catalogs/kelbor/.
-inline std::string buildInstallRoot() { return std::filesystem::path(SUITE_BIN_DIR).parent_path().string(); }
-
-class MessagesTest : public ::testing::Test {
+class MessagesTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
-        std::string templ = plat::tempFolder() + "/messages-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        std::filesystem::create_directories(dir + "/tmp");
-        ASSERT_TRUE(plat::putEnv("XDG_CONFIG_HOME", dir + "/config"));
-        ASSERT_TRUE(plat::putEnv("TMPDIR", dir + "/tmp"));
-        ASSERT_TRUE(plat::putEnv(kvoInstallRootVariable, buildInstallRoot()));
-        plat::unsetEnv("QUARO_LOG_SMI_MESSAGES");
-        plat::unsetEnv("QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG");
+        testsupport::SandboxTest::SetUp();
+        dir = sandbox.path();
         ui::resetForTests();
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
         responder = std::make_unique<ui::ScriptedResponder>();
@@ -55,14 +39,12 @@ protected:
         }
         responder.reset();
         ui::resetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Turns the message log on, into a file of the test's folder; returns its path.
     std::string logToFile() {
         const std::string path = dir + "/messages.log";
-        EXPECT_TRUE(plat::putEnv("QUARO_LOG_SMI_MESSAGES", path));
+        sandbox.setEnv("QUARO_LOG_SMI_MESSAGES", path);
         return path;
     }
     std::string logText() const { return readFile(dir + "/messages.log"); }
@@ -82,7 +64,7 @@ protected:
             if (text.empty()) fs::remove(folder + "/" + name);
             else writeFile(folder + "/" + name, text);
         }
-        ASSERT_TRUE(plat::putEnv(kvoInstallRootVariable, dir + "/root"));
+        sandbox.setEnv(kvoInstallRootVariable, dir + "/root");
     }
 
     // The application profile of the test program.

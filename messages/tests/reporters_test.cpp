@@ -87,11 +87,11 @@ TEST_F(Reporters, LogGetsOneLineForTextBoxAndDoNotShowBox) {
 }
 
 TEST_F(Reporters, LogThatCannotBeOpenedChangesNothing) {
-    ASSERT_TRUE(plat::putEnv("QUARO_LOG_SMI_MESSAGES", dir + "/no/such/folder/log"));
+    sandbox.setEnv("QUARO_LOG_SMI_MESSAGES", dir + "/no/such/folder/log");
     std::string out;
     EXPECT_EQ(0, msgText(&out, "QOCOMMN", 90002));
     EXPECT_EQ(out, "WARNING(QOCOMMN-90002):  Warning.");
-    ASSERT_TRUE(plat::putEnv("QUARO_LOG_SMI_MESSAGES", ""));
+    sandbox.setEnv("QUARO_LOG_SMI_MESSAGES", "");
     EXPECT_EQ(0, msgText(&out, "QOCOMMN", 90002));
 }
 
@@ -104,7 +104,7 @@ TEST_F(Reporters, SessionLogTakesBoxTextsWhenAskedFor) {
     responder->onMessageBox(IDOK);
     responder->onMessageBox(IDOK);
     responder->onMessageBox(IDOK);
-    ASSERT_TRUE(plat::putEnv("QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG", ""));
+    sandbox.setEnv("QUARO_DUMP_MSGBOX_MESSAGES_IN_SESSION_LOG", "");
     EXPECT_EQ(IDOK, msgBox("QOCOMMN", 90002, 0, 0));  // no callback: the box as usual
     setSessionLogCallback([](const char* text) { sessionLines().push_back(text); });
     EXPECT_EQ(IDOK, msgBox("QOCOMMN", 90003, 0, 0));
@@ -254,7 +254,7 @@ TEST_F(HelpPage, PageThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(tempFiles().empty());
 
     // A temporary folder that may not be written.
-    ASSERT_TRUE(plat::putEnv("TMPDIR", dir + "/gone"));
+    sandbox.setEnv("TMPDIR", dir + "/gone");
     fs::create_directories(dir + "/gone");
     fs::permissions(dir + "/gone", fs::perms::none);
     if (::geteuid() != 0) {  // root writes into any folder

@@ -91,7 +91,20 @@ int readWholeFile(const std::string& path, std::string& bytes) {
     return 0;
 }
 
-int writeFileAtomic(const std::string& path, std::string_view bytes, unsigned newMode) {
+namespace {
+
+mode_t umaskMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+ReplaceFile::~ReplaceFile() { abandon(); }
+
+int ReplaceFile::open(const std::string& path, NewFile newFile) {
+    if (isOpen()) return EBUSY;
     if (path.empty()) return ENOENT;
     const std::string target = resolveFileLinks(path);
     std::string folder, name;
@@ -108,27 +121,78 @@ int writeFileAtomic(const std::string& path, std::string_view bytes, unsigned ne
     } else if (errno != ENOENT) {
         return errno;
     }
-
     std::string tmp;
-    int fd = openUniqueFile(folder, "." + name + ".", ".tmp", tmp);
+    const int fd = openUniqueFile(folder, "." + name + ".", ".tmp", tmp);
     if (fd < 0) return errno;
-    int rc = writeAll(fd, bytes);
-    if (rc == 0) {
-        mode_t mode = exists ? (old.st_mode & 07777) : static_cast<mode_t>(newMode & 07777);
-        if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-            // Keeps a shared file's owner and group where the system lets us; else it becomes ours.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
-        }
-        if (::fchmod(fd, mode) != 0) rc = errno;
+    fd_ = fd;
+    tempPath_ = tmp;
+    target_ = target;
+    existed_ = exists;
+    oldMode_ = exists ? (old.st_mode & 07777) : 0;
+    oldUid_ = old.st_uid;
+    oldGid_ = old.st_gid;
+    newFile_ = newFile;
+    return 0;
+}
+
+int ReplaceFile::write(std::string_view bytes) {
+    if (fd_ < 0) return EBADF;
+    return writeAll(fd_, bytes);
+}
+
+void ReplaceFile::closeDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+// Mode, owner and data of the temporary file, made ready to take the file's place.
+int ReplaceFile::finish() {
+    if (!isOpen()) return EBADF;
+    if (fd_ < 0) {
+        fd_ = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd_ < 0) return errno;
     }
-    if (rc == 0 && ::fsync(fd) != 0) rc = errno;
-    int closeRc = closeChecked(fd);
-    if (rc == 0) rc = closeRc;
-    if (rc == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) rc = errno;
-    if (rc != 0) ::unlink(tmp.c_str());
+    mode_t mode = existed_ ? static_cast<mode_t>(oldMode_)
+                           : (newFile_ == NewFile::privateToUser ? static_cast<mode_t>(0600) : umaskMode());
+    if (existed_ && (oldUid_ != ::geteuid() || oldGid_ != ::getegid())) {
+        // Keeps a shared file's owner and group where the system lets us; else it becomes ours.
+        if (::fchown(fd_, oldUid_, oldGid_) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    }
+    int rc = ::fchmod(fd_, mode) == 0 ? 0 : errno;
+    if (rc == 0 && ::fsync(fd_) != 0) rc = errno;
+    const int closeRc = closeChecked(fd_);
+    fd_ = -1;
+    return rc != 0 ? rc : closeRc;
+}
+
+int ReplaceFile::commit() {
+    int rc = finish();
+    if (rc == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) rc = errno;
+    if (rc == 0) tempPath_.clear();
     // The folder is not flushed: after a power cut the rename may be lost, which leaves the old
     // file whole. The data was flushed before the rename, so the new name never shows a torn file.
     return rc;
+}
+
+int ReplaceFile::commitAsNew() {
+    int rc = finish();
+    if (rc == 0 && ::link(tempPath_.c_str(), target_.c_str()) != 0) rc = errno;
+    if (rc == 0) abandon();  // the file has its name; the temporary name goes
+    return rc;
+}
+
+void ReplaceFile::abandon() {
+    closeDescriptor();
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile) {
+    ReplaceFile file;
+    int rc = file.open(path, newFile);
+    if (rc == 0) rc = file.write(bytes);
+    if (rc == 0) rc = file.commit();
+    return rc;  // a failed replacement's temporary file goes with `file`
 }
 
 std::string FileLock::lockPathFor(const std::string& path) {
@@ -166,7 +230,7 @@ void FileLock::release() {
 
 int updateFileLocked(const std::string& path,
                      const std::function<int(std::string& bytes, bool& changed)>& change,
-                     unsigned newMode) {
+                     NewFile newFile) {
     FileLock lock(path);
     if (!lock.held()) return lock.error();
     std::string bytes;
@@ -179,7 +243,7 @@ int updateFileLocked(const std::string& path,
     bool changed = false;
     rc = change(bytes, changed);
     if (rc != 0 || !changed) return rc;
-    return writeFileAtomic(path, bytes, newMode);
+    return writeFileAtomic(path, bytes, newFile);
 }
 
 }  // namespace plat

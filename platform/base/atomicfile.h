@@ -1,10 +1,20 @@
-// Whole-file replacement and an inter-process lock for files that several programs of the suite
-// read and write (settings files, the registry store, and later designs, libraries, lists).
+// The one way the suite replaces a file the user keeps (settings files, profiles, the registry
+// store, designs, libraries, netlists, printed files, archives), and an inter-process lock for files
+// that several programs of the suite read and write.
 //
-// Replacement: the new contents go into a temporary file in the same folder (exclusive open,
-// mode 0600, then the old file's mode), are flushed to disk, and the temporary file is renamed
-// over the old one. A reader therefore sees either the old file or the new one, whole; a crash
-// leaves at worst a stray temporary file named ".<name>.XXXXXXXX.tmp" beside it.
+// Replacement: the new contents go into a temporary file in the same folder (exclusive open, named
+// ".<name>.XXXXXXXX.tmp"), are flushed to disk, and the temporary file is renamed over the old one.
+// A reader therefore sees either the old file or the new one, whole; a crash leaves at worst a stray
+// temporary file beside it. The rules, the same for every writer:
+//   - Links: a symbolic link stays a link; the file it leads to is replaced (and locked).
+//   - Owner and mode: an existing file keeps its mode, and its owner and group where the system
+//     lets us (else it becomes ours, without set-id bits). A new file follows the umask, unless the
+//     caller asks for a private one (NewFile::privateToUser: 0600).
+//   - Read-only: a file without any write permission is refused (EACCES), also for a user whom the
+//     system would let write it; so is a file the user may not write. A folder or a device is
+//     refused too (EISDIR, EINVAL).
+// Two forms: writeFileAtomic for contents held whole, and ReplaceFile for a writer that streams
+// (open, write as often as needed, then commit, or abandon to leave the old file as it was).
 //
 // Lock: an advisory flock() on a lock file beside the file, ".<name>.lock". The file itself cannot
 // carry the lock, because each replacement gives it a new inode: a process waiting on the old
@@ -13,9 +23,6 @@
 // readers read without it, since a replacement never shows a half-written file. The lock is
 // released when its owner closes it or dies. It is not re-entrant: a process must not lock the
 // same file twice at once.
-//
-// Both follow a symbolic link to the file it names, so a settings file that is a link stays a link
-// and two names of one file share one lock.
 #pragma once
 
 #include <functional>
@@ -27,10 +34,60 @@ namespace plat {
 // Reads a whole file into `bytes`. Returns 0, or an errno value (ENOENT when there is no file).
 int readWholeFile(const std::string& path, std::string& bytes);
 
-// Replaces the whole contents of `path` as described above. A new file gets `newMode`; an existing
-// one keeps its mode. A file the user may not write (read-only) is not replaced: EACCES.
-// Returns 0, or an errno value; on failure the old file is untouched.
-int writeFileAtomic(const std::string& path, std::string_view bytes, unsigned newMode = 0600);
+// The mode of a file that does not exist yet (an existing file keeps its own).
+enum class NewFile {
+    followUmask,    // 0666 less the umask, like any file the user makes
+    privateToUser,  // 0600: stores that may hold what only the user should read
+};
+
+// The streaming form. open makes the temporary file beside the file `path` leads to; write adds to
+// it; commit puts it in place of the file; abandon (or destruction before commit) removes it and
+// leaves the old file as it was. Every call returns 0 or an errno value.
+class ReplaceFile {
+public:
+    ReplaceFile() = default;
+    ~ReplaceFile();
+    ReplaceFile(const ReplaceFile&) = delete;
+    ReplaceFile& operator=(const ReplaceFile&) = delete;
+
+    // Checks the rules above and makes the (empty) temporary file. ENOENT for an empty path or a
+    // missing folder; EBUSY when this replacement is open already.
+    int open(const std::string& path, NewFile newFile = NewFile::followUmask);
+    int write(std::string_view bytes);  // EBADF when not open or the descriptor was closed
+    // Flushes the temporary file, gives it the mode (and owner) the rules say and renames it over
+    // the file. On failure the old file is untouched and the temporary file stays until abandon.
+    int commit();
+    // As commit, but never replaces: the temporary file is linked to the file's name, EEXIST when a
+    // file of that name is there (then the temporary file stays until abandon). For a copy that two
+    // programs may make at once: both see one whole file.
+    int commitAsNew();
+    void abandon();
+
+    bool isOpen() const { return !tempPath_.empty(); }
+    // The temporary file's descriptor (-1 when closed). A writer with a stream of its own writes
+    // through a duplicate or by the temporary file's path; it may close the descriptor in between
+    // (closeDescriptor) and commit opens the temporary file again.
+    int descriptor() const { return fd_; }
+    void closeDescriptor();
+    const std::string& temporaryPath() const { return tempPath_; }
+    // The file that commit replaces: `path` with its links followed.
+    const std::string& targetPath() const { return target_; }
+
+private:
+    int finish();
+    int fd_ = -1;
+    std::string tempPath_;
+    std::string target_;
+    bool existed_ = false;
+    unsigned oldMode_ = 0;
+    unsigned oldUid_ = 0;
+    unsigned oldGid_ = 0;
+    NewFile newFile_ = NewFile::followUmask;
+};
+
+// The whole-file form: replaces the contents of `path` with `bytes` under the rules above.
+// Returns 0, or an errno value; on failure the old file is untouched and no temporary file stays.
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask);
 
 // The file that reading and writing `path` reach: symbolic links followed, as far as they lead.
 std::string resolveFileLinks(const std::string& path);
@@ -57,10 +114,11 @@ private:
 };
 
 // Locks `path`, reads it, lets `change` edit the bytes and, when it sets `changed`, writes them back
-// with writeFileAtomic. A missing file reads as empty. `change` returns 0 to go on, or an error
+// with writeFileAtomic. Its users are the stores several programs change together (profiles, the
+// registry store, the tables of the runtime folder), so a new file is private unless asked otherwise. A missing file reads as empty. `change` returns 0 to go on, or an error
 // value that ends the update with the file left as it was. Returns 0, that value, or an errno value.
 int updateFileLocked(const std::string& path,
                      const std::function<int(std::string& bytes, bool& changed)>& change,
-                     unsigned newMode = 0600);
+                     NewFile newFile = NewFile::privateToUser);
 
 }  // namespace plat

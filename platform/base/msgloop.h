@@ -11,7 +11,7 @@
 // callbacks of those that are ready.
 #pragma once
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/types.h"
 #include "platform/base/window.h"
 

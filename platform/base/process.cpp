@@ -1,6 +1,6 @@
 #include "platform/base/process.h"
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc_internal.h"

@@ -431,7 +431,7 @@ int keepAside(const std::string& file, const std::string& bytes) {
     auto slash = file.rfind('/');
     std::string aside = createUniqueFile(file.substr(0, slash), file.substr(slash + 1) + ".damaged-");
     if (aside.empty()) return errno ? errno : EIO;
-    return writeFileAtomic(aside, bytes);
+    return writeFileAtomic(aside, bytes, NewFile::privateToUser);
 }
 
 // Runs `change` on the hive's tree under the store's lock and writes the tree back when it

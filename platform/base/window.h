@@ -27,7 +27,7 @@
 // Text is bytes (the suite's 8-bit text). Everything runs on the program's one thread.
 #pragma once
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/types.h"
 
 #include <cstddef>

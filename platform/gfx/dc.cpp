@@ -1,7 +1,7 @@
 // Device contexts: surfaces, state and its saving, attributes, mapping modes, clipping and
 // device capabilities.
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/dib.h"
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 
 #include "platform/gfx/metafile.h"
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <algorithm>
 #include <cmath>

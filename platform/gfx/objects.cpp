@@ -1,6 +1,6 @@
 // Drawing objects and the handle table: creation, selection, deletion, stock objects.
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,16 @@
 // Printing devices: pages drawn with Cairo's vector surfaces into a PDF or PostScript file.
-// The file is written under a temporary name in the target folder and renamed when the
-// document ends, so a failed or aborted job never leaves a half-written file in its place.
+// The file is written through the suite's file replacement (platform/base/atomicfile.h): under a
+// temporary name in the target folder, renamed when the document ends, so a failed or aborted job
+// never leaves a half-written file in its place. The printed file is a file the user keeps like any
+// other: a new one follows the umask, a link stays a link, a read-only file is not overwritten.
 
+#include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,9 +25,8 @@ struct PrintJob {
     int physW = 0, physH = 0, offX = 0, offY = 0, horzRes = 0, vertRes = 0;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    std::FILE* file = nullptr;
-    std::string tempPath;
-    std::string finalPath;
+    plat::ReplaceFile out;
+    std::string pending;  // output not yet written (cairo hands it over in small pieces)
     bool inDoc = false;
     bool inPage = false;
     bool writeFailed = false;
@@ -42,10 +43,8 @@ struct PrintJob {
             cairo_surface_destroy(surface);
         }
         surface = nullptr;
-        if (file) std::fclose(file);
-        file = nullptr;
-        if (!tempPath.empty()) ::unlink(tempPath.c_str());
-        tempPath.clear();
+        out.abandon();
+        pending.clear();
         inDoc = inPage = false;
     }
 };
@@ -54,18 +53,16 @@ namespace {
 
 cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
     auto* job = static_cast<PrintJob*>(closure);
-    if (!job->file || std::fwrite(data, 1, length, job->file) != length) {
-        job->writeFailed = true;
-        return CAIRO_STATUS_WRITE_ERROR;
+    constexpr std::size_t kWriteChunk = 64 * 1024;
+    if (!job->out.isOpen()) job->writeFailed = true;
+    if (!job->writeFailed) {
+        job->pending.append(reinterpret_cast<const char*>(data), length);
+        if (job->pending.size() >= kWriteChunk) {
+            if (job->out.write(job->pending) != 0) job->writeFailed = true;
+            job->pending.clear();
+        }
     }
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    return job->writeFailed ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
 PrintJob* jobOf(HDC hdc) {
@@ -290,15 +287,8 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
     std::string target = (info && info->lpszOutput && *info->lpszOutput) ? info->lpszOutput
                                                                           : job->setup.outputPath;
     if (target.empty()) return SP_ERROR;
-    std::string temp = plat::createUniqueFile(folderOf(target), ".print-", ".tmp");
-    if (temp.empty()) return SP_ERROR;
-    job->file = std::fopen(temp.c_str(), "wb");
-    if (!job->file) {
-        ::unlink(temp.c_str());
-        return SP_ERROR;
-    }
-    job->tempPath = temp;
-    job->finalPath = target;
+    if (job->out.open(target) != 0) return SP_ERROR;
+    job->pending.clear();
     job->writeFailed = false;
     const double ptW = job->paperWmm / 25.4 * 72.0, ptH = job->paperHmm / 25.4 * 72.0;
     if (job->setup.format == plat::gfx::PrintFormat::postscript) {
@@ -362,11 +352,9 @@ int EndDoc(HDC hdc) {
     bool ok = cairo_surface_status(job->surface) == CAIRO_STATUS_SUCCESS && !job->writeFailed;
     cairo_surface_destroy(job->surface);
     job->surface = nullptr;
-    ok = ok && std::fflush(job->file) == 0 && ::fsync(::fileno(job->file)) == 0;
-    ok = std::fclose(job->file) == 0 && ok;
-    job->file = nullptr;
-    ok = ok && std::rename(job->tempPath.c_str(), job->finalPath.c_str()) == 0;
-    if (ok) job->tempPath.clear();
+    ok = ok && job->out.write(job->pending) == 0;
+    job->pending.clear();
+    ok = ok && job->out.commit() == 0;
     job->discard();
     return ok ? 1 : SP_ERROR;
 }

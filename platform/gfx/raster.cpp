@@ -4,7 +4,7 @@
 // shape twice in XOR, NOT-XOR or NOT mode gives back every pixel, and only the shape's box (within
 // the clip) is ever touched.
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <cairo.h>
 

@@ -1,7 +1,7 @@
 // Lines, shapes, pixels, rectangle fills and block transfers: logical coordinates are turned
 // into device geometry here and handed to the raster or printing side.
 
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,13 +8,14 @@
 // of that system are served by the DejaVu families, which makes metrics repeatable.
 
 #include "platform/base/cp1252.h"
-#include "platform/gfx/internal.h"
+#include "platform/gfx/gfx_internal.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -870,27 +871,25 @@ std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int wid
 
 // Fontconfig, Pango and the libraries under them keep process-wide caches and drop some of them
 // without freeing at exit. Leak checking of every program and test that draws text through this
-// layer ignores allocations made inside those libraries (and only those). The toolkit of the
-// presentation backend (GTK, GDK, wxWidgets, the accessibility and D-Bus libraries GTK loads) does
-// the same with its own caches; its entries are here because a program has only one such list.
+// layer ignores allocations made inside those libraries (and only those). A program has one such
+// list, so a layer above that starts a toolkit with caches of its own adds its libraries by
+// defining suiteToolkitLeakSuppressions (platform/wx does, where it starts the toolkit).
+extern "C" const char* suiteToolkitLeakSuppressions() __attribute__((weak));
+
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n"
-           "leak:libpango-1.0.so\n"
-           "leak:libpangocairo-1.0.so\n"
-           "leak:libpangoft2-1.0.so\n"
-           "leak:libharfbuzz.so\n"
-           "leak:libfreetype.so\n"
-           "leak:libcairo.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgio-2.0.so\n"
-           "leak:libgtk-3.so\n"
-           "leak:libgdk-3.so\n"
-           "leak:libgdk_pixbuf-2.0.so\n"
-           "leak:libatk-1.0.so\n"
-           "leak:libatk-bridge-2.0.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libX11.so\n"
-           "leak:libwx_baseu-3.2.so\n"
-           "leak:libwx_gtk3u_core-3.2.so\n";
+    static const char drawing[] =
+        "leak:libfontconfig.so\n"
+        "leak:libpango-1.0.so\n"
+        "leak:libpangocairo-1.0.so\n"
+        "leak:libpangoft2-1.0.so\n"
+        "leak:libharfbuzz.so\n"
+        "leak:libfreetype.so\n"
+        "leak:libcairo.so\n"
+        "leak:libglib-2.0.so\n"
+        "leak:libgobject-2.0.so\n";
+    // Filled without allocating: the leak checker may ask before or after everything else.
+    static char list[2048];
+    const char* toolkit = suiteToolkitLeakSuppressions ? suiteToolkitLeakSuppressions() : "";
+    std::snprintf(list, sizeof list, "%s%s", drawing, toolkit ? toolkit : "");
+    return list;
 }

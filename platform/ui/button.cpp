@@ -1,6 +1,6 @@
 // Buttons: push, default push, check boxes (two and three states, automatic or not), radio
 // buttons, group boxes and owner-drawn buttons.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ui::detail {
 

@@ -2,7 +2,7 @@
 // (selection field and a list that drops), sorted, item data, owner-drawn items of fixed or
 // variable height, and the CBN_ notifications of what the user did. The edit field is a child
 // EDIT with id 1001 whose notifications the combo box turns into its own.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kArrowWidth = 16;
 
-class ComboBox : public Control {
+class ComboBox : public ItemsControl {
 public:
-    using Control::Control;
+    using ItemsControl::ItemsControl;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC hdc) override;
@@ -28,15 +28,15 @@ private:
     DWORD kind() const { return style() & 0x3; }
     bool hasEdit() const { return kind() != CBS_DROPDOWNLIST; }
     bool simple() const { return kind() == CBS_SIMPLE; }
-    bool ownerDraw() const { return (style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+    const ItemMessages& itemMessages() const override;
+    bool ownerDraw() const override { return (style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
     bool variable() const { return (style() & CBS_OWNERDRAWVARIABLE) != 0; }
-    bool hasStrings() const { return !ownerDraw() || (style() & CBS_HASSTRINGS); }
-    int count() const { return static_cast<int>(items_.size()); }
-    bool valid(int i) const { return i >= 0 && i < count(); }
+    bool hasStrings() const override { return !ownerDraw() || (style() & CBS_HASSTRINGS); }
+    bool sorted() const override { return (style() & CBS_SORT) != 0; }
+    void itemInserted(int index) override;
+    void itemRemoved(int index) override;
+    void itemsCleared() override;
 
-    int insertAt(int index, const char* text, ULONG_PTR data);
-    int find(int start, const char* text, bool exact) const { return findItem(items_, hasStrings(), start, text, exact); }
-    void deleteItemNotify(int i) { announceDeletion(*this, ODT_COMBOBOX, items_, ownerDraw(), i); }
     void measure(int itemId);
     // Selects an item and shows its text in the field (no notification).
     void setSelection(int i);
@@ -47,7 +47,6 @@ private:
     void userMove(int target);
     void keyDown(UINT vk, bool alt);
 
-    std::vector<Item> items_;
     int curSel_ = -1;
     HWND edit_ = 0;
     bool dropped_ = false;
@@ -94,16 +93,32 @@ void ComboBox::measure(int itemId) {
     else itemHeight_ = h;
 }
 
-int ComboBox::insertAt(int index, const char* text, ULONG_PTR data) {
-    if (index < 0 || index > count()) index = count();
-    Item item;
-    if (hasStrings()) item.text = text ? text : "";
-    else item.data = data;
-    items_.insert(items_.begin() + index, std::move(item));
+const ItemMessages& ComboBox::itemMessages() const {
+    static const ItemMessages messages = {ODT_COMBOBOX,       CB_ADDSTRING,    CB_ADDSTRING,    CB_INSERTSTRING,
+                                          CB_DELETESTRING,    CB_RESETCONTENT, CB_GETCOUNT,     CB_GETLBTEXT,
+                                          CB_GETLBTEXTLEN,    CB_GETITEMDATA,  CB_SETITEMDATA,  CB_FINDSTRING,
+                                          CB_FINDSTRINGEXACT, CB_INITSTORAGE,  CB_DIR,          CB_ERR,
+                                          CB_OKAY};
+    return messages;
+}
+
+void ComboBox::itemInserted(int index) {
     if (curSel_ >= index) ++curSel_;
     if (variable()) measure(index);
     changed();
-    return index;
+}
+
+void ComboBox::itemRemoved(int i) {
+    if (curSel_ == i) curSel_ = -1;
+    else if (curSel_ > i) --curSel_;
+    changed();
+}
+
+void ComboBox::itemsCleared() {
+    curSel_ = -1;
+    top_ = 0;
+    if (hasEdit()) setEditText("");
+    changed();
 }
 
 void ComboBox::layout() {
@@ -189,6 +204,7 @@ bool ComboBox::userSelect(int index, bool doubleClick) {
 int ComboBox::findItemText(const std::string& text) { return hasStrings() ? find(-1, text.c_str(), false) : -1; }
 
 LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
     switch (msg) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -339,40 +355,6 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         else dropDown();
         return 0;
 
-    case CB_ADDSTRING: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        const int at = (style() & CBS_SORT)
-                           ? sortedPosition(*this, ODT_COMBOBOX, items_, hasStrings(), text, static_cast<ULONG_PTR>(lParam))
-                           : count();
-        return insertAt(at, text, static_cast<ULONG_PTR>(lParam));
-    }
-    case CB_INSERTSTRING: {
-        const int index = static_cast<int>(wParam);
-        if (index > count() || index < -1) return CB_ERR;
-        return insertAt(index, reinterpret_cast<const char*>(lParam), static_cast<ULONG_PTR>(lParam));
-    }
-    case CB_DELETESTRING: {
-        const int i = static_cast<int>(wParam);
-        if (!valid(i)) return CB_ERR;
-        deleteItemNotify(i);
-        if (!alive() || !valid(i)) return CB_ERR;
-        items_.erase(items_.begin() + i);
-        if (curSel_ == i) curSel_ = -1;
-        else if (curSel_ > i) --curSel_;
-        changed();
-        return count();
-    }
-    case CB_RESETCONTENT:
-        for (int i = 0; i < count(); ++i) deleteItemNotify(i);
-        if (!alive()) return CB_OKAY;
-        items_.clear();
-        curSel_ = -1;
-        top_ = 0;
-        if (hasEdit()) setEditText("");
-        changed();
-        return CB_OKAY;
-    case CB_GETCOUNT:
-        return count();
     case CB_GETCURSEL:
         return valid(curSel_) ? curSel_ : CB_ERR;
     case CB_SETCURSEL: {
@@ -384,17 +366,6 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         setSelection(i);
         return i;
     }
-    case CB_GETLBTEXT:
-        return copyItemText(items_, hasStrings(), static_cast<int>(wParam), lParam, CB_ERR);
-    case CB_GETLBTEXTLEN:
-        return itemTextLength(items_, hasStrings(), static_cast<int>(wParam), CB_ERR);
-    case CB_GETITEMDATA:
-        return itemData(items_, static_cast<int>(wParam), CB_ERR);
-    case CB_SETITEMDATA:
-        return setItemData(items_, static_cast<int>(wParam), lParam, CB_ERR, CB_OKAY);
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
         const int i = find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
         if (i < 0) return CB_ERR;
@@ -482,11 +453,6 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(hwnd_, &r);
         return std::max<int>(droppedWidth_, r.right - r.left);
     }
-    case CB_INITSTORAGE:
-        items_.reserve(items_.size() + std::min<WPARAM>(wParam, 100000));
-        return static_cast<LRESULT>(items_.capacity());
-    case CB_DIR:
-        return addDirectory(hwnd_, CB_ADDSTRING, wParam, lParam, CB_ERR);
     default:
         return Control::handle(msg, wParam, lParam);
     }

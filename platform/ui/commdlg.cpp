@@ -5,7 +5,7 @@
 #include "platform/base/profile.h"
 #include "platform/base/system.h"
 #include "platform/gfx/device.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cmath>

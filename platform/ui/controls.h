@@ -10,7 +10,7 @@
 // exception the system also makes (a new text by WM_SETTEXT sends EN_UPDATE and EN_CHANGE).
 #pragma once
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/types.h"
 #include "platform/base/window.h"
 #include "platform/ui/rect.h"

@@ -1,5 +1,5 @@
 // The control framework, text and painting helpers, the backend seam, failures and the reset.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include "platform/base/nocase.h"
 

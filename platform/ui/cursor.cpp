@@ -2,7 +2,7 @@
 #include "platform/ui/cursor.h"
 
 #include "platform/base/nocase.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 

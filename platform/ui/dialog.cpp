@@ -1,6 +1,6 @@
 // The dialog manager: dialogs from templates, DefDlgProc, modal loops, EndDialog, keyboard
 // navigation (IsDialogMessage), the default push button, and the modeless routing list.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include "platform/base/nocase.h"
 

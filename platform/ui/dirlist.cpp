@@ -1,5 +1,5 @@
 // Lists of a folder's files for list and combo boxes (LB_DIR, CB_DIR, DlgDirList).
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include "platform/base/system.h"
 

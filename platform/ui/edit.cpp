@@ -1,7 +1,7 @@
 // Edit controls, single and multi-line: text, selection, limit, modify flag, one level of undo,
 // read-only, password, upper/lower case and digits-only styles, line queries, and the user's
 // typing with EN_UPDATE / EN_CHANGE / EN_MAXTEXT.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 #include "platform/ui/help.h"
 
 #include "platform/base/msgloop.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 // items of fixed or variable height, horizontal extent, caret and anchor, the LBN_ notifications
 // of what the user did, keyboard input for the owner (WM_VKEYTOITEM / WM_CHARTOITEM), and the
 // auto-scroll timer while the mouse drags above or below the list.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,9 +16,9 @@ constexpr UINT kDragInterval = 100;
 
 void dragTimerProc(HWND hwnd, UINT, UINT_PTR id, DWORD) { SendMessage(hwnd, WM_SYSTIMER, id, 0); }
 
-class ListBox : public Control {
+class ListBox : public ItemsControl {
 public:
-    using Control::Control;
+    using ItemsControl::ItemsControl;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC hdc) override;
@@ -28,15 +28,18 @@ public:
 private:
     using Item = ListItem;
 
-    bool ownerDraw() const { return (style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+    const ItemMessages& itemMessages() const override;
+    bool ownerDraw() const override { return (style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
     bool variable() const { return (style() & LBS_OWNERDRAWVARIABLE) != 0; }
-    bool hasStrings() const { return !ownerDraw() || (style() & LBS_HASSTRINGS); }
+    bool hasStrings() const override { return !ownerDraw() || (style() & LBS_HASSTRINGS); }
+    bool sorted() const override { return (style() & LBS_SORT) != 0; }
+    void itemInserted(int index) override;
+    void itemRemoved(int index) override;
+    void itemsCleared() override;
     bool multiple() const { return (style() & LBS_MULTIPLESEL) != 0; }
     bool extended() const { return (style() & LBS_EXTENDEDSEL) != 0 && !multiple(); }
     bool anyMulti() const { return (style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     bool notifies() const { return (style() & LBS_NOTIFY) != 0; }
-    int count() const { return static_cast<int>(items_.size()); }
-    bool valid(int i) const { return i >= 0 && i < count(); }
     bool isSelected(int i) const { return anyMulti() ? (valid(i) && items_[static_cast<std::size_t>(i)].selected) : i == curSel_; }
 
     int heightOf(int i) const;
@@ -49,10 +52,6 @@ private:
     void redrawItem(int i, UINT action);
     void drawItem(HDC hdc, int i, UINT action);
     void measureItem(int i);
-    void deleteItemNotify(int i) { announceDeletion(*this, ODT_LISTBOX, items_, ownerDraw(), i); }
-
-    int insertAt(int index, const char* text, ULONG_PTR data);
-    int find(int start, const char* text, bool exact) const { return findItem(items_, hasStrings(), start, text, exact); }
 
     // Selection changes (no notification).
     bool selectSingle(int i);
@@ -69,7 +68,6 @@ private:
         if (notifies()) command(LBN_SELCHANGE);
     }
 
-    std::vector<Item> items_;
     int curSel_ = -1;
     int caret_ = 0;
     int anchor_ = -1;
@@ -293,22 +291,44 @@ void ListBox::measureItem(int i) {
     if (valid(i)) items_[static_cast<std::size_t>(i)].height = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));
 }
 
-int ListBox::insertAt(int index, const char* text, ULONG_PTR data) {
-    if (index < 0 || index > count()) index = count();
-    Item item;
-    if (hasStrings()) {
-        item.text = text ? text : "";
-    } else {
-        item.data = data;
-    }
-    items_.insert(items_.begin() + index, std::move(item));
+const ItemMessages& ListBox::itemMessages() const {
+    static const ItemMessages messages = {ODT_LISTBOX,      LB_ADDSTRING,   LB_ADDFILE,      LB_INSERTSTRING,
+                                          LB_DELETESTRING,  LB_RESETCONTENT, LB_GETCOUNT,    LB_GETTEXT,
+                                          LB_GETTEXTLEN,    LB_GETITEMDATA, LB_SETITEMDATA,  LB_FINDSTRING,
+                                          LB_FINDSTRINGEXACT, LB_INITSTORAGE, LB_DIR,        LB_ERR,
+                                          TRUE};
+    return messages;
+}
+
+void ListBox::itemInserted(int index) {
     if (!anyMulti() && curSel_ >= index) ++curSel_;
     if (caret_ >= index && count() > 1) ++caret_;
     if (anchor_ >= index) ++anchor_;
     measureItem(index);
     updateScroll();
     changed();
-    return index;
+}
+
+void ListBox::itemRemoved(int i) {
+    if (!anyMulti()) {
+        if (curSel_ == i) curSel_ = -1;
+        else if (curSel_ > i) --curSel_;
+    }
+    if (caret_ > i || (caret_ == i && caret_ >= count())) caret_ = std::max(0, caret_ - 1);
+    if (anchor_ == i) anchor_ = -1;
+    else if (anchor_ > i) --anchor_;
+    if (top_ >= count()) top_ = std::max(0, count() - 1);
+    updateScroll();
+    changed();
+}
+
+void ListBox::itemsCleared() {
+    curSel_ = -1;
+    caret_ = 0;
+    anchor_ = -1;
+    top_ = 0;
+    updateScroll();
+    changed();
 }
 
 bool ListBox::selectSingle(int i) {
@@ -498,6 +518,7 @@ int ListBox::findItemText(const std::string& text) {
 }
 
 LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
     switch (msg) {
     case WM_CREATE: {
         itemHeight_ = fontMetrics(font()).tmHeight;
@@ -527,61 +548,6 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         updateScroll();
         return 0;
 
-    case LB_ADDSTRING:
-    case LB_ADDFILE: {
-        const char* text = reinterpret_cast<const char*>(lParam);
-        const int at = (style() & LBS_SORT)
-                           ? sortedPosition(*this, ODT_LISTBOX, items_, hasStrings(), text, static_cast<ULONG_PTR>(lParam))
-                           : count();
-        return insertAt(at, text, static_cast<ULONG_PTR>(lParam));
-    }
-    case LB_INSERTSTRING: {
-        const int index = static_cast<int>(wParam);
-        if (index > count() || index < -1) return LB_ERR;
-        return insertAt(index, reinterpret_cast<const char*>(lParam), static_cast<ULONG_PTR>(lParam));
-    }
-    case LB_DELETESTRING: {
-        const int i = static_cast<int>(wParam);
-        if (!valid(i)) return LB_ERR;
-        deleteItemNotify(i);
-        if (!alive() || !valid(i)) return LB_ERR;
-        items_.erase(items_.begin() + i);
-        if (!anyMulti()) {
-            if (curSel_ == i) curSel_ = -1;
-            else if (curSel_ > i) --curSel_;
-        }
-        if (caret_ > i || (caret_ == i && caret_ >= count())) caret_ = std::max(0, caret_ - 1);
-        if (anchor_ == i) anchor_ = -1;
-        else if (anchor_ > i) --anchor_;
-        if (top_ >= count()) top_ = std::max(0, count() - 1);
-        updateScroll();
-        changed();
-        return count();
-    }
-    case LB_RESETCONTENT:
-        for (int i = 0; i < count(); ++i) deleteItemNotify(i);
-        if (!alive()) return 0;
-        items_.clear();
-        curSel_ = -1;
-        caret_ = 0;
-        anchor_ = -1;
-        top_ = 0;
-        updateScroll();
-        changed();
-        return 0;
-    case LB_GETCOUNT:
-        return count();
-    case LB_GETTEXT:
-        return copyItemText(items_, hasStrings(), static_cast<int>(wParam), lParam, LB_ERR);
-    case LB_GETTEXTLEN:
-        return itemTextLength(items_, hasStrings(), static_cast<int>(wParam), LB_ERR);
-    case LB_GETITEMDATA:
-        return itemData(items_, static_cast<int>(wParam), LB_ERR);
-    case LB_SETITEMDATA:
-        return setItemData(items_, static_cast<int>(wParam), lParam, LB_ERR, TRUE);
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), msg == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
         const int i = find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
         if (i < 0) return LB_ERR;
@@ -761,13 +727,8 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_GETLOCALE:
         return static_cast<LRESULT>(locale_);
-    case LB_INITSTORAGE:
-        items_.reserve(items_.size() + std::min<WPARAM>(wParam, 100000));
-        return static_cast<LRESULT>(items_.capacity());
     case LB_SETCOUNT:
         return LB_ERR;  // only for lists without data, which the suite does not make
-    case LB_DIR:
-        return addDirectory(hwnd_, LB_ADDSTRING, wParam, lParam, LB_ERR);
 
     // ---- The user ---------------------------------------------------------------------------------
     case WM_LBUTTONDOWN: {

@@ -1,6 +1,7 @@
 // What list boxes and combo boxes share about their items.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ui::detail {
@@ -51,6 +52,8 @@ int findItem(const std::vector<ListItem>& items, bool hasStrings, int start, con
     return -1;
 }
 
+namespace {
+
 void announceDeletion(Control& control, UINT ctlType, const std::vector<ListItem>& items, bool ownerDraw, int i) {
     const ListItem& it = items[static_cast<std::size_t>(i)];
     if (!ownerDraw && it.data == 0) return;
@@ -98,6 +101,74 @@ LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM pathPatte
     LRESULT last = error;
     for (const auto& e : entries) last = SendMessage(list, addMsg, 0, reinterpret_cast<LPARAM>(e.c_str()));
     return last;
+}
+
+}  // namespace
+
+void ItemsControl::deleteItemNotify(int i) { announceDeletion(*this, itemMessages().ctlType, items_, ownerDraw(), i); }
+
+int ItemsControl::insertAt(int index, const char* text, ULONG_PTR data) {
+    if (index < 0 || index > count()) index = count();
+    ListItem item;
+    if (hasStrings()) item.text = text ? text : "";
+    else item.data = data;
+    items_.insert(items_.begin() + index, std::move(item));
+    itemInserted(index);
+    return index;
+}
+
+bool ItemsControl::handleItemMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const ItemMessages& m = itemMessages();
+    const int index = static_cast<int>(wParam);
+    const char* text = reinterpret_cast<const char*>(lParam);
+    const ULONG_PTR data = static_cast<ULONG_PTR>(lParam);
+    if (msg == m.add || msg == m.addFile) {
+        result = insertAt(sorted() ? sortedPosition(*this, m.ctlType, items_, hasStrings(), text, data) : count(), text,
+                          data);
+    } else if (msg == m.insert) {
+        result = (index > count() || index < -1) ? m.error : insertAt(index, text, data);
+    } else if (msg == m.remove) {
+        if (!valid(index)) {
+            result = m.error;
+            return true;
+        }
+        deleteItemNotify(index);
+        // The owner may have destroyed the control, or changed its items, while it was told.
+        if (!alive() || !valid(index)) {
+            result = m.error;
+            return true;
+        }
+        items_.erase(items_.begin() + index);
+        itemRemoved(index);
+        result = count();
+    } else if (msg == m.reset) {
+        for (int i = 0; i < count(); ++i) deleteItemNotify(i);
+        if (alive()) {
+            items_.clear();
+            itemsCleared();
+        }
+        result = 0;
+    } else if (msg == m.count) {
+        result = count();
+    } else if (msg == m.getText) {
+        result = copyItemText(items_, hasStrings(), index, lParam, m.error);
+    } else if (msg == m.getTextLength) {
+        result = itemTextLength(items_, hasStrings(), index, m.error);
+    } else if (msg == m.getData) {
+        result = itemData(items_, index, m.error);
+    } else if (msg == m.setData) {
+        result = setItemData(items_, index, lParam, m.error, m.setDataDone);
+    } else if (msg == m.find || msg == m.findExact) {
+        result = find(index, text, msg == m.findExact);
+    } else if (msg == m.initStorage) {
+        items_.reserve(items_.size() + std::min<WPARAM>(wParam, 100000));
+        result = static_cast<LRESULT>(items_.capacity());
+    } else if (msg == m.dir) {
+        result = addDirectory(hwnd_, m.add, wParam, lParam, m.error);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ui::detail

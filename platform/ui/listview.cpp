@@ -3,7 +3,7 @@
 // drawing (LVS_OWNERDRAWFIXED), and the virtual mode (LVS_OWNERDATA) in which the owner keeps the
 // items and answers LVN_GETDISPINFO, LVN_ODCACHEHINT and LVN_ODFINDITEM while the control keeps
 // the count and the states.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Message boxes and beeps, through the presentation backend.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 

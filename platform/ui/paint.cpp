@@ -1,5 +1,5 @@
 // Window buffers, BeginPaint / GetDC, system colours and system metrics.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <array>

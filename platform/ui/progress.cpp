@@ -1,5 +1,5 @@
 // Progress bars: range, position, step, colours.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Scroll bars: the scroll-bar control (SBM_ messages, WM_HSCROLL / WM_VSCROLL to its parent for
 // the user's clicks, drags and keys) and the bars of any window with WS_HSCROLL / WS_VSCROLL,
 // whose state the layer keeps and the presentation backend draws.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 

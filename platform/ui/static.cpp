@@ -1,7 +1,7 @@
 // Static controls: text (left, centred, right, no wrap, simple), icons and bitmaps, rectangles,
 // frames and etched lines, owner-drawn statics.
 #include "platform/ui/cursor.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 namespace ui::detail {
 

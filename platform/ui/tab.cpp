@@ -1,6 +1,6 @@
 // Tab controls: a row of tabs with text, image and data; the selection the user changes is
 // announced with TCN_SELCHANGING (which the parent may refuse) and TCN_SELCHANGE.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Tree views: items under items, expanded and collapsed, one caret selection (TVIS_SELECTED bits may
 // also be set by the program on any item), text supplied on request, sorting, hit testing, and the
 // notifications of the user's clicks, keys and drags.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstring>

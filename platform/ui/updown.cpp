@@ -1,7 +1,7 @@
 // Up-down (spin) controls: range, position, buddy window (its text kept as the number with
 // UDS_SETBUDDYINT, its arrow keys with UDS_ARROWKEYS), acceleration, base; UDN_DELTAPOS before
 // each step and WM_VSCROLL / WM_HSCROLL to the parent after it.
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 
 #include <algorithm>
 #include <cstdio>

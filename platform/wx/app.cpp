@@ -8,7 +8,7 @@
 // plat::serviceWaitSources. A modal dialog of the ui layer keeps its own loop: when its queue is
 // empty it asks modalIdle, which runs a nested toolkit loop until the next wake-up, and the dialog's
 // loop then takes what came (so IsDialogMessage sees its keys). One thread does all of it.
-#include "platform/wx/internal.h"
+#include "platform/wx/wx_internal.h"
 #include "platform/wx/presentation.h"
 
 #include "platform/base/msgloop.h"
@@ -323,6 +323,22 @@ void scheduleFlush() {
 }
 
 }  // namespace wxui::detail
+
+// The toolkit keeps caches of its own for the life of the process (GTK, GDK, the accessibility and
+// D-Bus libraries GTK loads, X11, wxWidgets); leak checking ignores allocations made inside those
+// libraries. The drawing layer's list (platform/gfx/text.cpp) takes these in.
+extern "C" const char* suiteToolkitLeakSuppressions() {
+    return "leak:libgio-2.0.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libgdk_pixbuf-2.0.so\n"
+           "leak:libatk-1.0.so\n"
+           "leak:libatk-bridge-2.0.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libwx_baseu-3.2.so\n"
+           "leak:libwx_gtk3u_core-3.2.so\n";
+}
 
 namespace wxui {
 

@@ -2,8 +2,8 @@
 // layer's normalised request and fills its answer; the ui layer checks the answer and writes it
 // back into the caller's records. Texts are converted at this edge; file and folder paths are the
 // file system's bytes and pass unconverted.
-#include "platform/wx/internal.h"
-#include "platform/wx/text.h"
+#include "platform/wx/wx_internal.h"
+#include "platform/wx/text_internal.h"
 
 #include "platform/gfx/device.h"
 

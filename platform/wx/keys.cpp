@@ -1,5 +1,5 @@
 // Toolkit key codes to virtual keys with their Windows values.
-#include "platform/wx/internal.h"
+#include "platform/wx/wx_internal.h"
 
 #include <wx/defs.h>
 

@@ -12,8 +12,8 @@
 // (EN_CHANGE through EM_REPLACESEL, LBN_SELCHANGE, CBN_SELCHANGE...). Mouse and keys on a canvas
 // become the WM_ messages, posted. Native changes made here are bracketed by `Applying`, so that
 // the toolkit's events they cause are not taken for the user's.
-#include "platform/wx/internal.h"
-#include "platform/wx/text.h"
+#include "platform/wx/wx_internal.h"
+#include "platform/wx/text_internal.h"
 
 #include "platform/base/msgloop.h"
 #include "platform/base/nocase.h"

@@ -1,6 +1,6 @@
 // The X server connection's descriptor, kept apart because the X headers' macros (None, Bool,
 // Status...) must not meet the rest of the backend's code.
-#include "platform/wx/internal.h"
+#include "platform/wx/wx_internal.h"
 
 #include <wx/utils.h>
 

@@ -10,6 +10,7 @@
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
 #include "runtime/tests/bridgekit.h"
+#include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,10 @@ class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::resetWindowsForTests();
-        std::string pattern = plat::tempFolder() + "/bridgeXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        root = pattern;
-        tmp = root + "/tmp";
-        std::filesystem::create_directories(tmp);
-        plat::putEnv(plat::kRuntimeFolderVariable, root + "/run");
-        plat::putEnv("TMPDIR", tmp);
+        sandbox = std::make_unique<testsupport::Sandbox>();  // the runtime folder among the rest
+        ASSERT_TRUE(sandbox->ok());
+        root = sandbox->path();
+        tmp = sandbox->tempFolder();
         plat::unsetEnv("PARENT");
         bridgeLink() = bridgeLinkState();
         ASSERT_EQ(0, plat::connectProcesses());
@@ -72,9 +70,7 @@ protected:
         processes.clear();
         plat::disconnectProcesses();
         plat::resetWindowsForTests();
-        plat::unsetEnv(plat::kRuntimeFolderVariable);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        sandbox.reset();
     }
 
     static std::string kitPath(const std::string& name) { return plat::programFolder() + "/bridgekit/" + name; }
@@ -145,6 +141,7 @@ protected:
         return buf;
     }
 
+    std::unique_ptr<testsupport::Sandbox> sandbox;
     std::string root;
     std::string tmp;
     HWND window = 0;

@@ -9,7 +9,7 @@
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "runtime/companions.h"
-#include "runtime/tests/settings_scratch.h"
+#include "runtime/tests/settingstest.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ constexpr const char* classId = "E0AADA7D-FDB7-437F-AE07-8FB00DDA6544";  // the 
 const std::string entry = std::string("Software\\Classes\\CLSID\\{") + classId + "}";
 
 // Server registration as an ordinary user (HKEY_CURRENT_USER), with the outcome texts recorded.
-class CompanionServers : public settingsScratch {
+class CompanionServers : public settingsTest {
 protected:
     void SetUp() override {
-        settingsScratch::SetUp();
+        settingsTest::SetUp();
         ASSERT_TRUE(plat::putEnv("KVN_QUARO_DISABLE_ADMIN_MODE", "1"));
         messages().clear();
         reports().clear();
@@ -46,12 +46,12 @@ protected:
     }
     void TearDown() override {
         setServerMessageText(nullptr);
-        settingsScratch::TearDown();
+        settingsTest::TearDown();
     }
 
     std::string installed(const std::string& folder, const std::string& file) {
-        dir.folder("install/tools/" + folder);
-        return dir.file("install/tools/" + folder + "/" + file, "server");
+        sandbox.folder("install/tools/" + folder);
+        return sandbox.file("install/tools/" + folder + "/" + file, "server");
     }
     void registerAs(HKEY root, const std::string& value, const char* serverKey = "LocalServer32") {
         ASSERT_EQ(plat::regSetString(root, entry + "\\" + serverKey, "", value), ERROR_SUCCESS);
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(CompanionServers, ClassEntryNamesTheFile) {
     std::string path = installed("kelbor", "kelbor.exe");
-    fs::create_symlink(dir / "install", dir / "linked");
+    fs::create_symlink(sandbox / "install", sandbox / "linked");
     std::string upper = path;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const struct {
@@ -70,9 +70,9 @@ TEST_F(CompanionServers, ClassEntryNamesTheFile) {
         {path, 1},
         {upper, 1},
         {"\"" + path + "\"", 1},
-        {dir.path() + "/linked/tools/kelbor/kelbor.exe", 1},
-        {dir.path() + "/install/tools/kelbor/../kelbor/kelbor.exe", 1},
-        {dir.path() + "/old/kelbor.exe", 0},
+        {sandbox.path() + "/linked/tools/kelbor/kelbor.exe", 1},
+        {sandbox.path() + "/install/tools/kelbor/../kelbor/kelbor.exe", 1},
+        {sandbox.path() + "/old/kelbor.exe", 0},
     };
     for (const auto& c : cases) {
         registerAs(HKEY_CURRENT_USER, c.value);
@@ -106,7 +106,7 @@ TEST_F(CompanionServers, StartUpWalkChecksEveryServer) {
     EXPECT_FALSE(plat::regKeyExists(HKEY_CURRENT_USER, viewerEntry));
     const std::vector<std::string> expected = {
         "QOCOMMN-11078 user " + viewer,
-        "QOCOMMN-11078 user " + dir.path() + "/install/tools/bin/kvoserver.exe",
+        "QOCOMMN-11078 user " + sandbox.path() + "/install/tools/bin/kvoserver.exe",
     };
     EXPECT_EQ(reports(), expected);
     EXPECT_EQ(messages(), expected);
@@ -147,8 +147,8 @@ TEST_F(CompanionServers, RowsThatAreNeverRegistered) {
     ASSERT_TRUE(plat::putEnv("systemroot", "C:\\Windows"));
     EXPECT_EQ(registerOcxServer(1, control.c_str(), recordReport), 0);
     EXPECT_EQ(registerDllServer(0, control.c_str(), recordReport), 0);
-    EXPECT_EQ(registerDllServer(0, (dir / "missing.dll").c_str(), recordReport), 0);
-    EXPECT_EQ(registerExeServer(1, (dir / "missing.exe").c_str(), recordReport), 0);
+    EXPECT_EQ(registerDllServer(0, (sandbox / "missing.dll").c_str(), recordReport), 0);
+    EXPECT_EQ(registerExeServer(1, (sandbox / "missing.exe").c_str(), recordReport), 0);
     EXPECT_EQ(reports().size(), 2u);
 }
 
@@ -178,14 +178,14 @@ TEST_F(CompanionServers, ScopeFollowsTheAdministratorSwitch) {
 
 TEST_F(CompanionServers, BuildFolderFirstThenInstallRoot) {
     // BINROOTDIR names the folder whose "wint" is the running program's folder.
-    fs::create_directories(dir / "build");
-    fs::create_directory_symlink(plat::programFolder(), dir / "build/wint");
-    ASSERT_TRUE(plat::putEnv("BINROOTDIR", dir / "build"));
+    fs::create_directories(sandbox / "build");
+    fs::create_directory_symlink(plat::programFolder(), sandbox / "build/wint");
+    ASSERT_TRUE(plat::putEnv("BINROOTDIR", sandbox / "build"));
     std::string path = installed("kelbor", "kelbor.exe");
     const serverRow rows[] = {{"EXE", "kelbor", "kelbor.exe", "LocalServer32", classId}};
 
     // Registered to the build folder's file: found at the first look.
-    registerAs(HKEY_CURRENT_USER, dir.path() + "/build/wint/kelbor.exe");
+    registerAs(HKEY_CURRENT_USER, sandbox.path() + "/build/wint/kelbor.exe");
     EXPECT_EQ(registerServerTable(0, 1, rows, 1, recordReport), 1);
     EXPECT_TRUE(plat::regKeyExists(HKEY_CURRENT_USER, entry));
     EXPECT_TRUE(reports().empty());

@@ -8,7 +8,8 @@
 
 #include "platform/base/clock.h"
 #include "runtime/filenames.h"
-#include "runtime/tests/scratch_folder.h"
+#include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(FileNameRules, DriveLetters) {
 }
 
 TEST(FileNameRules, ValidNamesOnThisVolume) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     int message = -1;
     EXPECT_EQ(fileSpec(dir / "new design.sch").isValidName(&message), 1);
     EXPECT_EQ(fileSpec(dir / "sub/also new.sch").isValidName(&message), 1);
@@ -159,7 +160,7 @@ TEST(FileNameRules, ValidNamesOnThisVolume) {
 }
 
 TEST(Folders, MakeDirectory) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     fileSpec f(dir / "made");
     EXPECT_EQ(f.makeDirectory(), 0);
     EXPECT_EQ(f.isDirectory(), 1);
@@ -179,15 +180,17 @@ std::vector<std::string> namesOf(const std::vector<pathName>& entries) {
 }
 
 TEST(Folders, ScanWithFilters) {
-    scratchFolder dir;
-    dir.file("a.sch");
-    dir.file("b.SCH");
-    dir.file("c.txt");
-    dir.file(".hidden");
-    const std::string ro = dir.file("ro.txt");
+    testsupport::Sandbox sandbox;
+    const std::string scan = sandbox.folder("scan");  // a folder of its own: the sandbox holds others
+    auto file = [&](const std::string& name) { return sandbox.file("scan/" + name); };
+    file("a.sch");
+    file("b.SCH");
+    file("c.txt");
+    file(".hidden");
+    const std::string ro = file("ro.txt");
     ::chmod(ro.c_str(), 0444);
-    dir.folder("sub1");
-    dir.folder(".hiddendir");
+    sandbox.folder("scan/sub1");
+    sandbox.folder("scan/.hiddendir");
     using V = std::vector<std::string>;
     const struct {
         const char* pattern;
@@ -208,23 +211,23 @@ TEST(Folders, ScanWithFilters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         std::vector<pathName> entries;
-        EXPECT_EQ(fileSpec(dir.path() + "/").scanDirectory(c.pattern, entries, c.wanted, c.excluded), c.result);
+        EXPECT_EQ(fileSpec(scan + "/").scanDirectory(c.pattern, entries, c.wanted, c.excluded), c.result);
         EXPECT_EQ(namesOf(entries), c.names);
         for (const pathName& p : entries) {
             std::string folder;
             p.directory(folder);
-            EXPECT_EQ(folder, dir.path() + "/");
+            EXPECT_EQ(folder, scan + "/");
         }
     }
     std::vector<pathName> entries;
-    EXPECT_EQ(fileSpec(dir.path()).scanDirectory("", entries, 0, 0), -1);
-    EXPECT_EQ(fileSpec(dir / "a.sch").scanDirectory("*", entries, 0, 0), -1);
-    EXPECT_EQ(fileSpec(dir / "missing").scanDirectory("*", entries, 0, 0), -1);
+    EXPECT_EQ(fileSpec(scan).scanDirectory("", entries, 0, 0), -1);
+    EXPECT_EQ(fileSpec(scan + "/a.sch").scanDirectory("*", entries, 0, 0), -1);
+    EXPECT_EQ(fileSpec(scan + "/missing").scanDirectory("*", entries, 0, 0), -1);
     EXPECT_EQ(fileSpec().scanDirectory("*", entries, 0, 0), -1);
 }
 
 TEST(Folders, FindFileOnPath) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     const std::string first = dir.folder("with;semi");
     const std::string second = dir.folder("second");
     std::ofstream(second + "/x.lib") << "2";
@@ -246,19 +249,12 @@ TEST(Folders, FindFileOnPath) {
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { hadTmp_ = plat::getEnv("TMPDIR", savedTmp_); }
-    void TearDown() override {
-        if (hadTmp_) plat::putEnv("TMPDIR", savedTmp_);
-        else plat::unsetEnv("TMPDIR");
-        plat::releaseClock();
-    }
-    bool hadTmp_ = false;
-    std::string savedTmp_;
+    void TearDown() override { plat::releaseClock(); }
 };
 
 TEST_F(TempFolderTest, TemporaryFolder) {
-    scratchFolder dir;
-    plat::putEnv("TMPDIR", dir.path());
+    testsupport::Sandbox dir;
+    dir.setEnv("TMPDIR", dir.path());
     fileSpec out;
     tempFolder(out);
     EXPECT_EQ(out.path, dir.path());
@@ -266,13 +262,13 @@ TEST_F(TempFolderTest, TemporaryFolder) {
 }
 
 TEST_F(TempFolderTest, UniqueNamesByNumber) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     dir.file("out.000", "keep me");
     fileSpec out;
     ASSERT_EQ(makeUniqueFileName(out, nullptr, dir.path().c_str(), "out", nullptr, 1), 0);
     EXPECT_EQ(out.path, dir / "out.001");
     EXPECT_EQ(out.size(), 0);                         // made, empty
-    EXPECT_EQ(contentOf(dir / "out.000"), "keep me"); // the taken one untouched
+    EXPECT_EQ(testsupport::readFile(dir / "out.000"), "keep me"); // the taken one untouched
     struct stat st {};
     ASSERT_EQ(::stat(out.path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -294,8 +290,8 @@ TEST_F(TempFolderTest, UniqueNamesByNumber) {
 }
 
 TEST_F(TempFolderTest, UniqueNamesByTime) {
-    scratchFolder dir;
-    plat::putEnv("TMPDIR", dir.path());
+    testsupport::Sandbox dir;
+    dir.setEnv("TMPDIR", dir.path());
     plat::driveClock(0, 0x5f3a1b20);
     fileSpec a, b, c;
     ASSERT_EQ(makeUniqueFileName(a, nullptr, nullptr, nullptr, nullptr, 0), 0);
@@ -314,7 +310,7 @@ TEST_F(TempFolderTest, UniqueNamesByTime) {
 }
 
 TEST_F(TempFolderTest, EightDotThreeNames) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     using runtime_detail::makeUniqueFileNameIn;
     plat::driveClock(0, 0x1234fff);
     fileSpec out;

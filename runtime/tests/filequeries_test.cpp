@@ -8,7 +8,8 @@
 
 #include "platform/base/clock.h"
 #include "runtime/filequeries.h"
-#include "runtime/tests/scratch_folder.h"
+#include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(FileSpec, EmptySpecification) {
 }
 
 TEST(FileSpec, MissingFile) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     fileSpec f(dir / "missing.sch");
     expectNeutral(f);
     EXPECT_EQ(f.canCreate(), 0);  // made, empty, and left in place
@@ -65,7 +66,7 @@ TEST(FileSpec, MissingFile) {
 }
 
 TEST(FileSpec, FolderWithTrailingSeparator) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     const std::string work = dir.folder("work");
     for (const std::string& spelled : {work + "/", work + "\\", work}) {
         SCOPED_TRACE(spelled);
@@ -80,14 +81,14 @@ TEST(FileSpec, FolderWithTrailingSeparator) {
 }
 
 TEST(FileSpec, RegularFile) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     const std::string p = dir.file("a.txt", "hello");
     fileSpec f(p);
     EXPECT_EQ(f.exists(), 1);
     EXPECT_EQ(f.isFile(), 1);
     EXPECT_EQ(f.size(), 5);
     EXPECT_EQ(f.canCreate(), 0);
-    EXPECT_EQ(contentOf(p), "hello");  // not truncated
+    EXPECT_EQ(testsupport::readFile(p), "hello");  // not truncated
     EXPECT_EQ(f.isReadOnly(), 0);
     EXPECT_GT(f.creationTime(), 0);
     ::chmod(p.c_str(), 0444);
@@ -102,7 +103,7 @@ TEST(FileSpec, RegularFile) {
 }
 
 TEST(FileSpec, SizesOver2GB) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     const std::string p = dir.file("big.bin");
     const std::int64_t big = std::int64_t{3} << 30;
     ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(big)), 0);  // sparse: no disk used
@@ -110,7 +111,7 @@ TEST(FileSpec, SizesOver2GB) {
 }
 
 TEST(FileSpec, SettingTimesKeepsTheOtherOne) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     fileSpec f(dir.file("t.txt", "x"));
     ASSERT_EQ(f.setAccessTime(1000000), 0);
     ASSERT_EQ(f.setModifyTime(2000000), 0);
@@ -136,7 +137,7 @@ TEST(FileSpec, SettingTimesKeepsTheOtherOne) {
 }
 
 TEST(FileSpec, NamesOfAnotherCaseAreFound) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     const std::string onDisk = dir.file("Mixed.TXT", "abc");
     fileSpec f(dir / "mixed.txt");
     EXPECT_EQ(f.exists(), 1);
@@ -214,7 +215,7 @@ TEST(FileSpec, Title) {
 }
 
 TEST(FileSpec, LongNamesOfThisVolume) {
-    scratchFolder dir;
+    testsupport::Sandbox dir;
     EXPECT_EQ(fileSpec(dir.path()).hasLongNames(), 1);
     EXPECT_EQ(fileSpec(dir / "not/yet/made.txt").hasLongNames(), 1);  // the nearest folder answers
     EXPECT_EQ(fileSpec("D:\\x.txt").hasLongNames(), -1);            // no drives here

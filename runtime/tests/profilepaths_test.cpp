@@ -9,17 +9,17 @@
 #include "platform/base/system.h"
 #include "runtime/profilepaths.h"
 #include "runtime/settingsfile.h"
-#include "runtime/tests/settings_scratch.h"
+#include "runtime/tests/settingstest.h"
 
 namespace {
 
 // The settings file is <scratch>/s/t/Kelbor.ini itself: no HOME, so no user's copy.
-class ProfilePaths : public settingsScratch {
+class ProfilePaths : public settingsTest {
 protected:
     void SetUp() override {
-        settingsScratch::SetUp();
-        dir.folder("s/t");
-        ini = dir.file("s/t/Kelbor.ini", "[P]\n");
+        settingsTest::SetUp();
+        sandbox.folder("s/t");
+        ini = sandbox.file("s/t/Kelbor.ini", "[P]\n");
         ASSERT_TRUE(plat::putEnv("KELBORINIPATH", ini));
         ASSERT_TRUE(plat::unsetEnv("HOME"));
         ASSERT_EQ(kelborIniPath(), ini);
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ProfilePaths, ReadingExpandsMacrosAndRelativeItems) {
     ASSERT_TRUE(plat::putEnv("KLIB", "C:\\a;\"D:\\b\""));
-    const std::string s = dir.path();
+    const std::string s = sandbox.path();
     const struct {
         const char* storedValue;
         std::string plain;
@@ -70,7 +70,7 @@ TEST_F(ProfilePaths, ReadingExpandsMacrosAndRelativeItems) {
 
 TEST_F(ProfilePaths, WritingRestoresMacrosAndRelativeItems) {
     ASSERT_TRUE(plat::putEnv("KLIB", "C:\\a"));
-    const std::string s = dir.path();
+    const std::string s = sandbox.path();
     const struct {
         const char* before;
         std::string written;
@@ -97,14 +97,14 @@ TEST_F(ProfilePaths, WritingRestoresMacrosAndRelativeItems) {
 TEST_F(ProfilePaths, MacroAndRelativeCasesRoundTripThroughTheFile) {
     ASSERT_TRUE(plat::putEnv("KLIB", "/opt/a;\"/opt/b\""));
     const std::string before = "[P]\nK=$KLIB\\lib;.\\x;..\\..\\y;/plain\nother=1\n";
-    dir.file("s/t/Kelbor.ini", before);
+    sandbox.file("s/t/Kelbor.ini", before);
 
     std::string shown = read();
-    EXPECT_EQ(shown, "/opt/a\\lib;/opt/b\\lib;" + dir.path() + "/s/t/x;" + dir.path() + "/y;/plain");
+    EXPECT_EQ(shown, "/opt/a\\lib;/opt/b\\lib;" + sandbox.path() + "/s/t/x;" + sandbox.path() + "/y;/plain");
     EXPECT_EQ(write(shown), 1);
-    EXPECT_EQ(contentOf(ini), before);
+    EXPECT_EQ(testsupport::readFile(ini), before);
     EXPECT_EQ(write(read(1)), 1);  // the quoted form comes back the same
-    EXPECT_EQ(contentOf(ini), before);
+    EXPECT_EQ(testsupport::readFile(ini), before);
 }
 
 TEST_F(ProfilePaths, RemovingOneFolderOfAMacroKeepsTheOthers) {
@@ -116,7 +116,7 @@ TEST_F(ProfilePaths, RemovingOneFolderOfAMacroKeepsTheOthers) {
 
     store("$KLIB");
     EXPECT_EQ(write("/new;/opt/b", 1), 1);
-    EXPECT_EQ(contentOf(ini), "[P]\nK=\"/new\";\"/opt/b\"\n");
+    EXPECT_EQ(testsupport::readFile(ini), "[P]\nK=\"/new\";\"/opt/b\"\n");
 }
 
 TEST_F(ProfilePaths, MacrosThatGiveNothingAreNotLost) {
@@ -135,7 +135,7 @@ TEST_F(ProfilePaths, MacrosThatGiveNothingAreNotLost) {
 }
 
 TEST_F(ProfilePaths, NameListsComeBackWhole) {
-    dir.file("s/t/Kelbor.ini", "[$KLIB\\x]\n$KLIB=1\n.\\rel=2\n[.\\s]\n");
+    sandbox.file("s/t/Kelbor.ini", "[$KLIB\\x]\n$KLIB=1\n.\\rel=2\n[.\\s]\n");
     ASSERT_TRUE(plat::putEnv("KLIB", "/opt/a;/opt/b"));
     char buffer[64];
     std::memset(buffer, 'z', sizeof buffer);
@@ -178,12 +178,12 @@ TEST_F(ProfilePaths, NullValueNullKeyAndFailedWrites) {
     ASSERT_EQ(plat::profileSet(ini, "Q", "k", "v"), 0);
     EXPECT_EQ(kelborIniWriteString("P", "K", nullptr), 1);
     EXPECT_EQ(stored(), "");
-    EXPECT_EQ(contentOf(ini), "[P]\nK=\n[Q]\nk=v\n");
+    EXPECT_EQ(testsupport::readFile(ini), "[P]\nK=\n[Q]\nk=v\n");
     EXPECT_EQ(kelborIniWriteString("P", nullptr, nullptr), 1);
-    EXPECT_EQ(contentOf(ini), "[Q]\nk=v\n");
+    EXPECT_EQ(testsupport::readFile(ini), "[Q]\nk=v\n");
 
     // A file given by name is written, not the settings file.
-    std::string other = dir.file("other.ini");
+    std::string other = sandbox.file("other.ini");
     EXPECT_EQ(kelborIniWriteString("O", "k", "/x", other.c_str()), 1);
     EXPECT_EQ(plat::profileGet(other, "O", "k"), "/x");
 
@@ -192,7 +192,7 @@ TEST_F(ProfilePaths, NullValueNullKeyAndFailedWrites) {
     EXPECT_EQ(kelborIniWriteString("Q", "k", "w"), 0);
     EXPECT_EQ(plat::profileGet(ini, "Q", "k"), "v");
     // No settings file at all: nothing to write to.
-    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", dir / "missing.ini"));
+    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", sandbox / "missing.ini"));
     EXPECT_EQ(kelborIniWriteString("Q", "k", "w"), 0);
 }
 

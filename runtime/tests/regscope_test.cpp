@@ -8,11 +8,11 @@
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "runtime/regscope.h"
-#include "runtime/tests/settings_scratch.h"
+#include "runtime/tests/settingstest.h"
 
 namespace {
 
-using RegistryScope = settingsScratch;
+using RegistryScope = settingsTest;
 
 TEST_F(RegistryScope, AdministratorAndTheSwitchThatTurnsItOff) {
     EXPECT_EQ(isAdministrator(), ::geteuid() == 0 ? 1 : 0);

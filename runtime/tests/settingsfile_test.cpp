@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "runtime/settingsfile.h"
-#include "runtime/tests/settings_scratch.h"
+#include "runtime/tests/settingstest.h"
 
 namespace {
 
@@ -27,26 +28,26 @@ std::string padded(const std::string& file, size_t length) {
     return folder + name;
 }
 
-using SettingsFile = settingsScratch;
+using SettingsFile = settingsTest;
 
 TEST_F(SettingsFile, UserCopyIsMadeOnceAndNeverOverwritten) {
-    dir.folder("cfg");
-    std::string installed = dir.file("cfg/my.ini", "[A]\nk=installed\n");
+    sandbox.folder("cfg");
+    std::string installed = sandbox.file("cfg/my.ini", "[A]\nk=installed\n");
     ASSERT_TRUE(plat::putEnv("KELBORINIPATH", installed));
 
     EXPECT_EQ(kelborIniPath(), userCopy("my.ini"));
-    EXPECT_EQ(contentOf(userCopy("my.ini")), "[A]\nk=installed\n");
+    EXPECT_EQ(testsupport::readFile(userCopy("my.ini")), "[A]\nk=installed\n");
     EXPECT_TRUE(isFolder(home() + "/kvosetup/Quaro_Kelbor/backup"));
     struct stat st {};
     ASSERT_EQ(::stat(userCopy("my.ini").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
 
     // A newer installed file and the user's own changes: the copy stays the user's.
-    dir.file("cfg/my.ini", "[A]\nk=newer\n");
+    sandbox.file("cfg/my.ini", "[A]\nk=newer\n");
     std::ofstream(userCopy("my.ini"), std::ios::app) << "user=1\n";
     EXPECT_EQ(kelborIniPath(), userCopy("my.ini"));
-    EXPECT_EQ(contentOf(userCopy("my.ini")), "[A]\nk=installed\nuser=1\n");
-    EXPECT_EQ(contentOf(installed), "[A]\nk=newer\n");
+    EXPECT_EQ(testsupport::readFile(userCopy("my.ini")), "[A]\nk=installed\nuser=1\n");
+    EXPECT_EQ(testsupport::readFile(installed), "[A]\nk=newer\n");
     // Nothing but the copy was left in its folder.
     int entries = 0;
     for (auto& e : fs::directory_iterator(home() + "/kvosetup/Quaro_Kelbor/16.6.0")) {
@@ -57,16 +58,16 @@ TEST_F(SettingsFile, UserCopyIsMadeOnceAndNeverOverwritten) {
 }
 
 TEST_F(SettingsFile, RegistryKeyDecidesAlone) {
-    dir.folder("cfg");
-    std::string named = dir.file("cfg/Kelbor.ini", "[A]\n");
-    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", dir.file("cfg/other.ini", "[B]\n")));
+    sandbox.folder("cfg");
+    std::string named = sandbox.file("cfg/Kelbor.ini", "[A]\n");
+    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", sandbox.file("cfg/other.ini", "[B]\n")));
 
     // A key with the value: the user's copy of the file it names (an existing copy is kept).
     ASSERT_EQ(plat::regSetString(HKEY_LOCAL_MACHINE, sharedKey, "KelborConfigFile", named), ERROR_SUCCESS);
     ASSERT_TRUE(plat::makeFolders(home() + "/kvosetup/Quaro_Kelbor/16.6.0"));
     std::ofstream(userCopy()) << "[mine]\n";
     EXPECT_EQ(kelborIniPath(), userCopy());
-    EXPECT_EQ(contentOf(userCopy()), "[mine]\n");
+    EXPECT_EQ(testsupport::readFile(userCopy()), "[mine]\n");
 
     // The key without a usable value: no settings file, and the variable is not asked.
     const struct {
@@ -76,7 +77,7 @@ TEST_F(SettingsFile, RegistryKeyDecidesAlone) {
         {"not text", {REG_DWORD, std::string("\x01\x00\x00\x00", 4)}},
         {"longer than 260", {REG_SZ, padded(named, 261)}},
         {"longer than 260, stored with its NUL", {REG_SZ, padded(named, 261) + '\0'}},
-        {"names no file", {REG_SZ, dir / "cfg/missing.ini"}},
+        {"names no file", {REG_SZ, sandbox / "cfg/missing.ini"}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(plat::regWrite(HKEY_LOCAL_MACHINE, sharedKey, "KelborConfigFile", c.value), ERROR_SUCCESS);
@@ -93,37 +94,37 @@ TEST_F(SettingsFile, RegistryKeyDecidesAlone) {
 }
 
 TEST_F(SettingsFile, InstallRootThenNothing) {
-    dir.folder("install/tools/kelbor");
+    sandbox.folder("install/tools/kelbor");
     EXPECT_EQ(kelborIniPath(), "");  // a root without the file: nothing more is tried
-    dir.file("install/tools/kelbor/Kelbor.ini", "[root]\n");
+    sandbox.file("install/tools/kelbor/Kelbor.ini", "[root]\n");
     EXPECT_EQ(kelborIniPath(), userCopy());
-    EXPECT_EQ(contentOf(userCopy()), "[root]\n");
+    EXPECT_EQ(testsupport::readFile(userCopy()), "[root]\n");
 
-    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", dir / "nowhere.ini"));
+    ASSERT_TRUE(plat::putEnv("KELBORINIPATH", sandbox / "nowhere.ini"));
     EXPECT_EQ(kelborIniPath(), "");
 }
 
 TEST_F(SettingsFile, WithoutHomeTheInstalledFileIsUsed) {
-    std::string installed = dir.file("Kelbor.ini", "[A]\n");
+    std::string installed = sandbox.file("Kelbor.ini", "[A]\n");
     ASSERT_TRUE(plat::putEnv("KELBORINIPATH", installed));
     ASSERT_TRUE(plat::unsetEnv("HOME"));
     EXPECT_EQ(kelborIniPath(), installed);
 
     // The copy would be a folder that cannot be opened for appending: the installed file again.
     ASSERT_TRUE(plat::putEnv("HOME", home()));
-    dir.folder("home/kvosetup/Quaro_Kelbor/16.6.0/Kelbor.ini");
+    sandbox.folder("home/kvosetup/Quaro_Kelbor/16.6.0/Kelbor.ini");
     EXPECT_EQ(kelborIniPath(), installed);
 }
 
 TEST_F(SettingsFile, HomeFromHomeDriveAndHomePath) {
-    std::string installed = dir.file("Kelbor.ini", "[A]\n");
+    std::string installed = sandbox.file("Kelbor.ini", "[A]\n");
     ASSERT_TRUE(plat::putEnv("KELBORINIPATH", installed));
     ASSERT_TRUE(plat::unsetEnv("HOME"));
-    ASSERT_TRUE(plat::putEnv("HOMEDRIVE", dir.path()));
+    ASSERT_TRUE(plat::putEnv("HOMEDRIVE", sandbox.path()));
     ASSERT_TRUE(plat::putEnv("HOMEPATH", "/u"));
-    dir.folder("u");
-    EXPECT_EQ(kelborIniPath(), dir.path() + "/u/kvosetup/Quaro_Kelbor/16.6.0/Kelbor.ini");
-    EXPECT_EQ(plat::getEnvOr("HOME"), dir.path() + "/u");
+    sandbox.folder("u");
+    EXPECT_EQ(kelborIniPath(), sandbox.path() + "/u/kvosetup/Quaro_Kelbor/16.6.0/Kelbor.ini");
+    EXPECT_EQ(plat::getEnvOr("HOME"), sandbox.path() + "/u");
 
     // Without HOMEDRIVE the drive is "C:"; a HOMEPATH with a ':' stands alone.
     const struct {
@@ -145,18 +146,18 @@ TEST_F(SettingsFile, HomeFromHomeDriveAndHomePath) {
 }
 
 TEST_F(SettingsFile, UnusableUserFolderFallsBackToAPrivateFolder) {
-    std::string installed = dir.file("Kelbor.ini", "[A]\n");
+    std::string installed = sandbox.file("Kelbor.ini", "[A]\n");
     ASSERT_TRUE(plat::putEnv("KELBORINIPATH", installed));
     // Something that is not a folder stands where the version folder belongs.
-    dir.folder("home/kvosetup/Quaro_Kelbor");
-    dir.file("home/kvosetup/Quaro_Kelbor/16.6.0", "not a folder");
+    sandbox.folder("home/kvosetup/Quaro_Kelbor");
+    sandbox.file("home/kvosetup/Quaro_Kelbor/16.6.0", "not a folder");
 
     std::string path = kelborIniPath();
-    const std::string tmp = dir / "tmp";
+    const std::string tmp = sandbox / "tmp";
     ASSERT_EQ(path.rfind(tmp + "/kvosetup-", 0), 0u) << path;
     ASSERT_GE(path.size(), std::string("/Quaro_Kelbor/16.6.0/Kelbor.ini").size());
     EXPECT_EQ(path.substr(path.size() - 31), "/Quaro_Kelbor/16.6.0/Kelbor.ini");
-    EXPECT_EQ(contentOf(path), "[A]\n");
+    EXPECT_EQ(testsupport::readFile(path), "[A]\n");
 
     std::string privateFolder = path.substr(0, path.size() - 31);
     struct stat st {};
@@ -172,28 +173,28 @@ TEST_F(SettingsFile, UnusableUserFolderFallsBackToAPrivateFolder) {
     // The same process keeps its copy, with the changes made to it.
     std::ofstream(path, std::ios::app) << "k=v\n";
     EXPECT_EQ(kelborIniPath(), path);
-    EXPECT_EQ(contentOf(path), "[A]\nk=v\n");
+    EXPECT_EQ(testsupport::readFile(path), "[A]\nk=v\n");
 }
 
 TEST_F(SettingsFile, SearchAlongTheSuiteFolders) {
-    dir.folder("home/kvosetup/Quaro_Kelbor/16.6.0");
-    dir.folder("install/Quaro_Kelbor/16.6.0");
-    dir.file("install/Quaro_Kelbor/16.6.0/Kelbor.ini");
+    sandbox.folder("home/kvosetup/Quaro_Kelbor/16.6.0");
+    sandbox.folder("install/Quaro_Kelbor/16.6.0");
+    sandbox.file("install/Quaro_Kelbor/16.6.0/Kelbor.ini");
     std::string found;
     // The home tree comes first; the install root is searched after it.
     EXPECT_TRUE(homeSearch("Quaro_Kelbor", nullptr, found));
     EXPECT_EQ(found, home() + "/kvosetup/Quaro_Kelbor/16.6.0");
     EXPECT_TRUE(homeSearch("Quaro_Kelbor", "Kelbor.ini", found));
-    EXPECT_EQ(found, dir.path() + "/install/Quaro_Kelbor/16.6.0/Kelbor.ini");
+    EXPECT_EQ(found, sandbox.path() + "/install/Quaro_Kelbor/16.6.0/Kelbor.ini");
     found = "kept";
     EXPECT_FALSE(kvoSearch("Quaro_Kelbor/16.6.0/none.ini", found));
     EXPECT_EQ(found, "kept");
 
     // A copy that the search finds and the user may write is the copy.
-    std::string installed = dir.file("Kelbor.ini", "[A]\n");
+    std::string installed = sandbox.file("Kelbor.ini", "[A]\n");
     std::string copy;
     EXPECT_TRUE(kvoUserCopy("Quaro_Kelbor", "16.6.0", installed.c_str(), copy));
-    EXPECT_EQ(copy, dir.path() + "/install/Quaro_Kelbor/16.6.0/Kelbor.ini");
+    EXPECT_EQ(copy, sandbox.path() + "/install/Quaro_Kelbor/16.6.0/Kelbor.ini");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/base/registry.h"
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -50,28 +51,13 @@ TEST(QuotePath, WrapsUnlessQuoted) {
     EXPECT_EQ(extensionShownInTitles("sch"), 1);
 }
 
-// A private folder for one test, removed with what is in it.
-class scratchFolder {
-public:
-    scratchFolder() {
-        std::string pattern = plat::tempFolder() + "/shellutil-XXXXXX";
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~scratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 // Records what would be started instead of starting it; the registry lives in a private folder.
 struct launchRecorder {
     std::vector<std::vector<std::string>> calls;
     int answer = 0;
     documentLauncher previous;
-    scratchFolder registry;
+    testsupport::Sandbox sandbox;  // the registry among the rest
     explicit launchRecorder(int rc) : answer(rc) {
-        plat::putEnv("KELBOR_REGISTRY_ROOT", registry.path);
         plat::regResetHandles();
         previous = setDocumentLauncher([this](const std::vector<std::string>& argv) {
             calls.push_back(argv);
@@ -144,17 +130,16 @@ TEST(OpenDocument, WarnsWithTheStringOnFailure) {
 class RealLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch_.path.empty());
-        folder_ = scratch_.path;
+        ASSERT_TRUE(sandbox_.ok());
+        folder_ = sandbox_.path();
         plat::getEnv("PATH", oldPath_);
-        plat::putEnv("KELBOR_REGISTRY_ROOT", folder_ + "/reg");
         plat::regResetHandles();
     }
     void TearDown() override {
         plat::putEnv("PATH", oldPath_);
         plat::regResetHandles();
     }
-    scratchFolder scratch_;
+    testsupport::Sandbox sandbox_;
     std::string folder_;
     std::string oldPath_;
 };

@@ -1,7 +1,7 @@
 // The editor's window base.
 #include "editor/foundation/gui/wnd.h"
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/window.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/paint.h"

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "editor/foundation/cfgcatalogue.h"
-#include "runtime/tests/scratch_folder.h"
+#include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 
 namespace {
 
-std::string fixture(const char* name) { return contentOf(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
+std::string fixture(const char* name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
 
 // Puts the store back as it was before each test, and forgets the items a test made.
 class CfgStoreTest : public ::testing::Test {
@@ -39,7 +40,7 @@ protected:
     // A copy of the fixture settings file in the scratch folder.
     std::string settingsCopy() { return dir.file("Kelbor.ini", fixture("settings.ini")); }
 
-    scratchFolder dir;
+    testsupport::Sandbox dir;
 
 private:
     int mark_ = 0;
@@ -82,7 +83,7 @@ TEST_F(CfgStoreTest, FixtureLoadsIntoTheItems) {
 
 TEST_F(CfgStoreTest, SavingChangesExactlyTheChangedKeys) {
     const std::string path = settingsCopy();
-    const std::string before = contentOf(path);
+    const std::string before = testsupport::readFile(path);
     theCfgStore.load(path.c_str(), cfgStoreName);
 
     cfg_zoomfactor.setValue(200);
@@ -107,12 +108,12 @@ TEST_F(CfgStoreTest, SavingChangesExactlyTheChangedKeys) {
     replace("zoomfactor=150\n", "zoomfactor=210\n");
     replace("WINDOWSKELBOR=off\n", "WINDOWSKELBOR=ON\n");
     replace("BASEFONTNAME=Courier New\n", "BASEFONTNAME=Arial Narrow\n");
-    EXPECT_EQ(contentOf(path), want);
+    EXPECT_EQ(testsupport::readFile(path), want);
     for (int i = 0; i < cfgStore::count; ++i) EXPECT_EQ(cfgStore::items[i]->changed, 0) << cfgStore::items[i]->key;
 
     // Nothing changed since: a second save leaves the file alone.
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
-    EXPECT_EQ(contentOf(path), want);
+    EXPECT_EQ(testsupport::readFile(path), want);
 }
 
 TEST_F(CfgStoreTest, SwitchAndNumberParsing) {
@@ -206,7 +207,7 @@ TEST_F(CfgStoreTest, ChangedMeansDifferentFromTheValueLoaded) {
     EXPECT_EQ(s->changed, 1);
 
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
-    EXPECT_EQ(contentOf(path), "[Draftworks]\nsw=yes\nn=5\ns=\n");
+    EXPECT_EQ(testsupport::readFile(path), "[Draftworks]\nsw=yes\nn=5\ns=\n");
 }
 
 TEST_F(CfgStoreTest, FailedWriteIsReportedAndKept) {
@@ -218,11 +219,11 @@ TEST_F(CfgStoreTest, FailedWriteIsReportedAndKept) {
     EXPECT_EQ(theCfgStore.saveChanged(), 801);
     EXPECT_EQ(n->changed, 1);
     EXPECT_EQ(theCfgStore.writeItem(n), 0);
-    EXPECT_EQ(contentOf(path), "[Draftworks]\nn=1\n");
+    EXPECT_EQ(testsupport::readFile(path), "[Draftworks]\nn=1\n");
     ::chmod(path.c_str(), 0644);
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
     EXPECT_EQ(n->changed, 0);
-    EXPECT_EQ(contentOf(path), "[Draftworks]\nn=2\n");
+    EXPECT_EQ(testsupport::readFile(path), "[Draftworks]\nn=2\n");
 }
 
 TEST_F(CfgStoreTest, SharedKeysKeepTheLaterItemsValue) {
@@ -232,7 +233,7 @@ TEST_F(CfgStoreTest, SharedKeysKeepTheLaterItemsValue) {
     cfg_symViewfitpercent.setValue(90);
     cfg_THICKLINESIZE.setValue(6);  // the very-thick width unchanged
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
-    const std::string text = contentOf(path);
+    const std::string text = testsupport::readFile(path);
     EXPECT_NE(text.find("viewfitpercent=90\n"), std::string::npos);
     EXPECT_NE(text.find("THICKLINESIZE=6\n"), std::string::npos);
 
@@ -252,7 +253,7 @@ TEST_F(CfgStoreTest, TheThousandAndFirstItemIsIgnored) {
     EXPECT_EQ(extra->value, 1);
     extra->setValue(5);
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
-    EXPECT_EQ(contentOf(path), "[Draftworks]\nextra=9\n");
+    EXPECT_EQ(testsupport::readFile(path), "[Draftworks]\nextra=9\n");
 }
 
 TEST_F(CfgStoreTest, SectionsAndPlainAccess) {
@@ -286,8 +287,8 @@ TEST_F(CfgStoreTest, SectionsAndPlainAccess) {
     EXPECT_EQ(moment.writeString("NETLIST SETTING", "NetlistFormat", "Flat"), 1);
     EXPECT_STREQ(theCfgStore.getString("NETLIST SETTING", "NetlistFormat", buffer, sizeof buffer), "Flat");
     EXPECT_EQ(theCfgStore.deleteSection("TOOLS", 1), 1);
-    EXPECT_EQ(contentOf(path).find("Draftworks TOOLS"), std::string::npos);
-    EXPECT_NE(contentOf(path).find("[TOOLS]"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(path).find("Draftworks TOOLS"), std::string::npos);
+    EXPECT_NE(testsupport::readFile(path).find("[TOOLS]"), std::string::npos);
 }
 
 TEST_F(CfgStoreTest, CatalogueItemsSectionsAndDefaults) {
@@ -345,7 +346,7 @@ TEST_F(CfgStoreTest, WithoutASettingsFileOnlyChangesAreWritten) {
     EXPECT_EQ(cfg_TABSIZE.value, 8);
     cfg_TABSIZE.setValue(2);
     EXPECT_EQ(theCfgStore.saveChanged(), 0);
-    EXPECT_EQ(contentOf(path), "[KELBOR]\nTABSIZE=2\n");
+    EXPECT_EQ(testsupport::readFile(path), "[KELBOR]\nTABSIZE=2\n");
 }
 
 TEST_F(CfgStoreTest, ResetRestoresDefaults) {

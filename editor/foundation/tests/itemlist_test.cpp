@@ -12,7 +12,8 @@
 #include "editor/foundation/timestamp.h"
 #include "editor/foundation/zfile.h"
 #include "platform/base/clock.h"
-#include "runtime/tests/scratch_folder.h"
+#include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -111,7 +112,7 @@ protected:
         zfilePool::destroyAll();
     }
     attrPairList list;
-    scratchFolder dir;
+    testsupport::Sandbox dir;
 };
 
 TEST_F(AttrPairs, ReadTable) {
@@ -162,7 +163,7 @@ TEST_F(AttrPairs, WriteReadsBackEqual) {
         EXPECT_EQ(list.write(f), 0);
         f.close();
     }
-    EXPECT_EQ(contentOf(p), "a PAGENO=3\na Title=Power supply = 5 V\na Empty=\n");
+    EXPECT_EQ(testsupport::readFile(p), "a PAGENO=3\na Title=Power supply = 5 V\na Empty=\n");
 
     attrPairList back;
     zfile f(pathName(p), "r");

@@ -14,7 +14,7 @@
 
 #include "platform/base/system.h"
 #include "runtime/filequeries.h"
-#include "runtime/tests/scratch_folder.h"
+#include "testsupport/sandbox.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ protected:
         return ::stat(path.c_str(), &st) == 0;
     }
 
-    scratchFolder dir;
+    testsupport::Sandbox dir;
 };
 
 std::vector<std::string> readAll(zfile& f, int size, int raw) {
@@ -74,7 +74,7 @@ TEST_F(ZfileTest, ParkedWriterIsReopenedForAppending) {
     EXPECT_EQ(f->getMode(), "a");
     EXPECT_EQ(f->close(), 0);
     delete f;
-    EXPECT_EQ(contentOf(p), "first\nsecond\n");
+    EXPECT_EQ(testsupport::readFile(p), "first\nsecond\n");
 }
 
 TEST_F(ZfileTest, BinaryReadsKeepTheirPlaceAcrossParking) {
@@ -165,7 +165,7 @@ TEST_F(ZfileTest, ReadersOfOnePathShareIt) {
     EXPECT_EQ(a->shareKind(), zfile::notShared);
     EXPECT_STREQ(a->readLine(buffer, sizeof buffer), "two");
     delete a;
-    EXPECT_EQ(contentOf(p), "one\ntwo\n");
+    EXPECT_EQ(testsupport::readFile(p), "one\ntwo\n");
 }
 
 TEST_F(ZfileTest, SecondOpenDoesNotBreakAWriter) {
@@ -180,7 +180,7 @@ TEST_F(ZfileTest, SecondOpenDoesNotBreakAWriter) {
     EXPECT_EQ(writer->printf("part two\n"), 0);
     delete reader;
     delete writer;
-    EXPECT_EQ(contentOf(p), "part one\npart two\n");
+    EXPECT_EQ(testsupport::readFile(p), "part one\npart two\n");
 }
 
 TEST_F(ZfileTest, DestructorRemovesOnlyAnEmptyFileItMade) {
@@ -193,7 +193,7 @@ TEST_F(ZfileTest, DestructorRemovesOnlyAnEmptyFileItMade) {
     EXPECT_EQ(closed->close(), 0);
     delete closed;
     EXPECT_TRUE(exists(made));
-    EXPECT_EQ(contentOf(made), "");
+    EXPECT_EQ(testsupport::readFile(made), "");
     // An empty file that was only read stays.
     const std::string empty = dir.file("empty.txt");
     delete open(empty, "r");
@@ -202,7 +202,7 @@ TEST_F(ZfileTest, DestructorRemovesOnlyAnEmptyFileItMade) {
     const std::string old = dir.file("old.txt", "old contents\n");
     delete open(old, "w");
     EXPECT_TRUE(exists(old));
-    EXPECT_EQ(contentOf(old), "");
+    EXPECT_EQ(testsupport::readFile(old), "");
     // Appending nothing to a new file leaves nothing either.
     const std::string appended = dir / "appended.txt";
     delete open(appended, "a");
@@ -215,16 +215,16 @@ TEST_F(ZfileTest, RewriteReplacesTheFileOnlyWhenDone) {
     zfile* f = open(p, "w");
     ASSERT_EQ(f->printf("new design\n"), 0);
     ASSERT_EQ(f->flush(), 0);
-    EXPECT_EQ(contentOf(p), "old design\n");  // the old file stays whole meanwhile
+    EXPECT_EQ(testsupport::readFile(p), "old design\n");  // the old file stays whole meanwhile
     EXPECT_EQ(f->close(), 0);
     delete f;
-    EXPECT_EQ(contentOf(p), "new design\n");
+    EXPECT_EQ(testsupport::readFile(p), "new design\n");
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    // No temporary file is left beside it.
+    // No temporary file is left beside it (the sandbox's own places are folders).
     int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 1);
 }
 
@@ -234,7 +234,7 @@ TEST_F(ZfileTest, ReadOnlyFileIsNotRewritten) {
     std::unique_ptr<zfile> f(open(p, "w"));
     EXPECT_EQ(f->state(), zfile::stateFailed);
     f.reset();
-    EXPECT_EQ(contentOf(p), "keep\n");
+    EXPECT_EQ(testsupport::readFile(p), "keep\n");
 }
 
 TEST_F(ZfileTest, SetModeReadsBackWhatWasWritten) {
@@ -250,10 +250,10 @@ TEST_F(ZfileTest, ReopenEmptyStartsAfreshAndKeepsTheOldFileUntilDone) {
     std::unique_ptr<zfile> f(open(p, "w+b"));
     ASSERT_EQ(f->printf("scrap\n"), 0);
     ASSERT_EQ(f->reopenEmpty(), 0);
-    EXPECT_EQ(contentOf(p), "old\n");
+    EXPECT_EQ(testsupport::readFile(p), "old\n");
     ASSERT_EQ(f->printf("fresh\n"), 0);
     EXPECT_EQ(f->close(), 0);
-    EXPECT_EQ(contentOf(p), "fresh\n");
+    EXPECT_EQ(testsupport::readFile(p), "fresh\n");
 
     std::unique_ptr<zfile> r(open(p, "r"));
     EXPECT_EQ(r->reopenEmpty(), msgPreviousOpenError);
@@ -278,14 +278,14 @@ TEST_F(ZfileTest, CopyFromCopiesWholeOrPart) {
     std::unique_ptr<zfile> whole(open(dir / "whole.bin", "wb"));
     ASSERT_EQ(whole->copyFrom(s.get(), 0), 0);
     whole->close();
-    EXPECT_EQ(contentOf(dir / "whole.bin"), big);
+    EXPECT_EQ(testsupport::readFile(dir / "whole.bin"), big);
 
     ASSERT_EQ(s->seek(0, SEEK_SET), 0);
     std::unique_ptr<zfile> part(open(dir / "part.bin", "wb"));
     ASSERT_EQ(part->copyFrom(s.get(), 10), 0);
     EXPECT_EQ(s->getChar(), big[10]);  // the source stands just after the copied bytes
     part->close();
-    EXPECT_EQ(contentOf(dir / "part.bin"), big.substr(0, 10));
+    EXPECT_EQ(testsupport::readFile(dir / "part.bin"), big.substr(0, 10));
 
     std::unique_ptr<zfile> ro(open(dir.file("ro.bin", "q"), "rb"));
     EXPECT_EQ(ro->copyFrom(nullptr, 0), msgBackupBadFile);
@@ -314,7 +314,7 @@ TEST_F(ZfileTest, InvalidPathAndTemporaryFiles) {
     ASSERT_EQ(t->printf("x\n"), 0);
     const std::string kept = t->path().path;
     delete t;
-    EXPECT_EQ(contentOf(kept), "x\n");
+    EXPECT_EQ(testsupport::readFile(kept), "x\n");
 }
 
 TEST_F(ZfileTest, BackupCopyGoesToTheConfiguredFolderOrBackupBelowTheWorkingFolder) {
@@ -331,23 +331,23 @@ TEST_F(ZfileTest, BackupCopyGoesToTheConfiguredFolderOrBackupBelowTheWorkingFold
     ASSERT_EQ(::stat((backups + "/sheet.sch").c_str(), &st), 0);  // before reading it
     EXPECT_EQ(st.st_mtime, 2000000);
     EXPECT_EQ(st.st_atime, 1000000);
-    EXPECT_EQ(contentOf(backups + "/sheet.sch"), "contents\n");
+    EXPECT_EQ(testsupport::readFile(backups + "/sheet.sch"), "contents\n");
     EXPECT_EQ(f->state(), zfile::stateOpen);  // brought back
 
     const std::string here = plat::currentFolder();
     ASSERT_TRUE(plat::setCurrentFolder(dir.path()));
     EXPECT_EQ(saveBackupCopy(*f, pathName()), 0);
     ASSERT_TRUE(plat::setCurrentFolder(here));
-    EXPECT_EQ(contentOf(dir / "BACKUP/sheet.sch"), "contents\n");
+    EXPECT_EQ(testsupport::readFile(dir / "BACKUP/sheet.sch"), "contents\n");
 
     // A rewrite in progress is backed up from the file still on the disk.
     std::unique_ptr<zfile> w(open(dir.file("next.sch", "version 1\n"), "w"));
     ASSERT_EQ(w->printf("version 2\n"), 0);
     ASSERT_EQ(saveBackupCopy(*w, pathName(backups)), 0);
-    EXPECT_EQ(contentOf(backups + "/next.sch"), "version 1\n");
+    EXPECT_EQ(testsupport::readFile(backups + "/next.sch"), "version 1\n");
     ASSERT_EQ(w->printf("more\n"), 0);
     w->close();
-    EXPECT_EQ(contentOf(dir / "next.sch"), "version 2\nmore\n");
+    EXPECT_EQ(testsupport::readFile(dir / "next.sch"), "version 2\nmore\n");
 
     int error = 0;
     zfile failed(pathName(dir / "bad\x01.sch"), "r", &error);

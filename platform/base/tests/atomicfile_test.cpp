@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,9 @@ ino_t inodeOf(const std::string& path) {
 }  // namespace
 
 TEST(AtomicFile, NewFileIsPrivateAndReplacementKeepsModeAndLeavesNothingBehind) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("settings.ini");
-    ASSERT_EQ(0, plat::writeFileAtomic(f, "one\n"));
+    ASSERT_EQ(0, plat::writeFileAtomic(f, "one\n", plat::NewFile::privateToUser));
     EXPECT_EQ(0600u, modeOf(f));
     ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
     ASSERT_EQ(0, plat::writeFileAtomic(f, std::string("two\0bytes\n", 10)));
@@ -36,7 +37,7 @@ TEST(AtomicFile, NewFileIsPrivateAndReplacementKeepsModeAndLeavesNothingBehind) 
 }
 
 TEST(AtomicFile, RefusesReadOnlyFileAndMissingFolder) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("ro.ini");
     dir.write("ro.ini", "keep\n");
     ASSERT_EQ(0, ::chmod(f.c_str(), 0444));
@@ -50,7 +51,7 @@ TEST(AtomicFile, RefusesReadOnlyFileAndMissingFolder) {
 }
 
 TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
-    TempFolder dir;
+    FileSandbox dir;
     ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
     dir.write("real/Kelbor.ini", "a\n");
     ASSERT_EQ(0, ::symlink("real/Kelbor.ini", dir.file("link.ini").c_str()));
@@ -63,7 +64,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinkAndLocksItsTarget) {
 }
 
 TEST(AtomicFile, LockWaitsForTheOtherProcess) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("shared.ini");
     int ready[2];
     ASSERT_EQ(0, ::pipe(ready));
@@ -94,7 +95,7 @@ TEST(AtomicFile, LockWaitsForTheOtherProcess) {
 }
 
 TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
-    TempFolder dir;
+    FileSandbox dir;
     const std::string f = dir.file("u.ini");
     dir.write("u.ini", "x\n");
     const ino_t before = inodeOf(f);
@@ -116,4 +117,90 @@ TEST(AtomicFile, UpdateWritesOnlyWhatChanged) {
         return 0;
     }));
     EXPECT_EQ("made\n", dir.read("new.ini"));
+}
+
+TEST(AtomicFile, NewFileFollowsTheUmaskUnlessPrivateIsAsked) {
+    FileSandbox dir;
+    const mode_t old = ::umask(027);
+    EXPECT_EQ(0, plat::writeFileAtomic(dir.file("plain.sch"), "x"));
+    EXPECT_EQ(0, plat::updateFileLocked(dir.file("store.ini"), [](std::string& b, bool& changed) {
+        b = "y";
+        changed = true;
+        return 0;
+    }));
+    ::umask(old);
+    EXPECT_EQ(0640u, modeOf(dir.file("plain.sch")));
+    EXPECT_EQ(0600u, modeOf(dir.file("store.ini")));  // the locked stores are private
+}
+
+TEST(AtomicFile, StreamingReplacementShowsTheOldFileUntilCommit) {
+    FileSandbox dir;
+    const std::string f = dir.file("design.sch");
+    dir.write("design.sch", "old\n");
+    ASSERT_EQ(0, ::chmod(f.c_str(), 0640));
+    {
+        plat::ReplaceFile out;
+        ASSERT_EQ(0, out.open(f));
+        EXPECT_EQ(EBUSY, out.open(f));
+        ASSERT_EQ(0, out.write("new "));
+        out.closeDescriptor();  // a writer may close it in between; commit opens it again
+        EXPECT_EQ(EBADF, out.write("lost"));
+        {
+            FILE* more = std::fopen(out.temporaryPath().c_str(), "ab");
+            ASSERT_NE(nullptr, more);
+            std::fputs("design\n", more);
+            std::fclose(more);
+        }
+        EXPECT_EQ("old\n", dir.read("design.sch"));
+        ASSERT_EQ(0, out.commit());
+        EXPECT_FALSE(out.isOpen());
+    }
+    EXPECT_EQ("new design\n", dir.read("design.sch"));
+    EXPECT_EQ(0640u, modeOf(f));
+    {
+        plat::ReplaceFile out;
+        ASSERT_EQ(0, out.open(f));
+        ASSERT_EQ(0, out.write("abandoned\n"));
+    }  // destroyed before commit: abandoned
+    EXPECT_EQ("new design\n", dir.read("design.sch"));
+    EXPECT_EQ(std::vector<std::string>{"design.sch"}, dir.names());
+}
+
+TEST(AtomicFile, CommitAsNewNeverReplaces) {
+    FileSandbox dir;
+    plat::ReplaceFile first;
+    ASSERT_EQ(0, first.open(dir.file("copy.ini"), plat::NewFile::privateToUser));
+    ASSERT_EQ(0, first.write("first\n"));
+    plat::ReplaceFile second;
+    ASSERT_EQ(0, second.open(dir.file("copy.ini")));
+    ASSERT_EQ(0, second.write("second\n"));
+    ASSERT_EQ(0, first.commitAsNew());
+    EXPECT_EQ(EEXIST, second.commitAsNew());
+    second.abandon();
+    EXPECT_EQ("first\n", dir.read("copy.ini"));
+    EXPECT_EQ(0600u, modeOf(dir.file("copy.ini")));
+    EXPECT_EQ(std::vector<std::string>{"copy.ini"}, dir.names());
+}
+
+TEST(AtomicFile, StreamingFormKeepsTheRulesForLinksReadOnlyFilesAndFolders) {
+    FileSandbox dir;
+    ASSERT_EQ(0, ::mkdir(dir.file("real").c_str(), 0700));
+    dir.write("real/out.pdf", "a");
+    ASSERT_EQ(0, ::symlink("real/out.pdf", dir.file("link.pdf").c_str()));
+    plat::ReplaceFile out;
+    ASSERT_EQ(0, out.open(dir.file("link.pdf")));
+    EXPECT_EQ(dir.file("real/out.pdf"), out.targetPath());
+    ASSERT_EQ(0, out.write("b"));
+    ASSERT_EQ(0, out.commit());
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(dir.file("link.pdf").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ("b", dir.read("real/out.pdf"));
+
+    ASSERT_EQ(0, ::chmod(dir.file("real/out.pdf").c_str(), 0444));
+    plat::ReplaceFile refused;
+    EXPECT_EQ(EACCES, refused.open(dir.file("link.pdf")));
+    EXPECT_EQ(EISDIR, refused.open(dir.file("real")));
+    EXPECT_EQ(EBADF, refused.commit());
+    EXPECT_FALSE(refused.isOpen());
 }

@@ -1,14 +1,14 @@
-// Helpers of the file tests: a private folder for one test, removed with everything in it when the
-// test ends, and a run of child processes working at the same time.
+// Helpers of the file tests: a folder of the shared sandbox for one test, and a run of child
+// processes working at the same time.
 #pragma once
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/wait.h>
@@ -16,28 +16,16 @@
 #include <string>
 #include <vector>
 
-class TempFolder {
+// The file tests' folder: "files" in the shared sandbox (testsupport/sandbox.h), which holds only
+// what a test puts there, so a test can list it.
+class FileSandbox {
 public:
-    TempFolder() {
-        std::string pattern = plat::tempFolder() + "/kelbor-test-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        EXPECT_FALSE(path_.empty()) << "no temporary folder";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    FileSandbox() : path_(sandbox.folder("files")) { EXPECT_TRUE(sandbox.ok()) << "no private test folder"; }
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-    std::string read(const std::string& name) const {
-        std::string bytes;
-        plat::readWholeFile(file(name), bytes);
-        return bytes;
-    }
+    std::string read(const std::string& name) const { return testsupport::readFile(file(name)); }
     void write(const std::string& name, const std::string& bytes) const {
         ASSERT_EQ(0, plat::writeFileAtomic(file(name), bytes));
     }
@@ -48,6 +36,8 @@ public:
         std::sort(out.begin(), out.end());
         return out;
     }
+
+    testsupport::Sandbox sandbox;
 
 private:
     std::string path_;

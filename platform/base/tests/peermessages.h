@@ -1,7 +1,7 @@
 // The messages that the cross-process tests and their peer program (xproc_peer.cpp) exchange.
 #pragma once
 
-#include "platform/base/messages.h"
+#include "platform/base/winmsg.h"
 #include "platform/base/system.h"
 
 #include <string>

@@ -105,7 +105,7 @@ TEST_F(StartingPrograms, BareNamesAreLookedUpAlongThePath) {
 
 TEST_F(StartingPrograms, FailedStartsSayWhy) {
     const std::string noExec = root + "/not-a-program";
-    ASSERT_EQ(0, plat::writeFileAtomic(noExec, "data", 0644));
+    ASSERT_EQ(0, plat::writeFileAtomic(noExec, "data"));
     struct Case {
         std::vector<std::string> arguments;
         std::string folder;

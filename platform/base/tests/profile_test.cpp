@@ -60,7 +60,7 @@ protected:
         if (contents != "<none>") dir.write("case.ini", contents);
         return f;
     }
-    TempFolder dir;
+    FileSandbox dir;
 };
 
 }  // namespace

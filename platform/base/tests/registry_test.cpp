@@ -39,7 +39,7 @@ protected:
         return data.substr(0, size);
     }
 
-    TempFolder dir;
+    FileSandbox dir;
 };
 
 }  // namespace

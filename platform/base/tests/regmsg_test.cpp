@@ -1,4 +1,5 @@
 #include "platform/base/atomicfile.h"
+#include "testsupport/sandbox.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/runtimedir.h"
 #include "platform/base/system.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,23 +22,21 @@ class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::resetWindowsForTests();
-        std::string pattern = plat::tempFolder() + "/regmsgXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        root = pattern;
-        runtime = root + "/run";
-        plat::putEnv(plat::kRuntimeFolderVariable, runtime);
+        sandbox = std::make_unique<testsupport::Sandbox>();
+        ASSERT_TRUE(sandbox->ok());
+        root = sandbox->path();
+        runtime = root + "/runtime";  // made by the code under test
+        sandbox->setEnv(plat::kRuntimeFolderVariable, runtime);
     }
     void TearDown() override {
-        plat::unsetEnv(plat::kRuntimeFolderVariable);
         plat::resetWindowsForTests();
-        std::error_code ec;
-        std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(root, ec);
+        sandbox.reset();
     }
     static unsigned modeOf(const std::string& path) {
         struct stat st {};
         return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
     }
+    std::unique_ptr<testsupport::Sandbox> sandbox;
     std::string root;
     std::string runtime;
 };

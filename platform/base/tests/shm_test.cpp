@@ -1,4 +1,5 @@
 #include "platform/base/namedmutex.h"
+#include "testsupport/sandbox.h"
 #include "platform/base/runtimedir.h"
 #include "platform/base/shm.h"
 #include "platform/base/system.h"
@@ -74,16 +75,10 @@ private:
 class NamedObjects : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = plat::tempFolder() + "/namedXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        root = pattern;
-        plat::putEnv(plat::kRuntimeFolderVariable, root + "/run");
+        ASSERT_TRUE(sandbox.ok());
+        root = sandbox.path();  // the runtime folder is root + "/run"
     }
-    void TearDown() override {
-        plat::unsetEnv(plat::kRuntimeFolderVariable);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    testsupport::Sandbox sandbox;
     std::string root;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/base/clock.h"
+#include "testsupport/sandbox.h"
 #include "platform/base/system.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <set>
 
 TEST(System, UniqueFilesAreNewPrivateAndDistinct) {
+    testsupport::Sandbox sandbox;  // the temporary folder is the sandbox's
     std::string folder = plat::tempFolder();
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
@@ -35,6 +37,7 @@ TEST(System, EnvironmentIsInheritedAndEmptyIsSet) {
 }
 
 TEST(System, FileTimesBeyond2038) {
+    testsupport::Sandbox sandbox;
     std::string p = plat::createUniqueFile(plat::tempFolder(), "TST");
     ASSERT_FALSE(p.empty());
     const std::int64_t t = 4102444800;  // 2100-01-01

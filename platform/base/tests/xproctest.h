@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/msgloop.h"
+#include "testsupport/sandbox.h"
 #include "platform/base/process.h"
 #include "platform/base/runtimedir.h"
 #include "platform/base/system.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,11 @@ class CrossProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::resetWindowsForTests();
-        std::string pattern = plat::tempFolder() + "/xprocXXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        root = pattern;
-        runtime = root + "/run";
-        plat::putEnv(plat::kRuntimeFolderVariable, runtime);
+        sandbox = std::make_unique<testsupport::Sandbox>();
+        ASSERT_TRUE(sandbox->ok());
+        root = sandbox->path();
+        runtime = root + "/runtime";  // made by the code under test
+        sandbox->setEnv(plat::kRuntimeFolderVariable, runtime);
     }
     void TearDown() override {
         for (auto& p : peers) {
@@ -38,9 +40,7 @@ protected:
         peers.clear();
         plat::disconnectProcesses();
         plat::resetWindowsForTests();
-        plat::unsetEnv(plat::kRuntimeFolderVariable);
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        sandbox.reset();
     }
 
     // Starts the peer with the arguments given and, by default, waits until it is ready.
@@ -56,6 +56,7 @@ protected:
         return peers.back();
     }
 
+    std::unique_ptr<testsupport::Sandbox> sandbox;
     std::string root;
     std::string runtime;
     std::list<plat::Process> peers;

@@ -2,6 +2,7 @@
 // the screen buffers windows paint into.
 
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "platform/gfx/tests/canvas.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,7 @@ TEST(GfxImages, PngOfADeviceAndOfABitmap) {
     std::vector<std::uint8_t> png = plat::gfx::encodePng(cv.dc);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(0, std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8));
+    testsupport::Sandbox sandbox;  // the temporary folder is the sandbox's
     std::string path = plat::createUniqueFile(plat::tempFolder(), "gfxpng", ".png");
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(plat::gfx::writePng(cv.dc, path));

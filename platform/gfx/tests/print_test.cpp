@@ -2,12 +2,14 @@
 // (pdfinfo, pdftotext) when they are installed.
 
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gdi.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,19 +60,10 @@ bool run(const std::vector<std::string>& argv, std::string& out) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = plat::tempFolder() + "/gfxprintXXXXXX";
-        std::vector<char> b(tmpl.begin(), tmpl.end());
-        b.push_back('\0');
-        if (::mkdtemp(b.data())) path = b.data();
-    }
-    ~TempDir() {
-        if (path.empty()) return;
-        for (const std::string& f : files()) std::remove((path + "/" + f).c_str());
-        ::rmdir(path.c_str());
-    }
+// The printing tests' folder: "print" in the shared sandbox, which holds only what a test prints.
+struct PrintFolder {
+    testsupport::Sandbox sandbox;
+    std::string path = sandbox.folder("print");
     std::vector<std::string> files() const {
         std::vector<std::string> out;
         if (DIR* d = ::opendir(path.c_str())) {
@@ -110,7 +103,7 @@ void drawPage(HDC dc, int page) {
 }  // namespace
 
 TEST(GfxPrinting, ThreePagesOfTheAskedSizeWithTheirText) {
-    TempDir dir;
+    PrintFolder dir;
     ASSERT_FALSE(dir.path.empty());
     plat::gfx::PrintSetup setup;
     setup.outputPath = dir.path + "/job.pdf";
@@ -153,7 +146,7 @@ TEST(GfxPrinting, ThreePagesOfTheAskedSizeWithTheirText) {
 }
 
 TEST(GfxPrinting, PostScriptInLandscapeAndTheOutputOfTheDocument) {
-    TempDir dir;
+    PrintFolder dir;
     plat::gfx::PrintSetup setup;
     setup.format = plat::gfx::PrintFormat::postscript;
     setup.paperWidthMm = 215.9;
@@ -180,7 +173,7 @@ TEST(GfxPrinting, PostScriptInLandscapeAndTheOutputOfTheDocument) {
 }
 
 TEST(GfxPrinting, AbortingLeavesAnOldFileWholeAndNoOtherFile) {
-    TempDir dir;
+    PrintFolder dir;
     plat::gfx::PrintSetup setup;
     setup.outputPath = dir.path + "/kept.pdf";
     {
@@ -218,4 +211,46 @@ TEST(GfxPrinting, AbortingLeavesAnOldFileWholeAndNoOtherFile) {
     DeleteDC(dc);
     EXPECT_EQ(1u, dir.files().size());
     EXPECT_EQ(SP_ERROR, StartDoc(dc, nullptr));
+}
+
+TEST(GfxPrinting, ThePrintedFileFollowsTheRulesOfEveryFileTheUserKeeps) {
+    PrintFolder dir;
+    auto print = [](const std::string& path) {
+        plat::gfx::PrintSetup setup;
+        setup.outputPath = path;
+        HDC dc = plat::gfx::createPrinterDC(setup);
+        int rc = StartDoc(dc, nullptr);
+        if (rc > 0) {
+            StartPage(dc);
+            drawPage(dc, 1);
+            EndPage(dc);
+            rc = EndDoc(dc);
+        }
+        DeleteDC(dc);
+        return rc;
+    };
+    struct stat st {};
+    // A new file follows the umask.
+    const mode_t old = ::umask(022);
+    ASSERT_GT(print(dir.path + "/new.pdf"), 0);
+    ::umask(old);
+    ASSERT_EQ(0, ::stat((dir.path + "/new.pdf").c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777u);
+    // A link stays a link; the file it names is replaced and keeps its mode.
+    ASSERT_EQ(0, ::chmod((dir.path + "/new.pdf").c_str(), 0640));
+    ASSERT_EQ(0, ::symlink("new.pdf", (dir.path + "/link.pdf").c_str()));
+    ASSERT_GT(print(dir.path + "/link.pdf"), 0);
+    ASSERT_EQ(0, ::lstat((dir.path + "/link.pdf").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(0, ::stat((dir.path + "/new.pdf").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777u);
+    // A read-only file is not overwritten.
+    {
+        std::ofstream f(dir.path + "/ro.pdf");
+        f << "kept";
+    }
+    ASSERT_EQ(0, ::chmod((dir.path + "/ro.pdf").c_str(), 0444));
+    EXPECT_EQ(SP_ERROR, print(dir.path + "/ro.pdf"));
+    EXPECT_EQ("kept", readFile(dir.path + "/ro.pdf"));
+    EXPECT_EQ(3u, dir.files().size());
 }

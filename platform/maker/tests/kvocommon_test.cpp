@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "platform/maker/kvocommon.h"
 
 namespace {
@@ -19,16 +20,13 @@ std::string takeRoot() {
     return text;
 }
 
-class KvoCommon : public ::testing::Test {
+class KvoCommon : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
-        std::string templ = plat::tempFolder() + "/kvo-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        plat::unsetEnv(kvoInstallRootVariable);
-        ASSERT_TRUE(plat::putEnv("HOME", dir + "/home"));
+        testsupport::SandboxTest::SetUp();
+        dir = sandbox.path();  // HOME is dir + "/home"
+        sandbox.unsetEnv(kvoInstallRootVariable);
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string dir;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/base/system.h"
+#include "testsupport/sandbox.h"
 #include "platform/maker/kvocommon.h"
 #include "platform/maker/notecat.h"
 
@@ -30,10 +31,11 @@ std::string allTexts(SBStatus& status) {
     return out;
 }
 
-class Notecat : public ::testing::Test {
+class Notecat : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(plat::putEnv(kvoInstallRootVariable, SUITE_TEST_FIXTURES));
+        testsupport::SandboxTest::SetUp();
+        sandbox.setEnv(kvoInstallRootVariable, SUITE_TEST_FIXTURES);
         ASSERT_EQ(0, SBKvoUtil::kvoUtilInit("kelbor"));
         SBMessageManager::initMS();
         module = SBMessageManager::getInstance()->loadModule("TESTMOD", nullptr);
@@ -216,17 +218,14 @@ TEST_F(Notecat, RefusedFilesSayWhy) {
 }
 
 TEST_F(Notecat, OnlyRegularFilesAreRead) {
-    std::string templ = plat::tempFolder() + "/notecat-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    const std::string templ = sandbox.useOwnInstallRoot();
     fs::create_directories(templ + "/catalogs/kelbor/folder.xml");
     ASSERT_EQ(0, ::mkfifo((templ + "/catalogs/kelbor/pipe.xml").c_str(), 0600));
-    ASSERT_TRUE(plat::putEnv(kvoInstallRootVariable, templ));
     for (const char* file : {"pipe.xml", "folder.xml"}) {
         std::string failure;
         EXPECT_FALSE(registered(file, &failure));
         EXPECT_NE(failure.find("it is not a regular file"), std::string::npos) << failure;
     }
-    fs::remove_all(templ);
 }
 
 TEST_F(Notecat, NeedsProductAndRoot) {

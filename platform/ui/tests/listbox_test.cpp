@@ -371,7 +371,7 @@ TEST_F(ListBoxTest, DraggingBelowTheListScrollsOnItsTimer) {
 }
 
 TEST_F(ListBoxTest, DirectoryListing) {
-    const std::string dir = plat::tempFolder() + "/ui_dirlist_" + std::to_string(::getpid());
+    const std::string dir = sandbox.folder("dirlist");
     ASSERT_TRUE(plat::makeFolders(dir + "/sub"));
     for (const char* name : {"b.sch", "A.SCH", "c.txt", ".hidden.sch"}) std::ofstream(dir + "/" + name) << "x";
     HWND d = makeDialog({ui::listBox(401, 0, 0, 80, 40), ui::ltext("", 601, 0, 50, 80, 10)});
@@ -396,7 +396,6 @@ TEST_F(ListBoxTest, DirectoryListing) {
     mbuf.push_back('\0');
     EXPECT_FALSE(DlgDirList(d, mbuf.data(), 401, 601, 0));
     DestroyWindow(d);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 using ComboBoxTest = UiTest;

@@ -113,18 +113,13 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         cwd_ = plat::currentFolder();
-        dir_ = plat::tempFolder() + "/ui_commdlg_" + std::to_string(::getpid());
+        dir_ = sandbox.folder("commdlg");
         ASSERT_TRUE(plat::makeFolders(dir_ + "/sub"));
         std::ofstream(dir_ + "/a.sch") << "x";
-        plat::getEnv("XDG_CONFIG_HOME", oldConfig_);
-        hadConfig_ = plat::getEnv("XDG_CONFIG_HOME", oldConfig_);
-        plat::putEnv("XDG_CONFIG_HOME", dir_ + "/config");
+        sandbox.setEnv("XDG_CONFIG_HOME", dir_ + "/config");
     }
     void TearDown() override {
         plat::setCurrentFolder(cwd_);
-        if (hadConfig_) plat::putEnv("XDG_CONFIG_HOME", oldConfig_);
-        else plat::unsetEnv("XDG_CONFIG_HOME");
-        std::system(("rm -rf '" + dir_ + "'").c_str());
         UiTest::TearDown();
     }
     OPENFILENAME ofn(char* buffer, DWORD size) {
@@ -138,8 +133,7 @@ protected:
         o.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
         return o;
     }
-    std::string cwd_, dir_, oldConfig_;
-    bool hadConfig_ = false;
+    std::string cwd_, dir_;
 };
 
 TEST_F(CommonDialogTest, OpenFileAnswerIsCompletedAndWrittenBack) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/clock.h"
+#include "testsupport/sandbox.h"
 #include "platform/base/msgloop.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/comctl.h"
@@ -90,9 +91,10 @@ inline std::optional<INT_PTR> endOnButtons(HWND h, UINT m, WPARAM wp, LPARAM) {
     return std::nullopt;
 }
 
-class UiTest : public ::testing::Test {
+class UiTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
+        testsupport::SandboxTest::SetUp();
         ui::resetForTests();
         log() = Log{};
         ui::setFailureHandler([this](const std::string& what) {

@@ -3,6 +3,7 @@
 // does, and the program's log tells what the ui layer saw. Skipped where there is no display or no
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
+#include "testsupport/sandbox.h"
 #include "platform/wx/tests/showcase.h"
 
 #include "platform/base/process.h"
@@ -46,15 +47,14 @@ struct Place {
     int cy() const { return y + h / 2; }
 };
 
-class ShowcaseOnScreen : public ::testing::Test {
+class ShowcaseOnScreen : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-        char tmpl[] = "/tmp/wxshowcase-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        testsupport::SandboxTest::SetUp();
+        dir = sandbox.path();
         logPath = dir + "/log.txt";
         shotPath = dir + "/screen.png";
     }
@@ -63,10 +63,6 @@ protected:
         if (program.pid() > 0 && !program.ended()) {
             ::kill(program.pid(), SIGKILL);
             program.waitForExit(5000);
-        }
-        if (!dir.empty()) {
-            for (const char* f : {"/log.txt", "/screen.png"}) ::unlink((dir + f).c_str());
-            ::rmdir(dir.c_str());
         }
     }
 

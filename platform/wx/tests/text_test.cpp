@@ -1,4 +1,4 @@
-#include "platform/wx/text.h"
+#include "platform/wx/text_internal.h"
 
 #include <gtest/gtest.h>
 

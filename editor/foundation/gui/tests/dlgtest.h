@@ -1,7 +1,6 @@
-// Helpers of the window, dialog and box tests, on the message tests' fixture (a private folder
-// for configuration and temporary files, the build tree's catalogues, a reset ui layer whose
-// failures fail the test, a scripted responder): a private runtime folder, a responder that also
-// records beeps, and the foundation's resources registered.
+// Helpers of the window, dialog and box tests, on the message tests' fixture (the shared sandbox,
+// the build tree's catalogues, a reset ui layer whose failures fail the test, a scripted
+// responder): a responder that also records beeps, and the foundation's resources registered.
 #pragma once
 
 #include "editor/foundation/gui/foundation_resources.h"
@@ -28,9 +27,6 @@ protected:
     void SetUp() override {
         workingFolder = plat::currentFolder();
         msgtest::MessagesTest::SetUp();
-        std::filesystem::create_directories(dir + "/run");
-        std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all);
-        ASSERT_TRUE(plat::putEnv("KELBOR_RUNTIME_DIR", dir + "/run"));
         MessagesTest::responder.reset();
         auto recording = std::make_unique<RecordingResponder>();
         responder = recording.get();

@@ -91,16 +91,48 @@ int sortedPosition(Control& control, UINT ctlType, const std::vector<ListItem>& 
 // The first item after `start` (wrapping) that begins with, or equals, `text` without regard to
 // case; in a list without strings, the item whose data is `text`. -1 when none.
 int findItem(const std::vector<ListItem>& items, bool hasStrings, int start, const char* text, bool exact);
-// WM_DELETEITEM for an item that is owner-drawn or carries data.
-void announceDeletion(Control& control, UINT ctlType, const std::vector<ListItem>& items, bool ownerDraw, int i);
-// LB_GETTEXT / CB_GETLBTEXT and their lengths.
-LRESULT copyItemText(const std::vector<ListItem>& items, bool hasStrings, int i, LPARAM buffer, LRESULT error);
-LRESULT itemTextLength(const std::vector<ListItem>& items, bool hasStrings, int i, LRESULT error);
-// LB_GETITEMDATA / CB_GETITEMDATA and the setters (`done` is the setter's success answer).
-LRESULT itemData(const std::vector<ListItem>& items, int i, LRESULT error);
-LRESULT setItemData(std::vector<ListItem>& items, int i, LPARAM data, LRESULT error, LRESULT done);
-// LB_DIR / CB_DIR: adds a folder's entries with `addMsg`; the last index, or `error`.
-LRESULT addDirectory(HWND list, UINT addMsg, WPARAM attributes, LPARAM pathPattern, LRESULT error);
+
+// The message numbers and answers of one kind of item list (list box or combo box) for the
+// messages that only read or change its items.
+struct ItemMessages {
+    UINT ctlType;  // ODT_LISTBOX or ODT_COMBOBOX
+    UINT add, addFile, insert, remove, reset, count, getText, getTextLength, getData, setData, find, findExact,
+        initStorage, dir;
+    LRESULT error;        // LB_ERR / CB_ERR
+    LRESULT setDataDone;  // what a successful setData answers
+};
+
+// What list boxes and combo boxes share: their items and the item messages (adding, inserting,
+// deleting, emptying, counting, finding, texts, data, the folder listing). The control keeps its
+// own selection, caret, scrolling and measures in step through the item hooks.
+class ItemsControl : public Control {
+public:
+    using Control::Control;
+
+protected:
+    virtual const ItemMessages& itemMessages() const = 0;
+    virtual bool ownerDraw() const = 0;
+    virtual bool hasStrings() const = 0;
+    virtual bool sorted() const = 0;
+    // After an item was inserted at `index`, removed from `index`, or after all of them went.
+    virtual void itemInserted(int index) = 0;
+    virtual void itemRemoved(int index) = 0;
+    virtual void itemsCleared() = 0;
+
+    // Answers an item message of itemMessages() into `result`; false for any other message.
+    bool handleItemMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    int count() const { return static_cast<int>(items_.size()); }
+    bool valid(int i) const { return i >= 0 && i < count(); }
+    // Inserts at `index` (past the end or negative: at the end); the index.
+    int insertAt(int index, const char* text, ULONG_PTR data);
+    int find(int start, const char* text, bool exact) const { return findItem(items_, hasStrings(), start, text, exact); }
+    // WM_DELETEITEM for item i, when it is owner-drawn or carries data.
+    void deleteItemNotify(int i);
+
+    std::vector<ListItem> items_;
+};
+
 std::shared_ptr<Control> findControl(HWND hwnd);
 template <class T>
 std::shared_ptr<T> controlAs(HWND hwnd) {

@@ -1,0 +1,264 @@
+#!/usr/bin/env python3
+"""Checks the suite's layering against what the build declares.
+
+The truth is the build itself: the layer order is SUITE_FOLDERS in the top-level CMakeLists.txt,
+and each folder's CMakeLists.txt (with those of its subfolders that are no suite folder of their
+own) declares its targets and what they link (suite_folder DEPS / PUBLIC_DEPS / TEST_DEPS,
+suite_library, suite_tests, suite_program, add_library, add_executable, target_link_libraries).
+
+It fails when
+  - a library links a library of a later layer, or two libraries depend on each other;
+  - a library links the test support (tests only);
+  - a library's own source or header (a file directly in its folder) includes a header of a
+    folder that is neither its own nor one it links (directly, or through what those link
+    publicly), or any test header of another folder;
+  - a test, benchmark or fuzz file includes a header of a folder that no target of its folder
+    links (the test support excepted);
+  - a private header (named <name>_internal.h) is included from outside its folder;
+  - a toolkit header appears outside its layer: wxWidgets, GTK, GDK and X11 only in
+    platform/wx/*.cpp, Cairo and Pango only in platform/gfx/*.cpp.
+Usage: scripts/check-layering.py [--graph] [repository root]. Exit status 1 and one line per
+fault; --graph first prints the libraries in layer order with what each links.
+"""
+import os
+import re
+import sys
+
+ARGS = [a for a in sys.argv[1:] if a != "--graph"]
+GRAPH = "--graph" in sys.argv[1:]
+ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
+TEST_SUPPORT = "testsupport"
+TOOLKITS = [  # include prefix, the only files that may use it
+    (("wx/", "gtk/", "gdk/", "X11/"), "platform/wx", "platform/wx/*.cpp"),
+    (("cairo", "pango"), "platform/gfx", "platform/gfx/*.cpp"),
+]
+SOURCE_EXTENSIONS = (".cpp", ".h", ".hpp", ".cc")
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "SOURCES", "NAME", "DEPS", "PUBLIC_DEPS", "TEST_DEPS",
+            "ENV", "STATIC", "SHARED", "OBJECT", "SOURCE", "LIBRARY"}
+
+faults = []
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def strip_comments(text):
+    return re.sub(r"#[^\n]*", "", text)
+
+
+def calls(text, name):
+    """The argument lists of every call of `name` (parentheses balanced, comments removed)."""
+    out = []
+    for m in re.finditer(r"\b%s\s*\(" % re.escape(name), text):
+        depth, i = 1, m.end()
+        while i < len(text) and depth:
+            depth += {"(": 1, ")": -1}.get(text[i], 0)
+            i += 1
+        out.append(text[m.end():i - 1].split())
+    return out
+
+
+def sections(args, names):
+    """Splits a keyword argument list: {keyword: [values]}; values before any keyword go to ''."""
+    out, key = {"": []}, ""
+    for a in args:
+        if a in names:
+            key = a
+            out.setdefault(key, [])
+        else:
+            out.setdefault(key, []).append(a)
+    return out
+
+
+# ---- The layers -----------------------------------------------------------------------------------
+top = strip_comments(read(os.path.join(ROOT, "CMakeLists.txt")))
+m = re.search(r"set\s*\(\s*SUITE_FOLDERS\s+([^)]*)\)", top)
+if not m:
+    sys.exit("check-layering: no SUITE_FOLDERS in CMakeLists.txt")
+order = m.group(1).split()
+folders = [f for f in order if os.path.isfile(os.path.join(ROOT, f, "CMakeLists.txt"))]
+layer = {f: i for i, f in enumerate(order)}
+
+
+def owner(path):
+    """The suite folder a repository path belongs to (the longest matching one), or None."""
+    best = None
+    for f in folders:
+        if (path == f or path.startswith(f + "/")) and (best is None or len(f) > len(best)):
+            best = f
+    return best
+
+
+# ---- The targets each folder declares -------------------------------------------------------------
+targets = {}  # name -> {"folder", "kind" (library/test/program), "public": set, "private": set}
+
+
+def add_target(name, folder, kind):
+    return targets.setdefault(name, {"folder": folder, "kind": kind, "public": set(), "private": set()})
+
+
+links = []  # (target, scope, items) of target_link_libraries, applied once every target is known
+for folder in folders:
+    for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, folder)):
+        rel = os.path.relpath(dirpath, ROOT)
+        if owner(rel) != folder:
+            dirnames[:] = []
+            continue
+        if "CMakeLists.txt" not in filenames:
+            continue
+        text = strip_comments(read(os.path.join(dirpath, "CMakeLists.txt")))
+        for args in calls(text, "suite_folder"):
+            s = sections(args, {"NAME", "DEPS", "PUBLIC_DEPS", "TEST_DEPS"})
+            name = s.get("NAME", [""])[0]
+            lib = add_target(name, folder, "library")
+            lib["public"].update(s.get("PUBLIC_DEPS", []))
+            lib["private"].update(s.get("DEPS", []))
+            test = add_target(name + "_tests", folder, "test")
+            test["private"].update([name] + s.get("TEST_DEPS", []))
+        for fn, kind in (("suite_library", "library"), ("suite_tests", "test"), ("suite_program", "program")):
+            for args in calls(text, fn):
+                s = sections(args, {"NAME", "SOURCES", "DEPS", "PUBLIC_DEPS", "ENV"})
+                t = add_target(s.get("NAME", [""])[0], folder, kind)
+                t["public"].update(s.get("PUBLIC_DEPS", []))
+                t["private"].update(s.get("DEPS", []))
+        for args in calls(text, "suite_fuzz_target"):
+            s = sections(args, {"NAME", "SOURCE", "LIBRARY"})
+            add_target(s.get("NAME", [""])[0], folder, "program")["private"].update(s.get("LIBRARY", []))
+        for args in calls(text, "add_library"):
+            if args and not args[0].startswith("$"):
+                add_target(args[0], folder, "library")
+        for args in calls(text, "add_executable"):
+            if args and not args[0].startswith("$"):
+                add_target(args[0], folder, "program")
+        for args in calls(text, "target_link_libraries"):
+            if args and not args[0].startswith("$"):
+                links.append((args[0], folder, args[1:]))
+
+for name, folder, items in links:
+    t = targets.get(name) or add_target(name, folder, "program")
+    scope = "private"
+    for item in items:
+        if item in ("PUBLIC", "INTERFACE"):
+            scope = "public"
+        elif item == "PRIVATE":
+            scope = "private"
+        else:
+            t[scope].add(item)
+
+libraries = {n: t for n, t in targets.items() if t["kind"] == "library"}
+for t in targets.values():  # only the suite's own libraries matter (not pthread, wx, GTest, ...)
+    t["public"] = {d for d in t["public"] if d in libraries}
+    t["private"] = {d for d in t["private"] if d in libraries}
+
+
+def reach(names):
+    """Libraries linked by `names`: those named and, transitively, what they link publicly."""
+    seen, todo = set(), list(names)
+    while todo:
+        n = todo.pop()
+        if n in seen or n not in libraries:
+            continue
+        seen.add(n)
+        todo.extend(libraries[n]["public"])
+    return seen
+
+
+if GRAPH:
+    for name in sorted(libraries, key=lambda n: (layer[libraries[n]["folder"]], n)):
+        t = libraries[name]
+        deps = sorted(t["public"] | t["private"], key=lambda d: (-layer[libraries[d]["folder"]], d))
+        print("%-22s -> %s" % (name, ", ".join(deps) if deps else "(system libraries only)"))
+
+# ---- Arrows between libraries ---------------------------------------------------------------------
+for name, t in sorted(libraries.items()):
+    for dep in sorted(t["public"] | t["private"]):
+        if dep == TEST_SUPPORT and name != TEST_SUPPORT:
+            faults.append("%s: a library links the test support %s" % (name, dep))
+        elif layer[libraries[dep]["folder"]] > layer[t["folder"]]:
+            faults.append("%s (%s) links %s of a later layer (%s)" % (name, t["folder"], dep, libraries[dep]["folder"]))
+
+
+def find_cycle():
+    state, stack = {}, []
+
+    def visit(n):
+        state[n] = 1
+        stack.append(n)
+        for d in sorted(libraries[n]["public"] | libraries[n]["private"]):
+            if state.get(d) == 1:
+                return stack[stack.index(d):] + [d]
+            if d not in state:
+                found = visit(d)
+                if found:
+                    return found
+        stack.pop()
+        state[n] = 2
+        return None
+
+    for n in sorted(libraries):
+        if n not in state:
+            found = visit(n)
+            if found:
+                return found
+    return None
+
+
+cycle = find_cycle()
+if cycle:
+    faults.append("libraries depend on each other: " + " -> ".join(cycle))
+
+# ---- Includes -------------------------------------------------------------------------------------
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+folder_libraries = {}
+for n, t in libraries.items():
+    folder_libraries.setdefault(t["folder"], set()).add(n)
+
+for folder in folders:
+    own = folder_libraries.get(folder, set())
+    library_allowed = {libraries[d]["folder"] for n in own for d in reach(libraries[n]["public"] | libraries[n]["private"])}
+    every_target = [n for n, t in targets.items() if t["folder"] == folder]
+    other_allowed = {libraries[d]["folder"] for n in every_target
+                     for d in reach(targets[n]["public"] | targets[n]["private"] | ({n} if n in libraries else set()))}
+    other_allowed |= library_allowed | {TEST_SUPPORT}
+    for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, folder)):
+        rel_dir = os.path.relpath(dirpath, ROOT)
+        if owner(rel_dir) != folder:
+            dirnames[:] = []
+            continue
+        dirnames[:] = [d for d in dirnames if d != "fixtures"]
+        in_library = rel_dir == folder
+        for fn in sorted(filenames):
+            if not fn.endswith(SOURCE_EXTENSIONS):
+                continue
+            rel = os.path.join(rel_dir, fn)
+            for kind, name in INCLUDE.findall(read(os.path.join(dirpath, fn))):
+                if kind == "<":
+                    for prefixes, toolkit_folder, where in TOOLKITS:
+                        if name.startswith(prefixes) and not (rel_dir == toolkit_folder and fn.endswith(".cpp")):
+                            faults.append("%s: toolkit header <%s> outside %s" % (rel, name, where))
+                    continue
+                beside = os.path.normpath(os.path.join(rel_dir, name))
+                target = beside if os.path.isfile(os.path.join(ROOT, beside)) else os.path.normpath(name)
+                if not os.path.isfile(os.path.join(ROOT, target)):
+                    continue  # not a file of the repository
+                to = owner(target)
+                if to is None or to == folder:
+                    continue
+                if target.endswith("_internal.h"):
+                    faults.append("%s: includes %s, private to %s" % (rel, target, to))
+                    continue
+                if in_library and "/tests/" in "/" + target[len(to):]:
+                    faults.append("%s: a library includes the test header %s" % (rel, target))
+                elif to not in (library_allowed if in_library else other_allowed):
+                    above = layer[to] > layer[folder]
+                    faults.append("%s: includes %s of %s, %s" % (
+                        rel, target, to, "a later layer" if above else "which its target does not link"))
+
+for f in faults:
+    print("layering: " + f)
+if faults:
+    print("layering: %d fault(s); the layer order is SUITE_FOLDERS in CMakeLists.txt" % len(faults))
+    sys.exit(1)
+print("layering: %d folders, %d libraries, no faults" % (len(folders), len(libraries)))
