@@ -384,6 +384,13 @@ int bridgeReceive(UINT message, WPARAM wParam, LPARAM lParam, ipcRecord** record
         rec->text[kTextArea - 1] = '\0';
     }
     if (forwardedCopy) handed->reply = -1;
+    // The capacity is the sender's word; the handler may fill what it is told, so it is told no
+    // more than its buffer holds: the slot's text bytes, or the heap copy's text and the head's 4.
+    if (handed->reply > 0) {
+        std::size_t room = ipcInlineLimit;
+        if (handed != rec) room = std::min(room, static_cast<std::size_t>(handed->textLength) + 4);
+        handed->reply = static_cast<std::int32_t>(std::min(static_cast<std::size_t>(handed->reply), room));
+    }
     if (record) *record = handed;
     return 1;
 }
