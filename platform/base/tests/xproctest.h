@@ -29,6 +29,7 @@ protected:
         root = pattern;
         runtime = root + "/run";
         plat::putEnv(plat::kRuntimeFolderVariable, runtime);
+        allowPeerMessages();
     }
     void TearDown() override {
         for (auto& p : peers) {
