@@ -4,7 +4,8 @@
 // Replacement: the new contents go into a temporary file in the same folder (exclusive open,
 // mode 0600, then the old file's mode), are flushed to disk, and the temporary file is renamed
 // over the old one. A reader therefore sees either the old file or the new one, whole; a crash
-// leaves at worst a stray temporary file named ".<name>.XXXXXXXX.tmp" beside it.
+// leaves at worst a stray temporary file named ".<name>.<writer's pid>.XXXXXXXX.tmp" beside it,
+// which the next writer of the same file removes once that process no longer runs.
 //
 // Lock: an advisory flock() on a lock file beside the file, ".<name>.lock". The file itself cannot
 // carry the lock, because each replacement gives it a new inode: a process waiting on the old
@@ -31,6 +32,14 @@ int readWholeFile(const std::string& path, std::string& bytes);
 // one keeps its mode. A file the user may not write (read-only) is not replaced: EACCES.
 // Returns 0, or an errno value; on failure the old file is untouched.
 int writeFileAtomic(const std::string& path, std::string_view bytes, unsigned newMode = 0600);
+
+// The beginning of the names of the temporary files this process makes beside the file `name`
+// (".<name>.<pid>."; 8 letters or digits and ".tmp" follow).
+std::string temporaryPrefix(const std::string& name);
+// Removes from `folder` the temporary files of `name` (named as above) whose writers no longer
+// run, of this user's; writers that run, other files and names of any other form are left alone.
+// Returns how many were removed.
+int removeStaleTemporaries(const std::string& folder, const std::string& name);
 
 // The file that reading and writing `path` reach: symbolic links followed, as far as they lead.
 std::string resolveFileLinks(const std::string& path);
