@@ -3,7 +3,6 @@
 #include "platform/base/system.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>

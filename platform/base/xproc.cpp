@@ -667,11 +667,14 @@ void Transport::serve(int timeoutMs) {
         const int n = ::epoll_wait(epollFd_, events, 32, round == 0 ? timeoutMs : 0);
         if (n <= 0) return;
         for (int i = 0; i < n && connected_; ++i) {
-            if (events[i].data.u64 == 0) {
+            // The kernel's event record is packed: its 64-bit field is copied out, never bound to
+            // a reference, which would be a misaligned one.
+            const std::uint64_t id = events[i].data.u64;
+            if (id == 0) {
                 acceptAll();
                 continue;
             }
-            auto it = conns_.find(events[i].data.u64);
+            auto it = conns_.find(id);
             if (it == conns_.end()) continue;
             const ConnPtr c = it->second;
             if (events[i].events & EPOLLOUT) flush(c);
