@@ -163,7 +163,8 @@ int profileGetString(const char* section, const char* key, const char* defaultVa
 
     settingsFolder settings;
     std::vector<std::string> paths;
-    for (const std::string& item : splitItems(std::string(buffer, count))) {
+    // A NUL byte in the file's value ends the text, as for every reader of the buffer.
+    for (const std::string& item : splitItems(std::string(buffer, ::strnlen(buffer, count)))) {
         switch (kindOf(item)) {
             case itemKind::macro:
                 for (std::string& path : expandMacro(item)) paths.push_back(std::move(path));
@@ -201,6 +202,9 @@ int profileWriteString(const char* section, const char* key, const char* value, 
     // Where each stored path came from.
     std::string stored;
     plat::profileRead(plat::profileFilePath(file), section, key, stored);
+    // What readers see of a value with a NUL byte is the text before it; what follows could only
+    // cut the merged value short.
+    stored.resize(std::strlen(stored.c_str()));
     std::map<std::string, origin, noCaseLess> provenance;
     std::vector<unseenItem> unseen;
     std::vector<std::string> storedItems = splitItems(stored);

@@ -134,6 +134,15 @@ TEST_F(ProfilePaths, MacrosThatGiveNothingAreNotLost) {
     EXPECT_EQ(stored(), "/a;$UNSET_ONE\\lib;/b;/c;$UNSET_TWO");
 }
 
+// A value holding a NUL byte (a damaged or hand-edited file) is, for every reader, the text before
+// it; writing a list back keeps every path the user gave.
+TEST_F(ProfilePaths, AValueCutByANulByteLosesNoPathOnWriting) {
+    store(std::string("/a;$UNSET_ONE\0X;/x", 18));
+    EXPECT_EQ(read(), "/a");
+    EXPECT_EQ(write("/b;/x"), 1);
+    EXPECT_EQ(read(), "/b;/x");
+}
+
 TEST_F(ProfilePaths, NameListsComeBackWhole) {
     dir.file("s/t/Kelbor.ini", "[$KLIB\\x]\n$KLIB=1\n.\\rel=2\n[.\\s]\n");
     ASSERT_TRUE(plat::putEnv("KLIB", "/opt/a;/opt/b"));
