@@ -324,3 +324,30 @@ TEST_F(ReceiveTest, TheCapacityAHandlerSeesNeverExceedsItsBuffer) {
     EXPECT_EQ(999, seen[2]);
     EXPECT_EQ(ipcSlotCount, freeSlots());
 }
+
+// A program that died with a slot taken may also have left the file of that slot's long text (a
+// request's text, which nobody else reads): the file goes with the slot when it is reclaimed.
+// Files of slots whose owners live, and anything that is not a long-text file, stay.
+TEST_F(ReceiveTest, LongTextFilesOfDeadOwnersGoWhenTheirSlotsAreReclaimed) {
+    const HWND gone = bridgekit::makeLinkWindow(kClientClass, "Gone");
+    ASSERT_TRUE(DestroyWindow(gone));
+    std::string deadFile, liveFile;
+    ASSERT_EQ(1, bridgeSpillText(deadFile, text(1500).c_str()));
+    ASSERT_EQ(1, bridgeSpillText(liveFile, text(1500).c_str()));
+    const std::string outside = root + "/IPCABCD1234";
+    std::ofstream(outside) << "not the transport's";
+
+    ipcRecord* dead = record(10, 1501, deadFile);
+    ipcSlotHandOver(dead, gone);
+    ipcRecord* deadOutside = record(10, 1501, outside);
+    ipcSlotHandOver(deadOutside, gone);
+    ipcRecord* live = record(10, 1501, liveFile);
+    ipcSlotHandOver(live, window);
+
+    EXPECT_EQ(2, ipcSlotsReclaim());
+    EXPECT_NE(0, ::access(deadFile.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(liveFile.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(outside.c_str(), F_OK));
+    ipcSlotFree(live);
+    EXPECT_EQ(ipcSlotCount, freeSlots());
+}
