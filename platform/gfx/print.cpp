@@ -8,6 +8,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -362,7 +363,19 @@ int EndDoc(HDC hdc) {
     bool ok = cairo_surface_status(job->surface) == CAIRO_STATUS_SUCCESS && !job->writeFailed;
     cairo_surface_destroy(job->surface);
     job->surface = nullptr;
-    ok = ok && std::fflush(job->file) == 0 && ::fsync(::fileno(job->file)) == 0;
+    // The temporary file was made private; the document is a file the user exports: a new one
+    // follows the umask like any file a program writes, one printed over keeps its mode.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(job->finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ok = ok && std::fflush(job->file) == 0 && ::fchmod(::fileno(job->file), mode) == 0 &&
+         ::fsync(::fileno(job->file)) == 0;
     ok = std::fclose(job->file) == 0 && ok;
     job->file = nullptr;
     ok = ok && std::rename(job->tempPath.c_str(), job->finalPath.c_str()) == 0;
