@@ -143,6 +143,18 @@ TEST_F(ProfilePaths, AValueCutByANulByteLosesNoPathOnWriting) {
     EXPECT_EQ(read(), "/b;/x");
 }
 
+// A folder that a macro lists and the value names plainly as well: removing it removes it, and
+// the macro's other folders stay.
+TEST_F(ProfilePaths, AFolderOfAMacroAlsoListedPlainlyStaysRemoved) {
+    ASSERT_TRUE(plat::putEnv("PP_DUP", "/a;/b"));
+    store("$PP_DUP;/x;/b");
+    EXPECT_EQ(read(), "/a;/b;/x;/b");
+    EXPECT_EQ(write("/a;/x"), 1);
+    EXPECT_EQ(read(), "/a;/x");
+    EXPECT_EQ(write("/a;/b;/x"), 1);
+    EXPECT_EQ(read(), "/a;/b;/x");
+}
+
 TEST_F(ProfilePaths, NameListsComeBackWhole) {
     dir.file("s/t/Kelbor.ini", "[$KLIB\\x]\n$KLIB=1\n.\\rel=2\n[.\\s]\n");
     ASSERT_TRUE(plat::putEnv("KLIB", "/opt/a;/opt/b"));
