@@ -265,16 +265,21 @@ int ipcSlotsReclaim() {
     }
     if (gone.empty() || !lockMap()) return 0;
     int freed = 0;
+    std::vector<std::string> files;
     for (const auto& [i, owner] : gone) {
         // A window handle does not come back for a long time, so an owner seen gone cannot have
         // taken the slot again meanwhile; the test only guards against a free and a new taker.
         if (slotMap()[i] == 0 && owners()[i] == owner) {
+            // The file of a long text in the slot has no reader left: it goes with the slot.
+            const ipcRecord* r = slot(i);
+            if (r->textLength > 0 && terminated(r)) files.emplace_back(r->text);
             slotMap()[i] = 1;
             owners()[i] = 0;
             ++freed;
         }
     }
     mapMutex.release();
+    for (const std::string& f : files) removeSpillFile(f.c_str());
     return freed;
 }
 
@@ -384,6 +389,13 @@ int bridgeReceive(UINT message, WPARAM wParam, LPARAM lParam, ipcRecord** record
         rec->text[kTextArea - 1] = '\0';
     }
     if (forwardedCopy) handed->reply = -1;
+    // The capacity is the sender's word; the handler may fill what it is told, so it is told no
+    // more than its buffer holds: the slot's text bytes, or the heap copy's text and the head's 4.
+    if (handed->reply > 0) {
+        std::size_t room = ipcInlineLimit;
+        if (handed != rec) room = std::min(room, static_cast<std::size_t>(handed->textLength) + 4);
+        handed->reply = static_cast<std::int32_t>(std::min(static_cast<std::size_t>(handed->reply), room));
+    }
     if (record) *record = handed;
     return 1;
 }

@@ -163,7 +163,8 @@ int profileGetString(const char* section, const char* key, const char* defaultVa
 
     settingsFolder settings;
     std::vector<std::string> paths;
-    for (const std::string& item : splitItems(std::string(buffer, count))) {
+    // A NUL byte in the file's value ends the text, as for every reader of the buffer.
+    for (const std::string& item : splitItems(std::string(buffer, ::strnlen(buffer, count)))) {
         switch (kindOf(item)) {
             case itemKind::macro:
                 for (std::string& path : expandMacro(item)) paths.push_back(std::move(path));
@@ -201,8 +202,13 @@ int profileWriteString(const char* section, const char* key, const char* value, 
     // Where each stored path came from.
     std::string stored;
     plat::profileRead(plat::profileFilePath(file), section, key, stored);
+    // What readers see of a value with a NUL byte is the text before it; what follows could only
+    // cut the merged value short.
+    stored.resize(std::strlen(stored.c_str()));
     std::map<std::string, origin, noCaseLess> provenance;
     std::vector<unseenItem> unseen;
+    // Every path each macro and relative item gives: a path may come from more than one item.
+    std::vector<std::pair<std::pair<itemKind, std::string>, std::string>> produced;
     std::vector<std::string> storedItems = splitItems(stored);
     for (size_t i = 0; i < storedItems.size(); ++i) {
         const std::string& item = storedItems[i];
@@ -210,15 +216,20 @@ int profileWriteString(const char* section, const char* key, const char* value, 
             case itemKind::macro: {
                 std::vector<std::string> paths = expandMacro(item);
                 if (paths.empty()) unseen.push_back({i, "$" + macroBody(item)});
-                for (const std::string& path : paths) provenance[path] = {itemKind::macro, macroBody(item), i};
+                for (const std::string& path : paths) {
+                    provenance[path] = {itemKind::macro, macroBody(item), i};
+                    produced.push_back({{itemKind::macro, macroBody(item)}, path});
+                }
                 break;
             }
             case itemKind::relative: {
                 std::string path;
-                if (resolveRelative(item, settings, path))
+                if (resolveRelative(item, settings, path)) {
                     provenance[path] = {itemKind::relative, item, i};
-                else
+                    produced.push_back({{itemKind::relative, item}, path});
+                } else {
                     unseen.push_back({i, item});
+                }
                 break;
             }
             case itemKind::plain:
@@ -248,10 +259,13 @@ int profileWriteString(const char* section, const char* key, const char* value, 
         }
     }
 
-    // Paths the user kept; the items of the stored paths that are left were given up, in part or whole.
+    // Paths the user kept; a macro or relative item one of whose paths the user left out was given
+    // up, in part or whole.
     std::map<std::string, origin, noCaseLess> kept;
+    std::set<std::string, noCaseLess> wanted;
     for (const newEntry& entry : entries) {
         if (entry.asGiven || entry.text.empty()) continue;
+        wanted.insert(entry.text);
         auto it = provenance.find(entry.text);
         if (it != provenance.end()) {
             kept.insert(*it);
@@ -259,8 +273,8 @@ int profileWriteString(const char* section, const char* key, const char* value, 
         }
     }
     std::set<std::pair<itemKind, std::string>> givenUp;
-    for (const auto& [path, from] : provenance)
-        if (from.kind != itemKind::plain) givenUp.insert({from.kind, from.item});
+    for (const auto& [item, path] : produced)
+        if (!wanted.count(path)) givenUp.insert(item);
 
     // Merge.
     std::vector<std::string> merged;

@@ -109,8 +109,8 @@ int findModelDefinition(const char* file, const char* directories, const char* n
 // file's lines) and, one level or all levels deep, by the files found.
 void collectIncludeFiles(const char* file, const char* directories, stringList& list, int allLevels);
 // Adds the file that a ".lib", ".inc" or ".stmlib" line names (default extensions .lib, .inc,
-// .stl; ".lib" alone names "nom.lib"). The line is split in place.
-void addIncludeDirective(char* line, stringList& list);
+// .stl; ".lib" alone names "nom.lib"). The line is read, never changed.
+void addIncludeDirective(const char* line, stringList& list);
 // Adds the ".stimulus" names of the file that match the pattern (once, ignoring case). 0, the
 // file's read error, or -1 when the path is empty or the file cannot be opened.
 int collectStimulusNames(const char* path, const char* stimulusKind, const char* pattern, stringList& list);

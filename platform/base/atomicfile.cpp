@@ -2,8 +2,11 @@
 
 #include "platform/base/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,6 +49,44 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string temporaryPrefix(const std::string& name) {
+    return "." + name + "." + std::to_string(::getpid()) + ".";
+}
+
+int removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    const std::string start = "." + name + ".";
+    const std::string end = ".tmp";
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        // ".<name>." digits "." 8 letters or digits ".tmp"
+        if (entry.size() < start.size() + 1 + 1 + 8 + end.size() || entry.compare(0, start.size(), start) != 0 ||
+            entry.compare(entry.size() - end.size(), end.size(), end) != 0) {
+            continue;
+        }
+        const std::string middle = entry.substr(start.size(), entry.size() - start.size() - end.size());
+        const std::size_t dot = middle.find('.');
+        if (dot == 0 || dot == std::string::npos || dot > 9 || middle.size() != dot + 1 + 8) continue;
+        const auto digitsEnd = middle.begin() + static_cast<std::ptrdiff_t>(dot);
+        if (!std::all_of(middle.begin(), digitsEnd, [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (!std::all_of(digitsEnd + 1, middle.end(),
+                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+            continue;
+        }
+        const long pid = std::stol(middle.substr(0, dot));
+        // A process that runs (or that we may not signal: another user's) keeps its file.
+        if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = (folder == "/" ? std::string() : folder) + "/" + entry;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::string resolveFileLinks(const std::string& path) {
     std::string p = path;
@@ -121,8 +162,11 @@ int ReplaceFile::open(const std::string& path, NewFile newFile) {
     } else if (errno != ENOENT) {
         return errno;
     }
+
+    // What writers of this file killed in the middle left behind goes first.
+    removeStaleTemporaries(folder, name);
     std::string tmp;
-    const int fd = openUniqueFile(folder, "." + name + ".", ".tmp", tmp);
+    const int fd = openUniqueFile(folder, temporaryPrefix(name), ".tmp", tmp);
     if (fd < 0) return errno;
     fd_ = fd;
     tempPath_ = tmp;

@@ -3,9 +3,10 @@
 // that several programs of the suite read and write.
 //
 // Replacement: the new contents go into a temporary file in the same folder (exclusive open, named
-// ".<name>.XXXXXXXX.tmp"), are flushed to disk, and the temporary file is renamed over the old one.
-// A reader therefore sees either the old file or the new one, whole; a crash leaves at worst a stray
-// temporary file beside it. The rules, the same for every writer:
+// ".<name>.<writer's pid>.XXXXXXXX.tmp"), are flushed to disk, and the temporary file is renamed over
+// the old one. A reader therefore sees either the old file or the new one, whole; a crash leaves at
+// worst a stray temporary file beside it, which the next writer of the same file removes once that
+// process no longer runs. The rules, the same for every writer:
 //   - Links: a symbolic link stays a link; the file it leads to is replaced (and locked).
 //   - Owner and mode: an existing file keeps its mode, and its owner and group where the system
 //     lets us (else it becomes ours, without set-id bits). A new file follows the umask, unless the
@@ -88,6 +89,14 @@ private:
 // The whole-file form: replaces the contents of `path` with `bytes` under the rules above.
 // Returns 0, or an errno value; on failure the old file is untouched and no temporary file stays.
 int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask);
+
+// The beginning of the names of the temporary files this process makes beside the file `name`
+// (".<name>.<pid>."; 8 letters or digits and ".tmp" follow).
+std::string temporaryPrefix(const std::string& name);
+// Removes from `folder` the temporary files of `name` (named as above) whose writers no longer
+// run, of this user's; writers that run, other files and names of any other form are left alone.
+// Returns how many were removed.
+int removeStaleTemporaries(const std::string& folder, const std::string& name);
 
 // The file that reading and writing `path` reach: symbolic links followed, as far as they lead.
 std::string resolveFileLinks(const std::string& path);

@@ -24,10 +24,28 @@ struct Value {
     std::string data;
 };
 
+// The deepest a key may lie below its root. A store nested deeper is damaged; freeing and writing a
+// tree go key by key without recursion all the same.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 struct Key {
     std::string name;
     std::vector<Value> values;                 // in the order they were first set
     std::vector<std::unique_ptr<Key>> subkeys;  // in name order
+
+    Key() = default;
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    // Frees the keys below with a list of its own, not one call per level.
+    ~Key() {
+        std::vector<std::unique_ptr<Key>> pending = std::move(subkeys);
+        while (!pending.empty()) {
+            std::unique_ptr<Key> k = std::move(pending.back());
+            pending.pop_back();
+            for (auto& sub : k->subkeys) pending.push_back(std::move(sub));
+            k->subkeys.clear();
+        }
+    }
 
     Key* child(std::string_view n) const {
         for (const auto& k : subkeys) {
@@ -185,7 +203,7 @@ bool decodeHeader(std::string_view line, Path& path) {
     std::string part;
     for (size_t i = 0; i <= inner.size(); ++i) {
         if (i == inner.size() || inner[i] == '\\') {
-            if (part.empty()) return false;
+            if (part.empty() || path.size() >= kMaxKeyDepth) return false;
             path.push_back(part);
             part.clear();
         } else if (inner[i] == '%') {
@@ -193,8 +211,8 @@ bool decodeHeader(std::string_view line, Path& path) {
             if (!readHexByte(inner, i + 1, c)) return false;
             part += static_cast<char>(c);
             i += 2;
-        } else if (inner[i] == '[' || inner[i] == ']') {
-            return false;
+        } else if (inner[i] == '[' || inner[i] == ']' || isControl(static_cast<unsigned char>(inner[i]))) {
+            return false;  // the writer spells these as %HH
         } else {
             part += inner[i];
         }
@@ -353,8 +371,7 @@ bool parseStore(const std::string& bytes, Key& root) {
     return clean;
 }
 
-void writeKey(std::string& out, const Key& k, const std::string& path, bool isRoot) {
-    if (!isRoot || !k.values.empty()) out += "[" + path + "]\n";
+void writeValues(std::string& out, const Key& k) {
     for (const auto& v : k.values) {
         if (v.name.empty()) {
             out += "@";
@@ -363,14 +380,29 @@ void writeKey(std::string& out, const Key& k, const std::string& path, bool isRo
         }
         out += "=" + formatData(v) + "\n";
     }
-    for (const auto& sub : k.subkeys) {
-        writeKey(out, *sub, isRoot ? encodeName(sub->name) : path + "\\" + encodeName(sub->name), false);
-    }
 }
 
+// Every key in the order of a depth-first walk (a key, then its subkeys in name order), with a
+// list of its own rather than one call per level.
 std::string serialize(const Key& root) {
     std::string out = std::string(kSignature) + "\n";
-    writeKey(out, root, std::string(), true);
+    if (!root.values.empty()) out += "[]\n";
+    writeValues(out, root);
+    struct Pending {
+        const Key* key;
+        std::string path;
+    };
+    std::vector<Pending> pending;
+    for (auto it = root.subkeys.rbegin(); it != root.subkeys.rend(); ++it) pending.push_back({it->get(), encodeName((*it)->name)});
+    while (!pending.empty()) {
+        Pending p = std::move(pending.back());
+        pending.pop_back();
+        out += "[" + p.path + "]\n";
+        writeValues(out, *p.key);
+        for (auto it = p.key->subkeys.rbegin(); it != p.key->subkeys.rend(); ++it) {
+            pending.push_back({it->get(), p.path + "\\" + encodeName((*it)->name)});
+        }
+    }
     return out;
 }
 
@@ -491,6 +523,7 @@ LONG splitKeyPath(const char* subKey, Path& out) {
         if (*p == '\\' || *p == '\0') {
             if (!part.empty()) out.push_back(part);
             part.clear();
+            if (out.size() > kMaxKeyDepth) return ERROR_BAD_PATHNAME;
             if (*p == '\0') break;
         } else {
             part += *p;
@@ -521,8 +554,10 @@ LONG locate(HKEY hKey, const char* subKey, Target& t) {
     }
     t.baseDepth = t.loc.path.size();
     LONG rc = splitKeyPath(subKey, t.loc.path);
-    if (rc != ERROR_SUCCESS) return rc;
-    return concretize(t);
+    if (rc == ERROR_SUCCESS) rc = concretize(t);
+    // A key deeper than a store may hold could be made but never read back.
+    if (rc == ERROR_SUCCESS && t.loc.path.size() > kMaxKeyDepth) rc = ERROR_BAD_PATHNAME;
+    return rc;
 }
 
 LONG findTarget(Key& root, const Target& t, Key*& key) {

@@ -229,6 +229,17 @@ Transport& transport() {
     return t;
 }
 
+// The program's own messages from WM_USER up that carry only numbers (allowMessageAcrossProcesses).
+std::set<UINT>& declaredMessages() {
+    static std::set<UINT> declared;
+    return declared;
+}
+
+bool isControlWindow(HWND hwnd) {
+    const plat::detail::Window* w = plat::detail::find(hwnd);
+    return w && w->cls && (w->cls->wc.style & CS_GLOBALCLASS) != 0;
+}
+
 bool peerIsSameUser(int fd) {
     ucred cred {};
     socklen_t len = sizeof cred;
@@ -618,6 +629,8 @@ void Transport::kill(const ConnPtr& c) {
     ::close(c->fd);
     c->fd = -1;
     c->out.clear();
+    c->in.clear();
+    c->inPos = 0;
     conns_.erase(c->id);
     if (c->outgoing) {
         auto it = byPart_.find(c->part);
@@ -647,11 +660,14 @@ void Transport::serve(int timeoutMs) {
         const int n = ::epoll_wait(epollFd_, events, 32, round == 0 ? timeoutMs : 0);
         if (n <= 0) return;
         for (int i = 0; i < n && connected_; ++i) {
-            if (events[i].data.u64 == 0) {
+            // The kernel's event record is packed: its 64-bit field is copied out, never bound to
+            // a reference, which would be a misaligned one.
+            const std::uint64_t id = events[i].data.u64;
+            if (id == 0) {
                 acceptAll();
                 continue;
             }
-            auto it = conns_.find(events[i].data.u64);
+            auto it = conns_.find(id);
             if (it == conns_.end()) continue;
             const ConnPtr c = it->second;
             if (events[i].events & EPOLLOUT) flush(c);
@@ -678,8 +694,9 @@ void Transport::receive(const ConnPtr& c) {
         break;
     }
     // Frames are taken one by one from the front; a procedure called for one of them may serve
-    // again and take the next ones itself.
-    while (c->in.size() - c->inPos >= sizeof(Frame)) {
+    // again and take the next ones itself. A bad frame kills the connection, and nothing read
+    // behind it is acted on.
+    while (!c->dead && c->in.size() - c->inPos >= sizeof(Frame)) {
         Frame f;
         std::memcpy(&f, c->in.data() + c->inPos, sizeof f);
         c->inPos += sizeof f;
@@ -712,8 +729,11 @@ void Transport::handle(const ConnPtr& c, const Frame& f) {
     reply.seq = f.seq;
     const HWND hwnd = f.hwnd;
     // Only numbers arrive: a message whose parameters would be taken for addresses here is refused,
-    // whatever the sender let through.
-    const bool deliver = ownsWindow(hwnd) && plat::messageCrossesProcesses(f.msg);
+    // whatever the sender let through. The controls' classes (registered global, as the ui layer
+    // registers them) give their own meanings to the numbers from WM_USER up, with addresses: a
+    // program's declared messages never reach them.
+    const bool deliver = ownsWindow(hwnd) && plat::messageCrossesProcesses(f.msg) &&
+                         !(f.msg < WM_REGISTERED_FIRST && f.msg >= WM_USER && isControlWindow(hwnd));
     switch (f.kind) {
     case kFrameSend:
         if (deliver) {
@@ -775,8 +795,15 @@ bool publishWindow(HWND hwnd) { return transport().publish(hwnd); }
 bool unpublishWindow(HWND hwnd) { return transport().unpublish(hwnd); }
 void announceReady() { transport().announceReady(); }
 
+void allowMessageAcrossProcesses(UINT msg) {
+    if (msg >= WM_USER && msg < WM_REGISTERED_FIRST) declaredMessages().insert(msg);
+}
+
 bool messageCrossesProcesses(UINT msg) {
-    if (msg >= WM_USER) return true;
+    // Registered messages are made for talk between programs; the numbers from WM_USER below them
+    // are the controls' (with addresses) unless the program declared one of its own.
+    if (msg >= WM_REGISTERED_FIRST) return msg <= 0xFFFF;
+    if (msg >= WM_USER) return declaredMessages().count(msg) != 0;
     switch (msg) {
     case WM_NULL:
     case WM_MOVE:

@@ -14,9 +14,13 @@
 //   before; that process handles it from its message loop. TRUE means it was handed to a live
 //   process: a window that process has destroyed drops it there. Up to 10,000 messages wait on
 //   the way to a process that does not read them; beyond that PostMessage fails.
-// - Only numbers travel: wParam and lParam arrive as the numbers they were. Messages below
-//   WM_USER whose parameters are addresses (WM_SETTEXT, WM_GETTEXT, WM_CREATE...) do not travel
-//   (messageCrossesProcesses); both sides refuse them.
+// - Only numbers travel: wParam and lParam arrive as the numbers they were. Messages whose
+//   parameters are addresses do not travel (messageCrossesProcesses), whatever their number: below
+//   WM_USER those such as WM_SETTEXT, WM_GETTEXT, WM_CREATE; from WM_USER up everything but
+//   registered messages and the program's own number-only messages it declared
+//   (allowMessageAcrossProcesses), so never the controls' messages (list view, tree view, tab,
+//   status bar...). Both sides refuse them, and the receiver delivers no message from WM_USER up
+//   but a registered one to a window of a control's class (a global class).
 // - FindWindow and EnumWindows see the windows that other processes published (publishWindow),
 //   with the class and text they have now; a window of a process that has ended is not seen.
 //   IsWindow on another process's handle is true while that process has the window.
@@ -56,9 +60,14 @@ bool unpublishWindow(HWND hwnd);
 // window; only the first announcement counts.
 void announceReady();
 
-// Messages from WM_USER up travel as numbers; below WM_USER only those whose parameters are plain
-// numbers or window handles (WM_CLOSE, WM_COMMAND, WM_SYSCOMMAND, WM_ACTIVATE, key and mouse
-// messages...).
+// Whether `msg` may travel between processes: below WM_USER the messages whose parameters are
+// plain numbers or window handles (WM_CLOSE, WM_COMMAND, WM_SYSCOMMAND, WM_ACTIVATE, key and mouse
+// messages...); registered messages (0xC000 to 0xFFFF); from WM_USER to 0xBFFF only those this
+// program declared.
 bool messageCrossesProcesses(UINT msg);
+// Declares a message of the program's own, from WM_USER to 0xBFFF, whose parameters are only
+// numbers, so that it travels to and from other processes; other numbers are ignored. The sending
+// and the receiving program both declare it. Never a control's message.
+void allowMessageAcrossProcesses(UINT msg);
 
 }  // namespace plat

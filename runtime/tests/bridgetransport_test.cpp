@@ -290,3 +290,64 @@ TEST_F(ReceiveTest, OffsetsThatAreNoSlotAreAnswered0AndOtherMessagesPassThrough)
     EXPECT_EQ("30 " + describe(0, std::string(sizeof full->text - 1, 'z')), calls.back());
     ipcSlotFree(full);
 }
+
+// The capacity a record offers is another program's word: the handler may fill what it is told,
+// so it is never told more than its buffer holds (the slot's 1,000 text bytes, or the heap copy of
+// a text that came in a file).
+TEST_F(ReceiveTest, TheCapacityAHandlerSeesNeverExceedsItsBuffer) {
+    std::vector<std::int32_t> seen;
+    bridgekit::handler = [&](WORD, ipcRecord* r) {
+        seen.push_back(r->reply);
+        if (r->reply > 0) std::memset(r->text, 'r', static_cast<std::size_t>(r->reply));
+        return 1L;
+    };
+    ipcRecord* inlineRecord = record(3000, 0, "short");
+    EXPECT_EQ(1, deliver(inlineRecord));
+    EXPECT_EQ(ipcInlineLimit, inlineRecord->reply);
+    ipcSlotFree(inlineRecord);
+
+    // A file whose record claims a short text: the copy holds that text (and the head's 4 bytes).
+    std::string spilled;
+    ASSERT_EQ(1, bridgeSpillText(spilled, text(1200).c_str()));
+    ipcRecord* smallCopy = record(3000, 10, spilled);
+    EXPECT_EQ(1, deliver(smallCopy));
+    ipcSlotFree(smallCopy);
+    ASSERT_EQ(1, bridgeSpillText(spilled, text(1200).c_str()));
+    ipcRecord* largeCopy = record(999, 1201, spilled);
+    EXPECT_EQ(1, deliver(largeCopy));
+    EXPECT_EQ(999, largeCopy->reply);
+    ipcSlotFree(largeCopy);
+
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ(ipcInlineLimit, seen[0]);
+    EXPECT_EQ(14, seen[1]);
+    EXPECT_EQ(999, seen[2]);
+    EXPECT_EQ(ipcSlotCount, freeSlots());
+}
+
+// A program that died with a slot taken may also have left the file of that slot's long text (a
+// request's text, which nobody else reads): the file goes with the slot when it is reclaimed.
+// Files of slots whose owners live, and anything that is not a long-text file, stay.
+TEST_F(ReceiveTest, LongTextFilesOfDeadOwnersGoWhenTheirSlotsAreReclaimed) {
+    const HWND gone = bridgekit::makeLinkWindow(kClientClass, "Gone");
+    ASSERT_TRUE(DestroyWindow(gone));
+    std::string deadFile, liveFile;
+    ASSERT_EQ(1, bridgeSpillText(deadFile, text(1500).c_str()));
+    ASSERT_EQ(1, bridgeSpillText(liveFile, text(1500).c_str()));
+    const std::string outside = root + "/IPCABCD1234";
+    std::ofstream(outside) << "not the transport's";
+
+    ipcRecord* dead = record(10, 1501, deadFile);
+    ipcSlotHandOver(dead, gone);
+    ipcRecord* deadOutside = record(10, 1501, outside);
+    ipcSlotHandOver(deadOutside, gone);
+    ipcRecord* live = record(10, 1501, liveFile);
+    ipcSlotHandOver(live, window);
+
+    EXPECT_EQ(2, ipcSlotsReclaim());
+    EXPECT_NE(0, ::access(deadFile.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(liveFile.c_str(), F_OK));
+    EXPECT_EQ(0, ::access(outside.c_str(), F_OK));
+    ipcSlotFree(live);
+    EXPECT_EQ(ipcSlotCount, freeSlots());
+}

@@ -134,6 +134,27 @@ TEST_F(ProfilePaths, MacrosThatGiveNothingAreNotLost) {
     EXPECT_EQ(stored(), "/a;$UNSET_ONE\\lib;/b;/c;$UNSET_TWO");
 }
 
+// A value holding a NUL byte (a damaged or hand-edited file) is, for every reader, the text before
+// it; writing a list back keeps every path the user gave.
+TEST_F(ProfilePaths, AValueCutByANulByteLosesNoPathOnWriting) {
+    store(std::string("/a;$UNSET_ONE\0X;/x", 18));
+    EXPECT_EQ(read(), "/a");
+    EXPECT_EQ(write("/b;/x"), 1);
+    EXPECT_EQ(read(), "/b;/x");
+}
+
+// A folder that a macro lists and the value names plainly as well: removing it removes it, and
+// the macro's other folders stay.
+TEST_F(ProfilePaths, AFolderOfAMacroAlsoListedPlainlyStaysRemoved) {
+    ASSERT_TRUE(plat::putEnv("PP_DUP", "/a;/b"));
+    store("$PP_DUP;/x;/b");
+    EXPECT_EQ(read(), "/a;/b;/x;/b");
+    EXPECT_EQ(write("/a;/x"), 1);
+    EXPECT_EQ(read(), "/a;/x");
+    EXPECT_EQ(write("/a;/b;/x"), 1);
+    EXPECT_EQ(read(), "/a;/b;/x");
+}
+
 TEST_F(ProfilePaths, NameListsComeBackWhole) {
     sandbox.file("s/t/Kelbor.ini", "[$KLIB\\x]\n$KLIB=1\n.\\rel=2\n[.\\s]\n");
     ASSERT_TRUE(plat::putEnv("KLIB", "/opt/a;/opt/b"));

@@ -830,12 +830,20 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
         return -1;
     }
     if (paging && selection_ == -1) return -2;
-    const int row = rowOf(selection_);
+    int row = rowOf(selection_);
+    // A selection out of view is loaded first. Near the end the page loaded around it ends at the
+    // last item, so the selection may stand below row 0: the keys then move from there as they
+    // would on a selection in view, never back past it.
+    const bool loaded = paging && row < 0;
+    if (loaded) {
+        loadAt(selection_, false);
+        row = rowOf(selection_);
+        if (row == 0) row = -1;  // loaded at the top: the moves below keep it where it is
+    }
     const int last = loadedRows_ - 1;
     switch (vk) {
     case VK_PRIOR:
         if (row < 0) {
-            loadAt(selection_, false);
             pageUp(-1);
         } else if (row == last) {
         } else if (row > 0) {
@@ -847,7 +855,6 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
         break;
     case VK_NEXT:
         if (row < 0) {
-            loadAt(selection_, false);
             pageDown(-1);
             selectRow(0);
             break;
@@ -869,7 +876,6 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
     case VK_DOWN: {
         const bool down = vk == VK_RIGHT || vk == VK_DOWN;
         if (row < 0) {
-            loadAt(selection_, false);
             scrollOne(down);
             selectRow(0);
         } else if (down ? row < last : row > 0) {

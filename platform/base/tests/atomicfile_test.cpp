@@ -1,4 +1,5 @@
 #include "platform/base/atomicfile.h"
+#include "platform/base/profile.h"
 
 #include "filetest.h"
 
@@ -6,6 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -203,4 +207,50 @@ TEST(AtomicFile, StreamingFormKeepsTheRulesForLinksReadOnlyFilesAndFolders) {
     EXPECT_EQ(EISDIR, refused.open(dir.file("real")));
     EXPECT_EQ(EBADF, refused.commit());
     EXPECT_FALSE(refused.isOpen());
+}
+
+// A writer killed in the middle of its write (here by the file-size limit) leaves its temporary
+// file. The next writer of the same file removes the temporaries of writers that no longer run;
+// those of a running writer, of another file, and files that only look alike stay.
+TEST(AtomicFile, NextWriterRemovesTemporariesOfWritersThatNoLongerRun) {
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& bytes)> write;
+    };
+    const Writer writers[] = {
+        {"whole file", [](const std::string& path, const std::string& bytes) { plat::writeFileAtomic(path, bytes); }},
+        {"profile", [](const std::string& path, const std::string& bytes) { plat::profileSet(path, "s", "k", bytes); }},
+    };
+    for (const Writer& w : writers) {
+        FileSandbox dir;
+        const std::string f = dir.file("settings.ini");
+        auto names = [&] {  // the lock file a profile writer keeps beside the file is left out
+            std::vector<std::string> out = dir.names();
+            out.erase(std::remove(out.begin(), out.end(), ".settings.ini.lock"), out.end());
+            return out;
+        };
+        ASSERT_EQ(0, plat::writeFileAtomic(f, "[s]\nk=old\n"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            w.write(f, std::string(4000, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status)) << w.name;
+        ASSERT_EQ(2u, names().size()) << w.name;  // the file and the killed writer's temporary
+        EXPECT_EQ("[s]\nk=old\n", dir.read("settings.ini"));
+
+        const std::string running = "." + std::string("settings.ini.") + std::to_string(::getpid()) + ".ABCDEFGH.tmp";
+        const std::string otherFile = ".other.ini." + std::to_string(child) + ".ABCDEFGH.tmp";
+        const std::string alike = ".settings.ini." + std::to_string(child) + ".ABC.tmp";
+        for (const std::string& n : {running, otherFile, alike}) dir.write(n, "x");
+        w.write(f, "new");
+        std::vector<std::string> expected = {running, otherFile, alike, "settings.ini"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, names()) << w.name;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "platform/base/winmsg.h"
 #include "platform/base/system.h"
+#include "platform/base/xproc.h"
 
 #include <string>
 
@@ -22,8 +23,19 @@ constexpr UINT kPumpFor = WM_USER + 9;  // sends kCallBackLater to window wParam
                                         // until a kEcho has come (1) or 5 s have passed (0)
 constexpr UINT kCallBackLater = WM_USER + 10;  // returns at once; later sends kEcho to window wParam
 constexpr UINT kCallBackNow = WM_USER + 11;    // (posted to itself by kCallBackLater)
-constexpr UINT kMakeWindow = WM_USER + 12;     // makes an unpublished window titled "abc", returns it
+constexpr UINT kMakeWindow = WM_USER + 12;     // makes an unpublished window titled "abc" (of the
+                                               // peer's control class when wParam is 1), returns it
 constexpr UINT kDestroyWindow = WM_USER + 13;  // destroys window wParam
+// What the peer's procedure answers to a message from WM_USER up that is none of the above: a
+// control there would have read a structure at lParam.
+constexpr LRESULT kStray = 55;
+// The class of the windows kMakeWindow(1) makes: registered like the controls' classes.
+constexpr const char* kPeerControlClass = "PeerControl";
+
+// The peer's messages carry only numbers: both sides declare them so that they cross.
+inline void allowPeerMessages() {
+    for (UINT m = kEcho; m <= kDestroyWindow; ++m) plat::allowMessageAcrossProcesses(m);
+}
 
 inline std::string peerPath() { return plat::programFolder() + "/platform_base_peer"; }
 

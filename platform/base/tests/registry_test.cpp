@@ -303,3 +303,43 @@ TEST_F(RegistryTest, TwoProcessesChangingDifferentValuesKeepAll) {
         EXPECT_EQ(static_cast<size_t>(kWrites), names.size());
     }
 }
+
+// A store nested far deeper than any real one must be refused as damaged, not crash every program
+// that reads it (freeing or writing such a tree key by key would run out of stack).
+TEST_F(RegistryTest, StoreDeeperThanTheLimitIsDamagedAndNeverCrashes) {
+    std::string path;
+    for (int i = 0; i < 100000; ++i) path += i ? "\\k" : "k";
+    ASSERT_TRUE(plat::makeFolders(dir.file("reg")));
+    dir.write("reg/user.reg", "KELBOR REGISTRY 1\n[" + path + "]\n@=sz:\"deep\"\n[Software\\Good]\n\"v\"=sz:\"kept\"\n");
+    std::string text;
+    EXPECT_EQ(ERROR_BADDB, plat::regGetString(HKEY_CURRENT_USER, "Software\\Good", "v", text));
+    // A change keeps the damaged store aside and writes what lies within the limit.
+    EXPECT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, "Software\\New", "v", "1"));
+    EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, "Software\\Good", "v", text));
+    EXPECT_EQ("kept", text);
+
+    // The deepest key a store may hold is still read and written; one level more is refused.
+    std::string limit;
+    for (int i = 0; i < 512; ++i) limit += i ? "\\d" : "d";
+    EXPECT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, limit, "v", "bottom"));
+    EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, limit, "v", text));
+    EXPECT_EQ("bottom", text);
+    EXPECT_NE(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, limit + "\\d", "v", "too deep"));
+    EXPECT_FALSE(plat::regKeyExists(HKEY_CURRENT_USER, limit + "\\d"));
+    EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, "Software\\Good", "v", text));
+}
+
+// The writer spells control bytes of a key name as %HH; a header holding them raw (or a NUL) was
+// not written by it and gives names that could never be opened.
+TEST_F(RegistryTest, RawControlBytesInAKeyHeaderMakeTheStoreDamaged) {
+    ASSERT_TRUE(plat::makeFolders(dir.file("reg")));
+    for (const std::string bad : {"[Software\\a\tb]"s, "[Software\\a\x01z]"s, "[Software\\a\0z]"s, "[Software\\a\x7fz]"s}) {
+        dir.write("reg/user.reg", "KELBOR REGISTRY 1\n" + bad + "\n\"v\"=sz:\"x\"\n");
+        EXPECT_FALSE(plat::regKeyExists(HKEY_CURRENT_USER, "Software")) << bad;
+    }
+    // Escaped, the same names are sound and come back as written.
+    EXPECT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, "Software\\a\tb", "v", "x"));
+    EXPECT_NE(std::string::npos, dir.read("reg/user.reg").find("[Software\\a%09b]"));
+    std::string text;
+    EXPECT_EQ(ERROR_SUCCESS, plat::regGetString(HKEY_CURRENT_USER, "Software\\a\tb", "v", text));
+}

@@ -47,7 +47,7 @@ LRESULT peerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         PostMessage(h, kCallBackNow, wp, 0);
         return 0;
     case kMakeWindow:
-        return CreateWindow("Unlisted", "abc", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        return CreateWindow(wp == 1 ? kPeerControlClass : "Unlisted", "abc", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
     case kDestroyWindow:
         return DestroyWindow(static_cast<HWND>(wp));
     case kCallBackNow:
@@ -77,6 +77,7 @@ LRESULT peerProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         PostQuitMessage(0);
         return 0;
     default:
+        if (m >= WM_USER) return kStray;
         return DefWindowProc(h, m, wp, lp);
     }
 }
@@ -87,6 +88,10 @@ int serve(const std::string& cls, const std::string& title) {
     wc.lpfnWndProc = peerProc;
     wc.lpszClassName = cls.c_str();
     if (!RegisterClass(&wc)) return 11;
+    wc.style = CS_GLOBALCLASS;
+    wc.lpszClassName = kPeerControlClass;
+    RegisterClass(&wc);
+    wc.style = 0;
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "Unlisted";
     RegisterClass(&wc);
@@ -100,6 +105,7 @@ int serve(const std::string& cls, const std::string& title) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    allowPeerMessages();
     const std::vector<std::string> a(argv + 1, argv + argc);
     if (a.size() == 3 && a[0] == "serve") return serve(a[1], a[2]);
     if (a.size() == 2 && a[0] == "report") {

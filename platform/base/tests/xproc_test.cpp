@@ -63,6 +63,17 @@ protected:
         EXPECT_EQ(plat::ReadyState::Ready, p.readyState());
         return FindWindow(cls.c_str(), title.c_str());
     }
+    // A connection of our own to the socket of the process that owns `window`, for writing frames
+    // by hand as a hostile process would.
+    int connectRawTo(HWND window) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string path = runtime + "/p" + std::to_string(plat::handleProcessPart(window)) + ".sock";
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        return fd;
+    }
     HWND own = 0;
 };
 
@@ -215,10 +226,15 @@ TEST_F(CrossProcessWindows, AddressCarryingMessagesDoNotCross) {
         UINT msg;
         bool crosses;
     };
+    // From WM_USER up: registered messages, and the number-only messages a program declared (the
+    // tests' own); the controls' messages there (tab 0x1307, list view 0x1007, tree view 0x1100,
+    // tool bar buttons WM_USER + 20) carry addresses and never cross.
     const Case cases[] = {{WM_SETTEXT, false},  {WM_GETTEXT, false}, {WM_CREATE, false},  {WM_NCCREATE, false},
                           {WM_TIMER, false},    {WM_DRAWITEM, false}, {WM_NOTIFY, false}, {WM_CLOSE, true},
                           {WM_SYSCOMMAND, true}, {WM_COMMAND, true},  {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, true},
-                          {WM_USER, true},      {0xC123, true}};
+                          {WM_USER, false},     {0xC123, true},       {kEcho, true},      {kDestroyWindow, true},
+                          {0x1307, false},      {0x1007, false},      {0x1100, false},    {WM_USER + 20, false},
+                          {WM_APP, false},      {0x10000, false}};
     for (const auto& c : cases) EXPECT_EQ(c.crosses, plat::messageCrossesProcesses(c.msg)) << c.msg;
 }
 
@@ -227,16 +243,7 @@ TEST_F(CrossProcessWindows, AddressCarryingMessagesDoNotCross) {
 TEST_F(CrossProcessWindows, PeerRefusesForgedFrames) {
     const HWND b = startServingPeer("PeerB", "B");
     ASSERT_NE(0u, b);
-    auto connectRaw = [&] {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const std::string path = runtime + "/p" + std::to_string(plat::handleProcessPart(b)) + ".sock";
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_EQ(0, ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-        return fd;
-    };
-    int fd = connectRaw();
+    int fd = connectRawTo(b);
     plat::detail::Frame f;
     f.kind = plat::detail::kFrameSend;
     f.seq = 9;
@@ -255,6 +262,64 @@ TEST_F(CrossProcessWindows, PeerRefusesForgedFrames) {
     EXPECT_EQ(0, ::recv(fd, &reply, sizeof reply, MSG_WAITALL));  // dropped
     ::close(fd);
     EXPECT_EQ(3, SendMessage(b, kEcho, 1, 2));  // still serving others
+}
+
+// A common control reads a structure at lParam for its messages (a tab control's insert item, 0x1307,
+// here): another process's frame carrying one must never reach a window procedure.
+TEST_F(CrossProcessWindows, ControlMessagesInForgedFramesAreRefused) {
+    const HWND b = startServingPeer("PeerB", "B");
+    ASSERT_NE(0u, b);
+    const int fd = connectRawTo(b);
+    for (UINT msg : {0x1307u, 0x1007u, 0x1100u, static_cast<UINT>(WM_USER), 0x10000u}) {
+        plat::detail::Frame f;
+        f.kind = plat::detail::kFrameSend;
+        f.seq = msg;
+        f.hwnd = b;
+        f.msg = msg;
+        f.lParam = 0x4141414141;  // a wild address
+        ASSERT_EQ(static_cast<ssize_t>(sizeof f), ::send(fd, &f, sizeof f, MSG_NOSIGNAL));
+        plat::detail::Frame reply;
+        ASSERT_EQ(static_cast<ssize_t>(sizeof reply), ::recv(fd, &reply, sizeof reply, MSG_WAITALL));
+        EXPECT_EQ(msg, reply.seq);
+        EXPECT_EQ(0, reply.result) << msg;  // kStray would mean the procedure saw it
+    }
+    ::close(fd);
+    EXPECT_EQ(3, SendMessage(b, kEcho, 1, 2));
+}
+
+// Nothing that follows a frame of unknown kind in the same read is acted on: a WM_CLOSE behind it
+// must not close the program.
+TEST_F(CrossProcessWindows, NothingAfterABadFrameIsDelivered) {
+    const HWND b = startServingPeer("PeerB", "B");
+    ASSERT_NE(0u, b);
+    const int fd = connectRawTo(b);
+    plat::detail::Frame frames[3];
+    frames[0].kind = 77;
+    frames[1].kind = plat::detail::kFramePost;
+    frames[1].hwnd = b;
+    frames[1].msg = WM_CLOSE;
+    frames[2].kind = plat::detail::kFrameSend;
+    frames[2].seq = 5;
+    frames[2].hwnd = b;
+    frames[2].msg = kEcho;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof frames), ::send(fd, frames, sizeof frames, MSG_NOSIGNAL));
+    plat::detail::Frame reply;
+    EXPECT_EQ(0, ::recv(fd, &reply, sizeof reply, MSG_WAITALL));  // dropped, nothing answered
+    ::close(fd);
+    EXPECT_EQ(3, SendMessage(b, kEcho, 1, 2));
+    EXPECT_FALSE(peers.front().waitForExit(200));
+}
+
+// A program's own number-only messages reach its own windows, never those of the controls' classes,
+// whose messages of the same numbers carry addresses.
+TEST_F(CrossProcessWindows, DeclaredMessagesDoNotReachControls) {
+    const HWND b = startServingPeer("PeerB", "B");
+    ASSERT_NE(0u, b);
+    const auto control = static_cast<HWND>(SendMessage(b, kMakeWindow, 1, 0));
+    ASSERT_NE(0u, control);
+    EXPECT_TRUE(IsWindow(control));
+    EXPECT_EQ(0, SendMessage(control, kEcho, 1, 2));  // same procedure as b, a control's class
+    EXPECT_EQ(3, SendMessage(b, kEcho, 1, 2));
 }
 
 TEST_F(CrossProcessWindows, EndedProcessesLeaveTheTable) {

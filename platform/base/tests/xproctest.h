@@ -31,6 +31,7 @@ protected:
         root = sandbox->path();
         runtime = root + "/runtime";  // made by the code under test
         sandbox->setEnv(plat::kRuntimeFolderVariable, runtime);
+        allowPeerMessages();
     }
     void TearDown() override {
         for (auto& p : peers) {

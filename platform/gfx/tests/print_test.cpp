@@ -254,3 +254,34 @@ TEST(GfxPrinting, ThePrintedFileFollowsTheRulesOfEveryFileTheUserKeeps) {
     EXPECT_EQ("kept", readFile(dir.path + "/ro.pdf"));
     EXPECT_EQ(3u, dir.files().size());
 }
+
+// A printed file is a file the user exports: a new one follows the umask like any other file a
+// program writes, and one printed over keeps its mode.
+TEST(GfxPrinting, PrintedFilesFollowTheUmaskAndKeepAnExistingMode) {
+    PrintFolder dir;
+    auto print = [](const std::string& path) {
+        plat::gfx::PrintSetup setup;
+        setup.outputPath = path;
+        HDC dc = plat::gfx::createPrinterDC(setup);
+        ASSERT_GT(StartDoc(dc, nullptr), 0);
+        StartPage(dc);
+        drawPage(dc, 1);
+        EndPage(dc);
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+    };
+    auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777u) : 0u;
+    };
+    const mode_t before = ::umask(022);
+    print(dir.path + "/shared.pdf");
+    EXPECT_EQ(0644u, modeOf(dir.path + "/shared.pdf"));
+    ::umask(077);
+    print(dir.path + "/private.pdf");
+    EXPECT_EQ(0600u, modeOf(dir.path + "/private.pdf"));
+    ASSERT_EQ(0, ::chmod((dir.path + "/shared.pdf").c_str(), 0640));
+    print(dir.path + "/shared.pdf");
+    EXPECT_EQ(0640u, modeOf(dir.path + "/shared.pdf"));
+    ::umask(before);
+}

@@ -334,6 +334,19 @@ TEST_F(NameUtilTest, IncludeFilesOneLevelAndAllLevels) {
               (std::vector<std::string>{"top.lib", "nom.lib", "mid.lib", "parts.inc", "clocks.stl"}));
 }
 
+// Callers hand in a line of their own buffer or a constant text alike; the line stays as it was.
+TEST_F(NameUtilTest, IncludeDirectiveTakesAnyLineAndLeavesItAlone) {
+    char line[] = ".inc parts more";
+    addIncludeDirective(line, list);
+    EXPECT_STREQ(line, ".inc parts more");
+    const char* constant = ".stmlib clocks";
+    addIncludeDirective(constant, list);
+    addIncludeDirective(".lib", list);
+    addIncludeDirective(".model x", list);
+    addIncludeDirective(".inc parts.inc", list);
+    EXPECT_EQ(strings(list), (std::vector<std::string>{"parts.inc", "clocks.stl", "nom.lib"}));
+}
+
 TEST_F(NameUtilTest, StimulusNamesMatchThePatternOnce) {
     const std::string path = dir + "/clocks.stl";
     dlgtest::writeFile(path, ".STIMULUS CLK1 STIM(1,1) +0s 0\n.stimulus(clk2 STIM(1,1))\n"

@@ -356,6 +356,29 @@ TEST_F(VListTest, SelectionScrolledOutAndBack) {
     EXPECT_EQ(selectedRow(), 0);
 }
 
+// A selection out of view near the end: the page loaded around it ends at the last item, so the
+// selection does not stand on its first row; the keys still move from the selection.
+TEST_F(VListTest, KeysOnASelectionOutOfViewNeverMoveBackPastIt) {
+    ModelOwner model(1000);
+    make(model);
+    struct Case {
+        int selected;
+        UINT vk;
+        int expected;
+    };
+    const Case cases[] = {{997, VK_DOWN, 998}, {997, VK_RIGHT, 998}, {999, VK_DOWN, 999}, {997, VK_UP, 996},
+                          {996, VK_NEXT, 999}, {999, VK_NEXT, 999},  {3, VK_DOWN, 4},     {500, VK_UP, 499}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(select(vlnAt, c.selected), 0);
+        scroll(SB_TOP);
+        if (c.selected < 10) scroll(SB_BOTTOM);
+        ASSERT_EQ(selectedRow(), -1) << c.selected;
+        key(c.vk);
+        EXPECT_EQ(selection(), c.expected) << c.selected << " key " << c.vk;
+        EXPECT_GE(selectedRow(), 0) << c.selected << " key " << c.vk;
+    }
+}
+
 TEST_F(VListTest, SelectRequests) {
     ModelOwner model(1000);
     make(model);
