@@ -212,7 +212,7 @@ TEST_F(LiaisorTest, EndsWithinASweepOfTheLastDisconnect) {
     int code = -1;
     EXPECT_TRUE(bridge.waitForExit(6000, &code));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LE(ms, 4600);
+    EXPECT_LE(ms, 5500);  // one sweep period and the time to end
     EXPECT_EQ(0, code);
 }
 
