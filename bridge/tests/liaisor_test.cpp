@@ -75,7 +75,9 @@ protected:
         o.readyTimeoutMs = readyMs;
         processes.emplace_back();
         EXPECT_EQ(0, processes.back().start(o)) << arguments[0];
-        if (readyMs >= 0) EXPECT_EQ(plat::ReadyState::Ready, processes.back().readyState()) << arguments[0];
+        if (readyMs >= 0) {
+            EXPECT_EQ(plat::ReadyState::Ready, processes.back().readyState()) << arguments[0];
+        }
         return processes.back();
     }
     plat::Process& startBridge(const std::vector<std::string>& args = {}) {

@@ -32,13 +32,13 @@ int main(int argc, char** argv) {
     stressLink link(argv[1], window);
     if (link.id() == 0) return 11;
     handler = [&link](WORD code, ipcRecord* r) { return link.handle(code, r); };
-    plat::publishWindow(window);
     int granted = 0;
     DWORD holder = 0;
     bridgeClaimFile(argv[2], std::atoi(argv[3]), &granted, &holder);
     if (!granted) return 12;
     for (int i = std::atoi(argv[4]); i > 0; --i) ipcSlotAlloc(0);
-    plat::announceReady();
+    // Published last: the first window published tells the starter this program is ready.
+    plat::publishWindow(window);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
     while (std::chrono::steady_clock::now() < end) {
         plat::pumpPending();
