@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,15 @@ struct world {
     monitorList lines;
     int connectedOnce = 0;
     std::unique_ptr<ipcDes> link;
+    std::string folder = plat::tempFolder() + "/bridge-fuzzXXXXXX";
     world() {
-        std::string folder = plat::tempFolder() + "/bridge-fuzzXXXXXX";
         if (::mkdtemp(folder.data())) plat::putEnv(plat::kRuntimeFolderVariable, folder);
         link = std::make_unique<ipcDes>(0, 0, &table, &lines, &connectedOnce);
+    }
+    ~world() {
+        link.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 };
 
