@@ -172,6 +172,12 @@ bool pixelsFromDib(const std::vector<unsigned char>& dib, int& width, int& heigh
     return true;
 }
 
+std::vector<std::string> registeredClipboardFormats() {
+    std::vector<std::string> out;
+    for (const auto& [f, n] : cs().names) out.push_back(n);
+    return out;
+}
+
 void resetClipboard() {
     ClipState& s = cs();
     s = ClipState{};

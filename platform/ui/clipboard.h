@@ -95,6 +95,9 @@ bool dropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT clientPoi
 std::vector<unsigned char> dibFromPixels(int width, int height, const std::vector<std::uint32_t>& pixels);
 bool pixelsFromDib(const std::vector<unsigned char>& dib, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
+// The names of the formats this process registered (a backend asks the desktop for these).
+std::vector<std::string> registeredClipboardFormats();
+
 // Forgets the clipboard, its owner, the blocks and the drop lists (tests).
 void resetClipboard();
 

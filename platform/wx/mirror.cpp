@@ -468,6 +468,14 @@ private:
             SetCursor(wxCursor(stockCursor(st().cursor, st().showCount)));
         }
         if (t == wxEVT_ENTER_WINDOW) return;
+        if (t == wxEVT_MOTION) {
+            // Toolbar buttons have the tooltip of their command.
+            const wxString tip = toWx(toolTipAt(hwnd_, p.x, p.y));
+            if (tip != GetToolTipText()) {
+                if (tip.empty()) UnsetToolTip();
+                else SetToolTip(tip);
+            }
+        }
         const bool dbl = (classStyle() & CS_DBLCLKS) != 0;
         UINT msg = 0;
         if (t == wxEVT_MOTION) msg = WM_MOUSEMOVE;
@@ -1104,6 +1112,7 @@ Mirror* ensureMirror(HWND hwnd) {
     applyGeometry(*raw);
     syncNative(*raw);
     makeChildren(hwnd);
+    if (raw->frame) frameMade(hwnd);
     applyVisibility(*raw);
     if (raw->frame && raw->frame->IsShown()) {
         // The ui layer's focus inside the new frame shows natively too.
@@ -1150,6 +1159,7 @@ void forget(HWND hwnd) {
         }
     }
     if (m->frame) {
+        frameForgotten(hwnd);
         m->frame->Hide();
         m->frame->Destroy();
     } else if (m->window) {
@@ -1230,6 +1240,7 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
             } else {
                 markDirty(hwnd);
                 if (!m->frame) applyVisibility(*m);
+                else frameMade(hwnd);
             }
         }
         break;
@@ -1324,6 +1335,16 @@ wxWindow* nativeOwner(HWND hwnd) {
         if (!any) any = m->frame;
     }
     return any;
+}
+
+wxFrame* nativeFrame(HWND hwnd) {
+    Mirror* m = find(hwnd);
+    return m ? m->frame : nullptr;
+}
+
+wxWindow* nativeCanvas(HWND hwnd) {
+    Mirror* m = find(hwnd);
+    return m && isContainer(*m) ? m->window : nullptr;
 }
 
 bool nativeScreenRect(HWND hwnd, RECT& rect) {

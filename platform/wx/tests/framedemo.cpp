@@ -197,6 +197,7 @@ void registerResources() {
         {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},  {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)},
         {FVIRTKEY | FCONTROL, 'V', static_cast<WORD>(ID_EDIT_PASTE)}, {FVIRTKEY | FSHIFT, VK_INSERT, static_cast<WORD>(ID_EDIT_PASTE)},
         {FVIRTKEY | FCONTROL, 'M', static_cast<WORD>(kMarkCommand)},  {FVIRTKEY, VK_F5, static_cast<WORD>(kGridCommand)},
+        {FVIRTKEY | FCONTROL, 'P', static_cast<WORD>(kScreenshot)},
     };
     for (const char* kind : {"FRAMEDEMO", "SCHEMATIC", "SYMBOL"}) registerAccelerators(kind, keys);
     registerStrings({{AFX_IDS_IDLEMESSAGE, "For Help, Press F1"},
