@@ -45,6 +45,9 @@ public:
     // clipboard, and reads what is there now. The headless backend keeps them in the process.
     virtual void clipboardWrite(const std::vector<ClipboardItem>& formats);
     virtual std::vector<ClipboardItem> clipboardRead();
+    // Whether the clipboard holds a format (by number, or by name for a registered one), without
+    // reading it (update handlers ask this often).
+    virtual bool clipboardHas(UINT format, const std::string& name);
 
     // ---- Modal loops --------------------------------------------------------------------------
     // A modal dialog's loop starts and ends (name: its template name).

@@ -124,6 +124,11 @@ public:
         case WM_CAPTURECHANGED:
             pressed = -1;
             return 0;
+        case WM_COMMAND:
+        case WM_NOTIFY:
+            // Controls placed on the bar (a combo box on a separator) talk to the frame.
+            if (HWND t = target()) return SendMessage(t, msg, wParam, lParam);
+            return 0;
         case WM_SIZE:
             InvalidateRect(hwnd_, nullptr, TRUE);
             return 0;

@@ -186,6 +186,12 @@ void resetClipboard() {
 // The headless backend's clipboard lives in the process.
 void Backend::clipboardWrite(const std::vector<ClipboardItem>& formats) { cs().headless = formats; }
 std::vector<ClipboardItem> Backend::clipboardRead() { return cs().headless; }
+bool Backend::clipboardHas(UINT format, const std::string& name) {
+    for (const ClipboardItem& item : clipboardRead()) {
+        if ((name.empty() && item.format == format) || (!name.empty() && item.name == name)) return true;
+    }
+    return false;
+}
 
 }  // namespace ui
 
@@ -306,11 +312,7 @@ HGLOBAL GetClipboardData(UINT format) {
 BOOL IsClipboardFormatAvailable(UINT format) {
     ui::ClipState& s = ui::cs();
     if (s.isOpen) return GetClipboardData(format) ? TRUE : FALSE;
-    const std::string name = ui::formatName(format);
-    for (const ui::ClipboardItem& item : ui::backend().clipboardRead()) {
-        if (item.format == format || (!name.empty() && item.name == name)) return TRUE;
-    }
-    return FALSE;
+    return ui::backend().clipboardHas(format, ui::formatName(format)) ? TRUE : FALSE;
 }
 
 int CountClipboardFormats() {

@@ -83,6 +83,7 @@ LRESULT frameLayerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 namespace {
 
 void ensureClasses() {
+    registerControlClasses();  // frames carry standard controls too (a combo box on a toolbar)
     for (const char* name : {kFrameClass, kChildClass, kViewClass}) {
         WNDCLASS wc;
         if (GetClassInfo(0, name, &wc)) continue;
@@ -319,10 +320,44 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd(), &ps);
         return 0;
     }
-    case WM_LBUTTONDOWN:
     case WM_MOUSEACTIVATE:
         if (MainFrame* mf = mainFrame(); mf && mf->activeChild() != this) mf->mdiActivate(this);
-        return msg == WM_MOUSEACTIVATE ? MA_ACTIVATE : 0;
+        return MA_ACTIVATE;
+    case WM_LBUTTONDOWN: {
+        MainFrame* mf = mainFrame();
+        if (mf && mf->activeChild() != this) mf->mdiActivate(this);
+        // A press on the caption strip starts moving the window.
+        if (mf && !mf->childrenMaximized() && GET_Y_LPARAM(lParam) < kCaptionHeight) {
+            dragFrom_ = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            dragging_ = true;
+            SetCapture(hwnd());
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (dragging_) {
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ClientToScreen(hwnd(), &p);
+            ScreenToClient(GetParent(hwnd()), &p);
+            RECT r;
+            GetWindowRect(hwnd(), &r);
+            // Keep a part of the caption inside the client so that it can be taken again.
+            RECT client;
+            GetClientRect(GetParent(hwnd()), &client);
+            const int x = std::clamp<int>(p.x - dragFrom_.x, -(r.right - r.left) + 40, std::max<int>(client.right - 40, 0));
+            const int y = std::clamp<int>(p.y - dragFrom_.y, 0, std::max<int>(client.bottom - kCaptionHeight, 0));
+            MoveWindow(hwnd(), x, y, r.right - r.left, r.bottom - r.top, TRUE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (dragging_) {
+            dragging_ = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        dragging_ = false;
+        return 0;
     case WM_LBUTTONDBLCLK:
         if (MainFrame* mf = mainFrame()) mf->mdiMaximize(this, true);
         return 0;

@@ -273,6 +273,8 @@ private:
     View* view_ = nullptr;
     DocTemplate* template_ = nullptr;
     int number_ = 0;  // its place among the document's windows (1...)
+    bool dragging_ = false;  // its caption is being dragged
+    POINT dragFrom_;
 };
 
 struct BarInfo {

@@ -200,6 +200,11 @@ HMENU findMenuCommand(HMENU menu, UINT id, int* position) {
 
 HWND menuOwner(HMENU menu) { return ownerOf(menu); }
 
+HMENU existingSystemMenu(HWND hwnd) {
+    auto it = ms().systemMenus.find(hwnd);
+    return it != ms().systemMenus.end() && get(it->second) ? it->second : 0;
+}
+
 // ---- Menu loop ----------------------------------------------------------------------------------------
 
 void beginMenuLoop(HWND owner, bool popupMenu) {

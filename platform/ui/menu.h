@@ -162,6 +162,8 @@ std::string menuLabel(const std::string& text);
 std::string menuAcceleratorText(const std::string& text);
 // The popup (any depth) that holds command `id`, and the item's position in it; 0 when none.
 HMENU findMenuCommand(HMENU menu, UINT id, int* position = nullptr);
+// The window's system menu when the program has asked for it (GetSystemMenu), else 0; never makes one.
+HMENU existingSystemMenu(HWND hwnd);
 // The window a menu bar or popup belongs to (SetMenu, system menu), 0 when none.
 HWND menuOwner(HMENU menu);
 

@@ -259,6 +259,7 @@ public:
     UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) override { return detail::trackPopupMenu(owner, menu, x, y); }
     void clipboardWrite(const std::vector<ui::ClipboardItem>& formats) override { detail::clipboardWrite(formats); }
     std::vector<ui::ClipboardItem> clipboardRead() override { return detail::clipboardRead(); }
+    bool clipboardHas(UINT format, const std::string& name) override { return detail::clipboardHas(format, name); }
     void modalStarted(HWND, const std::string&) override { flushMirrors(); }
     void modalEnded(HWND, const std::string&, INT_PTR) override { scheduleFlush(); }
 

@@ -118,6 +118,33 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
     }
 }
 
+// The items a program added to the window's system menu (ids below the system's own), as a native
+// popup whose choices come back as WM_SYSCOMMAND; null when there are none.
+wxMenu* systemAdditions(FrameMenus& fm, HWND hwnd) {
+    const HMENU sys = ui::existingSystemMenu(hwnd);
+    if (!sys) return nullptr;
+    wxMenu* out = nullptr;
+    bool separatorDue = false;
+    const int n = GetMenuItemCount(sys);
+    for (int i = 0; i < n; ++i) {
+        const UINT state = GetMenuState(sys, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            separatorDue = out != nullptr;
+            continue;
+        }
+        const UINT id = GetMenuItemID(sys, i);
+        if (state & MF_POPUP || id >= 0xF000) continue;
+        if (!out) out = new wxMenu;
+        if (separatorDue) out->AppendSeparator();
+        separatorDue = false;
+        const int nid = fm.nextId++;
+        fm.items[nid] = NativeItem{sys, id};
+        wxMenuItem* it = out->Append(nid, labelOf(textOf(sys, i)));
+        it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
+    }
+    return out;
+}
+
 void rebuild(HWND hwnd) {
     wxFrame* frame = nativeFrame(hwnd);
     if (!frame) return;
@@ -132,6 +159,21 @@ void rebuild(HWND hwnd) {
     fm.popups.clear();
     fm.popupIndex.clear();
     fm.shown = bar;
+    wxMenu* extra = systemAdditions(fm, hwnd);
+    if (!bar && extra) {
+        // A window without a menu bar (a dialog) shows its system-menu additions in a menu bar
+        // of one menu named after it: the desktop has no system menu to put them in.
+        auto* nb = new wxMenuBar;
+        char title[256] = {};
+        GetWindowText(hwnd, title, sizeof title);
+        nb->Append(extra, toWx(title[0] ? title : "&Window"));
+        const wxSize client = frame->GetClientSize();
+        wxMenuBar* old = frame->GetMenuBar();
+        frame->SetMenuBar(nb);
+        delete old;
+        frame->SetClientSize(client);
+        return;
+    }
     if (!bar) {
         if (wxMenuBar* old = frame->GetMenuBar()) {
             frame->SetMenuBar(nullptr);
@@ -148,6 +190,17 @@ void rebuild(HWND hwnd) {
         fill(fm, sub, GetSubMenu(bar, i));
         fm.popupIndex[sub] = i;
         nb->Append(sub, labelOf(textOf(bar, i)));
+    }
+    if (extra) {
+        // With a menu bar, the additions follow the last menu's items.
+        if (nb->GetMenuCount() > 0) {
+            wxMenu* last = nb->GetMenu(nb->GetMenuCount() - 1);
+            last->AppendSeparator();
+            while (extra->GetMenuItemCount() > 0) last->Append(extra->Remove(extra->FindItemByPosition(0)));
+            delete extra;
+        } else {
+            nb->Append(extra, wxT("&Window"));
+        }
     }
     const wxSize client = frame->GetClientSize();
     wxMenuBar* old = frame->GetMenuBar();
@@ -391,6 +444,16 @@ std::vector<ui::ClipboardItem> clipboardRead() {
     }
     wxTheClipboard->Close();
     return out;
+}
+
+bool clipboardHas(UINT format, const std::string& name) {
+    if (!wxTheClipboard->Open()) return false;
+    bool has = false;
+    if (!name.empty()) has = wxTheClipboard->IsSupported(privateFormat(name));
+    else if (format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT) has = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+    else if (format == CF_DIB || format == CF_BITMAP) has = wxTheClipboard->IsSupported(wxDF_BITMAP);
+    wxTheClipboard->Close();
+    return has;
 }
 
 std::string toolTipAt(HWND bar, int x, int y) {

@@ -54,6 +54,7 @@ void frameForgotten(HWND hwnd);
 UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
 void clipboardWrite(const std::vector<ui::ClipboardItem>& formats);
 std::vector<ui::ClipboardItem> clipboardRead();
+bool clipboardHas(UINT format, const std::string& name);
 // The tooltip of the toolbar button under a point of a toolbar's canvas ("" for none).
 std::string toolTipAt(HWND bar, int x, int y);
 

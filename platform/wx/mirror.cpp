@@ -70,6 +70,7 @@ struct MirrorState {
     std::unordered_map<HWND, std::unique_ptr<Mirror>> mirrors;
     std::set<HWND> dirty;
     std::set<HWND> fromNative;  // windows whose geometry is being set from the native side
+    std::set<HWND> restack;     // parents whose children changed their stacking order
     int applying = 0;
     HWND pointerOver = 0;
     wxWindow* captured = nullptr;
@@ -1253,6 +1254,13 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
         ensureMirror(hwnd);
         break;
     case C::zOrder:
+        // Overlapping children (MDI windows) stack on screen as they do in the ui layer; the
+        // order is taken at the next flush, once the ui layer has made the change.
+        if (Mirror* m = find(hwnd); m && !m->frame && GetParent(hwnd)) {
+            st().restack.insert(GetParent(hwnd));
+            scheduleFlush();
+        }
+        break;
     case C::invalidated:
         break;
     case C::focus:
@@ -1294,6 +1302,30 @@ void moveCursor(int x, int y) {
 
 void flushMirrors() {
     MirrorState& s = st();
+    const std::set<HWND> restack = std::move(s.restack);
+    s.restack.clear();
+    for (HWND parent : restack) {
+        if (!IsWindow(parent)) continue;
+        Applying a;
+        // The toolkit draws a window's children in the order of its list: the ui layer's top
+        // child goes to the end of that list (out to the top-level frame and back), so that it
+        // shows above the children it overlaps.
+        Mirror* top = nullptr;
+        for (HWND c = GetWindow(parent, GW_CHILD); c && !top; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (Mirror* m = find(c); m && m->window && isContainer(*m) && !m->frame && m->window->IsShown()) top = m;
+        }
+        if (!top) continue;
+        wxWindow* native = top->window->GetParent();
+        wxWindow* outer = wxGetTopLevelParent(top->window);
+        if (!native || !outer || outer == native || native->GetChildren().GetLast()->GetData() == top->window) continue;
+        const wxPoint at = top->window->GetPosition();
+        top->window->Reparent(outer);
+        top->window->Reparent(native);
+        top->window->Move(at);
+        top->window->Refresh();
+        // Moving the window took the native focus away from it or its children.
+        if (HWND f = GetFocus()) applyFocus(f);
+    }
     const std::set<HWND> dirty = std::move(s.dirty);
     s.dirty.clear();
     for (HWND h : dirty) {

@@ -1,6 +1,7 @@
 #include "platform/wx/tests/framedemo.h"
 
 #include "platform/ui/clipboard.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
@@ -159,6 +160,14 @@ private:
 // The frame keeps its placement and bars when the program closes.
 class DemoFrame : public MainFrame {
 public:
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == kAboutCommand) {
+            log("about");
+            return 0;
+        }
+        return MainFrame::windowProc(msg, wParam, lParam);
+    }
+
     bool queryClose() override {
         if (!MainFrame::queryClose()) return false;
         saveBarState("Toolbar");
@@ -209,7 +218,7 @@ void registerResources() {
                      {kGridCommand, "Show or hide the grid\nGrid"}});
     ToolBarTemplate strip;
     strip.name = "FRAMEDEMO";
-    strip.ids = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_COPY, ID_EDIT_PASTE, 0, kGridCommand};
+    strip.ids = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_COPY, ID_EDIT_PASTE, 0, kGridCommand, 0};
     const std::uint32_t colours[] = {0x208020, 0xC08000, 0x2040C0, 0x804080, 0xC02020, 0x008080};
     const int n = 6;
     strip.pixels.assign(static_cast<std::size_t>(n * 16 * 15), strip.transparent);
@@ -257,7 +266,29 @@ ui::MainFrame* createMainFrame(ui::Application& app, int showCommand, int* showO
         return nullptr;
     }
     app.setMainFrame(frame);
-    if (!frame->addToolBar(kToolBarId, "FRAMEDEMO", "Standard", CBRS_ALIGN_TOP)) return frame;
+    const HWND bar = frame->addToolBar(kToolBarId, "FRAMEDEMO", "Standard", CBRS_ALIGN_TOP);
+    if (!bar) return frame;
+    // The part list sits on the last separator, made as wide as the list.
+    ToolButton place;
+    place.id = kPartCombo;
+    place.style = TBSTYLE_SEP;
+    place.width = 100;
+    setToolButton(bar, 8, place);
+    RECT r;
+    toolButtonRect(bar, 8, r);
+    const HWND combo = CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, r.left, r.top,
+                                      r.right - r.left, 120, bar, static_cast<HMENU>(kPartCombo), 0, nullptr);
+    for (const char* part : {"R1", "C1", "U1"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(part));
+    frame->recalcLayout();
+    frame->onCommand(kPartCombo, [combo] {
+        if (commandNotifyCode() != CBN_SELCHANGE) return;
+        char text[32] = {};
+        GetWindowText(combo, text, sizeof text);
+        log(std::string("part ") + text);
+    });
+    const HMENU sys = GetSystemMenu(frame->hwnd(), FALSE);
+    AppendMenu(sys, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(sys, MF_STRING, kAboutCommand, "&About Frame Demo...");
     frame->loadBarState("Toolbar");
     const int show = frame->restorePlacement("Window Position", showCommand);
     if (showOut) *showOut = show;

@@ -4,6 +4,7 @@
 // the program copied, a screenshot shows the frame, and the program's standard error must stay
 // empty (a toolkit warning fails the test). Skipped without a display, xdotool or xclip.
 #include "platform/wx/tests/pngcheck.h"
+#include "platform/wx/tests/screenlock.h"
 
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +54,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool") || !onPath("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed (scripts/deps.sh installs them)";
+        screenLock = std::make_unique<screentest::ScreenLock>();
         logPath = sandbox / "log.txt";
         shotPath = sandbox / "screen.png";
         errPath = sandbox / "errors.txt";
@@ -117,6 +120,7 @@ protected:
     }
 
     std::string logPath, shotPath, errPath;
+    std::unique_ptr<screentest::ScreenLock> screenLock;
     plat::Process program;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/base/msgloop.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
 
@@ -337,6 +338,25 @@ TEST_F(FrameDemo, ClipboardRoundTripOfPrivateFormatTextAndPicture) {
     EXPECT_EQ(px[5], 0x123456u);
     dib.resize(dib.size() - 4);
     EXPECT_FALSE(pixelsFromDib(dib, w, hgt, px));
+}
+
+TEST_F(FrameDemo, ToolbarControlsAndSystemMenuAdditionsReachTheFrame) {
+    const HWND combo = GetDlgItem(frame->toolBars().front(), framedemo::kPartCombo);
+    ASSERT_NE(combo, 0u);
+    RECT place, comboRect;
+    ASSERT_TRUE(toolButtonRect(frame->toolBars().front(), 8, place));
+    GetWindowRect(combo, &comboRect);
+    POINT origin{0, 0};
+    ClientToScreen(frame->toolBars().front(), &origin);
+    EXPECT_EQ(comboRect.left - origin.x, place.left);
+    // The user picks an entry: the notification goes through the bar to the frame's handler.
+    SendMessage(combo, CB_SETCURSEL, 1, 0);
+    SendMessage(frame->toolBars().front(), WM_COMMAND, MAKEWPARAM(framedemo::kPartCombo, CBN_SELCHANGE), static_cast<LPARAM>(combo));
+    EXPECT_TRUE(logged("part C1"));
+    // The system menu's addition is a WM_SYSCOMMAND.
+    EXPECT_TRUE(menuCommandChosen(frame->hwnd(), GetSystemMenu(frame->hwnd(), FALSE), framedemo::kAboutCommand));
+    pump();
+    EXPECT_TRUE(logged("about"));
 }
 
 TEST_F(FrameDemo, DroppedFilesOpenThroughTheirTemplates) {

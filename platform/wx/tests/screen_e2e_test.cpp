@@ -3,6 +3,7 @@
 // does, and the program's log tells what the ui layer saw. Skipped where there is no display or no
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
+#include "platform/wx/tests/screenlock.h"
 #include "platform/wx/tests/showcase.h"
 
 #include "platform/base/process.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -52,6 +54,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        screenLock = std::make_unique<screentest::ScreenLock>();
         char tmpl[] = "/tmp/wxshowcase-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -126,6 +129,7 @@ protected:
     }
 
     std::string dir, logPath, shotPath;
+    std::unique_ptr<screentest::ScreenLock> screenLock;
     plat::Process program;
 };
 
