@@ -2,10 +2,12 @@
 #include "platform/ui/bars.h"
 
 #include "platform/base/nocase.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/internal.h"
 #include "platform/ui/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -26,6 +28,7 @@ std::string fold(std::string s) {
 constexpr int kSeparator = 8;
 constexpr int kPad = 7;  // a button is its image plus 7 pixels each way, as the standard bar
 constexpr int kEdge = 2;
+constexpr int kGrip = 6;  // the handle at the start of a bar by which the user drags it
 
 class ToolBar : public detail::Control {
 public:
@@ -37,12 +40,14 @@ public:
     bool vertical = false;
     int hot = -1;
     int pressed = -1;
+    bool dragging = false;
+    POINT dragFrom;
 
     int buttonW() const { return strip.buttonWidth + kPad; }
     int buttonH() const { return strip.buttonHeight + kPad - 1; }
 
     RECT rectOf(int index) const {
-        int at = kEdge;
+        int at = kEdge + kGrip;
         RECT r{};
         for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
             const ToolButton& b = buttons[static_cast<std::size_t>(i)];
@@ -104,7 +109,13 @@ public:
         }
         case WM_LBUTTONDOWN: {
             const int i = at(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            if (i < 0) return 0;
+            if (i < 0) {
+                // Off the buttons (the grip, the empty end): the user drags the bar.
+                dragging = true;
+                dragFrom = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                SetCapture(hwnd_);
+                return 0;
+            }
             const ToolButton& b = buttons[static_cast<std::size_t>(i)];
             if ((b.style & TBSTYLE_SEP) || !(b.state & TBSTATE_ENABLED)) return 0;
             pressed = i;
@@ -113,6 +124,15 @@ public:
             return 0;
         }
         case WM_LBUTTONUP: {
+            if (dragging) {
+                dragging = false;
+                if (GetCapture() == hwnd_) ReleaseCapture();
+                POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (std::abs(p.x - dragFrom.x) + std::abs(p.y - dragFrom.y) < 5) return 0;
+                ClientToScreen(hwnd_, &p);
+                if (auto* frame = dynamic_cast<MainFrame*>(Window::fromHandle(target()))) frame->dropBar(hwnd_, p);
+                return 0;
+            }
             const int i = at(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             const int was = pressed;
             pressed = -1;
@@ -123,6 +143,7 @@ public:
         }
         case WM_CAPTURECHANGED:
             pressed = -1;
+            dragging = false;
             return 0;
         case WM_COMMAND:
         case WM_NOTIFY:
@@ -150,6 +171,12 @@ public:
         RECT r;
         GetClientRect(hwnd_, &r);
         detail::fillRect(hdc, r, GetSysColor(COLOR_3DFACE));
+        const COLORREF gripColor = GetSysColor(COLOR_3DSHADOW);
+        if (vertical) {
+            for (int y : {kEdge + 1, kEdge + 3}) detail::fillRect(hdc, RECT{kEdge + 2, y, r.right - kEdge - 2, y + 1}, gripColor);
+        } else {
+            for (int x : {kEdge + 1, kEdge + 3}) detail::fillRect(hdc, RECT{x, kEdge + 2, x + 1, r.bottom - kEdge - 2}, gripColor);
+        }
         for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
             const ToolButton& b = buttons[static_cast<std::size_t>(i)];
             if (b.state & TBSTATE_HIDDEN) continue;

@@ -2,6 +2,7 @@
 #include "platform/ui/clipboard.h"
 
 #include "platform/base/msgloop.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/backend.h"
 
 #include <algorithm>
@@ -70,11 +71,6 @@ std::string formatName(UINT format) {
     return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
 }
 
-std::uint32_t get32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 void put32(std::vector<unsigned char>& v, std::uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<unsigned char>(x >> (8 * i)));
 }
@@ -141,32 +137,25 @@ std::vector<unsigned char> dibFromPixels(int width, int height, const std::vecto
 }
 
 bool pixelsFromDib(const std::vector<unsigned char>& dib, int& width, int& height, std::vector<std::uint32_t>& pixels) {
-    if (dib.size() < 40) return false;
-    const std::uint32_t headerSize = get32(dib.data());
-    const auto w = static_cast<std::int32_t>(get32(dib.data() + 4));
-    const auto h = static_cast<std::int32_t>(get32(dib.data() + 8));
-    const unsigned bits = dib[14] | (dib[15] << 8);
-    const std::uint32_t compression = get32(dib.data() + 16);
-    const std::uint32_t used = get32(dib.data() + 32);
-    if (headerSize < 40 || headerSize > dib.size() || w <= 0 || w > 65535 || h == 0 || h < -65535 || h > 65535 ||
-        (bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32)) || used > 256) {
-        return false;
-    }
-    const std::size_t rows = static_cast<std::size_t>(h < 0 ? -h : h);
-    const std::size_t bpp = bits / 8;
-    const std::size_t stride = (static_cast<std::size_t>(w) * bpp + 3) & ~std::size_t{3};
-    std::size_t offset = headerSize + used * 4 + (compression == 3 && headerSize == 40 ? 12 : 0);
-    if (offset > dib.size() || (dib.size() - offset) / stride < rows) return false;
-    width = w;
-    height = static_cast<int>(rows);
-    pixels.assign(static_cast<std::size_t>(w) * rows, 0);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::size_t y = h > 0 ? rows - 1 - r : r;
-        const unsigned char* src = dib.data() + offset + r * stride;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
-            const unsigned char* p = src + x * bpp;
-            pixels[y * static_cast<std::size_t>(w) + x] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                                          (static_cast<std::uint32_t>(p[2]) << 16);
+    // The drawing layer's bitmap reader checks every size and offset; it reads files, so the
+    // packed DIB gets a file header whose offset 0 means "rows after the colour table".
+    plat::gfx::DibLayout layout;
+    if (plat::gfx::checkPackedDib(dib.data(), dib.size(), layout) != plat::gfx::dibLoaded) return false;
+    std::vector<std::uint8_t> file = {'B', 'M'};
+    put32(file, static_cast<std::uint32_t>(14 + dib.size()));
+    put32(file, 0);
+    put32(file, 0);
+    file.insert(file.end(), dib.begin(), dib.end());
+    plat::gfx::Dib picture;
+    if (picture.loadBytes(file.data(), file.size()) != plat::gfx::dibLoaded) return false;
+    width = picture.width();
+    height = picture.height();
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = picture.pixel(x, y);
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
         }
     }
     return true;

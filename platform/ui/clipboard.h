@@ -90,8 +90,8 @@ bool acceptsFiles(HWND hwnd);
 // no window there accepts files.
 bool dropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT clientPoint);
 
-// CF_DIB bytes of a 24-bit picture from 0x00RRGGBB pixels, rows top first, and back (false for a
-// DIB that is not 24 or 32 bits uncompressed or whose rows do not fit in the bytes).
+// CF_DIB bytes of a 24-bit picture from 0x00RRGGBB pixels, rows top first, and back (any DIB the
+// drawing layer reads: 1 to 32 bits, colour tables; false for a damaged one).
 std::vector<unsigned char> dibFromPixels(int width, int height, const std::vector<std::uint32_t>& pixels);
 bool pixelsFromDib(const std::vector<unsigned char>& dib, int& width, int& height, std::vector<std::uint32_t>& pixels);
 

@@ -489,6 +489,19 @@ void Application::installLoopHooks() {
         HWND root = m.hwnd;
         while (root && (GetWindowLongPtr(root, GWL_STYLE) & WS_CHILD)) root = GetParent(root);
         if (root != mainFrame_->hwnd()) return false;
+        // The MDI keys: Ctrl+F6 and Ctrl+Tab go to the next child (with Shift, the previous one),
+        // Ctrl+F4 closes the active child.
+        if (m.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) &&
+            mainFrame_->activeChild()) {
+            if (m.wParam == VK_F6 || m.wParam == VK_TAB) {
+                mainFrame_->mdiNext((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return true;
+            }
+            if (m.wParam == VK_F4) {
+                PostMessage(mainFrame_->activeChild()->hwnd(), WM_CLOSE, 0, 0);
+                return true;
+            }
+        }
         const HACCEL a = mainFrame_->currentAccelerators();
         return a && TranslateAccelerator(mainFrame_->hwnd(), a, &m) != 0;
     });

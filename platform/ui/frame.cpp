@@ -669,6 +669,21 @@ void MainFrame::showBar(HWND bar, bool show) {
     recalcLayout();
 }
 
+void MainFrame::dropBar(HWND bar, POINT at) {
+    if (!barInfo(bar)) return;
+    RECT r;
+    GetClientRect(hwnd(), &r);
+    POINT p = at;
+    ScreenToClient(hwnd(), &p);
+    constexpr int kNear = 24;
+    const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    if (inside && p.y < r.top + kNear) dockBar(bar, CBRS_ALIGN_TOP);
+    else if (inside && p.y >= r.bottom - kNear) dockBar(bar, CBRS_ALIGN_BOTTOM);
+    else if (inside && p.x < r.left + kNear) dockBar(bar, CBRS_ALIGN_LEFT);
+    else if (inside && p.x >= r.right - kNear) dockBar(bar, CBRS_ALIGN_RIGHT);
+    else floatBar(bar, at);
+}
+
 bool MainFrame::isBarVisible(HWND bar) const {
     const BarInfo* b = barInfo(bar);
     if (b && b->floating && b->floatWindow) return (GetWindowLongPtr(b->floatWindow, GWL_STYLE) & WS_VISIBLE) != 0;

@@ -314,6 +314,9 @@ public:
     void dockBar(HWND bar, DWORD side);
     void floatBar(HWND bar, POINT screenAt);
     void showBar(HWND bar, bool show);
+    // Where the user let go of a dragged bar (screen point): within 24 pixels of an edge of the
+    // frame's client area it docks on that side, anywhere else it floats there.
+    void dropBar(HWND bar, POINT screenAt);
     bool isBarVisible(HWND bar) const;
     const BarInfo* barInfo(HWND bar) const;
     std::vector<HWND> toolBars() const;

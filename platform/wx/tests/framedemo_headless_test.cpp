@@ -190,6 +190,8 @@ TEST_F(FrameDemo, NewWindowNumbersTitlesAndWindowMenuListsChildren) {
     EXPECT_TRUE(GetMenuState(window, AFX_IDM_FIRST_MDICHILD + 1, MF_BYCOMMAND) & MF_CHECKED);
     ASSERT_TRUE(choose({"Window", "1 amp.sch:1"}));
     EXPECT_EQ(frame->activeChild(), d->views()[0]->frame());
+    key(VK_F6, true);  // Ctrl+F6: the next child
+    EXPECT_EQ(frame->activeChild(), d->views()[1]->frame());
     // Closing one window leaves the document open and its title loses the number.
     SendMessage(d->views()[1]->frame()->hwnd(), WM_CLOSE, 0, 0);
     ASSERT_EQ(d->views().size(), 1u);
@@ -273,7 +275,22 @@ TEST_F(FrameDemo, ToolbarAndPlacementSurviveARestart) {
     EXPECT_EQ(frame->messageText(), "Create a new schematic");
     EXPECT_EQ(toolTipText(bar, ID_FILE_NEW), "New");
 
-    frame->dockBar(bar, CBRS_ALIGN_LEFT);
+    // The user drags the bar by its grip: to the middle of the frame it floats, to the left edge
+    // it docks there.
+    auto drag = [&](HWND b, POINT to) {
+        POINT from{1, 1};
+        ClientToScreen(b, &from);
+        ScreenToClient(b, &to);
+        SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(to.x)), static_cast<WORD>(static_cast<short>(to.y))));
+    };
+    RECT fr;
+    GetWindowRect(frame->hwnd(), &fr);
+    drag(bar, POINT{fr.left + 300, fr.top + 300});
+    EXPECT_TRUE(frame->barInfo(bar)->floating);
+    drag(bar, POINT{fr.left + 5, fr.top + 200});
+    EXPECT_FALSE(frame->barInfo(bar)->floating);
+    EXPECT_EQ(frame->barInfo(bar)->dock, CBRS_ALIGN_LEFT);
     EXPECT_TRUE(toolBarVertical(bar));
     RECT client;
     GetWindowRect(frame->mdiClient(), &client);
