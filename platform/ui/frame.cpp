@@ -930,7 +930,14 @@ LRESULT MainFrame::clientMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void MainFrame::answerInstanceMessage(const std::string& name) { instanceMessage_ = RegisterWindowMessage(name.c_str()); }
+
 LRESULT MainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (instanceMessage_ && msg == instanceMessage_) {
+        if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
+        SetForegroundWindow(hwnd());
+        return static_cast<LRESULT>(instanceMessage_);
+    }
     if (msg >= WM_MDICREATE && msg <= WM_MDIREFRESHMENU && msg != WM_DROPFILES) return clientMessage(msg, wParam, lParam);
     switch (msg) {
     case WM_SIZE:

@@ -352,6 +352,11 @@ public:
     HMENU currentMenu() const;
     HACCEL currentAccelerators() const;
 
+    // The frame answers the registered message `name` the way a running instance is found
+    // (Application::findRunningInstance): it is restored when minimised, comes to the front and
+    // answers the message's number.
+    void answerInstanceMessage(const std::string& name);
+
     // Closing the frame: every document is asked (saveModified); false keeps the program running.
     virtual bool queryClose();
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -380,6 +385,7 @@ private:
     std::vector<BarInfo> bars_;
     RECT normal_{};
     bool menuHelp_ = false;
+    UINT instanceMessage_ = 0;
 };
 
 // The recent-file list: most recent first, at most `size` entries (0..16), kept in the profile

@@ -293,6 +293,7 @@ ui::MainFrame* createMainFrame(ui::Application& app, int showCommand, int* showO
     const int show = frame->restorePlacement("Window Position", showCommand);
     if (showOut) *showOut = show;
     DragAcceptFiles(frame->hwnd(), TRUE);
+    frame->answerInstanceMessage("WM_FRAMEDEMO");
     frame->onCommand(ID_VIEW_TOOLBAR, [frame] {
         const HWND bar = frame->toolBars().front();
         frame->showBar(bar, !frame->isBarVisible(bar));

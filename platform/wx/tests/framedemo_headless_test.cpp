@@ -376,6 +376,14 @@ TEST_F(FrameDemo, ToolbarControlsAndSystemMenuAdditionsReachTheFrame) {
     EXPECT_TRUE(logged("about"));
 }
 
+TEST_F(FrameDemo, ASecondStartFindsTheRunningFrameAndBringsItBack) {
+    ShowWindow(frame->hwnd(), SW_MINIMIZE);
+    EXPECT_EQ(Application::findRunningInstance("WM_FRAMEDEMO"), frame->hwnd());
+    EXPECT_FALSE(IsIconic(frame->hwnd()));
+    EXPECT_EQ(GetForegroundWindow(), frame->hwnd());
+    EXPECT_EQ(Application::findRunningInstance("WM_SOMEONE_ELSE"), 0u);
+}
+
 TEST_F(FrameDemo, DroppedFilesOpenThroughTheirTemplates) {
     const std::string sym = write("lib.sym", "lib");
     const std::string sch = write("top.sch", "top");
