@@ -193,9 +193,14 @@ TEST_F(FrameDemo, NewWindowNumbersTitlesAndWindowMenuListsChildren) {
     key(VK_F6, true);  // Ctrl+F6: the next child
     EXPECT_EQ(frame->activeChild(), d->views()[1]->frame());
     // Closing one window leaves the document open and its title loses the number.
+    lines.clear();
     SendMessage(d->views()[1]->frame()->hwnd(), WM_CLOSE, 0, 0);
     ASSERT_EQ(d->views().size(), 1u);
     EXPECT_EQ(title(d->views()[0]->frame()->hwnd()), "amp.sch");
+    // The window active before the closed one is active again.
+    EXPECT_EQ(frame->activeChild(), d->views()[0]->frame());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("activate amp.sch", 0), 0u);
 }
 
 TEST_F(FrameDemo, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
