@@ -203,9 +203,9 @@ HGLOBAL GlobalFree(HGLOBAL h) { return ui::cs().blocks.erase(h) ? 0 : h; }
 
 void* GlobalLock(HGLOBAL h) {
     ui::Block* b = ui::block(h);
-    if (!b) return nullptr;
+    if (!b || b->bytes.empty()) return nullptr;  // an empty block has no memory to write
     ++b->locks;
-    return b->bytes.empty() ? static_cast<void*>(b) : b->bytes.data();
+    return b->bytes.data();
 }
 
 BOOL GlobalUnlock(HGLOBAL h) {

@@ -31,7 +31,7 @@ constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 // Blocks are always zeroed; 0 when the size is over 1 GiB or memory runs out.
 HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
 HGLOBAL GlobalFree(HGLOBAL block);  // 0 on success, the block when it is not one
-void* GlobalLock(HGLOBAL block);    // null for a bad handle
+void* GlobalLock(HGLOBAL block);    // null for a bad handle or an empty block
 BOOL GlobalUnlock(HGLOBAL block);
 std::size_t GlobalSize(HGLOBAL block);  // 0 for a bad handle
 
