@@ -4,7 +4,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/registry.h"
 #include "platform/ui/commdlg.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/msgbox.h"
 
 #include <algorithm>

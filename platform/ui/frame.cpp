@@ -2,7 +2,7 @@
 // with its MDI client, bars, layout, command routing and menus.
 #include "platform/ui/frame.h"
 
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/resources.h"
 
 #include <algorithm>

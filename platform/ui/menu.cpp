@@ -3,7 +3,7 @@
 
 #include "platform/base/nocase.h"
 #include "platform/ui/backend.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/ui_internal.h"
 #include "platform/ui/resources.h"
 
 #include <algorithm>

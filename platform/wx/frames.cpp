@@ -8,7 +8,7 @@
 // WM_COMMAND through the ui layer (which refuses disabled items). The accelerator text after a tab
 // is not given to the toolkit: the ui layer's accelerator tables translate keys (they change with
 // the active document), and a native accelerator would run the command a second time.
-#include "platform/wx/internal.h"
+#include "platform/wx/wx_internal.h"
 
 #include "platform/ui/bars.h"
 #include "platform/ui/clipboard.h"
