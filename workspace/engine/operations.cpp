@@ -9,6 +9,7 @@
 
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
+#include "runtime/filequeries.h"
 #include "workspace/engine/archive.h"
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/finddata.h"
@@ -569,6 +570,27 @@ void IFOarchive::run() {
 
 // ---- Restore ----
 
+namespace {
+
+void addFilesBelow(DesignWorkspace& ws, const std::string& folder, int depth) {
+    if (depth > 64) return;
+    pathName raw;
+    raw.assignRaw(folder);
+    fileSpec dir(raw);
+    std::vector<pathName> entries;
+    if (dir.scanDirectory("*.*", entries, 0, 0) <= 0) return;
+    for (const pathName& e : entries) {
+        WIN32_FIND_DATAA data;
+        if (!findFileData(e.path, data)) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            addFilesBelow(ws, e.path, depth + 1);
+        else if (depth > 0)
+            ws.addItem(e.path.c_str(), &data);
+    }
+}
+
+}  // namespace
+
 IFOrestore::IFOrestore(callBack* c, const char* archive, copyOptions* o, workspace* target)
     : IFOcopy(c, "", o, target), restoreWorkspace(target) {
     beginAction = DME_callBackAction::BeginningRestore;
@@ -602,6 +624,9 @@ void IFOrestore::run() {
     DME_Status status;
     workspace* unpacked = OpenWorkspace(status, tempDirectory.c_str());
     if (!unpacked) return;
+    // Every file the archive held is an item of the unpacked workspace, also those in folders that
+    // no design names, so that a restore brings back all of it.
+    if (auto* dw = dynamic_cast<DesignWorkspace*>(unpacked)) addFilesBelow(*dw, tempDirectory, 0);
     unpacked->selectWorkspaceItems();
     sourceWorkspace = dynamic_cast<DesignWorkspace*>(unpacked);
     IFOcopy::run();
