@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core xdotool xclip
   poppler-utils
   ngspice
+  dynamite
 )
 
 missing=()
