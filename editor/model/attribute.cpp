@@ -126,6 +126,8 @@ void attribute::initById(int wanted, const char* v, int layerArg) {
     flags = row.flags | (row.deletable ? ATTR_DELETABLE : 0u);
     mask = 0;
     id = (wanted >= 0 && wanted < ATTR_PREDEFINED_COUNT) ? wanted : -1;
+    // Without an id the attribute is not bound to a row (lookups by id never find it).
+    if (id < 0) flags &= ~ATTR_PREDEFINED;
     valueLayer = row.shown ? row.layer : 0;
     if (layerArg != LAYER_ATTRIBUTES) valueLayer = layerArg;
     savedLayer = valueLayer ? valueLayer : layerArg;
@@ -700,13 +702,12 @@ void attrList::removeAt(list2pPos& pos) {
     list2p::removeAt(pos);
 }
 
-void attrList::removeCurrent(list2pIter& it) {
+attribute* attrList::removeCurrent(list2pIter& it) {
     list2pPos pos = it.current;
-    if (!pos) return;
-    list2pNode* before = pos->prev;
+    if (!pos) return nullptr;
     removeAt(pos);
-    // The iterator goes on with the element that followed the removed one.
-    it.current = before;
+    it.current = pos;
+    return at(pos);
 }
 
 int attrList::removeAndDelete(attribute* a) {

@@ -196,10 +196,10 @@ public:
     int merge(attribute* a);
     // Unlinks without deleting; the mark stays valid (it moves to the previous attribute).
     int remove(attribute* a);
-    // Unlinks the element at a position (which moves to the next) or at an iterator (which goes on
-    // with the element that followed); the mark stays valid.
+    // Unlinks the element at a position (which moves to the next) or at an iterator (which then
+    // stands on the element that followed, answered; null at the end); the mark stays valid.
     void removeAt(list2pPos& pos);
-    void removeCurrent(list2pIter& it);
+    attribute* removeCurrent(list2pIter& it);
     // Unlinks `a`; deletes it only when it was own (behind the mark), not an instance attribute
     // and neither 0x008 nor 0x010.
     int removeAndDelete(attribute* a);
