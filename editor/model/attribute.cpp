@@ -242,6 +242,7 @@ void attribute::setDisplay(int vLayer, int nLayer, int o, int h, int v, long sz)
     vJust = v;
     size = sz;
     flags &= ~ATTR_DERIVED;
+    updateExtent();
 }
 
 int attribute::copyFrom(const attribute* o, int withText) {
