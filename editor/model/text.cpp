@@ -538,7 +538,7 @@ int text::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int m
     if (!dev || !d) return 0;
     if (clip) {
         box b;
-        boundsBox(&b);
+        text::getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
         if (offset) {
             b.x1 += offset->x;
             b.x2 += offset->x;
@@ -730,7 +730,7 @@ int text::writeRecord(zfile* f) {
 int text::insideBox(box* r) {
     if (!r) return 0;
     box b;
-    boundsBox(&b);
+    text::getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
     return r->containsPoint(point{b.x1, b.y1}) && r->containsPoint(point{b.x2, b.y2}) ? 1 : 0;
 }
 

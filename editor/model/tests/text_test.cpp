@@ -182,10 +182,23 @@ TEST(TextDraw, FramedTextGetsItsFrameInside) {
     EXPECT_NE(std::string::npos, device.text().find("rect 988 900 1162 1000")) << device.text();
 }
 
+TEST(TextDraw, ClipSkipsTextsItDoesNotMeet) {
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    text t = placed("abc", 'h', 'l', 'b');
+    box far{0, 0, 10, 10}, near{1100, 950, 1200, 1200};
+    EXPECT_EQ(1, t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, &far));
+    EXPECT_EQ(0, device.count("text"));
+    EXPECT_EQ(0, t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, &near));
+    EXPECT_EQ(1, device.count("text"));
+}
+
 TEST(TextHit, HitTestAndBounds) {
     nullDevice device;
     currentDeviceScope scope(&device);
     text t = placed("abc", 'h', 'l', 'b');
+    box all{0, 0, 2000, 2000}, part{0, 0, 1100, 2000};
+    EXPECT_EQ(1, t.insideBox(&all));  // measures when nothing is cached yet
     pickRecord r;
     point in{1000, 950}, out{1000, 1200};
     EXPECT_EQ(1, t.hitTest(&in, 0, &r));
@@ -196,8 +209,6 @@ TEST(TextHit, HitTestAndBounds) {
     EXPECT_EQ(0, t.getBounds(&x1, &y1, &x2, &y2));
     EXPECT_EQ(988, x1);
     EXPECT_EQ(1000, y2);
-    box all{0, 0, 2000, 2000}, part{0, 0, 1100, 2000};
-    EXPECT_EQ(1, t.insideBox(&all));
     EXPECT_EQ(0, t.insideBox(&part));
 }
 
