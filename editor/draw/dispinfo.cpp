@@ -1,5 +1,7 @@
 #include "editor/draw/dispinfo.h"
 
+#include <strings.h>
+
 int displayInfo::assign(const displayInfo& o) {
     if (&o == this) return 1;
     LineOn = o.LineOn;
@@ -83,4 +85,13 @@ void displayRef::copyAll(displayRef& out) const {
     out.own->assign(values);
     out.inherit = 0;
     out.layerDefault = layerDefault;
+}
+
+// The compact text's fields are read and written with the display-property support; until then
+// a record's display text is recognised (so that it is never taken for part of the record) and
+// nothing is written for it.
+int displayRef::writeText(zfile*) const { return 0; }
+
+int displayRef::parseText(const char* token) {
+    return token && strncasecmp(token, "d_info:", 7) == 0 ? 1 : 0;
 }

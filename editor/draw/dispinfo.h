@@ -8,6 +8,8 @@
 
 #include "platform/base/types.h"
 
+class zfile;
+
 class displayInfo {
 public:
     int LineOn = 1;
@@ -71,6 +73,11 @@ public:
     }
     // Every property marked overridden, with the values in effect (the full copy a caller keeps).
     void copyAll(displayRef& out) const;
+
+    // The compact text of the item records (" d_info:... "): written only when something is
+    // overridden; `parseText` answers 1 when the token has that form.
+    int writeText(zfile* f) const;
+    int parseText(const char* token);
 
     // The values in effect: the own value where the bit is clear, else the layer's (the defaults
     // when there is no layer record).

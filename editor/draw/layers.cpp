@@ -3,6 +3,7 @@
 layerTable::layerTable() {
     // The rows whose defaults differ from a plain display record.
     layers_[LAYER_OFFSET].display = layers_[LAYER_OFFSET].print = 0;
+    layers_[LAYER_OFFSET].overbarsAllowed = 0;
     layers_[LAYER_PINNAME].info.LineColor = 0x008000;
     layers_[LAYER_TEXT2].info.Frame = 1;
     layers_[LAYER_TEXT2].info.FrameColor = 0x008000;

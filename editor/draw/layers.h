@@ -22,6 +22,7 @@ struct layerRecord {
     displayInfo info;
     int display = 1;  // drawn on screen
     int print = 1;    // printed
+    int overbarsAllowed = 1;  // texts of the layer may show overbars
 };
 
 class layerTable {
