@@ -218,19 +218,26 @@ DWORD CComLink::requesterOf(outsideProgram which) const {
 
 LRESULT CComLink::dummyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<CComLink*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    // A request sent straight to an outside program's id (rather than posted through the bridge's
+    // window) is handled as the bridge handles the records addressed to it.
+    ipcRecord* record = nullptr;
+    WORD code = 0;
+    if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+        long result = 0;
+        if (self && record && !self->filterRequest(code, record, &result)) result = 0;
+        bridgeReleaseRecord(record);
+        return result;
+    }
     if (self && msg != 0 && msg == self->requestMessage_) {
         self->onRequest(wParam, lParam);
         return 0;
     }
     if (self && msg == WM_CLOSE) {
-        // Closing a dummy ends its program's link; the window goes once the request runs.
-        for (outsideProgram which : {OUTSIDE_SIMULATOR, OUTSIDE_OPTIMIZER, OUTSIDE_MODEL_EDITOR,
-                                     OUTSIDE_STIMULUS_EDITOR}) {
-            if (self->dummies_[which] && IsWindow(self->dummies_[which])) {
-                self->postRequest(which, COMLINK_DUMMY_CLOSED, static_cast<LPARAM>(hwnd));
-                break;
-            }
-        }
+        // Closing a dummy ends its program's link; the window goes when that request runs. The
+        // request goes to the closing window itself, which lives until then (another dummy may be
+        // destroyed, with what was posted to it, by a close that runs first).
+        const int which = self->programOfDummy(hwnd);
+        if (which >= 0) self->postRequest(static_cast<outsideProgram>(which), COMLINK_DUMMY_CLOSED, static_cast<LPARAM>(hwnd));
         return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
