@@ -189,6 +189,12 @@ int copper::draw(int mode) {
 
 int copper::verify(int a) { return schitem::verify(a); }
 
+char* copper::signalName(int, int* isPin) {
+    if (isPin) *isPin = 0;
+    const char* v = attributes ? attributes->getValueById(ATTR_LABEL) : nullptr;
+    return v && *v ? const_cast<char*>(v) : nullptr;
+}
+
 namespace {
 
 // A new copper version: the item fields and a copy of every segment.

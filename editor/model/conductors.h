@@ -147,6 +147,8 @@ public:
     int setPage(page* pg, int flag) override;
     int draw(int mode) override;
     int verify(int a) override;
+    // The net name of the whole wire or bus: its LABEL value (null when unlabelled); *isPin 0.
+    char* signalName(int pin, int* isPin) override;
 };
 
 class wire : public copper {
