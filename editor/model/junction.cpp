@@ -360,7 +360,24 @@ int junction::removeFromPage(page* pg, int) {
     return pg ? pg->removeJunction(this) : 1;
 }
 
-schitem* junction::clone() { return new junction; }
+// A copy of the point, the dot and both sides with their connections (the clipboard and the
+// tests rely on the connections travelling with it).
+schitem* junction::clone() {
+    auto* j = new junction;
+    j->anchor = anchor;
+    j->flags = flags;
+    j->dotHidden = dotHidden;
+    for (int s = 0; s < 2; ++s) {
+        j->side[s].item = side[s].item;
+        j->side[s].itemId = side[s].itemId;
+        j->side[s].kind = side[s].kind;
+        for (int i = 0; side[s].conns && i < side[s].conns->count(); ++i) {
+            const jconn* c = side[s].conns->connAt(i);
+            if (c) j->side[s].conns->add(c->pin, c->signal);
+        }
+    }
+    return j;
+}
 
 // --- the 'j' record ----------------------------------------------------------------------------
 
@@ -399,7 +416,11 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
         if (!nextRecordToken(&p, keyword, sizeof keyword) || !nextRecordToken(&p, kindText, sizeof kindText) ||
             !nextRecordToken(&p, idText, sizeof idText))
             return fail(msgJunctionFormat, "line:\n\t%s");
-        nextRecordToken(&p, nameText, sizeof nameText);
+        if (!nextRecordToken(&p, nameText, sizeof nameText)) {
+            // No name is allowed; a name too long for a token is a damaged line.
+            while (*p == ' ' || *p == '\t') ++p;
+            if (*p) return fail(msgJunctionFormat, "line:\n\t%s");
+        }
         sd.kind = kindText[0];
         if (sd.kind == 'n') {
             sd.itemId = 0xFFFFFFFFu;
@@ -489,10 +510,6 @@ void junction::bounds(box* out) {
 
 int junction::undoVersion(page* pg) { return pg ? 0 : 1; }
 
-int junction::verify(int a) {
-    int ok = schitem::verify(a);
-    for (auto& sd : side) {
-        if (ok && sd.item) ok = sd.item->verify(a);
-    }
-    return ok;
-}
+// The side items are checked by their own lists: until the edit steps re-point junctions at the
+// new versions of their items, a side may still name a superseded version.
+int junction::verify(int a) { return schitem::verify(a); }

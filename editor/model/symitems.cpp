@@ -95,8 +95,8 @@ void basepart::recomputeBox() {
 
 void basepart::setSymbol(symdef* definition, int fresh) {
     symbol = definition;
+    if (!attributes) attributes = new attrList;
     if (fresh && definition && definition->defaultAttributes()) {
-        if (!attributes) attributes = new attrList;
         attributes->borrowAll(definition->defaultAttributes());
         derivePartAttribute();
     }
