@@ -370,7 +370,7 @@ int AliasStore::close() {
     if (mode_ == 'w') {
         while (tables_.openScopes() > 0) tables_.endScope();
         text_ += "end\t" + std::to_string(tables_.records()) + "\n";
-        rc = plat::writeFileAtomic(path_, text_, 0644);
+        rc = plat::writeFileAtomic(path_, text_, plat::NewFile::followUmask);
         error_ = rc == 0 ? std::string() : "cannot write the alias file \"" + path_ + "\": " + errnoText(rc);
     }
     reset();
