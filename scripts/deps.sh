@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core xdotool
   poppler-utils
   ngspice
+  python3-ezdxf
 )
 
 missing=()
