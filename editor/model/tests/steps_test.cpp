@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/layers.h"
 #include "editor/draw/shapes.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -12,6 +13,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/sheets.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/textbox.h"
 #include "testsupport/sandbox.h"
 
 using namespace modeltest;
@@ -231,7 +233,10 @@ TEST_F(GraphicsRecords, EveryLetterRoundTripsAndUnknownIsSkipped) {
     pic.corner2 = {300, 200};
     pic.fileName = "missing.bmp";
     pic.pictureKind = 'b';
-    std::vector<gprim*> prims{&v, &a, &c, &r, &pic};
+    textbox t(LAYER_TEXT1);
+    t.corner1 = {5, 5};
+    t.corner2 = {60, 30};
+    std::vector<gprim*> prims{&v, &a, &c, &r, &pic, &t};
     std::uint32_t id = 40;
     for (gprim* p : prims) {
         auto* g = new schGraph(p);
