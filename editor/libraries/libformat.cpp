@@ -134,15 +134,20 @@ libNameField splitNameField(std::string_view field) {
 bool isIndexLine(std::string_view line) { return line.size() >= 6 && plat::equalNoCase(line.substr(0, 6), "symloc"); }
 
 long readIndexNumber(std::string_view token) {
+    // Offsets and lengths of a library are 32-bit: a larger number is held at the 32-bit limit,
+    // so that adding the bodies start can never overflow.
+    constexpr long limit = 0x7FFFFFFFL;
     std::size_t pos = 0;
     while (pos < token.size() && isIndexSpace(token[pos])) ++pos;
     bool negative = false;
     if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) negative = token[pos++] == '-';
     long value = 0;
     for (; pos < token.size() && isDigit(token[pos]); ++pos) {
-        const int digit = token[pos] - '0';
-        if (value > (LONG_MAX - digit) / 10) return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
+        value = value * 10 + (token[pos] - '0');
+        if (value > limit) {
+            value = limit;
+            break;
+        }
     }
     return negative ? -value : value;
 }
@@ -169,12 +174,17 @@ int parseIndexLine(std::string_view line, libIndexLine& out) {
 
 std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
                             const std::string& extra, const std::string& ako, long position, long length,
-                            bool hidden) {
+                            std::string_view tail) {
     std::string line = "symloc " + name;
     for (const auto& alias : aliases) line += "," + alias;
     if (!extra.empty()) line += ";" + extra;
     if (!ako.empty()) line += ":" + ako;
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, " %ld %ld%s\n", position, length, hidden ? " b" : "");
-    return line + numbers;
+    std::snprintf(numbers, sizeof numbers, " %ld %ld", position, length);
+    line += numbers;
+    if (!tail.empty()) {
+        line += ' ';
+        line += tail;
+    }
+    return line + "\n";
 }

@@ -78,11 +78,17 @@ bool isIndexLine(std::string_view line);
 // Parses one index line (without its line end): 0, or 1003 for fewer than three tokens or a line
 // longer than libMaxIndexLine.
 int parseIndexLine(std::string_view line, libIndexLine& out);
-// "symloc <name>[,alias...][;extra][:ako] <position> <length>[ b]\n"
+// "symloc <name>[,alias...][;extra][:ako] <position> <length>[ <tail>]\n"; the tail is "b" for
+// a hidden entry, or whatever words the writer keeps after the length ("" for none).
 std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
                             const std::string& extra, const std::string& ako, long position, long length,
-                            bool hidden);
+                            std::string_view tail);
+inline std::string formatIndexLine(const std::string& name, const std::vector<std::string>& aliases,
+                                   const std::string& extra, const std::string& ako, long position, long length,
+                                   bool hidden) {
+    return formatIndexLine(name, aliases, extra, ako, position, length, std::string_view(hidden ? "b" : ""));
+}
 
 // Reads a decimal number as the index does: leading white space and a sign, then digits; no digits
-// read as 0; a value beyond the range of long is clamped.
+// read as 0; a magnitude beyond 2^31 - 1 is held there.
 long readIndexNumber(std::string_view token);

@@ -113,7 +113,9 @@ protected:
     }
     void TearDown() override {
         zfilePool::destroyAll();
-        if (!startFolder.empty()) EXPECT_EQ(::chdir(startFolder.c_str()), 0);
+        if (!startFolder.empty()) {
+            EXPECT_EQ(::chdir(startFolder.c_str()), 0);
+        }
     }
     std::string backup;
     std::string startFolder;
