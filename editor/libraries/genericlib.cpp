@@ -76,7 +76,13 @@ indexlib::indexlib(genericLib* library, std::string_view nameField, long pos, lo
 
 indexlib::~indexlib() {
     discardTempFile();
-    delete definition;
+    // The definition goes with its entry; it must not delete the entry in turn.
+    libdef* def = definition;
+    definition = nullptr;
+    if (def) {
+        def->entry = nullptr;
+        delete def;
+    }
 }
 
 void indexlib::setFromField(const libNameField& field, genericLib* library) {
@@ -312,8 +318,12 @@ void indexliblist::appendAdopt(indexlib* entry, genericLib* library) {
 void indexliblist::unloadAll() {
     int cursor = 0;
     for (indexlib* e = first(cursor); e; e = next(cursor)) {
-        delete e->definition;
+        libdef* def = e->definition;
         e->definition = nullptr;
+        if (def) {
+            def->entry = nullptr;  // the entry stays with the index
+            delete def;
+        }
     }
 }
 
@@ -645,8 +655,9 @@ int genericLib::rewriteTo(const std::string& pathArg) {
     index_->discardAllTemps();
     file_.reset();
     if (int rc = openFile(target, "rb")) {
-        // The library is written; only reading it back failed.
+        // The library is written; only reading it back failed. No entry may keep the old file.
         report(rc, target);
+        index_->rebase(0, nullptr);
         mode = modeNew;
         return rc;
     }

@@ -367,3 +367,29 @@ TEST_F(LibraryTest, DamagedLengthReadsNoMoreThanTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryTest, DefinitionsGoWithTheirLibraryOrEntry) {
+    std::string path = sandbox.file("d2.slb", "*version 16.6 0\n@index\nsymloc A 0 10\n*symbol A\n");
+    {
+        genericLib library;
+        ASSERT_EQ(library.load(path), 0);
+        indexlib* a = library.index().find("A");
+        a->definition = new textDef(&library, a, "x\n");
+        library.index().unloadAll();
+        EXPECT_EQ(a->definition, nullptr);
+        EXPECT_EQ(library.index().find("A"), a);
+        a->definition = new textDef(&library, a, "y\n");
+    }  // the library deletes the loaded definition with its entry
+    // A definition of no library owns its entry and deletes it.
+    auto* entry = new indexlib(nullptr, "N,M", 0, 0);
+    EXPECT_EQ(entry->state, indexlib::detached);
+    auto* def = new textDef(nullptr, entry, "z\n");
+    entry->definition = def;
+    ASSERT_EQ(def->setAliases("P,,Q rest"), 0);
+    EXPECT_EQ(entry->aliases, (std::vector<std::string>{"P", "", "Q"}));
+    delete def;
+}
+
+}  // namespace
