@@ -370,36 +370,44 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
 }
 
 int libraryOperations::compressMember(const std::string& memberPath, std::string& work) {
-    std::FILE* f = std::fopen(memberPath.c_str(), "r");
-    if (!f) {
+    std::string bytes;
+    if (plat::readWholeFile(memberPath, bytes) != 0) {
         say("Compress: fatal error: can't open: " + memberPath);
         return 2;
     }
-    char buffer[kLineLimit + 1];
-    if (!std::fgets(buffer, sizeof buffer, f)) {
-        std::fclose(f);
+    // The member's lines as a text reader hands them out: pieces of at most 1023 characters,
+    // each ending after its line feed (bytes of any value kept).
+    std::size_t at = 0;
+    auto nextPiece = [&bytes, &at](std::string& piece) {
+        if (at >= bytes.size()) return false;
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        end = std::min(end, at + kLineLimit);
+        piece = bytes.substr(at, end - at);
+        at = end;
+        return true;
+    };
+    std::string firstLine;
+    if (!nextPiece(firstLine)) {
         say("Compress: fatal error: file is empty: " + memberPath);
         return 3;
     }
-    const std::string firstLine = buffer;
     const int k = libraryKindOfLine(firstLine);
-    if (k < 0) {
-        std::fclose(f);
+    std::size_t pos = k < 0 ? 0 : std::strlen(libraryKeyword(k));
+    std::string field, words[3];
+    // A first line without the keyword, or without a name after it, makes an index line that no
+    // reader could read.
+    if (k < 0 || !scanWord(firstLine, pos, std::string::npos, field)) {
         say("Compress: fatal error: file " + memberPath + " has bad first line: " + firstLine);
         return 4;
     }
     lastKind = k;
     kind_ = k;
     // The name field and up to three words of at most 100 characters.
-    std::size_t pos = std::strlen(libraryKeyword(k));
-    std::string field, words[3];
-    int fields = 0;
-    if (scanWord(firstLine, pos, std::string::npos, field)) {
-        fields = 1;
-        for (auto& w : words) {
-            if (!scanWord(firstLine, pos, kWordLimit, w)) break;
-            ++fields;
-        }
+    int fields = 1;
+    for (auto& w : words) {
+        if (!scanWord(firstLine, pos, kWordLimit, w)) break;
+        ++fields;
     }
     if (plat::equalNoCase(words[0], "ako")) {
         words[2] = words[1];
@@ -435,13 +443,8 @@ int libraryOperations::compressMember(const std::string& memberPath, std::string
         if (!piece.empty()) work += piece + "\n";
     };
     writeTrimmedLine(firstLine);
-    while (std::fgets(buffer, sizeof buffer, f)) writeTrimmedLine(buffer);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
-        say("Compress: fatal error: can't open: " + memberPath);
-        return 2;
-    }
+    std::string piece;
+    while (nextPiece(piece)) writeTrimmedLine(piece);
     e.length = static_cast<long>(work.size()) - e.position;
     addEntry(std::move(e));
     return 0;

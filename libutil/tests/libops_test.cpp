@@ -120,10 +120,11 @@ TEST_F(LibOpsTest, MemberErrorLeavesTheOldLibraryAndEveryMember) {
     const std::string lib = sandbox.file("good.slb", original);
     sandbox.file("a.sym", "*symbol A\nbody\n");
     sandbox.file("bad.sym", "not a member\n");
-    sandbox.file("good.lst", "a.sym\n\nbad.sym\nmissing.sym\n");
+    sandbox.file("noname.sym", "*symbol   \nbody\n");  // would give an index line no reader reads
+    sandbox.file("good.lst", "a.sym\n\nbad.sym\nmissing.sym\nnoname.sym\n");
     ASSERT_EQ(ops.compressLibrary(sandbox / "good.lst", lib, true), 0);
-    EXPECT_TRUE(said("Compress: 3 files processed")) << allLines();  // the blank line is no file
-    EXPECT_TRUE(said("Compress: 2 error(s)")) << allLines();
+    EXPECT_TRUE(said("Compress: 4 files processed")) << allLines();  // the blank line is no file
+    EXPECT_TRUE(said("Compress: 3 error(s)")) << allLines();
     EXPECT_TRUE(said("Compress: fatal error: file " + sandbox.path() + "/bad.sym has bad first line: not a member\n"))
         << allLines();
     EXPECT_EQ(sandbox.read("good.slb"), original);
