@@ -13,6 +13,7 @@ packages=(
   poppler-utils
   ngspice
   dynamite
+  python3-ezdxf
 )
 
 missing=()
