@@ -364,7 +364,9 @@ char* pindef::read(zfile* f, char* line, int size, int* err) {
     if (!skipRecordLetter(line, 'a')) return line;
     int attrErr = 0;
     char* next = attributes->read(f, line, size, &attrErr, ATTR_ELSEWHERE);
-    if (!next) return fail();
+    // Attribute lines that end the file complete the pin, as the end right after the pin line
+    // does: the last pin a writer puts in a file must read back.
+    if (!next && attrErr) return fail();
     return next;
 }
 

@@ -57,6 +57,29 @@ TEST_F(PinRecords, RecordReadsAndWritesBack) {
     EXPECT_EQ("p 2 12 12 hln 100 A n 0 10 h\n", writtenText(sandbox, [&](zfile* f) { return fresh.write(f); }));
 }
 
+TEST_F(PinRecords, WrittenPinsReadBackTheSame) {
+    const std::string content =
+        "p 2 12 12 hln 100 A n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\np 2 32 22 vrt 80 *CLK u 0 20 d\n"
+        "a 0 u 0 0 0 0 hln 100 ERC=i\n";
+    std::string once;
+    for (int pass = 0; pass < 2; ++pass) {
+        int err = 0;
+        std::string next;
+        auto first = readPin(pass == 0 ? content : once, &err, &next);
+        ASSERT_EQ(0, err);
+        recordReader in(sandbox, next + "\n", "second.txt");
+        auto second = std::make_unique<pindef>("", 'n', nullptr);
+        second->read(in.file(), in.line, sizeof in.line, &err);
+        ASSERT_EQ(0, err);
+        const std::string text = writtenText(sandbox, [&](zfile* f) {
+            const int rc = first->write(f);
+            return rc ? rc : second->write(f);
+        });
+        if (pass == 1) EXPECT_EQ(once, text);
+        once = text;
+    }
+}
+
 TEST_F(PinRecords, DamagedRecordsAreRefused) {
     const std::string longName(150, 'N');
     const struct {
@@ -80,9 +103,14 @@ TEST_F(PinRecords, DamagedRecordsAreRefused) {
     auto pin = readPin("p 2 12 12 hln 100 A q 0 10 h\n", &err);
     EXPECT_EQ('n', pin->type);  // the bad type letter leaves the default
 
-    // End of file right after the pin line is not an error.
+    // End of file right after the pin line, or after its attribute lines, is not an error.
     pin = readPin("p 2 12 12 hln 100 A n 0 10 h\n", &err);
     EXPECT_EQ(0, err);
+    pin = readPin("p 2 12 12 hln 100 A n 0 10 h\na 0 u 0 0 0 0 hln 100 ERC=i\n", &err);
+    EXPECT_EQ(0, err);
+    EXPECT_EQ('i', pin->getErcType());
+    pin = readPin("p 2 12 12 hln 100 A n 0 10 h\na 0 u 0 0 0\n", &err);
+    EXPECT_EQ(msgPinsSubsection, err);  // a damaged attribute line is
 }
 
 TEST_F(PinRecords, NamesThatWouldNotReadBackAreRefused) {
