@@ -45,7 +45,15 @@ pinInstance::~pinInstance() {
     }
 }
 
+void pinInstance::init(pindef* definition) {
+    pin = definition;
+    if (definition) definition->copyInstanceAttributes(attributeList());
+}
+
+const char* pinInstance::pinName() const { return pin ? pin->getName() : ""; }
+
 void pinInstance::setPinNumber(const char* number) {
+    if (number && pinNumber && strcasecmp(number, pinNumber) == 0) return;
     char* copy = number ? strDup(number) : nullptr;
     delete[] pinNumber;
     pinNumber = copy;
@@ -252,8 +260,7 @@ void epart::recomputePinPositions() {
     if (!pins || pinCount != n) {
         allocatePins(n);
         for (int i = 0; i < n; ++i) {
-            pins[i].pin = symbol->pinAt(i);
-            if (pins[i].pin) pins[i].pin->copyInstanceAttributes(pins[i].attributeList());
+            pins[i].init(symbol->pinAt(i));
         }
     }
     for (int i = 0; i < n; ++i) symbol->pinPosition(i, anchor, mirrored, rotation, &pins[i].at);

@@ -44,6 +44,12 @@ public:
     pinInstance(const pinInstance&) = delete;
     pinInstance& operator=(const pinInstance&) = delete;
     ~pinInstance();
+    // Points the record at a pin definition and takes copies of its instance attributes (all but
+    // PIN, ERC and FLOAT).
+    void init(pindef* definition);
+    // The definition's name, "" without one.
+    const char* pinName() const;
+    // Keeps the text unless it equals the current one without regard to case; null clears it.
     void setPinNumber(const char* number);
     attrList* attributeList();  // made on first use
 };

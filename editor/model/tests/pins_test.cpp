@@ -341,6 +341,25 @@ TEST_F(SymbolItems, PinsFollowThePlacement) {
     EXPECT_EQ(1, index);
     EXPECT_EQ(nullptr, p.findPinAtPoint(point{141, 110}, &index));
     EXPECT_EQ(1, p.pinIndexOfName("b"));
+    EXPECT_STREQ("B", p.pins[1].pinName());
+}
+
+TEST_F(SymbolItems, PinRecordsTakeInstanceAttributesAndKeepNumbers) {
+    testSymbol sym;
+    pindef* def = sym.addPin("A", 0, 0, 'h', "1");
+    def->setErcType('i');
+    def->setFloatMode('u');
+    def->attributes->append(attribute::attributeByName("SPEED", "fast"));
+    pinInstance record;
+    record.init(def);
+    ASSERT_NE(nullptr, record.attributes);
+    ASSERT_EQ(1, record.attributes->count());
+    EXPECT_STREQ("SPEED", record.attributes->at(record.attributes->head)->name());
+    record.setPinNumber("a1");
+    record.setPinNumber("A1");  // the same number in other case keeps the stored text
+    EXPECT_STREQ("a1", record.pinNumber);
+    record.setPinNumber(nullptr);
+    EXPECT_EQ(nullptr, record.pinNumber);
 }
 
 }  // namespace
