@@ -129,6 +129,48 @@ TEST(JunctionSignals, ConnectionPairs) {
     EXPECT_EQ(w.get(), self.getConnectionsOf(w.get()));
 }
 
+TEST(JunctionSides, FollowVersionsRenumberAndCompare) {
+    testSymbol sym;
+    sym.addPin("A", 0, 0);
+    sym.addPin("B", 0, 10);
+    auto oldPart = placed(sym, 9, point{});
+    auto newPart = placed(sym, 9, point{});  // a later version: the same id
+    auto w = labelled<wire>("N", 5);
+    junction j;
+    j.addConnection(0, w.get(), -1, -1);
+    j.addConnection(1, oldPart.get(), 0, -1);
+    EXPECT_EQ(w.get(), j.getConnectionsOf(newPart.get()));  // any version is recognised
+
+    EXPECT_EQ(1, j.replaceSideItem(oldPart.get(), newPart.get(), 1));
+    EXPECT_EQ(newPart.get(), j.side[1].item);
+    EXPECT_EQ(0, j.replaceSideItem(oldPart.get(), newPart.get(), 1));  // strict: only the old pointer
+
+    EXPECT_EQ(1, j.renumberPin(newPart.get(), 0, 1));
+    EXPECT_EQ("{1,-1}", conns(j.side[1].conns));
+    EXPECT_EQ(0, j.renumberPin(newPart.get(), 0, 1));
+    int sideOut = -1;
+    EXPECT_EQ(1, j.connectsPin(newPart.get(), 1, &sideOut));
+    EXPECT_EQ(1, sideOut);
+
+    junction twin;
+    twin.addConnection(0, newPart.get(), 1, -1);
+    twin.addConnection(1, w.get(), -1, -1);
+    EXPECT_EQ(1, j.sameAs(twin));  // the same items in either order
+    twin.anchor = point{1, 1};
+    EXPECT_EQ(0, j.sameAs(twin));
+
+    // Two part pins meeting at a point count 1 + 1: no dot, empty bounds.
+    junction pins;
+    pins.addConnection(0, oldPart.get(), 0, -1);
+    pins.addConnection(1, newPart.get(), 0, -1);
+    pins.updateDot();
+    EXPECT_EQ(1, pins.dotHidden);
+    box b;
+    pins.bounds(&b);
+    EXPECT_EQ(0, b.x1);
+    EXPECT_EQ(0, b.x2);
+}
+
 // --- the 'j' record ------------------------------------------------------------------------------
 
 class JunctionRecords : public SandboxTest {
