@@ -6,11 +6,32 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace wxui::detail {
 
 int screenConnectionFd() {
     Display* d = wxGetX11Display();
     return d ? ConnectionNumber(d) : -1;
+}
+
+bool displayReachable(std::string& problem) {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!x || !*x) {
+        if (wayland && *wayland) return true;
+        problem = "cannot open the display: DISPLAY is not set";
+        return false;
+    }
+    Display* d = XOpenDisplay(x);
+    if (!d) {
+        if (wayland && *wayland) return true;
+        problem = std::string("cannot open display \"") + x + "\"";
+        return false;
+    }
+    XCloseDisplay(d);
+    return true;
 }
 
 }  // namespace wxui::detail
