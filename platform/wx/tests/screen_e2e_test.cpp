@@ -315,6 +315,8 @@ struct Scale {
     const char* variable;
 };
 
+void PrintTo(const Scale& s, std::ostream* os) { *os << s.variable; }
+
 class ScaledShowcase : public ShowcaseOnScreen, public ::testing::WithParamInterface<Scale> {};
 
 TEST_P(ScaledShowcase, EveryTextFitsAndTheDialogFitsTheScreen) {
