@@ -374,6 +374,7 @@ bool start(int& argc, char** argv) {
     // The toolkit's own complaint about the display would come before ours; it is said once, here.
     wxLog::EnableLogging(false);
     const bool entered = wxEntryStart(argc, argv);
+    detail::releaseDisplayProbe();
     wxLog::EnableLogging(true);
     if (!entered) {
         std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());

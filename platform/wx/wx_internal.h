@@ -64,7 +64,10 @@ std::string toolTipAt(HWND bar, int x, int y);
 int screenConnectionFd();
 // Whether the display the toolkit would open answers; `problem` says why not ("cannot open
 // display \":77\""). A Wayland display is left for the toolkit to try. (xdisplay.cpp)
+// The display answered: its connection is held until releaseDisplayProbe(), called once the
+// toolkit has connected (or failed to).
 bool displayReachable(std::string& problem);
+void releaseDisplayProbe();
 
 // ---- The screen's font, scale and the program's icon (screen.cpp) ----------------------------------
 // Tells the ui layer the screen's size, its text scale and the font the toolkit draws dialog text

@@ -321,7 +321,8 @@ class ScaledShowcase : public ShowcaseOnScreen, public ::testing::WithParamInter
 
 TEST_P(ScaledShowcase, EveryTextFitsAndTheDialogFitsTheScreen) {
     startProgram({GetParam().variable});
-    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    ASSERT_FALSE(waitForLine("dialog ready").empty())
+        << "the dialog never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
     int fits = 0;
     for (const std::string& l : readLines(logPath)) {
         if (l.rfind("fits ", 0) != 0) continue;
