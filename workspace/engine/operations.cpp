@@ -15,6 +15,7 @@
 #include "workspace/engine/finddata.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
+#include "workspace/engine/scanner.h"
 
 namespace {
 
@@ -436,9 +437,17 @@ bool IFOcopy::copyCurrentItem() {
         report(a, nullptr, nullptr);
         if (cancelled) return false;
     }
-    // The reference rewriter writes design files that name other copied files; until a scanner
-    // finds such references, every file is copied as it is.
-    if (!copyFileBytes(item->getPath(), target)) {
+    // A design file is written anew with the references to other files turned to their new
+    // places; a file that names none is copied as it is.
+    int rewritten = rewriteNotApplicable;
+    if (DesignFileItem* d = designItem(item)) rewritten = rewriteReferences(*d, d->pathString(), target, this);
+    if (rewritten == rewriteFailed) {
+        ++failedCopies;
+        DME_callBackAction a(DME_callBackAction::CannotWriteFile);
+        report(a, nullptr, nullptr);
+        return false;
+    }
+    if (rewritten == rewriteNotApplicable && !copyFileBytes(item->getPath(), target)) {
         ++failedCopies;
         DME_callBackAction a(DME_callBackAction::CannotWriteFile);
         report(a, nullptr, nullptr);
