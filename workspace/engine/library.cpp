@@ -295,6 +295,13 @@ void reloadLibraryContext(libraryContext* ctx, const char* iniPath, libraryNotif
 
 }  // namespace
 
+namespace {
+void forgetOpenWorkspaceDependencies() {
+    for (workspace* w : openWorkspaces())
+        if (auto* dw = dynamic_cast<DesignWorkspace*>(w)) dw->forgetAllDependencies();
+}
+}  // namespace
+
 void SetIniFileContext(const char* iniPath, libraryNotifyCallback notify) {
     if (iniPath && *iniPath) {
         delete storedIniPath;
@@ -306,15 +313,18 @@ void SetIniFileContext(const char* iniPath, libraryNotifyCallback notify) {
         reloadLibraryContext(context, ini, notify);
         return;
     }
+    // The designs' symbol and package records point into the libraries a reload replaces: they go
+    // first, and the lookups are made again after the reload.
+    forgetOpenWorkspaceDependencies();
     reloadLibraryContext(context, ini, notify);
-    for (workspace* w : openWorkspaces())
-        if (auto* dw = dynamic_cast<DesignWorkspace*>(w)) dw->forgetAllDependencies();
+    forgetOpenWorkspaceDependencies();
 }
 
 const char* GetIniFileContext() { return storedIniPath ? storedIniPath->c_str() : nullptr; }
 
 void RemoveIniFileContext() {
     if (!context) return;
+    forgetOpenWorkspaceDependencies();
     delete context;
     context = nullptr;
     searchPathText.clear();

@@ -211,6 +211,17 @@ TEST_F(EngineScan, CallbackActionsOfAScan) {
     EXPECT_EQ(cir.texts(DME_callBackAction::SimulationMayBeStale), "missing.lib ../syslib/models.lib");
     ASSERT_EQ(item(ws.get(), "top.cir")->modelRefs().size(), 1u);
 
+    // A reload of the context (or its removal) drops the records that point into its libraries;
+    // the next question scans again.
+    SetIniFileContext(ini.c_str(), nullptr);
+    EXPECT_TRUE(sch->symbolRefs().empty());
+    recorder reloaded;
+    EXPECT_FALSE(sch->getSystemDependencies(&reloaded).empty());
+    EXPECT_FALSE(sch->symbolRefs().empty());
+    RemoveIniFileContext();
+    EXPECT_TRUE(sch->symbolRefs().empty());
+    SetIniFileContext(ini.c_str(), nullptr);
+
     // A second scan of the changed file reports the missing symbol again.
     sandbox.file("design/top.sch", sandbox.read("design/top.sch") + "part 9 NOSUCH X9 0 0\n");
     ws->scan();
