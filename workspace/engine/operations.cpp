@@ -328,6 +328,13 @@ bool IFOcopy::lockTarget(fileItem* item, std::string& target, int& result) {
 
 int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
     DME_callBackStatus answer;
+    // A library the settings file lists as a part library is copied whole only when the client
+    // agrees (without localizing, the copy would take the installation's library along).
+    const bool localizeAll = options && options->localize == DME_localizeEnum::LocalizeAll;
+    if (!localizeAll && isPartLib(item)) {
+        askAbout(globalLibraryAction, item, target, nullptr, answer);
+        if (answer != DME_callBackStatus::Okay || cancelled) return 2;
+    }
     askAbout(DME_callBackAction::LockSourceFile, item, target, nullptr, answer);
     if (answer != DME_callBackStatus::Okay || cancelled) return 2;
     for (int asked = 0;; ++asked) {

@@ -365,6 +365,29 @@ TEST_F(EngineScan, CopiedCircuitNamesItsCopiedFiles) {
     EXPECT_EQ(text.rfind("* top circuit\n", 0), 0u);
 }
 
+TEST_F(EngineScan, PartLibrariesAreCopiedOnlyWhenTheClientAgrees) {
+    // The design folder is on the library path and its library is a part library.
+    writeSettings("\"" + root + "/syslib\";\"" + root + "/design\"", "LIB1=local [.slb]\n");
+    auto ws = openDesign();
+    ASSERT_TRUE(isPartLib((root + "/design/local.slb").c_str()));
+    struct refusing : callBack {
+        int asked = 0;
+        void notify(callBackRecord& r) override {
+            if (r.action.value() == DME_callBackAction::CopyingGlobalLibFile) {
+                ++asked;
+                r.answer = DME_callBackStatus::Keep;
+            }
+        }
+    } client;
+    item(ws.get(), "top.sch")->select();
+    copyOptions options{DME_localizeEnum::IncludeLocal};
+    dynamic_cast<DesignWorkspace*>(ws.get())->copySelectedCompleted(&client, (root + "/copy").c_str(), &options);
+    EXPECT_EQ(client.asked, 1);
+    EXPECT_FALSE(fs::exists(root + "/copy/local.slb"));
+    EXPECT_TRUE(fs::exists(root + "/copy/top.sch"));
+    EXPECT_TRUE(fs::exists(root + "/copy/sub.sch"));
+}
+
 TEST_F(EngineScan, LocalizedLibrariesPassTheIndexCheck) {
     SetIniFileContext(ini.c_str(), nullptr);
     LibraryFileItem* parts = nullptr;
