@@ -1,6 +1,7 @@
 #include "editor/draw/devices/gdibase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -431,8 +432,20 @@ int grMSWBase::drawArc(point* start, point* mid, point* end) {
     int cx = 0, cy = 0, r = 0;
     circleThrough3Points(start, mid, end, &cx, &cy, &r);
     const long long dx = 2LL * cx, dy = 2LL * cy;
+    // The arc runs counter-clockwise as seen on the page; when that way from start to end would
+    // miss the middle point, the ends are taken the other way round, so the arc always passes
+    // through all three points.
+    auto angleOf = [&](const point* p) { return std::atan2(-(double(p->y) - cy), double(p->x) - cx); };
+    auto sweep = [](double from, double to) {
+        double d = std::fmod(to - from, 2 * M_PI);
+        return d < 0 ? d + 2 * M_PI : d;
+    };
+    const double as = angleOf(start);
+    const bool throughMid = sweep(as, angleOf(mid)) < sweep(as, angleOf(end));
+    const point* a = throughMid ? start : end;
+    const point* b = throughMid ? end : start;
     if (dx < -32768 || dx > 32768 || dy < -32768 || dy > 32768 ||
-        !Arc(dc, cx - r, cy - r, cx + r, cy + r, start->x, start->y, end->x, end->y)) {
+        !Arc(dc, cx - r, cy - r, cx + r, cy + r, a->x, a->y, b->x, b->y)) {
         drawLine(start->x, start->y, end->x, end->y);
     }
     return 0;
