@@ -10,6 +10,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/progressdlg.h"
 #include "platform/gfx/device.h"
+#include "platform/base/profile.h"
 #include "platform/ui/resources.h"
 
 // ---- Messages -----------------------------------------------------------------------------------
@@ -65,7 +66,7 @@ constexpr paperSize papers[] = {{DMPAPER_LETTER, 215.9, 279.4}, {DMPAPER_LEGAL, 
 
 // A printing device of the printer named by `names` with the settings of `dm`: into the port when
 // it names a file.
-HDC printerContext(const DEVMODE& dm, const DEVNAMES& names) {
+HDC printerContext(const DEVMODE& dm, const std::string& port) {
     plat::gfx::PrintSetup setup;
     for (const paperSize& p : papers) {
         if (p.id == dm.dmPaperSize) {
@@ -78,7 +79,7 @@ HDC printerContext(const DEVMODE& dm, const DEVNAMES& names) {
     setup.landscape = dm.dmOrientation == DMORIENT_LANDSCAPE;
     setup.dpi = dm.dmPrintQuality >= 72 && dm.dmPrintQuality <= 2400 ? dm.dmPrintQuality : 600;
     setup.monochrome = dm.dmColor == DMCOLOR_MONOCHROME;
-    if (names.output[0] == '/') setup.outputPath = names.output;
+    if (!port.empty() && port[0] == '/') setup.outputPath = port;
     return plat::gfx::createPrinterDC(setup);
 }
 
@@ -110,36 +111,56 @@ bool gdiPrinterSettings::setDevMode(const DEVMODE* dm) {
     return true;
 }
 
-bool gdiPrinterSettings::printerNames(DEVNAMES& names) {
+bool gdiPrinterSettings::printerNames() {
+    // The program's own choice, else the system's default printer ("name,driver,port"), read whole
+    // whatever the length of its names.
     printerName p;
-    if (!programPrinter(p) || p.device.empty()) return false;
+    if (!programPrinterChoice(p)) {
+        std::string entry(256, '\0');
+        for (;;) {
+            const DWORD n = GetProfileString("windows", "device", "", entry.data(), static_cast<DWORD>(entry.size()));
+            if (n + 2 < entry.size()) {
+                entry.resize(n);
+                break;
+            }
+            entry.resize(entry.size() * 2);
+        }
+        const std::size_t c1 = entry.find(',');
+        p.device = entry.substr(0, c1);
+        if (c1 != std::string::npos) {
+            const std::size_t c2 = entry.find(',', c1 + 1);
+            p.driver = entry.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+            if (c2 != std::string::npos) p.port = entry.substr(c2 + 1);
+        }
+        auto trim = [](std::string& t) {
+            const std::size_t a = t.find_first_not_of(' ');
+            t = a == std::string::npos ? std::string() : t.substr(a);
+        };
+        trim(p.driver);
+        trim(p.port);
+    }
+    if (p.device.empty()) return false;
     deviceName = p.device;
     driverName = p.driver;
     portName = p.port;
-    names = DEVNAMES{};
-    // The record's arrays are what the drawing layer reads; the names themselves are kept whole
-    // above. A port that does not fit cannot name a file to print into.
-    std::snprintf(names.device, sizeof names.device, "%s", p.device.c_str());
-    std::snprintf(names.driver, sizeof names.driver, "%s", p.driver.c_str());
-    if (p.port.size() < sizeof names.output) std::snprintf(names.output, sizeof names.output, "%s", p.port.c_str());
     return true;
 }
 
 bool gdiPrinterSettings::loadDefault() {
-    DEVNAMES names;
-    if (!printerNames(names)) return false;
+    if (!printerNames()) return false;
     // The program's settings are kept while it prints on the same printer.
     if (!devMode || deviceName.compare(0, CCHDEVICENAME - 1, devMode->dmDeviceName) != 0) {
         DEVMODE dm;
         DEVNAMES unused;
-        if (!ui::defaultPrinter(dm, unused) || std::strncmp(dm.dmDeviceName, names.device, CCHDEVICENAME - 1) != 0) {
+        if (!ui::defaultPrinter(dm, unused) ||
+            deviceName.compare(0, CCHDEVICENAME - 1, dm.dmDeviceName) != 0) {
             dm = DEVMODE{};
             dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_COLOR;
             std::snprintf(dm.dmDeviceName, sizeof dm.dmDeviceName, "%s", deviceName.c_str());
         }
         devMode = dm;
     }
-    HDC ic = printerContext(*devMode, names);
+    HDC ic = printerContext(*devMode, portName);
     if (ic) {
         pageWidthMM = GetDeviceCaps(ic, HORZSIZE);
         pageHeightMM = GetDeviceCaps(ic, VERTSIZE);
@@ -167,7 +188,9 @@ void gdiPrinterSettings::runDriverSetup(int prompt) {
     psd.hwndOwner = ownerWindow;
     DEVMODE dm = *devMode;
     DEVNAMES names;
-    printerNames(names);
+    std::snprintf(names.device, sizeof names.device, "%s", deviceName.c_str());
+    std::snprintf(names.driver, sizeof names.driver, "%s", driverName.c_str());
+    if (portName.size() < sizeof names.output) std::snprintf(names.output, sizeof names.output, "%s", portName.c_str());
     psd.lpDevMode = &dm;
     psd.lpDevNames = &names;
     psd.Flags = PSD_DISABLEMARGINS;
@@ -195,11 +218,10 @@ bool gdiPrinterSettings::setTrueTypeAsGraphics(int option) {
 }
 
 HDC gdiPrinterSettings::createDefaultPrinterDC() {
-    DEVNAMES names;
-    if (!printerNames(names)) return 0;
+    if (!printerNames()) return 0;
     if (!devMode) loadDefault();
     if (!devMode) return 0;
-    return printerContext(*devMode, names);
+    return printerContext(*devMode, portName);
 }
 
 int gdiPrinterSettings::printTextFile(const char* path, const char* header, int docNameId, int leftChars,
@@ -238,7 +260,7 @@ int gdiPrinterSettings::printTextFile(const char* path, const char* header, int 
     int ok = 1;
     const bool docStarted = StartDoc(pdc, &di) > 0;
     if (!docStarted) ok = 0;
-    bool pageOpen = false, pageFailed = false, endFailed = false;
+    bool pageOpen = false, pageFailed = false, endFailed = false, pagesPrinted = false;
     int y = 0;
     char line[1024];
     while (docStarted && std::fgets(line, sizeof line, f)) {
@@ -249,6 +271,7 @@ int gdiPrinterSettings::printTextFile(const char* path, const char* header, int 
                 break;
             }
             pageOpen = true;
+            pagesPrinted = true;
             y = 2 * lh;
             if (header && *header) {
                 TextOut(pdc, cw * leftChars, y, header, static_cast<int>(std::strlen(header)));
@@ -285,7 +308,9 @@ int gdiPrinterSettings::printTextFile(const char* path, const char* header, int 
     if ((pageOpen || pageFailed) && !endFailed) {
         if (pageOpen && EndPage(pdc) <= 0) ok = 0;
     }
-    if (docStarted && EndDoc(pdc) <= 0) ok = 0;
+    // A document without a page is dropped rather than ended: nothing is printed for an empty file.
+    if (docStarted && !pagesPrinted) AbortDoc(pdc);
+    else if (docStarted && EndDoc(pdc) <= 0) ok = 0;
     SelectObject(pdc, oldFont);
     DeleteObject(textFont);
     DeleteDC(pdc);

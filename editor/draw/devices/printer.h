@@ -71,7 +71,7 @@ public:
     HDC createDefaultPrinterDC();
 
 private:
-    bool printerNames(DEVNAMES& names);
+    bool printerNames();
 };
 
 // The program's printer settings as this library made them; null when none were installed.
