@@ -217,7 +217,7 @@ void mgrDefaultDisplayProperties::applyLayers() {
 int mgrDefaultDisplayProperties::onCommand(int id, WPARAM code, LPARAM) {
     switch (id) {
     case idLayerList:
-        if (HIWORD(code) == LBN_SELCHANGE) selectionChanged();
+        if (code == LBN_SELCHANGE) selectionChanged();
         return 0;
     case idDisplayApply:
         applyLayers();
