@@ -212,6 +212,55 @@ TEST(Base, RasterOperationsAndLines) {
     EXPECT_EQ(RGB(255, 0, 0), v.pixels().colorAt(50, 80));
 }
 
+TEST(Base, TextIsMeasuredAndDrawnUpright) {
+    memoryView v(300, 200, 300, 200);
+    currentDeviceScope scope(&v.dev);
+    fontSpec f{"Arial", 20, 0};
+    v.dev.setFont(&f);
+    int h = 0, w = 0, a = 0, cw = 0, again = 0, d = 0, lead = 0;
+    v.dev.textExtent("Hello", 100, 0, &h, &w, &a, &cw, &again, &d, &lead, nullptr, 0);
+    EXPECT_GT(h, 10);
+    EXPECT_GT(w, 2 * cw);
+    EXPECT_EQ(a, again);
+    EXPECT_GT(a, d);
+    int eh = 1, ew = 1, ea = 1, ec = 1;
+    v.dev.textExtent("", 100, 0, &eh, &ew, &ea, &ec, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(0, eh + ew + ea + ec);
+    v.dev.setPenColor(RGB(0, 0, 255));
+    v.dev.drawText("MMMM", 50, 50, 100, 'l', 't', 0, 0, 0);
+    int blue = 0;
+    auto px = v.pixels();
+    for (int y = 50; y < 80; ++y)
+        for (int x = 50; x < 150; ++x) blue += px.colorAt(x, y) == RGB(0, 0, 255);
+    EXPECT_GT(blue, 20);
+    // Upside-down text is drawn upright, left of and above its anchor.
+    fontSpec turned{"Arial", 20, 1800};
+    v.dev.setFont(&turned);
+    v.dev.setPenColor(RGB(255, 0, 0));
+    v.dev.drawText("MMMM", 250, 150, 100, 'l', 'b', 1800, 0, 0);
+    EXPECT_EQ(1800, v.dev.font.angle);  // the caller's font is put back
+    int red = 0, redRightOf = 0;
+    px = v.pixels();
+    for (int y = 100; y < 200; ++y)
+        for (int x = 150; x < 300; ++x) {
+            if (px.colorAt(x, y) != RGB(255, 0, 0)) continue;
+            ++red;
+            if (x > 252) ++redRightOf;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(0, redRightOf);
+}
+
+TEST(Base, ModernFacesAreHalfAsWideAsHigh) {
+    memoryView v(300, 200, 300, 200);
+    fontSpec f{"modern", 20, 0};
+    v.dev.setFont(&f);
+    v.dev.selectFont(100, 0);
+    EXPECT_EQ((v.dev.fontHeight + 1) / 2, v.dev.fontCharWidth);
+    v.dev.selectFont(100, 1);
+    EXPECT_EQ(0, v.dev.fontCharWidth);
+}
+
 // ---- The fixture page ---------------------------------------------------------------------------
 
 std::string referencePath() { return std::string(SUITE_TEST_FIXTURES) + "/fixture_page.ppm"; }
