@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+
+#include "editor/draw/colornames.h"
 #include "editor/draw/devices/gdibase.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/ui/paint.h"
@@ -107,6 +110,51 @@ void CColorCombo::drawItem(const DRAWITEMSTRUCT* item) {
     }
     if ((item->itemAction & ODA_FOCUS) || ((item->itemAction & ODA_DRAWENTIRE) && (item->itemState & ODS_FOCUS)))
         DrawFocusRect(dc, &r);
+}
+
+// ---- Marker colours ----------------------------------------------------------------------------
+
+namespace {
+const char* const traceDefaults[12] = {"BRIGHTGREEN", "BRIGHTRED",  "BRIGHTBLUE", "BRIGHTYELLOW",
+                                       "BRIGHTMAGENTA", "BRIGHTCYAN", "MUSTARD", "PINK",
+                                       "LIGHTGREEN", "DARKPINK",   "LIGHTBLUE", "PURPLE"};
+}  // namespace
+
+void COstleColorCombo::fill() {
+    resetContent();
+    addColor(RGB(255, 255, 255), "None", kindName);
+    const int n = std::min(cfg_NUMTRACECOLORS.value, 12);
+    for (int i = 1; i <= n; ++i) {
+        char key[16], buffer[128];
+        std::snprintf(key, sizeof key, "trace_%d", i);
+        const char* text = store_ ? store_->getString("OSTLE DISPLAY COLORS", key, buffer, sizeof buffer) : nullptr;
+        if (!text) text = traceDefaults[i - 1];
+        std::string name;
+        COLORREF value = 0;
+        colorTable::resolveColorName(text, &name, &value);  // an unreadable text gives what the table answers
+        addColor(value, text, kindSwatch);
+    }
+    if (combo_) SendMessage(combo_, CB_SETCURSEL, 0, 0);
+}
+
+void COstleColorCombo::selectNextColour() {
+    const int at = combo_ ? static_cast<int>(SendMessage(combo_, CB_GETCURSEL, 0, 0)) : -1;
+    if (at < 1) return;
+    const int count = static_cast<int>(entries_.size());
+    SendMessage(combo_, CB_SETCURSEL, static_cast<WPARAM>(at + 1 < count ? at + 1 : 1), 0);
+}
+
+int COstleColorCombo::getSelectedColour(COLORREF* out, char* name, int len) const {
+    const int at = getSelected(out, name, len);
+    if (at > 0) return at;
+    if (name && len > 0) name[0] = '\0';
+    return 0;
+}
+
+void COstleColorCombo::selectionConfirmed() {
+    COLORREF c = 0;
+    char name[100];
+    if (getSelectedColour(&c, name, sizeof name) > 0 && onChosen) onChosen(c, name);
 }
 
 // ---- Arrow-head sizes ---------------------------------------------------------------------------

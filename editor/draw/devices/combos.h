@@ -44,6 +44,28 @@ protected:
     std::vector<entry> entries_;
 };
 
+class cfgStore;
+
+// The marker (waveform) colours: "None" first, then the colours of the settings keys "trace_1" to
+// "trace_12" of section "OSTLE DISPLAY COLORS" (NUMTRACECOLORS of them, at most twelve; a missing
+// key takes its default), each named by its text.
+class COstleColorCombo : public CColorCombo {
+public:
+    // The store the keys are read from (null: every key takes its default).
+    explicit COstleColorCombo(const cfgStore* store = nullptr) : store_(store) {}
+    void fill() override;
+    // From item 1 on, the next item, wrapping to item 1 ("None" is never chosen this way).
+    void selectNextColour();
+    // The index when an item above 0 is selected; otherwise the name is emptied and 0 returned.
+    int getSelectedColour(COLORREF* out, char* name, int len) const;
+    // Called when the user confirms a choice in the drop-down (the view applies it to its markers).
+    void (*onChosen)(COLORREF colour, const char* name) = nullptr;
+    void selectionConfirmed();
+
+private:
+    const cfgStore* store_;
+};
+
 // The nine arrow-head sizes: {width, length} of the small, medium and large configured sizes.
 struct arrowSize {
     int width, length;

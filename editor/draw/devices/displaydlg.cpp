@@ -35,6 +35,12 @@ void registerDisplayDialogResources(HINSTANCE instance) {
                      pushButton("Restore All Defaults", idRestoreDefaults, 223, 181, 100, 14, WS_TABSTOP)},
                     kDialogStyle | DS_CENTER},
                    instance);
+    registerDialog({"#153", "Marker Color", {0, 0, 160, 60},
+                    {comboBox(1068, 7, 7, 146, 14, CBS_DROPDOWNLIST),
+                     defPushButton("OK", IDOK, 50, 40, 50, 14, WS_TABSTOP),
+                     pushButton("Cancel", IDCANCEL, 104, 40, 50, 14, WS_TABSTOP)},
+                    kDialogStyle | DS_CENTER},
+                   instance);
     for (auto& [name, caption] : {std::pair{"#147", "General"}, std::pair{"#148", "Graphics"}, std::pair{"#149", "Text"}}) {
         std::vector<ControlTemplate> controls{ltext(caption, idPageCaption, 0, 0, 1, 1, WS_DISABLED)};
         if (std::string(name) == "#147") {

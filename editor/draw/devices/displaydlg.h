@@ -88,5 +88,6 @@ private:
 using displayRefreshReceiver = void (*)();
 displayRefreshReceiver setDisplayRefreshReceiver(displayRefreshReceiver receiver);
 
-// Registers the templates of the dialog and its pages (106, 147, 148, 149).
+// Registers the templates of the dialog and its pages (106, 147, 148, 149) and of the Marker
+// Color dialog (153).
 void registerDisplayDialogResources(HINSTANCE instance);

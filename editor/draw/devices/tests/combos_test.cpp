@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/draw/devices/combos.h"
+#include "editor/draw/devices/displaydlg.h"
+#include "editor/draw/devices/markercolor.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/appshell.h"
 #include "editor/draw/devices/tests/devtest.h"
 #include "platform/gfx/device.h"
 #include "platform/ui/comctl.h"
@@ -94,6 +98,50 @@ TEST_F(Combos, ArrowHeadSizes) {
     MEASUREITEMSTRUCT m;
     a.measureItem(&m);
     EXPECT_EQ(20u, m.itemHeight);
+}
+
+}  // namespace
+
+namespace {
+
+class MarkerColours : public Combos {};
+
+TEST_F(MarkerColours, NoneThenTheConfiguredTraceColours) {
+    const int kept = cfg_NUMTRACECOLORS.value;
+    for (auto [configured, shown] : {std::pair{3, 3}, std::pair{20, 12}}) {
+        cfg_NUMTRACECOLORS.value = configured;
+        COstleColorCombo c;
+        c.attach(combo);
+        c.fill();
+        ASSERT_EQ(static_cast<std::size_t>(shown + 1), c.entries().size()) << configured;
+        EXPECT_EQ("None", c.entries()[0].name);
+        EXPECT_EQ(CColorCombo::kindName, c.entries()[0].kind);
+        EXPECT_EQ("BRIGHTGREEN", c.entries()[1].name);
+        EXPECT_EQ(CColorCombo::kindSwatch, c.entries()[1].kind);
+        char name[32] = "x";
+        COLORREF colour = 0;
+        EXPECT_EQ(0, c.getSelectedColour(&colour, name, sizeof name));  // "None"
+        EXPECT_STREQ("", name);
+        c.selectNextColour();  // nothing from "None"
+        EXPECT_EQ(0, static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0)));
+        SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(shown), 0);
+        c.selectNextColour();  // the last wraps to item 1
+        EXPECT_EQ(1, c.getSelectedColour(&colour, name, sizeof name));
+        EXPECT_STREQ("BRIGHTGREEN", name);
+    }
+    cfg_NUMTRACECOLORS.value = kept;
+}
+
+TEST_F(MarkerColours, TheDialogKeepsTheChosenIndexOnOk) {
+    registerDisplayDialogResources(resourceModule());
+    mgrMarkerColor d;
+    responder->onDialog("#153").select(idMarkerColourCombo, 2).press(IDOK);
+    d.runModalHwnd(0);
+    EXPECT_EQ(2, d.selected);
+    mgrMarkerColor cancelled;
+    responder->onDialog("#153").select(idMarkerColourCombo, 3).press(IDCANCEL);
+    cancelled.runModalHwnd(0);
+    EXPECT_EQ(-1, cancelled.selected);
 }
 
 }  // namespace
