@@ -12,7 +12,7 @@
 
 #include <string>
 
-// Command codes (wParam) of the requests the client sends.
+// Command codes (wParam) of the requests the programs and the bridge send.
 enum ipcCode : WORD {
     IPC_CONNECT = 10,
     IPC_DISCONNECT = 11,
@@ -20,7 +20,9 @@ enum ipcCode : WORD {
     IPC_APP_NAME = 14,
     IPC_CHILD_STARTED = 15,
     IPC_WATCH_APP = 16,
+    IPC_APP_ENDED = 17,
     IPC_START_APP = 18,
+    IPC_PUTENV = 19,
     IPC_FILE_OPEN = 20,
     IPC_FILE_HOLDER = 21,
     IPC_FILE_CLOSE = 22,
@@ -28,6 +30,7 @@ enum ipcCode : WORD {
     IPC_FILE_CLEAR_FLAGS = 25,
     IPC_FILE_QUERY_FLAGS = 26,
     IPC_COMMAND = 30,
+    IPC_APP_ALIVE = 31,
     IPC_TOOL_STATUS = 50,
     IPC_START_APP_WAIT = 71,
 };

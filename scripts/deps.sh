@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev
   libx11-dev zlib1g-dev
-  xvfb xauth fonts-dejavu-core xdotool
+  xvfb xauth fonts-dejavu-core xdotool xclip
   poppler-utils
   ngspice
 )

@@ -1,6 +1,8 @@
 #include "editor/tools/analysisset.h"
 
 #include "editor/foundation/zfile.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/modelscan.h"
 #include "editor/netlist/aliasclient.h"
 
 #include <cstring>
@@ -18,8 +20,12 @@ analysisSetupSet::analysisSetupSet() {
     records_[indexTF] = std::make_unique<analysisSetupTF>();
     records_[indexOP] = std::make_unique<analysisSetupOP>();
     records_[indexSENS] = std::make_unique<analysisSetupSENS>();
-    for (int i : {int(indexOPTIONS), int(indexOstle), int(indexINCL), int(indexIMPL), int(indexOPTPARAM), int(indexXILINX)})
-        records_[i] = std::make_unique<analysisSetupKept>();
+    records_[indexOPTIONS] = std::make_unique<analysisSetupOPTIONS>();
+    records_[indexOstle] = std::make_unique<analysisSetupOstle>();
+    records_[indexINCL] = std::make_unique<analysisSetupINCL>();
+    records_[indexIMPL] = std::make_unique<analysisSetupIMPL>();
+    records_[indexOPTPARAM] = std::make_unique<analysisSetupOPTPARAM>();
+    records_[indexXILINX] = std::make_unique<analysisSetupXILINX>();
 }
 
 analysisSetupSet::~analysisSetupSet() = default;
@@ -30,8 +36,30 @@ analysisSetup* analysisSetupSet::record(int index) const {
 
 int analysisSetupSet::editSetup(int index, const std::function<int(analysisSetup&)>& dialog) {
     analysisSetup* r = record(index);
-    if (!r || !dialog) return 0;
-    int result = dialog(*r);
+    if (!r) return 0;
+    int result = 0;
+    if (index == indexOPTPARAM) {
+        result = 1;  // no dialog
+    } else if (!dialog) {
+        return 0;
+    } else if (index == indexOstle) {
+        const analysisSetupOstle before = *ostle();
+        result = dialog(*r);
+        if (result != 0 && ostle()->sameAs(before)) result = 0;
+    } else {
+        result = dialog(*r);
+    }
+    if (result != 0) {
+        r->setDefined();
+        changed_ = 1;
+    }
+    return result;
+}
+
+int analysisSetupSet::editSetupDigital(int index, const std::function<int(analysisSetup&, analysisSetupIMPL&)>& dialog) {
+    if ((index != indexOPTIONS && index != indexPARAM) || !dialog) return 0;
+    analysisSetup* r = record(index);
+    int result = dialog(*r, *impl());
     if (result != 0) {
         r->setDefined();
         changed_ = 1;
@@ -151,4 +179,114 @@ void analysisSetupSet::setTranTimes(const std::string& finalTime, const std::str
     tran->texts[1] = finalTime;
     tran->texts[0] = printStep ? *printStep : finalTime;
     tran->setDefined();
+}
+
+void analysisSetupSet::setOstle(int csdf, int dataCollection, int collectAll, int autoRun, int startup, int monitor) {
+    analysisSetupOstle* o = ostle();
+    o->csdf = csdf;
+    o->dataCollection = dataCollection;
+    o->collectAll = collectAll;
+    o->autoRun = autoRun;
+    o->startup = startup;
+    o->monitor = monitor;
+    o->setDefined();
+    changed_ = 1;
+}
+
+bool analysisSetupSet::implEnabledAndText(std::string& text, int* enabled) const {
+    if (enabled) *enabled = impl()->isEnabled();
+    if (!impl()->implemented) return false;
+    text = impl()->texts[0];
+    return true;
+}
+
+void analysisSetupSet::implTexts(std::string& power, std::string& ground) const {
+    power = impl()->texts[1];
+    ground = impl()->texts[2];
+}
+
+void analysisSetupSet::implNumbers(std::string& adLevel, std::string& timingMode) const {
+    adLevel = std::to_string(impl()->adLevel);
+    timingMode = std::to_string(impl()->timingMode);
+}
+
+void analysisSetupSet::setImpl(const std::string& text, int flag) {
+    impl()->implemented = flag;
+    impl()->texts[0] = text;
+    impl()->setDefined();
+}
+
+const char* analysisSetupSet::xilinxUserXnfFile() const {
+    const fpgaSettings& s = xilinx()->settings;
+    return s.mode == fpgaSettings::userXnf ? s.xnfFile.c_str() : nullptr;
+}
+
+int analysisSetupSet::addSetupFile(const std::string& file, int kind) { return files()->addFile(file, kind); }
+
+std::string analysisSetupSet::optionValue(int nameMessage) const {
+    const int i = analysisSetupOPTIONS::indexOfMessage(nameMessage);
+    return i < 0 ? std::string() : options()->values[i];
+}
+
+void analysisSetupSet::setOptionValue(int nameMessage, const std::string& text) {
+    const int i = analysisSetupOPTIONS::indexOfMessage(nameMessage);
+    analysisSetupOPTIONS* o = options();
+    if (i < 0 || o->values[i] == text) return;
+    o->values[i] = text;
+    o->valueSet[i] = 1;
+    o->setDefined();
+}
+
+int analysisSetupSet::toggleOptParam() {
+    analysisSetupOPTPARAM* p = recordAs<analysisSetupOPTPARAM>(indexOPTPARAM);
+    p->value = ~p->value;
+    p->setDefined();
+    return p->value;
+}
+
+std::string analysisSetupSet::findModelFile(const std::string& name, int& status, const char* stimulusKind,
+                                            int searchAll, int noDefaults) const {
+    std::string path;
+    status = 0;
+    const std::string searchPath = cfg_LIBPATH.value;
+    const analysisSetupINCL* f = files();
+    std::vector<std::string> lists;
+    if (stimulusKind)
+        lists = {f->stimuli};
+    else
+        lists = {f->libraries, f->includes};
+    for (const std::string& list : lists) {
+        for (const std::string& file : analysisSetupINCL::names(list)) {
+            std::string found;
+            int rc = scanIncludeFiles(file.c_str(), searchPath, name, found, stimulusKind, searchAll);
+            if (status == 0) {
+                status = rc;
+                if (rc > 0) path = found;
+            }
+            if (rc > 0 && !searchAll) break;
+        }
+        if (status > 0) break;
+    }
+    if (!(status != 0 && (!searchAll || noDefaults))) {
+        std::string found;
+        int rc = scanIncludeFiles(nullptr, searchPath, name, found, stimulusKind, noDefaults ? 0 : searchAll);
+        if (status == 0) {
+            status = rc;
+            if (rc > 0) path = found;
+        }
+    }
+    return path;
+}
+
+int analysisSetupSet::collectLibraryFiles(std::vector<std::string>& list) const {
+    const std::string searchPath = cfg_LIBPATH.value;
+    const analysisSetupINCL* f = files();
+    std::vector<std::string> missing;
+    for (const std::string* l : {&f->libraries, &f->includes, &f->stimuli})
+        for (const std::string& file : analysisSetupINCL::names(*l))
+            collectIncludedFiles(file.c_str(), searchPath, list, missing);
+    collectIncludedFiles(nullptr, searchPath, list, missing);
+    const double none = std::numeric_limits<double>::infinity();
+    for (const std::string& file : missing) reportMessageAt(msgCannotOpenFile, file.c_str(), nullptr, "", -1, none, none, false);
+    return 0;
 }

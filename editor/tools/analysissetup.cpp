@@ -1,5 +1,7 @@
 #include "editor/tools/analysissetup.h"
 
+#include "editor/tools/analysisparse.h"
+
 #include "editor/foundation/zfile.h"
 #include "editor/netlist/aliasclient.h"
 
@@ -31,106 +33,9 @@ bool analysisLines::next(std::string& line, bool raw) {
 
 // --- Shared helpers ----------------------------------------------------------------------------
 
+using namespace analysisParse;
+
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string withoutEnding(std::string line) {
-    std::size_t end = line.find_first_of("\r\n");
-    if (end != std::string::npos) line.erase(end);
-    return line;
-}
-
-// A decimal integer as "%d" reads it: blanks, an optional sign, digits. `at` moves past it.
-bool readInt(std::string_view text, std::size_t& at, int& value) {
-    std::size_t i = at;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    std::size_t start = i;
-    if (i < text.size() && text[i] == '+') start = ++i;
-    const char* first = text.data() + start;
-    auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-    if (ec != std::errc()) return false;
-    at = static_cast<std::size_t>(end - text.data());
-    return true;
-}
-
-// The keyword word and up to `count` integers of a header line; the number read. `rest` receives
-// the text after the last integer read and one blank.
-int readHeader(const std::string& line, int* values, int count, std::string* rest = nullptr) {
-    std::size_t at = 0;
-    while (at < line.size() && !isBlank(line[at])) ++at;
-    int n = 0;
-    while (n < count && readInt(line, at, values[n])) ++n;
-    if (rest) {
-        if (at < line.size() && isBlank(line[at])) ++at;
-        *rest = line.substr(at);
-    }
-    return n;
-}
-
-// "+" then one or two indices, one blank and the text (not empty).
-bool readContinuation(const std::string& line, int indices, int* index, std::string& text) {
-    if (line.empty() || line[0] != '+') return false;
-    std::size_t at = 1;
-    for (int i = 0; i < indices; ++i)
-        if (!readInt(line, at, index[i])) return false;
-    if (at >= line.size() || !isBlank(line[at]) || at + 1 >= line.size()) return false;
-    text = line.substr(at + 1);
-    return true;
-}
-
-// Reads the continuation lines of a record; `store` (indices, text) answers false for an index it
-// does not take. Leaves in `line` the first line that is no continuation; false at end of file.
-template <typename Store>
-bool readContinuations(analysisLines& lines, std::string& line, int& status, int message, int indices, Store store) {
-    for (;;) {
-        if (!lines.next(line, false)) {
-            line.clear();
-            return false;
-        }
-        if (line[0] != '+') return true;
-        int index[2] = {0, 0};
-        std::string text;
-        if (!readContinuation(line, indices, index, text) || !store(index, text)) {
-            status = message;
-            return true;
-        }
-    }
-}
-
-// After a header-only record: the next line, with comment and blank-line skipping.
-bool nextLine(analysisLines& lines, std::string& line) {
-    if (lines.next(line, false)) return true;
-    line.clear();
-    return false;
-}
-
-// The header of a record of one line, "<keyword> <enabled>[ <rest>]": false with `status` set to
-// `message` when the number is missing.
-bool readEnabledLine(std::string& line, int& status, int message, int& enabled, std::string* rest = nullptr) {
-    line = withoutEnding(line);
-    int v[1];
-    if (readHeader(line, v, 1, rest) < 1) {
-        status = message;
-        return false;
-    }
-    enabled = v[0];
-    return true;
-}
-
-int put(zfile& file, const std::string& text) { return text.empty() ? 0 : file.write(text.data(), 1, text.size()); }
-
-std::string numbers(const char* keyword, std::initializer_list<int> values) {
-    std::string line = keyword;
-    for (int v : values) line += ' ' + std::to_string(v);
-    return line;
-}
-
-// "+<index> <text>" lines of the non-empty texts, in the order given.
-void appendTexts(std::string& out, const std::string* texts, std::initializer_list<int> order, const char* lead = "+") {
-    for (int i : order)
-        if (!texts[i].empty()) out += lead + std::to_string(i) + ' ' + texts[i] + '\n';
-}
 
 void keep(int& result, int status) {
     if (result == 0) result = status;
@@ -169,19 +74,6 @@ std::string resolveDevice(const aliasClient& aliases, const std::string& name, c
         keep(result, msgSourceDeviceMissing);
     }
     return device;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && isBlank(text[at])) ++at;
-        std::size_t end = at;
-        while (end < text.size() && !isBlank(text[end])) ++end;
-        if (end > at) out.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return out;
 }
 
 // A command built field by field into lines of at most 80 characters; continuation lines begin
@@ -725,27 +617,3 @@ int analysisSetupSENS::writeCommands(zfile& circuit, const aliasClient& aliases,
     if ((rc = put(circuit, sens.finish())) != 0) return rc;
     return result;
 }
-
-// --- Records kept as they stand ----------------------------------------------------------------
-
-bool analysisSetupKept::readLine(analysisLines& lines, std::string& line, int&) {
-    keptLines.push_back(withoutEnding(line));
-    defined_ = 1;
-    for (;;) {
-        if (!lines.next(line, false)) {
-            line.clear();
-            return false;
-        }
-        if (line[0] != '+') return true;
-        keptLines.push_back(line);
-    }
-}
-
-int analysisSetupKept::writeRecord(zfile& file) const {
-    if (!defined_) return 0;
-    std::string out;
-    for (const std::string& line : keptLines) out += line + '\n';
-    return put(file, out);
-}
-
-int analysisSetupKept::writeCommands(zfile&, const aliasClient&, const analysisReportContext&) { return 0; }

@@ -230,15 +230,3 @@ public:
     bool readLine(analysisLines& lines, std::string& line, int& status) override;
     int writeRecord(zfile& file) const override;
 };
-
-// The records of the option, waveform-viewer, file, implementation, optimizer and FPGA settings
-// as they stand in the file: their header and continuation lines are kept and written back
-// unchanged, so a design keeps them whole. They write no command.
-class analysisSetupKept : public analysisSetup {
-public:
-    std::vector<std::string> keptLines;
-
-    int writeCommands(zfile& circuit, const aliasClient& aliases, const analysisReportContext& context) override;
-    bool readLine(analysisLines& lines, std::string& line, int& status) override;
-    int writeRecord(zfile& file) const override;
-};

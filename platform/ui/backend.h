@@ -7,6 +7,7 @@
 // display. The scripted responder (responder.h) is a headless backend with answers.
 #pragma once
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/msgbox.h"
 
@@ -33,6 +34,20 @@ public:
     virtual void moveCursor(int x, int y);
     virtual void clipCursor(const RECT* rect);
     virtual void beep(UINT type);
+    // The menu bar of a window changed (SetMenu, DrawMenuBar, items added, removed or changed).
+    virtual void menuChanged(HWND window);
+    // A context menu (TrackPopupMenu) at a screen point: the id the user chose, 0 for none. The
+    // popup's WM_INITMENUPOPUP has been sent. The headless backend reports it as unexpected.
+    virtual UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
+
+    // ---- Clipboard ------------------------------------------------------------------------------
+    // The program put `formats` (format number and bytes; registered formats by name too) on the
+    // clipboard, and reads what is there now. The headless backend keeps them in the process.
+    virtual void clipboardWrite(const std::vector<ClipboardItem>& formats);
+    virtual std::vector<ClipboardItem> clipboardRead();
+    // Whether the clipboard holds a format (by number, or by name for a registered one), without
+    // reading it (update handlers ask this often).
+    virtual bool clipboardHas(UINT format, const std::string& name);
 
     // ---- Modal loops --------------------------------------------------------------------------
     // A modal dialog's loop starts and ends (name: its template name).

@@ -2,6 +2,7 @@
 #include "platform/ui/ui_internal.h"
 
 #include "platform/base/nocase.h"
+#include "platform/ui/menu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,11 @@ void Backend::cursorChanged(HCURSOR, int) {}
 void Backend::moveCursor(int, int) {}
 void Backend::clipCursor(const RECT*) {}
 void Backend::beep(UINT) {}
+void Backend::menuChanged(HWND) {}
+UINT Backend::trackPopupMenu(HWND, HMENU, int, int) {
+    reportFailure("unexpected popup menu");
+    return 0;
+}
 void Backend::modalStarted(HWND, const std::string&) {}
 void Backend::modalEnded(HWND, const std::string&, INT_PTR) {}
 
@@ -143,6 +149,9 @@ void resetForTests() {
     detail::resetHelp();
     detail::resetCommonDialogs();
     detail::resetUpDown();
+    detail::resetFrames();
+    resetMenus();
+    resetClipboard();
     CoreState& s = core();
     s.controls.clear();
     s.failures.clear();
@@ -165,6 +174,7 @@ void registerControlClasses() {
     detail::registerTabClass();
     detail::registerTreeViewClass();
     detail::registerListViewClass();
+    detail::registerBarClasses();
 }
 
 namespace detail {

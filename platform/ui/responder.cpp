@@ -250,8 +250,23 @@ void ScriptedResponder::cancelNext(const std::string& kind) {
     addCommon(kind, kind + " (cancel)", [](const void*, void*) { return false; });
 }
 
+void ScriptedResponder::onPopupMenu(UINT id) { popupAnswers_.emplace_back(id, false); }
+
+UINT ScriptedResponder::trackPopupMenu(HWND owner, HMENU menu, int x, int y) {
+    for (auto& [id, used] : popupAnswers_) {
+        if (used) continue;
+        used = true;
+        events_.push_back("popup " + std::to_string(id));
+        return id;
+    }
+    return HeadlessBackend::trackPopupMenu(owner, menu, x, y);
+}
+
 std::vector<std::string> ScriptedResponder::unused() const {
     std::vector<std::string> out;
+    for (const auto& [id, used] : popupAnswers_) {
+        if (!used) out.push_back("popup " + std::to_string(id));
+    }
     for (const auto& d : dialogs_) {
         if (!d->used_) out.push_back("dialog " + d->name_);
     }

@@ -92,12 +92,14 @@ public:
     void onPrintDialog(std::function<bool(const PrintDialogRequest&, PrintDialogAnswer&)> answer);
     void onPageSetupDialog(std::function<bool(const PageSetupRequest&, PageSetupAnswer&)> answer);
     void onFolderDialog(const std::string& folder);
+    // The next context menu (TrackPopupMenu) is answered with command `id` (0: dismissed).
+    void onPopupMenu(UINT id);
     // Cancel for the next common dialog of that kind: "file", "color", "font", "print", "page",
     // "folder".
     void cancelNext(const std::string& kind);
 
     // What was shown, in order: "dialog DLGEDIT1", "box <caption>: <text> -> 6", "file open",
-    // "file save", "color", "font", "print", "page", "folder".
+    // "file save", "color", "font", "print", "page", "folder", "popup <id>".
     const std::vector<std::string>& events() const { return events_; }
     const std::vector<ShownBox>& boxes() const { return boxes_; }
     const std::vector<FileDialogRequest>& fileRequests() const { return fileRequests_; }
@@ -114,8 +116,10 @@ public:
     bool printDialog(const PrintDialogRequest& request, PrintDialogAnswer& answer) override;
     bool pageSetupDialog(const PageSetupRequest& request, PageSetupAnswer& answer) override;
     bool folderDialog(const FolderDialogRequest& request, std::string& folder) override;
+    UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) override;
 
 private:
+    std::vector<std::pair<UINT, bool>> popupAnswers_;  // id, used
     struct Common {
         std::string kind;
         std::string what;

@@ -200,6 +200,10 @@ void resetCursors();
 void resetHelp();
 void resetCommonDialogs();
 void resetUpDown();
+// Frames, bars and documents (frame.cpp, bars.cpp).
+void resetFrames();
+void registerBarClasses();
+void resetBars();
 
 // Entries for a list filled from a path pattern ("dir/*.sch"): file names, "[folder]" with
 // DDL_DIRECTORY, sorted; ok is false when the folder cannot be read. (dirlist.cpp)

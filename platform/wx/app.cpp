@@ -255,6 +255,11 @@ public:
     void moveCursor(int x, int y) override { detail::moveCursor(x, y); }
     void clipCursor(const RECT*) override {}  // the desktop keeps the pointer free
     void beep(UINT) override { wxBell(); }
+    void menuChanged(HWND window) override { detail::menuChanged(window); }
+    UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) override { return detail::trackPopupMenu(owner, menu, x, y); }
+    void clipboardWrite(const std::vector<ui::ClipboardItem>& formats) override { detail::clipboardWrite(formats); }
+    std::vector<ui::ClipboardItem> clipboardRead() override { return detail::clipboardRead(); }
+    bool clipboardHas(UINT format, const std::string& name) override { return detail::clipboardHas(format, name); }
     void modalStarted(HWND, const std::string&) override { flushMirrors(); }
     void modalEnded(HWND, const std::string&, INT_PTR) override { scheduleFlush(); }
 

@@ -70,6 +70,7 @@ struct MirrorState {
     std::unordered_map<HWND, std::unique_ptr<Mirror>> mirrors;
     std::set<HWND> dirty;
     std::set<HWND> fromNative;  // windows whose geometry is being set from the native side
+    std::set<HWND> restack;     // parents whose children changed their stacking order
     int applying = 0;
     HWND pointerOver = 0;
     wxWindow* captured = nullptr;
@@ -468,6 +469,14 @@ private:
             SetCursor(wxCursor(stockCursor(st().cursor, st().showCount)));
         }
         if (t == wxEVT_ENTER_WINDOW) return;
+        if (t == wxEVT_MOTION) {
+            // Toolbar buttons have the tooltip of their command.
+            const wxString tip = toWx(toolTipAt(hwnd_, p.x, p.y));
+            if (tip != GetToolTipText()) {
+                if (tip.empty()) UnsetToolTip();
+                else SetToolTip(tip);
+            }
+        }
         const bool dbl = (classStyle() & CS_DBLCLKS) != 0;
         UINT msg = 0;
         if (t == wxEVT_MOTION) msg = WM_MOUSEMOVE;
@@ -1104,6 +1113,7 @@ Mirror* ensureMirror(HWND hwnd) {
     applyGeometry(*raw);
     syncNative(*raw);
     makeChildren(hwnd);
+    if (raw->frame) frameMade(hwnd);
     applyVisibility(*raw);
     if (raw->frame && raw->frame->IsShown()) {
         // The ui layer's focus inside the new frame shows natively too.
@@ -1150,6 +1160,7 @@ void forget(HWND hwnd) {
         }
     }
     if (m->frame) {
+        frameForgotten(hwnd);
         m->frame->Hide();
         m->frame->Destroy();
     } else if (m->window) {
@@ -1230,6 +1241,7 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
             } else {
                 markDirty(hwnd);
                 if (!m->frame) applyVisibility(*m);
+                else frameMade(hwnd);
             }
         }
         break;
@@ -1242,6 +1254,13 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
         ensureMirror(hwnd);
         break;
     case C::zOrder:
+        // Overlapping children (MDI windows) stack on screen as they do in the ui layer; the
+        // order is taken at the next flush, once the ui layer has made the change.
+        if (Mirror* m = find(hwnd); m && !m->frame && GetParent(hwnd)) {
+            st().restack.insert(GetParent(hwnd));
+            scheduleFlush();
+        }
+        break;
     case C::invalidated:
         break;
     case C::focus:
@@ -1283,6 +1302,30 @@ void moveCursor(int x, int y) {
 
 void flushMirrors() {
     MirrorState& s = st();
+    const std::set<HWND> restack = std::move(s.restack);
+    s.restack.clear();
+    for (HWND parent : restack) {
+        if (!IsWindow(parent)) continue;
+        Applying a;
+        // The toolkit draws a window's children in the order of its list: the ui layer's top
+        // child goes to the end of that list (out to the top-level frame and back), so that it
+        // shows above the children it overlaps.
+        Mirror* top = nullptr;
+        for (HWND c = GetWindow(parent, GW_CHILD); c && !top; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (Mirror* m = find(c); m && m->window && isContainer(*m) && !m->frame && m->window->IsShown()) top = m;
+        }
+        if (!top) continue;
+        wxWindow* native = top->window->GetParent();
+        wxWindow* outer = wxGetTopLevelParent(top->window);
+        if (!native || !outer || outer == native || native->GetChildren().GetLast()->GetData() == top->window) continue;
+        const wxPoint at = top->window->GetPosition();
+        top->window->Reparent(outer);
+        top->window->Reparent(native);
+        top->window->Move(at);
+        top->window->Refresh();
+        // Moving the window took the native focus away from it or its children.
+        if (HWND f = GetFocus()) applyFocus(f);
+    }
     const std::set<HWND> dirty = std::move(s.dirty);
     s.dirty.clear();
     for (HWND h : dirty) {
@@ -1324,6 +1367,16 @@ wxWindow* nativeOwner(HWND hwnd) {
         if (!any) any = m->frame;
     }
     return any;
+}
+
+wxFrame* nativeFrame(HWND hwnd) {
+    Mirror* m = find(hwnd);
+    return m ? m->frame : nullptr;
+}
+
+wxWindow* nativeCanvas(HWND hwnd) {
+    Mirror* m = find(hwnd);
+    return m && isContainer(*m) ? m->window : nullptr;
 }
 
 bool nativeScreenRect(HWND hwnd, RECT& rect) {

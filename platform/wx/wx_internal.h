@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class wxString;
 class wxWindow;
+class wxFrame;
 
 namespace wxui::detail {
 
@@ -38,6 +40,23 @@ void destroyAllMirrors();
 wxWindow* nativeOwner(HWND hwnd);
 bool nativeScreenRect(HWND hwnd, RECT& rect);
 bool saveScreenshot(const std::string& path, HWND hwnd);
+
+// The native frame of a top-level window and the canvas of any mirrored window (null when none).
+wxFrame* nativeFrame(HWND hwnd);
+wxWindow* nativeCanvas(HWND hwnd);
+
+// ---- Frames (frames.cpp) ------------------------------------------------------------------------
+// A top-level window got its native frame, or its extended style changed: its menu bar and its
+// drop target follow the ui window.
+void frameMade(HWND hwnd);
+void menuChanged(HWND hwnd);
+void frameForgotten(HWND hwnd);
+UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
+void clipboardWrite(const std::vector<ui::ClipboardItem>& formats);
+std::vector<ui::ClipboardItem> clipboardRead();
+bool clipboardHas(UINT format, const std::string& name);
+// The tooltip of the toolbar button under a point of a toolbar's canvas ("" for none).
+std::string toolTipAt(HWND bar, int x, int y);
 
 // The X server connection's descriptor (-1 when the screen is not an X server). (xdisplay.cpp)
 int screenConnectionFd();

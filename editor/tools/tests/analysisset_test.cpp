@@ -62,18 +62,23 @@ TEST_F(AnalysisSetTest, EveryKeywordReadsAndWritesBackUnchanged) {
     EXPECT_EQ(writeSection(set), expected);
 
     // Keyword precedence: ".opt_param" is not the options record, ".TEMP" is not ".TF".
-    auto* options = set.recordAs<analysisSetupKept>(analysisSetupSet::indexOPTIONS);
-    auto* optParam = set.recordAs<analysisSetupKept>(analysisSetupSet::indexOPTPARAM);
-    ASSERT_EQ(options->keptLines.size(), 2u);
-    EXPECT_EQ(options->keptLines[0], ".options 1 0 1");
-    ASSERT_EQ(optParam->keptLines.size(), 1u);
-    EXPECT_EQ(optParam->keptLines[0], ".opt_param -1");
+    auto* options = set.recordAs<analysisSetupOPTIONS>(analysisSetupSet::indexOPTIONS);
+    EXPECT_EQ(options->switches[3], 1);   // LIST
+    EXPECT_EQ(options->switches[16], 1);  // OLDTLINETSTEP
+    EXPECT_EQ(options->values[25], "0.01");
+    EXPECT_EQ(options->valueSet[17], 1);
+    EXPECT_EQ(set.optParamMode(), -1);
     EXPECT_EQ(set.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures, "0 27 50");
     auto* tf = set.recordAs<analysisSetupTF>(analysisSetupSet::indexTF);
     EXPECT_EQ(tf->outputVariable, "V(OUT)");
     EXPECT_EQ(tf->inputSource, "V1");
-    EXPECT_EQ(set.recordAs<analysisSetupKept>(analysisSetupSet::indexXILINX)->keptLines[0], ".XILINX 1 2");
-    EXPECT_EQ(set.recordAs<analysisSetupKept>(analysisSetupSet::indexINCL)->keptLines.size(), 6u);
+    EXPECT_STREQ(set.xilinxUserXnfFile(), "user.xnf");
+    EXPECT_EQ(set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL)->libraries, "\"parts.lib\" \"more parts.lib\" ");
+    EXPECT_EQ(set.ostleDataCollection(), 1);
+    EXPECT_EQ(set.ostleStartup(), 1);
+    std::string impl;
+    EXPECT_TRUE(set.implEnabledAndText(impl, nullptr));
+    EXPECT_EQ(impl, "PAL16");
 
     auto* dc = set.recordAs<analysisSetupDC>(analysisSetupSet::indexDC);
     EXPECT_EQ(dc->blocks[1].texts[7], "0 25 50");

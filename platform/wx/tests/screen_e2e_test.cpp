@@ -4,6 +4,7 @@
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
 #include "testsupport/sandbox.h"
+#include "platform/wx/tests/screenlock.h"
 #include "platform/wx/tests/showcase.h"
 
 #include "platform/base/process.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +55,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        screenLock = std::make_unique<screentest::ScreenLock>();
         testsupport::SandboxTest::SetUp();
         dir = sandbox.path();
         logPath = dir + "/log.txt";
@@ -122,6 +125,7 @@ protected:
     }
 
     std::string dir, logPath, shotPath;
+    std::unique_ptr<screentest::ScreenLock> screenLock;
     plat::Process program;
 };
 

@@ -1,0 +1,322 @@
+// The real bridge program, started from a copy of the build's liaisor in the test's sandbox (with a
+// stand-in workspace manager beside it), talked to by this process's fake clients and by other
+// client processes.
+#include "bridge/ipcdes.h"
+#include "bridge/shell.h"
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
+#include "platform/base/system.h"
+#include "platform/base/window.h"
+#include "platform/base/xproc.h"
+#include "runtime/bridgeclient.h"
+#include "testsupport/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hexOf(DWORD id) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(id));
+    return buf;
+}
+
+class LiaisorTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        plat::resetWindowsForTests();
+        bridgeLink() = bridgeLinkState();
+        current = this;
+        bin = sandbox.folder("bin");
+        fs::copy_file(SUITE_BIN_DIR "/liaisor", bin + "/liaisor");
+        fs::copy_file(SUITE_TESTS_DIR "/bridge/bridge_standin_foliant", bin + "/foliant");
+        managerLog = sandbox / "foliant.log";
+        sandbox.setEnv("STANDIN_FOLIANT_LOG", managerLog);
+        ASSERT_EQ(0, plat::connectProcesses());
+        WNDCLASS c;
+        c.lpfnWndProc = clientProc;
+        c.lpszClassName = "LiaisorTestClient";
+        RegisterClass(&c);
+    }
+
+    void TearDown() override {
+        if (bridgeLink().messageId != 0) {
+            for (HWND w : connected) ask(w, IPC_DISCONNECT, "");
+        }
+        ipcSlotsClose();
+        bridgeLink() = bridgeLinkState();
+        for (auto& p : processes) {
+            if (p.pid() > 0 && !p.waitForExit(0)) ::kill(p.pid(), SIGKILL);
+            p.waitForExit(5000);
+        }
+        processes.clear();
+        plat::disconnectProcesses();
+        plat::resetWindowsForTests();
+        current = nullptr;
+    }
+
+    plat::Process& start(const std::vector<std::string>& arguments, int readyMs = 10000) {
+        plat::StartOptions o;
+        o.arguments = arguments;
+        o.readyTimeoutMs = readyMs;
+        processes.emplace_back();
+        EXPECT_EQ(0, processes.back().start(o)) << arguments[0];
+        if (readyMs >= 0) {
+            EXPECT_EQ(plat::ReadyState::Ready, processes.back().readyState()) << arguments[0];
+        }
+        return processes.back();
+    }
+    plat::Process& startBridge(const std::vector<std::string>& args = {}) {
+        std::vector<std::string> argv = {bin + "/liaisor"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return start(argv);
+    }
+
+    // A fake client: a window of this process; the first one opens the link.
+    HWND connect(const std::string& name, std::string* unique = nullptr) {
+        HWND w = CreateWindow("LiaisorTestClient", name.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        plat::publishWindow(w);
+        if (bridgeLink().messageId == 0) {
+            char buffer[64] = {};
+            unsigned capacity = sizeof buffer;
+            EXPECT_EQ(w, bridgeConnect(name.c_str(), w, buffer, &capacity, 0));
+            if (unique) *unique = buffer;
+        } else {
+            std::string reply;
+            EXPECT_EQ(1, ask(w, IPC_CONNECT, name + " 117707", &reply));
+            if (unique) *unique = reply.substr(reply.find(' ') + 1);
+        }
+        connected.push_back(w);
+        return w;
+    }
+    long ask(HWND as, WORD code, const std::string& text, std::string* reply = nullptr, DWORD target = 0) {
+        const DWORD saved = bridgeLink().ownId;
+        bridgeLink().ownId = as;
+        std::vector<char> buffer(1001, '\0');
+        unsigned length = 1000;
+        const long r = bridgeRequest(code, text.c_str(), target, buffer.data(), &length);
+        bridgeLink().ownId = saved;
+        if (reply) *reply = std::string(buffer.data(), std::min(length, 1000u)).c_str();
+        return r;
+    }
+    static std::string file(const std::string& path, int n) { return "\"" + path + "\" " + std::to_string(n); }
+
+    static bool pumpUntil(const std::function<bool()>& done, int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            plat::pumpPending();
+            plat::serviceWaitSources(10);
+        }
+        return true;
+    }
+    std::vector<std::string> managerStarts() const {
+        std::vector<std::string> out;
+        std::istringstream in(testsupport::readFile(managerLog));
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    static int freeSlots() {
+        const unsigned char* map = ipcSlotBase();
+        int n = 0;
+        for (int i = 0; map && i < ipcSlotCount; ++i) n += map[i] == 1;
+        return n;
+    }
+
+    static LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+        const DWORD saved = bridgeLink().ownId;
+        bridgeLink().ownId = hwnd;
+        ipcRecord* record = nullptr;
+        WORD code = 0;
+        LRESULT result = 0;
+        if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+            if (record && current) {
+                current->journal[hwnd].push_back(std::to_string(code) + " " + hexOf(record->sender) + " " +
+                                                 std::string(record->text));
+            }
+            bridgeReleaseRecord(record);
+            result = 1;
+        } else if (msg == WM_SYSCOMMAND && current) {
+            current->closes[hwnd]++;
+        } else {
+            result = DefWindowProc(hwnd, msg, wParam, lParam);
+        }
+        bridgeLink().ownId = saved;
+        return result;
+    }
+
+    static inline LiaisorTest* current = nullptr;
+    std::string bin;
+    std::string managerLog;
+    std::list<plat::Process> processes;
+    std::vector<HWND> connected;
+    std::map<HWND, std::vector<std::string>> journal;
+    std::map<HWND, int> closes;
+};
+
+TEST_F(LiaisorTest, OneBridgePerUserAndTheWorkspaceManagerStartedOnce) {
+    sandbox.setEnv("PARENT", "1234");  // what the bridge inherits is not passed on
+    plat::Process& bridge = startBridge({"-Embedding", "design.sch"});
+    EXPECT_TRUE(managerStarts().empty()) << "started for automation: no workspace manager yet";
+    EXPECT_NE(0u, FindWindow(bridgeWindowClass, bridgeWindowTitle));
+
+    // A second bridge ends at once, and so does a registration run.
+    plat::Process& second = start({bin + "/liaisor"}, -1);
+    int code = -1;
+    EXPECT_TRUE(second.waitForExit(5000, &code));
+    EXPECT_EQ(0, code);
+    EXPECT_FALSE(bridge.ended());
+
+    // The first connection starts the workspace manager beside the bridge, minimised without
+    // activation, with the bridge's own arguments; later ones find it running.
+    HWND a = connect("a");
+    connect("b");
+    connect("c");
+    ASSERT_TRUE(pumpUntil([&] { return !managerStarts().empty(); }, 10000));
+    ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING");  // one more turn of the bridge's loop
+    ASSERT_EQ(1u, managerStarts().size());
+    EXPECT_EQ("start design.sch show=" + std::to_string(SW_SHOWMINNOACTIVE) + " parent=-", managerStarts()[0]);
+}
+
+TEST_F(LiaisorTest, ARegistrationRunOnlyRegisters) {
+    for (const char* word : {"/Regserver", "-rEgSeRvEr"}) {
+        plat::Process& p = start({bin + "/liaisor", word, "more"}, -1);
+        int code = -1;
+        EXPECT_TRUE(p.waitForExit(5000, &code)) << word;
+        EXPECT_EQ(0, code);
+    }
+    EXPECT_TRUE(managerStarts().empty());
+    EXPECT_EQ(0u, FindWindow(bridgeWindowClass, bridgeWindowTitle));
+}
+
+TEST_F(LiaisorTest, EndsWithinASweepOfTheLastDisconnect) {
+    plat::Process& bridge = startBridge();
+    HWND a = connect("a");
+    // Programs registered keep it up across sweeps.
+    EXPECT_FALSE(bridge.waitForExit(4500));
+    EXPECT_EQ(1, ask(a, IPC_DISCONNECT, ""));
+    connected.clear();
+    const auto t0 = std::chrono::steady_clock::now();
+    int code = -1;
+    EXPECT_TRUE(bridge.waitForExit(6000, &code));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(ms, 5500);  // one sweep period and the time to end
+    EXPECT_EQ(0, code);
+}
+
+TEST_F(LiaisorTest, AKilledClientIsNoticedAndItsSlotsReclaimed) {
+    startBridge({"-Embedding"});
+    std::string watcherName;
+    HWND watcher = connect("watcher", &watcherName);
+    const std::string path = sandbox.file("held.sch", "x");
+    plat::Process& victim = start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "victim", path, "3", "5", "60000"});
+    const DWORD victimId = static_cast<DWORD>(ask(watcher, IPC_FIND_APP, "victim"));
+    ASSERT_NE(0u, victimId);
+    EXPECT_EQ(1, ask(watcher, IPC_WATCH_APP, "avictim"));
+    EXPECT_EQ(victimId, static_cast<DWORD>(ask(watcher, IPC_FILE_OPEN, file(path, 1))));
+    EXPECT_EQ(ipcSlotCount - 5, freeSlots());
+
+    ::kill(victim.pid(), SIGKILL);
+    victim.waitForExit(5000);
+    ASSERT_TRUE(pumpUntil([&] { return !journal[watcher].empty(); }, 6000));
+    EXPECT_EQ("17 0 0," + hexOf(victimId) + ",victim;0", journal[watcher][0]);
+    EXPECT_EQ(0, ask(watcher, IPC_FIND_APP, "victim"));
+    EXPECT_EQ(0, ask(watcher, IPC_FILE_OPEN, file(path, 3)));
+    EXPECT_EQ(ipcSlotCount, freeSlots());
+    EXPECT_EQ(1, ask(watcher, IPC_COMMAND, "liaisor_any_apps_running"));
+}
+
+TEST_F(LiaisorTest, CloseAllAsksEveryOtherProgramOnce) {
+    startBridge({"-Embedding"});
+    HWND a = connect("a");
+    HWND b = connect("b");
+    HWND c = connect("c");
+    ASSERT_EQ(0, ask(b, IPC_FILE_OPEN, file(sandbox / "one.sch", 1)));
+    ASSERT_EQ(0, ask(b, IPC_FILE_OPEN, file(sandbox / "two.sch", 1)));
+    EXPECT_EQ(4, ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"));
+    EXPECT_EQ(0, ask(a, IPC_COMMAND, "LIAISOR_CLOSE_ALL_APPS"));
+    EXPECT_EQ(0, closes[a]);
+    EXPECT_EQ(1, closes[b]) << "once, though it holds two entries";
+    EXPECT_EQ(1, closes[c]);
+}
+
+TEST_F(LiaisorTest, StartedProgramsAnnounceToTheirOwnRequester) {
+    startBridge({"-Embedding"});
+    HWND a = connect("a");
+    HWND b = connect("b");
+    const std::string peer = SUITE_TESTS_DIR "/bridgekit/bridgepeer";
+    EXPECT_EQ(0, ask(a, IPC_START_APP, "1 \"" + sandbox.path() + "\" \"" + peer + "\" serve first"));
+    ASSERT_TRUE(pumpUntil([&] { return !journal[a].empty(); }, 10000));
+    const DWORD first = static_cast<DWORD>(ask(a, IPC_FIND_APP, "first"));
+    EXPECT_EQ("15 " + hexOf(first) + " ", journal[a][0]);
+
+    // A later start from another program announces to that program alone.
+    EXPECT_EQ(0, ask(b, IPC_START_APP_WAIT, "0 " + sandbox.path() + " " + peer + " serve second"));
+    ASSERT_TRUE(pumpUntil([&] { return !journal[b].empty(); }, 10000));
+    const DWORD second = static_cast<DWORD>(ask(b, IPC_FIND_APP, "second"));
+    EXPECT_EQ("15 " + hexOf(second) + " ", journal[b][0]);
+    EXPECT_EQ(1u, journal[a].size());
+    for (DWORD peerId : {first, second}) PostMessage(peerId, WM_CLOSE, 0, 0);
+}
+
+TEST_F(LiaisorTest, ClientsThatDieAtRandomLeaveTheBridgeServing) {
+    startBridge({"-Embedding"});
+    HWND observer = connect("observer");
+    std::mt19937 random(42);
+    std::vector<plat::Process*> clients;
+    for (int i = 0; i < 32; ++i) {
+        const std::string path = sandbox.file("f" + std::to_string(i % 8) + ".sch", "x");
+        const int lifeMs = 200 + static_cast<int>(random() % 1500);
+        clients.push_back(&start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "stress", path, "1",
+                                  std::to_string(random() % 2), std::to_string(lifeMs)},
+                                 -1));
+    }
+    for (plat::Process* p : clients) {
+        p->waitForExit(20000);
+        EXPECT_TRUE(p->ended());
+    }
+    // Every entry and slot of the dead comes back within a sweep or two.
+    EXPECT_TRUE(pumpUntil([&] { return ask(observer, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING") == 1; }, 10000));
+    EXPECT_EQ(ipcSlotCount, freeSlots());
+    EXPECT_EQ(0, ask(observer, IPC_FILE_OPEN, file(sandbox / "f0.sch", 3)));
+    std::string name;
+    connect("stress", &name);
+    EXPECT_EQ(1, ask(observer, IPC_APP_ALIVE, hexOf(static_cast<DWORD>(ask(observer, IPC_FIND_APP, "stress")))));
+}
+
+TEST_F(LiaisorTest, AClientStartsTheBridgeBesideItself) {
+    // The client program lives beside the bridge and starts it, hidden, when it finds none.
+    fs::copy_file(SUITE_TESTS_DIR "/bridgekit/bridgepeer", bin + "/bridgepeer");
+    plat::Process& peer = start({bin + "/bridgepeer", "serve", "Draftworks"});
+    const HWND bridgeWindow = FindWindow(bridgeWindowClass, bridgeWindowTitle);
+    ASSERT_NE(0u, bridgeWindow);
+    HWND a = connect("a");
+    EXPECT_NE(0, ask(a, IPC_FIND_APP, "Draftworks"));
+    // The bridge is the real one: it answers its own words.
+    EXPECT_EQ(1, ask(a, IPC_COMMAND, "LIAISOR_IS_DRAFTWELL_RUNNING"));
+    EXPECT_EQ(2, ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"));
+    // It started the workspace manager too.
+    EXPECT_TRUE(pumpUntil([&] { return managerStarts().size() == 1; }, 10000));
+    // Both programs gone: the bridge goes.
+    PostMessage(static_cast<HWND>(ask(a, IPC_FIND_APP, "Draftworks")), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(peer.waitForExit(5000));
+    ask(a, IPC_DISCONNECT, "");
+    connected.clear();
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(bridgeWindow); }, 6000));
+}
+
+}  // namespace

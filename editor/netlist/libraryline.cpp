@@ -1,0 +1,83 @@
+#include "editor/netlist/libraryline.h"
+
+#include "editor/foundation/zfile.h"
+
+#include <cctype>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool startsNoCase(const std::string& text, std::size_t at, const char* word) {
+    for (std::size_t i = 0; word[i]; ++i, ++at)
+        if (at >= text.size() || std::tolower(static_cast<unsigned char>(text[at])) != word[i]) return false;
+    return true;
+}
+
+int put(zfile& file, const std::string& text) { return text.empty() ? 0 : file.write(text.data(), 1, text.size()); }
+
+}  // namespace
+
+bool isLibraryLine(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && isBlank(text[at])) ++at;
+    return startsNoCase(text, at, ".lib") || startsNoCase(text, at, ".inc") || startsNoCase(text, at, ".stmlib");
+}
+
+bool quoteLibraryFile(std::string& line) {
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first])) ++first;
+    line.erase(0, first);
+    while (!line.empty() && isBlank(line.back())) line.pop_back();
+    if (line.find('"') != std::string::npos) return true;
+    std::size_t gap = line.find_first_of(" \t");
+    if (gap == std::string::npos) return false;
+    std::size_t open = gap;
+    while (open < line.size() && isBlank(line[open])) ++open;
+    std::size_t last = line.size();
+    while (last > open && isWhite(line[last - 1])) --last;
+    if (last <= open) return true;  // a keyword and blanks: nothing to quote
+    line.insert(last, 1, '"');
+    line.insert(open, 1, '"');
+    return true;
+}
+
+int writeWrapped(zfile& file, const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    int column = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '{') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '{')
+                ++end;
+            if (column + int(end - i - 1) > 78) {
+                out += "\n+ ";
+                column = 0;
+            }
+        }
+        out += c;
+        column = c == '\n' ? 0 : column + 1;
+    }
+    if (out.empty() || out.back() != '\n') out += '\n';
+    return put(file, out);
+}
+
+int writeLibraryLine(zfile& file, const std::string& line) {
+    if (!isLibraryLine(line)) return writeWrapped(file, line);
+    std::string quoted = line;
+    if (!quoteLibraryFile(quoted)) return writeWrapped(file, line);
+    // One break for every full 132 characters of the line, each inside the quoted name only.
+    const std::size_t breaks = line.size() / 132;
+    std::size_t pos = 131;
+    for (std::size_t k = 0; k < breaks; ++k, pos += 133) {
+        const std::size_t close = quoted.rfind('"');
+        if (close == std::string::npos || pos >= close || quoted.find('"') >= pos) break;
+        quoted.insert(pos, "\"\n+ \"");
+    }
+    return put(file, quoted);
+}
+
+int writeIncludeLine(zfile& file, const std::string& path) { return writeLibraryLine(file, ".INC \"" + path + "\"\n"); }

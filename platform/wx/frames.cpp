@@ -1,0 +1,468 @@
+// What frame programs need of the screen beyond windows: native menu bars and context menus, the
+// desktop's clipboard, files dropped from the desktop, toolbar tooltips.
+//
+// Menus: a top-level window's ui menu bar becomes the native frame's menu bar, rebuilt when the ui
+// layer reports a change while no menu is open. When the user opens a popup, WM_INITMENUPOPUP is
+// sent there and then (the program's update handlers run before the popup shows) and the native
+// items are brought up to the ui items. Moving over items sends WM_MENUSELECT, choosing one posts
+// WM_COMMAND through the ui layer (which refuses disabled items). The accelerator text after a tab
+// is not given to the toolkit: the ui layer's accelerator tables translate keys (they change with
+// the active document), and a native accelerator would run the command a second time.
+#include "platform/wx/wx_internal.h"
+
+#include "platform/ui/bars.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/menu.h"
+
+#include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <map>
+#include <set>
+
+namespace wxui::detail {
+
+namespace {
+
+constexpr int kFirstNativeId = 20000;
+
+struct NativeItem {
+    HMENU menu = 0;  // the ui menu holding the item
+    UINT id = 0;
+};
+
+struct FrameMenus {
+    HMENU shown = 0;
+    std::map<int, NativeItem> items;      // native id -> ui item
+    std::map<wxMenu*, HMENU> popups;      // native popup -> ui popup
+    std::map<wxMenu*, int> popupIndex;    // position in the menu bar or parent popup
+    int nextId = kFirstNativeId;
+    int openCount = 0;
+    bool dirty = false;
+};
+
+std::map<HWND, FrameMenus>& menus() {
+    static std::map<HWND, FrameMenus> m;
+    return m;
+}
+
+std::string textOf(HMENU menu, int pos) {
+    char buf[1024];
+    GetMenuString(menu, static_cast<UINT>(pos), buf, sizeof buf, MF_BYPOSITION);
+    return buf;
+}
+
+// The label as the toolkit shows it: the mnemonic stays ('&' means the same there), the tab part
+// goes.
+wxString labelOf(const std::string& text) {
+    const std::size_t tab = text.find('\t');
+    return toWx(tab == std::string::npos ? text : text.substr(0, tab));
+}
+
+void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
+    fm.popups[native] = menu;
+    const int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            native->AppendSeparator();
+            continue;
+        }
+        if (state & MF_POPUP) {
+            auto* sub = new wxMenu;
+            fill(fm, sub, GetSubMenu(menu, i));
+            fm.popupIndex[sub] = i;
+            wxMenuItem* it = native->AppendSubMenu(sub, labelOf(textOf(menu, i)));
+            it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
+            continue;
+        }
+        const int nid = fm.nextId++;
+        fm.items[nid] = NativeItem{menu, GetMenuItemID(menu, i)};
+        wxMenuItem* it = native->Append(nid, labelOf(textOf(menu, i)), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+        if (state & MF_CHECKED) it->Check(true);
+        it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
+    }
+}
+
+// Brings the items of an open native popup up to the ui popup (after WM_INITMENUPOPUP).
+void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
+    const int n = GetMenuItemCount(menu);
+    if (static_cast<int>(native->GetMenuItemCount()) != n) {
+        // Items were added or removed (the Window menu's list, the recent files): build afresh.
+        while (native->GetMenuItemCount() > 0) native->Destroy(native->FindItemByPosition(0));
+        fill(fm, native, menu);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        wxMenuItem* it = native->FindItemByPosition(static_cast<std::size_t>(i));
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!it || (state & MF_SEPARATOR)) continue;
+        const wxString label = labelOf(textOf(menu, i));
+        const bool wantCheck = (state & MF_CHECKED) != 0;
+        if (!(state & MF_POPUP) && wantCheck && !it->IsCheckable()) {
+            // Only a check item shows a check mark: replace the item in place.
+            const int nid = it->GetId();
+            native->Destroy(it);
+            it = native->Insert(static_cast<std::size_t>(i), nid, label, wxString(), wxITEM_CHECK);
+        }
+        if (it->GetItemLabel() != label) it->SetItemLabel(label);
+        if (it->IsCheckable() && it->IsChecked() != wantCheck) it->Check(wantCheck);
+        const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
+        if (it->IsEnabled() != enabled) it->Enable(enabled);
+        if (!(state & MF_POPUP)) fm.items[it->GetId()] = NativeItem{menu, GetMenuItemID(menu, i)};
+    }
+}
+
+// The items a program added to the window's system menu (ids below the system's own), as a native
+// popup whose choices come back as WM_SYSCOMMAND; null when there are none.
+wxMenu* systemAdditions(FrameMenus& fm, HWND hwnd) {
+    const HMENU sys = ui::existingSystemMenu(hwnd);
+    if (!sys) return nullptr;
+    wxMenu* out = nullptr;
+    bool separatorDue = false;
+    const int n = GetMenuItemCount(sys);
+    for (int i = 0; i < n; ++i) {
+        const UINT state = GetMenuState(sys, static_cast<UINT>(i), MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+            separatorDue = out != nullptr;
+            continue;
+        }
+        const UINT id = GetMenuItemID(sys, i);
+        if (state & MF_POPUP || id >= 0xF000) continue;
+        if (!out) out = new wxMenu;
+        if (separatorDue) out->AppendSeparator();
+        separatorDue = false;
+        const int nid = fm.nextId++;
+        fm.items[nid] = NativeItem{sys, id};
+        wxMenuItem* it = out->Append(nid, labelOf(textOf(sys, i)));
+        it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
+    }
+    return out;
+}
+
+void rebuild(HWND hwnd) {
+    wxFrame* frame = nativeFrame(hwnd);
+    if (!frame) return;
+    FrameMenus& fm = menus()[hwnd];
+    if (fm.openCount > 0) {
+        fm.dirty = true;  // never while the user has a menu open
+        return;
+    }
+    fm.dirty = false;
+    const HMENU bar = GetMenu(hwnd);
+    fm.items.clear();
+    fm.popups.clear();
+    fm.popupIndex.clear();
+    fm.shown = bar;
+    wxMenu* extra = systemAdditions(fm, hwnd);
+    if (!bar && extra) {
+        // A window without a menu bar (a dialog) shows its system-menu additions in a menu bar
+        // of one menu named after it: the desktop has no system menu to put them in.
+        auto* nb = new wxMenuBar;
+        char title[256] = {};
+        GetWindowText(hwnd, title, sizeof title);
+        nb->Append(extra, toWx(title[0] ? title : "&Window"));
+        const wxSize client = frame->GetClientSize();
+        wxMenuBar* old = frame->GetMenuBar();
+        frame->SetMenuBar(nb);
+        delete old;
+        frame->SetClientSize(client);
+        return;
+    }
+    if (!bar) {
+        if (wxMenuBar* old = frame->GetMenuBar()) {
+            frame->SetMenuBar(nullptr);
+            delete old;
+        }
+        return;
+    }
+    auto* nb = new wxMenuBar;
+    const int n = GetMenuItemCount(bar);
+    for (int i = 0; i < n; ++i) {
+        const UINT state = GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION);
+        if (!(state & MF_POPUP)) continue;  // commands directly on the bar are not offered natively
+        auto* sub = new wxMenu;
+        fill(fm, sub, GetSubMenu(bar, i));
+        fm.popupIndex[sub] = i;
+        nb->Append(sub, labelOf(textOf(bar, i)));
+    }
+    if (extra) {
+        // With a menu bar, the additions follow the last menu's items.
+        if (nb->GetMenuCount() > 0) {
+            wxMenu* last = nb->GetMenu(nb->GetMenuCount() - 1);
+            last->AppendSeparator();
+            while (extra->GetMenuItemCount() > 0) last->Append(extra->Remove(extra->FindItemByPosition(0)));
+            delete extra;
+        } else {
+            nb->Append(extra, wxT("&Window"));
+        }
+    }
+    const wxSize client = frame->GetClientSize();
+    wxMenuBar* old = frame->GetMenuBar();
+    frame->SetMenuBar(nb);
+    delete old;
+    frame->SetClientSize(client);  // the ui window keeps its client area
+}
+
+HWND ownerOfFrame(wxFrame* frame) {
+    for (auto& [h, fm] : menus()) {
+        if (nativeFrame(h) == frame) return h;
+    }
+    return 0;
+}
+
+void bindMenuEvents(HWND hwnd, wxFrame* frame) {
+    frame->Bind(wxEVT_MENU_OPEN, [hwnd](wxMenuEvent& e) {
+        e.Skip();
+        auto it = menus().find(hwnd);
+        if (it == menus().end() || !e.GetMenu()) return;
+        FrameMenus& fm = it->second;
+        auto p = fm.popups.find(e.GetMenu());
+        if (p == fm.popups.end()) return;
+        if (fm.openCount++ == 0) ui::beginMenuLoop(hwnd);
+        // The program's update handlers run before the popup shows.
+        ui::initMenuPopup(hwnd, p->second, fm.popupIndex.count(e.GetMenu()) ? fm.popupIndex[e.GetMenu()] : 0);
+        if (IsWindow(hwnd)) sync(fm, e.GetMenu(), p->second);
+    });
+    frame->Bind(wxEVT_MENU_CLOSE, [hwnd](wxMenuEvent& e) {
+        e.Skip();
+        auto it = menus().find(hwnd);
+        if (it == menus().end() || it->second.openCount == 0) return;
+        if (--it->second.openCount == 0) {
+            queueAction([hwnd] {
+                if (!IsWindow(hwnd)) return;
+                ui::endMenuLoop(hwnd);
+                if (auto m = menus().find(hwnd); m != menus().end() && (m->second.dirty || m->second.shown != GetMenu(hwnd))) rebuild(hwnd);
+            });
+        }
+    });
+    frame->Bind(wxEVT_MENU_HIGHLIGHT, [hwnd](wxMenuEvent& e) {
+        auto it = menus().find(hwnd);
+        if (it == menus().end()) return;
+        auto item = it->second.items.find(e.GetMenuId());
+        if (item == it->second.items.end()) return;
+        const NativeItem ni = item->second;
+        queueAction([hwnd, ni] {
+            if (IsWindow(hwnd)) ui::menuItemSelected(hwnd, ni.menu, ni.id, GetMenuState(ni.menu, ni.id, MF_BYCOMMAND));
+        });
+    });
+    frame->Bind(wxEVT_MENU, [hwnd](wxCommandEvent& e) {
+        auto it = menus().find(hwnd);
+        if (it == menus().end()) {
+            e.Skip();
+            return;
+        }
+        auto item = it->second.items.find(e.GetId());
+        if (item == it->second.items.end()) {
+            e.Skip();
+            return;
+        }
+        const NativeItem ni = item->second;
+        queueAction([hwnd, ni] {
+            if (IsWindow(hwnd) && IsWindowEnabled(hwnd)) ui::menuCommandChosen(hwnd, ni.menu, ni.id);
+        });
+    });
+}
+
+// Files dropped from the desktop become WM_DROPFILES of the window that accepts them.
+class FileDrop : public wxFileDropTarget {
+public:
+    explicit FileDrop(HWND hwnd) : hwnd_(hwnd) {}
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& names) override {
+        std::vector<std::string> paths;
+        for (const wxString& n : names) paths.emplace_back(static_cast<const char*>(n.fn_str()));
+        const HWND h = hwnd_;
+        queueAction([h, paths, x, y] {
+            if (IsWindow(h) && IsWindowEnabled(h)) ui::dropFiles(h, paths, POINT{x, y});
+        });
+        return true;
+    }
+
+private:
+    HWND hwnd_;
+};
+
+std::set<HWND>& dropTargets() {
+    static std::set<HWND> s;
+    return s;
+}
+
+wxDataFormat privateFormat(const std::string& name) {
+    std::string id = "application/x-kelbor-";
+    for (char c : name) id += (std::isalnum(static_cast<unsigned char>(c)) ? c : '-');
+    return wxDataFormat(wxString::FromUTF8(id));
+}
+
+}  // namespace
+
+void frameMade(HWND hwnd) {
+    wxFrame* frame = nativeFrame(hwnd);
+    if (!frame) return;
+    if (!menus().count(hwnd)) {
+        menus()[hwnd];
+        bindMenuEvents(hwnd, frame);
+        rebuild(hwnd);
+    }
+    const bool accept = (GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    wxWindow* canvas = nativeCanvas(hwnd);
+    if (canvas && accept && !dropTargets().count(hwnd)) {
+        canvas->SetDropTarget(new FileDrop(hwnd));
+        dropTargets().insert(hwnd);
+    } else if (canvas && !accept && dropTargets().count(hwnd)) {
+        canvas->SetDropTarget(nullptr);
+        dropTargets().erase(hwnd);
+    }
+}
+
+void menuChanged(HWND hwnd) {
+    HWND top = hwnd;
+    if (!nativeFrame(top)) return;
+    auto it = menus().find(top);
+    if (it == menus().end()) {
+        frameMade(top);
+        return;
+    }
+    // Item changes made by the update handlers of an open popup are taken by its sync.
+    if (it->second.openCount > 0) {
+        it->second.dirty = it->second.dirty || it->second.shown != GetMenu(top);
+        return;
+    }
+    rebuild(top);
+}
+
+void frameForgotten(HWND hwnd) {
+    menus().erase(hwnd);
+    dropTargets().erase(hwnd);
+}
+
+UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) {
+    HWND top = owner;
+    while (top && (GetWindowLongPtr(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+    wxFrame* frame = nativeFrame(top);
+    wxWindow* canvas = nativeCanvas(top);
+    if (!frame || !canvas) return 0;
+    FrameMenus fm;
+    wxMenu native;
+    fill(fm, &native, menu);
+    const wxPoint at = canvas->ScreenToClient(wxPoint(x, y));
+    const int chosen = canvas->GetPopupMenuSelectionFromUser(native, at);
+    auto it = fm.items.find(chosen);
+    return it == fm.items.end() ? 0 : it->second.id;
+}
+
+void clipboardWrite(const std::vector<ui::ClipboardItem>& formats) {
+    if (!wxTheClipboard->Open()) return;
+    auto* all = new wxDataObjectComposite;
+    bool any = false;
+    for (const ui::ClipboardItem& item : formats) {
+        if (item.format == CF_TEXT) {
+            std::string text(item.bytes.begin(), item.bytes.end());
+            if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+            std::string lf;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+                lf += text[i];
+            }
+            all->Add(new wxTextDataObject(toWx(lf)), true);
+            any = true;
+        } else if (item.format == CF_DIB) {
+            int w = 0, h = 0;
+            std::vector<std::uint32_t> px;
+            if (!ui::pixelsFromDib(item.bytes, w, h, px)) continue;
+            wxImage img(w, h, false);
+            unsigned char* d = img.GetData();
+            for (std::uint32_t p : px) {
+                *d++ = static_cast<unsigned char>(p >> 16);
+                *d++ = static_cast<unsigned char>(p >> 8);
+                *d++ = static_cast<unsigned char>(p);
+            }
+            all->Add(new wxBitmapDataObject(wxBitmap(img)));
+            any = true;
+        } else if (!item.name.empty()) {
+            auto* custom = new wxCustomDataObject(privateFormat(item.name));
+            custom->SetData(item.bytes.size(), item.bytes.data());
+            all->Add(custom);
+            any = true;
+        }
+    }
+    if (any) {
+        wxTheClipboard->SetData(all);
+    } else {
+        delete all;
+        wxTheClipboard->Clear();
+    }
+    wxTheClipboard->Close();
+}
+
+std::vector<ui::ClipboardItem> clipboardRead() {
+    std::vector<ui::ClipboardItem> out;
+    if (!wxTheClipboard->Open()) return out;
+    for (const std::string& name : ui::registeredClipboardFormats()) {
+        const wxDataFormat f = privateFormat(name);
+        if (!wxTheClipboard->IsSupported(f)) continue;
+        wxCustomDataObject data(f);
+        if (!wxTheClipboard->GetData(data)) continue;
+        ui::ClipboardItem item;
+        item.name = name;
+        const auto* b = static_cast<const unsigned char*>(data.GetData());
+        item.bytes.assign(b, b + data.GetSize());
+        out.push_back(std::move(item));
+    }
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject text;
+        if (wxTheClipboard->GetData(text)) {
+            ui::ClipboardItem item;
+            item.format = CF_TEXT;
+            for (char c : fromWx(text.GetText())) {
+                if (c == '\n') item.bytes.push_back('\r');
+                item.bytes.push_back(static_cast<unsigned char>(c));
+            }
+            item.bytes.push_back(0);
+            out.push_back(std::move(item));
+        }
+    }
+    if (wxTheClipboard->IsSupported(wxDF_BITMAP)) {
+        wxBitmapDataObject bmp;
+        if (wxTheClipboard->GetData(bmp) && bmp.GetBitmap().IsOk()) {
+            const wxImage img = bmp.GetBitmap().ConvertToImage();
+            std::vector<std::uint32_t> px(static_cast<std::size_t>(img.GetWidth()) * static_cast<std::size_t>(img.GetHeight()));
+            const unsigned char* d = img.GetData();
+            for (auto& p : px) {
+                p = (static_cast<std::uint32_t>(d[0]) << 16) | (static_cast<std::uint32_t>(d[1]) << 8) | d[2];
+                d += 3;
+            }
+            ui::ClipboardItem item;
+            item.format = CF_DIB;
+            item.bytes = ui::dibFromPixels(img.GetWidth(), img.GetHeight(), px);
+            out.push_back(std::move(item));
+        }
+    }
+    wxTheClipboard->Close();
+    return out;
+}
+
+bool clipboardHas(UINT format, const std::string& name) {
+    if (!wxTheClipboard->Open()) return false;
+    bool has = false;
+    if (!name.empty()) has = wxTheClipboard->IsSupported(privateFormat(name));
+    else if (format == CF_TEXT || format == CF_OEMTEXT || format == CF_UNICODETEXT) has = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
+    else if (format == CF_DIB || format == CF_BITMAP) has = wxTheClipboard->IsSupported(wxDF_BITMAP);
+    wxTheClipboard->Close();
+    return has;
+}
+
+std::string toolTipAt(HWND bar, int x, int y) {
+    if (!ui::isToolBar(bar)) return std::string();
+    const int i = ui::toolButtonAt(bar, POINT{x, y});
+    if (i < 0) return std::string();
+    const std::vector<ui::ToolButton> buttons = ui::toolButtons(bar);
+    if (static_cast<std::size_t>(i) >= buttons.size() || (buttons[static_cast<std::size_t>(i)].style & TBSTYLE_SEP)) return std::string();
+    return ui::toolTipText(bar, buttons[static_cast<std::size_t>(i)].id);
+}
+
+}  // namespace wxui::detail

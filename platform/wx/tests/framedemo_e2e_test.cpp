@@ -1,0 +1,182 @@
+// The frame demonstration on a real X server (the test script runs the tests under Xvfb): xdotool
+// opens a menu and chooses an item, presses accelerators, clicks a toolbar button and switches MDI
+// children; the program's log tells what the ui layer saw, another X client (xclip) reads the text
+// the program copied, a screenshot shows the frame, and the program's standard error must stay
+// empty (a toolkit warning fails the test). Skipped without a display, xdotool or xclip.
+#include "platform/wx/tests/pngcheck.h"
+#include "platform/wx/tests/screenlock.h"
+
+#include "platform/base/process.h"
+#include "testsupport/sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');) {
+        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class FrameDemoOnScreen : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (!onPath("xdotool") || !onPath("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed (scripts/deps.sh installs them)";
+        screenLock = std::make_unique<screentest::ScreenLock>();
+        logPath = sandbox / "log.txt";
+        shotPath = sandbox / "screen.png";
+        errPath = sandbox / "errors.txt";
+    }
+
+    void TearDown() override {
+        if (program.pid() > 0 && !program.ended()) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(5000);
+        }
+    }
+
+    bool waitFor(const std::string& line, int ms = 20000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            for (const std::string& l : readLines(logPath)) {
+                if (l == line) return true;
+            }
+            if (program.ended()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        for (const std::string& l : readLines(logPath)) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+
+    std::map<std::string, Place> places() {
+        std::map<std::string, Place> out;
+        for (const std::string& l : readLines(logPath)) {
+            std::istringstream in(l);
+            std::string at, what;
+            Place p;
+            if (in >> at >> what >> p.x >> p.y >> p.w >> p.h && at == "at") out[what] = p;
+        }
+        return out;
+    }
+
+    std::string run(std::vector<std::string> args) {
+        const std::string out = sandbox / "out.txt";
+        std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
+        shell.insert(shell.end(), args.begin(), args.end());
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = shell;
+        EXPECT_EQ(p.start(o), 0);
+        int code = -1;
+        if (!p.waitForExit(15000, &code)) {
+            ::kill(p.pid(), SIGKILL);
+            p.waitForExit(2000);
+            ADD_FAILURE() << args[0] << " did not finish";
+        }
+        EXPECT_EQ(code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        std::ifstream in(out);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    void click(int x, int y) {
+        run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        run({"xdotool", "click", "1"});
+    }
+
+    std::string logPath, shotPath, errPath;
+    std::unique_ptr<screentest::ScreenLock> screenLock;
+    plat::Process program;
+};
+
+TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
+    const std::string sch = sandbox / "amp.sch";
+    const std::string sym = sandbox / "parts.sym";
+    std::ofstream(sch) << "amplifier";
+    std::ofstream(sym) << "resistor";
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_BIN_DIR) + "/wxframedemo", "--log", logPath, "--screenshot", shotPath, "--errors", errPath, sch, sym};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    ASSERT_EQ(program.start(o), 0);
+    ASSERT_TRUE(waitFor("ready")) << "the frame never showed";
+    auto at = places();
+    for (const char* part : {"frame", "tool-32801", "child-1", "child-2"}) ASSERT_TRUE(at.count(part)) << "no place for " << part;
+    EXPECT_TRUE(waitFor("activate parts.sym"));
+
+    // File > New from the menu bar (just above the client area), chosen with the keyboard.
+    click(at["frame"].x + 30, at["frame"].y - 12);
+    run({"xdotool", "key", "Down", "Return"});
+    EXPECT_TRUE(waitFor("new Schematic1"));
+    // An accelerator.
+    run({"xdotool", "key", "ctrl+n"});
+    EXPECT_TRUE(waitFor("new Schematic2"));
+    // Another child comes to the front when its caption is clicked.
+    click(at["child-1"].x + 20, at["child-1"].y + 5);
+    EXPECT_TRUE(waitFor("activate amp.sch"));
+    // A toolbar button.
+    const Place grid = at["tool-32801"];
+    click(grid.x + grid.w / 2, grid.y + grid.h / 2);
+    EXPECT_TRUE(waitFor("grid on"));
+    // Copy, and another program reads the text from the desktop's clipboard.
+    run({"xdotool", "key", "ctrl+c"});
+    ASSERT_TRUE(waitFor("copy amp.sch"));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "amplifier");
+    run({"xdotool", "key", "ctrl+v"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string paste;
+    for (const std::string& l : readLines(logPath)) {
+        if (l.rfind("paste", 0) == 0) paste = l;
+    }
+    EXPECT_NE(paste.find("private=items of amp.sch"), std::string::npos) << paste;
+    EXPECT_NE(paste.find("text=amplifier"), std::string::npos) << paste;
+    run({"xdotool", "key", "ctrl+p"});
+    EXPECT_TRUE(waitFor("screenshot written"));
+
+    const pngcheck::Picture shot = pngcheck::inspect(shotPath);
+    ASSERT_TRUE(shot.ok) << shot.error;
+    EXPECT_GE(shot.distinctColours, 8u) << "the screenshot is blank";
+
+    ::kill(program.pid(), SIGTERM);
+    program.waitForExit(10000);
+    std::ifstream err(errPath);
+    std::ostringstream s;
+    s << err.rdbuf();
+    EXPECT_EQ(s.str(), "") << "the toolkit complained";
+}
+
+}  // namespace
