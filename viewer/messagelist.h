@@ -94,6 +94,9 @@ public:
     // alone. `widths` receives the file's column widths when it was read.
     mvlStatus reload(std::size_t cap, std::array<int, 4>* widths = nullptr);
     static constexpr std::size_t reloadCap = 500;
+    // A file the automatic save must neither replace nor remove (the file a list was opened from:
+    // its automatic name can be that very file).
+    void leaveFileAlone(const std::string& file) { leaveAlone_ = file; }
 
     // Told after a message was appended (hint = total) and after the list was emptied (hint 0).
     std::function<void(messageList&, int hint)> onUpdate;
