@@ -20,8 +20,9 @@ std::vector<std::string> extendedLines(const std::string& extendedText);
 
 // The first line of each printed page: "Message Viewer Log for  "<short name>" printed at h:mm m/d/yyyy".
 std::string printHeaderLine(const std::string& shortName, const std::tm& when);
-// The printer font's height (negative: character height) for the list font's height on screen:
-// -20 x h', h' from 2, 2, 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10 at |screen height| (at most 13).
+// The printer font's height in twentieths of a point (negative: character height) for the list
+// font's height on screen: -20 x h', h' (points) from 2, 2, 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10 at
+// |screen height| (at most 12).
 int printerFontHeight(int screenHeight);
 
 // One printed line below the header: a message's line (extLine -1) or one of its extended lines.
