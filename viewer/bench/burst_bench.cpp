@@ -1,8 +1,17 @@
 // 100,000 messages arriving in one burst: each MW_DISPLAY packet is handled as the receiving
 // window handles one bridge message (parsed, the list found, the message made and appended, the
 // window told), so the longest time spent on one packet is the longest the window cannot paint.
-// Also run at a tenth of the size to show that the time per message does not grow.
+// Two runs: the list logic alone, and the viewer's windows (headless: the list window, its rows,
+// the status bar, painting) with the message queue pumped after each packet, as the program's
+// loop does between two bridge messages. Also at a tenth of the size, to show linear growth.
+#include "platform/base/msgloop.h"
+#include "platform/ui/backend.h"
 #include "viewer/viewerapp.h"
+#include "viewer/window/heraldo.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +40,7 @@ struct noBridge : viewerBridge {
     std::string appName(DWORD) override { return {}; }
 };
 
-void run(int count) {
+std::vector<std::string> makePackets(int count) {
     std::vector<std::string> packets;
     packets.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -43,6 +52,11 @@ void run(int count) {
                       i % 4 == 0 ? "ERROR" : "WARNING", i, i, i % 10 ? "" : "Detail line one\nDetail line two", i);
         packets.emplace_back(buf);
     }
+    return packets;
+}
+
+void run(int count) {
+    const std::vector<std::string> packets = makePackets(count);
     countingHost host;
     noBridge bridge;
     viewerApp app(host, bridge, "");
@@ -55,8 +69,38 @@ void run(int count) {
         longest = std::max(longest, std::chrono::duration<double>(clock::now() - t0).count());
     }
     const double total = std::chrono::duration<double>(clock::now() - start).count();
-    std::printf("%7d messages: listed in %.3f s (%.2f us a message), longest pause %.3f ms, %zu rows\n", count,
+    std::printf("logic   %7d messages: listed in %.3f s (%.2f us a message), longest pause %.3f ms, %zu rows\n", count,
                 total, total * 1e6 / count, longest * 1e3, host.shown);
+}
+
+void runWindows(int count, const std::string& folder) {
+    const std::vector<std::string> packets = makePackets(count);
+    ui::resetForTests();
+    noBridge bridge;
+    int rows = 0;
+    double longest = 0, total = 0;
+    {
+        heraldo::HeraldoApp app(folder + "/Kelbor.ini", bridge);
+        ui::MainFrame* frame = app.createMainWindow();
+        ShowWindow(frame->hwnd(), SW_SHOWNORMAL);
+        plat::pumpPending();
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        for (const auto& p : packets) {
+            const auto t0 = clock::now();
+            app.viewer().receive(30, 1, p);
+            plat::pumpPending();
+            longest = std::max(longest, std::chrono::duration<double>(clock::now() - t0).count());
+        }
+        total = std::chrono::duration<double>(clock::now() - start).count();
+        if (auto* view = dynamic_cast<heraldo::ListView*>(frame->activeView())) rows = view->shown();
+        DestroyWindow(frame->hwnd());
+        delete frame;
+        app.setMainFrame(nullptr);
+    }
+    ui::resetForTests();
+    std::printf("windows %7d messages: listed in %.3f s (%.2f us a message), longest pause %.3f ms, %d rows\n", count,
+                total, total * 1e6 / count, longest * 1e3, rows);
 }
 
 }  // namespace
@@ -64,5 +108,10 @@ void run(int count) {
 int main() {
     run(10000);
     run(100000);
+    char folder[] = "/tmp/viewer-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    runWindows(10000, folder);
+    runWindows(100000, folder);
+    std::filesystem::remove_all(folder);
     return 0;
 }

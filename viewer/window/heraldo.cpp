@@ -254,6 +254,8 @@ void HeraldoApp::listOpened(messageList& list) {
     giving_ = &list;
     templates().front()->openDocumentFile("");
     giving_ = nullptr;
+    // Lists open maximised.
+    if (ListView* view = viewOf(list); view && view->frame() && mainFrame()) mainFrame()->mdiMaximize(view->frame(), true);
 }
 
 void HeraldoApp::listClosing(messageList& list) {

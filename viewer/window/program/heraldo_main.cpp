@@ -14,7 +14,19 @@
 // once the viewer is up.
 namespace {
 std::string testDir;
+ui::MainFrame* testFrame = nullptr;
+std::string lastState;
+void testLog(const std::string& line);
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
+    // Where the active list is on the screen, and how many rows it shows.
+    if (auto* view = testFrame ? dynamic_cast<heraldo::ListView*>(testFrame->activeView()) : nullptr) {
+        RECT r;
+        if (wxui::screenRect(view->control(), r)) {
+            const std::string state = "list " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                                      std::to_string(view->shown());
+            if (state != lastState) testLog(lastState = state);
+        }
+    }
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;
     ::unlink(request.c_str());
@@ -57,6 +69,7 @@ int main(int argc, char** argv) {
 #ifdef HERALDO_TEST_HOOKS
         if (const char* dir = std::getenv("HERALDO_TEST_DIR")) {
             testDir = dir;
+            testFrame = frame;
             SetTimer(0, 0, 200, testTimer);
             testLog(connected ? "connected" : "not connected");
         }
