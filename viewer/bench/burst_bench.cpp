@@ -92,8 +92,14 @@ void runWindows(int count, const std::string& folder) {
             plat::pumpPending();
             longest = std::max(longest, std::chrono::duration<double>(clock::now() - t0).count());
         }
+        // The last step of rows, as the view's timer shows them.
+        const auto t0 = clock::now();
+        auto* view = dynamic_cast<heraldo::ListView*>(frame->activeView());
+        if (view) view->showNewRows();
+        plat::pumpPending();
+        longest = std::max(longest, std::chrono::duration<double>(clock::now() - t0).count());
         total = std::chrono::duration<double>(clock::now() - start).count();
-        if (auto* view = dynamic_cast<heraldo::ListView*>(frame->activeView())) rows = view->shown();
+        if (view) rows = view->shown();
         DestroyWindow(frame->hwnd());
         delete frame;
         app.setMainFrame(nullptr);
@@ -106,6 +112,7 @@ void runWindows(int count, const std::string& folder) {
 }  // namespace
 
 int main() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     run(10000);
     run(100000);
     char folder[] = "/tmp/viewer-bench-XXXXXX";

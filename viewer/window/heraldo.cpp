@@ -29,9 +29,10 @@ namespace {
 
 constexpr const char* section = "Heraldo";
 constexpr const char* columnKeys[4] = {"col0width", "col1width", "col2width", "col3width"};
-// The view's own message: new rows are shown once the queue has drained, so a burst of packets
-// is listed in a few steps and the window keeps painting.
-constexpr UINT WM_SHOWNEWROWS = WM_USER + 0x201;
+// New rows are shown on this timer of the view, at most every so many milliseconds: a burst of
+// packets is listed in steps while the window keeps painting.
+constexpr UINT_PTR newRowsTimer = 1;
+constexpr UINT newRowsDelayMs = 50;
 
 HeraldoApp* theApp = nullptr;
 
@@ -454,10 +455,12 @@ LRESULT ListView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
-    case WM_SHOWNEWROWS:
-        updatePosted_ = false;
-        appendItems();
-        return 0;
+    case WM_TIMER:
+        if (wParam == newRowsTimer) {
+            showNewRows();
+            return 0;
+        }
+        return View::windowProc(msg, wParam, lParam);
     default:
         return View::windowProc(msg, wParam, lParam);
     }
@@ -473,7 +476,26 @@ void ListView::onInitialUpdate() {
     }
     for (int c = 0; c < 4; ++c) setColumnWidth(c, c == 2 && !timestamps_ ? 0 : widths_[static_cast<std::size_t>(c)]);
     shown_ = 0;
+    measured_ = 0;
+    widestNew_ = 0;
+    measureNew();
     appendItems();
+}
+
+void ListView::showNewRows() {
+    if (timerSet_) KillTimer(hwnd(), newRowsTimer);
+    timerSet_ = false;
+    measureNew();
+    appendItems();
+}
+
+void ListView::measureNew() {
+    messageList* l = list();
+    if (!l || !control_) return;
+    for (; measured_ < l->size(); ++measured_) {
+        const std::string& text = l->message(measured_).text;
+        widestNew_ = std::max(widestNew_, static_cast<int>(SendMessage(control_, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str()))));
+    }
 }
 
 void ListView::onUpdate(ui::View*, LPARAM hint) {
@@ -482,14 +504,18 @@ void ListView::onUpdate(ui::View*, LPARAM hint) {
     if (hint == 0 || static_cast<std::size_t>(shown_) > l->size()) {
         // Emptied, retitled or re-sorted: everything anew.
         shown_ = static_cast<int>(l->size());
+        measured_ = l->size();
+        widestNew_ = 0;
         SendMessage(control_, LVM_SETITEMCOUNT, l->size(), 0);
         InvalidateRect(control_, nullptr, TRUE);
         if (theApp && l->size() == 0) theApp->showStatus(l->countsLine());
         return;
     }
-    if (hint > shown_ && !updatePosted_) {
-        updatePosted_ = true;
-        PostMessage(hwnd(), WM_SHOWNEWROWS, 0, 0);
+    if (hint > shown_) {
+        // The text is measured as the message comes, so showing a step of rows stays short.
+        measureNew();
+        if (!timerSet_) timerSet_ = SetTimer(hwnd(), newRowsTimer, newRowsDelayMs, nullptr) != 0;
+        if (!timerSet_) appendItems();
     }
 }
 
@@ -501,15 +527,11 @@ void ListView::appendItems() {
     const int perPage = static_cast<int>(SendMessage(control_, LVM_GETCOUNTPERPAGE, 0, 0));
     const int top = static_cast<int>(SendMessage(control_, LVM_GETTOPINDEX, 0, 0));
     const bool lastVisible = shown_ == 0 || shown_ - 1 < top + perPage;
-    int widest = 0;
-    for (int r = shown_; r < count; ++r) {
-        const std::string& text = l->message(l->rowMessage(static_cast<std::size_t>(r))).text;
-        widest = std::max(widest, static_cast<int>(SendMessage(control_, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str()))));
-    }
-    if (widest > widths_[3]) {
-        widths_[3] = widest * 3 / 2;
+    if (widestNew_ > widths_[3]) {
+        widths_[3] = widestNew_ * 3 / 2;
         setColumnWidth(3, widths_[3]);
     }
+    widestNew_ = 0;
     shown_ = count;
     SendMessage(control_, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
     if (lastVisible) SendMessage(control_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(count - 1), FALSE);

@@ -134,6 +134,9 @@ public:
     HWND control() const { return control_; }
     // Rows shown so far.
     int shown() const { return shown_; }
+    // Shows the rows of messages that came since (the view does it on a short timer, so a burst
+    // of messages is listed in steps while the window keeps painting).
+    void showNewRows();
 
     // Commands (also run by tests).
     void findInDesign();
@@ -160,6 +163,7 @@ public:
 
 private:
     void appendItems();
+    void measureNew();
     void drawRow(const DRAWITEMSTRUCT& dis);
     LRESULT onNotify(NMHDR* hdr);
     void contextMenu(POINT screen);
@@ -170,7 +174,9 @@ private:
     bool timestamps_ = true;
     bool includeAddl_ = true;
     std::array<int, 4> widths_{100, 90, 80, 1500};
-    bool updatePosted_ = false;
+    bool timerSet_ = false;
+    std::size_t measured_ = 0;  // messages whose text width has been measured
+    int widestNew_ = 0;         // the widest text among the rows still to show
 };
 
 // Registers the program's menus, toolbar, strings and dialogs (once).

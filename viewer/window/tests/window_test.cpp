@@ -52,6 +52,7 @@ protected:
     void send(const std::string& text) {
         app->viewer().receive(IPC_COMMAND, 5, text);
         plat::pumpPending();
+        if (heraldo::ListView* v = view()) v->showNewRows();  // what the view's short timer does
     }
     void display(const std::string& sev, const std::string& text, const std::string& app = "draftwell;1",
                  const std::string& ext = "") {
