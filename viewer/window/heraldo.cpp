@@ -115,16 +115,6 @@ public:
         if (msg >= 0xC000 && theApp) {
             if (theApp->viewer().onBridgeMessage(msg, wParam, lParam)) return 1;
         }
-        if (msg == WM_DESTROY && theApp) {
-            RECT r;
-            if (!IsIconic(hwnd()) && GetWindowRect(hwnd(), &r)) {
-                settings& s = theApp->config();
-                s.left = r.left;
-                s.top = r.top;
-                s.width = r.right - r.left;
-                s.height = r.bottom - r.top;
-            }
-        }
         return MainFrame::windowProc(msg, wParam, lParam);
     }
     bool queryClose() override {
@@ -198,6 +188,14 @@ void HeraldoApp::exitInstance() {
     if (connected_) bridgeDisconnect();
     connected_ = false;
     viewer_.saveAllAtExit();
+    // The main window's place, unless it is minimised.
+    RECT r;
+    if (mainFrame() && IsWindow(mainFrame()->hwnd()) && !IsIconic(mainFrame()->hwnd()) && GetWindowRect(mainFrame()->hwnd(), &r)) {
+        settings_.left = r.left;
+        settings_.top = r.top;
+        settings_.width = r.right - r.left;
+        settings_.height = r.bottom - r.top;
+    }
     if (ListView* v = mainFrame() ? dynamic_cast<ListView*>(mainFrame()->activeView()) : nullptr) {
         settings_.columns = v->columnWidths();
     }
