@@ -13,6 +13,7 @@
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
+#include "viewer/message.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,9 @@ protected:
     }
     void TearDown() override {
         if (bridgeLink().messageId) bridgeDisconnect();
+        // A bridge that the viewer started is not ours to kill: it ends on WM_CLOSE.
+        if (startedBridge)
+            if (HWND b = FindWindow(bridgeWindowClass, bridgeWindowTitle)) PostMessage(b, WM_CLOSE, 0, 0);
         ipcSlotsClose();
         bridgeLink() = bridgeLinkState();
         for (plat::Process* p : {&viewer, &bridge}) {
@@ -130,8 +134,21 @@ protected:
     }
     void post(DWORD viewerId, const std::string& packet) { EXPECT_NE(bridgePostCommand(packet.c_str(), viewerId), 0) << packet; }
 
+    // This process as a client of the bridge, through a receiving window of its own.
+    DWORD connectClient() {
+        WNDCLASS wc;
+        wc.lpfnWndProc = clientProc;
+        wc.lpszClassName = "HeraldoTestClient";
+        RegisterClass(&wc);
+        HWND window = CreateWindowEx(0, "HeraldoTestClient", "Tester", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        char name[100] = {};
+        unsigned capacity = sizeof name;
+        return bridgeConnect("Tester", window, name, &capacity, 0);
+    }
+
     std::unique_ptr<displayLock> lock;
     plat::Process bridge, viewer;
+    bool startedBridge = false;
 };
 
 TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
@@ -154,14 +171,7 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
     ASSERT_FALSE(waitForLine("connected", [](const std::string&) { return true; }).empty());
 
-    WNDCLASS wc;
-    wc.lpfnWndProc = clientProc;
-    wc.lpszClassName = "HeraldoTestClient";
-    RegisterClass(&wc);
-    HWND window = CreateWindowEx(0, "HeraldoTestClient", "Tester", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    char name[100] = {};
-    unsigned capacity = sizeof name;
-    ASSERT_NE(bridgeConnect("Tester", window, name, &capacity, 0), 0u);
+    ASSERT_NE(connectClient(), 0u);
     const DWORD viewerId = bridgeFindApp("Heraldo");
     ASSERT_NE(viewerId, 0u);
 
@@ -213,6 +223,35 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     };
     EXPECT_EQ(outside(after), outside(before));
     EXPECT_EQ(plat::profileGet(ini, "Heraldo", "autoclose", ""), "1");
+}
+
+// The installed program with the application bridge of the suite: started without a bridge, the
+// viewer starts bin/liaisor itself, a client finds it there, and its messages reach the list file.
+TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
+    const std::string ini = sandbox.file("fixture.ini", "[Heraldo]\nwidth=700\n");
+    const std::string design = sandbox.folder("d") + "/filter.sch";
+    plat::StartOptions v;
+    v.arguments = {std::string(SUITE_BIN_DIR) + "/heraldo", "-i", ini};
+    v.readyTimeoutMs = 20000;
+    ASSERT_EQ(viewer.start(v), 0);
+    ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
+    startedBridge = true;
+    DWORD viewerId = 0;
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end) {
+        if (FindWindow(bridgeWindowClass, bridgeWindowTitle) && (bridgeLink().messageId || connectClient() != 0) &&
+            (viewerId = bridgeFindApp("Heraldo")) != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(viewerId, 0u) << "the viewer is not known to the bridge";
+    const std::string head = "APP~=checker;1\nDES~=" + design + "\nHLP~=\n";
+    post(viewerId, "CMD~=MW_DISPLAY\n" + head + "SEV~=FATAL\nHID~=0\nTXT~=Reached through the bridge\nEXT~=\"\"");
+    post(viewerId, "CMD~=MW_EXIT\n" + head);
+    int code = -1;
+    ASSERT_TRUE(viewer.waitForExit(15000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(sandbox.read("d/filter.MVL").find("Reached through the bridge"), std::string::npos);
 }
 
 }  // namespace
