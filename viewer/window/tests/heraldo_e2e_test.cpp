@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
@@ -192,6 +193,10 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(sandbox.read("shot.done"), "ok\n");
     EXPECT_GT(sandbox.read("shot.png").size(), 1000u);
+    // Kept for people to look at, beside the other on-screen tests' screenshots.
+    const std::string kept = std::string(SUITE_BIN_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    testsupport::writeFile(kept + "/heraldo-rows.png", sandbox.read("shot.png"));
 
     // The Message Text heading sorts; the first row is then "alpha", which Ctrl+C copies.
     run({"xdotool", "mousemove", "--sync", std::to_string(x + 100 + 90 + 80 + 40), std::to_string(y + 8)});
