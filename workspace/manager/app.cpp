@@ -3,7 +3,9 @@
 #include "platform/base/nocase.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
+#include "platform/ui/commdlg.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
@@ -143,6 +145,7 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
                                                   [] { return std::make_unique<CWksTreeDoc>(); },
                                                   [] { return new CWksTreeView; }));
 
+    addCommands();
     auto* f = new CMainFrame;
     if (!f->createFrame()) {
         delete f;
@@ -163,6 +166,52 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
     useSettingsFile(nullptr);
     if (settings().reloadLastWks && !settings().openWorkspace.empty()) openWorkspaceFolder(settings().openWorkspace, nullptr);
     return true;
+}
+
+namespace {
+
+// The about box: the main title and the version fields.
+INT_PTR aboutProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        SetDlgItemText(dlg, 1099, text(IDS_MAIN_TITLE).c_str());
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The folder the user picks (empty when cancelled).
+std::string chooseFolder(const char* title) {
+    BROWSEINFO bi;
+    bi.hwndOwner = mainWindow();
+    bi.lpszTitle = title;
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    char path[4096] = {};
+    return BrowseForFolder(&bi, path, sizeof path) ? std::string(path) : std::string();
+}
+
+}  // namespace
+
+void CDesignMgrApp::addCommands() {
+    onCommand(ID_APP_ABOUT, [] { DialogBoxParam(0, MAKEINTRESOURCE(IDD_ABOUTBOX), mainWindow(), aboutProc, 0); });
+    // New Workspace: a folder chosen (made when missing) opens as a workspace.
+    onCommand(ID_NEW_WORKSPACE, [this] {
+        const std::string folder = chooseFolder("New Workspace");
+        std::string made;
+        if (!folder.empty() && makeFolderPath(folder + "/", made) != 101) openWorkspaceFolder(made, nullptr);
+    });
+    onCommand(ID_OPEN_WORKSPACE, [this] {
+        const std::string folder = chooseFolder(text(IDS_OPEN_WORKSPACE).c_str());
+        if (!folder.empty()) openWorkspaceFolder(folder, nullptr);
+    });
+    // The platform's New and Open have no meaning here.
+    for (UINT id : {ID_FILE_NEW, ID_FILE_OPEN}) {
+        onCommand(id, [] {});
+        onUpdateCommand(id, [](ui::CommandState& s) { s.enable(false); });
+    }
 }
 
 int CDesignMgrApp::exitInstance() {
@@ -229,7 +278,10 @@ ui::Document* CDesignMgrApp::openWorkspaceFolder(const std::string& given, const
         return doc;
     }
     doc = tpl.openDocumentFile(folder);
-    if (doc) doc->setTitle(" " + ui::abbreviatePath(doc->path(), 30));
+    if (doc) {
+        doc->setTitle(" " + ui::abbreviatePath(doc->path(), 30));
+        settings().openWorkspace = doc->path();
+    }
     return doc;
 }
 

@@ -77,6 +77,7 @@ public:
     int m_quietExit = 0;
 
 private:
+    void addCommands();
     std::unique_ptr<plat::SingleInstance> instance_;
     plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run
     int showCommand_ = SW_SHOWNORMAL;
