@@ -3,7 +3,7 @@
 #include "platform/base/nocase.h"
 #include "platform/base/winmsg.h"
 #include "runtime/bridgetransport.h"
-#include "runtime/profilepaths.h"
+#include "platform/base/profile.h"
 #include "runtime/tokenizer.h"
 #include "workspace/manager/mgrids.h"
 #include "workspace/manager/mgrutil.h"
@@ -92,8 +92,11 @@ LinkServices setLinkServices(LinkServices n) {
 const LinkServices& linkServices() { return services(); }
 
 bool toolSetting(const std::string& settingsFile, const char* section, const char* key, std::string& value) {
+    // Read as written: a command line keeps the quotes that group its words (the path-list reading
+    // of the settings helpers would take them away).
+    if (settingsFile.empty()) return false;
     std::vector<char> buffer(4096);
-    kelborIniGetString(section, key, "*", buffer.data(), static_cast<int>(buffer.size()), settingsFile.c_str(), 0);
+    GetPrivateProfileString(section, key, "*", buffer.data(), static_cast<DWORD>(buffer.size()), settingsFile.c_str());
     value.assign(buffer.data());
     return !value.empty() && value[0] != '*';
 }
