@@ -146,6 +146,12 @@ bool CDesignMgrApp::initInstance(const std::vector<std::string>& arguments, int 
                                                   [] { return new CWksTreeView; }));
 
     addCommands();
+    // The words other programs send reach the application through the link.
+    LinkServices words;
+    words.remoteOpenAllowed = [this](const std::string& path) { return isRemoteOpenAllowed(path); };
+    words.openWorkspaceFolder = [this](const std::string& folder) { openWorkspaceFolder(folder, nullptr); };
+    words.useSettingsFile = [this](const std::string& path) { useSettingsFile(path.c_str()); };
+    setLinkServices(words);
     auto* f = new CMainFrame;
     if (!f->createFrame()) {
         delete f;
