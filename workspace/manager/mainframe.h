@@ -3,6 +3,8 @@
 
 #include "workspace/manager/app.h"
 
+class fileItem;
+
 namespace mgr {
 
 class CMainFrame : public ui::MainFrame {
@@ -45,6 +47,10 @@ private:
     int m_editorInstalled = 1;
     bool m_lastChildMaximized = false;
 };
+
+// Opens one file of a workspace: a checkpoint as a workspace of its own, a user file with the
+// desktop's program for it, every other type that names a tool in the settings file with that tool.
+void openItem(CWksTreeDoc* doc, fileItem* item, HWND owner);
 
 // The link window's class (registered by the application at start-up).
 bool registerLinkWindowClass();

@@ -1,4 +1,7 @@
 #include "platform/ui/msgbox.h"
+#include "runtime/shellutil.h"
+#include "workspace/engine/fileitem.h"
+#include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
@@ -130,5 +133,45 @@ TEST_F(ManagerApp, OpenWorkspaceFolder) {
     const std::string activePath = active->path();
     SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
     EXPECT_EQ(settings().openWorkspace, activePath);
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+TEST_F(ManagerApp, OpenItemByType) {
+    ASSERT_TRUE(start());
+    const std::string folder = sandbox.folder("designs/opamp");
+    sandbox.file("designs/opamp/notes with blanks.xyz", "n");
+    sandbox.file("designs/opamp/README", "r");
+    sandbox.file("designs/opamp/board.net", "n");
+    auto* doc = dynamic_cast<CWksTreeDoc*>(app->openWorkspaceFolder(folder, nullptr));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_workspace, nullptr);
+    std::vector<std::vector<std::string>> launched;
+    const documentLauncher old = setDocumentLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return 0;
+    });
+    fileItem* user = doc->m_workspace->findItem((folder + "/notes with blanks.xyz").c_str());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->getFileType().value(), DME_fileTypeEnum::USER);
+    openItem(doc, user, 0);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), folder + "/notes with blanks.xyz");  // one argument, blanks and all
+
+    // A user file without extension: told, nothing started.
+    responder().onMessageBox(IDOK, "Cannot find or execute the associated application");
+    fileItem* bare = doc->m_workspace->findItem((folder + "/README").c_str());
+    ASSERT_NE(bare, nullptr);
+    openItem(doc, bare, 0);
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(responder().boxes().size(), 1u);
+
+    // A file of a suite tool without a bridge: nothing starts and nothing is told.
+    fileItem* sch = doc->m_workspace->findItem((folder + "/board.net").c_str());
+    ASSERT_NE(sch, nullptr);
+    ASSERT_NE(sch->getFileType().getIniFileCommandString(), nullptr);
+    openItem(doc, sch, 0);
+    openItem(doc, nullptr, 0);
+    EXPECT_EQ(launched.size(), 1u);
+    setDocumentLauncher(old);
     EXPECT_TRUE(responder().unused().empty());
 }
