@@ -334,7 +334,8 @@ void CMainFrame::finalClose() {
         settings().showState = IsZoomed(hwnd()) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     }
     settings().showRect = normalRect();
-    settings().viewMaximized = activeChild() ? (childrenMaximized() ? 1 : 0) : (m_lastChildMaximized ? 1 : 0);
+    // The frame keeps whether its children show maximised, with or without a child open.
+    settings().viewMaximized = childrenMaximized() ? 1 : 0;
     ui::Document* doc = activeDocument();
     settings().openWorkspace = doc ? doc->path() : std::string();
     if (OpenClipboard(hwnd())) {
@@ -368,12 +369,9 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetActiveWindow(hwnd());
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;
-    case WM_MDIACTIVATE:
-        break;
     default:
         break;
     }
-    if (msg == WM_SIZE) m_lastChildMaximized = childrenMaximized();
     return ui::MainFrame::windowProc(msg, wParam, lParam);
 }
 

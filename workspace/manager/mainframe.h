@@ -27,7 +27,7 @@ public:
     void closeViewerLinks();
     void showBars();
 
-    // Hooks for tests: the answer of the close question, the pause before closing.
+    // The pause before a close asks the bridge (200 ms; tests set 0).
     static int closePauseMs;
 
 private:
@@ -45,7 +45,6 @@ private:
     std::unique_ptr<CIpcDesignMgr> m_ipc;
     int m_closingAll = 0;
     int m_editorInstalled = 1;
-    bool m_lastChildMaximized = false;
 };
 
 // Opens one file of a workspace: a checkpoint as a workspace of its own, a user file with the
