@@ -139,8 +139,10 @@ ipcDes::ipcDes(HWND ipcWindow, HWND mainWindow, appTable* table, monitorList* li
       table_(table),
       lines_(lines),
       connectedOnce_(connectedOnce),
-      comLink_(std::make_unique<CComLink>(this)) {
+      comLink_(std::make_unique<CComLink>(this, libraryOutsidePrograms())) {
     *connectedOnce_ = 0;
+    // Without its windows the link to the outside programs cannot be had at all.
+    if (!comLink_->setUp()) comLink_.reset();
     showMessage_ = RegisterWindowMessage(liaisorShowMessageName);
     closeAppsMessage_ = RegisterWindowMessage(liaisorCloseAppsMessageName);
     startDsnMgrMessage_ = RegisterWindowMessage(liaisorStartDsnMgrMessageName);
@@ -151,7 +153,7 @@ ipcDes::~ipcDes() { comLink_.reset(); }
 long ipcDes::handleRequest(WORD code, ipcRecord* record) {
     if (!record) return 0;
     long result = 0;
-    if (comLink_ && comLink_->look(code, record, &result)) return result;
+    if (comLink_ && comLink_->filterRequest(code, record, &result)) return result;
 
     if (record->target != 0) {
         // The sender frees its own slot; the addressee gets a copy that it frees. A request
@@ -316,6 +318,9 @@ int ipcDes::checkWindows() {
     int gone = 0;
     for (auto& [id, live] : alive) {
         if (live) continue;
+        // A program that died without a word is gone as one that disconnected: the outside
+        // programs it started end with it.
+        if (comLink_) comLink_->requesterGone(id);
         while (appEntry* e = table_->firstOf(id)) {
             dropEntry(e, 0);
             ++gone;

@@ -1,5 +1,7 @@
 #include "bridge/shell.h"
 
+#include "bridge/librarystatus.h"
+
 #include "platform/base/msgloop.h"
 #include "platform/base/namedmutex.h"
 #include "platform/base/nocase.h"
@@ -82,8 +84,8 @@ void liaisorShell::destroy() {
 }
 
 LRESULT liaisorShell::onClose() {
-    // Programs still registered keep the bridge up.
-    if (!table_.empty()) return 0;
+    // Programs still registered, and library-status objects still held, keep the bridge up.
+    if (!table_.empty() || CLibraryStatus::liveObjects() > 0) return 0;
     KillTimer(main_, liaisorSweepTimer);
     link_.reset();
     if (ipc_) DestroyWindow(ipc_);

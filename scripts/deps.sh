@@ -12,6 +12,8 @@ packages=(
   xvfb xauth fonts-dejavu-core xdotool xclip
   poppler-utils
   ngspice
+  dynamite
+  python3-ezdxf
 )
 
 missing=()

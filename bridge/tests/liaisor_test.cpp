@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -317,6 +318,21 @@ TEST_F(LiaisorTest, AClientStartsTheBridgeBesideItself) {
     ask(a, IPC_DISCONNECT, "");
     connected.clear();
     EXPECT_TRUE(pumpUntil([&] { return !IsWindow(bridgeWindow); }, 6000));
+}
+
+TEST_F(LiaisorTest, OutsideProgramsAreNotThereAndTheirStartsFailAtOnce) {
+    // The simulator family's programs cannot be had on this system: asking for one is answered
+    // with an error at once, and none of their names is found.
+    startBridge({"-Embedding"});
+    HWND a = connect("a");
+    for (const char* program : {"kelbor", "Gavrin.exe", "ostle", "optimize", "shapery", "wavor"}) {
+        const std::string text = "1 \"" + sandbox.path() + "\" \"" + bin + "/" + program + "\" -r file.cir";
+        EXPECT_EQ(ENOENT, ask(a, IPC_START_APP_WAIT, text)) << program;
+    }
+    for (const char* name : {"Kelbor", "Gavrin", "Ostle", "Optimizer", "Parts", "Wavor"}) {
+        EXPECT_EQ(0, ask(a, IPC_FIND_APP, name)) << name;
+    }
+    EXPECT_EQ(1, ask(a, IPC_COMMAND, "LIAISOR_ANY_APPS_RUNNING"));
 }
 
 }  // namespace

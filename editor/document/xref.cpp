@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "editor/foundation/zfile.h"
+#include "editor/model/targetpath.h"
 #include "platform/base/nocase.h"
 
 namespace {
@@ -65,38 +66,6 @@ int xrefRecord::parse(const char* line) {
 }
 
 std::string xrefRecord::text() const { return instance + "\t" + pkgref + ":" + gate + "\t" + component + "\t" + pkgtype; }
-
-int convertOldTargetPath(const char* oldText, std::string& out) {
-    if (!oldText) return 0;
-    const std::string text(oldText);
-    if (text.find('"') != std::string::npos) return 0;
-    std::size_t colon = text.find(':');
-    if (colon == std::string::npos) {
-        out += text;
-        return 0;
-    }
-    std::string result = text.substr(0, colon + 1);
-    std::size_t pos = colon + 1;
-    while (pos < text.size()) {
-        std::size_t end = text.find(':', pos);
-        std::string segment = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
-        pos = end == std::string::npos ? text.size() : end + 1;
-        std::size_t semi = segment.find(';');
-        std::string file = segment.substr(0, semi);
-        std::string rest = semi == std::string::npos ? std::string() : segment.substr(semi);
-        if (semi == std::string::npos && !file.empty() && file.back() == ':') {
-            file.pop_back();
-            rest = ":";
-        }
-        std::size_t slash = file.find_last_of("\\/");
-        if (slash != std::string::npos) file.erase(0, slash + 1);
-        std::size_t dot = file.find('.');
-        if (dot != std::string::npos) file.erase(dot);
-        result += "\"" + file + "\"" + rest;
-    }
-    out += result;
-    return 0;
-}
 
 xrefList::xrefList(const char* path) {
     std::string folder;

@@ -100,8 +100,3 @@ private:
     int loaded_ = 0;
 };
 
-// An instance target text of the form written before format 7 in the current form: the text up to
-// the first ':' stays; each later segment ("<file>;...:") gets its file part without folder and
-// extension, in double quotes. A text that already holds a double quote is left as it is: `out`
-// is then not touched. Returns 0.
-int convertOldTargetPath(const char* oldText, std::string& out);

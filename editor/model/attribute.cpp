@@ -1,8 +1,13 @@
 #include "editor/model/attribute.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
+#include "editor/draw/drawenv.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -21,12 +26,17 @@ const predefinedAttribute rows[ATTR_PREDEFINED_COUNT] = {
     {"TEMPLATE", 13, 0, 0, 0x003},
 };
 
-void applyRow(attribute* a, const predefinedAttribute& row) {
-    a->flags = row.flags | (row.deletable ? ATTR_DELETABLE : 0u);
-    a->savedLayer = row.layer;
-    a->valueLayer = row.shown ? row.layer : 0;
-    a->useStaticString(row.name);
+bool hasLineEnd(const char* s) { return s && std::strpbrk(s, "\r\n") != nullptr; }
+
+// The length of `s` up to the first of `stops` (the whole text when none occurs).
+std::size_t lengthBefore(const char* s, const char* stops) { return s ? std::strcspn(s, stops) : 0; }
+
+// A copy of `s` cut at the first of `stops`.
+std::string cutAt(const char* s, const char* stops) {
+    return s ? std::string(s, lengthBefore(s, stops)) : std::string();
 }
+
+int isNameOrValueLayer(int layer) { return layer == 0 || layer == LAYER_VALUEDEF; }
 
 }  // namespace
 
@@ -42,7 +52,63 @@ int predefinedIdOf(const char* name) {
     return -1;
 }
 
-attribute::attribute() : text(0) { value = strDup(""); }
+// While an attribute is measured or drawn its text shows the display string, and a name that is
+// not shown lends the value layer (with its display defaults) to the text; both go back after.
+class displaySubstitute {
+public:
+    explicit displaySubstitute(attribute* a) : a_(a) {
+        shown = a->displayText(buf_, sizeof buf_);
+        if (!shown) return;
+        str_ = a->str;
+        flags_ = a->textFlags;
+        layer_ = a->layer;
+        default_ = a->display.layerDefault;
+        a->str = buf_;
+        a->textFlags |= 2;
+        if (isNameOrValueLayer(a->layer)) {
+            a->layer = a->valueLayer;
+            a->display.setLayerDefault(&theLayers().layer(a->valueLayer).info);
+        }
+    }
+    ~displaySubstitute() {
+        if (!shown) return;
+        a_->str = str_;
+        a_->textFlags = flags_;
+        a_->layer = layer_;
+        a_->display.setLayerDefault(default_);
+    }
+    displaySubstitute(const displaySubstitute&) = delete;
+    displaySubstitute& operator=(const displaySubstitute&) = delete;
+
+    const char* shown = nullptr;
+
+private:
+    attribute* a_;
+    char buf_[textBufferSize];
+    char* str_ = nullptr;
+    unsigned char flags_ = 0;
+    int layer_ = 0;
+    const displayInfo* default_ = nullptr;
+};
+
+namespace {
+
+// The owner's frame: the text is laid out at origin - pivot + anchor and turned about origin.
+point ownerOffset(const point* origin, const point* pivot) {
+    point o = origin ? *origin : point{};
+    if (pivot) {
+        o.x -= pivot->x;
+        o.y -= pivot->y;
+    }
+    return o;
+}
+
+}  // namespace
+
+attribute::attribute() : text(0) {
+    hJust = 'l';
+    value = strDup("");
+}
 
 attribute::attribute(const attribute& other)
     : text(other),
@@ -55,30 +121,87 @@ attribute::attribute(const attribute& other)
 
 attribute::~attribute() { delete[] value; }
 
-attribute* attribute::attributeById(int id, const char* value, int layer) {
+void attribute::initById(int wanted, const char* v, int layerArg) {
+    const predefinedAttribute& row = predefinedRow(wanted);
+    flags = row.flags | (row.deletable ? ATTR_DELETABLE : 0u);
+    mask = 0;
+    id = (wanted >= 0 && wanted < ATTR_PREDEFINED_COUNT) ? wanted : -1;
+    // Without an id the attribute is not bound to a row (lookups by id never find it).
+    if (id < 0) flags &= ~ATTR_PREDEFINED;
+    valueLayer = row.shown ? row.layer : 0;
+    if (layerArg != LAYER_ATTRIBUTES) valueLayer = layerArg;
+    savedLayer = valueLayer ? valueLayer : layerArg;
+    useStaticString(row.name);
+    std::string v2 = cutAt(v, "\r\n");
+    setValue(v2.c_str());
+}
+
+void attribute::initByName(const char* n, const char* v) {
+    const std::string name = cutAt(n, "=\r\n");
+    const int found = predefinedIdOf(name.c_str());
+    if (found >= 0) {
+        initById(found, v, LAYER_ATTRIBUTES);
+        return;
+    }
+    flags = ATTR_CHANGEABLE;
+    mask = 0;
+    id = -1;
+    valueLayer = savedLayer = LAYER_ATTRIBUTES;
+    setString(name.c_str());
+    std::string v2 = cutAt(v, "\r\n");
+    setValue(v2.c_str());
+}
+
+attribute* attribute::attributeById(int wanted, const char* v, int layerArg) {
     auto* a = new attribute;
-    applyRow(a, predefinedRow(id));
-    a->id = (id >= 0 && id < ATTR_PREDEFINED_COUNT) ? id : -1;
-    if (a->id < 0) a->flags &= ~ATTR_PREDEFINED;
-    if (layer != 13) a->valueLayer = a->savedLayer = layer;
-    a->setValue(value);
+    a->initById(wanted, v, layerArg);
     return a;
 }
 
-attribute* attribute::attributeByName(const char* name, const char* value) {
-    int id = predefinedIdOf(name);
-    if (id >= 0) return attributeById(id, value);
+attribute* attribute::attributeByName(const char* n, const char* v) {
     auto* a = new attribute;
-    a->setString(name);
-    a->setValue(value);
+    a->initByName(n, v);
     return a;
 }
 
-void attribute::setValue(const char* v) {
-    if (v == value) return;
+attribute* attribute::attributeFromRecord(char* line, int* status) {
+    auto* a = new attribute;
+    const int st = a->parseAttribute(line);
+    if (status) *status = st;
+    return a;
+}
+
+int attribute::setValue(const char* v) {
+    if (v == value) return 0;
+    if (hasLineEnd(v)) return 1;
     char* copy = strDup(v ? v : "");
     delete[] value;
     value = copy;
+    updateExtent();
+    return 0;
+}
+
+int attribute::setName(const char* n) {
+    if (n && std::strpbrk(n, "=\r\n")) return 1;
+    setString(n);
+    updateExtent();
+    return 0;
+}
+
+int attribute::getId(int* out) const {
+    if (!isPredefined()) return 0;
+    if (out) *out = id;
+    return 1;
+}
+
+int attribute::bindPredefined(int* outId, int* outLayer) {
+    const int found = predefinedIdOf(name());
+    if (found < 0) return 0;
+    flags |= ATTR_PREDEFINED;
+    id = found;
+    if (outId) *outId = found;
+    if (outLayer) *outLayer = rows[found].layer;
+    return 1;
 }
 
 int attribute::sameAs(const attribute* other) const {
@@ -91,9 +214,400 @@ int attribute::valueEquals(const attribute* other) const {
     return other && std::strcmp(value, other->value) == 0 ? 1 : 0;
 }
 
+int attribute::matchesPattern(const attribute* pattern) const {
+    if (!pattern || strcasecmp(name(), pattern->name()) != 0) return 0;
+    return wildcardMatch(pattern->value, value) ? 1 : 0;
+}
+
 void attribute::resetDisplay() {
     valueLayer = 0;
-    layer = 0;
+    setLayer(0);
+}
+
+void attribute::getDisplay(int* vLayer, int* nLayer, int* o, int* h, int* v, long* sz) const {
+    if (vLayer) *vLayer = valueLayer;
+    if (nLayer) *nLayer = layer;
+    if (o) *o = orient;
+    if (h) *h = hJust;
+    if (v) *v = vJust;
+    if (sz) *sz = size;
+}
+
+void attribute::setDisplay(int vLayer, int nLayer, int o, int h, int v, long sz) {
+    valueLayer = vLayer;
+    if (vLayer) savedLayer = vLayer;
+    setLayer(nLayer);
+    orient = (o == 'd' || o == 'h' || o == 'u' || o == 'v') ? o : 'h';
+    hJust = h;
+    vJust = v;
+    size = sz;
+    flags &= ~ATTR_DERIVED;
+    updateExtent();
+}
+
+int attribute::copyFrom(const attribute* o, int withText) {
+    if (!o) return 1;
+    if (o == this) return 0;
+    flags = o->flags & ~ATTR_BORROWED;
+    id = o->id;
+    mask = o->mask;
+    valueLayer = o->valueLayer;
+    savedLayer = o->savedLayer;
+    char* copy = strDup(o->value ? o->value : "");
+    delete[] value;
+    value = copy;
+    if (withText) text::copyFrom(*o);
+    return 0;
+}
+
+int attribute::copyPlacement(const attribute* o) {
+    if (!o) return 1;
+    valueLayer = o->valueLayer;
+    setLayer(o->layer);
+    savedLayer = o->savedLayer;
+    anchor = o->anchor;
+    orient = o->orient;
+    hJust = o->hJust;
+    vJust = o->vJust;
+    size = o->size;
+    extent = o->extent;
+    return 0;
+}
+
+int attribute::isDisplayed() const {
+    const layerTable& t = theLayers();
+    const bool hasValue = value && *value;
+    if (layer == 0) {
+        if (valueLayer == 0 || !hasValue) return 0;
+        return t.isVisible(valueLayer) || t.isVisible(0) ? 1 : 0;
+    }
+    if (layer == LAYER_VALUEDEF) return t.isVisible(valueLayer) && hasValue ? 1 : 0;
+    return t.isVisible(valueLayer) || t.isVisible(layer) ? 1 : 0;
+}
+
+char* attribute::displayText(char* buf, int len) const {
+    if (!buf || len < 1) return nullptr;
+    const bool hasValue = value && *value;
+    if (!isDisplayed() || (layer == LAYER_VALUEDEF && !hasValue)) return nullptr;
+    int n = 0;
+    auto put = [&](const char* s) {
+        while (*s && n < len - 1) buf[n++] = *s++;
+    };
+    if (layer != 0 && *name()) {
+        put(name());
+        put("=");
+    }
+    if (valueLayer != 0 && hasValue) put(value);
+    buf[n] = 0;
+    return buf;
+}
+
+void attribute::nextOrientation() {
+    switch (orient) {
+    case 'h': orient = 'u'; break;
+    case 'u': orient = 'v'; break;
+    default: orient = 'h'; break;
+    }
+}
+
+void attribute::layout(point* origin, point* pivot, int angle, int mirror, box* out) {
+    if (!out) return;
+    *out = box{};
+    displaySubstitute sub(this);
+    if (!sub.shown) return;
+    point off = ownerOffset(origin, pivot);
+    if (flags & ATTR_RELATIVE) layoutBox(out, &off, pivot, angle, mirror);
+    else uprightBox(out, &off, pivot, angle, mirror);
+}
+
+void attribute::updateExtent() {
+    if (!currentDevice || !isDisplayed()) return;
+    box b;
+    {
+        displaySubstitute sub(this);
+        if (!sub.shown || !*sub.shown) return;
+        layoutBox(&b, nullptr, nullptr, 0, 0);
+    }
+    extent = box{b.x1 - anchor.x, b.y1 - anchor.y, b.x2 - anchor.x, b.y2 - anchor.y};
+}
+
+namespace {
+
+int meets(attribute* a, box* clip, point* origin, point* pivot, int angle, int mirror) {
+    if (!clip) return 1;
+    box b;
+    a->layout(origin, pivot, angle, mirror, &b);
+    return b.intersect(*clip);
+}
+
+}  // namespace
+
+int attribute::draw(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+    if (!isDisplayed() || !meets(this, clip, origin, pivot, angle, mirror)) return 0;
+    displaySubstitute sub(this);
+    if (!sub.shown) return 0;
+    point off = ownerOffset(origin, pivot);
+    if (flags & ATTR_RELATIVE) {
+        if (drawIt) return text::draw(&off, pivot, angle, mirror, 1, 0, 1, nullptr);
+        return text::eraseAt(&off, pivot, angle, mirror);
+    }
+    return drawUpright(&off, pivot, angle, mirror, drawIt);
+}
+
+int attribute::drawTurning(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+    if (!isDisplayed() || !meets(this, clip, origin, pivot, angle, mirror)) return 0;
+    displaySubstitute sub(this);
+    if (!sub.shown) return 0;
+    point off = ownerOffset(origin, pivot);
+    if (drawIt) return text::draw(&off, pivot, angle, mirror, 1, 0, 1, nullptr);
+    return text::eraseAt(&off, pivot, angle, mirror);
+}
+
+int attribute::drawSelected(point* offset, box* clip) {
+    if (!isDisplayed() || !meets(this, clip, offset, nullptr, 0, 0)) return 0;
+    displaySubstitute sub(this);
+    if (!sub.shown || !*sub.shown) return 0;
+    return text::drawSelected(offset, nullptr);
+}
+
+int attribute::invalidate(point* origin, point* pivot, int angle, int mirror, box* inside) {
+    if (!currentDevice || !isDisplayed()) return 0;
+    box b;
+    layout(origin, pivot, angle, mirror, &b);
+    if (inside && b.strictlyInside(*inside)) return 0;
+    currentDevice->invalidate(&b, 0);
+    return 0;
+}
+
+int attribute::hitTest(point* p, point* origin, point* pivot, int angle, int mirror, pickRecord* out) {
+    pickRecord local;
+    pickRecord* r = out ? out : &local;
+    r->rank = r->distanceToBounds = r->distanceFromCentre = r->distanceToShape = pickUnset;
+    if (!p || !isDisplayed()) return 0;
+    box b;
+    layout(origin, pivot, angle, mirror, &b);
+    if (!b.containsPoint(*p)) return 0;
+    r->rank = 0;
+    r->distanceToBounds = b.distanceToPoint(*p);
+    r->distanceFromCentre = b.distanceFromCenter(*p);
+    r->distanceToShape = r->distanceToBounds;
+    return 1;
+}
+
+int attribute::intersects(box* r, point* origin, point* pivot, int angle, int mirror) {
+    if (!r || !isDisplayed()) return 0;
+    box b;
+    layout(origin, pivot, angle, mirror, &b);
+    b.normalize();
+    box other = *r;
+    other.normalize();
+    return b.intersect(other);
+}
+
+void attribute::moveBy(int dx, int dy, point* origin, point* pivot, int angle, int mirror) {
+    if (!angle && !mirror) {
+        anchor.x += dx;
+        anchor.y += dy;
+        return;
+    }
+    point off = ownerOffset(origin, pivot);
+    moveInOwnerFrame(dx, dy, &off, pivot, angle, mirror);
+}
+
+void attribute::placement(point* out, point* origin, point* pivot, int angle, int mirror) {
+    if (!out) return;
+    *out = anchor;
+    if (origin) {
+        out->x += origin->x;
+        out->y += origin->y;
+    }
+    if (!angle && !mirror) return;
+    displaySubstitute sub(this);
+    if (!sub.shown || !*sub.shown) return;
+    uprightPosition(origin, pivot, angle, mirror, out, nullptr);
+}
+
+int attribute::relayout(point* origin, point* pivot, int angle, int mirror) {
+    if ((!angle && !mirror) || !currentDevice || !isDisplayed()) return 0;
+    displaySubstitute sub(this);
+    if (!sub.shown || !*sub.shown) return 0;
+    point d = ownerOffset(origin, pivot);
+    const point o = origin ? *origin : point{};
+    point p{anchor.x + d.x, anchor.y + d.y};
+    rotatePoint(&p, o, 0, 0, angle, mirror);
+
+    int ascent = 0, leading = 0;
+    measure(sub.shown, 0, nullptr, nullptr, &ascent, nullptr, nullptr, &leading);
+    const int h = ascent - leading;
+    box turning;
+    layoutBox(&turning, &d, pivot, 0, mirror);
+    const int w = turning.x2 - turning.x1;
+    const point centre{turning.x1 + w / 2, turning.y1 + h / 2};
+    const int sx = p.x < centre.x ? -1 : 1;
+    const int sy = p.y > centre.y ? -1 : 1;
+    correctUpright(&p, angle, h, w, sx, sy);
+    point q{anchor.x + d.x, anchor.y + d.y};
+    uprightPosition(&d, pivot, angle, mirror, &q, nullptr);
+    if (p.equals(q)) return 0;
+    moveInOwnerFrame(p.x - q.x, p.y - q.y, &d, pivot, angle, mirror);
+    return 1;
+}
+
+int attribute::moveTo(point* p) {
+    if (p) anchor = *p;
+    return 0;
+}
+
+int attribute::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
+    if (!currentDevice || !isDisplayed()) return 0;
+    box b;
+    layout(offset, pivot, angle, mirrored, &b);
+    const int rop = currentDevice->setRasterOp(ROP_INVERT);
+    currentDevice->drawRect(&b);
+    currentDevice->setRasterOp(rop);
+    return 0;
+}
+
+int attribute::writeAttributeLine(zfile* f) {
+    if (!f || (flags & ATTR_DERIVED)) return 0;
+    char kind = 'u';
+    if (isPredefined()) kind = (flags & ATTR_FIXED) ? 'x' : (flags & ATTR_AUTOMATIC) ? 'a' : 's';
+    const char* p = (flags & ATTR_CHANGEABLE) ? "" : "p";
+    const char* r = (flags & ATTR_RELATIVE) ? "r" : "";
+    const char* fx = (flags & ATTR_FIXEDPOS) ? "f" : "";
+    int e;
+    if (valueLayer != savedLayer)
+        e = f->printf("a %u %c%s%s%s %d:%d ", mask, kind, p, r, fx, valueLayer, savedLayer);
+    else
+        e = f->printf("a %u %c%s%s%s %d ", mask, kind, p, r, fx, valueLayer);
+    if (e) return e;
+    // The name ends at '=' and the value at the line: a text that holds them (only reachable by
+    // setting the fields directly) is written up to that character.
+    const char* n = name();
+    const int nameLength = static_cast<int>(lengthBefore(n, "=\r\n"));
+    e = f->printf("%d %d %d %c%c%c %ld %.*s", layer, anchor.x, anchor.y, orient, hJust, vJust, size,
+                  nameLength, n);
+    if (e) return e;
+    if (isBiasValue()) return f->printf("=\n");
+    const int valueLength = static_cast<int>(lengthBefore(value, "\r\n"));
+    return f->printf("=%.*s\n", valueLength, value ? value : "");
+}
+
+int attribute::writeRecord(zfile* f) { return writeAttributeLine(f); }
+
+int attribute::getBounds(int* x1, int* y1, int* x2, int* y2) {
+    if (extent.x1 == extent.x2 && extent.y1 == extent.y2) updateExtent();
+    if (extent.x1 == extent.x2 && extent.y1 == extent.y2) return 1;
+    if (x1) *x1 = extent.x1;
+    if (y1) *y1 = extent.y1;
+    if (x2) *x2 = extent.x2;
+    if (y2) *y2 = extent.y2;
+    return 0;
+}
+
+int attribute::distanceFromCentre(point* p, point* offset, point* pivot, int angle, int mirrored) {
+    if (!p || !isDisplayed()) return pickUnset;
+    box b;
+    layout(offset, pivot, angle, mirrored, &b);
+    return b.distanceFromCenter(*p);
+}
+
+int attribute::distanceToBounds(point* p, point* offset, point* pivot, int angle, int mirrored) {
+    if (!p || !isDisplayed()) return pickUnset;
+    box b;
+    layout(offset, pivot, angle, mirrored, &b);
+    return b.distanceToPoint(*p);
+}
+
+int attribute::distanceToShape(point* p, point* offset, point* pivot, int angle, int mirrored) {
+    return distanceFromCentre(p, offset, pivot, angle, mirrored);
+}
+
+namespace {
+
+// Splits the next white-space-delimited field off *p, terminating it in place. Answers the field,
+// or null when none is left; *ended is set when the field ran to the end of the text.
+char* nextField(char*& p, bool* ended) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) return nullptr;
+    char* start = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    *ended = *p == 0;
+    if (*p) *p++ = 0;
+    return start;
+}
+
+long toLong(const char* s) { return std::strtol(s, nullptr, 10); }
+
+}  // namespace
+
+int attribute::parseAttribute(char* line) {
+    if (!line || !*line) return msgAttributeInvalidFormat;
+    // The rest of the record ends at the line end.
+    line[std::strcspn(line, "\r\n")] = 0;
+    char* p = line + 1;
+    char* field[8];
+    bool ended = false;
+    for (char*& fld : field) {
+        if (ended || !(fld = nextField(p, &ended))) return msgAttributeInvalidFormat;
+    }
+    if (ended) return msgAttributeInvalidFormat;
+
+    mask = static_cast<unsigned>(std::strtoul(field[0], nullptr, 10));
+    const char* kindWord = field[1];
+    char* colon = std::strchr(field[2], ':');
+    if (colon) {
+        *colon = 0;
+        valueLayer = static_cast<int>(toLong(field[2]));
+        savedLayer = static_cast<int>(toLong(colon + 1));
+    } else {
+        valueLayer = savedLayer = static_cast<int>(toLong(field[2]));
+    }
+    const int nameLayer = static_cast<int>(toLong(field[3]));
+    const int x = static_cast<int>(toLong(field[4]));
+    const int y = static_cast<int>(toLong(field[5]));
+    const char* letters = field[6];
+    const long sz = toLong(field[7]);
+
+    // Name and value: the rest of the line, split at the first '='.
+    char* eq = std::strchr(p, '=');
+    const std::string newName = eq ? std::string(p, eq) : std::string(p);
+    const char* newValue = eq ? eq + 1 : "";
+    char* copy = strDup(newValue);
+    delete[] value;
+    value = copy;
+
+    const int o = letters[0];
+    const int h = o ? letters[1] : 0;
+    const int v = h ? letters[2] : 0;
+    setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
+    const int status = setLetters(o, h, v);
+
+    const int found = predefinedIdOf(newName.c_str());
+    if (found >= 0) {
+        id = found;
+        flags |= ATTR_PREDEFINED;
+        useStaticString(rows[found].name);
+    } else {
+        setString(newName.c_str());
+    }
+
+    if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;
+    else if (kindWord[0] == 'x') flags |= ATTR_FIXED;
+    const char* k = kindWord + 1;
+    if (*k == 'p') {
+        flags &= ~ATTR_CHANGEABLE;
+        ++k;
+    }
+    if (*k == 'r') {
+        flags |= ATTR_RELATIVE;
+        ++k;
+    }
+    if (*k == 'f') {
+        flags |= ATTR_FIXEDPOS;
+        textFlags |= 1;
+    }
+    return status ? 1 : 0;
 }
 
 // --- attrList --------------------------------------------------------------------------------
@@ -179,9 +693,158 @@ int attrList::isShared(const attribute* a) const {
 int attrList::remove(attribute* a) {
     list2pPos pos = nullptr;
     if (!find(a, pos)) return 1;
-    if (a == mark) mark = pos->prev ? at(pos->prev) : nullptr;
     removeAt(pos);
     return 0;
+}
+
+void attrList::removeAt(list2pPos& pos) {
+    if (!pos) return;
+    if (pos->data == mark) mark = pos->prev ? at(pos->prev) : nullptr;
+    list2p::removeAt(pos);
+}
+
+attribute* attrList::removeCurrent(list2pIter& it) {
+    list2pPos pos = it.current;
+    if (!pos) return nullptr;
+    removeAt(pos);
+    it.current = pos;
+    return at(pos);
+}
+
+int attrList::removeAndDelete(attribute* a) {
+    list2pPos pos = nullptr;
+    if (!find(a, pos)) return 1;
+    const int own = !isShared(a);
+    removeAt(pos);
+    if (own && !a->isInstanceAttribute() && !(a->flags & ATTR_SYMBOL_OWNED)) delete a;
+    return 0;
+}
+
+int attrList::deleteOne(attribute* a) {
+    if (remove(a)) return 1;
+    delete a;
+    return 0;
+}
+
+int attrList::deleteAt(int index) {
+    if (index < 0 || index > last) return 1;
+    list2pPos pos = head;
+    for (int i = 0; i < index && pos; ++i) pos = pos->next;
+    if (!pos) return 1;
+    attribute* a = at(pos);
+    removeAt(pos);
+    delete a;
+    return 0;
+}
+
+void attrList::ownAll() {
+    if (!mark) {
+        for (list2pNode* n = head; n; n = n->next) at(n)->flags &= ~ATTR_BORROWED;
+        return;
+    }
+    list2pPos pos = head;
+    while (pos) {
+        attribute* a = at(pos);
+        const bool atMark = a == mark;
+        const bool replace = (a->flags & ATTR_BORROWED) && !(a->flags & ATTR_SYMBOL_OWNED) &&
+                             !a->isInstanceAttribute();
+        a->flags &= ~ATTR_BORROWED;
+        if (replace) {
+            append(a->cloneAttribute());
+            removeAt(pos);  // moves on; a removed mark moves back
+        } else {
+            pos = pos->next;
+        }
+        if (atMark) break;
+    }
+}
+
+int attrList::merge(attribute* a) {
+    if (!a) return 0;
+    for (list2pNode* n = head; n; n = n->next) {
+        attribute* e = at(n);
+        const bool same = (e->id != -1 && e->id == a->id) ||
+                          (*a->name() && strcasecmp(e->name(), a->name()) == 0);
+        if (same) return std::strcmp(e->value, a->value) == 0 ? 1 : 2;
+    }
+    append(a);
+    return 0;
+}
+
+const char* attrList::getValueByName(const char* name, unsigned maskBits) const {
+    attribute* a = findByName(name, maskBits);
+    return a && a->value && *a->value ? a->value : nullptr;
+}
+
+int attrList::write(zfile* f, unsigned excludeFlags) const {
+    for (list2pNode* n = head; n; n = n->next) {
+        attribute* a = at(n);
+        if (a->isInstanceAttribute() || (a->flags & excludeFlags)) continue;
+        if (int e = a->writeRecord(f)) return e;
+    }
+    return 0;
+}
+
+void attrList::translateAll(point* delta) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->translate(delta);
+}
+
+void attrList::rotateAll(point* pivot) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->rotate90(pivot, 0);
+}
+
+void attrList::drawAll(int drawIt) {
+    point origin;
+    for (list2pNode* n = head; n; n = n->next) at(n)->draw(&origin, nullptr, 0, 0, nullptr, drawIt);
+}
+
+void attrList::drawAllAt(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->draw(origin, pivot, angle, mirror, clip, drawIt);
+}
+
+void attrList::invalidateAll(point* origin, point* pivot, int angle, int mirror, box* inside) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->invalidate(origin, pivot, angle, mirror, inside);
+}
+
+int attrList::unionBox(point* origin, point* pivot, int angle, int mirror, box* out) const {
+    if (!out) return 0;
+    *out = box{};
+    int any = 0;
+    for (list2pNode* n = head; n; n = n->next) {
+        attribute* a = at(n);
+        if (!a->isShown()) continue;
+        box b;
+        a->layout(origin, pivot, angle, mirror, &b);
+        if (!any) *out = b;
+        else out->unite(b);
+        any = 1;
+    }
+    return any;
+}
+
+void addReadFlags(attribute* a, unsigned extraFlags) {
+    a->flags |= extraFlags;
+    if (extraFlags == ATTR_FIXED) a->flags &= ~ATTR_AUTOMATIC;
+    else if (extraFlags == ATTR_AUTOMATIC) a->flags &= ~ATTR_FIXED;
+}
+
+char* attrList::read(zfile* f, char* line, int len, int* err, unsigned extraFlags) {
+    int local = 0;
+    int* e = err ? err : &local;
+    *e = 0;
+    while (skipRecordLetter(line, 'a')) {
+        int status = 0;
+        attribute* a = attribute::attributeFromRecord(line, &status);
+        if (status) {
+            delete a;
+            *e = status;
+            return nullptr;
+        }
+        append(a);
+        addReadFlags(a, extraFlags);
+        if (!f || !f->readLine(line, len, e)) return nullptr;
+    }
+    return line;
 }
 
 int attrList::replaceInPlace(attribute* old, attribute* replacement) {
@@ -217,18 +880,3 @@ void attrList::releaseAll() {
     mark = nullptr;
 }
 
-// --- targetAttr ------------------------------------------------------------------------------
-
-targetAttr::targetAttr(const char* targetText) {
-    flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
-    target = strDup(targetText ? targetText : "");
-    cursor = target;
-}
-
-targetAttr::targetAttr(const targetAttr& other)
-    : attribute(other), superseded(other.superseded), givenUp(other.givenUp) {
-    target = strDup(other.target ? other.target : "");
-    cursor = target + (other.cursor && other.target ? other.cursor - other.target : 0);
-}
-
-targetAttr::~targetAttr() { delete[] target; }

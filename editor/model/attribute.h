@@ -4,12 +4,16 @@
 // does not own (a symbol's defaults, or an older version's attributes shared with a newer version);
 // the attributes behind the mark are the list's own and are deleted with it.
 //
-// The display rules, the 'a' record, merging and layout grow with the attribute support; the list
-// model below is what item versions rely on and is complete.
+// The attribute record ('a' line) carries the name and the value as the rest of the line, split at
+// the first '='. So that every file stays readable and reads back exactly what was written, a name
+// never holds '=' or a line end and a value never holds a line end: such texts are refused by the
+// setters and cut at the offending character by the constructors.
 #pragma once
 
 #include "editor/model/text.h"
 #include "runtime/list2p.h"
+
+class zfile;
 
 // Attribute flag bits.
 enum : unsigned {
@@ -50,6 +54,11 @@ const predefinedAttribute& predefinedRow(int id);
 // The id of a predefined name (case-insensitive), or -1.
 int predefinedIdOf(const char* name);
 
+// Message numbers of the attribute records.
+constexpr int msgAttributeInvalidFormat = 1201;
+constexpr int msgRecordInvalidFormat = 2801;   // "Invalid format "
+constexpr int msgTargetSyntax = 2882;
+
 class attribute : public text {
 public:
     unsigned flags = ATTR_CHANGEABLE;
@@ -59,6 +68,7 @@ public:
     int savedLayer = 13;  // last non-zero value layer; 32 or 33 marks a simulation result
     char* value = nullptr;  // owned; never null
 
+    // A free attribute with an empty name and value: name layer 0, "h", "l", "n", size 100.
     attribute();
     // A copy: flags (less ATTR_BORROWED), id, mask, layers, value and text fields.
     attribute(const attribute& other);
@@ -70,23 +80,82 @@ public:
     static attribute* attributeById(int id, const char* value, int layer = 13);
     // A predefined name takes its row; any other is a free attribute on layer 13.
     static attribute* attributeByName(const char* name, const char* value);
+    // An attribute parsed from an 'a' line; *status receives the parse result (0, 1 or 1201).
+    static attribute* attributeFromRecord(char* line, int* status);
 
     const char* name() const { return str ? str : ""; }
-    void setValue(const char* v);
+    // Replaces the value by a copy and recomputes the extent; 1 (nothing changed) for a value
+    // holding a line end.
+    int setValue(const char* v);
+    // Replaces the name (a predefined one is not rebound); 1 for a name holding '=' or a line end.
+    int setName(const char* n);
     int isPredefined() const { return (flags & ATTR_PREDEFINED) ? 1 : 0; }
     int isSymbolOwned() const { return (flags & ATTR_SYMBOL_OWNED) ? 1 : 0; }
     int isBiasValue() const { return savedLayer == 32 || savedLayer == 33 ? 1 : 0; }
+    // 1 and the id when predefined.
+    int getId(int* out) const;
+    // Binds the name to its predefined row: 1, the id and the row's layer when found.
+    int bindPredefined(int* outId, int* outLayer);
     // Same id (not -1), or the same name without regard to case.
     int sameAs(const attribute* other) const;
     int valueEquals(const attribute* other) const;
+    // Same name without regard to case and the value matches the pattern's value (wildcards).
+    int matchesPattern(const attribute* pattern) const;
     // Value layer and name layer 0: nothing shown; the saved layer is kept.
     void resetDisplay();
+    void getDisplay(int* vLayer, int* nLayer, int* o, int* h, int* v, long* sz) const;
+    void setDisplay(int vLayer, int nLayer, int o, int h, int v, long sz);
+    // Copies flags, id, mask, layers and value (with `withText` all text fields); 1 for null.
+    int copyFrom(const attribute* other, int withText);
+    // Copies layers, anchor, letters, size and extent; 1 for null.
+    int copyPlacement(const attribute* other);
+    // The visibility rule of the name and value layers.
+    int isDisplayed() const;
+    // The displayed string into buf (at most len - 1 characters), or null when nothing shows.
+    char* displayText(char* buf, int len) const;
+    // Steps the orientation letter: h -> u -> v -> h (d -> h).
+    void nextOrientation();
+
+    // Geometry relative to an owner placed at `origin`, turned by `angle` about origin (its
+    // symbol's pivot, when given, is subtracted from the anchor's frame).
+    void layout(point* origin, point* pivot, int angle, int mirror, box* out);
+    void updateExtent();
+    int draw(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    int drawTurning(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    int invalidate(point* origin, point* pivot, int angle, int mirror, box* inside);
+    int hitTest(point* p, point* origin, point* pivot, int angle, int mirror, pickRecord* out);
+    int intersects(box* r, point* origin, point* pivot, int angle, int mirror);
+    void moveBy(int dx, int dy, point* origin, point* pivot, int angle, int mirror);
+    void placement(point* out, point* origin, point* pivot, int angle, int mirror);
+    // Keeps an upright attribute's visible spot when its owner's turn changes; 1 when moved.
+    int relayout(point* origin, point* pivot, int angle, int mirror);
+    using text::draw;
+    using text::hitTest;
+    using text::invalidate;
+
+    int moveTo(point* p) override;
+    int drawSelected(point* offset, box* clip) override;
+    int drawInverted(point* offset, point* pivot, int angle, int mirrored) override;
+    int writeRecord(zfile* f) override;
+    int getBounds(int* x1, int* y1, int* x2, int* y2) override;
+    int distanceFromCentre(point* p, point* offset, point* pivot, int angle, int mirrored) override;
+    int distanceToBounds(point* p, point* offset, point* pivot, int angle, int mirrored) override;
+    int distanceToShape(point* p, point* offset, point* pivot, int angle, int mirrored) override;
+    int isShown() override { return isDisplayed(); }
 
     // An instance-specific attribute answers 1.
     virtual int isInstanceAttribute() const { return 0; }
     // A new copy of the same class.
     virtual attribute* cloneAttribute() const { return new attribute(*this); }
     gprim* clone() const override { return cloneAttribute(); }
+    // Parses a record line of this class; 0, 1 (a letter replaced) or a message number.
+    virtual int parseAttribute(char* line);
+
+protected:
+    void initById(int id, const char* value, int layer);
+    void initByName(const char* name, const char* value);
+    // The 'a' line without a line end check of its own.
+    int writeAttributeLine(zfile* f);
 };
 
 class attrList : public list2p {
@@ -103,6 +172,8 @@ public:
     attribute* findById(int id, unsigned maskBits = 0) const;
     attribute* findMatch(const attribute* a, unsigned maskBits = 0) const;
     const char* getValueById(int id) const;
+    // The value, or null when absent or empty.
+    const char* getValueByName(const char* name, unsigned maskBits = 0) const;
     int indexOf(const attribute* a) const;
     int contains(const attribute* a) const { return indexOf(a) >= 0; }
 
@@ -115,10 +186,27 @@ public:
     int copyAll(const attrList* other);
     // Puts every attribute of `other` in front, flagged borrowed; the mark becomes other's last.
     int borrowAll(const attrList* other);
+    // Replaces each borrowed attribute of the leading run (not 0x008/0x010, not an instance
+    // attribute) by a clone appended at the tail; clears the borrowed flag everywhere visited.
+    void ownAll();
     // 1 when `a` lies in the leading run.
     int isShared(const attribute* a) const;
+    // 0: appended; 1: one of the same id or name has the same value; 2: a different one. In
+    // cases 1 and 2 `a` stays the caller's.
+    int merge(attribute* a);
     // Unlinks without deleting; the mark stays valid (it moves to the previous attribute).
     int remove(attribute* a);
+    // Unlinks the element at a position (which moves to the next) or at an iterator (which then
+    // stands on the element that followed, answered; null at the end); the mark stays valid.
+    void removeAt(list2pPos& pos);
+    attribute* removeCurrent(list2pIter& it);
+    // Unlinks `a`; deletes it only when it was own (behind the mark), not an instance attribute
+    // and neither 0x008 nor 0x010.
+    int removeAndDelete(attribute* a);
+    // Unlinks and deletes; 1 when not in the list.
+    int deleteOne(attribute* a);
+    // Deletes the element at an index from 0; 1 for an index outside the list.
+    int deleteAt(int index);
     // Replaces `old` in place by `replacement`; 1 when `old` is not in the list.
     int replaceInPlace(attribute* old, attribute* replacement);
     // Deletes each own attribute (behind the mark, not an instance attribute, neither 0x008 nor
@@ -128,10 +216,30 @@ public:
     void deleteAll(unsigned keepFlags);
     // Empties the list without deleting anything.
     void releaseAll();
+
+    // Writes the record of each attribute that is not an instance attribute and has none of
+    // excludeFlags; the first file error stops it and is returned.
+    int write(zfile* f, unsigned excludeFlags) const;
+    void translateAll(point* delta);
+    void rotateAll(point* pivot);
+    void drawAll(int drawIt);
+    void drawAllAt(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    void invalidateAll(point* origin, point* pivot, int angle, int mirror, box* inside);
+    // Union of the boxes of every shown attribute; 0 and an emptied box when none shows.
+    int unionBox(point* origin, point* pivot, int angle, int mirror, box* out) const;
+    // Reads the run of 'a' lines starting at `line`; the first other line (in `line`), or null at
+    // the end of the file or on an error (*err: 1201 or 1, or a file error).
+    char* read(zfile* f, char* line, int len, int* err, unsigned extraFlags);
 };
 
+// ORs the flags a reader adds into an attribute read from a record; a reader that adds exactly one
+// of the kinds "x" and "a" clears the other.
+void addReadFlags(attribute* a, unsigned extraFlags);
+
 // An attribute for one instance of a schematic in a hierarchy: the target text names the levels
-// (page number and item id) from the root design down to the item.
+// (page number and item id) from the root design down to the item. Its record is "t <target> "
+// followed by the 'a' record; the cursor operations walk the target level by level (double
+// quotes protect schematic names; ':' and ';' separate only outside them).
 class targetAttr : public attribute {
 public:
     int superseded = 0;
@@ -139,12 +247,45 @@ public:
     char* cursor = nullptr;  // into target
 
     explicit targetAttr(const char* targetText = "");
+    targetAttr(const char* targetText, const char* name, const char* value);
+    static targetAttr* targetAttrById(const char* targetText, int id, const char* value);
     targetAttr(const targetAttr& other);
     ~targetAttr() override;
 
     int isInstanceAttribute() const override { return 1; }
     attribute* cloneAttribute() const override { return new targetAttr(*this); }
+    int parseAttribute(char* line) override;
+    int writeRecord(zfile* f) override;
+
+    // 1 when the target begins with `path` (without regard to case); the cursor then follows it.
+    int matchTarget(const char* path);
+    int isForTarget(const char* other) const;
+    // The page number at the cursor equals `pageNo`; *status 2882 when no ';' follows.
+    int pageMatches(int pageNo, int* status) const;
+    // The item id of the level at the cursor; 0 or 2882.
+    int itemIdAtCursor(unsigned long* out) const;
+    int hasDeeperLevel() const;
+    // 1 when the next level lies in the named schematic; the cursor moves to its page number.
+    int descendInto(const char* schematicName, int* status);
+    // To the start, or back to the page number of the previous level.
+    void stepBack(int toStart);
+    // Replaces the page number at the cursor; 0 or 2882.
+    int setPageText(const char* pageText);
+    // Rewrites a target of the form before format 7 into the quoted form; the cursor goes to the
+    // start.
+    void convertOldForm();
+    // Replaces the target text; the cursor goes to the start.
+    void setTarget(const char* t);
+
     // Marks the instance attribute as given up by its item.
     void giveUp() { givenUp = 1; }
     int givenUp = 0;
 };
+
+// List functions of instance attributes.
+void renumberTargetPages(attrList* list, int first, int last);
+targetAttr* findTargetAttribute(attrList* list, const char* target, const char* name);
+targetAttr* findTargetAttributeById(attrList* list, const char* target, int id);
+char* readTargetAttributes(attrList* list, zfile* f, char* line, int len, int* err,
+                           unsigned extraFlags);
+int writeTargetAttributes(attrList* list, zfile* f, unsigned excludeFlags);

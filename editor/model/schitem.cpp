@@ -90,10 +90,11 @@ int schitem::isMirrored() { return 0; }
 schitem* schitem::enclosedBy(box*, int) { return nullptr; }
 schitem* schitem::pickAt(point*, int, int*, list2p*) { return nullptr; }
 
-// Attribute drawing at the anchor grows with the attribute display rules; the base keeps the
-// calling contract (a clip the attribute does not meet skips it).
-int schitem::drawAttribute(attribute*, box*) { return 0; }
-int schitem::eraseAttribute(attribute*) { return 0; }
+// An attribute is drawn at the item's anchor, unturned; a clip the attribute does not meet skips it.
+int schitem::drawAttribute(attribute* a, box* clip) {
+    return a ? a->draw(&anchor, nullptr, 0, 0, clip, 1) : 0;
+}
+int schitem::eraseAttribute(attribute* a) { return a ? a->draw(&anchor, nullptr, 0, 0, nullptr, 0) : 0; }
 
 attribute* schitem::ownAttributeFor(attribute* a) {
     if (!attributes || !a || !attributes->contains(a)) return nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/base/nocase.h"
 #include "workspace/engine/library.h"
+#include "workspace/engine/operations.h"
 #include "workspace/engine/paths.h"
 #include "workspace/engine/subgroups.h"
 
@@ -178,16 +179,35 @@ void DesignWorkspace::deselectAll() {
     for (fileItem* i : libraries) i->deselect();
 }
 
-// The copy family of operations (copy, move, archive, restore) is built on these slots; until an
-// operation is there, a request does nothing, so nothing is changed on disk.
-void DesignWorkspace::copySelected(callBack*, const char*, copyOptions*) {}
-void DesignWorkspace::moveSelected(callBack*, const char*, copyOptions*) {}
-void DesignWorkspace::archiveSelected(callBack*, const char*, copyOptions*) {}
-void DesignWorkspace::restoreArchive(callBack*, const char*, copyOptions* options) {
+// Each slot runs its operation to the end; the operation object reports the finished action when
+// it goes.
+bool DesignWorkspace::copySelectedCompleted(callBack* cb, const char* destination, copyOptions* options) {
+    IFOcopy op(cb, destination, options, this);
+    op.run();
+    return op.completed();
+}
+
+void DesignWorkspace::copySelected(callBack* cb, const char* destination, copyOptions* options) {
+    copySelectedCompleted(cb, destination, options);
+}
+
+void DesignWorkspace::moveSelected(callBack* cb, const char* destination, copyOptions* options) {
+    IFOmove op(cb, destination, options, this);
+    op.run();
+}
+
+void DesignWorkspace::archiveSelected(callBack* cb, const char* archive, copyOptions* options) {
+    IFOarchive op(cb, archive, options, this);
+    op.run();
+}
+
+void DesignWorkspace::restoreArchive(callBack* cb, const char* archive, copyOptions* options) {
     if (!options) return;
     options->localize = DME_localizeEnum::IncludeLocal;
     options->includeCheckpoints = true;
     options->includeOutputs = true;
+    IFOrestore op(cb, archive, options, this);
+    op.run();
 }
 
 fileItem* DesignWorkspace::addItem(const char* p, const WIN32_FIND_DATAA* data) {

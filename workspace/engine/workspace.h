@@ -71,6 +71,8 @@ public:
     void noOperation(int, int, int) override {}
 
     // ---- Engine-internal operations ----
+    // copySelected that tells whether every planned file was copied and nobody cancelled.
+    bool copySelectedCompleted(callBack* cb, const char* destination, copyOptions* options);
     // The main-list item of a path, made (and classified) when there is none; data may be null.
     fileItem* addItem(const char* path, const WIN32_FIND_DATAA* data);
     fileItem* addLibraryItem(const char* path, const WIN32_FIND_DATAA* data);

@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the cross-reference record reader and the old-form instance converter,
 // line by line as the list reads its file.
 #include "editor/document/xref.h"
+#include "editor/model/targetpath.h"
 
 #include <cstdint>
 #include <string>

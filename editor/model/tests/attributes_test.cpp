@@ -2,6 +2,7 @@
 // the attribute dialog round, instance attributes and the search match.
 #include <gtest/gtest.h>
 
+#include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefixture.h"
@@ -146,6 +147,29 @@ TEST(ItemAttributes, SearchMatches) {
     search.deleteAll(0);
     part bare;
     EXPECT_EQ(0, bare.matches(&search, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemAttributes, DrawnAtTheItemsAnchor) {
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    testDesign design;
+    page pg(0, &design, nullptr);
+    part* p = pageBuilder(pg).addPart("R", {100, 200}, "R1");
+    attribute* refdes = p->attributes->findById(ATTR_REFDES);
+    ASSERT_NE(nullptr, refdes);
+    refdes->anchor = point{5, -5};
+    p->drawAttribute(refdes, nullptr);
+    EXPECT_NE(std::string::npos, device.text().find("text 105 195 100 ln 0 0 R1")) << device.text();
+    device.clear();
+    box far{5000, 5000, 6000, 6000};
+    p->drawAttribute(refdes, &far);
+    EXPECT_EQ(0, device.count("text"));
+    p->eraseAttribute(refdes);
+    EXPECT_EQ(1, device.count("erasetext"));
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 // The shared library foliantcore: the whole engine (libworkspace_engine) with its exported
 // interface. Nothing runs when the library is loaded; the engine's process-wide state (open
 // workspaces, tables) is made on first use.
+#include "workspace/engine/checkpoint.h"
+#include "workspace/engine/notifier.h"
 #include "workspace/engine/version.h"
 
 // A reference that keeps the version export in the library even when no other object of the
 // archive asks for it.
 extern "C" {
 [[maybe_unused]] void* const foliantcoreVersionExport = reinterpret_cast<void*>(&getModuleVersionInfo);
+}
+
+// The same for the checkpoint functions and the notifier's factory.
+extern "C" {
+[[maybe_unused]] void* const foliantcoreCheckpointExports[] = {
+    reinterpret_cast<void*>(&createCheckPoint), reinterpret_cast<void*>(&createJournal),
+    reinterpret_cast<void*>(&DeleteDirectoryTree), reinterpret_cast<void*>(&CreateDesignMgrApi)};
 }

@@ -1,0 +1,403 @@
+// Attributes on their own: the 'a' record, the display rules, layout with the fixed-metrics device
+// and the operations of attribute lists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
+#include "editor/model/attribute.h"
+#include "editor/model/tests/recordio.h"
+
+using modeltest::recordReader;
+using modeltest::writtenText;
+using testsupport::SandboxTest;
+
+namespace {
+
+std::string names(const attrList& list) {
+    std::string all;
+    for (list2pNode* n = list.head; n; n = n->next) {
+        if (!all.empty()) all += ' ';
+        all += list.at(n)->name();
+        if (n->data == list.mark) all += '|';
+    }
+    return all;
+}
+
+attribute* parsed(const char* line, int* status = nullptr) {
+    std::string copy(line);
+    int st = 0;
+    attribute* a = attribute::attributeFromRecord(copy.data(), &st);
+    if (status) *status = st;
+    return a;
+}
+
+class AttributeRecords : public SandboxTest {
+protected:
+    std::string written(attribute* a) {
+        return writtenText(sandbox, [&](zfile* f) { return a->writeRecord(f); });
+    }
+};
+
+TEST_F(AttributeRecords, LinesReadAndWriteBackIdentically) {
+    for (const char* line : {
+             "a 0 u 13 0 15 25 hln 100 VALUE=10uH",
+             "a 0 sp 0 0 0 10 hlb 100 PART=L",
+             "a 0 s 9 0 15 0 hln 100 REFDES=L?",
+             "a 0 u 13:5 0 0 0 hln 100 X=1",       // hidden layer remembered
+             "a 0 u 0:13 0 0 0 hln 100 X=1",       // a hidden value that shows on 13 again
+             "a 1 xprf 13 0 0 0 vrt 80 TEMPLATE=^@REFDES %a",
+             "a 0 a 9 0 -5 7 dcb 100 REFDES=R1",
+             "a 0 u 13 0 0 0 hln 100 EQ=a=b",      // the value may hold '='
+             "a 0 u 13 0 0 0 hln 100 =unnamed",
+             "a 0 u 13 0 0 0 hln 100 SPACED NAME= two  blanks ",
+             "a 0 u 13 0 0 0 hln 100 BAR=\\RESET\\",
+         }) {
+        int status = -1;
+        attribute* a = parsed(line, &status);
+        EXPECT_EQ(0, status) << line;
+        EXPECT_EQ(std::string(line) + "\n", written(a)) << line;
+        delete a;
+    }
+}
+
+TEST_F(AttributeRecords, PredefinedNamesBindWithoutRegardToCase) {
+    attribute* a = parsed("a 0 s 9 0 15 0 hln 100 refdes=L?");
+    EXPECT_EQ(ATTR_REFDES, a->id);
+    EXPECT_TRUE(a->flags & ATTR_PREDEFINED);
+    EXPECT_STREQ("REFDES", a->name());
+    EXPECT_STREQ("L?", a->value);
+    EXPECT_EQ(9, a->valueLayer);
+    delete a;
+    // A predefined name written as a free one ("u") is still predefined.
+    a = parsed("a 0 u 13 0 0 0 hln 100 Part=R");
+    EXPECT_EQ(ATTR_PART, a->id);
+    EXPECT_EQ("a 0 s 13 0 0 0 hln 100 PART=R\n", written(a));
+    delete a;
+}
+
+TEST_F(AttributeRecords, BiasValuesAreWrittenWithoutValue) {
+    attribute* a = attribute::attributeById(ATTR_BIASVALUE, "1.5V", LAYER_SIM_VOLTAGES);
+    EXPECT_TRUE(a->isBiasValue());
+    EXPECT_EQ("a 0 s 33 0 0 0 hln 100 BIASVALUE=\n", written(a));
+    delete a;
+}
+
+TEST_F(AttributeRecords, MalformedLines) {
+    struct Case {
+        const char* line;
+        int status;
+    } cases[] = {
+        {"a 0 u 13 0 0 0 hln", msgAttributeInvalidFormat},      // seven fields
+        {"a 0 u 13 0 0 0 hln 100", msgAttributeInvalidFormat},  // nothing after the eighth
+        {"a", msgAttributeInvalidFormat},
+        {"a 0 u 13 0 0 0 qln 100 X=1", 1},                      // orientation repaired
+        {"a 0 u 13 0 0 0 h 100 X=1", 1},                        // letters missing
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        attribute* a = parsed(c.line, &status);
+        EXPECT_EQ(c.status, status) << c.line;
+        EXPECT_NE(nullptr, a->value);
+        delete a;
+    }
+}
+
+TEST_F(AttributeRecords, NamesAndValuesThatWouldBreakTheFileAreRefused) {
+    attribute* a = attribute::attributeByName("NOTE", "one");
+    EXPECT_EQ(1, a->setValue("two\nthree"));
+    EXPECT_STREQ("one", a->value);
+    EXPECT_EQ(1, a->setValue("two\rthree"));
+    EXPECT_EQ(1, a->setName("A=B"));
+    EXPECT_STREQ("NOTE", a->name());
+    EXPECT_EQ(0, a->setValue("x=y"));
+    delete a;
+    // Constructors keep the text before the offending character.
+    a = attribute::attributeByName("A=B", "v1\nv2");
+    EXPECT_STREQ("A", a->name());
+    EXPECT_STREQ("v1", a->value);
+    // Fields set directly are written up to that character, so the file stays readable.
+    delete[] a->value;
+    a->value = new char[6]{'x', '\n', 'y', 0, 0, 0};
+    const std::string line = written(a);
+    EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=x\n", line);
+    attribute* back = parsed(line.substr(0, line.size() - 1).c_str());
+    EXPECT_STREQ("x", back->value);
+    delete back;
+    delete a;
+}
+
+TEST_F(AttributeRecords, ListWriteSkipsByFlagsAndReadAddsFlags) {
+    attrList list;
+    list.append(attribute::attributeByName("A", "1"));
+    attribute* derived = attribute::attributeByName("B", "2");
+    derived->flags |= ATTR_DERIVED;
+    list.add(derived);
+    attribute* elsewhere = attribute::attributeByName("C", "3");
+    elsewhere->flags |= ATTR_ELSEWHERE;
+    list.append(elsewhere);
+    list.append(new targetAttr("1;2:", "D", "4"));
+    EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=1\n",
+              writtenText(sandbox, [&](zfile* f) { return list.write(f, 0x18); }));
+    EXPECT_EQ("a 0 u 13 0 0 0 hln 100 A=1\na 0 u 13 0 0 0 hln 100 C=3\n",
+              writtenText(sandbox, [&](zfile* f) { return list.write(f, 0x08); }));
+    // The list owns none of the three: delete them before it goes.
+    list.remove(derived);
+    list.remove(elsewhere);
+    delete derived;
+    delete elsewhere;
+    attribute* ia = list.at(list.tail);
+    list.remove(ia);
+    delete ia;
+
+    recordReader in(sandbox,
+                    "a 0 x 13 0 0 0 hln 100 PKGREF=U1\n"
+                    "# a comment\n"
+                    "a 0 u 13 0 0 0 hln 100 V=1\n"
+                    "part 1 2 3\n");
+    attrList read;
+    int err = -1;
+    char* next = read.read(in.file(), in.line, sizeof in.line, &err, ATTR_AUTOMATIC);
+    ASSERT_NE(nullptr, next);
+    EXPECT_STREQ("part 1 2 3", next);
+    EXPECT_EQ(0, err);
+    EXPECT_EQ("PKGREF V", names(read));
+    EXPECT_EQ(unsigned(ATTR_AUTOMATIC), read.findByName("PKGREF")->flags & (ATTR_AUTOMATIC | ATTR_FIXED));
+
+    recordReader bad(sandbox, "a 0 u 13 0 0 0 hln 100 V=1\na 0 u 13\nw 1\n", "bad.txt");
+    attrList partial;
+    EXPECT_EQ(nullptr, partial.read(bad.file(), bad.line, sizeof bad.line, &err, 0));
+    EXPECT_EQ(msgAttributeInvalidFormat, err);
+    EXPECT_EQ("V", names(partial));
+}
+
+TEST(AttributeDisplay, VisibilityAndDisplayStrings) {
+    struct Case {
+        int nameLayer, valueLayer;
+        const char* value;
+        const char* shown;  // null: nothing displayed
+    } cases[] = {
+        {0, 13, "10k", "10k"},
+        {0, 0, "10k", nullptr},
+        {0, 13, "", nullptr},
+        {13, 0, "10k", "R="},
+        {13, 13, "10k", "R=10k"},
+        {27, 13, "", nullptr},
+        {27, 13, "1", "R=1"},
+        {0, LAYER_HIDDENPINS, "x", nullptr},            // a hidden layer
+        {LAYER_HIDDENPINS, LAYER_HIDDENPINS, "x", nullptr},
+        {LAYER_HIDDENPINS, 13, "x", "R=x"},
+    };
+    for (const Case& c : cases) {
+        attribute* a = attribute::attributeByName("R", c.value);
+        a->setDisplay(c.valueLayer, c.nameLayer, 'h', 'l', 'n', 100);
+        char buf[textBufferSize];
+        const char* s = a->displayText(buf, sizeof buf);
+        EXPECT_EQ(c.shown != nullptr, s != nullptr) << c.nameLayer << "/" << c.valueLayer << " " << c.value;
+        if (c.shown && s) EXPECT_STREQ(c.shown, s);
+        EXPECT_EQ(c.shown ? 1 : 0, a->isShown()) << c.nameLayer << "/" << c.valueLayer;
+        delete a;
+    }
+    attribute* a = attribute::attributeByName("R", "10k");
+    a->setDisplay(13, 13, 'h', 'l', 'n', 100);
+    char small[4];
+    EXPECT_STREQ("R=1", a->displayText(small, sizeof small));
+    delete a;
+}
+
+TEST(AttributeDisplay, ConstructorsAndSmallOperations) {
+    attribute* tag = attribute::attributeById(-1, nullptr);
+    EXPECT_STREQ("TAG", tag->name());
+    EXPECT_EQ(-1, tag->id);
+    EXPECT_STREQ("", tag->value);
+    int id = 5;
+    EXPECT_EQ(0, tag->getId(&id));
+    EXPECT_EQ(5, id);
+    for (char expected : {'u', 'v', 'h'}) {
+        tag->nextOrientation();
+        EXPECT_EQ(expected, tag->orient);
+    }
+    attribute* refdes = attribute::attributeById(ATTR_REFDES, "U1");
+    EXPECT_EQ(9, refdes->valueLayer);
+    EXPECT_EQ(1, refdes->getId(&id));
+    EXPECT_EQ(ATTR_REFDES, id);
+    attribute* pattern = attribute::attributeByName("refdes", "u*");
+    EXPECT_EQ(1, refdes->matchesPattern(pattern));
+    EXPECT_EQ(1, refdes->sameAs(pattern));
+    pattern->setValue("R?");
+    EXPECT_EQ(0, refdes->matchesPattern(pattern));
+    refdes->resetDisplay();
+    EXPECT_EQ(0, refdes->valueLayer);
+    EXPECT_EQ(9, refdes->savedLayer);
+    EXPECT_EQ(1, refdes->copyFrom(nullptr, 1));
+    EXPECT_EQ(1, refdes->copyPlacement(nullptr));
+    delete tag;
+    delete refdes;
+    delete pattern;
+}
+
+TEST(AttributeLayout, BoxesAndPlacementWithFixedMetrics) {
+    nullDevice device;
+    currentDeviceScope scope(&device);
+    // Value only ("10k", 150 wide), left and baseline justified at (10, 20) of an owner at (1000, 0).
+    attribute* a = attribute::attributeByName("VALUE", "10k");
+    a->setDisplay(13, 0, 'h', 'l', 'n', 100);
+    a->anchor = point{10, 20};
+    a->updateExtent();
+    EXPECT_EQ(-12, a->extent.x1);  // kept relative to the anchor
+    EXPECT_EQ(-80, a->extent.y1);
+    EXPECT_EQ(162, a->extent.x2);
+    point origin{1000, 0};
+    box b;
+    a->layout(&origin, nullptr, 0, 0, &b);
+    EXPECT_EQ(998, b.x1);
+    EXPECT_EQ(1172, b.x2);
+    point inside{1050, 0}, outside{900, 0};
+    EXPECT_EQ(1, a->hitTest(&inside, &origin, nullptr, 0, 0, nullptr));
+    EXPECT_EQ(0, a->hitTest(&outside, &origin, nullptr, 0, 0, nullptr));
+
+    // Turned by 900: a turning attribute turns with its owner, an upright one stays level.
+    box upright, turning;
+    a->layout(&origin, nullptr, 900, 0, &upright);
+    a->flags |= ATTR_RELATIVE;
+    a->layout(&origin, nullptr, 900, 0, &turning);
+    EXPECT_NE(upright.x2 - upright.x1, 0);
+    EXPECT_EQ(174, upright.x2 - upright.x1);  // still the text's width across
+    a->flags &= ~ATTR_RELATIVE;
+    point at;
+    a->placement(&at, &origin, nullptr, 0, 0);
+    EXPECT_EQ(1010, at.x);
+    // Turned by 900 the point (1010, 20) goes to (1020, -10), and a left-justified upright text
+    // ends there: it starts its width (174) further left.
+    a->placement(&at, &origin, nullptr, 900, 0);
+    EXPECT_EQ(846, at.x);
+    EXPECT_EQ(-10, at.y);
+
+    // Name layer 27 with an empty value shows nothing and is not hit.
+    a->setDisplay(13, LAYER_VALUEDEF, 'h', 'l', 'n', 100);
+    a->setValue("");
+    a->layout(&origin, nullptr, 0, 0, &b);
+    EXPECT_EQ(0, b.x1 | b.x2 | b.y1 | b.y2);
+    EXPECT_EQ(0, a->hitTest(&inside, &origin, nullptr, 0, 0, nullptr));
+    delete a;
+}
+
+TEST(AttributeLayout, RelayoutKeepsTheVisibleSpot) {
+    nullDevice device;
+    currentDeviceScope scope(&device);
+    // "10k" (box 174 wide, text 80 high above the baseline) at (40, -30) of an owner at (500, 500).
+    // Worked through for 900 "c" "t": the anchor turns to (470, 460), left of the unturned box's
+    // centre (540, 510), so the text's side flips: the wanted spot is (383, 500), the upright
+    // position (383, 420); the anchor moves by (0, 80) in the turned frame, to (-40, -30).
+    struct Case {
+        int angle, mirror, h, v;
+        int moved, x, y;
+    } cases[] = {
+        {900, 0, 'c', 't', 1, -40, -30},
+        {900, 0, 'l', 'n', 1, 40, 318},
+        {2700, 0, 'c', 'b', 1, -40, -204},
+        {1800, 0, 'l', 'b', 0, 40, -30},   // no side to choose: nothing moves
+        {2700, 0, 'r', 'n', 0, 40, -30},
+        {0, 1, 'l', 'n', 0, 40, -30},
+    };
+    for (const Case& c : cases) {
+        attribute* a = attribute::attributeByName("VALUE", "10k");
+        a->setDisplay(13, 0, 'h', c.h, c.v, 100);
+        a->anchor = point{40, -30};
+        point origin{500, 500};
+        EXPECT_EQ(0, a->relayout(&origin, nullptr, 0, 0));  // an owner that is not turned
+        EXPECT_EQ(c.moved, a->relayout(&origin, nullptr, c.angle, c.mirror)) << c.angle << char(c.h) << char(c.v);
+        EXPECT_EQ(c.x, a->anchor.x) << c.angle << char(c.h) << char(c.v);
+        EXPECT_EQ(c.y, a->anchor.y) << c.angle << char(c.h) << char(c.v);
+        delete a;
+    }
+    // An attribute that shows nothing is left alone.
+    attribute* hidden = attribute::attributeByName("VALUE", "");
+    point origin{500, 500};
+    EXPECT_EQ(0, hidden->relayout(&origin, nullptr, 900, 0));
+    delete hidden;
+}
+
+TEST(AttrList, BorrowOwnMergeAndDrop) {
+    attrList symbol;
+    symbol.append(attribute::attributeByName("PART", "R"));
+    attribute* pin = attribute::attributeByName("PINREF", "1");
+    pin->flags |= ATTR_ELSEWHERE;
+    symbol.append(pin);
+    symbol.append(attribute::attributeByName("VALUE", "1k"));
+
+    attrList item;
+    item.append(attribute::attributeByName("TOL", "5%"));
+    item.borrowAll(&symbol);
+    EXPECT_EQ("PART PINREF VALUE| TOL", names(item));
+    EXPECT_TRUE(item.findByName("VALUE")->flags & ATTR_BORROWED);
+
+    // Owning replaces the borrowed ones by clones behind; the elsewhere-owned one stays shared.
+    item.ownAll();
+    EXPECT_EQ("PINREF| TOL PART VALUE", names(item));
+    EXPECT_NE(symbol.findByName("VALUE"), item.findByName("VALUE"));
+    EXPECT_FALSE(item.findByName("VALUE")->flags & ATTR_BORROWED);
+    EXPECT_FALSE(symbol.findByName("VALUE")->flags & ATTR_BORROWED);
+    EXPECT_EQ(1, item.isShared(pin));
+
+    // Merging: new, same value, other value.
+    attribute* same = attribute::attributeByName("value", "1k");
+    attribute* other = attribute::attributeByName("VALUE", "2k");
+    attribute* fresh = attribute::attributeByName("NEW", "x");
+    EXPECT_EQ(1, item.merge(same));
+    EXPECT_EQ(2, item.merge(other));
+    EXPECT_EQ(0, item.merge(fresh));
+    EXPECT_EQ("PINREF| TOL PART VALUE NEW", names(item));
+    delete same;
+    delete other;
+
+    // Removing and deleting: shared ones are only unlinked.
+    EXPECT_EQ(0, item.removeAndDelete(pin));
+    EXPECT_EQ(nullptr, item.mark);
+    EXPECT_EQ(1, item.deleteOne(pin));
+    EXPECT_EQ(1, item.deleteAt(7));
+    EXPECT_EQ(0, item.deleteAt(0));  // TOL
+    EXPECT_EQ("PART VALUE NEW", names(item));
+    EXPECT_STREQ("x", item.getValueByName("new"));
+    EXPECT_EQ(nullptr, item.getValueByName("missing"));
+    item.dropAppended();  // deletes the own ones
+    EXPECT_EQ(-1, item.last);
+
+    // The symbol's list still holds its three; the pin attribute belongs elsewhere.
+    EXPECT_EQ("PART PINREF VALUE", names(symbol));
+    symbol.remove(pin);
+    delete pin;
+}
+
+TEST(AttrList, MarkFollowsRemovalsAndDropKeepsForeignOnes) {
+    attrList list;
+    attribute* first = attribute::attributeByName("A", "1");
+    list.prependMarked(first);
+    attribute* second = attribute::attributeByName("B", "2");
+    list.append(second);
+    EXPECT_EQ("A| B", names(list));
+    list2pPos pos = list.head;
+    list.removeAt(pos);  // the mark was first: cleared
+    EXPECT_EQ(nullptr, list.mark);
+    EXPECT_EQ(second, list.at(pos));
+    delete first;
+
+    // Without a mark, dropping deletes own attributes but never instance or foreign ones.
+    auto* instance = new targetAttr("1;1:", "X", "1");
+    attribute* derived = attribute::attributeByName("D", "");
+    derived->flags |= ATTR_DERIVED;
+    list.append(instance);
+    list.append(derived);
+    list2pIter it(&list);
+    it.first();
+    EXPECT_EQ(instance, list.removeCurrent(it));  // B goes; the walk stands on X
+    EXPECT_EQ(instance, it.current->data);
+    delete second;
+    list.dropAppended();
+    EXPECT_EQ(-1, list.last);
+    delete instance;  // both survived the drop
+    delete derived;
+}
+
+}  // namespace

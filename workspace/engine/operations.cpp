@@ -1,0 +1,636 @@
+#include "workspace/engine/operations.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/base/atomicfile.h"
+#include "platform/base/system.h"
+#include "runtime/filequeries.h"
+#include "workspace/engine/archive.h"
+#include "workspace/engine/checkpoint.h"
+#include "workspace/engine/finddata.h"
+#include "workspace/engine/library.h"
+#include "workspace/engine/paths.h"
+
+namespace {
+
+std::string longForm(const char* path) {
+    std::string p = path ? path : "";
+    if (p.empty()) return p;
+    normalizePath(p, true);
+    std::string out;
+    getLongPathForm(p, out);
+    return out;
+}
+
+DesignFileItem* designItem(fileItem* item) { return dynamic_cast<DesignFileItem*>(item); }
+
+// Copies the bytes of a file over the target through the replacement service: the target is
+// either the old file or the whole new one.
+bool copyFileBytes(const std::string& source, const std::string& target) {
+    const int in = ::open(onDiskPath(source).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    plat::ReplaceFile out;
+    bool ok = out.open(target) == 0;
+    std::vector<char> buffer(1u << 20);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        ok = out.write(std::string_view(buffer.data(), static_cast<std::size_t>(n))) == 0;
+    }
+    ::close(in);
+    return ok && out.commit() == 0;
+}
+
+}  // namespace
+
+DME_callBackAction::eType archiveResultAction(int code, bool writing) {
+    using A = DME_callBackAction;
+    static const A::eType byCode[22] = {
+        A::Arch_SourceOpenError,   A::Arch_TempOpenWError,   A::Arch_ImplodeError,      A::Arch_TargetOpenError,
+        A::Arch_ExplodeError,      A::Arch_CrcError,         A::Arch_SourceDirError,    A::Arch_DirIncError,
+        A::Arch_SourceAccessError, A::Arch_TempOpenRError,   A::Arch_FileAppendError,   A::Arch_AHeaderWriteError,
+        A::Arch_AHeaderReadError,  A::Arch_FHeaderWriteError, A::Arch_FHeaderReadError, A::Arch_TargetDirError,
+        A::Arch_TargEqSrcError,    A::Arch_ArchOpenWError,   A::Arch_SourceAttribError, A::Arch_TargetAttribError,
+        A::Arch_TargetNotDir,      A::Arch_ArchOpenRError};
+    if (code == 0) return writing ? A::DoneWritingArchive : A::DoneReadingArchive;
+    if (code < 0 && code >= -22) return byCode[-code - 1];
+    return writing ? A::ErrorWritingFile : A::ErrorReadingFile;
+}
+
+bool itemOrder::operator()(fileItem* a, fileItem* b) const {
+    const int c = DesignFileItem::compareItems(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+std::string makePrivateWorkFolder(const char* prefix) {
+    std::string t = plat::tempFolder() + "/" + (prefix ? prefix : "work") + ".XXXXXX";
+    if (!::mkdtemp(t.data())) return {};
+    return t + "/";
+}
+
+void removePrivateWorkFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::string dir = folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    DeleteDirectoryTree(dir, nullptr);
+}
+
+// ---- Copy ----
+
+IFOcopy::IFOcopy(callBack* c, const char* dest, copyOptions* o, workspace* source)
+    : reportingOperation(c),
+      destination(longForm(dest)),
+      sourceWorkspace(dynamic_cast<DesignWorkspace*>(source)),
+      options(o),
+      beginAction(DME_callBackAction::BeginningCopy),
+      globalLibraryAction(DME_callBackAction::CopyingGlobalLibFile),
+      finishedAction(DME_callBackAction::FinishedCopy),
+      finishText(destination) {}
+
+IFOcopy::~IFOcopy() {
+    if (sourceWorkspace) {
+        sourceWorkspace->forgetDependencies(false);
+        sourceWorkspace->prune();
+    }
+    reportAction(finishedAction, finishText.c_str(), nullptr);
+}
+
+std::string IFOcopy::optionText() const {
+    char text[512] = {};
+    if (options) options->localize.getMessageString(text, sizeof text);
+    return text;
+}
+
+bool IFOcopy::reportNoItem(DME_callBackAction::eType action, const char* text) {
+    setCurrentItem(nullptr);
+    return reportAction(action, text, nullptr);
+}
+
+void IFOcopy::askAbout(DME_callBackAction action, fileItem* item, const std::string& target, fileItem* other,
+                       DME_callBackStatus& answer) {
+    fileItem* savedItem = current;
+    const std::string savedTarget = targetPath, savedName = nameText, savedDir = dirText;
+    current = item;
+    nameText = item ? fileNamePart(item->getPath()) : std::string();
+    dirText = item ? directoryPart(item->getPath()) : std::string();
+    targetPath = target;
+    report(action, nullptr, other);
+    answer = rec.answer;
+    answer.validate();
+    current = savedItem;
+    targetPath = savedTarget;
+    nameText = savedName;
+    dirText = savedDir;
+}
+
+void IFOcopy::setLocalLibrary(const char* path) {
+    localLibrary = path ? path : "";
+    normalizePath(localLibrary, false);
+}
+
+std::string IFOcopy::targetPathOf(fileItem* item) {
+    auto it = plan.find(item);
+    return it == plan.end() ? std::string() : it->second;
+}
+
+std::string IFOcopy::targetPathFor(fileItem* item) {
+    const std::string path = item->getPath();
+    std::string target = destination;
+    DesignFileItem* d = designItem(item);
+    if (item->isInWorkspace() && sourceWorkspace) {
+        target = path;
+        makePathRelative(target, sourceWorkspace->getPath());
+        makePathAbsolute(target, destination);
+    } else if (d && d->isConfiguredFile()) {
+        appendPathName(target, externalsSubdirectory);
+        appendPathName(target, fileNamePart(path));
+    } else if (item->isSystem()) {
+        appendPathName(target, externalsSubdirectory);
+        const std::string drive = drivePart(path);
+        if (!drive.empty() && drive.size() >= 2 && drive[1] == ':') appendPathName(target, drive.substr(0, 1));
+        std::string folder = folderPart(path);
+        while (!folder.empty() && folder.front() == '/') folder.erase(0, 1);
+        if (!folder.empty()) appendPathName(target, folder);
+        appendPathName(target, fileNamePart(path));
+    } else {
+        target = path;
+        moveToDirectoryOf(target, destination);
+    }
+    return target;
+}
+
+void IFOcopy::run() {
+    if (!sourceWorkspace) return;
+    if (beginAction != DME_callBackAction::invalid) {
+        const std::string text = optionText();
+        if (reportNoItem(beginAction, text.c_str())) {
+            cancel();
+            return;
+        }
+    }
+    if (!prepare()) return;
+    while (nextItem()) copyCurrentItem();
+    unlockAll();
+}
+
+bool IFOcopy::prepare() {
+    appendPathSeparator(destination);
+    if (!createDirectoryPath(destination)) {
+        setCurrentItem(nullptr);
+        nameText.clear();
+        dirText = sourceWorkspace->getPath();
+        targetPath = destination;
+        DME_callBackAction a(DME_callBackAction::CannotAccessDir);
+        report(a, nullptr, nullptr);
+        cancel();
+        return false;
+    }
+    sourceWorkspace->scan();
+    planItems();
+    if (cancelled) return false;
+    setCurrent(0);
+    setTotal(static_cast<int>(pending.size()));
+    reportNoItem(DME_callBackAction::NumberOfFilesToProcess, nullptr);
+    return !cancelled;
+}
+
+void IFOcopy::queue(fileItem* item, bool evenIfVisited) {
+    if (!item) return;
+    if (!evenIfVisited && (visited.count(item) || toVisit.count(item))) return;
+    toVisit.insert(item);
+}
+
+void IFOcopy::planItems() {
+    plan.clear();
+    pending.clear();
+    std::list<fileItem*> selected;
+    sourceWorkspace->addSelectedTo(selected);
+    for (fileItem* i : selected) queue(i);
+    const bool localizeAll = options && options->localize == DME_localizeEnum::LocalizeAll;
+    while (!toVisit.empty() && !cancelled) {
+        fileItem* item = *toVisit.begin();
+        toVisit.erase(toVisit.begin());
+        visited.insert(item);
+        std::string target = targetPathFor(item);
+        const bool present = item->isPresent();
+        const bool modelIndex = item->getFileType().value() == DME_fileTypeEnum::MIF;
+        if (present && !modelIndex && (!item->isSystemLibrary() || localizeAll)) {
+            const int r = resolveTarget(item, target);
+            if (r == 0) {
+                plan[item] = target;
+                pending.insert(item);
+                addDependencies(item);
+            } else if (r == 1) {
+                plan[item] = target;
+            }
+        } else if (!(present && item->isSystemLibrary())) {
+            // A missing file or a model index: references to it still name where it would be.
+            plan[item] = target;
+        }
+        if (present && !item->isSystemLibrary() && item->getFileType().value() == DME_fileTypeEnum::SCH)
+            schematicFileSeen = true;
+        if (present && isNetlistItem(item)) netlistSeen = true;
+    }
+    if (cancelled || !(schematicFileSeen || netlistSeen)) return;
+    // The workspace's own externals folder goes along with a design.
+    std::string externals = sourceWorkspace->getPath();
+    appendPathName(externals, externalsSubdirectory);
+    std::vector<WIN32_FIND_DATAA> files;
+    if (isDirectoryPath(externals) && listFolderFiles(externals, files)) {
+        for (const WIN32_FIND_DATAA& f : files) {
+            std::string path = externals;
+            appendPathName(path, f.cFileName);
+            fileItem* extra = sourceWorkspace->addItem(path.c_str(), &f);
+            if (!extra || plan.count(extra)) continue;
+            std::string target = targetPathFor(extra);
+            if (resolveTarget(extra, target) == 0) {
+                plan[extra] = target;
+                pending.insert(extra);
+            }
+            if (cancelled) return;
+        }
+    }
+}
+
+void IFOcopy::addDependencies(fileItem* item) {
+    DME_callBackStatus answer;
+    askAbout(DME_callBackAction::ScanningDependencies, item, targetPathOf(item), nullptr, answer);
+    progressTick();
+    if (cancelled) return;
+    dummyCallback quiet;
+    auto takeMembersOf = [&](std::list<fileItem*>* groups) {
+        if (!groups) return;
+        for (fileItem* g : *groups) {
+            std::list<fileItem*>* members = g->getChildren(&quiet, item);
+            if (members) {
+                for (fileItem* m : *members) queue(m);
+                delete members;
+            }
+        }
+        delete groups;
+    };
+    takeMembersOf(item->getSystemFileSubcategories());
+    if (DesignFileItem* d = designItem(item); d && options) {
+        std::list<fileItem*> deps;
+        d->collectDependencies(deps, options->localize, client);
+        for (fileItem* dep : deps) queue(dep);
+    }
+    const bool selectedHere = item->isInWorkspace() && item->isSelected();
+    if (options && options->includeCheckpoints && selectedHere && hasCheckPoints(item->getPath())) {
+        std::list<fileItem*> checkpoints;
+        getCheckPoints(item->getPath(), &checkpoints);
+        for (fileItem* cp : checkpoints) {
+            std::vector<WIN32_FIND_DATAA> files;
+            if (listFolderFiles(cp->getPath(), files)) {
+                for (const WIN32_FIND_DATAA& f : files) {
+                    std::string path = cp->getPath();
+                    appendPathName(path, f.cFileName);
+                    queue(sourceWorkspace->addItem(path.c_str(), &f), true);
+                }
+            }
+            delete cp;
+        }
+    }
+    if (options && options->includeOutputs && selectedHere) takeMembersOf(item->getOutputSubcategories());
+}
+
+bool IFOcopy::renamedTarget(fileItem* item, std::string& target) {
+    std::string dir = rec.targetDir ? rec.targetDir : "";
+    const std::string name = rec.targetName ? rec.targetName : "";
+    if (name.empty()) return false;
+    normalizePath(dir, false);
+    std::string renamed = dir;
+    appendPathName(renamed, name);
+    if (extensionPart(name).empty()) renamed += extensionPart(item->getPath());
+    target = renamed;
+    return true;
+}
+
+bool IFOcopy::lockTarget(fileItem* item, std::string& target, int& result) {
+    DME_callBackStatus answer;
+    askAbout(DME_callBackAction::LockTargetFile, item, target, nullptr, answer);
+    switch (answer.value()) {
+    case DME_callBackStatus::Okay: result = 0; return true;
+    case DME_callBackStatus::Cancel: result = 2; return true;
+    case DME_callBackStatus::Keep: result = 1; return true;
+    case DME_callBackStatus::Rename: renamedTarget(item, target); return false;
+    default: return false;
+    }
+}
+
+int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
+    DME_callBackStatus answer;
+    askAbout(DME_callBackAction::LockSourceFile, item, target, nullptr, answer);
+    if (answer != DME_callBackStatus::Okay || cancelled) return 2;
+    for (int asked = 0;; ++asked) {
+        if (asked >= collisionQuestionLimit) {
+            // The client keeps answering without settling the collision: the item is left out.
+            unlockItem(item, target);
+            return 2;
+        }
+        fileItem* other = nullptr;
+        for (const auto& [planned, path] : plan)
+            if (planned != item && planned->isPresent() && !planned->isSystemLibrary() && pathsEqual(path, target)) {
+                other = planned;
+                break;
+            }
+        const bool tooLong = target.size() > longestTargetPath;
+        if (!other && !pathExists(target) && !tooLong) {
+            int result = 0;
+            if (lockTarget(item, target, result)) {
+                if (result != 0) unlockItem(item, target);
+                return result;
+            }
+            continue;
+        }
+        const DME_callBackAction question(other     ? DME_callBackAction::OtherFileGoingHere
+                                          : tooLong ? DME_callBackAction::FilenameTooLong
+                                                    : DME_callBackAction::FileExistsAtDestination);
+        askAbout(question, item, target, other, answer);
+        switch (answer.value()) {
+        case DME_callBackStatus::Okay:
+        case DME_callBackStatus::Keep:
+            unlockItem(item, target);
+            return tooLong ? 2 : 1;
+        case DME_callBackStatus::Cancel:
+            unlockItem(item, target);
+            return 2;
+        case DME_callBackStatus::Overwrite:
+            if (!other && !tooLong) {
+                int result = 0;
+                if (lockTarget(item, target, result)) {
+                    if (result != 0) unlockItem(item, target);
+                    return result;
+                }
+            }
+            break;
+        case DME_callBackStatus::Rename:
+            renamedTarget(item, target);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void IFOcopy::unlockItem(fileItem* item, const std::string& target) {
+    DME_callBackStatus answer;
+    askAbout(DME_callBackAction::UnlockSourceFile, item, target, nullptr, answer);
+    if (!target.empty()) askAbout(DME_callBackAction::UnlockTargetFile, item, target, nullptr, answer);
+}
+
+void IFOcopy::unlockAll() {
+    for (const itemSet* set : {&pending, &processed})
+        for (fileItem* item : *set) unlockItem(item, targetPathOf(item));
+}
+
+void IFOcopy::cancel() {
+    if (cancelled) return;
+    cancelled = true;
+    unlockAll();
+    toVisit.clear();
+    pending.clear();
+    processed.clear();
+}
+
+fileItem* IFOcopy::nextItem() {
+    setCurrentItem(nullptr);
+    fileItem* chosen = nullptr;
+    while (!pending.empty()) {
+        fileItem* item = *pending.begin();
+        pending.erase(pending.begin());
+        processed.insert(item);
+        setCurrent(rec.current + 1);
+        if (item->isPresent()) {
+            chosen = item;
+            break;
+        }
+    }
+    if (!chosen) return nullptr;
+    setCurrentItem(chosen);
+    DME_callBackAction a(DME_callBackAction::CopyingFile);
+    report(a, nullptr, nullptr);
+    if (cancelled) {
+        setCurrentItem(nullptr);
+        return nullptr;
+    }
+    current = chosen;
+    return chosen;
+}
+
+bool IFOcopy::copyCurrentItem() {
+    fileItem* item = current;
+    if (!item || item->isSystemLibrary()) return true;
+    const std::string target = targetPath;
+    createDirectoryPath(directoryNoSeparator(target));
+    if (pathExists(target)) {
+        setFileReadOnly(target, false);
+        DME_callBackAction a(DME_callBackAction::OverwritingFile);
+        report(a, nullptr, nullptr);
+        if (cancelled) return false;
+    }
+    // The reference rewriter writes design files that name other copied files; until a scanner
+    // finds such references, every file is copied as it is.
+    if (!copyFileBytes(item->getPath(), target)) {
+        ++failedCopies;
+        DME_callBackAction a(DME_callBackAction::CannotWriteFile);
+        report(a, nullptr, nullptr);
+        return false;
+    }
+    ++copies;
+    setFileWriteTime(target, *item->getFileTime());
+    return true;
+}
+
+bool IFOcopy::resolveReference(std::string& path, bool, int) {
+    if (current) makePathAbsolute(path, directoryPart(current->getPath()));
+    if (sourceWorkspace) {
+        fileItem* found = sourceWorkspace->addItem(path.c_str(), nullptr);
+        auto it = plan.find(found);
+        if (it != plan.end()) path = it->second;
+    }
+    if (current) {
+        const std::string dir = directoryPart(path);
+        if (pathsEqual(dir, directoryPart(targetPath)) || isSystemLibraryPath(dir.c_str())) path = fileNamePart(path);
+    }
+    return true;
+}
+
+// ---- Move ----
+
+IFOmove::IFOmove(callBack* c, const char* dest, copyOptions* o, workspace* source) : IFOcopy(c, dest, o, source) {
+    beginAction = DME_callBackAction::BeginningMove;
+    globalLibraryAction = DME_callBackAction::MovingGlobalLibFile;
+    finishedAction = DME_callBackAction::FinishedMove;
+}
+
+void IFOmove::run() {
+    if (!sourceWorkspace) return;
+    const std::string text = optionText();
+    if (reportNoItem(beginAction, text.c_str())) {
+        cancel();
+        return;
+    }
+    if (!prepare()) {
+        if (cancelled) reportNoItem(DME_callBackAction::FilesNotDeletedCancel, nullptr);
+        return;
+    }
+    std::list<fileItem*> moved;
+    bool failed = false;
+    while (fileItem* item = nextItem()) {
+        if (!copyCurrentItem())
+            failed = true;
+        else if (item->getLocality() == DME_Locality::Local || item->getLocality() == DME_Locality::Local_subdir)
+            moved.push_back(item);
+    }
+    // Sources go only when every planned file was copied and nobody cancelled.
+    if (cancelled || failed || failedCopies) {
+        reportNoItem(failed || failedCopies ? DME_callBackAction::FilesNotDeletedError
+                                            : DME_callBackAction::FilesNotDeletedCancel,
+                     nullptr);
+        unlockAll();
+        return;
+    }
+    if (reportNoItem(DME_callBackAction::DeletingSourceFiles, nullptr)) return;
+    for (fileItem* item : moved) {
+        DME_callBackStatus answer;
+        askAbout(DME_callBackAction::DeletingFile, item, targetPathOf(item), nullptr, answer);
+        if (answer == DME_callBackStatus::Keep) continue;
+        if (cancelled) {
+            unlockAll();
+            return;
+        }
+        const std::string path = item->getPath();
+        setFileReadOnly(path, false);
+        if (::unlink(onDiskPath(path).c_str()) != 0) {
+            askAbout(DME_callBackAction::CannotDeleteFile, item, targetPathOf(item), nullptr, answer);
+            if (cancelled) {
+                unlockAll();
+                return;
+            }
+            continue;
+        }
+        if (DesignFileItem* d = designItem(item)) d->setPresent(false);
+    }
+    unlockAll();
+}
+
+// ---- Archive ----
+
+IFOarchive::IFOarchive(callBack* c, const char* archive, copyOptions* o, workspace* source)
+    : IFOcopy(c, "", o, source) {
+    beginAction = DME_callBackAction::BeginningArchive;
+    finishedAction = DME_callBackAction::FinishedArchive;
+    archivePath = longForm(archive);
+    finishText = archivePath;
+    // The files are gathered in a folder of this run's own, so two runs never share one and
+    // nothing of another's is removed.
+    workFolder = makePrivateWorkFolder("KBR");
+    destination = workFolder;
+}
+
+IFOarchive::~IFOarchive() { removePrivateWorkFolder(workFolder); }
+
+bool IFOarchive::resolveReference(std::string& path, bool system, int model) {
+    IFOcopy::resolveReference(path, system, model);
+    // Archived files name each other relatively, so the archive can be restored anywhere.
+    if (current) makePathRelative(path, directoryPart(targetPath));
+    return true;
+}
+
+void IFOarchive::run() {
+    if (!sourceWorkspace) return;
+    if (workFolder.empty()) {
+        // No private folder could be made: the copy reports the destination it cannot reach.
+        destination = plat::tempFolder() + "/";
+        setCurrentItem(nullptr);
+        dirText = sourceWorkspace->getPath();
+        targetPath = destination;
+        DME_callBackAction a(DME_callBackAction::CannotAccessDir);
+        report(a, nullptr, nullptr);
+        cancel();
+        return;
+    }
+    IFOcopy::run();
+    if (cancelled) return;
+    if (reportNoItem(DME_callBackAction::WritingArchive, archivePath.c_str())) return;
+    archiveFile archive;
+    std::string source = workFolder;
+    source.pop_back();
+    result = createArchive(archive, source.c_str(), archivePath.c_str(), nullptr);
+    reportNoItem(archiveResultAction(result, true), archive.subject.c_str());
+}
+
+// ---- Restore ----
+
+namespace {
+
+void addFilesBelow(DesignWorkspace& ws, const std::string& folder, int depth) {
+    if (depth > 64) return;
+    pathName raw;
+    raw.assignRaw(folder);
+    fileSpec dir(raw);
+    std::vector<pathName> entries;
+    if (dir.scanDirectory("*.*", entries, 0, 0) <= 0) return;
+    for (const pathName& e : entries) {
+        WIN32_FIND_DATAA data;
+        if (!findFileData(e.path, data)) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            addFilesBelow(ws, e.path, depth + 1);
+        else if (depth > 0)
+            ws.addItem(e.path.c_str(), &data);
+    }
+}
+
+}  // namespace
+
+IFOrestore::IFOrestore(callBack* c, const char* archive, copyOptions* o, workspace* target)
+    : IFOcopy(c, "", o, target), restoreWorkspace(target) {
+    beginAction = DME_callBackAction::BeginningRestore;
+    finishedAction = DME_callBackAction::FinishedRestore;
+    archivePath = archive ? archive : "";
+    normalizePath(archivePath, true);
+    finishText = archivePath;
+    tempDirectory = makePrivateWorkFolder("KBR");
+    if (restoreWorkspace) destination = restoreWorkspace->getPath();
+}
+
+IFOrestore::~IFOrestore() { removePrivateWorkFolder(tempDirectory); }
+
+void IFOrestore::run() {
+    if (!restoreWorkspace) return;
+    if (beginAction != DME_callBackAction::invalid) {
+        const std::string text = optionText();
+        if (reportNoItem(beginAction, text.c_str())) {
+            cancel();
+            return;
+        }
+        beginAction = DME_callBackAction::invalid;
+    }
+    if (reportNoItem(DME_callBackAction::ReadingArchive, archivePath.c_str())) return;
+    archiveFile archive;
+    result = tempDirectory.empty() ? archTargetAttribError
+                                   : extractArchive(archive, archivePath.c_str(), tempDirectory.c_str());
+    if (tempDirectory.empty()) archive.subject = plat::tempFolder();
+    reportNoItem(archiveResultAction(result, false), archive.subject.c_str());
+    if (result != archOk) return;
+    DME_Status status;
+    workspace* unpacked = OpenWorkspace(status, tempDirectory.c_str());
+    if (!unpacked) return;
+    // Every file the archive held is an item of the unpacked workspace, also those in folders that
+    // no design names, so that a restore brings back all of it.
+    if (auto* dw = dynamic_cast<DesignWorkspace*>(unpacked)) addFilesBelow(*dw, tempDirectory, 0);
+    unpacked->selectWorkspaceItems();
+    sourceWorkspace = dynamic_cast<DesignWorkspace*>(unpacked);
+    IFOcopy::run();
+    if (sourceWorkspace) sourceWorkspace->forgetDependencies(false);
+    delete unpacked;
+    sourceWorkspace = nullptr;
+}
