@@ -152,6 +152,7 @@ void resetForTests() {
     detail::resetFrames();
     resetMenus();
     resetClipboard();
+    detail::resetImageLists();
     CoreState& s = core();
     s.controls.clear();
     s.failures.clear();
