@@ -174,6 +174,7 @@ void registerControlClasses() {
     detail::registerProgressClass();
     detail::registerTabClass();
     detail::registerTreeViewClass();
+    detail::registerCheckListClass();
     detail::registerListViewClass();
     detail::registerBarClasses();
 }

@@ -154,6 +154,7 @@ void registerProgressClass();
 void registerTabClass();
 void registerTreeViewClass();
 void registerListViewClass();
+void registerCheckListClass();
 void registerDialogClass();
 
 bool isClass(HWND hwnd, const char* className);
