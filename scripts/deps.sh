@@ -10,6 +10,7 @@ packages=(
   libwxgtk3.2-dev
   libx11-dev zlib1g-dev
   xvfb xauth fonts-dejavu-core xdotool xclip
+  desktop-file-utils shared-mime-info
   poppler-utils
   ngspice
 )
