@@ -5,6 +5,7 @@
 #include "platform/gfx/device.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/tests/uitest.h"
+#include "testsupport/tools.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,14 +65,7 @@ TEST_F(IconTest, ImageListsOfTheIconsAndTheEngineIconNumbers) {
     EXPECT_EQ(0u, ui::suiteImageList({"folder", "nosuch"}, 16));
 }
 
-bool onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+using testsupport::onPath;
 
 int run(std::vector<std::string> args) {
     plat::Process p;

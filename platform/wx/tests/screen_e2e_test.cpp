@@ -4,6 +4,7 @@
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/tools.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/wx/tests/showcase.h"
 
@@ -27,14 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+using testsupport::onPath;
 
 std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path);
