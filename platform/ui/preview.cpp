@@ -113,7 +113,7 @@ void PrintPreview::makeButtons() {
     int x = 4;
     for (const ButtonDef& b : kButtons) {
         CreateWindowEx(0, WC_BUTTON, b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 4, 78, 22, hwnd_,
-                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(b.id)), 0, nullptr);
+                       static_cast<HMENU>(b.id), 0, nullptr);
         x += 82;
     }
 }
