@@ -1,0 +1,178 @@
+// Symbol records, the symbol library and the placed box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/foundation/zfile.h"
+#include "editor/libraries/symlib.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name);
+}
+
+class SymbolTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        setLibraryReportHook([this](const libReport& r) { hooked.push_back(r.id); });
+    }
+    void TearDown() override {
+        setLibraryReportHook({});
+        SandboxTest::TearDown();
+    }
+    std::vector<int> ids(const genericLib& lib) const {
+        std::vector<int> out;
+        for (const auto& r : lib.reports()) out.push_back(r.id);
+        return out;
+    }
+    // A library holding one symbol record (A), and a base B when asked.
+    std::string library(const std::string& bodyA, const std::string& extraIndex = "",
+                        const std::string& more = "") {
+        std::string index = "symloc A" + extraIndex + " 0 " + std::to_string(bodyA.size()) + "\n";
+        if (!more.empty())
+            index += "symloc B " + std::to_string(bodyA.size()) + " " + std::to_string(more.size()) + "\n";
+        return sandbox.file("s.slb", "*version 16.6 0\n@index\n" + index + bodyA + more);
+    }
+    std::vector<int> hooked;
+};
+
+TEST_F(SymbolTest, FixtureRoundTripsByteForByte) {
+    const std::string original = fixture("types.slb");
+    const std::string path = sandbox.file("types.slb", original);
+    symlib lib;
+    ASSERT_EQ(0, lib.load(path));
+    int cursor = 0;
+    int count = 0;
+    for (indexlib* e = lib.index().first(cursor); e; e = lib.index().next(cursor)) {
+        int err = -1;
+        libsymdef* s = lib.loadSymbol(e->name, &err);
+        ASSERT_NE(nullptr, s) << e->name;
+        EXPECT_EQ(0, err) << e->name;
+        s->markModified();  // every record is written anew from the loaded symbol
+        ++count;
+    }
+    EXPECT_EQ(20, count);
+    libsymdef* opamp = lib.loadSymbol("OPAMP");
+    libsymdef* ako = lib.loadSymbol("OPAMP2");
+    ASSERT_TRUE(opamp && ako);
+    EXPECT_TRUE(opamp->flags & libdef::flagHidden);
+    EXPECT_EQ(2, opamp->views.count());
+    EXPECT_EQ(0, opamp->findPinByName("IN")->hidden);
+    EXPECT_EQ(1, opamp->findPinByName("VCC")->hidden);  // tied by ipin(VCC)
+    EXPECT_EQ(opamp, ako->akoBase);
+    EXPECT_EQ(opamp->pinArray(), ako->pinArray());  // the same pins, not copies
+    EXPECT_EQ(2, ako->attributes.count());          // its own PART and the inherited ipin
+    EXPECT_EQ('s', lib.loadSymbol("SS")->typeLetter());
+    EXPECT_EQ(31, lib.loadSymbol("SS")->displayLayer);
+    ASSERT_EQ(0, lib.saveAs(sandbox / "copy.slb"));
+    const std::string copy = sandbox.read("copy.slb");
+    // The version line carries the checksum of the bodies; everything after it is the same.
+    ASSERT_NE(std::string::npos, copy.find('\n'));
+    EXPECT_EQ(original.substr(original.find('\n')), copy.substr(copy.find('\n')));
+}
+
+TEST_F(SymbolTest, AliasAndNameGiveOneObjectLoadedOnce) {
+    const std::string body = "*symbol R\nd resistor\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+    symlib lib;
+    ASSERT_EQ(0, lib.load(library(body, ",RES,RESISTOR")));
+    libsymdef* a = lib.loadSymbol("A");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(a, lib.loadSymbol("res"));
+    EXPECT_EQ(a, lib.loadSymbol("RESISTOR"));
+    EXPECT_EQ(nullptr, lib.loadSymbol("nothing"));
+    EXPECT_EQ("resistor", a->description);
+}
+
+TEST_F(SymbolTest, ReaderErrors) {
+    struct row {
+        const char* name;
+        std::string body;
+        std::string more;
+        int result;
+        std::vector<int> reported;
+        bool loaded;
+    };
+    const std::string tail = "@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+    const std::vector<row> rows = {
+        {"no header", "*sym A\nd x\n" + tail, "", 3228, {3201}, false},
+        {"no description", "*symbol A\n@type p\n" + tail, "", 3228, {3201}, false},
+        {"blank line after description", "*symbol A\nd x\n\n" + tail, "", 3228, {3201}, false},
+        {"bad type letter", "*symbol A\nd x\n@type q\n" + tail, "", 3228, {3230, 3232}, false},
+        {"short graphics header", "*symbol A\nd x\n@type p\n@graphics 1 2 3\n", "", 3228, {3234}, false},
+        {"ako base missing", "*symbol A ako NOBASE\nd x\n@type p\n@attributes\n", "", 3225, {3225}, true},
+        {"ako base unreadable", "*symbol A b ako B\nd x\n@type p\n@attributes\n", "*junk\n", 3261,
+         {3201, 1001, 3261}, true},
+        {"reserved graphic letter", "*symbol A\nd x\n@type p\n@graphics 40 20 0 10 10\nR 1 2\nr 0 1 2 3 4\n", "",
+         0, {3214}, true},
+    };
+    for (const auto& r : rows) {
+        symlib lib;
+        ASSERT_EQ(0, lib.load(library(r.body, "", r.more))) << r.name;
+        int err = 0;
+        libsymdef* s = lib.loadSymbol("A", &err);
+        EXPECT_EQ(r.result, err) << r.name;
+        EXPECT_EQ(r.reported, ids(lib)) << r.name;
+        EXPECT_EQ(r.loaded, s != nullptr) << r.name;
+    }
+}
+
+TEST_F(SymbolTest, EndOfFileAndBlockAko) {
+    {
+        zfile empty(pathName(sandbox.file("empty.sym", "")), "rb");
+        libsymdef s("BLK", nullptr, nullptr);
+        EXPECT_EQ(3228, s.read(nullptr, &empty, nullptr));
+        EXPECT_EQ(std::vector<int>{3211}, hooked);
+    }
+    hooked.clear();
+    {
+        zfile f(pathName(sandbox.file("ako.sym", "*symbol BLK ako RES\nd x\n@type p\n@attributes\n")), "rb");
+        libsymdef s("BLK", nullptr, nullptr);
+        EXPECT_EQ(3228, s.read(nullptr, &f, nullptr));
+        EXPECT_EQ(std::vector<int>{3239}, hooked);
+    }
+    {
+        // A record inside another file hands back the line after it.
+        zfile f(pathName(sandbox.file("blk.txt", "*symbol BLK\nd x\n@type x\n@attributes\n*end blocksym\n")), "rb");
+        libsymdef s("BLK", nullptr, nullptr);
+        std::string line;
+        EXPECT_EQ(0, s.read(nullptr, &f, &line));
+        EXPECT_EQ("*end blocksym", line);
+        EXPECT_EQ('g', s.typeLetter());
+        EXPECT_EQ(12, s.displayLayer);
+    }
+}
+
+TEST_F(SymbolTest, PlacedBoxOverRotationsAndMirror) {
+    libsymdef s("BOX", nullptr, nullptr);
+    s.originX = 10;
+    s.originY = 5;  // 40 by 20: dx 30, dy 15
+    struct row {
+        int rotation, mirror, x1, y1, x2, y2;
+    };
+    const row rows[] = {
+        {0, 0, -10, -5, 30, 15},    {0, 1, -30, -5, 10, 15},   {900, 0, -5, -30, 15, 10},
+        {900, 1, -15, -30, 5, 10},  {1800, 0, -30, -15, 10, 5}, {1800, 1, -10, -15, 30, 5},
+        {2700, 0, -15, -10, 5, 30}, {2700, 1, -5, -10, 15, 30}, {450, 0, -10, -5, 30, 15},
+    };
+    for (const auto& r : rows) {
+        box b;
+        s.placedBox(&b, point{0, 0}, r.mirror, r.rotation);
+        EXPECT_EQ(r.x1, b.x1) << r.rotation << " " << r.mirror;
+        EXPECT_EQ(r.y1, b.y1) << r.rotation << " " << r.mirror;
+        EXPECT_EQ(r.x2, b.x2) << r.rotation << " " << r.mirror;
+        EXPECT_EQ(r.y2, b.y2) << r.rotation << " " << r.mirror;
+    }
+    EXPECT_EQ(std::vector<int>{3219}, hooked);  // only the 450
+    libsymdef fresh("NEW", nullptr, nullptr);
+    box b;
+    fresh.placedBox(&b, point{100, 100}, 0, 0);
+    EXPECT_EQ(100, b.x1);
+    EXPECT_EQ(140, b.x2);
+    EXPECT_EQ(120, b.y2);
+}
+
+}  // namespace
