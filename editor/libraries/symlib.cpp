@@ -8,6 +8,7 @@
 #include "editor/draw/layers.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/libsearch.h"
 #include "editor/model/text.h"
 #include "platform/base/nocase.h"
 
@@ -354,7 +355,8 @@ int libsymdef::linkAkoBase(const char* baseName, symlib* lib, libsymdef* baseDef
         problem(msgSymNoBase, baseName ? baseName : "");
         return msgSymNoBase;
     }
-    if (entry) entry->ako = baseName ? baseName : (akoBase && akoBase->entry ? akoBase->entry->name : "");
+    if (entry && baseName) entry->ako = baseName;
+    else if (entry && akoBase && akoBase->entry) entry->ako = akoBase->entry->name;
     if (akoBase) detachAkoBase(false);
     akoBase = baseDef;
     auto inherit = [](attrList& own, const attrList& from) {
@@ -454,21 +456,105 @@ void libsymdef::placedBox(box* out, point anchor, int mirror, int angle) const {
 // --- the library ------------------------------------------------------------------------------
 
 libsymdef* symlib::loadSymbol(std::string_view name, int* error) {
-    if (error) *error = 0;
     indexlib* e = index().find(name);
     if (!e) {
-        if (error) *error = msgLibNoIndex;
+        if (error) *error = msgSymPartNotFound;
         return nullptr;
     }
+    return loadEntry(e, error);
+}
+
+libsymdef* symlib::loadEntry(indexlib* e, int* error) {
+    if (error) *error = 0;
     if (auto* loaded = dynamic_cast<libsymdef*>(e->definition)) return loaded;
     if (e->definition) return nullptr;  // another kind's definition on a symbol entry
     auto* def = new libsymdef(e->name.c_str(), this, e);
     const int rc = def->read(this, nullptr, nullptr);
-    if (rc == 0 || rc == msgSymAkoNotFound || rc == msgSymAkoReadin) {
-        if (error) *error = rc;
-        return def;
-    }
-    delete def;  // clears the entry's pointer
     if (error) *error = rc;
+    if (rc == 0 || rc == msgSymAkoNotFound || rc == msgSymAkoReadin) return def;
+    delete def;  // clears the entry's pointer; asking again reads the record again
     return nullptr;
+}
+
+namespace {
+
+// The "d" line of an entry's body, read without loading the symbol.
+int readEntryDescription(indexlib* e, std::string& out) {
+    out.clear();
+    long length = 0;
+    zfile* f = e && e->stream ? e->openBody(&length) : nullptr;
+    if (!f) return msgSymFileInit;
+    char line[symLineMax];
+    int ferr = 0;
+    if (!f->readLine(line, sizeof line, &ferr) || !startsNoCase(line, "*symbol")) return msgSymReadFailed;
+    if (!f->readLine(line, sizeof line, &ferr) || line[0] != 'd') return msgSymReadFailed;
+    const char* d = line + 1;
+    while (*d == ' ' || *d == '\t') ++d;
+    out = d;
+    return 0;
+}
+
+}  // namespace
+
+int libsymdef::readDescription(std::string& out) const { return readEntryDescription(entry, out); }
+
+int symlib::description(indexlib* e, std::string& out) {
+    if (auto* loaded = dynamic_cast<libsymdef*>(e->definition)) {
+        out = loaded->description;
+        return 0;
+    }
+    return readEntryDescription(e, out);
+}
+
+std::vector<libNameRecord> symlib::listSymbols(int typeFilter, bool withAko) {
+    std::vector<libNameRecord> all = getNameList(withAko, false);
+    if (!typeFilter) return all;
+    std::vector<libNameRecord> out;
+    std::vector<std::string_view> keep;
+    int cursor = 0;
+    for (indexlib* e = index().first(cursor); e; e = index().next(cursor)) {
+        if (e->hidden()) continue;
+        int err = 0;
+        libsymdef* s = loadEntry(e, &err);
+        if (!s || err || s->typeLetter() != typeFilter) continue;
+        keep.push_back(e->name);
+        for (const auto& alias : e->aliases) keep.push_back(alias);
+    }
+    // The records of getNameList point into the entries; keep those of the selected entries.
+    std::size_t k = 0;
+    for (const auto& r : all)
+        if (k < keep.size() && r.name == keep[k].data()) {
+            out.push_back(r);
+            ++k;
+        }
+    return out;
+}
+
+std::vector<std::string> symlib::findByDescription(std::string_view expression, bool skipHidden) {
+    std::vector<std::string> out;
+    libSearchExpressions query(expression);
+    std::string text;
+    int cursor = 0;
+    for (indexlib* e = index().first(cursor); e; e = index().next(cursor)) {
+        if (skipHidden && e->hidden()) continue;
+        if (description(e, text) != 0) continue;
+        if (text.size() > 99) text.resize(99);
+        if (!query.evaluate(text)) continue;
+        out.push_back(e->name);
+        for (const auto& alias : e->aliases) out.push_back(alias);
+    }
+    return out;
+}
+
+int symlib::relinkAkoAliases(const char* baseName, libsymdef* newBase) {
+    if (!baseName) return 1;
+    int cursor = 0;
+    for (indexlib* e = index().first(cursor); e; e = index().next(cursor)) {
+        if (e->ako.empty() || !plat::equalNoCase(e->ako, baseName)) continue;
+        auto* s = dynamic_cast<libsymdef*>(e->definition);
+        if (!s || s == newBase) continue;
+        if (newBase) s->linkAkoBase(nullptr, this, newBase);
+        else s->detachAkoBase(false);
+    }
+    return 0;
 }

@@ -30,7 +30,8 @@ constexpr int msgSymFilledRects = 3214;       // "Filled rectangles not yet impl
 constexpr int msgSymFilledCircles = 3215;     // "Filled circles not yet implemented"
 constexpr int msgSymFilledPolygons = 3216;    // "Filled polygons not yet implemented"
 constexpr int msgSymUnknownGraphic = 3217;    // "Unknown graphics keyword"
-constexpr int msgSymUnknownRotation = 3219;   // "Unknown rotation: "
+constexpr int msgSymUnknownRotation = 3219;
+constexpr int msgSymPartNotFound = 3220;      // "Part not found"   // "Unknown rotation: "
 constexpr int msgSymAkoNotFound = 3225;       // "AKO definition not found: "
 constexpr int msgSymFileInit = 3227;          // "File initialization error reading symbol"
 constexpr int msgSymReadFailed = 3228;        // "Error during symbol readin."
@@ -77,6 +78,10 @@ public:
 
     // Makes this symbol a kind of baseName (loaded from the library when baseDef is null or of
     // another library): 0 or 1001.
+    // The description from the first two lines of the library body, without loading the symbol:
+    // 0, 3227 (no body) or 3228 (no "*symbol" and "d" lines).
+    int readDescription(std::string& out) const;
+
     int linkAkoBase(const char* baseName, symlib* lib, libsymdef* baseDef);
     int detachAkoBase(bool clearEntryName);
     void setType(int letter);
@@ -120,7 +125,20 @@ class symlib : public genericLib {
 public:
     symlib() = default;
     // The symbol of a name or alias, read from its body on first use and kept on its entry; null
-    // when the library has no such name or the record cannot be read (*error: 1038 absent, or the
-    // reader's result).
+    // when the library has no such name or the record cannot be read (*error: 3220 absent, or the
+    // reader's result; an ako symbol without its base is kept with 3225 or 3261).
     libsymdef* loadSymbol(std::string_view name, int* error = nullptr);
+    // The entry's symbol, read on first use (as loadSymbol).
+    libsymdef* loadEntry(indexlib* e, int* error = nullptr);
+    // The description of an entry: the loaded symbol's, else read from its body's first lines.
+    int description(indexlib* e, std::string& out);
+    // Names and aliases of the entries shown in the part browser; with a type filter only the
+    // entries whose symbol loads and has that type. Duplicate flags as genericLib::getNameList.
+    std::vector<libNameRecord> listSymbols(int typeFilter, bool withAko);
+    // Names (each followed by its aliases) of the entries whose description matches a search
+    // expression, in index order.
+    std::vector<std::string> findByDescription(std::string_view expression, bool skipHidden);
+    // Every loaded ako symbol of baseName is linked to newBase, or without one detached (its
+    // entry keeps the base name, so the next load looks it up again). 1 without a name, else 0.
+    int relinkAkoAliases(const char* baseName, libsymdef* newBase);
 };

@@ -83,7 +83,9 @@ TEST_F(SymbolTest, AliasAndNameGiveOneObjectLoadedOnce) {
     ASSERT_NE(nullptr, a);
     EXPECT_EQ(a, lib.loadSymbol("res"));
     EXPECT_EQ(a, lib.loadSymbol("RESISTOR"));
-    EXPECT_EQ(nullptr, lib.loadSymbol("nothing"));
+    int err = 0;
+    EXPECT_EQ(nullptr, lib.loadSymbol("nothing", &err));
+    EXPECT_EQ(3220, err);
     EXPECT_EQ("resistor", a->description);
 }
 
@@ -173,6 +175,83 @@ TEST_F(SymbolTest, PlacedBoxOverRotationsAndMirror) {
     EXPECT_EQ(100, b.x1);
     EXPECT_EQ(140, b.x2);
     EXPECT_EQ(120, b.y2);
+}
+
+std::string record(const std::string& name, char type, const std::string& description,
+                   const std::string& header = "") {
+    return "*symbol " + name + header + "\nd " + description + "\n@type " + type +
+           "\n@attributes\n@pins\np 2 12 12 hln 100 A n 0 10 h\n@graphics 40 20 0 10 10\nr 0 1 2 3 4\n";
+}
+
+// A library of the given (index name field, body) pairs.
+std::string libraryOf(testsupport::Sandbox& sandbox, const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::string index, bodies;
+    for (const auto& [field, body] : rows) {
+        const auto blank = field.find(' ');
+        index += "symloc " + field.substr(0, blank) + " " + std::to_string(bodies.size()) + " " +
+                 std::to_string(body.size()) + (blank == std::string::npos ? "" : field.substr(blank)) + "\n";
+        bodies += body;
+    }
+    return sandbox.file("list.slb", "*version 16.6 0\n@index\n" + index + bodies);
+}
+
+TEST_F(SymbolTest, ListsAndDescriptionSearch) {
+    symlib lib;
+    ASSERT_EQ(0, lib.load(libraryOf(sandbox, {{"A", record("A", 'p', "op amp low noise")},
+                                             {"B,A", record("B", 'p', "comparator")},
+                                             {"C b", record("C", 'p', "op amp hidden", " b")},
+                                             {"P,P1,P2", record("P", 'p', "part")},
+                                             {"G", record("G", 'g', "port")}})));
+    auto names = [](const std::vector<libNameRecord>& list) {
+        std::string out;
+        for (const auto& r : list) out += std::string(r.name) + (r.duplicate ? "*" : "") + " ";
+        return out;
+    };
+    EXPECT_EQ("A B A* P P1 P2 G ", names(lib.listSymbols(0, false)));
+    EXPECT_EQ(nullptr, lib.index().find("A")->definition);  // listing by name loads nothing
+    EXPECT_EQ("A B A* P P1 P2 ", names(lib.listSymbols('p', false)));
+    EXPECT_EQ("G ", names(lib.listSymbols('g', false)));
+    struct query {
+        const char* expression;
+        std::vector<std::string> found;
+    };
+    const query queries[] = {
+        {"op amp", {"A"}},
+        {"op&amp low", {"A"}},
+        {"\"low noise\"", {"A"}},
+        {"\"low noise", {"A"}},
+        {"", {}},
+    };
+    for (const auto& q : queries) EXPECT_EQ(q.found, lib.findByDescription(q.expression, true)) << q.expression;
+    EXPECT_EQ((std::vector<std::string>{"A", "C"}), lib.findByDescription("op amp", false));
+}
+
+TEST_F(SymbolTest, AkoSymbolsFollowTheirBase) {
+    symlib lib;
+    ASSERT_EQ(0, lib.load(libraryOf(sandbox, {{"BASE", record("BASE", 'p', "base")},
+                                             {"K1:BASE", "*symbol K1 ako BASE\nd k1\n@type p\n@attributes\n"},
+                                             {"K2:BASE", "*symbol K2 ako BASE\nd k2\n@type p\n@attributes\n"},
+                                             {"SELF:SELF", "*symbol SELF ako SELF\nd s\n@type p\n@attributes\n"},
+                                             {"BAD", "*symbol BAD\nd x\n@type q\n@attributes\n"}})));
+    libsymdef* k1 = lib.loadSymbol("K1");
+    libsymdef* k2 = lib.loadSymbol("K2");
+    libsymdef* base = lib.loadSymbol("BASE");
+    ASSERT_TRUE(k1 && k2 && base);
+    EXPECT_EQ(1, k1->pinCount());
+    EXPECT_TRUE(k1->pinArray() == k2->pinArray() && k2->pinArray() == base->pinArray());
+    // The base goes: its ako symbols stay loaded, without pins or graphics, still naming it.
+    lib.relinkAkoAliases("BASE", nullptr);
+    lib.removeEntry("BASE");
+    EXPECT_EQ(0, k1->pinCount());
+    EXPECT_TRUE(k2->body->graphics.empty());
+    EXPECT_EQ("BASE", lib.index().find("K1")->ako);
+    int err = 0;
+    EXPECT_NE(nullptr, lib.loadSymbol("SELF", &err));  // a symbol cannot be a kind of itself
+    EXPECT_EQ(3261, err);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(nullptr, lib.loadSymbol("BAD", &err));
+        EXPECT_EQ(3228, err);
+    }
 }
 
 }  // namespace
