@@ -407,6 +407,131 @@ pindef* libsymdef::findPinByName(const char* pinName) const {
     return nullptr;
 }
 
+pindef* libsymdef::findPinByNumber(const char* number) const {
+    for (int i = 0; i < body->pins.count(); ++i)
+        if (pindef* p = body->pins.pinAt(i))
+            if (const char* n = p->getPinNumber(); n && number && ::strcasecmp(n, number) == 0) return p;
+    return nullptr;
+}
+
+int libsymdef::pinIndexByName(const char* pinName, int* index) const {
+    pindef* p = findPinByName(pinName);
+    if (!p) return msgSymInvalidPinName;
+    if (index) *index = body->pins.indexOf(p);
+    return 0;
+}
+
+int libsymdef::pinNameByNumber(const char* number, std::string* pinName) const {
+    pindef* p = findPinByNumber(number);
+    if (!p) return msgSymInvalidPinNumber;
+    if (!*p->getName()) return msgSymInvalidPinName;
+    if (pinName) *pinName = p->getName();
+    return 0;
+}
+
+const char* libsymdef::pinInfo(int index, int* hidden, const char** implicitNet) const {
+    pindef* p = index >= 0 ? body->pins.pinAt(index) : nullptr;
+    if (!p) return nullptr;
+    if (hidden) {
+        *hidden = p->hidden;
+        if (implicitNet) {
+            attribute* a = findImplicitPinAttr(p->getName());
+            *implicitNet = a ? a->value : nullptr;
+        }
+    }
+    return p->getName();
+}
+
+int libsymdef::pinErcType(int index) const {
+    pindef* p = index >= 0 ? body->pins.pinAt(index) : nullptr;
+    return p ? p->getErcType() : 'x';
+}
+
+void libsymdef::setImplicitPin(const char* pinName, const char* value, bool remove) {
+    attribute* a = findImplicitPinAttr(pinName);
+    if (remove) {
+        if (a) attributes.deleteOne(a);
+    } else if (a) {
+        a->setValue(value ? value : "");
+    } else {
+        const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
+        a = attribute::attributeByName(key.c_str(), value ? value : "");
+        a->flags |= ATTR_ELSEWHERE;
+        a->valueLayer = 0;
+        attributes.append(a);
+    }
+    if (pindef* p = findPinByName(pinName)) p->hidden = remove ? 0 : 1;
+}
+
+void libsymdef::addTypeAttributes() {
+    // One implied attribute: made when missing, then (unless inherited) predefined with the
+    // visibility the type gives it.
+    auto imply = [this](int id, const char* value, int layer, unsigned setFlags, bool hide) {
+        attribute* a = attributes.findById(id);
+        if (!a) {
+            a = attribute::attributeById(id, value, layer);
+            a->flags |= ATTR_ELSEWHERE;
+            if (id == ATTR_PART) a->anchor = point{0, height + 10};
+            attributes.append(a);
+        }
+        if (a->flags & ATTR_DERIVED) return;
+        a->flags |= ATTR_PREDEFINED | setFlags;
+        a->id = id;
+        if (hide) a->flags &= ~static_cast<unsigned>(ATTR_CHANGEABLE);
+    };
+    switch (type) {
+        case 'e': imply(ATTR_MARKERTYPE, "NODE", 0, 0, false); break;
+        case 'h': imply(ATTR_ERC, "", LAYER_ATTRIBUTES, 0x81, false); [[fallthrough]];
+        case 'g':
+        case 'o': imply(ATTR_LABEL, "", 0, 0x83, false); break;
+        case 's': imply(ATTR_SIMULATIONONLY, "", LAYER_ATTRIBUTES, 0, true); [[fallthrough]];
+        case 'p':
+            imply(ATTR_REFDES, "U?", LAYER_REFDES, 0, false);
+            imply(ATTR_PART, "", LAYER_SYMNAMES, 0, true);
+            imply(ATTR_MODEL, "", 0, 0, true);
+            imply(ATTR_TEMPLATE, "", 0, 0, true);
+            break;
+        default: break;
+    }
+}
+
+const char* libsymdef::viewValue(const char* viewName) const {
+    attribute* a = views.findByName(viewName ? viewName : "");
+    return a ? a->value : nullptr;
+}
+
+int libsymdef::setView(const char* viewName, const char* value) {
+    if (attribute* a = views.findByName(viewName ? viewName : "")) {
+        a->setValue(value ? value : "");
+        return 0;
+    }
+    attribute* a = attribute::attributeByName(viewName ? viewName : "", value ? value : "");
+    a->flags |= ATTR_DELETABLE;
+    views.append(a);
+    return 0;
+}
+
+int libsymdef::hasNamedViews() const {
+    list2pIter it(&views);
+    for (void* p = it.first(); p; p = it.next()) {
+        const char* v = static_cast<attribute*>(p)->value;
+        if (v && std::strcmp(v, "*") != 0) return 1;
+    }
+    return 0;
+}
+
+int libsymdef::chooseView(std::string* value, std::string* viewName) const {
+    if (value) value->clear();
+    if (viewName) viewName->clear();
+    if (views.count() == 0) return msgSymNoViews;
+    if (views.count() > 1) return -1;
+    auto* only = static_cast<attribute*>(views.head->data);
+    if (viewName) *viewName = only->name();
+    if (::strcasecmp(only->value ? only->value : "", "*") == 0) return msgSymNoViews;
+    if (value) *value = only->value ? only->value : "";
+    return 0;
+}
+
 attribute* libsymdef::findImplicitPinAttr(const char* pinName) const {
     std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
     return attributes.findByName(key.c_str());

@@ -38,6 +38,9 @@ constexpr int msgSymReadFailed = 3228;        // "Error during symbol readin."
 constexpr int msgSymInvalidType = 3230;       // "Invalid symbol type"
 constexpr int msgSymTypeSection = 3232;       // "Error reading @type subsection"
 constexpr int msgSymGraphicsSection = 3234;   // "Error reading @graphics subsection"
+constexpr int msgSymNoViews = 3240;          // "No views "
+constexpr int msgSymInvalidPinName = 3257;    // "Invalid pin name "
+constexpr int msgSymInvalidPinNumber = 3259;  // "Invalid pin number "
 constexpr int msgSymBlockAko = 3239;          // "Error reading block:  Blocks cannot be AKO."
 constexpr int msgSymAkoReadin = 3261;         // "AKO definition readin error: "
 
@@ -91,8 +94,33 @@ public:
     // and 2700 report 3219 and count as 0.
     void placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2,
                           int* y2) const;
-    // Pin by name (case-insensitive), or null.
+    // Adds the attributes the type implies when missing (REFDES, PART, MODEL, TEMPLATE for parts
+    // and stimuli, LABEL for ports, ERC for interface ports, MARKERTYPE for markers).
+    void addTypeAttributes();
+    bool isTypeDIN() const { return type == 'd' || type == 'i' || type == 'n'; }
+
+    // Pins by name or number (case-insensitive), or null.
     pindef* findPinByName(const char* pinName) const;
+    pindef* findPinByNumber(const char* number) const;
+    // 0 and the index of the first pin of that name; 3257 when none.
+    int pinIndexByName(const char* pinName, int* index) const;
+    // 0 and the name of the first pin of that number; 3259 when none, 3257 when it has no name.
+    int pinNameByNumber(const char* number, std::string* pinName) const;
+    // The pin's name (null past the end); with hidden its hidden field, with implicitNet the value
+    // of its "ipin(name)" attribute or null.
+    const char* pinInfo(int index, int* hidden, const char** implicitNet) const;
+    int pinErcType(int index) const;  // 'x' past the end
+    // Sets (creating it) or removes the "ipin(name)" attribute that ties a pin to a net.
+    void setImplicitPin(const char* pinName, const char* value, bool remove);
+
+    // Views: the value of a view (case-insensitive) or null; DEFAULT's; set or add one.
+    const char* viewValue(const char* viewName) const;
+    const char* defaultView() const { return viewValue("DEFAULT"); }
+    int setView(const char* viewName, const char* value);
+    int hasNamedViews() const;
+    // With one view: 0 and its value and name; 3240 without views or when the only value is "*"
+    // (value emptied). With several views the choice is the caller's (a dialog): -1.
+    int chooseView(std::string* value, std::string* viewName) const;
     // The "ipin(name)" attribute of a pin name, or null.
     attribute* findImplicitPinAttr(const char* pinName) const;
 

@@ -254,4 +254,56 @@ TEST_F(SymbolTest, AkoSymbolsFollowTheirBase) {
     }
 }
 
+TEST_F(SymbolTest, TypeAttributesPinsAndViews) {
+    struct row {
+        char type;
+        std::vector<int> ids;
+    };
+    const row rows[] = {{'p', {23, 17, 11, 30}}, {'s', {24, 23, 17, 11, 30}}, {'h', {3, 9}},
+                        {'g', {9}}, {'e', {10}}, {'k', {}}};
+    for (const auto& r : rows) {
+        libsymdef s("T", nullptr, nullptr);
+        s.setType(r.type);
+        s.addTypeAttributes();
+        s.addTypeAttributes();  // nothing twice
+        std::vector<int> ids;
+        list2pIter it(&s.attributes);
+        for (void* p = it.first(); p; p = it.next()) ids.push_back(static_cast<attribute*>(p)->id);
+        EXPECT_EQ(r.ids, ids) << r.type;
+    }
+    libsymdef s("T", nullptr, nullptr);
+    zfile f(pathName(sandbox.file("t.sym", "*symbol T\nd x\n@type p\n@attributes\n"
+                                            "a 0 u 13 0 0 0 hln 100 ipin(GND)=0\n@views\n"
+                                            "a 0 u 13 0 0 0 hln 100 DEFAULT=t.sch\n@pins\n"
+                                            "p 2 12 12 hln 100 IN n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
+                                            "p 2 12 22 hln 100 GND n 0 20 h\na 0 s 1 0 9 -2 hrn 100 PIN=2\n")),
+            "rb");
+    ASSERT_EQ(0, s.read(nullptr, &f, nullptr));
+    int index = -1, hidden = -1;
+    std::string name;
+    const char* net = nullptr;
+    EXPECT_EQ(0, s.pinIndexByName("gnd", &index));
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(3257, s.pinIndexByName("OUT", &index));
+    EXPECT_EQ(0, s.pinNameByNumber("1", &name));
+    EXPECT_EQ("IN", name);
+    EXPECT_EQ(3259, s.pinNameByNumber("9", &name));
+    EXPECT_STREQ("GND", s.pinInfo(1, &hidden, &net));
+    EXPECT_EQ(1, hidden);
+    EXPECT_STREQ("0", net);
+    EXPECT_EQ(nullptr, s.pinInfo(2, &hidden, &net));
+    EXPECT_EQ('x', s.pinErcType(5));
+    s.setImplicitPin("GND", nullptr, true);
+    EXPECT_EQ(0, s.findPinByName("GND")->hidden);
+    EXPECT_STREQ("t.sch", s.defaultView());
+    std::string value, view;
+    EXPECT_EQ(0, s.chooseView(&value, &view));
+    EXPECT_EQ("t.sch", value);
+    s.views.deleteAll(0);
+    s.setView("ANY", "*");
+    EXPECT_EQ(3240, s.chooseView(&value, &view));
+    EXPECT_EQ("", value);
+    EXPECT_EQ(0, s.hasNamedViews());
+}
+
 }  // namespace
