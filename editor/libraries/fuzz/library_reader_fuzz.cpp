@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 s->placedBox(&b, point{0, 0}, 1, 900);
                 s->markModified();
             }
+            library.findByDescription("op&amp \"low", false);
+            library.listSymbols('p', true);
             library.getNameList(true, true);
             library.saveAs(scratchFolder() + "/copy.slb");
         }
