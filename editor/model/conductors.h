@@ -20,6 +20,14 @@
 
 #include "editor/model/pagelists.h"
 
+// Message numbers of the wire and segment records and labels.
+constexpr int msgWireFormat = 2822;        // "Invalid wire or segment format"
+constexpr int msgNoSegments = 2859;        // "Wire or bus contains no segments - ignoring"
+constexpr int msgLabelInUse = 2824;        // "This label is already in use on the page"
+constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
+constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
+constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
+
 class bus;
 class copper;
 class wire;
@@ -31,6 +39,8 @@ public:
     copper* previousOwner = nullptr; // the wire it was taken from during the current edit
 
     explicit segment(const point* at = nullptr);
+    // The owner drops the segment from its segment list first.
+    ~segment() override;
 
     point* getStart() { return &anchor; }
     point* getEnd() { return &endPoint; }
@@ -40,6 +50,22 @@ public:
     void setOwner(copper* c) { owner = c; }
     int isZeroLength() const { return anchor.equals(endPoint); }
     int containsPoint(const point& p) const;
+    // The matching end (the start is tested first), or null.
+    point* endAt(const point& p);
+    // 0 no end inside (border included), 1 both ends, 2 only the end point, 3 only the start.
+    int endsInRect(const box& r) const;
+    // 1 when the other segment's start or end lies on this one.
+    int touches(const segment& o) const;
+    // The same two end points in either order.
+    int sameEnds(const segment& o) const;
+    // Collinear with this one and sharing at least one point / more than one point.
+    int overlapsOrTouches(const segment& o) const;
+    int overlaps(const segment& o) const;
+    // Distance from p to the segment and the nearest point in *q (when given); with a tolerance
+    // (not -1), -1 when farther than it.
+    int nearestPoint(const point& p, point* q, int tolerance) const;
+    // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
+    void layoutLabel(attribute* a);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
