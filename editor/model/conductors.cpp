@@ -164,14 +164,24 @@ void segment::layoutLabel(attribute* a) {
 int segment::hasLabel() { return attributes && attributes->findById(ATTR_LABEL) ? 1 : 0; }
 int segment::addToPage(page*, int) { return 0; }
 
-int segment::removeFromPage(page*, int) {
+int segment::removeFromPage(page* pg, int flag) {
     if (owner) {
+        copper* was = owner;
         list2pPos pos = nullptr;
-        if (owner->segments.find(this, pos)) owner->segments.removeAt(pos);
-        if (owner->labelSegment == this) owner->labelSegment = nullptr;
-        previousOwner = owner;
+        if (was->segments.find(this, pos)) was->segments.removeAt(pos);
+        if (was->labelSegment == this) was->labelSegment = nullptr;
+        was->updateBounds();
+        previousOwner = was;
         owner = nullptr;
+        // A wire left without segments leaves the page; it stays in flux so that the segment can
+        // go back into it during the same edit.
+        if (was->segmentCount() == 0 && !(was->flags & ITEM_TRANSIENT)) {
+            was->removeFromPage(pg, flag);
+            was->flags |= ITEM_TRANSIENT;
+            if (pg) pg->addTouched(was);
+        }
     }
+    if (pg) pg->markModified(1);
     return 0;
 }
 
@@ -253,7 +263,6 @@ S* copySegment(const S& from, page* pg) {
 }
 }  // namespace
 
-int wireseg::connectAfterPlace(page*, list2p*) { return 0; }
 segment* wireseg::copyGeometry() {
     auto* s = new wireseg(&anchor);
     s->endPoint = endPoint;
@@ -263,7 +272,6 @@ segment* wireseg::copyGeometry() {
 void wireseg::drawDragged(int, int, int) {}
 segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
-int wireseg::addToPage(page*, int) { return 0; }
 int wireseg::linkIntoList(page*) { return 0; }
 
 int busseg::connectAfterPlace(page*, list2p*) { return 0; }
@@ -316,14 +324,13 @@ void copper::updateBounds() {
 
 int copper::absorbWire(page*, copper*, list2p*) { return 0; }
 int copper::absorbBus(page*, copper*, list2p*) { return 0; }
+unsigned copper::checkLabel(const char*, page*) { return 0; }
 int copper::connectCopper(copper*, int, page*, list2p*) { return 0; }
 int copper::connectFromBus(copper*, int, page*, list2p*) { return 0; }
 int copper::connectFromWire(copper*, int, page*, list2p*) { return 0; }
 int copper::connectToItem(schitem*, page*, list2p*) { return 0; }
 int copper::kindMapping(int) { return 0; }
-unsigned copper::checkLabel(const char*, page*) { return 0; }
 int copper::connectPin(page*, junction*, schitem*, const char*, const char*, int) { return 0; }
-int copper::splitSegment(segment*, point*, page*, list2p*) { return 0; }
 int copper::setSegmentLabel(page*, segment*, const char*, int) { return 0; }
 int copper::joinOnPage(page*, list2p*) { return 0; }
 

@@ -30,6 +30,7 @@ constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
 
 class bus;
 class copper;
+class pinInstance;
 class wire;
 
 class segment : public schitem {
@@ -143,6 +144,34 @@ public:
     // Recomputes the bounds from the live segments.
     void updateBounds();
 
+    // --- connectivity ---------------------------------------------------------------------------
+    // A segment is live when it is not in flux (0x100).
+    // The first live segment containing the point, or null.
+    segment* segmentAt(const point& p);
+    // The first junction of the list exactly at the point, or null.
+    junction* junctionAt(const point& p);
+    // 1 when a junction of this copper at the point joins it to the item (matched by id).
+    int hasJunctionWith(const schitem* item, const point& p);
+    // 1 when a live segment of each copper holds an end of the other's; *touching receives this
+    // copper's segment. With `collinear`, the search goes on for a pair that also overlaps on one
+    // line (*collinear 1). 0 for this copper itself or when the bounds do not meet.
+    int touches(copper* other, segment** touching, int* collinear);
+    // The number of live segment ends at the point, with the stop at `limit`.
+    int endsAt(const point& p, int limit);
+    // Splits the segment at the point: the segment keeps its id and runs to the point, the new
+    // one (a fresh id, touched in the step, the LABEL or TAG lying beyond the point) runs on.
+    segment* splitAt(segment* s, const point& p, page* pg, list2p* changes);
+    // Joins the pins of `item` that lie on the copper: a segment passing through a pin is split
+    // there; a junction is made unless one already joins the two there. Bit 1: a junction was
+    // made, bit 2: a segment was split.
+    int connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes);
+    // Takes every segment and attribute of the other copper (which is left empty).
+    void takeSegmentsOf(copper* other);
+    // Recomputes the dot of every junction: one where fewer than three ends meet hides it.
+    void updateJunctionDots();
+    // The dot of the junction lying at the point (the first there), when there is one.
+    void updateDotAt(const point& p);
+
     // Operations a copper adds, in table order.
     virtual segment* newSegment(const point* at) = 0;
     virtual copper* newEmpty() = 0;
@@ -166,6 +195,12 @@ public:
     jnlist* junctions() override { return &junctionList; }
     const jnlist* junctionsConst() const override { return &junctionList; }
     int addJunction(junction* j) override;
+    // The number of connections at the point for a junction's dot: 0 off the copper, 2 at a
+    // point where other segment ends meet or a segment passes through, else 1.
+    int findJunction(junction* j, point* p) override;
+    // Lets the junction go; with refreshDots the junction left at the vacated point gets its dot
+    // recomputed. 1 when it was not in the list.
+    int connectedItem(junction* j, bool refreshDots, page* pg) override;
     void collectForRejoin(list2p* items) override;
     schitem* ownerCopper() override { return this; }
     const schitem* ownerCopperConst() const override { return this; }
@@ -191,6 +226,13 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // Fills an empty junction: side 1 this wire as a whole, side 0 the item's pin; enters it.
+    int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* copperName,
+                   int pinIndex) override;
+    // 1 when the wire and the other join (absorbed), the other in flux and in `changes`.
+    int absorbWire(page* pg, copper* other, list2p* changes) override;
+    // The label rules of a wire: 0 or 2838, 2825, 2834, 2824, 2890.
+    unsigned checkLabel(const char* textValue, page* pg) override;
     // The wire side of a junction record: "+ w <id>".
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };

@@ -133,6 +133,10 @@ public:
     int removeSimViewPoint(setviewpt* v);
     int removeMarker(marker* m);
     int removeJunction(junction* j);
+    // Joins the wire with every visible wire that touches it (a wire of an earlier step through its
+    // version): the first touching wire absorbs the others and `w`; the absorbed wires go to
+    // `rebuilt`. The surviving wire, or null when nothing touched (or a version failed).
+    copper* mergeTouchingWires(copper* w, list2p* rebuilt);
     int parkJunction(junction* j);
     int unparkJunction(junction* j);
 
