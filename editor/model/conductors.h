@@ -165,6 +165,8 @@ public:
     // there; a junction is made unless one already joins the two there. Bit 1: a junction was
     // made, bit 2: a segment was split.
     int connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes);
+    // The same for the pin of that index; *made (when given) receives the far half of a split.
+    int connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.

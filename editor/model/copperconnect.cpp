@@ -135,24 +135,34 @@ int copper::splitSegment(segment* s, point* at, page* pg, list2p* changes) {
 }
 
 int copper::connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes) {
-    if (!item || !pins) return 0;
     int bits = 0;
-    for (int i = 0; i < count; ++i) {
-        const point at = pins[i].at;
-        eachSegment(*this, [&](segment* s) {
-            if (!s->containsPoint(at)) return false;
-            if (!s->anchor.equals(at) && !s->endPoint.equals(at) && splitAt(s, at, pg, changes)) bits |= 2;
-            if (hasJunctionWith(item, at)) return false;
-            auto* j = new junction;
-            j->anchor = at;
-            addJunction(j);
-            item->addJunction(j);
-            connectPin(pg, j, item, pins[i].pinName(), nullptr, i);
-            updateDotAt(at);
-            bits |= 1;
-            return false;
-        });
-    }
+    for (int i = 0; item && pins && i < count; ++i) bits |= connectToPin(item, pins, i, pg, changes, nullptr);
+    return bits;
+}
+
+int copper::connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made) {
+    if (made) *made = nullptr;
+    if (!item || !pins || index < 0) return 0;
+    const point at = pins[index].at;
+    int bits = 0;
+    eachSegment(*this, [&](segment* s) {
+        if (!s->containsPoint(at)) return false;
+        if (!s->anchor.equals(at) && !s->endPoint.equals(at)) {
+            if (segment* n = splitAt(s, at, pg, changes)) {
+                bits |= 2;
+                if (made) *made = n;
+            }
+        }
+        if (hasJunctionWith(item, at)) return false;
+        auto* j = new junction;
+        j->anchor = at;
+        addJunction(j);
+        item->addJunction(j);
+        connectPin(pg, j, item, pins[index].pinName(), nullptr, index);
+        updateDotAt(at);
+        bits |= 1;
+        return false;
+    });
     return bits;
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/connectivity.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
@@ -183,4 +184,27 @@ TEST_F(WireEdit, LabelRules) {
         {loose, "clk2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+}
+
+TEST_F(WireEdit, WholePagePassJoinsPinsAndGroupsNets) {
+    // Two wires meeting at a corner, a wire through both pins of a part, a lone wire.
+    build.addWire(point{0, 0}, point{50, 0});
+    build.addWire(point{50, 0}, point{50, 50});
+    wire* through = build.addWire(point{180, 100}, point{260, 100});
+    build.addWire(point{-500, -500}, point{-400, -500});
+    part* p = build.addPart("R", point{200, 100});
+    build.addPart("R", point{1000, 1000});  // touches nothing
+    pageConnectivity pass(&pg, 16);
+    std::vector<segment*> here;
+    pass.segmentsAt(point{50, 0}, &here);
+    EXPECT_EQ(2u, here.size());
+    pass.segmentsAt(point{-450, -500}, &here);
+    EXPECT_EQ(1u, here.size()) << "negative coordinates have their own cells";
+    EXPECT_EQ(2, pass.connectPins());
+    EXPECT_EQ(3, through->segmentCount()) << "split at both pins";
+    EXPECT_EQ(2, p->pinJunctions.count());
+    EXPECT_EQ(0, pass.connectPins()) << "a second pass makes nothing";
+    std::unordered_map<const copper*, int> netOf;
+    EXPECT_EQ(3, pass.countNets(&netOf));
+    EXPECT_EQ(4u, netOf.size());
 }
