@@ -8,24 +8,14 @@
 #include <cstdlib>
 
 #include "editor/model/connectivity.h"
+#include "editor/model/bench/benchsupport.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
 namespace {
 
-class benchDesign : public designLink {
-public:
-    std::uint32_t next = 1;
-    void setModified(int) override {}
-    std::uint32_t nextItemId() override { return next++; }
-};
-
-double since(std::chrono::steady_clock::time_point& t0) {
-    auto now = std::chrono::steady_clock::now();
-    double s = std::chrono::duration<double>(now - t0).count();
-    t0 = now;
-    return s;
-}
+using modelbench::benchDesign;
+using modelbench::since;
 
 wire* newWire(page* pg, point a, point b) {
     auto* w = new wire;
