@@ -1,9 +1,14 @@
 #include "editor/model/connectivity.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <numeric>
 
+#include "editor/model/attribute.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/symdef.h"
 #include "editor/model/symitems.h"
 
 namespace {
@@ -124,4 +129,85 @@ int pageConnectivity::countNets(std::unordered_map<const copper*, int>* netOf) c
         if (netOf) (*netOf)[wires_[i]] = pos->second;
     }
     return nets;
+}
+
+// --- global and interface nets ------------------------------------------------------------------
+
+namespace {
+
+// The port of the list (walked raw: a collecting list has no page) labelled `name`, or null.
+port* portLabelled(portlist* list, const char* name) {
+    for (list2pNode* n = list->head; n; n = n->next) {
+        auto* p = static_cast<port*>(n->data);
+        const char* label = p->signalName(0, nullptr);
+        if (label && std::strcmp(label, name) == 0) return p;
+    }
+    return nullptr;
+}
+
+int hasStimulus(schitem* item) {
+    char text[256];
+    char more[256];
+    int kind = 0;
+    return item->stimulusInfo(text, sizeof text, &kind, more, sizeof more) ? 1 : 0;
+}
+
+void addName(attrList* names, const char* name, const char* value) {
+    if (names && name && !names->findByName(name)) names->append(attribute::attributeByName(name, value));
+}
+
+}  // namespace
+
+int page::collectGlobalNets(attrList* globals, portlist* interfacePorts, attrList* interfaceNames, bool unlabelled) {
+    if (!globals && !interfacePorts && !interfaceNames) return 0;
+    pageItemListIter ports(&this->ports);
+    for (schitem* item = ports.first(); item; item = ports.next()) {
+        auto* p = static_cast<port*>(item);
+        const char* label = p->signalName(0, nullptr);
+        if (!label && !(unlabelled && interfacePorts && p->isHierPort())) continue;
+        if (p->isHierPort()) {
+            if (interfacePorts) {
+                port* held = label ? portLabelled(interfacePorts, label) : nullptr;
+                if (!held) {
+                    if (schitem* copy = p->clone()) interfacePorts->append(static_cast<port*>(copy));
+                } else if (hasStimulus(p) && !hasStimulus(held)) {
+                    if (schitem* copy = p->clone()) {
+                        list2pPos pos = nullptr;
+                        if (interfacePorts->find(held, pos)) interfacePorts->removeAt(pos);
+                        delete held;
+                        interfacePorts->append(static_cast<port*>(copy));
+                    }
+                }
+            } else {
+                addName(interfaceNames, label, "");
+            }
+        } else if (p->isGlobalPort()) {
+            addName(globals, label, label);
+        }
+    }
+    if (!globals) return 0;
+    int result = 0;
+    pageItemListIter parts(&this->parts);
+    for (schitem* item = parts.first(); item; item = parts.next()) {
+        auto* p = static_cast<epart*>(item);
+        if (!p->symbol || p->symbol->typeLetter() != 'p' || !p->attributes) continue;
+        for (int i = 0; p->pins && i < p->pinCount; ++i) {
+            char name[300];
+            std::snprintf(name, sizeof name, "ipin(%s)", p->pins[i].pinName());
+            attribute* net = p->attributes->findByName(name);
+            if (!net) continue;
+            const char* value = p->attributes->getValueByName(name);
+            if (!value) {
+                const char* refdes = p->attributes->getValueById(ATTR_REFDES);
+                char text[600];
+                std::snprintf(text, sizeof text, "Part '%s' has a hidden pin '%s' that is not assigned to any net (%d, %d), page %d",
+                              refdes ? refdes : "", p->pins[i].pinName(), p->anchor.x, p->anchor.y, getNumber());
+                reportMessage(msgHiddenPinUnassigned, text);
+                result = msgHiddenPinUnassigned;
+                continue;
+            }
+            addName(globals, value, value);
+        }
+    }
+    return result;
 }

@@ -9,6 +9,9 @@
 
 #include "editor/model/conductors.h"
 
+// "Part '%s' has a hidden pin '%s' that is not assigned to any net"
+constexpr int msgHiddenPinUnassigned = 2937;
+
 class pageConnectivity {
 public:
     // Indexes the visible wires of the page. A cell size of 0 takes one from the segment lengths.

@@ -10,6 +10,7 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
 
 using modeltest::pageBuilder;
 using modeltest::testDesign;
@@ -207,4 +208,79 @@ TEST_F(WireEdit, WholePagePassJoinsPinsAndGroupsNets) {
     std::unordered_map<const copper*, int> netOf;
     EXPECT_EQ(3, pass.countNets(&netOf));
     EXPECT_EQ(4u, netOf.size());
+}
+
+namespace {
+
+// An interface port that answers a stimulus.
+class stimulatedPort : public port {
+public:
+    int stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2) override {
+        port::stimulusInfo(buf, size, kind, buf2, size2);
+        return 1;
+    }
+    schitem* clone() override {
+        auto* p = new stimulatedPort;
+        p->itemId = itemId;
+        p->symbol = symbol;
+        p->attributes = new attrList;
+        p->attributes->append(attribute::attributeById(ATTR_LABEL, labelOf()));
+        return p;
+    }
+    const char* labelOf() { return attributes->getValueById(ATTR_LABEL); }
+};
+
+}  // namespace
+
+TEST_F(WireEdit, GlobalAndInterfaceNets) {
+    modeltest::testSymbol global('g'), iface('h'), device('p');
+    device.addPin("VDD", 0, 0);
+    device.addPin("VSS", 10, 0);
+    for (int i = 0; i < 2; ++i) build.addPort("G", point{i * 10, 0}, "VCC")->setSymbol(&global, 0);
+    build.addPort("H", point{0, 50}, "A")->setSymbol(&iface, 0);
+    auto* stimulated = new stimulatedPort;
+    stimulated->itemId = pg.nextItemId();
+    stimulated->attributes = new attrList;
+    stimulated->attributes->append(attribute::attributeById(ATTR_LABEL, "A"));
+    stimulated->setSymbol(&iface, 0);
+    stimulated->addToPage(&pg, 0);
+    part* p = build.addPart("U", point{200, 200}, "U1");
+    p->setSymbol(&device, 1);
+    p->allocatePins(0);
+    p->recomputePinPositions();
+    p->attributes->append(attribute::attributeByName("ipin(VDD)", "VDDA"));
+    p->attributes->append(attribute::attributeByName("ipin(VSS)", ""));
+
+    attrList globals, names;
+    portlist held;
+    EXPECT_EQ(0, pg.collectGlobalNets(nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(msgHiddenPinUnassigned, pg.collectGlobalNets(&globals, &held, &names, false));
+    EXPECT_EQ(2, globals.count()) << "VCC once, VDDA; no empty name";
+    EXPECT_NE(nullptr, globals.findByName("VCC"));
+    EXPECT_NE(nullptr, globals.findByName("VDDA"));
+    ASSERT_EQ(1, held.list2p::last + 1);
+    EXPECT_NE(nullptr, dynamic_cast<stimulatedPort*>(static_cast<schitem*>(held.head->data)))
+        << "of two interface ports with one label, the one with a stimulus is kept";
+    EXPECT_EQ(0, names.count());
+
+    attrList onlyNames;
+    pg.collectGlobalNets(nullptr, nullptr, &onlyNames, false);
+    EXPECT_EQ(1, onlyNames.count());
+    for (list2pNode* n = held.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    held.clear();
+    globals.deleteAll(0);
+    onlyNames.deleteAll(0);
+}
+
+TEST(PageItemLists, HasItemIdSeesVisibleItemsOnly) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    wire* w = build.addWire(point{0, 0}, point{10, 0});
+    EXPECT_EQ(1, pg.wires.hasItemId(w->itemId));
+    EXPECT_EQ(0, pg.wires.hasItemId(w->itemId + 1000));
+    EXPECT_EQ(0, pg.buses.hasItemId(w->itemId));
+    w->flags |= ITEM_SUPERSEDED;
+    EXPECT_EQ(0, pg.wires.hasItemId(w->itemId));
 }
