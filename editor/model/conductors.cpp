@@ -232,6 +232,14 @@ int segment::moveBy(point delta) {
     return 0;
 }
 
+schitem* segment::pickAt(point* p, int tolerance, int* out, list2p*) {
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    const int d = nearestPoint(*p, nullptr, tolerance);
+    if (d < 0) return nullptr;
+    if (out) *out = d;
+    return this;
+}
+
 int segment::isPointAt(point* p) { return p && anchor.equals(*p) && endPoint.equals(*p) ? 1 : 0; }
 schitem* segment::ownerCopper() { return owner; }
 const schitem* segment::ownerCopperConst() const { return owner; }
@@ -311,15 +319,18 @@ void copper::addSegment(segment* s) {
 }
 
 void copper::updateBounds() {
-    extent = box{-1, -1, 0, 0};
+    extent = box{0, 0, 0, 0};
     bool first = true;
     for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (s->flags & ITEM_TRANSIENT) continue;
         box b;
-        static_cast<segment*>(n->data)->bounds(&b);
+        s->bounds(&b);
         if (first) extent = b;
         else extent.unite(b);
         first = false;
     }
+    anchor = point{extent.x1, extent.y1};
 }
 
 int copper::absorbWire(page*, copper*, list2p*) { return 0; }

@@ -86,6 +86,8 @@ public:
     int linkIntoList(page* pg) override;
     int moveBy(point delta) override;
     int isConnector() override { return 1; }
+    // Never a segment in flux; a hit within the tolerance, the distance in *out.
+    schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
     int isPointAt(point* p) override;
     schitem* ownerCopper() override;
     const schitem* ownerCopperConst() const override;
@@ -146,8 +148,14 @@ public:
 
     // --- connectivity ---------------------------------------------------------------------------
     // A segment is live when it is not in flux (0x100).
-    // The first live segment containing the point, or null.
+    // The first live segment containing the point, or null (at once outside the bounds).
     segment* segmentAt(const point& p);
+    // Every live segment selected (state 1) and listed once.
+    void selectAllSegments(list2p* selection);
+    // Every live segment with both ends in the box selected and listed once.
+    void selectInBox(const box* area, list2p* selection);
+    // 1 when every segment of the list (in flux ones too) is selected.
+    int allSegmentsSelected() const;
     // The first junction of the list exactly at the point, or null.
     junction* junctionAt(const point& p);
     // 1 when a junction of this copper at the point joins it to the item (matched by id).
@@ -194,6 +202,8 @@ public:
     schitem* clone() override { return nullptr; }  // new versions come from newVersionCopy
     int removeFromPage(page* pg, int flag) override;
     int moveBy(point delta) override;
+    // The nearest live segment within the tolerance (the earlier on a tie); *out 0 on a hit.
+    schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
     jnlist* junctions() override { return &junctionList; }
     const jnlist* junctionsConst() const override { return &junctionList; }
     int addJunction(junction* j) override;

@@ -36,9 +36,47 @@ void eachJunctionOf(const jnlist& list, F f) {
 }  // namespace
 
 segment* copper::segmentAt(const point& p) {
+    if (!extent.containsPoint(p)) return nullptr;
     segment* found = nullptr;
     eachSegment(*this, [&](segment* s) { return s->containsPoint(p) ? (found = s, true) : false; });
     return found;
+}
+
+void copper::selectAllSegments(list2p* selection) { selectInBox(nullptr, selection); }
+
+void copper::selectInBox(const box* area, list2p* selection) {
+    if (area && !area->intersect(extent)) return;
+    eachSegment(*this, [&](segment* s) {
+        if (area && (!area->containsPoint(s->anchor) || !area->containsPoint(s->endPoint))) return false;
+        s->flags = (s->flags & ~ITEM_SELECTION) | 1u;
+        list2pPos pos = nullptr;
+        if (selection) selection->addUnique(s, pos);
+        return false;
+    });
+}
+
+int copper::allSegmentsSelected() const {
+    int n = 0;
+    for (list2pNode* node = segments.head; node; node = node->next)
+        if (static_cast<segment*>(node->data)->selection() == 1) ++n;
+    return n == segmentCount() ? 1 : 0;
+}
+
+schitem* copper::pickAt(point* p, int tolerance, int* out, list2p* picks) {
+    if (out) *out = INT32_MAX;
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    segment* best = nullptr;
+    int bestDistance = tolerance < 0 ? INT32_MAX : tolerance + 1;
+    eachSegment(*this, [&](segment* s) {
+        int d = INT32_MAX;
+        if (s->pickAt(p, tolerance, &d, picks) && d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+        return false;
+    });
+    if (best && out) *out = 0;
+    return best;
 }
 
 junction* copper::junctionAt(const point& p) {

@@ -2,6 +2,10 @@
 // and the 'w' and 's' records read and written.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "editor/model/attribute.h"
@@ -186,4 +190,76 @@ TEST_F(WireRecords, DamagedAndEmptyWires) {
     int message = 0;
     EXPECT_EQ(nullptr, w.read(noId.file(), noId.line, sizeof noId.line, &message));
     EXPECT_EQ(0, message);
+}
+
+namespace {
+
+// A wire of segments given as x1, y1, x2, y2 rows.
+wire* wireOf(std::initializer_list<std::array<int, 4>> rows) {
+    auto* w = new wire;
+    for (const auto& r : rows) {
+        point a{r[0], r[1]};
+        auto* s = new wireseg(&a);
+        s->endPoint = point{r[2], r[3]};
+        w->addSegment(s);
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(CopperTables, BoundsHitAndSelect) {
+    std::unique_ptr<wire> w(wireOf({{10, 10, 50, 10}, {50, 10, 50, 60}, {50, 60, 20, 60}}));
+    EXPECT_EQ(10, w->extent.xmin());
+    EXPECT_EQ(10, w->extent.ymin());
+    EXPECT_EQ(50, w->extent.xmax());
+    EXPECT_EQ(60, w->extent.ymax());
+    EXPECT_EQ(10, w->anchor.x);
+
+    auto* first = static_cast<segment*>(w->segments.head->data);
+    auto* second = static_cast<segment*>(w->segments.head->next->data);
+    struct {
+        int x, y, tolerance;
+        segment* expect;
+    } hits[] = {
+        {30, 12, 3, first},    // near the first
+        {30, 20, 3, nullptr},  // too far
+        {50, 10, 0, first},    // the shared corner: the earlier segment wins
+        {52, 30, 2, second},
+        {30, 14, -1, first},   // no tolerance
+    };
+    for (const auto& h : hits) {
+        point p{h.x, h.y};
+        int d = -5;
+        EXPECT_EQ(h.expect, w->pickAt(&p, h.tolerance, &d, nullptr)) << h.x << "," << h.y;
+        EXPECT_EQ(h.expect ? 0 : INT32_MAX, d);
+    }
+    EXPECT_EQ(nullptr, w->segmentAt(point{9, 10})) << "outside the bounds";
+    EXPECT_EQ(first, w->segmentAt(point{10, 10}));
+    second->flags |= ITEM_TRANSIENT;
+    point onSecond{50, 30};
+    int d = 0;
+    EXPECT_EQ(nullptr, w->pickAt(&onSecond, 2, &d, nullptr)) << "a segment in flux is never hit";
+    second->flags &= ~ITEM_TRANSIENT;
+    w->flags |= ITEM_TRANSIENT;
+    EXPECT_EQ(nullptr, w->pickAt(&onSecond, 2, &d, nullptr)) << "nor a wire in flux";
+    w->flags &= ~ITEM_TRANSIENT;
+
+    list2p selection;
+    box area{0, 0, 55, 20};
+    w->selectInBox(&area, &selection);
+    EXPECT_EQ(1, selection.last + 1) << "only the segment with both ends inside";
+    EXPECT_EQ(1, first->selection());
+    EXPECT_EQ(0, second->selection());
+    EXPECT_EQ(0, w->allSegmentsSelected());
+    w->selectAllSegments(&selection);
+    EXPECT_EQ(3, selection.last + 1) << "none listed twice";
+    EXPECT_EQ(1, w->allSegmentsSelected());
+    selection.clear();
+
+    wire empty;
+    empty.updateBounds();
+    EXPECT_EQ(0, empty.extent.x1);
+    EXPECT_EQ(0, empty.extent.x2);
+    EXPECT_EQ(nullptr, empty.segmentAt(point{0, 0}));
 }
