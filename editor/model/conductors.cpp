@@ -164,6 +164,21 @@ void segment::layoutLabel(attribute* a) {
 int segment::hasLabel() { return attributes && attributes->findById(ATTR_LABEL) ? 1 : 0; }
 int segment::addToPage(page*, int) { return 0; }
 
+int segment::detachFromOwner(page* pg) { return removeFromPage(pg, 0); }
+
+int segment::dragBy(dragContext*, point delta, int) {
+    if (owner) detachFromOwner(owner->onPage);
+    const int mode = selection();
+    if (mode != 3) endPoint = point{endPoint.x + delta.x, endPoint.y + delta.y};
+    if (mode != 2) anchor = point{anchor.x + delta.x, anchor.y + delta.y};
+    if (isZeroLength()) {
+        flags |= ITEM_TRANSIENT;
+        return 1;
+    }
+    if (attributes) attributes->translateAll(&delta);
+    return 0;
+}
+
 int segment::removeFromPage(page* pg, int flag) {
     if (owner) {
         copper* was = owner;

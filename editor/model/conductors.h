@@ -85,6 +85,11 @@ public:
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;
     int moveBy(point delta) override;
+    // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
+    // else both); 1 when the segment became zero length (it is then in flux).
+    int dragBy(dragContext* context, point delta, int flag) override;
+    // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
+    int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
     // Never a segment in flux; a hit within the tolerance, the distance in *out.
     schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;

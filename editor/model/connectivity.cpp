@@ -211,3 +211,8 @@ int page::collectGlobalNets(attrList* globals, portlist* interfacePorts, attrLis
     }
     return result;
 }
+
+void page::clearJunctionMarks() {
+    pageItemListIter it(&junctions);
+    for (schitem* j = it.first(); j; j = it.next()) j->flags &= ~ITEM_MARKED_DELETE;
+}

@@ -137,6 +137,8 @@ public:
     // version): the first touching wire absorbs the others and `w`; the absorbed wires go to
     // `rebuilt`. The surviving wire, or null when nothing touched (or a version failed).
     copper* mergeTouchingWires(copper* w, list2p* rebuilt);
+    // Clears the marked-for-delete flag (0x10) of every current junction.
+    void clearJunctionMarks();
     // The page's global and interface net names: global port labels into `globals` (value the
     // name), the nets of parts' hidden pins ("ipin(<pin>)" attributes) too; interface ports as
     // copies into `interfacePorts` (of two with one label, the one with a stimulus), else their

@@ -284,3 +284,32 @@ TEST(PageItemLists, HasItemIdSeesVisibleItemsOnly) {
     w->flags |= ITEM_SUPERSEDED;
     EXPECT_EQ(0, pg.wires.hasItemId(w->itemId));
 }
+
+TEST_F(WireEdit, DraggingASegmentEndOntoItsOtherEndDropsIt) {
+    wire* w = build.addWire(point{0, 0}, point{10, 0});
+    auto* s = static_cast<segment*>(w->segments.head->data);
+    s->flags = (s->flags & ~ITEM_SELECTION) | 2u;  // the end point only
+    EXPECT_EQ(1, s->dragBy(nullptr, point{-10, 0}, 0));
+    EXPECT_TRUE(s->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(nullptr, s->owner);
+    EXPECT_EQ(0, visibleWires());
+    delete s;
+
+    wire* v = build.addWire(point{0, 50}, point{10, 50});
+    auto* t = static_cast<segment*>(v->segments.head->data);
+    t->flags &= ~ITEM_SELECTION;  // both ends
+    EXPECT_EQ(0, t->dragBy(nullptr, point{5, 5}, 0));
+    EXPECT_EQ(5, t->anchor.x);
+    EXPECT_EQ(15, t->endPoint.x);
+    EXPECT_EQ(0, t->addToPage(&pg, 0));
+    EXPECT_EQ(v, t->owner) << "dropped in the same edit: back into its wire";
+}
+
+TEST_F(WireEdit, ClearJunctionMarks) {
+    build.addPart("R", point{100, 100});
+    place(point{110, 100}, point{150, 100});
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    j->flags |= ITEM_MARKED_DELETE;
+    pg.clearJunctionMarks();
+    EXPECT_FALSE(j->flags & ITEM_MARKED_DELETE);
+}
