@@ -34,13 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 using testsupport::onPath;
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
     std::stringstream b;
@@ -89,11 +82,8 @@ std::string keptShot(const std::string& name) {
     return dir + "/" + name + ".png";
 }
 
-struct Place {
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
+using screentest::Place;
+using screentest::readLines;
 
 class ShowcaseOnScreen : public testsupport::SandboxTest {
 protected:
