@@ -35,6 +35,8 @@ struct libReport {
 
 // Where every library's problems go besides its own list; an empty function removes the hook.
 void setLibraryReportHook(std::function<void(const libReport&)> hook);
+// Passes a problem found outside one library (a library list's) to the hook.
+void passLibraryReport(const libReport& report);
 
 // A name of a library for the library dialogs.
 struct libNameRecord {

@@ -8,6 +8,7 @@
 
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/pkgdef.h"
+#include "editor/libraries/tests/libfiles.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -19,15 +20,7 @@ std::string fixture(const char* name) {
     return ss.str();
 }
 
-// A package library file holding the records in order, the index positions computed.
-std::string libraryText(const std::vector<std::pair<std::string, std::string>>& records) {
-    std::string index, bodies;
-    for (const auto& [field, body] : records) {
-        index += "symloc " + field + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
-        bodies += body;
-    }
-    return "*version 16.6 0\n@index\n" + index + bodies;
-}
+using libtest::libraryText;
 
 class Package : public testsupport::SandboxTest {
 protected:
