@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/linetokens.h"
 #include "platform/base/nocase.h"
 
 using plat::equalNoCase;
@@ -43,23 +44,9 @@ constexpr messageText kMessages[] = {
 constexpr std::size_t kMaxLine = 1023;
 constexpr std::size_t kMaxField = 99;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 bool startsNoCase(std::string_view line, std::string_view word) {
     return line.size() >= word.size() && equalNoCase(line.substr(0, word.size()), word);
-}
-
-// Whitespace-separated tokens of a line.
-std::vector<std::string_view> tokens(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
 }
 
 std::string_view cut(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
@@ -332,7 +319,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
         report(msgPkgBadFormat, readingAt(indexName(), "header", line));
         return msgPkgReadFailed;
     }
-    auto words = tokens(line);
+    auto words = lineTokens(line);
     std::string nameText = words.size() > 1 ? std::string(words[1]) : std::string();
     std::string base;
     bool ako = false;
@@ -360,7 +347,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
             // Package type blocks.
             have = lines.next(line);
             while (have && err == 0 && !line.empty() && line[0] == 't') {
-                auto tw = tokens(line);
+                auto tw = lineTokens(line);
                 auto type = std::make_unique<pinOut>(tw.size() > 1 ? cut(tw[1], kMaxField) : std::string_view());
                 have = lines.next(line);
                 if (!have || line.empty() || line[0] != 'g') {
@@ -369,19 +356,19 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
                 }
                 auto readPin = [&](char letter) -> std::unique_ptr<pinNoList> {
                     std::string_view rest = std::string_view(line).substr(1);
-                    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+                    while (!rest.empty() && isLineBlank(rest.front())) rest.remove_prefix(1);
                     if (rest.empty()) return nullptr;
                     std::size_t end = 0;
-                    while (end < rest.size() && !isBlank(rest[end])) ++end;
+                    while (end < rest.size() && !isLineBlank(rest[end])) ++end;
                     auto pin = std::make_unique<pinNoList>(cut(rest.substr(0, end), kMaxField));
                     rest.remove_prefix(end);
-                    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+                    while (!rest.empty() && isLineBlank(rest.front())) rest.remove_prefix(1);
                     pin->numbers = commaFields(rest, true);
                     if (letter == 's' && pin->numbers.size() > 1) pin->numbers.resize(1);
                     return pin;
                 };
                 while (have && err == 0 && !line.empty() && line[0] == 'g') {
-                    auto gw = tokens(line);
+                    auto gw = lineTokens(line);
                     if (gw.size() < 2) {
                         err = msgPkgGateTypesUnread;
                         break;
@@ -422,7 +409,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
             }
         } else if (startsNoCase(line, "@types")) {
             section = "types";
-            auto tw = tokens(line);
+            auto tw = lineTokens(line);
             int count = 0;
             if (tw.size() < 2 || std::sscanf(std::string(cut(tw[1], 20)).c_str(), "%d", &count) != 1) {
                 err = msgPkgTypesUnread;
@@ -431,7 +418,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
             gateCount = count;
             have = lines.next(line);
             while (have && err == 0 && !line.empty() && line[0] == 'g') {
-                auto gw = tokens(std::string_view(line).substr(1));
+                auto gw = lineTokens(std::string_view(line).substr(1));
                 if (gw.empty()) {
                     err = msgPkgGateTypesUnread;
                     break;
@@ -440,7 +427,7 @@ int pkgdef::readText(std::string_view body, genericLib* lib) {
                 g->setGateNames(gw.size() > 1 ? gw[1] : std::string_view());
                 while ((have = lines.next(line)) && !line.empty() && line[0] == 'w') {
                     std::string_view s = std::string_view(line).substr(1);
-                    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+                    while (!s.empty() && isLineBlank(s.front())) s.remove_prefix(1);
                     g->swaps.emplace_back(s);
                 }
                 gateTypes.push_back(std::move(g));
