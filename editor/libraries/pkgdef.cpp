@@ -1,6 +1,7 @@
 #include "editor/libraries/pkgdef.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -644,7 +645,98 @@ int pkgdef::preferredPackageType(std::string* out, std::size_t len, const std::v
     return msgPkgNoDefaultType;
 }
 
-std::string pkgdef::reportText() const { return std::string(); }
+namespace {
+
+// Natural order: runs of digits compare as numbers, other characters without regard to case.
+bool naturalLess(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && digit(a[ei])) ++ei;
+            while (ej < b.size() && digit(b[ej])) ++ej;
+            std::string_view na(a.data() + i, ei - i), nb(b.data() + j, ej - j);
+            while (na.size() > 1 && na.front() == '0') na.remove_prefix(1);
+            while (nb.size() > 1 && nb.front() == '0') nb.remove_prefix(1);
+            if (na.size() != nb.size()) return na.size() < nb.size();
+            if (na != nb) return na < nb;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char x = static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
+        const char y = static_cast<char>(std::tolower(static_cast<unsigned char>(b[j])));
+        if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+std::string printf14(std::string_view left) {
+    left = left.substr(0, std::min<std::size_t>(left.size(), 14));
+    return std::string(14 - left.size(), ' ') + std::string(left);
+}
+
+}  // namespace
+
+std::string pkgdef::reportText() const {
+    const std::string from = library && !library->fileName().empty() ? library->fileName() : "local copy";
+    const char* base = akoBaseName();
+    std::string out = "\nPackage:\n  " + indexName();
+    out += base ? std::string("    AKO: ") + base + "      from  " + from + "\n" : "      from  " + from + "\n";
+    out += "    Number of Gates:\n      " + std::to_string(gateCount) + "\n";
+    if (gateTypes.size() > 1)
+        out += "    Number of Gate Types:\n      " + std::to_string(gateTypes.size()) + "\n";
+    const bool multiGate =
+        gateTypes.size() > 1 || (!gateTypes.empty() && gateTypes[0]->gateText().find(',') != std::string::npos);
+    if (gateTypes.size() > 1) {
+        for (const auto& g : gateTypes) {
+            const std::string names = g->gateText();
+            out += "        Gates for Gate Type " + g->name + ":\n          " + (names.empty() ? "unnamed" : names) + "\n";
+        }
+    } else if (gateTypes.size() == 1 && gateCount > 1) {
+        out += "        Gates:\n          " + gateTypes[0]->gateText() + "\n";
+    }
+    for (const auto& t : packageTypes) {
+        out += "        Pinout for Package Types (Footprints):\n";
+        for (const auto& n : lineTokens(t->names))
+            for (const auto& f : commaFields(n, false))
+                if (!f.empty()) out += "          " + f + "\n";
+        out += "\n        " + printf14("Pin Number") + " = Pin Name\n\n";
+        std::vector<std::string> lines;
+        for (std::size_t gi = 0; gi < gateTypes.size() && gi < t->groups.size(); ++gi) {
+            const pinNoGroup& group = *t->groups[gi];
+            for (const auto& pin : group.pins)
+                for (std::size_t k = 0; k < pin->numbers.size(); ++k) {
+                    std::string line = pin->numbers[k] + " = " + pin->name;
+                    if (multiGate) {
+                        const gateDesc* g = group.gate ? group.gate.get() : gateTypes[gi].get();
+                        line += "     gate " + (k < g->gates.size() ? g->gates[k] : std::string());
+                    }
+                    lines.push_back(line + "\n");
+                }
+        }
+        if (t->shared)
+            for (const auto& pin : t->shared->pins)
+                for (const auto& number : pin->numbers) lines.push_back(number + " = " + pin->name + "     shared\n");
+        std::stable_sort(lines.begin(), lines.end(), naturalLess);
+        for (const auto& line : lines) {
+            const std::size_t eq = line.find(" = ");
+            out += "        " + printf14(std::string_view(line).substr(0, eq)) + " " + line.substr(eq + 1);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+int pkgdef::writeReport(zfile& file) const {
+    const std::string text = reportText();
+    int rc = file.write(text.data(), 1, text.size());
+    file.park();
+    return rc;
+}
 
 // the package library -----------------------------------------------------------------------------
 

@@ -166,6 +166,8 @@ public:
 
     // The readable listing of the package (library path or "local copy").
     std::string reportText() const;
+    // Writes the listing and lets the file's handle go. 0 or a write error.
+    int writeReport(zfile& file) const;
 
     int gateCount = 0;
     std::vector<std::shared_ptr<gateDesc>> gateTypes;  // shared with an ako package's base

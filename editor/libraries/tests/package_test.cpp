@@ -249,4 +249,22 @@ TEST_F(Package, PreferredPackageTypeOverClassOrders) {
     EXPECT_EQ("SOIC8", out);
 }
 
+TEST_F(Package, ReportsMatchTheirListings) {
+    pkglib lib;
+    ASSERT_EQ(0, lib.load(write("r.plb", libraryText({{"7400", fixture("7400.pkg")},
+                                                     {"DIODE", "*package DIODE\n@types 1\ng D\n@pinout\nt TO92\ng D\np A 2\np K 10\np X 1\n"},
+                                                     {"74LS00:7400", "*package 74LS00 ako 7400\n"}}))));
+    for (const char* name : {"7400", "DIODE", "74LS00"}) {
+        SCOPED_TRACE(name);
+        pkgdef* p = nullptr;
+        ASSERT_EQ(0, lib.loadPackage(name, &p));
+        std::string expected = fixture((std::string(name) + ".report").c_str());
+        const std::string place = "@LIBRARY@";
+        expected.replace(expected.find(place), place.size(), lib.fileName());
+        EXPECT_EQ(expected, p->reportText());
+    }
+    pkgdef local("N", nullptr, nullptr);
+    EXPECT_NE(std::string::npos, local.reportText().find("from  local copy\n"));
+}
+
 }  // namespace
