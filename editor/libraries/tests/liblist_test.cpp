@@ -177,10 +177,19 @@ TEST_F(LibraryLists, IndexCacheCycle) {
     setTime(b, 1700000100);
     EXPECT_TRUE(cycle(ids));
     EXPECT_EQ((std::vector<unsigned>{0, 55, 33}), ids);
-    // A damaged cache costs only time.
-    testsupport::writeFile(cachePath, "*symlib 0 16.6 1 \"" + a + "\" 5\nnot an index line\n");
+    // A damaged cache costs only time: a record that matches its library but whose index is
+    // damaged is reported, its library dropped from the manager and read from its file.
+    std::uint32_t time = 0;
+    long long size = 0;
+    ASSERT_TRUE(libraryFileStamp(a, time, size));
+    testsupport::writeFile(cachePath, "*symlib 23 16.6 " + std::to_string(time) + " \"" + a + "\" " +
+                                          std::to_string(size) + "\nnot an index line\n");
+    std::vector<int> errors;
+    status.error = [&errors](int id, const std::string&) { errors.push_back(id); };
     EXPECT_TRUE(cycle(ids));
     EXPECT_EQ((std::vector<unsigned>{11, 55, 33}), ids);
+    EXPECT_EQ((std::vector<int>{msgLibBadIndexEntry}), errors);
+    EXPECT_EQ(3u, thePackageLibraries().cache.libraries.size());
 }
 
 }  // namespace
