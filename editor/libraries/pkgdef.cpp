@@ -39,6 +39,8 @@ constexpr messageText kMessages[] = {
     {msgPkgMissingGateType, "Missing gate type in pin out section"},
     {msgPkgGateTypesUnread, "Error reading gate types"},
     {msgPkgTypesUnread, "Error reading @type subsection"},
+    {msgPkgSwapTwice, "Pin listed in more than one swap entry: "},
+    {msgPkgBadSwap, "Invalid swap entry:"},
 };
 
 // Longest line a record reader keeps (a longer one is cut there) and longest field.
@@ -147,6 +149,93 @@ const std::string* gateDesc::findSwap(std::string_view pin) const {
     return nullptr;
 }
 
+int gateDesc::insertGate(int index, const char* gate) {
+    if (!gate) return msgPkgBadGate;
+    if (index < 0 || index > static_cast<int>(gates.size())) return msgPkgBadGateIndex;
+    gates.insert(gates.begin() + index, gate);
+    return 0;
+}
+
+int gateDesc::removeGate(int index) {
+    if (index < 0 || index >= static_cast<int>(gates.size())) return msgPkgBadGateIndex;
+    gates.erase(gates.begin() + index);
+    return 0;
+}
+
+int gateDesc::setGateName(std::string_view gate, int index) {
+    if (index < 0 || index >= static_cast<int>(gates.size())) return msgPkgBadGateIndex;
+    gates[static_cast<std::size_t>(index)] = std::string(gate);
+    return 0;
+}
+
+int gateDesc::gateNameAt(int index, std::string* gate) const {
+    if (index < 0 || index >= static_cast<int>(gates.size())) return msgPkgBadGateIndex;
+    if (gate) *gate = gates[static_cast<std::size_t>(index)];
+    return 0;
+}
+
+int gateDesc::addSwap(const char* entry, bool noCheck) {
+    if (!entry) return msgPkgBadSwap;
+    if (!noCheck)
+        for (const auto& f : commaFields(entry, true))
+            if (!f.empty() && findSwap(f)) return msgPkgBadSwap;
+    swaps.emplace_back(entry);
+    return 0;
+}
+
+int gateDesc::removeSwap(std::string_view entry) {
+    for (auto it = swaps.begin(); it != swaps.end(); ++it)
+        if (equalNoCase(*it, entry)) {
+            swaps.erase(it);
+            return 0;
+        }
+    return msgPkgBadSwap;
+}
+
+int gateDesc::renamePinInSwaps(const char* oldPin, const char* newPin) {
+    if (!oldPin || !findSwap(oldPin)) return msgPkgNoSuchPin;
+    if (!newPin) return msgPkgInvalidPinName;
+    for (auto& s : swaps) {
+        auto fields = commaFields(s, true);
+        for (auto& f : fields)
+            if (equalNoCase(f, oldPin)) f = newPin;
+        s = joinComma(fields);
+    }
+    return 0;
+}
+
+int gateDesc::removePinFromSwaps(std::string_view pin) {
+    if (!findSwap(pin)) return msgPkgBadSwap;
+    std::vector<std::string> kept;
+    for (const auto& s : swaps) {
+        auto fields = commaFields(s, true);
+        fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                    [pin](const std::string& f) { return equalNoCase(f, pin); }),
+                     fields.end());
+        if (!fields.empty()) kept.push_back(joinComma(fields));
+    }
+    swaps = std::move(kept);
+    return 0;
+}
+
+int gateDesc::checkSwaps(std::vector<std::string>& twice) const {
+    int rc = 0;
+    std::vector<std::string> seen;
+    for (const auto& s : swaps)
+        for (const auto& f : commaFields(s, true)) {
+            if (f.empty()) continue;
+            const bool again = std::any_of(seen.begin(), seen.end(), [&f](const std::string& x) { return equalNoCase(x, f); });
+            if (!again) {
+                seen.push_back(f);
+                continue;
+            }
+            rc = msgPkgSwapTwice;
+            if (std::none_of(twice.begin(), twice.end(), [&f](const std::string& x) { return equalNoCase(x, f); }))
+                twice.push_back(f);
+        }
+    return rc;
+}
+
 // pins and groups ---------------------------------------------------------------------------------
 
 pinNoList::pinNoList(const pinNoList& other, bool keepNumbers) : name(other.name), numbers(other.numbers) {
@@ -178,6 +267,18 @@ bool pinNoList::hasNumber(std::string_view text) const {
         if (!n.empty() && equalNoCase(n, text)) return true;
     return false;
 }
+
+int pinNoList::removeNumber(int index) {
+    if (index < 0 || index >= static_cast<int>(numbers.size())) return msgPkgBadGateIndex;
+    numbers.erase(numbers.begin() + index);
+    return 0;
+}
+
+void pinNoList::clearNumbers() {
+    for (auto& n : numbers) n.clear();
+}
+
+void pinNoList::resize(int count) { numbers.resize(static_cast<std::size_t>(std::max(count, 0))); }
 
 pinNoGroup::pinNoGroup(std::shared_ptr<gateDesc> g, std::string_view n) : gate(std::move(g)) {
     if (!gate) gateName = std::string(n);
@@ -220,6 +321,12 @@ bool pinOut::isNamed(std::string_view n) const {
 }
 
 std::vector<std::string> pinOut::nameList() const { return commaFields(names, false); }
+
+int pinOut::setNames(const char* text) {
+    if (!text) return msgPkgBadPackageType;
+    names = text;
+    return 0;
+}
 
 pinNoGroup* pinOut::groupOf(std::string_view gateType) const {
     for (const auto& g : groups)
@@ -468,6 +575,42 @@ int pkgdef::resolveGateTypes(std::string* unknown) {
     return 0;
 }
 
+int pkgdef::copyContent(const pkgdef& other, std::string* unknown) {
+    gateCount = other.gateCount;
+    gateTypes.clear();
+    packageTypes.clear();
+    for (const auto& g : other.gateTypes) gateTypes.push_back(std::make_shared<gateDesc>(*g));
+    int first = 0;
+    for (const auto& t : other.packageTypes) {
+        auto copy = std::make_unique<pinOut>(*t, true);
+        for (auto& g : copy->groups) {
+            int rc = g->bind(gateTypes, unknown);
+            if (first == 0) first = rc;
+        }
+        packageTypes.push_back(std::move(copy));
+    }
+    return first;
+}
+
+int pkgdef::setFrom(const pkgdef& other, genericLib* lib) {
+    if (akoLinked_ && akoBase != other.akoBase) {
+        gateTypes.clear();
+        packageTypes.clear();
+        akoLinked_ = false;
+        akoBase = nullptr;
+    }
+    state = other.state;
+    secondWord = other.secondWord;
+    gateCount = other.gateCount;
+    if (other.akoLinked_ && other.akoBase) {
+        auto* base = dynamic_cast<pkgdef*>(other.akoBase);
+        return linkAkoBase(other.akoBaseName(), lib ? lib : (base ? base->library : nullptr), base);
+    }
+    std::string unknown;
+    copyContent(other, &unknown);
+    return 0;
+}
+
 int pkgdef::linkAkoBase(const char* baseName, genericLib* lib, pkgdef* base) {
     const bool wasAko = akoLinked_;
     int rc = 0;
@@ -602,6 +745,81 @@ int pkgdef::pinCount(int* count, std::string_view g, std::string_view p) const {
     const pinNoGroup* group = t->groupOf(g);
     if (count) *count = group ? static_cast<int>(group->pins.size()) : 0;
     return 0;
+}
+
+int pkgdef::gateNameAt(std::string_view g, int index, std::string* name) const {
+    const gateDesc* d = g.empty() ? (gateTypes.empty() ? nullptr : gateTypes.front().get()) : findGateType(g);
+    if (!d) return msgPkgBadGateType;
+    return d->gateNameAt(index, name);
+}
+
+bool pkgdef::gateTypeHasGate(std::string_view gate, std::string_view g) const {
+    const gateDesc* d = findGateType(g);
+    return d && d->hasGate(gate);
+}
+
+std::vector<std::string> pkgdef::packageTypeNames() const {
+    std::vector<std::string> out;
+    for (const auto& t : packageTypes) out.push_back(t->names);
+    return out;
+}
+
+std::string pkgdef::joinedPackageTypeNames(int* count) const {
+    std::string out;
+    for (const auto& t : packageTypes)
+        if (!t->names.empty()) out += (out.empty() ? "" : ",") + t->names;
+    if (count) *count = out.empty() ? 0 : static_cast<int>(std::count(out.begin(), out.end(), ',')) + 1;
+    return out;
+}
+
+int pkgdef::pinsOfGate(std::vector<std::string>& pins, std::string_view g, std::string_view p) const {
+    if (g.empty() || !findGateType(g)) return msgPkgBadGateType;
+    const pinOut* t = findPackageType(p);
+    if (!t) return msgPkgBadPackageType;
+    if (const pinNoGroup* group = t->groupOf(g))
+        for (const auto& pin : group->pins) pins.push_back(pin->name);
+    return 0;
+}
+
+int pkgdef::sharedPinNames(std::vector<std::string>& pins, std::string_view p) const {
+    const pinOut* t = findPackageType(p);
+    if (!t) return msgPkgBadPackageType;
+    if (t->shared)
+        for (const auto& pin : t->shared->pins) pins.push_back(pin->name);
+    return 0;
+}
+
+int pkgdef::sharedPinNumbers(std::vector<std::string>& numbers, std::string_view p) const {
+    const pinOut* t = findPackageType(p);
+    if (!t) return msgPkgBadPackageType;
+    if (t->shared)
+        for (const auto& pin : t->shared->pins) numbers.push_back(pin->numbers.empty() ? std::string() : pin->numbers[0]);
+    return 0;
+}
+
+int pkgdef::copyPinNumbers(std::unique_ptr<pinNoList>* copy, std::string_view pin, std::string_view g,
+                           std::string_view p) const {
+    if (pin.empty()) return msgPkgNoSuchPin;
+    if (g.empty() || !findGateType(g)) return msgPkgBadGateType;
+    const pinOut* t = findPackageType(p);
+    if (!t) return msgPkgBadPackageType;
+    const pinNoGroup* group = t->groupOf(g);
+    const pinNoList* found = group ? group->findPin(pin) : nullptr;
+    if (!found) return msgPkgNoSuchPin;
+    *copy = std::make_unique<pinNoList>(*found, true);
+    return 0;
+}
+
+int pkgdef::swapEntries(std::string_view g, std::vector<std::string>* entries) const {
+    const gateDesc* d = findGateType(g);
+    if (!d) return msgPkgBadGateType;
+    if (entries) *entries = d->swaps;
+    return 0;
+}
+
+bool pkgdef::isPinInSwapEntry(std::string_view pin, std::string_view g) const {
+    const gateDesc* d = findGateType(g);
+    return d && d->findSwap(pin);
 }
 
 int pkgdef::sharedPinCount(int* count, std::string_view p) const {

@@ -48,6 +48,8 @@ constexpr int msgPkgReadFailed = 1047;        // "Error during package readin."
 constexpr int msgPkgMissingGateType = 1048;   // "Missing gate type in pin out section"
 constexpr int msgPkgGateTypesUnread = 1049;   // "Error reading gate types"
 constexpr int msgPkgTypesUnread = 1053;       // "Error reading @type subsection"
+constexpr int msgPkgSwapTwice = 1075;         // "Pin listed in more than one swap entry: "
+constexpr int msgPkgBadSwap = 1076;           // "Invalid swap entry:"
 
 // The text of a package message, or the libraries' text (libraryMessageText) for another number.
 const char* packageMessageText(int id);
@@ -67,6 +69,21 @@ public:
     // The first swap entry that lists the pin among its comma fields, or null.
     const std::string* findSwap(std::string_view pin) const;
 
+    void rename(std::string_view newName) { name = std::string(newName); }
+    int insertGate(int index, const char* gate);  // 0, 1022 for null, 1019 out of range
+    int removeGate(int index);                    // 0 or 1019
+    int setGateName(std::string_view gate, int index);
+    int gateNameAt(int index, std::string* gate) const;
+    // Appends a copy: 1076 for null, and (without noCheck) when one of its pins is in an entry.
+    int addSwap(const char* entry, bool noCheck);
+    int removeSwap(std::string_view entry);  // 0 or 1076
+    // The pin's field in every entry renamed: 1044 null or unlisted old pin, 1004 null new pin.
+    int renamePinInSwaps(const char* oldPin, const char* newPin);
+    // The pin's field taken out of every entry (an entry left empty goes): 0 or 1076 unlisted.
+    int removePinFromSwaps(std::string_view pin);
+    // 1075 when a pin is listed in two entries; each such pin appended once to the list.
+    int checkSwaps(std::vector<std::string>& twice) const;
+
     std::string name;
     std::vector<std::string> gates;
     std::vector<std::string> swaps;
@@ -82,6 +99,9 @@ public:
     // The index of a number equal to the text (without regard to case), or -1.
     int findNumber(std::string_view text) const;
     bool hasNumber(std::string_view text) const;
+    int removeNumber(int index);  // 0 or 1019
+    void clearNumbers();
+    void resize(int count);
 
     std::string name;
     std::vector<std::string> numbers;  // "" is a number not assigned yet
@@ -111,6 +131,7 @@ public:
     // Named N: the whole names text or one of its comma fields equals N, without regard to case.
     bool isNamed(std::string_view n) const;
     std::vector<std::string> nameList() const;  // the comma fields
+    int setNames(const char* text);             // 0, 1024 for null
     pinNoGroup* groupOf(std::string_view gateType) const;
 
     std::string names;
@@ -142,6 +163,11 @@ public:
     // Binds every unbound group: 0, or 1023 with the unknown gate type's name in *unknown. An
     // unknown gate type in any group refuses the package, so that no group stays unbound.
     int resolveGateTypes(std::string* unknown);
+    // A deep copy of other's content (gate types copied, groups bound to the copies): 0 or the
+    // first binding error (1023, the name in *unknown).
+    int copyContent(const pkgdef& other, std::string* unknown);
+    // Takes other's state: an ako other links this package to other's base, else deep copies.
+    int setFrom(const pkgdef& other, genericLib* library);
     int linkAkoBase(const char* baseName, genericLib* library, pkgdef* base);
     void detachAko(bool updateIndex);
     bool isAko() const { return akoLinked_; }
@@ -159,6 +185,19 @@ public:
     int gatePinOfNumber(std::string_view p, std::string_view g, std::string_view number, std::string* gate,
                         std::string* pin) const;
     int pinCount(int* count, std::string_view g, std::string_view p) const;
+    int gateNameAt(std::string_view g, int index, std::string* name) const;  // 1019, 1023
+    bool gateTypeHasGate(std::string_view gate, std::string_view g) const;
+    std::vector<std::string> packageTypeNames() const;
+    // The names texts of all package types joined by commas and the number of names in it.
+    std::string joinedPackageTypeNames(int* count) const;
+    int pinsOfGate(std::vector<std::string>& pins, std::string_view g, std::string_view p) const;  // 1023, 1024
+    int sharedPinNames(std::vector<std::string>& pins, std::string_view p) const;                  // 1024
+    int sharedPinNumbers(std::vector<std::string>& numbers, std::string_view p) const;             // 1024
+    // A copy of the pin of G in P with its numbers: 1044, 1023, 1024.
+    int copyPinNumbers(std::unique_ptr<pinNoList>* copy, std::string_view pin, std::string_view g,
+                       std::string_view p) const;
+    int swapEntries(std::string_view g, std::vector<std::string>* entries) const;  // 0 or 1023
+    bool isPinInSwapEntry(std::string_view pin, std::string_view g) const;
     int sharedPinCount(int* count, std::string_view p) const;
     // The package type a part gets: see the class order; `out` stays empty without package types.
     int preferredPackageType(std::string* out, std::size_t len, const std::vector<std::string>& classOrder,

@@ -267,4 +267,88 @@ TEST_F(Package, ReportsMatchTheirListings) {
     EXPECT_NE(std::string::npos, local.reportText().find("from  local copy\n"));
 }
 
+TEST(GateType, GatesAndSwapEntries) {
+    gateDesc g("NAND2", 2);
+    EXPECT_EQ(msgPkgBadGate, g.insertGate(0, nullptr));
+    EXPECT_EQ(msgPkgBadGateIndex, g.insertGate(3, "X"));
+    EXPECT_EQ(0, g.insertGate(2, "C"));
+    EXPECT_EQ(0, g.setGateName("A", 0));
+    EXPECT_EQ(msgPkgBadGateIndex, g.setGateName("Z", 3));
+    EXPECT_EQ(msgPkgBadGateIndex, g.removeGate(-1));
+    EXPECT_EQ(0, g.removeGate(1));
+    EXPECT_EQ("A,C", g.gateText());
+    EXPECT_EQ(3, g.setGateNames("  P, Q,R"));
+    EXPECT_EQ("P,Q,R", g.gateText());
+
+    EXPECT_EQ(0, g.addSwap("I1,I2", false));
+    EXPECT_EQ(msgPkgBadSwap, g.addSwap("I2,I3", false));
+    EXPECT_EQ(0, g.addSwap("I2,I3", true));
+    std::vector<std::string> twice;
+    EXPECT_EQ(msgPkgSwapTwice, g.checkSwaps(twice));
+    EXPECT_EQ(std::vector<std::string>{"I2"}, twice);
+    EXPECT_EQ(msgPkgNoSuchPin, g.renamePinInSwaps("NONE", "X"));
+    EXPECT_EQ(msgPkgInvalidPinName, g.renamePinInSwaps("I2", nullptr));
+    EXPECT_EQ(0, g.renamePinInSwaps("i2", "IN2"));
+    EXPECT_EQ((std::vector<std::string>{"I1,IN2", "IN2,I3"}), g.swaps);
+    EXPECT_EQ(0, g.removePinFromSwaps("IN2"));
+    EXPECT_EQ((std::vector<std::string>{"I1", "I3"}), g.swaps);
+    EXPECT_EQ(msgPkgBadSwap, g.removePinFromSwaps("IN2"));
+    EXPECT_EQ(0, g.removeSwap("i1"));
+    EXPECT_EQ(msgPkgBadSwap, g.removeSwap("I1"));
+    twice.clear();
+    EXPECT_EQ(0, g.checkSwaps(twice));
+}
+
+TEST(PackageCopy, DeepCopyIsIndependentAndBound) {
+    pkgdef p("7400", nullptr, nullptr);
+    ASSERT_EQ(0, p.readText(fixture("7400.pkg"), nullptr));
+    ASSERT_EQ(0, p.resolveGateTypes(nullptr));
+    pkgdef copy("COPY", nullptr, nullptr);
+    EXPECT_EQ(0, copy.setFrom(p, nullptr));
+    EXPECT_NE(p.gateTypes[0].get(), copy.gateTypes[0].get());
+    EXPECT_EQ(copy.gateTypes[0], copy.packageTypes[0]->groups[0]->gate);
+    copy.gateTypes[0]->rename("NAND");
+    copy.packageTypes[0]->groups[0]->pins[0]->setPin("99", 0);
+    EXPECT_EQ("NAND2", p.gateTypes[0]->name);
+    std::string number;
+    EXPECT_EQ(0, p.pinNumberOf("DIP14", "A", "I1", &number));
+    EXPECT_EQ("1", number);
+    EXPECT_NE(std::string::npos, copy.recordText("COPY").find("g NAND\np I1 99,4,9,12\n"));
+}
+
+TEST(PackageLookups, QuadNand) {
+    pkgdef p("7400", nullptr, nullptr);
+    ASSERT_EQ(0, p.readText(fixture("7400.pkg"), nullptr));
+    ASSERT_EQ(0, p.resolveGateTypes(nullptr));
+    std::string name;
+    EXPECT_EQ(0, p.gateNameAt("", 3, &name));
+    EXPECT_EQ("D", name);
+    EXPECT_EQ(msgPkgBadGateIndex, p.gateNameAt("NAND2", 4, &name));
+    EXPECT_EQ(msgPkgBadGateType, p.gateNameAt("NOR2", 0, &name));
+    EXPECT_TRUE(p.gateTypeHasGate("c", "nand2"));
+    int count = 0;
+    EXPECT_EQ("DIP14,SO14", p.joinedPackageTypeNames(&count));
+    EXPECT_EQ(2, count);
+    std::vector<std::string> pins, shared, numbers, swaps;
+    EXPECT_EQ(0, p.pinsOfGate(pins, "NAND2", "SO14"));
+    EXPECT_EQ((std::vector<std::string>{"I1", "I2", "O"}), pins);
+    EXPECT_EQ(msgPkgBadPackageType, p.sharedPinNames(shared, "PLCC20"));
+    EXPECT_EQ(0, p.sharedPinNames(shared, ""));
+    EXPECT_EQ(0, p.sharedPinNumbers(numbers, ""));
+    EXPECT_EQ((std::vector<std::string>{"VCC", "GND"}), shared);
+    EXPECT_EQ((std::vector<std::string>{"14", "7"}), numbers);
+    EXPECT_EQ(0, p.pinCount(&count, "NAND2", ""));
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(0, p.sharedPinCount(&count, "DIP14"));
+    EXPECT_EQ(2, count);
+    std::unique_ptr<pinNoList> copy;
+    EXPECT_EQ(msgPkgNoSuchPin, p.copyPinNumbers(&copy, "VCC", "NAND2", ""));
+    EXPECT_EQ(0, p.copyPinNumbers(&copy, "O", "NAND2", ""));
+    EXPECT_EQ((std::vector<std::string>{"3", "6", "8", "11"}), copy->numbers);
+    EXPECT_EQ(0, p.swapEntries("NAND2", &swaps));
+    EXPECT_EQ(std::vector<std::string>{"I1,I2"}, swaps);
+    EXPECT_TRUE(p.isPinInSwapEntry("I2", "NAND2"));
+    EXPECT_FALSE(p.isPinInSwapEntry("O", "NAND2"));
+}
+
 }  // namespace
