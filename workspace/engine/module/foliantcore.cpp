@@ -2,6 +2,7 @@
 // interface. Nothing runs when the library is loaded; the engine's process-wide state (open
 // workspaces, tables) is made on first use.
 #include "workspace/engine/checkpoint.h"
+#include "workspace/engine/librarycontext.h"
 #include "workspace/engine/notifier.h"
 #include "workspace/engine/version.h"
 
@@ -16,4 +17,11 @@ extern "C" {
 [[maybe_unused]] void* const foliantcoreCheckpointExports[] = {
     reinterpret_cast<void*>(&createCheckPoint), reinterpret_cast<void*>(&createJournal),
     reinterpret_cast<void*>(&DeleteDirectoryTree), reinterpret_cast<void*>(&CreateDesignMgrApi)};
+}
+
+// The library context's functions, which the checkpoint dialog calls.
+extern "C" {
+[[maybe_unused]] void* const foliantcoreContextExports[] = {reinterpret_cast<void*>(&SetIniFileContext),
+                                                           reinterpret_cast<void*>(&GetIniFileContext),
+                                                           reinterpret_cast<void*>(&RemoveIniFileContext)};
 }
