@@ -3,16 +3,30 @@
 # Runs `apt-get update` once, and only when something has to be installed.
 set -euo pipefail
 
+# Installed without the packages Debian only recommends, so whatever the programs and the tests
+# call at run time is named here: a fresh machine has nothing more than this list.
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev
   libx11-dev zlib1g-dev
-  xvfb xauth fonts-dejavu-core xdotool xclip
+  # The libFuzzer targets of the readers of outside files (a clang build); llvm gives the
+  # sanitizers' symbolizer, so that their reports name functions and lines.
+  clang llvm
+  # The screen: the virtual X server of the tests, the input, clipboard and window-property tools
+  # the on-screen tests drive and read it with (xdotool, xclip, xprop from x11-utils), the fonts.
+  xvfb xauth fonts-dejavu-core xdotool xclip x11-utils
+  # What GTK needs so that it runs quietly (on-screen tests fail on any warning): the SVG loader of
+  # its icons, a settings store, the accessibility bus, the file types of its file dialogs.
+  librsvg2-common dconf-gsettings-backend at-spi2-core shared-mime-info
+  # Opening documents and help in the desktop's own viewer (xdg-open).
+  xdg-utils
+  # Checks of the PDF the printing layer writes (pdftotext, pdfinfo).
   poppler-utils
   ngspice
   dynamite
+  python3-ezdxf
 )
 
 missing=()

@@ -21,7 +21,32 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Programs tested end to end open real windows: give them a virtual screen. Logic, dialog and
 # window tests never need one.
 cd "$build"
-if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+on_screen() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+if [ "$#" -gt 0 ]; then
+  on_screen ctest --output-on-failure -j "$jobs" "$@"
+  exit $?
 fi
-exec ctest --output-on-failure -j "$jobs" "$@"
+# Tests that drive a real screen with synthetic keys and clicks (their names say OnScreen or
+# Scaled) run after the others, one at a time: on a machine busy with the parallel tests they
+# could lose keystrokes.
+screen='OnScreen|Scaled'
+set +e
+on_screen ctest --output-on-failure -j "$jobs" -E "$screen" | tee ctest-parallel.log
+first=${PIPESTATUS[0]}
+on_screen ctest --output-on-failure -R "$screen" | tee ctest-screen.log
+second=${PIPESTATUS[0]}
+set -e
+count() { sed -n "s/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p" "$1" | tail -n 1; }
+read -r failed1 total1 <<<"$(count ctest-parallel.log)"
+read -r failed2 total2 <<<"$(count ctest-screen.log)"
+failed=$(( ${failed1:-0} + ${failed2:-0} ))
+total=$(( ${total1:-0} + ${total2:-0} ))
+echo
+echo "tests: $(( total - failed )) passed, $failed failed"
+if [ "$first" -ne 0 ] || [ "$second" -ne 0 ]; then exit 1; fi

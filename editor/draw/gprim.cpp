@@ -1,6 +1,35 @@
 #include "editor/draw/gprim.h"
 
+#include <cmath>
+#include <vector>
+
+#include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "runtime/list2p.h"
+
+point placePoint(const point& p, const point* offset, const point* pivot, int angle, int mirrored) {
+    point off = offset ? *offset : point{0, 0};
+    point q{p.x + off.x, p.y + off.y};
+    if (angle || mirrored) {
+        point piv = pivot ? *pivot : point{0, 0};
+        rotatePoint(&q, point{piv.x + off.x, piv.y + off.y}, 0, 0, angle, mirrored);
+    }
+    return q;
+}
+
+int intHypot(long long dx, long long dy) {
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    if (dx == 0 || dy == 0) return int(std::min<long long>(dx + dy, 2147483647LL));
+    long double h = std::sqrt((long double)dx * dx + (long double)dy * dy);
+    long long r = (long long)h;
+    return r > 2147483647LL ? 2147483647 : int(r);
+}
+
+void clearPick(pickRecord* out) {
+    if (out) *out = pickRecord{};
+}
 
 gprim::gprim(int layer) { display.layerDefault = &theLayers().layer(layer).info; }
 
@@ -25,7 +54,7 @@ int gprim::moveTo(point*) { return 0; }
 int gprim::rotate90(point*, int) { return 0; }
 int gprim::mirror(point*, int*) { return 0; }
 point* gprim::anchorPoint(point* out) {
-    if (out) *out = *originRef();
+    if (out && originRef()) *out = *originRef();
     return out;
 }
 int gprim::drawWith(displayInfo*, point*, point*, int, int, int, int, int, box*) { return 0; }
@@ -37,17 +66,89 @@ int gprim::draw(point* offset, point* pivot, int angle, int mirrored, int copyMo
 int gprim::eraseWith(displayInfo*, point* offset, point* pivot, int angle, int mirrored) {
     return eraseAt(offset, pivot, angle, mirrored);
 }
-int gprim::eraseAt(point*, point*, int, int) { return 0; }
-int gprim::drawClipped(point* offset, box* clip) { return draw(offset, nullptr, 0, 0, 1, 0, 1, clip); }
-int gprim::drawRubberBand(point*) { return 0; }
-int gprim::drawSelected(point*, box*) { return 0; }
-int gprim::drawUnselected(point* offset) { return draw(offset, nullptr, 0, 0, 1, 0, 1, nullptr); }
-int gprim::erase(point* offset) { return eraseAt(offset, nullptr, 0, 0); }
-int gprim::drawInverted(point*, point*, int, int) { return 0; }
+
+int gprim::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
+    drawenv* dev = currentDevice;
+    if (!dev) return draw(offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
+    int rop = dev->setRasterOp(ROP_COPY);
+    COLORREF pen = dev->setPenColor(dev->backgroundColor());
+    int r = draw(offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
+    dev->setPenColor(pen);
+    dev->setRasterOp(rop);
+    return r;
+}
+
+int gprim::drawClipped(point* offset, box* clip) {
+    drawenv* dev = currentDevice;
+    int rop = dev ? dev->setRasterOp(ROP_COPY) : 0;
+    int r = draw(offset, nullptr, 0, 0, 1, 0, 1, clip);
+    if (dev) dev->setRasterOp(rop);
+    return r;
+}
+
+int gprim::drawRubberBand(point* offset) {
+    drawenv* dev = currentDevice;
+    if (!dev) return 0;
+    const displayInfo& rb = theLayers().layer(LAYER_RUBBERBAND).info;
+    int rop = dev->setRasterOp(ROP_NOTXOR);
+    COLORREF pen = dev->setPenColor(rb.LineColor);
+    int width = dev->setLineWidth(rb.LineWidth);
+    int style = dev->setLineStyle((dev->highlightDashed || cfg_FORCEMONO.value) ? DASHEDLINE : DOTTEDLINE);
+    int r = draw(offset, nullptr, 0, 0, 0, 0, 0, nullptr);
+    dev->setLineStyle(style);
+    dev->setRasterOp(rop);
+    dev->setPenColor(pen);
+    dev->setLineWidth(width);
+    return r;
+}
+
+int gprim::drawSelected(point* offset, box* clip) {
+    drawenv* dev = currentDevice;
+    COLORREF pen = dev ? dev->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor) : 0;
+    draw(offset, nullptr, 0, 0, 1, 1, 1, clip);
+    if (dev) dev->setPenColor(pen);
+    return 0;
+}
+
+// Normal drawing without a clip is the clipped drawing with none.
+int gprim::drawUnselected(point* offset) { return drawClipped(offset, nullptr); }
+
+int gprim::erase(point* offset) {
+    if (drawenv* dev = currentDevice) {
+        dev->setRasterOp(ROP_COPY);
+        dev->setLineStyle(SOLIDLINE);
+        dev->setPenColor(dev->backgroundColor());
+    }
+    return eraseAt(offset, nullptr, 0, 0);
+}
+
+int gprim::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
+    drawenv* dev = currentDevice;
+    int rop = dev ? dev->setRasterOp(ROP_INVERT) : 0;
+    int r = draw(offset, pivot, angle, mirrored, 0, 0, 0, nullptr);
+    if (dev) dev->setRasterOp(rop);
+    return r;
+}
+
 int gprim::drawInvertedAgain(point* offset, point* pivot, int angle, int mirrored) {
     return drawInverted(offset, pivot, angle, mirrored);
 }
-int gprim::invalidate(point*) { return 0; }
+
+int gprim::invalidate(point* offset) {
+    if (!currentDevice) return 0;
+    box b;
+    getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
+    if (offset) {
+        b.x1 += offset->x;
+        b.x2 += offset->x;
+        b.y1 += offset->y;
+        b.y2 += offset->y;
+    }
+    b.inflate(display.lineWidth() + 1);
+    currentDevice->invalidate(&b, 0);
+    return 0;
+}
+
 int gprim::readLegacyRecord(zfile* f, char* line, int len, int* err) {
     return parseRecord(f, line, len, err);
 }
@@ -64,15 +165,28 @@ box* gprim::boundsBox(box* out) {
     if (out) *out = box{};
     return out;
 }
-int gprim::distanceFromCentre(point* p, point*, point*, int, int) {
+
+namespace {
+box placedBounds(gprim* g, point* offset, point* pivot, int angle, int mirrored) {
     box b;
-    boundsBox(&b);
-    return p ? b.distanceFromCenter(*p) : pickUnset;
+    g->getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
+    if (offset && pivot) {
+        point a = placePoint(point{b.x1, b.y1}, offset, pivot, angle, mirrored);
+        point c = placePoint(point{b.x2, b.y2}, offset, pivot, angle, mirrored);
+        b = box{a.x, a.y, c.x, c.y};
+        b.normalize();
+    }
+    return b;
 }
-int gprim::distanceToBounds(point* p, point*, point*, int, int) {
-    box b;
-    boundsBox(&b);
-    return p ? b.distanceToPoint(*p) : pickUnset;
+}  // namespace
+
+int gprim::distanceFromCentre(point* p, point* offset, point* pivot, int angle, int mirrored) {
+    if (!p) return pickUnset;
+    return placedBounds(this, offset, pivot, angle, mirrored).distanceFromCenter(*p);
+}
+int gprim::distanceToBounds(point* p, point* offset, point* pivot, int angle, int mirrored) {
+    if (!p) return pickUnset;
+    return placedBounds(this, offset, pivot, angle, mirrored).distanceToPoint(*p);
 }
 int gprim::distanceToShape(point*, point*, point*, int, int) { return pickUnset; }
 int gprim::compareHits(pickRecord* a, pickRecord* b) {
@@ -83,3 +197,81 @@ int gprim::compareHits(pickRecord* a, pickRecord* b) {
     return 0;
 }
 int gprim::getHandles(point**, int**) { return 0; }
+int gprim::canRotate() { return 1; }
+int gprim::canMirror() { return 1; }
+
+int gprim::transformFits(point* pivot, point* anchor, point* min, int angle, int mirrored) {
+    point limit = min ? *min : point{0, 0};
+    box b;
+    getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
+    point centre;
+    if (pivot) centre = *pivot;
+    else if (anchor) centre = *anchor;
+    else anchorPoint(&centre);
+    point a{b.x1, b.y1}, c{b.x2, b.y2};
+    rotatePoint(&a, centre, 0, 0, angle, mirrored);
+    rotatePoint(&c, centre, 0, 0, angle, mirrored);
+    return a.x >= limit.x && a.y >= limit.y && c.x >= limit.x && c.y >= limit.y;
+}
+
+int gprim::rotateFits(point* pivot, point* anchor, point* min) {
+    return transformFits(pivot, anchor, min, 900, 0);
+}
+int gprim::mirrorFits(point* pivot, point* anchor, point* min) {
+    return transformFits(pivot, anchor, min, 0, 1);
+}
+int gprim::applyDisplay(displayInfo* d, displayMask set, displayMask inheritBits) {
+    return display.apply(d, set, inheritBits);
+}
+int gprim::kind() { return 0; }
+int gprim::intersectsRect(point* offset, box* r) {
+    if (!r) return 1;
+    box b;
+    getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
+    if (offset) {
+        b.x1 += offset->x;
+        b.x2 += offset->x;
+        b.y1 += offset->y;
+        b.y2 += offset->y;
+    }
+    return r->intersect(b);
+}
+
+int gprim::resetDisplay() {
+    display.resetToLayer();
+    return 1;
+}
+
+std::string* gprim::layerDescription(std::string* out) const {
+    return theLayers().layerDescriptionOf(out, display.layerDefault);
+}
+
+layerProps* gprim::findLayer() const { return theLayers().findLayer(display.layerDefault); }
+
+void gprim::fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle,
+                              int mirrored) {
+    if (!out) return;
+    out->distanceToBounds = distanceToBounds(p, offset, pivot, angle, mirrored);
+    out->distanceFromCentre = distanceFromCentre(p, offset, pivot, angle, mirrored);
+    out->distanceToShape = distanceToShape(p, offset, pivot, angle, mirrored);
+}
+
+int graphicsListKind(const list2p& prims) {
+    int k = -1;
+    for (list2pNode* n = prims.head; n; n = n->next) {
+        auto* g = static_cast<gprim*>(n->data);
+        if (!g) continue;
+        if (k < 0) k = g->kind();
+        else if (g->kind() != k) return 2;
+    }
+    return k < 0 ? 2 : k;
+}
+
+displayMask* graphicsListDisplay(displayMask* out, const list2p& prims, displayInfo* common) {
+    std::vector<displayInfo> resolved;
+    for (list2pNode* n = prims.head; n; n = n->next)
+        if (auto* g = static_cast<gprim*>(n->data)) resolved.push_back(g->display.effective());
+    std::vector<const displayInfo*> ptrs;
+    for (const displayInfo& d : resolved) ptrs.push_back(&d);
+    return commonDisplay(out, ptrs.data(), int(ptrs.size()), common);
+}

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "editor/draw/dispinfo.h"
 #include "editor/foundation/geometry.h"
 
+class list2p;
+class layerProps;
 class zfile;
 
 // Seven words ranking a candidate under the mouse. The first three belong to the caller (item, pin
@@ -88,4 +92,38 @@ public:
     virtual int distanceToShape(point* p, point* offset, point* pivot, int angle, int mirrored);
     virtual int compareHits(pickRecord* a, pickRecord* b);
     virtual int getHandles(point** points, int** kinds);
+    virtual int canRotate();
+    virtual int canMirror();
+    // 1 when a quarter turn (a mirror) about pivot, else anchor, else the anchor point, keeps the
+    // bounds at or beyond min ((0, 0) when null).
+    virtual int rotateFits(point* pivot, point* anchor, point* min);
+    virtual int mirrorFits(point* pivot, point* anchor, point* min);
+    virtual int applyDisplay(displayInfo* d, displayMask set, displayMask inheritBits);
+    virtual int kind();  // 0 shape, 1 text, 2 picture
+    // The bounds moved by offset overlap r (inclusive); 1 for a null r.
+    virtual int intersectsRect(point* offset, box* r);
+
+    // Every property inherited again; 1.
+    int resetDisplay();
+    // The description (else the name) of the layer whose record this primitive inherits from.
+    std::string* layerDescription(std::string* out) const;
+    layerProps* findLayer() const;
+    void fillPickDistances(pickRecord* out, point* p, point* offset, point* pivot, int angle,
+                           int mirrored);
+
+protected:
+    int transformFits(point* pivot, point* anchor, point* min, int angle, int mirrored);
 };
+
+// The offset added to p and, when angle or mirror is not 0, the turn about pivot + offset. Null
+// offset or pivot count as (0, 0).
+point placePoint(const point& p, const point* offset, const point* pivot, int angle, int mirrored);
+// Integer length of (dx, dy).
+int intHypot(long long dx, long long dy);
+// Clears the caller's words and sets every distance unset.
+void clearPick(pickRecord* out);
+
+// The common kind of a list of primitives; 2 for an empty list or mixed kinds.
+int graphicsListKind(const list2p& prims);
+// Which display properties all primitives of the list share, with their values in `common`.
+displayMask* graphicsListDisplay(displayMask* out, const list2p& prims, displayInfo* common);

@@ -1,7 +1,15 @@
-// The 37 display layers: fixed indexes, each with its display properties and its display and print
-// switches. The table's names, captions and settings-file form come with the layer support that
-// grows here; today every layer has the defaults of its row.
+// The 37 display layers: fixed indexes, each with its name (the settings key), its description,
+// its display and print switches, whether its texts may show overbars, and the default display
+// properties of everything drawn on it. The process-wide table exists with the built-in defaults
+// from the start; `load` reads the user's settings ("DRAFTWORKS LAYERS" section of the settings
+// file, one key per layer) and `saveAndRelease` writes the changed layers back at exit.
+//
+// The records never move and are never freed while the program runs, so primitives keep pointers
+// to their `info`.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "editor/draw/dispinfo.h"
 
@@ -18,24 +26,85 @@ enum displayLayerIndex : int {
     LAYER_COUNT = 37
 };
 
-struct layerRecord {
+// The settings section of the layers.
+constexpr const char* layerProfileSection = "DRAFTWORKS LAYERS";
+
+class layerProps {
+public:
+    std::string name;         // the settings key
+    std::string description;  // the text shown to the user
+    int display = 1;          // drawn on screen
+    int print = 1;            // printed
+    int overbarsAllowed = 1;
+    std::int32_t timeStamp = 0;  // last change of name, description or display properties
     displayInfo info;
-    int display = 1;  // drawn on screen
-    int print = 1;    // printed
-    int overbarsAllowed = 1;  // texts of the layer may show overbars
+
+    layerProps();
+    layerProps(const layerProps& other) = default;
+    layerProps& operator=(const layerProps& other) = default;
+    int assign(const layerProps& other);
+    bool operator==(const layerProps& other) const;
+
+    // `print` while a printer device is current, else `display`.
+    int isVisible() const;
+    void setNameAndDescription(const char* name, const char* description);
+    void setDisplayInfo(const displayInfo& d);  // the changed mark is the table's business
+    // "DISPLAY:ON;PRINT:ON;OVERBARSALLOWED:ON;DISPLAY_INFO:<keyword text>" (switches that are off
+    // are left out).
+    std::string toProfileText() const;
+    // A switch missing from the text is off; DISPLAY_INFO is read with the keyword reader.
+    void parseProfileText(const char* text);
 };
+using layerRecord = layerProps;
 
 class layerTable {
 public:
+    std::string profilePath;
+
     layerTable();
+    // The defaults, then the settings file's values for the profile layers (an empty path reads
+    // nothing). Every changed mark starts at 0.
+    void load(const char* settingsPath);
+    // Writes every changed profile layer to the settings file it was read from (the suite's when
+    // none) and puts the defaults back; the records stay where they are. 0, or 801 when a layer
+    // could not be written.
+    int saveAndRelease();
+
     // The record of a layer; an index outside 0..36 gives layer 0.
-    layerRecord& layer(int index);
-    const layerRecord& layer(int index) const;
-    int isVisible(int index) const { return layer(index).display; }
+    layerProps& layer(int index);
+    const layerProps& layer(int index) const;
+    int isVisible(int index) const { return layer(index).isVisible(); }
+    // Copies r into record i and marks it changed; the address of its changed word (null outside
+    // the table).
+    std::uint32_t* setLayer(int index, const layerProps& r);
+    std::uint32_t changedWord(int index) const;
+    // The record whose `info` is d; the first record when none is.
+    layerProps* findLayer(const displayInfo* d);
+    // The description of the record whose `info` is d, its name when the description is empty,
+    // "" when none is.
+    std::string* layerDescriptionOf(std::string* out, const displayInfo* d);
 
 private:
-    layerRecord layers_[LAYER_COUNT];
+    layerProps layers_[LAYER_COUNT];
+    std::uint32_t changed_[LAYER_COUNT] = {};
 };
 
 // The process-wide layer table.
 layerTable& theLayers();
+
+// Names, descriptions and built-in defaults of the 37 layers (uses BASEFONTNAME, TEXTHEIGHT and the
+// MEDIUM line width of the configuration store).
+void setDefaults(layerProps* records);
+
+int isValidLayer(unsigned index);
+int isProfileLayer(int i);
+int isDisplayFixed(int i);
+int isPrintFixed(int i);
+int usesFont(int i);
+int usesFontOrShape(int i);
+int usesLineStyle(int i);
+int isBackground(int i);
+
+// Set by the program while a printer device is current: layers then answer their print switch.
+void setPrintingUnderway(int on);
+int printingUnderway();

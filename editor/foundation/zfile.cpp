@@ -573,24 +573,30 @@ std::uint32_t zfile::checksum(long offset) {
     if (!bringBack(false) || std::fseek(fp_, offset, SEEK_SET) != 0) return 0;
     midLine_ = skippingLine_ = false;
     lastWasWrite_ = false;
-    constexpr std::uint32_t poly = 0xEDB88320u;
-    std::uint32_t reg = 0xFFFFFFFFu;
+    std::uint32_t reg = checksumStart;
     unsigned char block[1024];
     for (;;) {
         std::size_t n = std::fread(block, 1, sizeof block, fp_);
         if (n == 0) break;
-        for (std::size_t i = 0; i < n; ++i) {
-            reg ^= block[i];
-            const bool low = reg & 1u;
-            reg >>= 1;
-            if (!low) continue;
-            reg >>= 1;
-            for (int k = 0; k < 7; ++k) {
-                if (reg & 1u) reg ^= poly;
-                reg >>= 1;
-            }
+        reg = checksumBytes(reg, block, n);
+    }
+    return reg;
+}
+
+std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t size) {
+    constexpr std::uint32_t poly = 0xEDB88320u;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        reg ^= bytes[i];
+        const bool low = reg & 1u;
+        reg >>= 1;
+        if (!low) continue;
+        reg >>= 1;
+        for (int k = 0; k < 7; ++k) {
             if (reg & 1u) reg ^= poly;
+            reg >>= 1;
         }
+        if (reg & 1u) reg ^= poly;
     }
     return reg;
 }

@@ -151,6 +151,12 @@ private:
     zfilePool() = default;
 };
 
+// The editor's checksum (the id of a library's bodies) carried on over more bytes: start with
+// checksumStart, feed the bytes in any number of pieces. "abc" gives 1889055682; no bytes give
+// checksumStart.
+constexpr std::uint32_t checksumStart = 0xFFFFFFFFu;
+std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t size);
+
 // A new unique file (runtime/filenames.h makeUniqueFileName; directory null: the temporary folder)
 // opened as a zfile in the mode: 0 and *out the file, or 822 and *out null.
 int openTempZfile(const char* mode, zfile** out, const char* directory, const char* name,

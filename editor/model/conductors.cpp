@@ -4,6 +4,10 @@
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/foundation/zfile.h"
 
 // --- segment ------------------------------------------------------------------------------------
 
@@ -189,6 +193,12 @@ int copper::draw(int mode) {
 
 int copper::verify(int a) { return schitem::verify(a); }
 
+char* copper::signalName(int, int* isPin) {
+    if (isPin) *isPin = 0;
+    const char* v = attributes ? attributes->getValueById(ATTR_LABEL) : nullptr;
+    return v && *v ? const_cast<char*>(v) : nullptr;
+}
+
 namespace {
 
 // A new copper version: the item fields and a copy of every segment.
@@ -258,3 +268,27 @@ int bus::revertVersion(page* pg) { return pg ? revertFromList(this, pg->buses) :
 
 schitem* delWire::newVersionCopy(page* pg) { return finishVersion(new delWire, pg, *this); }
 schitem* delBus::newVersionCopy(page* pg) { return finishVersion(new delBus, pg, *this); }
+
+int wire::writeJunctionSide(zfile* f, jconnArray*) {
+    return f ? f->printf("+ w %lu\n", static_cast<unsigned long>(itemId)) : 0;
+}
+
+int bus::writeJunctionSide(zfile* f, jconnArray* conns) {
+    if (!f) return 0;
+    if (int rc = f->printf("+ b %lu\n", static_cast<unsigned long>(itemId))) return rc;
+    const int n = conns ? conns->count() : 0;
+    for (int i = 0; i < n; ++i) {
+        if (conns->connAt(i)->signal < 0) return 0;  // the whole bus: no member lines
+    }
+    const char* name = signalName(-1, nullptr);
+    int result = 0;
+    for (int i = 0; i < n; ++i) {
+        char member[recordTokenMax + 1] = "";
+        if (!name || !busMemberName(name, conns->connAt(i)->signal, member, sizeof member)) {
+            member[0] = 0;
+            result = msgDataCorruption;
+        }
+        if (int rc = f->printf(" %s\n", member)) return rc;
+    }
+    return result;
+}

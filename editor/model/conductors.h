@@ -147,6 +147,8 @@ public:
     int setPage(page* pg, int flag) override;
     int draw(int mode) override;
     int verify(int a) override;
+    // The net name of the whole wire or bus: its LABEL value (null when unlabelled); *isPin 0.
+    char* signalName(int pin, int* isPin) override;
 };
 
 class wire : public copper {
@@ -163,6 +165,8 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // The wire side of a junction record: "+ w <id>".
+    int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
 
 class bus : public copper {
@@ -179,6 +183,9 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // The bus side of a junction record: "+ b <id>", then one member name a line when every
+    // connection names a member; 2805 (after the other lines) for a member that cannot be named.
+    int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
 
 // Deletion records of wires and buses: the id and the version fields only.

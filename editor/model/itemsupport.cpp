@@ -1,9 +1,51 @@
 #include "editor/model/itemsupport.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/model/pindef.h"
+
 int revertFromList(schitem* item, pageItemList& list) {
     list2pPos pos = nullptr;
     if (list.find(item, pos)) list.removeAt(pos);
     if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
     item->flags |= ITEM_TRANSIENT | ITEM_REVERTED;
+    return 0;
+}
+
+int nextRecordToken(const char** s, char* out, int size) {
+    if (!s || !*s || !out || size <= 0) return 0;
+    const char* p = *s;
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (!*p) return 0;
+    int n = 0;
+    while (p[n] && !std::isspace(static_cast<unsigned char>(p[n]))) ++n;
+    if (n >= size) return 0;
+    std::memcpy(out, p, static_cast<size_t>(n));
+    out[n] = 0;
+    *s = p + n;
+    return 1;
+}
+
+int nextRecordLong(const char** s, long* out) {
+    char buf[32];
+    if (!nextRecordToken(s, buf, sizeof buf)) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(buf, &end, 10);
+    if (end == buf || *end || errno == ERANGE) return 0;
+    *out = v;
+    return 1;
+}
+
+int checkRecordToken(const char* textValue) {
+    if (!textValue || !*textValue) return msgNoNameSpecified;
+    for (const char* p = textValue; *p; ++p) {
+        if (std::isspace(static_cast<unsigned char>(*p))) return msgBlanksNotAllowed;
+    }
+    if (std::strlen(textValue) > static_cast<size_t>(recordTokenMax)) return msgNameTooLong;
     return 0;
 }

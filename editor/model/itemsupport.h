@@ -26,3 +26,12 @@ schitem* deletionRecordOf(const schitem* item) {
     initDeletionRecord(record, item);
     return record;
 }
+
+// Bounded record tokenising: the next blank-separated token of *s into out (at most size - 1
+// characters); 0 when there is none or it does not fit (a long token is refused, never cut).
+int nextRecordToken(const char** s, char* out, int size);
+// The next token as a whole decimal number; 0 when there is none or it is not one.
+int nextRecordLong(const char** s, long* out);
+// 0 when the text can stand as one token of a record line and read back the same (not empty, no
+// white space, at most recordTokenMax characters); else the message 1213, 1208 or 1205.
+int checkRecordToken(const char* textValue);

@@ -1,6 +1,19 @@
 #include "editor/model/junction.h"
 
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/itemsupport.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+#include "runtime/textutil.h"
+
+// --- connection arrays -------------------------------------------------------------------------
 
 jconnArray::~jconnArray() {
     for (int i = 0; i < size(); ++i) delete connAt(i);
@@ -18,10 +31,29 @@ void jconnArray::add(int pin, int signal) {
     append(slot);
 }
 
+namespace {
+char** pairAt(const jconnrArray& a, int i) {
+    const scalarSlot* slot = a.atConst(i);
+    return slot ? static_cast<char**>(slot->ptr) : nullptr;
+}
+
+// Cuts or grows the array to n entries; new entries are {pin, -1}.
+void resizeConns(jconnArray* a, int n, int pin) {
+    while (a->count() > n) {
+        delete a->connAt(a->count() - 1);
+        a->removeAt(a->count() - 1);
+    }
+    while (a->count() < n) a->add(pin, -1);
+}
+
+void setConn(jconnArray* a, int i, int pin, int signal) {
+    if (jconn* c = a->connAt(i)) *c = jconn{pin, signal};
+}
+}  // namespace
+
 jconnrArray::~jconnrArray() {
     for (int i = 0; i < size(); ++i) {
-        const scalarSlot* slot = atConst(i);
-        auto* pair = slot ? static_cast<char**>(slot->ptr) : nullptr;
+        char** pair = pairAt(*this, i);
         if (!pair) continue;
         delete[] pair[0];
         delete[] pair[1];
@@ -29,19 +61,307 @@ jconnrArray::~jconnrArray() {
     }
 }
 
+void jconnrArray::add(const char* first, const char* second) {
+    auto** pair = new char*[2];
+    pair[0] = first ? strDup(first) : nullptr;
+    pair[1] = second ? strDup(second) : nullptr;
+    scalarSlot slot{};
+    slot.ptr = pair;
+    append(slot);
+}
+
+const char* jconnrArray::firstAt(int i) const {
+    char** pair = pairAt(*this, i);
+    return pair ? pair[0] : nullptr;
+}
+
+const char* jconnrArray::secondAt(int i) const {
+    char** pair = pairAt(*this, i);
+    return pair ? pair[1] : nullptr;
+}
+
+void jconnrArray::setSecond(int i, const char* second) {
+    char** pair = pairAt(*this, i);
+    if (!pair) return;
+    delete[] pair[1];
+    pair[1] = second ? strDup(second) : nullptr;
+}
+
+// --- junction ----------------------------------------------------------------------------------
+
 junction::junction() {
     side[0].conns = new jconnArray;
     side[1].conns = new jconnArray;
 }
 
 junction::~junction() {
-    delete side[0].conns;
-    delete side[1].conns;
+    for (auto& s : side) {
+        delete s.conns;
+        delete s.named;
+    }
 }
 
-int junction::addToPage(page* pg, int) { return pg ? pg->addJunction(this) : 0; }
-int junction::removeFromPage(page* pg, int) { return pg ? pg->removeJunction(this) : 1; }
+int junction::addConnection(int s, schitem* item, int pin, int signal) {
+    if (!item || s < 0 || s > 1) return 1;
+    side[s].item = item;
+    if (!side[s].conns) side[s].conns = new jconnArray;
+    side[s].conns->add(pin, signal);
+    return 0;
+}
 
+namespace {
+bool sameId(const schitem* a, const schitem* b) { return a && b && (a == b || a->itemId == b->itemId); }
+}  // namespace
+
+int junction::getConnectionPair(connRef* out, const connRef& in) const {
+    if (!out || !in.item) return 0;
+    const bool whole = in.pin == -1 && in.signal == -1;
+    for (int s = 0; s < 2; ++s) {
+        if (!sameId(side[s].item, in.item)) continue;
+        const jconnArray* own = side[s].conns;
+        int index = -1;
+        if (!whole) {
+            for (int i = 0; own && i < own->count(); ++i) {
+                const jconn* c = own->connAt(i);
+                if (c && c->pin == in.pin && c->signal == in.signal) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index < 0) continue;  // an item joined to itself: look at the other side
+        }
+        const junctionSide& other = side[1 - s];
+        const int n = other.conns ? other.conns->count() : 0;
+        out->item = other.item;
+        if (whole) {
+            if (n == 0) {
+                out->pin = out->signal = -1;
+                return 1;
+            }
+            if (n == 1) {
+                out->pin = other.conns->connAt(0)->pin;
+                out->signal = other.conns->connAt(0)->signal;
+                return 1;
+            }
+            return -1;
+        }
+        if (own->count() == 1 && n == 0) {
+            out->pin = out->signal = -1;
+            return 1;
+        }
+        if (n > index) {
+            out->pin = other.conns->connAt(index)->pin;
+            out->signal = other.conns->connAt(index)->signal;
+            return 1;
+        }
+        return -1;
+    }
+    return 0;
+}
+
+schitem* junction::getConnectionsOf(const schitem* item) const {
+    if (!item) return nullptr;
+    if (sameId(side[0].item, item)) return side[1].item;
+    if (sameId(side[1].item, item)) return side[0].item;
+    return nullptr;
+}
+
+int junction::connectsPin(const schitem* item, int pin, int* sideOut) const {
+    for (int s = 0; s < 2; ++s) {
+        if (side[s].item != item) continue;
+        if (sideOut) *sideOut = s;
+        const jconn* c = side[s].conns ? side[s].conns->connAt(0) : nullptr;
+        return c && c->pin == pin ? 1 : 0;
+    }
+    return 0;
+}
+
+int junction::replaceSideItem(schitem* oldItem, schitem* newItem, int strict) {
+    if (!oldItem || !newItem) return 0;
+    schitem* const s0 = side[0].item;
+    schitem* const s1 = side[1].item;
+    const bool sameSides = s0 && s1 && s0->itemId == s1->itemId;
+    int changed = 0;
+    if (s0 && s0->itemId == oldItem->itemId) {
+        if (!strict || (s0 == oldItem && (sameSides || !s1 || newItem->itemId != s1->itemId))) {
+            side[0].item = newItem;
+            changed = 1;
+        }
+    }
+    if (s1 && s1->itemId == oldItem->itemId) {
+        if (!strict || (s1 == oldItem && !(!sameSides && s0 && newItem->itemId == s0->itemId))) {
+            side[1].item = newItem;
+            changed = 1;
+        }
+    }
+    return changed;
+}
+
+int junction::renumberPin(const schitem* item, int oldPin, int newPin) {
+    if (!item) return 0;
+    for (auto& s : side) {
+        if (!s.item || s.item->itemId != item->itemId || !s.conns) continue;
+        int changed = 0;
+        for (int i = 0; i < s.conns->count(); ++i) {
+            jconn* c = s.conns->connAt(i);
+            if (c && c->pin == oldPin) {
+                c->pin = newPin;
+                changed = 1;
+            }
+        }
+        if (changed) return 1;
+    }
+    return 0;
+}
+
+namespace {
+bool sameConns(const jconnArray* a, const jconnArray* b) {
+    const int n = a ? a->count() : 0;
+    if (n != (b ? b->count() : 0)) return false;
+    for (int i = 0; i < n; ++i) {
+        const jconn* x = a->connAt(i);
+        const jconn* y = b->connAt(i);
+        if (x->pin != y->pin || x->signal != y->signal) return false;
+    }
+    return true;
+}
+}  // namespace
+
+int junction::sameAs(const junction& other) const {
+    if (!anchor.equals(other.anchor)) return 0;
+    if (side[0].item == other.side[0].item && side[1].item == other.side[1].item) {
+        return sameConns(side[0].conns, other.side[0].conns) && sameConns(side[1].conns, other.side[1].conns);
+    }
+    if (side[0].item == other.side[1].item && side[1].item == other.side[0].item) {
+        return sameConns(side[0].conns, other.side[1].conns) && sameConns(side[1].conns, other.side[0].conns);
+    }
+    return 0;
+}
+
+void junction::updateDot() {
+    dotHidden = 1;
+    int ends = 0;
+    if (side[0].item) ends += side[0].item->findJunction(this, &anchor);
+    if (side[1].item) ends += side[1].item->findJunction(this, &anchor);
+    if (ends > 2) dotHidden = 0;
+}
+
+namespace {
+// The width of a side's name: the member count, 1 for a missing or unreadable name.
+int widthOf(const char* name) {
+    if (!name) return 1;
+    const int n = bitRangeCount(name);
+    return n < 1 ? 1 : n;
+}
+}  // namespace
+
+int junction::matchSignals(schitem* item) {
+    if (!item) return 1;
+    for (auto& s : side) {
+        if (s.item && s.item->itemId == item->itemId) s.item = item;
+    }
+    for (auto& s : side) {
+        if (!s.conns) s.conns = new jconnArray;
+    }
+    const jconn* c0 = side[0].conns->connAt(0);
+    const jconn* c1 = side[1].conns->connAt(0);
+    const int p0 = c0 ? c0->pin : -1;
+    const int p1 = c1 ? c1->pin : -1;
+    int isPin0 = 0, isPin1 = 0;
+    const char* n0 = side[0].item ? side[0].item->signalName(p0, &isPin0) : nullptr;
+    const char* n1 = side[1].item ? side[1].item->signalName(p1, &isPin1) : nullptr;
+    // A side that is not an item's pin is a wire or bus whatever its answer said.
+    isPin0 = p0 >= 0 ? 1 : 0;
+    isPin1 = p1 >= 0 ? 1 : 0;
+    if (n0 && bitRangeCount(n0) < 1 && !isStarNamePtr(n0)) n0 = nullptr;
+    if (n1 && bitRangeCount(n1) < 1 && !isStarNamePtr(n1)) n1 = nullptr;
+    const bool star0 = isPin0 && isStarNamePtr(n0);
+    const bool star1 = isPin1 && isStarNamePtr(n1);
+    int w0 = star0 ? 1 : widthOf(n0);
+    int w1 = star1 ? 1 : widthOf(n1);
+    if (star0) w0 = w1;
+    else if (star1) w1 = w0;
+
+    int result = 0;
+    if (isPin0 || isPin1) {
+        if (w0 != w1 || w0 == 0 || w1 == 0) {
+            resizeConns(side[0].conns, 1, p0);
+            resizeConns(side[1].conns, 1, p1);
+            setConn(side[0].conns, 0, p0, -1);
+            setConn(side[1].conns, 0, p1, -1);
+            result = 1;
+        } else {
+            resizeConns(side[0].conns, w0, p0);
+            resizeConns(side[1].conns, w0, p1);
+            for (int i = 0; i < w0; ++i) {
+                setConn(side[0].conns, i, p0, w0 == 1 ? -1 : i);
+                setConn(side[1].conns, i, p1, w0 == 1 ? -1 : i);
+            }
+        }
+    } else if (w0 == 1 && w1 == 1) {
+        resizeConns(side[0].conns, 1, p0);
+        resizeConns(side[1].conns, 1, p1);
+        setConn(side[0].conns, 0, p0, -1);
+        setConn(side[1].conns, 0, p1, -1);
+    } else {
+        if (w0 == w1 && n0 && n1 && strcasecmp(n0, n1) == 0) result = 2;
+        const int n = w0 < w1 ? w0 : w1;
+        resizeConns(side[0].conns, n, p0);
+        resizeConns(side[1].conns, n, p1);
+        if (n0 && n1) {
+            // The narrower side's members are looked up in the wider side's name.
+            const bool oneInZero = w1 <= w0;
+            const char* narrow = oneInZero ? n1 : n0;
+            const char* wide = oneInZero ? n0 : n1;
+            for (int i = 0; i < n; ++i) {
+                char member[recordTokenMax + 1];
+                int position = -1;
+                if (busMemberName(narrow, i, member, sizeof member)) position = busMemberIndex(wide, member);
+                const int wideSignal = position;
+                const int narrowSignal = position < 0 ? -1 : i;
+                const int s0 = oneInZero ? wideSignal : narrowSignal;
+                const int s1 = oneInZero ? narrowSignal : wideSignal;
+                setConn(side[0].conns, i, p0, w0 == 1 ? -1 : s0);
+                setConn(side[1].conns, i, p1, w1 == 1 ? -1 : s1);
+            }
+        } else {
+            setConn(side[0].conns, 0, -1, -1);
+            setConn(side[1].conns, 0, -1, -1);
+        }
+    }
+    updateDot();
+    return result;
+}
+
+int junction::copyJunction(page* pg, const junction& source) {
+    for (int s = 0; s < 2; ++s) {
+        side[s].item = source.side[s].item;
+        side[s].itemId = source.side[s].itemId;
+        side[s].kind = source.side[s].kind;
+        const jconnArray* from = source.side[s].conns;
+        for (int i = 0; from && i < from->count(); ++i) {
+            const jconn* c = from->connAt(i);
+            if (c) side[s].conns->add(c->pin, c->signal);
+        }
+    }
+    if (copyFrom(pg, source)) return 1;
+    dotHidden = source.dotHidden;
+    return 0;
+}
+
+int junction::addToPage(page* pg, int) {
+    updateDot();
+    return pg ? pg->addJunction(this) : 0;
+}
+
+int junction::removeFromPage(page* pg, int) {
+    if (side[0].item && side[0].item != side[1].item) side[0].item->connectedItem(this, false, pg);
+    if (side[1].item) side[1].item->connectedItem(this, false, pg);
+    return pg ? pg->removeJunction(this) : 1;
+}
+
+// A copy of the point, the dot and both sides with their connections (the clipboard and the
+// tests rely on the connections travelling with it).
 schitem* junction::clone() {
     auto* j = new junction;
     j->anchor = anchor;
@@ -51,7 +371,7 @@ schitem* junction::clone() {
         j->side[s].item = side[s].item;
         j->side[s].itemId = side[s].itemId;
         j->side[s].kind = side[s].kind;
-        for (int i = 0; i < side[s].conns->count(); ++i) {
+        for (int i = 0; side[s].conns && i < side[s].conns->count(); ++i) {
             const jconn* c = side[s].conns->connAt(i);
             if (c) j->side[s].conns->add(c->pin, c->signal);
         }
@@ -59,8 +379,121 @@ schitem* junction::clone() {
     return j;
 }
 
-char* junction::read(zfile*, char*, int, int*) { return nullptr; }
-int junction::write(zfile*, int) { return 0; }
+// --- the 'j' record ----------------------------------------------------------------------------
+
+namespace {
+// A continuation line: one that is not the next junction, section or side.
+bool isContinuation(const char* line) { return line[0] != 'j' && line[0] != '@' && line[0] != '+'; }
+bool endsSides(const char* line) { return line[0] == 'j' || line[0] == '@'; }
+}  // namespace
+
+char* junction::read(zfile* f, char* line, int size, int* message) {
+    if (!f || !line || size <= 0) return nullptr;
+    const auto fail = [&](int msg, const char* format) -> char* {
+        char extra[512];
+        std::snprintf(extra, sizeof extra, format, line);
+        reportMessage(static_cast<unsigned>(msg), extra);
+        if (message) *message = msg;
+        return nullptr;
+    };
+    const char* s = line;
+    char keyword[recordTokenMax + 1];
+    long jx = 0, jy = 0;
+    if (!nextRecordToken(&s, keyword, sizeof keyword) || !nextRecordLong(&s, &jx) || !nextRecordLong(&s, &jy))
+        return fail(msgJunctionFormat, "line:\n\t%s");
+    anchor = point{static_cast<int>(jx), static_cast<int>(jy)};
+
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    int sides = 0;
+    while (sides < 2 && current && !endsSides(line)) {
+        junctionSide& sd = side[sides];
+        delete sd.named;
+        sd.named = new jconnrArray;
+        const char* p = line;
+        char kindText[recordTokenMax + 1], idText[recordTokenMax + 1], nameText[recordTokenMax + 1];
+        nameText[0] = 0;
+        if (!nextRecordToken(&p, keyword, sizeof keyword) || !nextRecordToken(&p, kindText, sizeof kindText) ||
+            !nextRecordToken(&p, idText, sizeof idText))
+            return fail(msgJunctionFormat, "line:\n\t%s");
+        if (!nextRecordToken(&p, nameText, sizeof nameText)) {
+            // No name is allowed; a name too long for a token is a damaged line.
+            while (*p == ' ' || *p == '\t') ++p;
+            if (*p) return fail(msgJunctionFormat, "line:\n\t%s");
+        }
+        sd.kind = kindText[0];
+        if (sd.kind == 'n') {
+            sd.itemId = 0xFFFFFFFFu;
+        } else {
+            const char* q = idText;
+            long id = 0;
+            if (!nextRecordLong(&q, &id) || id < 0 || id > 0xFFFFFFFFL) return fail(msgJunctionFormat, "line:\n\t%s");
+            sd.itemId = static_cast<std::uint32_t>(id);
+        }
+        switch (sd.kind) {
+            case 'P': case 'S': case 'b': {
+                sd.named->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
+                int signals = 0;
+                while ((current = f->readLine(line, size, &err)) && isContinuation(line)) {
+                    const char* q = line;
+                    char signal[recordTokenMax + 1];
+                    if (!nextRecordToken(&q, signal, sizeof signal)) return fail(msgJunctionFormat, "line:\n\t%s");
+                    if (signals++ == 0) sd.named->setSecond(0, signal);
+                    else sd.named->add(sd.kind == 'P' ? nameText : nullptr, signal);
+                }
+                break;
+            }
+            case 'i': case 'p':
+                sd.named->add(nameText, nullptr);
+                current = f->readLine(line, size, &err);
+                break;
+            case 'n':
+                sd.named->add(idText, nullptr);
+                current = f->readLine(line, size, &err);
+                break;
+            case 's': case 'w':
+                sd.named->add(nullptr, nullptr);
+                current = f->readLine(line, size, &err);
+                break;
+            default:
+                return fail(msgJunctionFormat, "junction specification, line = %s\n");
+        }
+        ++sides;
+    }
+    if (sides < 2) {
+        delete side[0].named;
+        side[0].named = nullptr;
+        if (!current) line[0] = 0;
+        reportMessage(msgOddConnections, line);
+        if (message) *message = msgOddConnections;
+        return current ? line : nullptr;
+    }
+    return current ? line : nullptr;
+}
+
+int junction::sideWritable(int s) const {
+    const junctionSide& sd = side[s];
+    if (!sd.item) return msgDataCorruption;
+    if (sd.item->pinInstanceConst(0) || sd.item->symbolDef()) {
+        const jconn* c = sd.conns ? sd.conns->connAt(0) : nullptr;
+        if (!c || c->pin < 0 || !sd.item->pinInstanceConst(c->pin)) return msgBadPinOffset;
+    }
+    return 0;
+}
+
+int junction::write(zfile* f, int) {
+    if (!f) return 0;
+    // Both sides are checked before anything is written, so that a junction never leaves half a
+    // record behind: the page writer gives up the whole file on the answer.
+    for (int s = 0; s < 2; ++s) {
+        if (int rc = sideWritable(s)) return rc;
+    }
+    if (int rc = f->printf("j %d %d\n", anchor.x, anchor.y)) return rc;
+    for (auto& sd : side) {
+        if (int rc = sd.item->writeJunctionSide(f, sd.conns)) return rc;
+    }
+    return 0;
+}
 
 int junction::linkIntoList(page* pg) {
     if (pg) pg->junctions.append(this);
@@ -71,10 +504,12 @@ int junction::draw(int) { return 0; }
 int junction::erase(int) { return 0; }
 
 void junction::bounds(box* out) {
-    if (out) *out = box{anchor.x, anchor.y, anchor.x, anchor.y};
+    if (!out) return;
+    *out = dotHidden ? box{0, 0, 0, 0} : box{anchor.x - 2, anchor.y - 2, anchor.x + 2, anchor.y + 2};
 }
 
-int junction::undoVersion(page*) { return 0; }
+int junction::undoVersion(page* pg) { return pg ? 0 : 1; }
 
-// The junction's own checks (both sides bound, matching points) grow with the connection support.
+// The side items are checked by their own lists: until the edit steps re-point junctions at the
+// new versions of their items, a side may still name a superseded version.
 int junction::verify(int a) { return schitem::verify(a); }

@@ -31,6 +31,13 @@ public:
 class jconnrArray : public scalarArray {
 public:
     jconnrArray() = default;
+    int count() const { return size(); }
+    // Appends {copy of first, copy of second}; null texts stay null.
+    void add(const char* first, const char* second);
+    const char* firstAt(int i) const;
+    const char* secondAt(int i) const;
+    // Replaces the second text of entry i by a copy.
+    void setSecond(int i, const char* second);
     jconnrArray(const jconnrArray&) = delete;
     jconnrArray& operator=(const jconnrArray&) = delete;
     ~jconnrArray() override;
@@ -39,9 +46,21 @@ public:
 struct junctionSide {
     schitem* item = nullptr;       // not owned
     jconnArray* conns = nullptr;   // owned
+    jconnrArray* named = nullptr;  // owned; the texts as read, until the page relinks the side
     std::uint32_t itemId = 0;      // as read; all bits set for a side given by name
     char kind = 0;                 // kind letter as read: w b P p i S s n
 };
+
+// One connection as the connection-pair search takes and gives it.
+struct connRef {
+    schitem* item = nullptr;
+    int pin = -1;
+    int signal = -1;
+};
+
+// Message numbers of the junction record.
+constexpr int msgOddConnections = 2806;  // "Odd number of connections in junction specification, line: "
+constexpr int msgJunctionFormat = 2818;
 
 class junction : public schitem {
 public:
@@ -50,6 +69,27 @@ public:
 
     junction();
     ~junction() override;
+
+    // Sets the side's item and appends {pin, signal}; 1 (nothing changed) for a null item.
+    int addConnection(int s, schitem* item, int pin, int signal);
+    // The connection paired with `in`: 1 found, 0 the item is not here, -1 ambiguous.
+    int getConnectionPair(connRef* out, const connRef& in) const;
+    // The item on the other side (matched by id); null when the item is on neither side.
+    schitem* getConnectionsOf(const schitem* item) const;
+    // 1 when the side holding exactly this item has `pin` as its first connection's pin.
+    int connectsPin(const schitem* item, int pin, int* sideOut) const;
+    int replaceSideItem(schitem* oldItem, schitem* newItem, int strict);
+    int renumberPin(const schitem* item, int oldPin, int newPin);
+    int sameAs(const junction& other) const;
+    void updateDot();
+    // Rebuilds both connection arrays from the side names: 0, 1 width mismatch, 2 two buses of
+    // the same name.
+    int matchSignals(schitem* item);
+    // Both side items and copies of every connection, the item fields and the dot; 1 on failure.
+    int copyJunction(page* pg, const junction& source);
+    // 0 when both sides can be written, else the message the side writer would give (2805 no
+    // item, 2860 a pin the item does not have).
+    int sideWritable(int s) const;
 
     int addToPage(page* pg, int flag) override;
     int removeFromPage(page* pg, int flag) override;

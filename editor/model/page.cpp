@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 #include <unordered_set>
+#include <vector>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
@@ -13,6 +14,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/schgraph.h"
+#include "editor/model/sheets.h"
 #include "editor/model/symitems.h"
 #include "editor/model/zborder.h"
 
@@ -88,7 +90,7 @@ namespace {
 
 int sheetLetterFromConfig() {
     int letter = cfg_pageSize.value;
-    return (letter > 0 && letter < 128) ? letter : 'A';
+    return (letter > 0 && letter < 128) ? validSheetLetter(char(letter), nullptr) : 'A';
 }
 
 }  // namespace
@@ -116,6 +118,7 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
         ownWidth = cfg_pageSizeXUser0.value;
         ownHeight = cfg_pageSizeYUser0.value;
     }
+    unitLetter = sheetUnit(sheetLetter);
     heldInstanceAttributes = new attrList;
     definedInstanceAttributes = new attrList;
     retiredInstanceAttributes = new attrList;
@@ -482,9 +485,9 @@ void page::addStandardAttributes() {
         attribute::attributeById(ATTR_PAGETITLE, location ? location->title.c_str() : "", LAYER_ATTRIBUTES));
     std::snprintf(number, sizeof number, "%d", getNumber());
     pageAttributes->append(attribute::attributeById(ATTR_PAGENO, number, LAYER_ATTRIBUTES));
-    // The paper name of the sheet letter comes with the sheet-size table; the letter stands in.
-    char letter[2] = {static_cast<char>(sheetLetter), '\0'};
-    pageAttributes->append(attribute::attributeById(ATTR_PAGESIZE, letter, LAYER_ATTRIBUTES));
+    char paper[5] = "A";
+    getSheetPaper(sheetLetter, paper, nullptr, nullptr);
+    pageAttributes->append(attribute::attributeById(ATTR_PAGESIZE, paper, LAYER_ATTRIBUTES));
     number[0] = '\0';
     if (design) std::snprintf(number, sizeof number, "%d", design->pageCount());
     pageAttributes->append(attribute::attributeById(ATTR_PAGECOUNT, number, LAYER_ATTRIBUTES));
@@ -666,47 +669,244 @@ void forEachItem(page& pg, Fn fn) {
 
 }  // namespace
 
-int page::undo() {
-    if (currentStamp <= 1) return 0;
-    const std::int32_t step = currentStamp;
-    clearTouched();
-    forEachItem(*this, [&](pageItemList&, list2pNode* n) {
-        auto* item = static_cast<schitem*>(n->data);
-        if (item->stamp != step) return;
-        addTouched(item);
-        if (item->undoVersion(this)) return;
-        if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
-    });
-    stepBack();
-    markModified(1);
-    return 1;
+namespace {
+
+// The eight lists of versioned items in the order the step machinery walks them, and whether
+// items of the list have connections (graphics and annotations have none).
+struct steppedList {
+    pageItemList* list;
+    bool connected;
+    bool isPart;
+};
+
+std::vector<steppedList> steppedLists(page& pg) {
+    return {{&pg.parts, true, true},   {&pg.ports, true, false},      {&pg.wires, true, false},
+            {&pg.graphics, false, false}, {&pg.buses, true, false},   {&pg.viewPoints, true, false},
+            {&pg.annotations, false, false}, {&pg.markers, true, false}};
 }
 
-int page::redo() {
-    if (currentStamp >= highestStamp) return 0;
-    advanceTimestamp();
-    const std::int32_t step = currentStamp;
+void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool isPart) {
+    auto* item = static_cast<schitem*>(n->data);
+    if (isPart) item->releaseTargetAttributes(&pg);
+    list2pPos pos = n;
+    l.removeAt(pos);
+    delete item;
+}
+
+}  // namespace
+
+int page::undo(hierPath*) {
     clearTouched();
-    forEachItem(*this, [&](pageItemList&, list2pNode* n) {
+    int changed = 0;
+    for (;;) {
+        if (currentStamp <= 1) {
+            if (!changed) return 0;
+            break;
+        }
+        const std::int32_t step = currentStamp;
+        // Junction versions of the step give their ancestors back; on their own they do not count
+        // as a change of the page.
+        for (list2pNode* n = junctions.tail; n; n = n->prev) {
+            auto* j = static_cast<schitem*>(n->data);
+            if (j->stamp != step) continue;
+            if (!j->undoVersion(this) && j->older) addTouched(j->older);
+        }
+        for (const steppedList& sl : steppedLists(*this)) {
+            for (list2pNode* n = sl.list->tail; n; n = n->prev) {
+                auto* item = static_cast<schitem*>(n->data);
+                if (item->stamp != step) {
+                    if (item->stamp < step) break;
+                    continue;
+                }
+                if (item->flags & ITEM_SUPERSEDED) continue;
+                changed = 1;
+                if (item->undoVersion(this)) continue;
+                item->erase(0);
+                if (sl.connected) item->disconnect(0);
+                item->invalidate();
+                if (item->older) addTouched(item->older);
+                if (sl.connected && item->parkJunctions(this, 0) == 0 && item->older)
+                    item->moveJunctionsTo(this, item->older);
+            }
+        }
+        stepBack();
+        if (changed) break;
+    }
+    state |= PAGE_CHANGED;
+    for (list2pNode* n = touched.head; n; n = n->next) static_cast<schitem*>(n->data)->flags &= ~ITEM_SUPERSEDED;
+    updateTouched(1);
+    return changed;
+}
+
+int page::redo(hierPath*) {
+    clearTouched();
+    int changed = 0;
+    for (;;) {
+        if (currentStamp >= highestStamp) {
+            if (!changed) return 0;
+            break;
+        }
+        const std::int32_t step = currentStamp + 1;
+        for (list2pNode* n = junctions.head; n; n = n->next) {
+            auto* j = static_cast<schitem*>(n->data);
+            if (j->stamp != step || (j->flags & ITEM_SUPERSEDED)) continue;
+            if (!j->redoVersion(this) && j->older) j->older->flags |= ITEM_SUPERSEDED;
+        }
+        for (const steppedList& sl : steppedLists(*this)) {
+            for (list2pNode* n = sl.list->head; n; n = n->next) {
+                auto* item = static_cast<schitem*>(n->data);
+                if (item->stamp > step) break;
+                if (item->stamp != step || (item->flags & ITEM_SUPERSEDED)) continue;
+                changed = 1;
+                if (item->redoVersion(this)) continue;
+                if (schitem* older = item->older) {
+                    older->flags |= ITEM_SUPERSEDED;
+                    older->erase(0);
+                    if (sl.connected) older->disconnect(0);
+                    older->invalidate();
+                    if (sl.connected && older->parkJunctions(this, 0) == 0) older->moveJunctionsTo(this, item);
+                }
+                addTouched(item);
+            }
+        }
+        advanceTimestamp();
+        if (changed) break;
+    }
+    state |= PAGE_CHANGED;
+    updateTouched(1);
+    return changed;
+}
+
+int page::updateTouched(int rejoin) {
+    list2p work;
+    for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
-        if (item->stamp != step) return;
-        addTouched(item);
-        if (item->redoVersion(this)) return;
-        if (item->older) item->older->flags |= ITEM_SUPERSEDED;
-    });
-    markModified(1);
-    return 1;
+        if (item->flags & ITEM_TRANSIENT) continue;
+        item->collectForRejoin(&work);
+        if (rejoin) item->addJunctionsToPage(this);
+        const schitem* owner = item->ownerCopperConst();
+        if (!owner || owner == item) {
+            if (item->older) item->older->invalidate();
+            item->invalidate();
+        }
+    }
+    // Joining the gathered wires and buses again is the conductors' business; their joined items
+    // are gathered here so that they bring their junctions up to date.
+    for (list2pNode* n = work.head; n; n = n->next) {
+        list2p joined;
+        static_cast<schitem*>(n->data)->collectJoinedItems(&joined);
+        joined.clear();
+    }
+    work.clear();
+    return 0;
 }
 
 void page::discardRedo() {
-    forEachItem(*this, [&](pageItemList& l, list2pNode* n) {
-        auto* item = static_cast<schitem*>(n->data);
-        if (item->stamp <= currentStamp) return;
-        list2pPos pos = n;
-        l.removeAt(pos);
-        delete item;
-    });
+    for (list2pNode* n = parkedJunctions.head; n;) {
+        list2pNode* following = n->next;
+        auto* j = static_cast<schitem*>(n->data);
+        if (j->stamp > currentStamp) {
+            list2pPos pos = n;
+            parkedJunctions.removeAt(pos);
+            delete j;
+        }
+        n = following;
+    }
+    for (list2pNode* n = junctions.head; n;) {
+        list2pNode* following = n->next;
+        if (static_cast<schitem*>(n->data)->stamp > currentStamp) deleteListItem(*this, junctions, n, false);
+        n = following;
+    }
+    for (const steppedList& sl : steppedLists(*this)) {
+        while (sl.list->tail && static_cast<schitem*>(sl.list->tail->data)->stamp > currentStamp)
+            deleteListItem(*this, *sl.list, sl.list->tail, sl.isPart);
+    }
     highestStamp = currentStamp;
+}
+
+void page::abortStep() {
+    if (!stepBegun) {
+        scopeOpen = stepBegun = 0;
+        return;
+    }
+    std::vector<schitem*> entries;
+    for (list2pNode* n = touched.head; n; n = n->next) entries.push_back(static_cast<schitem*>(n->data));
+    clearTouched();
+    for (schitem* item : entries) {
+        if (item->flags & ITEM_REVERTED) continue;
+        item->revertVersion(this);
+        if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
+    }
+    // Versions taken out of their lists go now; one still in a list lies beyond the step and goes
+    // with the rest of it below.
+    for (schitem* item : entries)
+        if (item->flags & ITEM_TRANSIENT) delete item;
+    if (currentStamp > 1) --currentStamp;
+    discardRedo();
+    scopeOpen = stepBegun = 0;
+}
+
+schitem* page::getDeletionRecord(schitem* item) {
+    if (!item) return nullptr;
+    if (item->itemId) {
+        auto range = touchedIndex_.equal_range(touchedKey(item));
+        for (auto i = range.first; i != range.second; ++i)
+            if ((i->second->flags & ITEM_DELETION_RECORD) && i->second->itemId == item->itemId) return i->second;
+    }
+    if (scopeOpen && !stepBegun) beginStep();
+    schitem* record = item->makeDeletionRecord(this);
+    if (!record) return nullptr;
+    addTouched(record);
+    record->linkIntoList(this);
+    stampItem(record);
+    record->setAncestor(item);
+    return record;
+}
+
+int page::deleteInStep(schitem* item) {
+    if (!item || (item->flags & ITEM_TRANSIENT)) return 0;
+    item->erase(0);
+    item->disconnect(0);
+    schitem* version = item->makeNewVersion(this);
+    if (!version) return 1;
+    if (version == item) {
+        // Made in this very step: it goes, and the record stands for the version it replaced.
+        schitem* older = item->older;
+        item->removeFromPage(this, 0);
+        removeTouched(item);
+        delete item;
+        if (!older) return 0;
+        return getDeletionRecord(older) ? 0 : 1;
+    }
+    version->removeFromPage(this, 0);
+    removeTouched(version);
+    item->invalidate();
+    schitem* record = getDeletionRecord(item);
+    delete version;
+    return record ? 0 : 1;
+}
+
+void page::clearHistory() {
+    for (const steppedList& sl : steppedLists(*this)) {
+        for (list2pNode* n = sl.list->tail; n;) {
+            list2pNode* previous = n->prev;
+            auto* item = static_cast<schitem*>(n->data);
+            if (!(item->flags & ITEM_SUPERSEDED) && item->stamp <= currentStamp) item->detachFromHistory();
+            else deleteListItem(*this, *sl.list, n, sl.isPart);
+            n = previous;
+        }
+    }
+    currentStamp = highestStamp = 1;
+    for (list2pNode* n = parkedJunctions.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    parkedJunctions.clear();
+    auto stampOne = [](schitem* item) {
+        item->stamp = 1;
+        if (schitem* owner = item->ownerCopper()) owner->stamp = 1;
+    };
+    for (list2pNode* n = junctions.head; n; n = n->next) stampOne(static_cast<schitem*>(n->data));
+    for (const steppedList& sl : steppedLists(*this))
+        for (list2pNode* n = sl.list->tail; n; n = n->prev) stampOne(static_cast<schitem*>(n->data));
+    clearTouched();
 }
 
 void page::beginStep() {
@@ -731,4 +931,42 @@ void page::commitStep() {
     clearTouched();
     stepBegun = 0;
     scopeOpen = 0;
+}
+
+// --- sheet --------------------------------------------------------------------------------------
+
+void page::getSheetSize(int* width, int* height, int* letter, int* unit) const {
+    int w = 0, h = 0;
+    if (sheetLetter == 'X' || sheetLetter == 'x') {
+        w = ownWidth;
+        h = ownHeight;
+    } else {
+        ::getSheetSize(sheetLetter, &w, &h, nullptr, nullptr);
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+    if (letter) *letter = sheetLetter;
+    if (unit) *unit = unitLetter;
+}
+
+int page::getSheetPaper(int letter, char name[5], int* width, int* height) const {
+    return sheetPaper(letter, ownWidth, ownHeight, name, width, height);
+}
+
+void page::setSheet(int width, int height, int letter, int unit) {
+    unitLetter = unit;
+    ownWidth = width;
+    ownHeight = height;
+    sheetLetter = letter;
+    if (letter == 'X') {
+        cfg_pageSizeXUser.setValue(width);
+        cfg_pageSizeYUser.setValue(height);
+    } else if (letter == 'x') {
+        cfg_pageSizeXUser0.setValue(width);
+        cfg_pageSizeYUser0.setValue(height);
+    }
+    char paper[5];
+    if (sheetPaper(letter, width, height, paper, nullptr, nullptr) == 0) setAttributeValue(ATTR_PAGESIZE, paper);
+    cfg_pageSize.setValue(letter);
+    markModified(0);
 }

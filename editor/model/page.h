@@ -17,6 +17,7 @@
 #include "editor/model/pagelists.h"
 
 class attrList;
+class hierPath;
 class zborder;
 
 // What the page needs of its design.
@@ -94,7 +95,7 @@ public:
     int stepBegun = 0;
 
     // The first argument is not used. The sheet letter comes from the configuration item
-    // "pageSize" once the sheet-size support is in; 'A' until then.
+    // "pageSize" ('A' when that is no sheet letter), a user size from the user-size items.
     page(int ignored, designLink* design, pageLocation* location);
     virtual ~page();
     page(const page&) = delete;
@@ -186,18 +187,44 @@ public:
     int removeTouched(schitem* item);
     void clearTouched();
 
-    // The least step machinery (the edit scope grows on it). beginStep discards the redo future
-    // (every version later than the current step is deleted) and advances the time stamp, once per
-    // step. commitStep deletes the transient versions of the touched list and empties it. undo
-    // makes the versions of the current step invisible and their ancestors current again; redo
-    // the reverse; each answers 0 when there is nothing to undo or redo and leaves the items of
-    // the step in the touched list.
+    // The step machinery. beginStep discards the redo future and advances the time stamp, once
+    // per step. commitStep deletes the transient versions of the touched list and empties it.
+    // abortStep gives every version of the step up (its ancestor is current again), deletes them
+    // and goes back to the time stamp before the step. discardRedo deletes every version later
+    // than the current step (parked junctions included). undo makes the versions of the current
+    // step invisible and their ancestors current again, passing over steps that changed no item
+    // of the eight item lists; redo the reverse; each answers 1 when something changed and leaves
+    // the items it made current in the touched list (the caller repaints them and commits).
     void beginStep();
     void discardRedo();
     void commitStep();
-    int undo();
-    int redo();
+    void abortStep();
+    int undo(hierPath* path = nullptr);
+    int redo(hierPath* path = nullptr);
+    // Junctions and screen areas of the touched items brought up to date. 0.
+    int updateTouched(int rejoin);
+    // The deletion record of an item for the current step (one per item and step), linked into
+    // its list, stamped, with the item as its ancestor; null when none can be made.
+    schitem* getDeletionRecord(schitem* item);
+    // Deletes an item in the current step: its version for the step is made and dropped again and
+    // a deletion record stands for it. 0, or 1 when no record could be made (the caller abandons
+    // the step).
+    int deleteInStep(schitem* item);
+    // Forgets every earlier version and the redo future: one version of each item stays, at time
+    // stamp 1, without ancestor.
+    void clearHistory();
+    int transferJunctions(schitem* older, schitem* newer, int mode) { return linkVersions(older, newer, mode); }
 
+    // --- sheet ------------------------------------------------------------------------------
+    // The drawable width and height (the page's own for X and x), sheet letter and unit letter;
+    // each may be null.
+    void getSheetSize(int* width, int* height, int* letter, int* unit) const;
+    // The paper name and size of a letter (X and x: "User" and the page's own size); 1 for a
+    // letter outside the table.
+    int getSheetPaper(int letter, char name[5], int* width, int* height) const;
+    // Takes the sheet: unit, own size, letter; a user size becomes the next user page's; PAGESIZE
+    // names the paper; new pages take the letter; the page is marked modified.
+    void setSheet(int width, int height, int letter, int unit);
 
 private:
     void deleteItems(pageItemList& list, bool fromTail);
@@ -205,4 +232,38 @@ private:
     // version of an item in a step that touches a whole page stays linear.
     std::unordered_multimap<std::uintptr_t, schitem*> touchedIndex_;
     static std::uintptr_t touchedKey(const schitem* item);
+};
+
+// One edit step of a page, on the caller's stack: opened by the constructor, begun by the first
+// change (or `begin`), committed when the caller said so (`commit`) and ended by `end` or the
+// destructor; a step not committed is abandoned, leaving the lists as they were.
+class pageEditScope {
+public:
+    page* pg;
+    std::uint32_t flags = 0;  // 1 committed, 2 ended
+
+    explicit pageEditScope(page* p) : pg(p) {
+        if (pg) pg->scopeOpen = 1;
+    }
+    ~pageEditScope() {
+        if (!(flags & 2)) end();
+    }
+    pageEditScope(const pageEditScope&) = delete;
+    pageEditScope& operator=(const pageEditScope&) = delete;
+
+    void begin() {
+        if (pg && pg->scopeOpen && !pg->stepBegun) pg->beginStep();
+    }
+    void commit() { flags |= 1; }
+    void end() {
+        if (flags & 2) return;
+        flags |= 2;
+        if (!pg) return;
+        if (flags & 1) {
+            if (pg->stepBegun) pg->commitStep();
+            pg->scopeOpen = pg->stepBegun = 0;
+        } else {
+            pg->abortStep();
+        }
+    }
 };

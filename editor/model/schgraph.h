@@ -1,6 +1,9 @@
 // Graphic items: a graphic primitive (rectangle, picture, polyline, arc, circle, text, text box)
 // standing on a page as a versioned item. The item's position is always the primitive's reference
-// point. The 'g' records, drawing and in-place text editing grow with the graphic-item support.
+// point.
+//
+// Record: the primitive's letter and the item id, then the primitive's own record on the same line
+// ("r 42 r 0 10 20 30 40"). A line whose letter names no primitive is skipped.
 #pragma once
 
 #include "editor/model/pagelists.h"
@@ -24,9 +27,28 @@ public:
     int hasGraphic() override { return prim ? 1 : 0; }
     gprim* graphic() override { return prim; }
     int setGraphic(gprim* primitive, int flag) override;
+    int textHit(point p) override;
+    int beginTextEdit() override;
+    int endTextEdit() override;
+    int graphicVertices(scalarArray* vertices, scalarArray* kinds) override;
+    gprim* makeGraphic() override { return prim ? prim->clone() : nullptr; }
+    int resizeOutline(int, int) override { return 1; }
     int moveBy(point delta) override;
     int canRotate() override;
     int canMirror() override;
+    int canRotateAt(point* centre, point* shift) override;
+    int canMirrorAt(point* centre, point* shift) override;
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    schitem* enclosedBy(box* area, int flag) override;
+    // A hit gives the item; *out the hit's distance. With a pick list, a copy of the hit record
+    // (a new pickRecord the list's owner deletes) is appended to it.
+    schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
+    int edit(schematic* design, page* pg) override;
+    int drawSelectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
+    int erase(int mode) override;
+    int invalidate() override;
     void bounds(box* out) override;
     int draw(int mode) override;
     char* read(zfile* f, char* line, int size, int* message) override;

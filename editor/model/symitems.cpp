@@ -2,12 +2,18 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/pindef.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -39,7 +45,15 @@ pinInstance::~pinInstance() {
     }
 }
 
+void pinInstance::init(pindef* definition) {
+    pin = definition;
+    if (definition) definition->copyInstanceAttributes(attributeList());
+}
+
+const char* pinInstance::pinName() const { return pin ? pin->getName() : ""; }
+
 void pinInstance::setPinNumber(const char* number) {
+    if (number && pinNumber && strcasecmp(number, pinNumber) == 0) return;
     char* copy = number ? strDup(number) : nullptr;
     delete[] pinNumber;
     pinNumber = copy;
@@ -58,6 +72,101 @@ void basepart::setSymbolName(const char* name) {
     char* copy = name ? strDup(name) : nullptr;
     delete[] symbolName;
     symbolName = copy;
+}
+
+int parseSymbolHeadLine(const char* line, symbolHeadLine* out) {
+    if (!line || !out) return msgInvalidPartFormat;
+    const char* s = line;
+    char keyword[recordTokenMax + 1];
+    long id = 0, x = 0, y = 0;
+    if (!nextRecordToken(&s, keyword, sizeof keyword) || !nextRecordLong(&s, &id) || id < 0 ||
+        !nextRecordToken(&s, out->symbolName, sizeof out->symbolName) || !nextRecordLong(&s, &x) ||
+        !nextRecordLong(&s, &y))
+        return msgInvalidPartFormat;
+    out->id = static_cast<unsigned long>(id);
+    out->x = static_cast<int>(x);
+    out->y = static_cast<int>(y);
+    if (!nextRecordToken(&s, out->orientation, sizeof out->orientation)) {
+        // A missing orientation is angle 0; one too long for a token is a damaged line.
+        const char* rest = s;
+        while (*rest == ' ' || *rest == '\t') ++rest;
+        if (*rest) return msgInvalidPartFormat;
+        out->orientation[0] = 0;
+    }
+    return 0;
+}
+
+void basepart::recomputeBox() {
+    if (symbol) symbol->placedBox(&placedBox, anchor, mirrored, rotation);
+    else placedBox = box{0, 0, 0, 0};
+}
+
+void basepart::setSymbol(symdef* definition, int fresh) {
+    symbol = definition;
+    if (!attributes) attributes = new attrList;
+    if (fresh && definition && definition->defaultAttributes()) {
+        attributes->borrowAll(definition->defaultAttributes());
+        derivePartAttribute();
+    }
+    recomputeBox();
+}
+
+void basepart::derivePartAttribute() {
+    if (!symbolName || !attributes) return;
+    attribute* partAttr = attributes->findById(ATTR_PART);
+    if (!partAttr) return;
+    std::string value = symbolName;
+    const char* source = attributes->getValueById(ATTR_SOURCE);
+    const size_t n = source ? std::strlen(source) : 0;
+    if (n > 0 && value.size() > n && strcasecmp(value.c_str() + value.size() - n, source) == 0)
+        value.resize(value.size() - n);
+    if (!attributes->isShared(partAttr)) {
+        partAttr->flags &= ~ATTR_SYMBOL_OWNED;
+        partAttr->setValue(value.c_str());
+        return;
+    }
+    // A shared PART gives way to an own copy behind the mark.
+    attribute* own = partAttr->cloneAttribute();
+    own->flags &= ~ATTR_SYMBOL_OWNED;
+    own->setValue(value.c_str());
+    attributes->remove(partAttr);
+    attributes->append(own);
+}
+
+int basepart::writeCommonRecord(zfile* f, const char* keyword) {
+    if (!symbol) return msgNoSymbolDefinition;
+    if (int rc = checkRecordToken(symbolName)) return rc;
+    if (!f) return 0;
+    if (int rc = f->printf("%s%lu %s %d %d %c\n", keyword, static_cast<unsigned long>(itemId), symbolName,
+                           anchor.x, anchor.y, orientationLetter()))
+        return rc;
+    if (attributes) {
+        if (int rc = attributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
+    }
+    if (savedAttributes) {
+        if (int rc = savedAttributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
+    }
+    return 0;
+}
+
+char* basepart::readAttributeLines(zfile* f, char* line, int size, int* message) {
+    if (!f || !line) return nullptr;
+    int err = 0;
+    if (!f->readLine(line, size, &err)) return nullptr;
+    if (!attributes) attributes = new attrList;
+    char* next = line;
+    if (skipRecordLetter(line, 'a')) {
+        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+        if (err == msgAttributeInvalidFormat && message) *message = msgInvalidFormat;
+    }
+    if (attribute* partAttr = attributes->findById(ATTR_PART)) partAttr->flags &= ~ATTR_DELETABLE;
+    if (symbol && symbol->defaultAttributes()) {
+        for (list2pNode* n = symbol->defaultAttributes()->head; n; n = n->next) {
+            attribute* d = symbol->defaultAttributes()->at(n);
+            if (!attributes->findMatch(d)) attributes->prependMarked(d);
+        }
+    }
+    return next;
 }
 
 void basepart::copyPlacement(const basepart& source) {
@@ -87,6 +196,10 @@ char* basepart::describe(char* buffer, int size) {
 
 int basepart::moveBy(point delta) {
     schitem::moveBy(delta);
+    if (symbol) {
+        recomputeBox();
+        return 0;
+    }
     placedBox.x1 += delta.x;
     placedBox.x2 += delta.x;
     placedBox.y1 += delta.y;
@@ -141,6 +254,179 @@ void epart::collectForRejoin(list2p* items) {
     items->addUnique(this, pos);
 }
 
+void epart::recomputePinPositions() {
+    const int n = symbol ? symbol->pinCount() : 0;
+    if (n <= 0) return;
+    if (!pins || pinCount != n) {
+        allocatePins(n);
+        for (int i = 0; i < n; ++i) {
+            pins[i].init(symbol->pinAt(i));
+        }
+    }
+    for (int i = 0; i < n; ++i) symbol->pinPosition(i, anchor, mirrored, rotation, &pins[i].at);
+}
+
+int epart::moveBy(point delta) {
+    basepart::moveBy(delta);
+    recomputePinPositions();
+    return 0;
+}
+
+namespace {
+int pinVisible(const pinInstance& p) { return p.pin && !p.pin->hidden; }
+
+template <class Fn>
+void eachJunction(const jnlist& list, Fn fn) {
+    for (list2pNode* n = list.head; n; n = n->next) fn(static_cast<junction*>(n->data));
+}
+}  // namespace
+
+pinInstance* epart::findPinAtPoint(point p, int* index) {
+    if (!symbol) return nullptr;
+    for (int i = 0; i < pinCount; ++i) {
+        if (pinVisible(pins[i]) && pins[i].at.equals(p)) {
+            if (index) *index = i;
+            return &pins[i];
+        }
+    }
+    return nullptr;
+}
+
+int epart::hasJunctionAt(const schitem* other, point p) const {
+    if (!other) return 0;
+    int found = 0;
+    eachJunction(pinJunctions, [&](junction* j) {
+        if (found || !j->anchor.equals(p)) return;
+        const schitem* across = j->getConnectionsOf(this);
+        if (across && across->itemId == other->itemId && (across != this || other == this)) found = 1;
+    });
+    return found;
+}
+
+int epart::getPinMultiplicity(int pin) const {
+    int most = 1;
+    eachJunction(pinJunctions, [&](junction* j) {
+        for (const junctionSide& sd : j->side) {
+            if (sd.item != this || !sd.conns) continue;
+            const jconn* c = sd.conns->connAt(0);
+            if (c && c->pin == pin && sd.conns->count() > most) most = sd.conns->count();
+        }
+    });
+    return most;
+}
+
+int epart::connectPinsTo(epart* other, page* pg) {
+    if (!other || other == this || !symbol) return 0;
+    box mine = placedBox, theirs = other->placedBox;
+    mine.normalize();
+    theirs.normalize();
+    if (!mine.intersect(theirs)) return 0;
+    int made = 0;
+    for (int i = 0; i < pinCount; ++i) {
+        if (!pinVisible(pins[i])) continue;
+        const point at = pins[i].at;
+        int otherPin = -1;
+        if (hasJunctionAt(other, at) || !other->findPinAtPoint(at, &otherPin)) continue;
+        auto* j = new junction;
+        j->anchor = at;
+        j->addConnection(0, this, i, -1);
+        j->addConnection(1, other, otherPin, -1);
+        bool duplicate = false;
+        eachJunction(pinJunctions, [&](junction* old) { duplicate = duplicate || old->sameAs(*j); });
+        if (duplicate) {
+            delete j;
+            continue;
+        }
+        addJunction(j);
+        other->addJunction(j);
+        j->matchSignals(this);
+        if (pg) j->addToPage(pg, 0);
+        made = 1;
+    }
+    return made;
+}
+
+int epart::addPinJunctionByName(junction* j, const char* pinName) {
+    if (!j || !pinName) return -1;
+    const int i = pinIndexOfName(pinName);
+    if (i >= 0) pinJunctions.append(j);
+    return i;
+}
+
+int epart::pinIndexOfName(const char* name) {
+    if (!name) return -1;
+    for (int i = 0; i < pinCount; ++i) {
+        if (pins[i].pin && strcasecmp(pins[i].pin->getName(), name) == 0) return i;
+    }
+    return -1;
+}
+
+pinInstance* epart::pinInstanceOfName(const char* name) { return pinInstanceAt(pinIndexOfName(name)); }
+
+char* epart::signalName(int pin, int* isPin) {
+    if (isPin) *isPin = 1;
+    const pindef* def = symbol && pin >= 0 ? symbol->pinAt(pin) : nullptr;
+    return def ? const_cast<char*>(def->getName()) : nullptr;
+}
+
+char* epart::pinDisplayName(int pin, char* buf, int size) {
+    if (!buf || size <= 0 || !symbol || pin < 0) return nullptr;
+    const pindef* def = symbol->pinAt(pin);
+    if (!def || def->getName()[0] != '*') return nullptr;
+    const int n = getPinMultiplicity(pin);
+    std::string name = def->getName() + 1;
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name.back()))) name += '0';
+    if (n > 1) {
+        size_t digits = name.size();
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+        const long first = std::strtol(name.c_str() + digits, nullptr, 10);
+        name.resize(digits);
+        name += "[" + std::to_string(first) + "-" + std::to_string(first + n - 1) + "]";
+    }
+    std::snprintf(buf, static_cast<size_t>(size), "%s", name.c_str());
+    return buf;
+}
+
+int epart::findJunction(junction* j, point* p) {
+    if (!p) return 0;
+    int count = 1;
+    eachJunction(pinJunctions, [&](junction* other) {
+        if (other != j && other->anchor.equals(*p)) ++count;
+    });
+    return count;
+}
+
+int epart::connectedItem(junction* j, bool refreshDots, page*) {
+    list2pPos pos = nullptr;
+    if (!pinJunctions.find(j, pos)) return 1;
+    pinJunctions.removeAt(pos);
+    if (refreshDots && pinJunctions.head) static_cast<junction*>(pinJunctions.head->data)->updateDot();
+    return 0;
+}
+
+int epart::writeJunctionSide(zfile* f, jconnArray* conns) {
+    const jconn* first = conns ? conns->connAt(0) : nullptr;
+    const pindef* def = first && first->pin >= 0 && symbol ? symbol->pinAt(first->pin) : nullptr;
+    if (!def || !pinInstanceConst(first->pin)) return msgBadPinOffset;
+    if (!f) return 0;
+    const unsigned long id = itemId;
+    const char* name = def->getName();
+    if (conns->count() == 1) return f->printf("+ %c %lu %s\n", def->hidden ? 'i' : 'p', id, name);
+    if (int rc = f->printf("+ P %lu %s\n", id, name)) return rc;
+    int result = 0;
+    for (int i = 0; i < conns->count(); ++i) {
+        const jconn* c = conns->connAt(i);
+        char member[recordTokenMax + 1] = "";
+        if (name[0] == '*') std::snprintf(member, sizeof member, "%s", name);
+        else if (c->signal < 0 || !busMemberName(name, c->signal, member, sizeof member)) {
+            member[0] = 0;
+            result = msgDataCorruption;
+        }
+        if (int rc = f->printf(" %s\n", member)) return rc;
+    }
+    return result;
+}
+
 // --- part and block -----------------------------------------------------------------------------
 
 part::~part() {
@@ -184,8 +470,14 @@ schitem* part::clone() {
     return madeBy<part>([&](part& p) { return p.copyPartFrom(nullptr, *this); });
 }
 
-char* part::read(zfile*, char*, int, int*) { return nullptr; }
-int part::write(zfile*, int) { return 0; }
+char* part::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    char* next = readAttributeLines(f, line, size, message);
+    if (symbol) recomputePinPositions();
+    return next;
+}
+
+int part::write(zfile* f, int) { return writeCommonRecord(f, "part "); }
 
 int part::linkIntoList(page* pg) {
     if (pg) pg->parts.append(this);
@@ -213,7 +505,7 @@ schitem* block::newVersionCopy(page* pg) {
     return madeBy<block>([&](block& b) { return b.copyPartFrom(pg, *this); });
 }
 
-int block::write(zfile*, int) { return 0; }
+int block::write(zfile* f, int) { return writeCommonRecord(f, "block "); }
 
 // --- port ---------------------------------------------------------------------------------------
 
@@ -263,8 +555,14 @@ schitem* port::clone() {
     return p;
 }
 
-char* port::read(zfile*, char*, int, int*) { return nullptr; }
-int port::write(zfile*, int) { return 0; }
+char* port::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    char* next = readAttributeLines(f, line, size, message);
+    if (symbol) recomputePinPositions();
+    return next;
+}
+
+int port::write(zfile* f, int) { return writeCommonRecord(f, "port "); }
 
 int port::linkIntoList(page* pg) {
     if (pg) pg->ports.append(this);
@@ -286,6 +584,101 @@ schitem* port::newVersionCopy(page* pg) {
 schitem* port::makeDeletionRecord(page*) { return deletionRecordOf<delPort>(this); }
 
 int port::revertVersion(page* pg) { return pg ? revertFromList(this, pg->ports) : 0; }
+
+// --- port net names -----------------------------------------------------------------------------
+
+namespace {
+// Set while an off-page connector asks the items joined to it for their names: connectors joined
+// to each other would otherwise ask each other for ever.
+bool portNameWalk = false;
+
+const char* labelOf(const schitem* item) {
+    const char* v = item->attributes ? item->attributes->getValueById(ATTR_LABEL) : nullptr;
+    return v && *v ? v : nullptr;
+}
+}  // namespace
+
+char* port::signalName(int, int* isPin) {
+    if (isPin) *isPin = 1;
+    if (isGlobalPort() || isHierPort()) return const_cast<char*>(labelOf(this));
+    if (portNameWalk) return nullptr;
+    portNameWalk = true;
+    const char* found = nullptr;
+    for (list2pNode* n = pinJunctions.head; n && !found; n = n->next) {
+        schitem* across = static_cast<junction*>(n->data)->getConnectionsOf(this);
+        if (!across || across->itemId == itemId) continue;
+        int acrossIsPin = 0;
+        found = across->signalName(-1, &acrossIsPin);
+    }
+    portNameWalk = false;
+    return const_cast<char*>(found ? found : labelOf(this));
+}
+
+char* port::getNetName(char* buf, int size, int* width) {
+    if (!buf || size <= 0) return buf;
+    buf[0] = 0;
+    const char* name = signalName(0, nullptr);
+    if (width && symbol && symbol->pinCount() > 0) *width = getPinMultiplicity(0);
+    if (!name) return buf;
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '[' || *p == ']') continue;
+        if (*p == ':') out += '-';
+        else if (*p == '.' && p[1] == '.') out += '-', ++p;
+        else if (*p == ',') out += '_';
+        else out += *p;
+    }
+    std::snprintf(buf, static_cast<size_t>(size), "%s", out.c_str());
+    return buf;
+}
+
+int port::checkLabel(const char* label, page*) {
+    if (!label || !*label) return msgUnlabeledPort;
+    const int n = bitRangeCount(label);
+    if (n < 1) return msgInvalidFormat;
+    for (list2pNode* j = pinJunctions.head; j; j = j->next) {
+        schitem* across = static_cast<junction*>(j->data)->getConnectionsOf(this);
+        if (!across || across == this) continue;
+        int isPin = 0;
+        const char* name = across->signalName(-1, &isPin);
+        if (name && bitRangeCount(name) != n) return msgPortWidth;
+    }
+    for (const char* p = label; *p; ++p) {
+        if (std::isspace(static_cast<unsigned char>(*p))) return msgLabelSpaces;
+    }
+    return 0;
+}
+
+int port::writeJunctionSide(zfile* f, jconnArray* conns) {
+    const int t = symbol ? symbol->typeLetter() : 0;
+    if (t != 'h' && t != 'g' && t != 'o') return msgDataCorruption;
+    const int n = conns ? conns->count() : 0;
+    if (!f) return 0;
+    const unsigned long id = itemId;
+    if (n < 2) return f->printf("+ s %lu\n", id);
+    if (int rc = f->printf("+ S %lu\n", id)) return rc;
+    const char* name = signalName(0, nullptr);
+    int result = 0;
+    for (int i = 0; i < n; ++i) {
+        const jconn* c = conns->connAt(i);
+        char member[recordTokenMax + 1] = "";
+        if (name && name[0] == '*') {
+            std::snprintf(member, sizeof member, "%s", name);
+        } else if (!name || c->signal < 0 || !busMemberName(name, c->signal, member, sizeof member)) {
+            member[0] = 0;
+            result = msgDataCorruption;
+        }
+        if (member[0]) {
+            if (int rc = f->printf(" %s\n", member)) return rc;
+        }
+    }
+    if (result) {
+        char extra[256];
+        std::snprintf(extra, sizeof extra, "junction connecting %s, id %lu\n", name ? name : "", id);
+        reportMessage(static_cast<unsigned>(result), extra);
+    }
+    return result;
+}
 
 // --- marker and view point ----------------------------------------------------------------------
 
@@ -314,8 +707,14 @@ schitem* marker::clone() {
     return madeBy<marker>([&](marker& m) { return m.copyMarkerFrom(nullptr, *this); });
 }
 
-char* marker::read(zfile*, char*, int, int*) { return nullptr; }
-int marker::write(zfile*, int) { return 0; }
+char* marker::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    char* next = readAttributeLines(f, line, size, message);
+    if (symbol) recomputePinPositions();
+    return next;
+}
+
+int marker::write(zfile* f, int) { return writeCommonRecord(f, "part "); }
 
 int marker::linkIntoList(page* pg) {
     if (pg) pg->markers.append(this);
@@ -372,8 +771,12 @@ schitem* annotation::clone() {
     return a;
 }
 
-char* annotation::read(zfile*, char*, int, int*) { return nullptr; }
-int annotation::write(zfile*, int) { return 0; }
+char* annotation::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    return readAttributeLines(f, line, size, message);
+}
+
+int annotation::write(zfile* f, int) { return writeCommonRecord(f, "part "); }
 
 int annotation::linkIntoList(page* pg) {
     if (pg) pg->annotations.append(this);

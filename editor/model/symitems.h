@@ -6,9 +6,31 @@
 #pragma once
 
 #include "editor/model/pagelists.h"
+#include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
-class pindef;  // a symbol's pin definition (libraries)
+class pindef;
+
+// Message numbers of the symbol-drawn items.
+constexpr int msgInvalidFormat = 2801;         // "Invalid format "
+constexpr int msgDataCorruption = 2805;        // "Internal data corruption, "
+constexpr int msgInvalidPartFormat = 2815;     // "Invalid part format"
+constexpr int msgNoSymbolDefinition = 2858;    // "No symbol definition for this part!"
+constexpr int msgBadPinOffset = 2860;          // "Internal error: bad pin offset in junction!"
+constexpr int msgPortWidth = 2837;             // "Port is different width than connected bus or pin"
+constexpr int msgUnlabeledPort = 2908;         // "Unlabeled port."
+constexpr int msgLabelSpaces = 2890;           // "Labels should not have spaces"
+
+// The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
+struct symbolHeadLine {
+    unsigned long id = 0;
+    char symbolName[101] = {};
+    int x = 0;
+    int y = 0;
+    char orientation[101] = {};  // empty when the token is missing
+};
+// Parses the head line with bounded tokens; 0, or 2815 when a field is missing or too long.
+int parseSymbolHeadLine(const char* line, symbolHeadLine* out);
 
 // One placed pin: its definition, its page position, its package pin number and its attributes.
 class pinInstance {
@@ -22,6 +44,12 @@ public:
     pinInstance(const pinInstance&) = delete;
     pinInstance& operator=(const pinInstance&) = delete;
     ~pinInstance();
+    // Points the record at a pin definition and takes copies of its instance attributes (all but
+    // PIN, ERC and FLOAT).
+    void init(pindef* definition);
+    // The definition's name, "" without one.
+    const char* pinName() const;
+    // Keeps the text unless it equals the current one without regard to case; null clears it.
     void setPinNumber(const char* number);
     attrList* attributeList();  // made on first use
 };
@@ -37,6 +65,18 @@ public:
     basepart() = default;
     ~basepart() override;
     void setSymbolName(const char* name);
+    // Sets the definition and recomputes the box; with `fresh`, takes the symbol's default
+    // attributes as a shared leading run and derives PART from the symbol name.
+    void setSymbol(symdef* definition, int fresh);
+    void recomputeBox();
+    // PART = the symbol name, without the SOURCE value it ends with (7400TI with SOURCE TI gives
+    // 7400), as an own attribute; nothing without a PART attribute.
+    void derivePartAttribute();
+    // "<keyword>id name x y o" and the attribute lines; 2858 without a symbol, 1213 / 1208 / 1205
+    // for a symbol name that would not read back (nothing written then), or a file error.
+    int writeCommonRecord(zfile* f, const char* keyword);
+    // Reads the 'a' lines after a head line (which `line` holds); the next record's line or null.
+    char* readAttributeLines(zfile* f, char* line, int size, int* message);
     const char* getSymbolName() const { return symbolName ? symbolName : ""; }
     // Copies the basepart fields (symbol, placement) of another symbol-drawn item.
     void copyPlacement(const basepart& source);
@@ -71,6 +111,27 @@ public:
     const jnlist* junctionsConst() const override { return &pinJunctions; }
     int addJunction(junction* j) override;
     int isConnector() override { return 0; }
+    // Builds the pin records from the symbol (when missing) and places every pin for the anchor,
+    // angle and mirror.
+    void recomputePinPositions();
+    // The first visible pin at the point and its index; null when none.
+    pinInstance* findPinAtPoint(point p, int* index);
+    // 1 when one of the item's junctions lies at the point and joins it to the item of that id.
+    int hasJunctionAt(const schitem* other, point p) const;
+    // The number of signals meeting at a pin (at least 1).
+    int getPinMultiplicity(int pin) const;
+    // Joins every visible pin of this item to a pin of `other` lying at the same point; 1 when a
+    // junction was made. A pin already joined there is left as it is.
+    int connectPinsTo(epart* other, page* pg);
+    int addPinJunctionByName(junction* j, const char* pinName);
+    int pinIndexOfName(const char* name) override;
+    pinInstance* pinInstanceOfName(const char* name) override;
+    char* signalName(int pin, int* isPin) override;
+    char* pinDisplayName(int pin, char* buf, int size) override;
+    int findJunction(junction* j, point* p) override;
+    int connectedItem(junction* j, bool refreshDots, page* pg) override;
+    int writeJunctionSide(zfile* f, jconnArray* conns) override;
+    int moveBy(point delta) override;
     const pinInstance* pinInstanceConst(int pin) const override;
     pinInstance* pinInstanceAt(int pin) override;
     void collectForRejoin(list2p* items) override;
@@ -120,6 +181,16 @@ public:
     page* onPage = nullptr;
 
     port() = default;
+    int isHierPort() const { return symbol && symbol->typeLetter() == 'h'; }
+    int isGlobalPort() const { return symbol && symbol->typeLetter() == 'g'; }
+    int isOffPage() const { return symbol && symbol->typeLetter() == 'o'; }
+    // The netlist-safe net name: brackets dropped, ':' and ".." to '-', ',' to '_'; with a width,
+    // the largest signal count at the port's pin.
+    char* getNetName(char* buf, int size, int* width);
+    // 0, or 2908, 2801, 2837, 2890.
+    int checkLabel(const char* label, page* pg);
+    char* signalName(int pin, int* isPin) override;
+    int writeJunctionSide(zfile* f, jconnArray* conns) override;
     int addToPage(page* pg, int flag) override;
     int removeFromPage(page* pg, int flag) override;
     schitem* clone() override;

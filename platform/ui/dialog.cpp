@@ -256,14 +256,33 @@ RECT toPixels(const DialogUnits& u, SIZE base) {
     return r;
 }
 
+// The faces that mean "the system's dialog font" in a template.
+bool isSystemDialogFace(const std::string& face) {
+    for (const char* f : {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif", "System"}) {
+        if (plat::equalNoCase(face, f)) return true;
+    }
+    return false;
+}
+
 HFONT templateFont(const DialogTemplate& tpl, bool& owns) {
     owns = false;
     if (tpl.fontFace.empty() || tpl.pointSize <= 0) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    HDC screen = plat::gfx::createScreenDC();
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    DeleteDC(screen);
-    HFONT f = CreateFont(-mulDiv(tpl.pointSize, dpi > 0 ? dpi : 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                         DEFAULT_CHARSET, 0, 0, 0, DEFAULT_PITCH | FF_DONTCARE, tpl.fontFace.c_str());
+    // On screen the template's font is the one the toolkit draws the native controls with, at its
+    // text scale, so that every control's text fits the room its dialog units give it.
+    const ScreenDialogFont screenFont = screenDialogFont();
+    std::string face = tpl.fontFace;
+    int height = 0;
+    if (!screenFont.face.empty()) {
+        if (isSystemDialogFace(face)) face = screenFont.face;
+        height = -std::max(1, mulDiv(tpl.pointSize, screenFont.emPixels, 8));
+    } else {
+        HDC screen = plat::gfx::createScreenDC();
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        DeleteDC(screen);
+        height = -mulDiv(tpl.pointSize, dpi > 0 ? dpi : 96, 72);
+    }
+    HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                         DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (!f) return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     owns = true;
     return f;

@@ -16,6 +16,7 @@ struct PaintState {
     int screenWidth = 1920;
     int screenHeight = 1080;
     int dpi = 96;
+    ui::ScreenDialogFont dialogFont;
 };
 
 PaintState& ps() {
@@ -91,6 +92,7 @@ void resetPaint() {
         if (b) DeleteObject(b);
         b = 0;
     }
+    s.dialogFont = {};
 }
 
 }  // namespace ui::detail
@@ -131,6 +133,12 @@ void setScreenMetrics(int width, int height, int dpi) {
     s.dpi = dpi;
     plat::gfx::setScreenMetrics(width, height, dpi);
 }
+
+void setScreenDialogFont(const std::string& face, int emPixels) {
+    ps().dialogFont = face.empty() || emPixels <= 0 ? ScreenDialogFont{} : ScreenDialogFont{face, emPixels};
+}
+
+ScreenDialogFont screenDialogFont() { return ps().dialogFont; }
 
 }  // namespace ui
 

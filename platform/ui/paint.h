@@ -7,6 +7,8 @@
 #include "platform/gfx/gdi.h"
 #include "platform/ui/controls.h"
 
+#include <string>
+
 namespace plat::gfx {
 class ScreenBuffer;
 }
@@ -126,6 +128,19 @@ namespace ui {
 // The screen as the presentation backend reports it (default 1920 x 1080 at 96 dpi); also sets
 // the drawing layer's screen metrics.
 void setScreenMetrics(int width, int height, int dpi);
+
+// The font the screen draws dialog text with (the toolkit's own font at its text scale), which
+// dialog units are then taken from, so that a dialog grows with its text: `face` at `emPixels`
+// (the em height in pixels) stands for a template's 8-point "MS Shell Dlg". A template naming one
+// of the system's dialog faces gets this face at a size scaled from 8 points alike; other faces
+// keep their name at the same scale. An empty face (the default, and headless) leaves templates'
+// fonts as they name them, at the screen's dpi.
+void setScreenDialogFont(const std::string& face, int emPixels);
+struct ScreenDialogFont {
+    std::string face;
+    int emPixels = 0;
+};
+ScreenDialogFont screenDialogFont();
 
 // The buffer a window paints into (made on first use, sized to the window's client area); null for
 // a dead window. The presentation backend reads its pixels; tests may too.

@@ -349,20 +349,40 @@ namespace wxui {
 
 using detail::ls;
 
+namespace {
+
+std::string programName(char** argv) {
+    std::string n = argv && argv[0] ? argv[0] : "program";
+    const std::size_t slash = n.rfind('/');
+    return slash == std::string::npos ? n : n.substr(slash + 1);
+}
+
+}  // namespace
+
 bool start(int& argc, char** argv) {
     auto& s = ls();
     if (s.started) return true;
     s.showCommand = plat::takeStartupShowCommand();
-    const char* forced = std::getenv("KELBOR_UI_BACKEND");
-    if (chooseBackend() != BackendKind::screen) return false;
+    if (chooseBackend() != BackendKind::screen) return true;  // headless, as asked for
+    std::string problem;
+    if (!detail::displayReachable(problem)) {
+        std::fprintf(stderr, "%s: %s\n", programName(argv).c_str(), problem.c_str());
+        return false;
+    }
     wxSetAssertHandler(detail::assertHandler);
     wxApp::SetInstance(new detail::App);
-    if (!wxEntryStart(argc, argv)) {
-        if (forced && *forced) std::fprintf(stderr, "The screen could not be opened; running without windows.\n");
+    // The toolkit's own complaint about the display would come before ours; it is said once, here.
+    wxLog::EnableLogging(false);
+    const bool entered = wxEntryStart(argc, argv);
+    detail::releaseDisplayProbe();
+    wxLog::EnableLogging(true);
+    if (!entered) {
+        std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());
         return false;
     }
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
+        std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());
         return false;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -372,10 +392,9 @@ bool start(int& argc, char** argv) {
     s.quitting = false;
     s.timer = std::make_unique<detail::QueueTimer>();
 
-    const wxSize screen = wxGetDisplaySize();
-    const wxSize ppi = wxGetDisplayPPI();
-    ui::setScreenMetrics(screen.GetWidth(), screen.GetHeight(), ppi.GetHeight() > 0 ? ppi.GetHeight() : 96);
+    detail::takeScreenMetrics();
     detail::followTheme();
+    detail::applyProgramIcon();
 
     ui::setBackend(&detail::screenBackend());
     plat::setQueueWakeup([] { detail::wakeup(); });
@@ -414,6 +433,7 @@ void stop() {
     if (s.screenSource) plat::removeWaitSource(s.screenSource);
     s.screenSource = 0;
     ui::setBackend(nullptr);
+    ui::setScreenDialogFont(std::string(), 0);
     detail::destroyAllMirrors();
     if (IsWindow(s.actionWindow)) DestroyWindow(s.actionWindow);
     s.actionWindow = 0;
@@ -428,6 +448,14 @@ bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeSc
 
 bool saveScreenshot(const std::string& path, HWND hwnd) {
     return ls().started && detail::saveScreenshot(path, hwnd);
+}
+
+bool nativeTextFits(HWND hwnd, std::string& detail) {
+    if (!ls().started) {
+        detail = "not shown";
+        return false;
+    }
+    return detail::nativeTextFits(hwnd, detail);
 }
 
 }  // namespace wxui

@@ -23,6 +23,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/paint.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -265,6 +266,25 @@ void replaceLikeTyping(HWND edit, const std::string& wanted) {
     SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(middle.c_str()));
 }
 
+// Whether every character of a native text has a Windows-1252 byte, so that the ui layer can keep
+// the text as it shows.
+bool fitsCodePage(const wxString& text) {
+    for (wxUniChar c : text) {
+        if (plat::cp1252OfUnicode(static_cast<char32_t>(c.GetValue())) < 0) return false;
+    }
+    return true;
+}
+
+// A character the ui layer cannot keep (outside Windows-1252) is refused where it was typed or
+// pasted: a beep, and the field goes back to the text it had, so that it never shows something
+// other than what is stored.
+bool refuseForeignText(Mirror& m, const wxString& text) {
+    if (fitsCodePage(text)) return false;
+    wxBell();
+    markDirty(m.hwnd);
+    return true;
+}
+
 void editFromNative(HWND hwnd) {
     Mirror* m = find(hwnd);
     if (!m || m->kind != Kind::edit || !inputAllowed(hwnd)) {
@@ -272,6 +292,7 @@ void editFromNative(HWND hwnd) {
         return;
     }
     auto* t = static_cast<wxTextCtrl*>(m->window);
+    if (refuseForeignText(*m, t->GetValue())) return;
     const bool multi = (styleOf(hwnd) & ES_MULTILINE) != 0;
     std::string wanted = fromWx(t->GetValue());
     if (multi) wanted = fromNativeLines(wanted);
@@ -346,6 +367,7 @@ void comboTextFromNative(HWND hwnd) {
         markDirty(hwnd);
         return;
     }
+    if (refuseForeignText(*m, cb->GetValue())) return;
     const std::string wanted = fromWx(cb->GetValue());
     if (HWND edit = GetDlgItem(hwnd, ID_COMBO_EDIT)) {
         replaceLikeTyping(edit, wanted);
@@ -542,7 +564,11 @@ private:
         if (c == WXK_NONE || c < 0x80) return;
         const std::string b = cp1252FromUtf8(wxString(c).utf8_str().data());
         HWND target = keyTarget(hwnd_);
-        if (b.size() != 1 || b[0] == '?' || !inputAllowed(target)) return;
+        if (!inputAllowed(target)) return;
+        if (b.size() != 1 || b[0] == '?') {
+            wxBell();  // no Windows-1252 byte: refused, as a field refuses it
+            return;
+        }
         PostMessage(target, WM_CHAR, static_cast<unsigned char>(b[0]), 1);
     }
 
@@ -607,8 +633,12 @@ bool navigationKey(UINT vk, Kind focusKind, const wxKeyEvent& e) {
 // whatever native control has the focus, so that IsDialogMessage decides what they do.
 class Frame : public wxFrame {
 public:
-    Frame(wxWindow* parent, HWND hwnd, const wxString& title, long style)
-        : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style), hwnd_(hwnd) {
+    // A dialog is typed as one for the window manager (kept above its owner, no minimise or
+    // maximise), like the toolkit's own dialogs.
+    Frame(wxWindow* parent, HWND hwnd, const wxString& title, long style, bool dialog) : hwnd_(hwnd) {
+        if (dialog) SetExtraStyle(GetExtraStyle() | wxTOPLEVEL_EX_DIALOG);
+        Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style);
+        applyProgramIcon(this);
         Bind(wxEVT_CLOSE_WINDOW, &Frame::onClose, this);
         Bind(wxEVT_SIZE, &Frame::onGeometry, this);
         Bind(wxEVT_MOVE, &Frame::onMove, this);
@@ -964,7 +994,7 @@ void syncNative(Mirror& m) {
         const std::string shown = multi ? toNativeLines(ours) : ours;
         DWORD a = 0, b = 0;
         SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
-        const bool textChanged = fromWx(t->GetValue()) != shown;
+        const bool textChanged = t->GetValue() != toWx(shown);
         if (textChanged) t->ChangeValue(toWx(shown));
         if (textChanged || a != m.selStart || b != m.selEnd) {
             t->SetSelection(nativePos(ours, a, multi), nativePos(ours, b, multi));
@@ -1100,8 +1130,10 @@ Mirror* ensureMirror(HWND hwnd) {
         Mirror* om = owner ? find(owner) : nullptr;
         wxWindow* ownerFrame = om ? om->frame : nullptr;
         m->kind = Kind::frame;
+        const bool dialog = ui::isDialog(hwnd) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
         m->frame = new Frame(ownerFrame, hwnd, toWx(textOf(hwnd)),
-                             frameStyle(style, static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)), ownerFrame != nullptr));
+                             frameStyle(style, static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE)), ownerFrame != nullptr),
+                             dialog);
         m->scrollBars = (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
         RECT r;
         GetWindowRect(hwnd, &r);
@@ -1385,6 +1417,50 @@ bool nativeScreenRect(HWND hwnd, RECT& rect) {
     const wxRect r = m->window->GetScreenRect();
     rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
     return true;
+}
+
+bool nativeTextFits(HWND hwnd, std::string& detail) {
+    Mirror* m = find(hwnd);
+    if (!m || !m->window || m->kind == Kind::canvas || m->kind == Kind::frame || !m->window->IsShownOnScreen()) {
+        detail = "not shown";
+        return false;
+    }
+    wxWindow* w = m->window;
+    const wxSize has = w->GetSize();
+    const int lineHeight = w->GetCharHeight();
+    wxSize needs(0, lineHeight);
+    int shown = -1, items = -1;
+    switch (m->kind) {
+    case Kind::label: {
+        // The text itself, line by line as it shows (a wrapping label holds its line breaks).
+        int lines = 0;
+        for (const wxString& line : wxSplit(static_cast<wxStaticText*>(w)->GetLabelText(), '\n', '\0')) {
+            needs.x = std::max(needs.x, w->GetTextExtent(line).x);
+            ++lines;
+        }
+        needs.y = std::max(lines, 1) * lineHeight;
+        break;
+    }
+    case Kind::button:
+    case Kind::check:
+    case Kind::radio:
+        // The toolkit's least width shows the label (and the box) whole; the height is the text's,
+        // since the toolkit's roomy padding is not what the user reads.
+        needs.x = w->GetBestSize().x;
+        break;
+    case Kind::group: needs.x = w->GetTextExtent(static_cast<wxStaticBox*>(w)->GetLabelText()).x; break;
+    case Kind::list: {
+        auto* lb = static_cast<wxListBox*>(w);
+        items = static_cast<int>(lb->GetCount());
+        shown = lb->GetCountPerPage();
+        break;
+    }
+    default: break;
+    }
+    detail = "needs " + std::to_string(needs.x) + "x" + std::to_string(needs.y) + ", has " + std::to_string(has.x) +
+             "x" + std::to_string(has.y);
+    if (items >= 0) detail += ", shows " + std::to_string(shown) + " of " + std::to_string(items) + " items";
+    return needs.x <= has.x && needs.y <= has.y && (items < 0 || shown >= items);
 }
 
 bool saveScreenshot(const std::string& path, HWND hwnd) {

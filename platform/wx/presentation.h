@@ -6,7 +6,7 @@
 // A program runs under it like this:
 //
 //     int main(int argc, char** argv) {
-//         wxui::start(argc, argv);                  // the screen, when there is one
+//         if (!wxui::start(argc, argv)) return 1;   // the display could not be opened (said so)
 //         ... register resources, create the main window,
 //         ShowWindow(main, wxui::startupShowCommand(SW_SHOWNORMAL));
 //         const int code = wxui::runMessageLoop();  // until WM_QUIT
@@ -20,23 +20,40 @@
 
 #include "platform/base/types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace wxui {
 
-// Which backend a program gets. KELBOR_UI_BACKEND forces one ("wx" or "headless", without regard to
-// case); otherwise the screen is used when DISPLAY (or WAYLAND_DISPLAY) names one, and the headless
-// layer when neither is set. Any other value of the variable is ignored.
+// Which backend a program gets: the headless layer only when KELBOR_UI_BACKEND asks for it
+// ("headless", without regard to case); otherwise the screen, whatever DISPLAY says (a program
+// that cannot open its display says so and ends rather than wait unseen for input that never
+// comes). Any other value of the variable is ignored.
 enum class BackendKind { headless, screen };
-BackendKind chooseBackend(const char* forced, const char* display, const char* waylandDisplay);
+BackendKind chooseBackend(const char* forced);
 BackendKind chooseBackend();  // from this process's environment
 
 // Reads the start-up show command (plat::takeStartupShowCommand) and, when the screen is chosen,
-// starts the toolkit and installs the backend. True when windows now show on screen; false leaves
-// the headless layer in place (with a message on standard error when the screen was asked for
-// and could not be opened).
+// starts the toolkit and installs the backend. False when the screen was chosen and the display
+// cannot be opened: a message naming it is on standard error and the program should end with
+// exit code 1. True otherwise: on screen, or headless because that was asked for (started() tells
+// which).
 bool start(int& argc, char** argv);
 bool started();
+
+// The program's own icon for its windows (the title bar, the task switcher), in place of the
+// toolkit's generic one. Either an image file (PNG) or pixels (0xAARRGGBB, row by row, top row
+// first); several sizes may be given by calling again with another size. May be called before
+// start(); windows already on screen take it at once. False when the file cannot be read or the
+// pixels do not make a picture.
+bool setProgramIcon(const std::string& imagePath);
+bool setProgramIcon(int width, int height, const std::uint32_t* argb);
+
+// Whether a native control shows its whole text at the size the ui layer gave it (a label's or
+// button's text, a check box with its box, every item of a list, a field's line). `detail` says
+// what was measured ("needs 120x18, has 90x21"). False (detail "not shown") when the window has no
+// native control on screen.
+bool nativeTextFits(HWND hwnd, std::string& detail);
 // The show command the program was started with; `fallback` when it was SW_SHOWDEFAULT.
 int startupShowCommand(int fallback);
 

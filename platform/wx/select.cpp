@@ -7,15 +7,10 @@
 
 namespace wxui {
 
-BackendKind chooseBackend(const char* forced, const char* display, const char* waylandDisplay) {
-    if (forced && plat::equalNoCase(forced, "wx")) return BackendKind::screen;
-    if (forced && plat::equalNoCase(forced, "headless")) return BackendKind::headless;
-    const bool haveDisplay = (display && *display) || (waylandDisplay && *waylandDisplay);
-    return haveDisplay ? BackendKind::screen : BackendKind::headless;
+BackendKind chooseBackend(const char* forced) {
+    return forced && plat::equalNoCase(forced, "headless") ? BackendKind::headless : BackendKind::screen;
 }
 
-BackendKind chooseBackend() {
-    return chooseBackend(std::getenv("KELBOR_UI_BACKEND"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-}
+BackendKind chooseBackend() { return chooseBackend(std::getenv("KELBOR_UI_BACKEND")); }
 
 }  // namespace wxui

@@ -12,6 +12,7 @@
 class wxString;
 class wxWindow;
 class wxFrame;
+class wxTopLevelWindow;
 
 namespace wxui::detail {
 
@@ -40,6 +41,7 @@ void destroyAllMirrors();
 wxWindow* nativeOwner(HWND hwnd);
 bool nativeScreenRect(HWND hwnd, RECT& rect);
 bool saveScreenshot(const std::string& path, HWND hwnd);
+bool nativeTextFits(HWND hwnd, std::string& detail);
 
 // The native frame of a top-level window and the canvas of any mirrored window (null when none).
 wxFrame* nativeFrame(HWND hwnd);
@@ -60,6 +62,20 @@ std::string toolTipAt(HWND bar, int x, int y);
 
 // The X server connection's descriptor (-1 when the screen is not an X server). (xdisplay.cpp)
 int screenConnectionFd();
+// Whether the display the toolkit would open answers; `problem` says why not ("cannot open
+// display \":77\""). A Wayland display is left for the toolkit to try. (xdisplay.cpp)
+// The display answered: its connection is held until releaseDisplayProbe(), called once the
+// toolkit has connected (or failed to).
+bool displayReachable(std::string& problem);
+void releaseDisplayProbe();
+
+// ---- The screen's font, scale and the program's icon (screen.cpp) ----------------------------------
+// Tells the ui layer the screen's size, its text scale and the font the toolkit draws dialog text
+// with, all in the toolkit's (logical) pixels, so that a HiDPI scale is applied once, by the toolkit.
+void takeScreenMetrics();
+// The program's icon on every native top-level window, and on one just made.
+void applyProgramIcon();
+void applyProgramIcon(wxTopLevelWindow* window);
 
 // ---- Keys (keys.cpp) ----------------------------------------------------------------------------
 // The virtual key (Windows value) of a toolkit key code; 0 when there is none.

@@ -1,17 +1,24 @@
-// Feeds arbitrary text to the readers of attribute, instance-attribute and text records, as a page
-// reader meets them, then checks that what was read writes back the same way twice: a second
-// read of the written records must give the same file again.
+// Feeds arbitrary text to the readers of attribute, instance-attribute and text records, pin
+// records ('p' with their attribute lines), junction records ('j' with their side lines) and the
+// head lines of part and port records with their attribute lines, as a page or symbol reader
+// meets them, then checks that what was read writes back the same way twice: a second read of the
+// written records must give the same file again.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
+#include "editor/model/junction.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symdef.h"
+#include "editor/model/symitems.h"
 #include "editor/model/text.h"
 
 namespace {
@@ -39,10 +46,26 @@ std::string getFile(const std::string& path) {
     return bytes;
 }
 
+// A symbol without pins or defaults, so that parts and ports can be written.
+class fuzzSymbol : public symdef {
+public:
+    int typeLetter() const override { return 'p'; }
+    point origin() const override { return point{}; }
+    const pindefArray* pinArray() const override { return nullptr; }
+    const attrList* defaultAttributes() const override { return nullptr; }
+    void placedBox(box* out, point anchor, int, int) const override {
+        if (out) *out = box{anchor.x, anchor.y, anchor.x, anchor.y};
+    }
+};
+fuzzSymbol theSymbol;
+
 struct records {
     attrList attributes;
     attrList instances;
     std::vector<std::unique_ptr<text>> texts;
+    std::vector<std::unique_ptr<pindef>> pins;
+    std::vector<std::unique_ptr<junction>> junctions;
+    std::vector<std::unique_ptr<basepart>> items;
 
     ~records() {
         attributes.deleteAll(0);
@@ -72,6 +95,35 @@ void readAll(const std::string& path, records& out) {
                                             : t->readLegacyRecord(&in, line, sizeof line, &status);
             out.texts.push_back(std::move(t));
             current = more ? line : nullptr;
+        } else if (skipRecordLetter(line, 'p')) {
+            auto pin = std::make_unique<pindef>("", 'n', nullptr);
+            int status = 0;
+            current = pin->read(&in, line, sizeof line, &status);
+            if (status == 0) out.pins.push_back(std::move(pin));
+            if (!current && status) current = in.readLine(line, sizeof line, &err);
+        } else if (skipRecordLetter(line, 'j')) {
+            auto j = std::make_unique<junction>();
+            int status = 0;
+            current = j->read(&in, line, sizeof line, &status);
+            out.junctions.push_back(std::move(j));
+            if (!current && status) current = in.readLine(line, sizeof line, &err);
+        } else if (std::strncmp(line, "part ", 5) == 0 || std::strncmp(line, "port ", 5) == 0) {
+            symbolHeadLine head;
+            if (parseSymbolHeadLine(line, &head) != 0) {
+                current = in.readLine(line, sizeof line, &err);
+                continue;
+            }
+            std::unique_ptr<basepart> item;
+            if (line[1] == 'o') item = std::make_unique<port>();
+            else item = std::make_unique<part>();
+            item->itemId = static_cast<std::uint32_t>(head.id);
+            item->setSymbolName(head.symbolName);
+            item->setOrientationLetter(head.orientation[0]);
+            item->anchor = point{head.x, head.y};
+            item->setSymbol(&theSymbol, 0);
+            int status = 0;
+            current = item->read(&in, line, sizeof line, &status);
+            out.items.push_back(std::move(item));
         } else {
             current = in.readLine(line, sizeof line, &err);
         }
@@ -84,6 +136,13 @@ std::string writeAll(records& r, const std::string& path) {
         r.attributes.write(&out, 0);
         writeTargetAttributes(&r.instances, &out, 0);
         for (auto& t : r.texts) t->writeRecord(&out);
+        for (auto& p : r.pins) p->write(&out);
+        // A junction as read names its items only by id: it cannot be written until relinked,
+        // and must then write nothing at all.
+        for (auto& j : r.junctions) {
+            if (j->write(&out, 0) == 0) std::abort();
+        }
+        for (auto& item : r.items) item->write(&out, 0);
         out.close();
     }
     return getFile(path);

@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include "platform/ui/help.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/tests/uitest.h"
 
@@ -89,6 +90,50 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnits) {
     EXPECT_EQ(IDCANCEL, runEdit());
     EXPECT_NE(0u, seen);
     EXPECT_FALSE(IsWindow(seen));
+}
+
+// On screen the backend names the font the toolkit draws with; the dialog takes its units from it,
+// so a larger text scale gives a larger dialog, and a template's size in points scales alike.
+TEST_F(DialogTest, DialogUnitsFollowTheScreensDialogFont) {
+    auto unitsAndFont = [&](LOGFONT& lf) {
+        SIZE units{};
+        ui::ScriptedResponder r;
+        r.onDialog("dlgedit1").call([&](HWND dlg) {
+            RECT u{0, 0, 4, 8};
+            MapDialogRect(dlg, &u);
+            units = SIZE{u.right, u.bottom};
+            lf = LOGFONT{};
+            GetObject(static_cast<HFONT>(SendMessage(dlg, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+        }).press(IDCANCEL);
+        runEdit();
+        return units;
+    };
+    LOGFONT lf;
+    const SIZE plain = unitsAndFont(lf);
+    EXPECT_EQ(-11, lf.lfHeight) << "8 points at 96 dpi";
+
+    ui::setScreenDialogFont("DejaVu Sans", 11);
+    const SIZE same = unitsAndFont(lf);
+    EXPECT_STREQ("DejaVu Sans", lf.lfFaceName);
+    EXPECT_EQ(plain.cx, same.cx);
+    EXPECT_EQ(plain.cy, same.cy);
+
+    ui::setScreenDialogFont("DejaVu Sans", 22);  // text at twice the size
+    const SIZE large = unitsAndFont(lf);
+    EXPECT_EQ(-22, lf.lfHeight);
+    EXPECT_NEAR(2.0 * plain.cx, large.cx, 1.5);
+    EXPECT_NEAR(2.0 * plain.cy, large.cy, 1.5);
+
+    ui::DialogTemplate big = editTemplate();
+    big.pointSize = 12;  // 12 points: one and a half times the screen's 8
+    ui::registerDialog(big);
+    unitsAndFont(lf);
+    EXPECT_EQ(-33, lf.lfHeight);
+
+    ui::setScreenDialogFont("", 0);  // headless again: the template's own font
+    ui::registerDialog(editTemplate());
+    unitsAndFont(lf);
+    EXPECT_EQ(-11, lf.lfHeight);
 }
 
 TEST_F(DialogTest, ModalRunTypesPressesAndReturnsInWin32Order) {

@@ -14,12 +14,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +46,54 @@ std::vector<std::string> readLines(const std::string& path) {
     return lines;
 }
 
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+// Runs a helper program (xdotool, xprop) and returns what it wrote on standard output; bounded.
+std::string outputOf(const std::vector<std::string>& args, const std::string& scratch) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) ::dup2(fd, 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid < 0) return std::string();
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return readAll(scratch);
+}
+
+// The leak checker of a sanitised build lists the suppressions it used when a program ends; that
+// list is not the program speaking, so it is turned off for the programs these tests start.
+std::string quietLeakSummary() {
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    return std::string("LSAN_OPTIONS=") + (lsan && *lsan ? std::string(lsan) + ":" : std::string()) +
+           "print_suppressions=0";
+}
+
+// Where screenshots of the on-screen tests are kept for people to look at: the build folder.
+std::string keptShot(const std::string& name) {
+    const std::string dir = std::string(SUITE_BIN_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name + ".png";
+}
+
 struct Place {
     int x = 0, y = 0, w = 0, h = 0;
     int cx() const { return x + w / 2; }
@@ -60,6 +111,7 @@ protected:
         dir = sandbox.path();
         logPath = dir + "/log.txt";
         shotPath = dir + "/screen.png";
+        errPath = dir + "/errors.txt";
     }
 
     void TearDown() override {
@@ -69,12 +121,33 @@ protected:
         }
     }
 
-    void startProgram() {
+    void startProgram(std::vector<std::string> environment = {}) {
         plat::StartOptions o;
-        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--log", logPath, "--screenshot", shotPath};
+        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--log", logPath, "--screenshot", shotPath,
+                       "--errors", errPath};
         // No accessibility bus: there is none on a virtual screen, and looking for it only delays.
-        o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+        o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", quietLeakSummary()};
+        o.environment.insert(o.environment.end(), environment.begin(), environment.end());
         ASSERT_EQ(program.start(o), 0);
+    }
+
+    // The toolkit (GTK, GLib, wxWidgets) says nothing on standard error: a warning or a critical
+    // there is a fault of ours.
+    void expectQuietStandardError() {
+        EXPECT_EQ(readAll(errPath), "") << "the program wrote on standard error";
+    }
+
+    // What xprop says of the showcase's dialog window.
+    std::string dialogProperties() {
+        const std::string ids = outputOf({"xdotool", "search", "--name", "^Showcase Settings$"}, dir + "/ids.txt");
+        std::istringstream in(ids);
+        std::string out;
+        for (std::string id; in >> id;) {
+            out += outputOf({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS",
+                             "_NET_WM_ICON"},
+                            dir + "/props.txt");
+        }
+        return out;
     }
 
     // Waits (bounded) until the log has a line starting with `prefix`; the line, or "" on time-out.
@@ -124,7 +197,7 @@ protected:
         xdotool({"click", "1"});
     }
 
-    std::string dir, logPath, shotPath;
+    std::string dir, logPath, shotPath, errPath;
     std::unique_ptr<screentest::ScreenLock> screenLock;
     plat::Process program;
 };
@@ -173,6 +246,153 @@ TEST_F(ShowcaseOnScreen, DialogAndPaintedWindowTakeClicksAndTyping) {
     EXPECT_GT(shot.width, 400);
     EXPECT_GT(shot.height, 300);
     EXPECT_GE(shot.distinctColours, 16u) << "the screenshot is blank";
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase"), std::filesystem::copy_options::overwrite_existing);
+    expectQuietStandardError();
+}
+
+// The dialog is a dialog to the window manager: typed so, kept above its owner, with no minimise
+// or maximise function; every window shows the program's own 32 x 32 icon.
+TEST_F(ShowcaseOnScreen, DialogIsTypedAsOneAndShowsTheProgramsIcon) {
+    if (!onPath("xprop")) GTEST_SKIP() << "xprop is not installed (scripts/deps.sh installs it)";
+    startProgram();
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    const std::string props = dialogProperties();
+    EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << props;
+    EXPECT_NE(props.find("WM_TRANSIENT_FOR(WINDOW): window id #"), std::string::npos) << props;
+    // The window manager's hints: flags 0x3 (functions, decorations); the functions leave out
+    // minimise (0x8) and maximise (0x10).
+    const std::size_t hints = props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ");
+    ASSERT_NE(hints, std::string::npos) << props;
+    std::istringstream in(props.substr(hints + 35));
+    std::string flags, functions;
+    std::getline(in, flags, ',');
+    in >> functions;
+    const unsigned long f = std::stoul(functions, nullptr, 16);
+    EXPECT_EQ(f & 0x18, 0u) << props;
+    EXPECT_NE(props.find("Icon (32 x 32)"), std::string::npos) << "not the program's icon: " << props;
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
+// "10Ω" typed into the name field: the field cannot keep Ω (the text is Windows-1252), so the
+// character is refused where it is typed, and what the dialog stores is what the field shows.
+TEST_F(ShowcaseOnScreen, CharacterOutsideTheCodePageIsRefusedWhereItIsTyped) {
+    if (!onPath("xclip")) GTEST_SKIP() << "xclip is not installed (scripts/deps.sh installs it)";
+    startProgram();
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    auto at = places();
+    ASSERT_TRUE(at.count("301"));
+    click(at["301"]);
+    xdotool({"type", "--delay", "80", "10\u03A9"});
+    xdotool({"type", "--delay", "80", "k"});
+    click(at["501"]);
+    EXPECT_EQ(waitForLine("apply "), "apply name=10k grid=0 layer=0");
+    // The field shows what is stored: copied from the field itself, through the desktop's clipboard.
+    click(at["301"]);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"key", "ctrl+c"});
+    std::string shown;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end && shown != "10k") {
+        shown = outputOf({"xclip", "-o", "-selection", "clipboard"}, dir + "/clip.txt");
+        if (shown != "10k") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(shown, "10k");
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
+// Larger text (GDK_DPI_SCALE) and a HiDPI screen (GDK_SCALE): every control's text fits the size
+// its dialog units give it, and the dialog, measured in the screen's own pixels, fits the screen.
+struct Scale {
+    const char* name;
+    const char* variable;
+};
+
+void PrintTo(const Scale& s, std::ostream* os) { *os << s.variable; }
+
+class ScaledShowcase : public ShowcaseOnScreen, public ::testing::WithParamInterface<Scale> {};
+
+TEST_P(ScaledShowcase, EveryTextFitsAndTheDialogFitsTheScreen) {
+    startProgram({GetParam().variable});
+    ASSERT_FALSE(waitForLine("dialog ready").empty())
+        << "the dialog never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    int fits = 0;
+    for (const std::string& l : readLines(logPath)) {
+        if (l.rfind("fits ", 0) != 0) continue;
+        ++fits;
+        EXPECT_NE(l.find(" yes "), std::string::npos) << l;
+    }
+    EXPECT_EQ(fits, 8) << "a control of the dialog has no native mirror";
+
+    std::istringstream display(outputOf({"xdotool", "getdisplaygeometry"}, dir + "/display.txt"));
+    int screenW = 0, screenH = 0;
+    display >> screenW >> screenH;
+    ASSERT_GT(screenW, 0);
+    const std::string geometry =
+        outputOf({"xdotool", "search", "--name", "^Showcase Settings$", "getwindowgeometry"}, dir + "/geometry.txt");
+    const std::size_t pos = geometry.find("Position: ");
+    const std::size_t size = geometry.find("Geometry: ");
+    ASSERT_TRUE(pos != std::string::npos && size != std::string::npos) << geometry;
+    int x = -1, y = -1, w = 0, h = 0;
+    char sep = 0;
+    std::istringstream(geometry.substr(pos + 10)) >> x >> sep >> y;
+    std::istringstream(geometry.substr(size + 10)) >> w >> sep >> h;
+    EXPECT_GE(x, 0) << geometry;
+    EXPECT_GE(y, 0) << geometry;
+    EXPECT_LE(x + w, screenW) << geometry;
+    EXPECT_LE(y + h, screenH) << geometry;
+    // Larger than at the plain scale (a dialog of 220 x 132 dialog units is about 400 x 250 there),
+    // yet not scaled twice.
+    EXPECT_GT(w, 550) << geometry;
+    EXPECT_LT(w, 1000) << geometry;
+
+    xdotool({"key", "alt+a"});  // Apply: writes the screenshot
+    EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
+    std::filesystem::copy_file(shotPath, keptShot(std::string("wxshowcase-") + GetParam().name),
+                               std::filesystem::copy_options::overwrite_existing);
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledShowcase,
+                         ::testing::Values(Scale{"text150", "GDK_DPI_SCALE=1.5"}, Scale{"hidpi2", "GDK_SCALE=2"}),
+                         [](const ::testing::TestParamInfo<Scale>& i) { return std::string(i.param.name); });
+
+// A program that was not asked to run headless and finds no display says so and ends at once
+// with exit code 1 (it used to fall back to the headless layer and wait for ever).
+TEST(NoDisplayStart, ProgramSaysItCannotOpenTheDisplayAndExits) {
+    testsupport::Sandbox sandbox;
+    for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {
+        const std::string err = sandbox.path() + "/errors.txt";
+        plat::Process program;
+        plat::StartOptions o;
+        o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--errors", err};
+        o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND="};
+        const auto began = Clock::now();
+        ASSERT_EQ(program.start(o), 0);
+        int code = -1;
+        const bool ended = program.waitForExit(5000, &code);
+        if (!ended) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(2000);
+        }
+        ASSERT_TRUE(ended) << display << ": the program waits without a screen";
+        EXPECT_LT(Clock::now() - began, std::chrono::seconds(1)) << display;
+        EXPECT_EQ(code, 1) << display;
+        const std::string said = readAll(err);
+        EXPECT_NE(said.find("wxshowcase: cannot open"), std::string::npos) << display << ": " << said;
+        EXPECT_NE(said.find("display"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -6,28 +6,22 @@ namespace {
 
 using wxui::BackendKind;
 
-TEST(BackendChoice, ForcedByVariableElseByDisplay) {
+TEST(BackendChoice, HeadlessOnlyWhenAskedFor) {
     struct Case {
         const char* forced;
-        const char* display;
-        const char* wayland;
         BackendKind want;
     };
     const Case cases[] = {
-        {nullptr, nullptr, nullptr, BackendKind::headless},
-        {nullptr, "", "", BackendKind::headless},
-        {nullptr, ":99", nullptr, BackendKind::screen},
-        {nullptr, nullptr, "wayland-0", BackendKind::screen},
-        {"headless", ":99", nullptr, BackendKind::headless},
-        {"HEADLESS", ":99", nullptr, BackendKind::headless},
-        {"wx", nullptr, nullptr, BackendKind::screen},
-        {"Wx", nullptr, nullptr, BackendKind::screen},
-        {"gtk", nullptr, nullptr, BackendKind::headless},  // not a known name: the display decides
-        {"", ":0", nullptr, BackendKind::screen},
+        {nullptr, BackendKind::screen},  // no display either: the program says it cannot open it
+        {"", BackendKind::screen},
+        {"headless", BackendKind::headless},
+        {"HEADLESS", BackendKind::headless},
+        {"wx", BackendKind::screen},
+        {"Wx", BackendKind::screen},
+        {"gtk", BackendKind::screen},  // not a known name: ignored
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(wxui::chooseBackend(c.forced, c.display, c.wayland), c.want)
-            << (c.forced ? c.forced : "(unset)") << " / " << (c.display ? c.display : "(unset)");
+        EXPECT_EQ(wxui::chooseBackend(c.forced), c.want) << (c.forced ? c.forced : "(unset)");
     }
 }
 

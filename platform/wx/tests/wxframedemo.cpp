@@ -6,6 +6,7 @@
 //
 //     wxframedemo [--log FILE] [--screenshot FILE.png] [--errors FILE] [FILE...]
 #include "platform/wx/presentation.h"
+#include "platform/wx/tests/testicon.h"
 #include "platform/wx/tests/framedemo.h"
 
 #include <cstdio>
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
         g_log = std::fopen(logPath.c_str(), "w");
         if (!g_log) return 2;
     }
-    wxui::start(argc, argv);
+    if (!wxui::start(argc, argv)) return 1;
+    const std::vector<std::uint32_t> icon = testicon::pixels();
+    wxui::setProgramIcon(testicon::kSize, testicon::kSize, icon.data());
     logLine(std::string("backend ") + (wxui::started() ? "screen" : "headless"));
     framedemo::Hooks hooks;
     hooks.log = logLine;

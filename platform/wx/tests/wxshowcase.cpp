@@ -1,17 +1,20 @@
 // wxshowcase: the presentation backend's demonstration and end-to-end subject. It opens the
 // showcase dialog over a painted window; what the ui layer saw is written, one line an event, to
 // standard output or to the file given with --log. With --screenshot PATH the Apply button writes
-// a PNG of the screen there. Escape in the painted window ends the program.
+// a PNG of the screen there; with --errors FILE its standard error goes to that file. When the
+// dialog shows, the log tells where each control is and whether its native text fits.
 //
-//     wxshowcase [--log FILE] [--screenshot FILE.png]
+//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE]
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/showcase.h"
+#include "platform/wx/tests/testicon.h"
 
 #include "platform/ui/paint.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,24 +33,32 @@ void logPlace(const std::string& what, HWND hwnd) {
     }
 }
 
+void logFit(const std::string& what, HWND hwnd) {
+    std::string detail;
+    const bool fits = wxui::nativeTextFits(hwnd, detail);
+    logLine("fits " + what + (fits ? " yes " : " no ") + detail);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxui::start(argc, argv);
-    std::string logPath, shotPath;
+    std::string logPath, shotPath, errPath;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--log" && i + 1 < argc) {
-            logPath = argv[++i];
-        } else if (a == "--screenshot" && i + 1 < argc) {
-            shotPath = argv[++i];
+        if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
+            (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
         } else {
-            std::fprintf(stderr, "wxshowcase: unknown argument \"%s\"\nusage: wxshowcase [--log FILE] [--screenshot FILE.png]\n",
+            std::fprintf(stderr,
+                         "wxshowcase: unknown argument \"%s\"\n"
+                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE]\n",
                          a.c_str());
-            wxui::stop();
             return 2;
         }
     }
+    if (!errPath.empty() && !std::freopen(errPath.c_str(), "w", stderr)) return 2;
+    if (!wxui::start(argc, argv)) return 1;
+    const std::vector<std::uint32_t> icon = testicon::pixels();
+    wxui::setProgramIcon(testicon::kSize, testicon::kSize, icon.data());
     if (!logPath.empty()) {
         g_log = std::fopen(logPath.c_str(), "w");
         if (!g_log) {
@@ -66,6 +77,11 @@ int main(int argc, char** argv) {
                        IDCANCEL}) {
             logPlace(std::to_string(id), GetDlgItem(dialog, id));
         }
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            logFit(std::to_string(GetDlgCtrlID(c)), c);
+        }
+        logLine("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+                std::to_string(GetSystemMetrics(SM_CYSCREEN)));
         logLine("dialog ready");
     };
     hooks.apply = [shotPath](HWND) {

@@ -1,0 +1,53 @@
+// libFuzzer target for the library reader: any bytes as a library file. The load must end with 0
+// or 1050, every live entry's body must read without touching memory it does not own, and a
+// loaded library must survive a copy written from it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "editor/foundation/zfile.h"
+#include "editor/libraries/genericlib.h"
+#include "platform/base/system.h"
+
+namespace {
+
+const std::string& scratchFolder() {
+    static std::string path = [] {
+        std::string templ = plat::tempFolder() + "/library-fuzz-XXXXXX";
+        char* made = ::mkdtemp(templ.data());
+        if (!made) std::abort();
+        return std::string(made);
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input = scratchFolder() + "/input.slb";
+    {
+        std::FILE* f = std::fopen(input.c_str(), "wb");
+        if (!f) std::abort();
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    {
+        genericLib library;
+        const int rc = library.load(input);
+        if (rc != 0 && rc != 1050) std::abort();
+        if (rc == 0) {
+            std::string body;
+            int cursor = 0;
+            for (indexlib* e = library.index().first(cursor); e; e = library.index().next(cursor)) {
+                if (e->readBody(body) == 0 && body.size() > static_cast<std::size_t>(size)) std::abort();
+                library.index().find(e->name);
+            }
+            library.getNameList(true, true);
+            library.saveAs(scratchFolder() + "/copy.slb");
+        }
+    }
+    zfilePool::destroyAll();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "editor/model/symdef.h"
+
+#include "editor/model/attribute.h"
+#include "editor/model/pindef.h"
+
+int symdef::pinCount() const {
+    const pindefArray* pins = pinArray();
+    return pins ? pins->count() : 0;
+}
+
+pindef* symdef::pinAt(int i) const {
+    const pindefArray* pins = pinArray();
+    return pins ? pins->pinAt(i) : nullptr;
+}
+
+int symdef::pinPosition(int i, point anchor, int mirror, int angle, point* out) const {
+    const pindef* pin = pinAt(i);
+    if (!pin || !out) return -1;
+    pin->placedPoint(out, origin(), anchor, mirror, angle);
+    return 0;
+}
+
+const char* symdef::defaultValue(int predefinedId) const {
+    const attrList* list = defaultAttributes();
+    return list ? list->getValueById(predefinedId) : nullptr;
+}

@@ -1,0 +1,37 @@
+// What the page model needs of a symbol definition. The symbol libraries own the definitions and
+// derive their symbol class from this interface (the library's definition is a `symdef`); the
+// model draws nothing of a symbol itself and asks only for its type, its origin, its pins, its
+// default attributes and the box of a placement. Packages stay opaque to the model.
+#pragma once
+
+#include "editor/foundation/geometry.h"
+
+class attrList;
+class pindef;
+class pindefArray;
+
+class symdef {
+public:
+    symdef() = default;
+    symdef(const symdef&) = delete;
+    symdef& operator=(const symdef&) = delete;
+    virtual ~symdef() = default;
+
+    // The type letter (p part, o g h ports, e j v markers and view points, a b k annotations...).
+    virtual int typeLetter() const = 0;
+    // The symbol point placed at an item's anchor.
+    virtual point origin() const = 0;
+    // The pins in pin order (an empty or null array: no pins).
+    virtual const pindefArray* pinArray() const = 0;
+    // The attributes every placed item starts from (null: none).
+    virtual const attrList* defaultAttributes() const = 0;
+    // The box of the symbol placed at `anchor`, turned by `angle` and then mirrored.
+    virtual void placedBox(box* out, point anchor, int mirror, int angle) const = 0;
+
+    int pinCount() const;
+    pindef* pinAt(int i) const;
+    // The page position of pin i for the placement; -1 for a pin the symbol does not have.
+    int pinPosition(int i, point anchor, int mirror, int angle, point* out) const;
+    // The value of a default attribute, or null.
+    const char* defaultValue(int predefinedId) const;
+};

@@ -1,0 +1,45 @@
+// The program itself, started from an argument vector as a user's command line would: with a
+// library named it processes it and ends without anyone answering its dialog (on the screen
+// under the test run's X server, or headless without one).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/base/process.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
+
+class ProgramTest : public testsupport::SandboxTest {};
+
+TEST_F(ProgramTest, ExpandsThenFixesAndEnds) {
+    const std::string libs = sandbox.folder("libs");
+    sandbox.file("libs/a.slb", fixture("broken.slb"));
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << program;
+    {
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = {program, "/x", "libs/a.slb"};
+        o.folder = sandbox.path();
+        ASSERT_EQ(p.start(o), 0);
+        int code = -1;
+        ASSERT_TRUE(p.waitForExit(60000, &code));
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(sandbox.read("libs/a.lst"), "R.sym \tR\nC.sym \tC\nRV.sym \tRV\n");
+    {
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = {program, "-f", libs + "/a.slb"};
+        ASSERT_EQ(p.start(o), 0);
+        int code = -1;
+        ASSERT_TRUE(p.waitForExit(60000, &code));
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(sandbox.read("libs/a.slb"), fixture("good.slb"));
+}
+
+}  // namespace
