@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: markstonehost --design <path> --log <file> [--texteditor <command>]\n");
         return 2;
     }
-    const bool onScreen = wxui::start(argc, argv);
+    if (!wxui::start(argc, argv)) return 1;  // the display could not be opened (said on stderr)
+    const bool onScreen = wxui::started();
     logLine(onScreen ? "screen" : "headless");
     CheckPointDialog dialog(design.c_str(), &editorCallbackOfHost);
     dialog.DoModal();
