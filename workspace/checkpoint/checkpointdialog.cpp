@@ -19,7 +19,7 @@
 #include "workspace/checkpoint/resources.h"
 #include "workspace/checkpoint/waitcursor.h"
 #include "workspace/engine/checkpoint.h"
-#include "workspace/engine/librarycontext.h"
+#include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
 
 namespace markstone {

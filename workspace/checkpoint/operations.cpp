@@ -14,7 +14,7 @@
 #include "workspace/checkpoint/resources.h"
 #include "workspace/checkpoint/waitcursor.h"
 #include "workspace/engine/checkpoint.h"
-#include "workspace/engine/librarycontext.h"
+#include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
 #include "workspace/engine/workspace.h"
 

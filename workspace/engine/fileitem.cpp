@@ -1,10 +1,14 @@
 #include "workspace/engine/fileitem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "workspace/engine/enginestrings.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
+#include "workspace/engine/scan_internal.h"
+#include "workspace/engine/scanner.h"
+#include "workspace/engine/scanvisitor.h"
 #include "workspace/engine/subgroups.h"
 #include "workspace/engine/workspace.h"
 
@@ -60,16 +64,27 @@ std::uint64_t DesignFileItem::getSize() {
 
 bool DesignFileItem::hasChangedSinceScan() const { return !(scanStamp == currentStamp()); }
 
-// The dependency scan of a file's contents is the scanners' work: without a scanner for the
-// file's kind the file names no dependencies, and the stamp records that it was looked at.
-void DesignFileItem::scanDependencies(InternalFunctionObject* visitor, const char* outputFile) {
-    (void)visitor, (void)outputFile;
+void DesignFileItem::scanDependencies(InternalFunctionObject* visitor) {
+    scanStamp = {};
+    fileDependencies.clear();
+    systemDependencies.clear();
+    if (present && getFileType().canHaveDependencies() && !isSubcategory()) {
+        if (std::FILE* f = openForReading(path)) {
+            readReferences(*this, f, visitor, nullptr);
+            std::fclose(f);
+        } else if (visitor) {
+            visitor->reportAction(DME_callBackAction::CannotReadFile, nullptr, nullptr);
+        }
+    }
+    // A file that could not be read is not asked again until it changes.
     scanStamp = currentStamp();
+    for (fileItem* d : fileDependencies) systemDependencies.remove(d);
 }
 
 void DesignFileItem::rescanIfChanged(callBack* cb) {
-    (void)cb;
-    if (hasChangedSinceScan()) scanDependencies(nullptr, nullptr);
+    if (!hasChangedSinceScan()) return;
+    IFOscanDependencies visitor(cb, this);
+    scanDependencies(&visitor);
 }
 
 bool DesignFileItem::hasChildren(fileItem* parent, callBack* cb) {
@@ -245,8 +260,32 @@ void DesignFileItem::collectDependencies(std::list<fileItem*>& list, const DME_l
 
 void DesignFileItem::addDependency(fileItem* item) {
     if (!item || item == this) return;
+    if (item->isSystem()) {
+        insertItemSorted(systemDependencies, item);
+        return;
+    }
     insertItemSorted(fileDependencies, item);
     systemDependencies.remove(item);
+    if (item->getFileType().isLibraryFile()) addLibraryDependencyPath(item->getPath());
+}
+
+LibraryFileItem* DesignFileItem::addLibraryDependencyPath(std::string libraryPath) {
+    DesignWorkspace* ws = ownerWorkspace();
+    if (!ws || libraryPath.empty()) return nullptr;
+    if (directoryPart(libraryPath).empty()) moveToDirectoryOf(libraryPath, ws->getPath());
+    auto* library = dynamic_cast<LibraryFileItem*>(ws->addLibraryItem(libraryPath.c_str(), nullptr));
+    if (!library) return nullptr;
+    library->libraryKind = LibraryFileItem::kindNone;
+    library->classifyFile();
+    switch (library->getFileType().value()) {
+    case DME_fileTypeEnum::SLB: library->libraryKind = LibraryFileItem::kindSymbol; break;
+    case DME_fileTypeEnum::LIB: library->libraryKind = LibraryFileItem::kindModel; break;
+    case DME_fileTypeEnum::PLB: library->libraryKind = LibraryFileItem::kindPackage; break;
+    case DME_fileTypeEnum::FLB: library->libraryKind = LibraryFileItem::kindFootprint; break;
+    default: break;
+    }
+    addLibraryDependency(library);
+    return library;
 }
 
 void DesignFileItem::addSystemDependency(fileItem* item) {
@@ -260,8 +299,12 @@ void DesignFileItem::addLibraryDependency(LibraryFileItem* library) {
 }
 
 LibraryFileItem* DesignFileItem::findLibraryDependency(const std::string& libraryPath) {
+    std::string p = libraryPath;
+    normalizePath(p, false);
+    std::string longForm;
+    getLongPathForm(p, longForm);
     for (LibraryFileItem* l : libraryDependencies)
-        if (pathsEqual(l->pathString(), libraryPath)) return l;
+        if (pathsEqual(l->pathString(), longForm) || pathsEqual(l->pathString(), p)) return l;
     return nullptr;
 }
 

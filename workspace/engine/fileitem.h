@@ -124,8 +124,9 @@ public:
     std::list<libraryEntry*>& modelRefs() { return modelReferences; }
     std::list<libraryEntry*>& packageRefs() { return packageReferences; }
 
-    // Scans the file for the files it uses, through the visitor; stores the scan stamp.
-    void scanDependencies(InternalFunctionObject* visitor, const char* outputFile);
+    // Scans the file for the files it uses, through the visitor (the dependency lists are made
+    // anew); stores the scan stamp.
+    void scanDependencies(InternalFunctionObject* visitor);
     bool hasChangedSinceScan() const;
     const std::list<fileItem*>& getFileDependencies(callBack* cb);
     const std::list<fileItem*>& getSystemDependencies(callBack* cb);
@@ -135,6 +136,10 @@ public:
     void addDependency(fileItem* item);
     void addSystemDependency(fileItem* item);
     void addLibraryDependency(LibraryFileItem* library);
+    // The library item of a path (in the workspace's directory when it has none), with its kind
+    // from its file type, filed among the library dependencies.
+    LibraryFileItem* addLibraryDependencyPath(std::string libraryPath);
+    const std::list<LibraryFileItem*>& libraryDeps() const { return libraryDependencies; }
     LibraryFileItem* findLibraryDependency(const std::string& libraryPath);
 
     void createSubcategoryGroups();

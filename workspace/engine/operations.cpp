@@ -15,6 +15,7 @@
 #include "workspace/engine/finddata.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
+#include "workspace/engine/scanner.h"
 
 namespace {
 
@@ -327,6 +328,13 @@ bool IFOcopy::lockTarget(fileItem* item, std::string& target, int& result) {
 
 int IFOcopy::resolveTarget(fileItem* item, std::string& target) {
     DME_callBackStatus answer;
+    // A library the settings file lists as a part library is copied whole only when the client
+    // agrees (without localizing, the copy would take the installation's library along).
+    const bool localizeAll = options && options->localize == DME_localizeEnum::LocalizeAll;
+    if (!localizeAll && isPartLib(item)) {
+        askAbout(globalLibraryAction, item, target, nullptr, answer);
+        if (answer != DME_callBackStatus::Okay || cancelled) return 2;
+    }
     askAbout(DME_callBackAction::LockSourceFile, item, target, nullptr, answer);
     if (answer != DME_callBackStatus::Okay || cancelled) return 2;
     for (int asked = 0;; ++asked) {
@@ -436,9 +444,17 @@ bool IFOcopy::copyCurrentItem() {
         report(a, nullptr, nullptr);
         if (cancelled) return false;
     }
-    // The reference rewriter writes design files that name other copied files; until a scanner
-    // finds such references, every file is copied as it is.
-    if (!copyFileBytes(item->getPath(), target)) {
+    // A design file is written anew with the references to other files turned to their new
+    // places; a file that names none is copied as it is.
+    int rewritten = rewriteNotApplicable;
+    if (DesignFileItem* d = designItem(item)) rewritten = rewriteReferences(*d, d->pathString(), target, this);
+    if (rewritten == rewriteFailed) {
+        ++failedCopies;
+        DME_callBackAction a(DME_callBackAction::CannotWriteFile);
+        report(a, nullptr, nullptr);
+        return false;
+    }
+    if (rewritten == rewriteNotApplicable && !copyFileBytes(item->getPath(), target)) {
         ++failedCopies;
         DME_callBackAction a(DME_callBackAction::CannotWriteFile);
         report(a, nullptr, nullptr);

@@ -2,7 +2,7 @@
 // interface. Nothing runs when the library is loaded; the engine's process-wide state (open
 // workspaces, tables) is made on first use.
 #include "workspace/engine/checkpoint.h"
-#include "workspace/engine/librarycontext.h"
+#include "workspace/engine/library.h"
 #include "workspace/engine/notifier.h"
 #include "workspace/engine/version.h"
 
@@ -19,9 +19,13 @@ extern "C" {
     reinterpret_cast<void*>(&DeleteDirectoryTree), reinterpret_cast<void*>(&CreateDesignMgrApi)};
 }
 
-// The library context's functions, which the checkpoint dialog calls.
+// The same for the library context.
 extern "C" {
-[[maybe_unused]] void* const foliantcoreContextExports[] = {reinterpret_cast<void*>(&SetIniFileContext),
-                                                           reinterpret_cast<void*>(&GetIniFileContext),
-                                                           reinterpret_cast<void*>(&RemoveIniFileContext)};
+[[maybe_unused]] void* const foliantcoreLibraryExports[] = {
+    reinterpret_cast<void*>(&SetIniFileContext), reinterpret_cast<void*>(&GetIniFileContext),
+    reinterpret_cast<void*>(&RemoveIniFileContext),
+    reinterpret_cast<void*>(static_cast<bool (*)(const char*)>(&isPartLib)),
+    reinterpret_cast<void*>(static_cast<bool (*)(const fileItem*)>(&isPartLib)),
+    reinterpret_cast<void*>(&isSystemLibraryPath), reinterpret_cast<void*>(&GetNameOfExternalsSubdirectory),
+    reinterpret_cast<void*>(&SetNameOfExternalsSubdirectory)};
 }

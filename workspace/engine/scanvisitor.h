@@ -1,0 +1,30 @@
+// The visitor of a dependency scan: every reference the scanners report becomes a dependency of
+// the scanned item (a workspace item is made for a file the workspace did not know), and the
+// scanners' problems reach the client through its callback.
+#pragma once
+
+#include <string>
+
+#include "workspace/engine/callback.h"
+
+class DesignFileItem;
+class DesignWorkspace;
+
+class IFOscanDependencies : public reportingOperation {
+public:
+    IFOscanDependencies(callBack* client, DesignFileItem* item);
+
+    // A scan is not stopped by the visitor: a scanner that wants to stop uses reportAction's result.
+    void cancel() override {}
+    bool resolveReference(std::string& path, bool system, int model) override;
+    bool acceptsItem(fileItem*) override { return true; }
+    bool wantsLibrarySearch() override { return true; }
+
+protected:
+    bool countersInReports() const override { return false; }
+
+private:
+    DesignFileItem* item;
+    std::string itemDirectory;
+    DesignWorkspace* itemWorkspace;
+};
