@@ -1,4 +1,5 @@
 #include "runtime/bridgeclient.h"
+#include "runtime/textutil.h"
 
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
@@ -31,13 +32,8 @@ constexpr unsigned kOwnNameCapacity = 60;
 __attribute__((format(printf, 1, 2))) std::string textOf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string out = formatTextV(format, args);
     va_end(args);
-    std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-    va_end(again);
     return out;
 }
 

@@ -4,7 +4,9 @@
 // Every function works on NUL-terminated 8-bit text.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <string>
 
 // String-table numbers that callers report.
 constexpr unsigned msgIncorrectNumberFormat = 1404;      // "Incorrect number format "
@@ -63,3 +65,7 @@ int naturalCompare(const char* a, const char* b);
 
 // The current local time in the form "Wed Jun 30 21:49:08 1993\n" (static text).
 const char* currentTimeText();
+
+// printf-style formatting into a std::string of whatever length the text needs.
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatTextV(const char* format, va_list args);

@@ -1,0 +1,828 @@
+#include "editor/draw/devices/gdibase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "editor/draw/layers.h"
+#include "editor/draw/pictures/pictures.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/geometry.h"
+
+int textVersion = 1;
+
+void computeTextVersion() {
+    // The host is always of the newer family: its minor version is replaced by 1.
+    textVersion = cfg_RTEXTVERSION.value != -1 ? cfg_RTEXTVERSION.value : 1;
+}
+
+namespace {
+
+int rop2Of(int op) {
+    static const int table[] = {R2_COPYPEN,    R2_MERGEPEN,   R2_XORPEN,  R2_MASKNOTPEN, R2_NOTCOPYPEN,
+                                R2_NOTMERGEPEN, R2_NOTXORPEN, R2_MASKPEN, R2_NOT};
+    return op >= 0 && op <= 8 ? table[op] : R2_COPYPEN;
+}
+
+bool isTrueType(const TEXTMETRIC& tm) { return (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0; }
+
+}  // namespace
+
+grMSWBase::grMSWBase() {
+    penColor = backgroundColor();
+    fillColor = penColor;
+    lineStyle = 0;
+    lineWidth = 0;
+    zoom = 100;
+}
+
+grMSWBase::~grMSWBase() {
+    if (gdiFont) DeleteObject(gdiFont);
+    if (pen) DeleteObject(pen);
+    if (brush) DeleteObject(brush);
+}
+
+int grMSWBase::allowsCharacterPlacement() { return 1; }
+
+void grMSWBase::applyMapping() {
+    if (!dc) return;
+    SetMapMode(dc, MM_ISOTROPIC);
+    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+    if (viewWidth != 0 || viewHeight != 0) SetWindowExtEx(dc, viewWidth, viewHeight, nullptr);
+    SetViewportExtEx(dc, viewportWidth, viewportHeight, nullptr);
+    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+}
+
+void grMSWBase::pixelMode() {
+    SetMapMode(dc, MM_TEXT);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+}
+
+void grMSWBase::selectStockObjects() {
+    if (!dc) return;
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+}
+
+void grMSWBase::dropObjects() {
+    if (pen) DeleteObject(pen);
+    if (brush) DeleteObject(brush);
+    if (gdiFont) DeleteObject(gdiFont);
+    pen = brush = gdiFont = 0;
+    penChanged = brushChanged = fontChanged = 1;
+    madeFont_ = 0;
+}
+
+void grMSWBase::selectPen() {
+    if (!dc) return;
+    if (penChanged || !pen) {
+        HPEN made = CreatePen(lineStyle, lineWidth, penColor);
+        SelectObject(dc, made);
+        if (pen) DeleteObject(pen);
+        pen = made;
+        penChanged = 0;
+        return;
+    }
+    SelectObject(dc, pen);
+}
+
+void grMSWBase::selectBrush() {
+    if (!dc) return;
+    if (brushChanged || !brush) {
+        HBRUSH made = CreateSolidBrush(fillColor);
+        SelectObject(dc, made);
+        if (brush) DeleteObject(brush);
+        brush = made;
+        brushChanged = 0;
+        return;
+    }
+    SelectObject(dc, brush);
+}
+
+void grMSWBase::selectFont(int percent, int fullWidth) {
+    if (!dc) return;
+    int s = font.size, unused = 0;
+    logicalToDeviceDistance(&s, &unused);
+    int h = static_cast<int>(static_cast<long long>(s) * percent / 100);
+    if (h < 1) h = 1;
+    const bool modern = strcasecmp(font.face.c_str(), "Modern") == 0;
+    const int w = modern && !fullWidth ? (h + 1) / 2 : 0;
+    if (h == fontHeight && w == fontCharWidth && !fontChanged && gdiFont) return;
+
+    pixelMode();
+    fontFaceMatched = 1;
+    const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    const bool plotter = technology == DT_PLOTTER;
+    const bool rasterPrinter = technology == DT_RASPRINTER;
+    std::string expected = font.face;
+    HFONT made = 0;
+    if (!plotter && strcasecmp(font.face.c_str(), "ADOBE") == 0) {
+        made = CreateFont(-h, w, font.angle, font.angle, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY,
+                          VARIABLE_PITCH | FF_SWISS, "Helvetica");
+        expected = "Helvetica";
+    } else if (!plotter && strcasecmp(font.face.c_str(), "BITSTREAM") == 0) {
+        made = CreateFont(-h, w, font.angle, font.angle, 400, 0, 0, 0, OEM_CHARSET, 0, 0, PROOF_QUALITY,
+                          VARIABLE_PITCH | FF_SWISS, "Swis721 BT");
+        expected = "Swis721 BT";
+    } else if (!plotter && (!cfg_RASTERFONT.value || rasterPrinter)) {
+        made = CreateFont(-h, w, font.angle, font.angle, cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, 0,
+                          0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, DEFAULT_PITCH, font.face.c_str());
+    } else if (!plotter) {
+        made = CreateFont(-h, w, font.angle, 0, 400, 0, 0, 0, ANSI_CHARSET, 0, 0, DEFAULT_QUALITY,
+                          VARIABLE_PITCH | FF_SWISS, "Helv");
+        fontFaceMatched = 0;
+    } else {
+        made = CreateFont(-h, (h + 1) / 2, font.angle, font.angle, 400, 0, 0, 0, OEM_CHARSET, 0, 0,
+                          DRAFT_QUALITY, FF_MODERN, "Modern");
+    }
+    HGDIOBJ replaced = SelectObject(dc, made);
+    if (madeFont_ && replaced && replaced != made) DeleteObject(replaced);
+    if (gdiFont && gdiFont != replaced && gdiFont != made) DeleteObject(gdiFont);
+    gdiFont = made;
+    madeFont_ = 1;
+    fontCharWidth = w;
+    fontHeight = h;
+    if (!plotter && fontFaceMatched) {
+        char face[41] = {};
+        GetTextFace(dc, sizeof face, face);
+        if (strcasecmp(face, expected.c_str()) != 0) fontFaceMatched = 0;
+    }
+    applyMapping();
+    fontChanged = 0;
+}
+
+int grMSWBase::steppedZoom(int percent) const {
+    long long z = percent >= 0 ? static_cast<long long>(zoom) * (100 + percent) / 100
+                               : static_cast<long long>(zoom) * 100 / (100 - percent);
+    if (z > 2147483647LL) z = 2147483647LL;
+    return z < 10 ? 10 : static_cast<int>(z);
+}
+
+bool grMSWBase::extentsAt(int z, int* w, int* h) const {
+    const long long ew = static_cast<long long>(pageWidth) * 100 / z;
+    const long long eh = static_cast<long long>(pageHeight) * 100 / z;
+    if (!fitsViewExtent(ew) || !fitsViewExtent(eh)) return false;
+    *w = static_cast<int>(ew);
+    *h = static_cast<int>(eh);
+    return true;
+}
+
+void grMSWBase::zoomBy(int percent, point*) {
+    if (!dc) return;
+    if (zoom == 10 && percent < 0) return;
+    const int z = steppedZoom(percent);
+    int w = 0, h = 0;
+    if (!extentsAt(z, &w, &h)) return;  // would not fit the 16-bit extent: refused
+    zoom = z;
+    viewportWidth = GetDeviceCaps(dc, HORZRES);
+    viewportHeight = GetDeviceCaps(dc, VERTRES);
+    viewWidth = w;
+    viewHeight = h;
+    SetWindowExtEx(dc, viewWidth, viewHeight, nullptr);
+    SetViewportExtEx(dc, viewportWidth, viewportHeight, nullptr);
+}
+
+void grMSWBase::zoomToArea(box* area) {
+    if (!dc || !area) return;
+    const int g = cfg_GRIDSIZE.value > 0 ? cfg_GRIDSIZE.value : 10;
+    point oldOrigin, oldSize;
+    getView(&oldOrigin, &oldSize, 0);
+    box r = *area;
+    r.normalize();
+    auto down = [g](int v) { return v >= 0 ? v / g * g : -((-v + g - 1) / g) * g; };
+    auto up = [g](int v) { return v >= 0 ? (v + g - 1) / g * g : -((-v) / g) * g; };
+    r.x1 = down(r.x1);
+    r.y1 = down(r.y1);
+    r.x2 = up(r.x2);
+    r.y2 = up(r.y2);
+    if (r.x2 - r.x1 <= g || r.y2 - r.y1 <= g) return;
+    viewOrigin = {r.x1, r.y1};
+    viewWidth = r.x2 - r.x1;
+    viewHeight = r.y2 - r.y1;
+    getClientSize(&viewportWidth, &viewportHeight);
+    viewportX = viewportY = 0;
+    applyMapping();
+    point newOrigin, newSize;
+    getView(&newOrigin, &newSize, 0);
+    if (newSize.x > 0 && newSize.y > 0) {
+        long long z = newSize.y > newSize.x ? static_cast<long long>(zoom) * oldSize.y / newSize.y
+                                            : static_cast<long long>(zoom) * oldSize.x / newSize.x;
+        zoom = static_cast<int>(std::clamp<long long>(z, 10, 2147483647LL));
+    }
+    point centre{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2};
+    zoomBy(0, &centre);
+}
+
+int grMSWBase::setPageSize(int width, int height) {
+    if (dc) {
+        viewportWidth = GetDeviceCaps(dc, HORZRES);
+        viewportHeight = GetDeviceCaps(dc, VERTRES);
+    }
+    if (width == 0 && height == 0) {
+        pageWidth = viewportWidth;
+        pageHeight = viewportHeight;
+    } else {
+        pageWidth = width;
+        pageHeight = height;
+    }
+    zoomBy(0, nullptr);
+    setFont(&font);
+    selectFont(100, 0);
+    return 1;
+}
+
+void grMSWBase::setFont(const fontSpec* spec) {
+    if (!spec || spec == &font) return;
+    if (*spec != font) {
+        fontChanged = 1;
+        font = *spec;
+    }
+}
+
+int grMSWBase::setRasterOp(int op) {
+    const int previous = rasterOp;
+    if (op == rasterOp) return previous;
+    if (!dc) return previous;
+    rasterOp = op;
+    SetROP2(dc, rop2Of(op));
+    return previous;
+}
+
+void grMSWBase::deviceToLogical(point* p) {
+    if (!dc || !p) return;
+    POINT q{p->x, p->y};
+    DPtoLP(dc, &q, 1);
+    *p = {q.x, q.y};
+}
+
+void grMSWBase::logicalToDevice(point* p) {
+    if (!dc || !p) return;
+    POINT q{p->x, p->y};
+    LPtoDP(dc, &q, 1);
+    *p = {q.x, q.y};
+}
+
+void grMSWBase::setViewportOrigin(int x, int y) {
+    if (!dc) return;
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    POINT q{x, y};
+    LPtoDP(dc, &q, 1);
+    viewportX = std::max(0, q.x);
+    viewportY = std::max(0, q.y);
+    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+}
+
+void grMSWBase::logicalToDeviceDistance(int* dx, int* dy) {
+    if (!dc || !dx || !dy || (*dx == 0 && *dy == 0)) return;
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    POINT q{*dy, *dx};
+    LPtoDP(dc, &q, 1);
+    SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
+    SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+    *dy = q.x;
+    *dx = q.y;
+}
+
+namespace {
+// Pixels to logical units with the mapping's extents and both origins 0.
+void pixelsToLogical(HDC dc, int* a, int* b) {
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    POINT q{*a, *b};
+    DPtoLP(dc, &q, 1);
+    *a = q.x;
+    *b = q.y;
+}
+}  // namespace
+
+void grMSWBase::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                           int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                           const fontSpec* spec, int fullWidth) {
+    if (height) *height = 0;
+    if (width) *width = 0;
+    if (ascent) *ascent = 0;
+    if (charWidth) *charWidth = 0;
+    if (ascentAgain) *ascentAgain = 0;
+    if (descent) *descent = 0;
+    if (internalLeading) *internalLeading = 0;
+    if (!text || !*text || !dc) return;
+    setFont(spec ? spec : &font);
+    selectFont(size, fullWidth);
+    pixelMode();
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SIZE ext{};
+    const int n = static_cast<int>(std::strlen(text));
+    GetTextExtentPoint32(dc, text, n, &ext);
+    int X = ext.cx, Y = ext.cy;
+    const bool vertical = angle == 900 || angle == 2700;
+    if (!fontFaceMatched && vertical) {
+        X = tm.tmAveCharWidth;
+        Y = n * tm.tmHeight;
+    }
+    const bool ttVertical = isTrueType(tm) && vertical;
+    if (ttVertical) {
+        const int nx = Y - tm.tmDescent;
+        Y = X;
+        X = nx;
+    }
+    applyMapping();
+    pixelsToLogical(dc, &X, &Y);
+    if (height) *height = Y;
+    if (width) *width = X;
+    int a = tm.tmAveCharWidth, b = tm.tmAscent;
+    if (ttVertical) std::swap(a, b);
+    pixelsToLogical(dc, &a, &b);
+    if (charWidth) *charWidth = a;
+    if (ascent) *ascent = b;
+    if (ascentAgain) *ascentAgain = b;
+    if (ascentAgain || descent || internalLeading) {
+        int d = tm.tmDescent, l = tm.tmInternalLeading;
+        pixelsToLogical(dc, &d, &l);
+        if (descent) *descent = d;
+        if (internalLeading) *internalLeading = l;
+    }
+    applyMapping();
+}
+
+void grMSWBase::getFontMetrics(const fontSpec* spec, deviceFont* out, int size) {
+    if (!out) return;
+    out->logFont = LOGFONT{};
+    if (!dc || !spec) return;
+    const fontSpec kept = font;
+    setFont(spec);
+    selectFont(size, 0);
+    GetObject(gdiFont, sizeof(LOGFONT), &out->logFont);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    out->logFont.lfCharSet = tm.tmCharSet;
+    out->logFont.lfPitchAndFamily = tm.tmPitchAndFamily;
+    GetTextFace(dc, LF_FACESIZE, out->logFont.lfFaceName);
+    setFont(&kept);
+}
+
+COLORREF grMSWBase::nearestColor(COLORREF c) { return dc ? GetNearestColor(dc, c) : c; }
+
+void grMSWBase::getResolution(int* dpiX, int* dpiY) {
+    if (!dc) return;
+    if (dpiX) *dpiX = GetDeviceCaps(dc, LOGPIXELSX);
+    if (dpiY) *dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+}
+
+int grMSWBase::isTextLegible(int) { return zoom >= 100 ? 1 : (fontHeight > 1 ? 1 : 0); }
+
+int grMSWBase::drawLine(int x1, int y1, int x2, int y2) {
+    if (!dc) return 0;
+    selectPen();
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    return 0;
+}
+
+int grMSWBase::lineTo(int x, int y) {
+    if (!dc) return 0;
+    selectPen();
+    LineTo(dc, x, y);
+    return 0;
+}
+
+int grMSWBase::drawArrow(point* from, point* to, int width, int length, int ends, int style, int noShaft) {
+    if (!dc || !from || !to) return 0;
+    selectPen();
+    point a = *from, b = *to;
+    logicalToDevice(&a);
+    logicalToDevice(&b);
+    int w = width, l = length, pw = lineWidth, ph = lineWidth;
+    logicalToDeviceDistance(&w, &l);
+    logicalToDeviceDistance(&pw, &ph);
+    const int keptWidth = setLineWidth(pw);
+    pixelMode();
+    const int result = drawenv::drawArrow(&a, &b, w, l, ends, style, noShaft);
+    applyMapping();
+    setLineWidth(keptWidth);
+    return result;
+}
+
+int grMSWBase::drawGappedLine(int x1, int y1, int x2, int y2) {
+    if (!dc) return 0;
+    selectPen();
+    const int ax = (2 * x1 + x2) / 3, ay = (2 * y1 + y2) / 3;
+    const int bx = (x1 + 2 * x2) / 3, by = (y1 + 2 * y2) / 3;
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, ax, ay);
+    MoveToEx(dc, bx, by, nullptr);
+    LineTo(dc, x2, y2);
+    return 0;
+}
+
+int grMSWBase::drawArc(point* start, point* mid, point* end) {
+    if (!dc || !start || !mid || !end) return 0;
+    const long long x1 = start->x, y1 = start->y, x2 = mid->x, y2 = mid->y, x3 = end->x, y3 = end->y;
+    const bool degenerate = mid->equals(*start) || mid->equals(*end) ||
+                            x1 * (y3 - y1) - y1 * (x3 - x1) == x2 * (y3 - y1) - y2 * (x3 - x1);
+    if (degenerate) return drawLine(start->x, start->y, end->x, end->y);
+    selectPen();
+    int cx = 0, cy = 0, r = 0;
+    circleThrough3Points(start, mid, end, &cx, &cy, &r);
+    const long long dx = 2LL * cx, dy = 2LL * cy;
+    // The arc runs counter-clockwise as seen on the page; when that way from start to end would
+    // miss the middle point, the ends are taken the other way round, so the arc always passes
+    // through all three points.
+    auto angleOf = [&](const point* p) { return std::atan2(-(double(p->y) - cy), double(p->x) - cx); };
+    auto sweep = [](double from, double to) {
+        double d = std::fmod(to - from, 2 * M_PI);
+        return d < 0 ? d + 2 * M_PI : d;
+    };
+    const double as = angleOf(start);
+    const bool throughMid = sweep(as, angleOf(mid)) < sweep(as, angleOf(end));
+    const point* a = throughMid ? start : end;
+    const point* b = throughMid ? end : start;
+    if (dx < -32768 || dx > 32768 || dy < -32768 || dy > 32768 ||
+        !Arc(dc, cx - r, cy - r, cx + r, cy + r, a->x, a->y, b->x, b->y)) {
+        drawLine(start->x, start->y, end->x, end->y);
+    }
+    return 0;
+}
+
+int grMSWBase::drawRect(box* r) {
+    if (!dc || !r) return 0;
+    selectPen();
+    if (r->x1 != r->x2 && r->y1 != r->y2) {
+        HGDIOBJ old = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+        Rectangle(dc, r->x1, r->y1, r->x2, r->y2);
+        SelectObject(dc, old);
+    } else {
+        MoveToEx(dc, r->x1, r->y1, nullptr);
+        LineTo(dc, r->x2, r->y2);
+    }
+    return 0;
+}
+
+namespace {
+// Circles are drawn in device pixels: the centre, the radius and the pen width converted.
+struct pixelCircle {
+    point c;
+    int r;
+    int penWidth;
+};
+}  // namespace
+
+int grMSWBase::drawCircle(point* centre, int radius) {
+    if (!dc || !centre) return 0;
+    if (radius == 0) {
+        SetPixel(dc, centre->x, centre->y, penColor);
+        return 0;
+    }
+    point c = *centre;
+    logicalToDevice(&c);
+    int r = radius, unused = 0, pw = lineWidth, ph = lineWidth;
+    logicalToDeviceDistance(&r, &unused);
+    logicalToDeviceDistance(&pw, &ph);
+    const int kept = setLineWidth(pw);
+    pixelMode();
+    selectPen();
+    HGDIOBJ old = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    Ellipse(dc, c.x - r, c.y - r, c.x + r, c.y + r);
+    applyMapping();
+    SelectObject(dc, old);
+    setLineWidth(kept);
+    return 0;
+}
+
+int grMSWBase::fillCircle(point* centre, int radius, const COLORREF* fill) {
+    if (!dc || !centre) return 0;
+    if (radius == 0) {
+        SetPixel(dc, centre->x, centre->y, penColor);
+        return 0;
+    }
+    point c = *centre;
+    logicalToDevice(&c);
+    int r = radius, unused = 0, pw = lineWidth, ph = lineWidth;
+    logicalToDeviceDistance(&r, &unused);
+    logicalToDeviceDistance(&pw, &ph);
+    const int kept = setLineWidth(pw);
+    pixelMode();
+    const COLORREF keptFill = fill ? setFillColor(*fill) : fillColor;
+    selectPen();
+    selectBrush();
+    Ellipse(dc, c.x - r, c.y - r, c.x + r, c.y + r);
+    if (fill) setFillColor(keptFill);
+    applyMapping();
+    setLineWidth(kept);
+    return 0;
+}
+
+int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
+                        int) {
+    if (!dc || !text || !*text) return 0;
+    if (mirrored) {
+        if (angle == 900) angle = 2700;
+        else if (angle == 2700) angle = 900;
+        if (hJust == 'l') hJust = 'r';
+        else if (hJust == 'r') hJust = 'l';
+    }
+    const bool right = hJust == 'r';
+    const int valign = vJust == 'b' ? 1 : (vJust == 't' ? 2 : 0);  // bottom, top, baseline
+    SetTextAlign(dc, (right ? TA_RIGHT : TA_LEFT) | (valign == 1 ? TA_BOTTOM : valign == 2 ? TA_TOP : TA_BASELINE));
+    const fontSpec kept = font;
+    if (font.angle == 1800) {
+        fontSpec upright = font;
+        upright.angle = 0;
+        setFont(&upright);
+    }
+    selectFont(size, 0);
+    int H = 0, W = 0, A = 0, CW = 0;
+    textExtent(text, size, angle == 1800 ? 0 : angle, &H, &W, &A, &CW, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!currentDevice || !currentDevice->isTextLegible(H)) {
+        point start{x, y};
+        if (hJust == 'c') {
+            if (angle == 0) start.x -= W / 2;
+            else if (angle == 1800) start.x += W / 2;
+            else if (angle == 900) start.y += H / 2;
+            else if (angle == 2700) start.y -= H / 2;
+        }
+        const int len = (angle == 900 || angle == 2700) ? H : W;
+        point end{start.x + len, start.y};
+        rotatePoint(&end, start, 0, 0, angle, 0);
+        if (hJust == 'r') rotatePoint(&end, start, 0, 0, 1800, 0);
+        drawLine(start.x, start.y, end.x, end.y);
+        setFont(&kept);
+        return 0;
+    }
+    point p{x, y};
+    logicalToDevice(&p);
+    pixelMode();
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SIZE ext{};
+    const int n = static_cast<int>(std::strlen(text));
+    GetTextExtentPoint32(dc, text, n, &ext);
+    const bool tt = isTrueType(tm);
+    const bool vertical = angle == 900 || angle == 2700;
+    const int Ey = tt && vertical ? ext.cx : ext.cy;
+    const int Ex = tt && vertical ? ext.cy : ext.cx;
+    if (hJust == 'c') {
+        if (angle == 900) p.y += Ey / 2;
+        else if (angle == 2700) p.y -= Ey / 2;
+        else if (angle == 1800) p.x += Ex / 2;
+        else p.x -= Ex / 2;
+    }
+    const int Asc = tm.tmAscent, D = tm.tmDescent, T = tm.tmHeight, L = tm.tmInternalLeading;
+    const bool bottomOrBase = valign != 2;
+    bool done = false;
+    if (textVersion == 0 || textVersion == 100) {
+        const int P = textVersion == 0 ? Asc : Ex;
+        const int Q = textVersion == 0 ? Asc : T;
+        if (angle == 900) {
+            if (bottomOrBase) p.y += Q;
+            if (right) p.y += Ey;
+            if (bottomOrBase && !right) p.x -= P;
+            else if (valign == 2 && right) p.x += P;
+            done = true;
+        } else if (angle == 2700) {
+            if (right) {
+                p.x += Q;
+                p.y -= Ey;
+            }
+            if (bottomOrBase) {
+                p.y += Q;
+                p.x += Ex;
+            }
+            done = true;
+        }
+    }
+    // Version 10's corrections were for raster fonts of a 16-bit host, which this system never is.
+    (void)done;
+    if (angle == 1800) {
+        if (valign == 1) p.y += T - L;
+        else if (valign == 2) p.y -= Ey;
+        else p.y += Asc - L;
+        if (right) p.x += Ex;
+        else p.x -= Ex;
+    }
+    const COLORREF keptText = SetTextColor(dc, penColor);
+    if (vertical && !fontFaceMatched) {
+        int yy = angle == 900 ? p.y - n * tm.tmHeight : p.y;
+        for (int i = 0; i < n; ++i) {
+            SIZE cs{};
+            GetTextExtentPoint32(dc, text + i, 1, &cs);
+            const int dx = std::max(0, (static_cast<int>(tm.tmMaxCharWidth) - cs.cx) / 2);
+            TextOut(dc, p.x + dx, yy, text + i, 1);
+            yy += tm.tmHeight;
+        }
+    } else {
+        TextOut(dc, p.x, p.y, text, n);
+    }
+    applyMapping();
+    SetTextColor(dc, keptText);
+    setFont(&kept);
+    return 0;
+}
+
+int grMSWBase::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec, box* clip,
+                               int) {
+    if (!dc) return 0;
+    if (!text) return 0;
+    const fontSpec kept = font;
+    if (spec) {
+        setFont(spec);
+        selectFont(100, 1);
+    }
+    if (font.angle != 0 && !fontFaceMatched) {
+        setFont(&kept);
+        return 0;
+    }
+    SetTextAlign(dc, (hJust == 'r' ? TA_RIGHT : TA_LEFT) |
+                         (vJust == 'b' ? TA_BOTTOM : vJust == 't' ? TA_TOP : TA_BASELINE));
+    point p{x, y};
+    logicalToDevice(&p);
+    RECT rc{};
+    if (clip) {
+        box c = *clip;
+        c.normalize();
+        point a{c.x1, c.y1}, b{c.x2, c.y2};
+        logicalToDevice(&a);
+        logicalToDevice(&b);
+        rc = RECT{a.x, a.y, b.x, b.y};
+    }
+    pixelMode();
+    const int n = static_cast<int>(std::strlen(text));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    std::vector<int> dx;
+    if (clip && isTrueType(tm) && allowsCharacterPlacement() && n > 0) {
+        const int extent = (font.angle == 0 || font.angle == 1800) ? rc.right - rc.left : rc.bottom - rc.top;
+        std::vector<int> advances(static_cast<std::size_t>(n));
+        GCP_RESULTS results;
+        results.lpDx = advances.data();
+        results.nGlyphs = static_cast<UINT>(n);
+        GetCharacterPlacement(dc, text, n, extent, &results, GCP_MAXEXTENT);
+        if (results.nMaxFit < n) {
+            dx = advances;
+            for (int& a : dx)
+                if (a > 0) a -= 1;
+        }
+    }
+    const COLORREF keptText = SetTextColor(dc, penColor);
+    ExtTextOut(dc, p.x, p.y, clip ? ETO_CLIPPED : 0, clip ? &rc : nullptr, text, static_cast<UINT>(n),
+               dx.empty() ? nullptr : dx.data());
+    applyMapping();
+    if (spec) setFont(&kept);
+    SetTextColor(dc, keptText);
+    return 1;
+}
+
+int grMSWBase::drawRoundRect(box* r, int rx, int ry) {
+    if (!dc || !r) return 0;
+    selectPen();
+    HGDIOBJ old = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+    RoundRect(dc, r->x1, r->y1, r->x2, r->y2, rx, ry);
+    SelectObject(dc, old);
+    return 1;
+}
+
+int grMSWBase::fillRoundRect(box* r, int radius, const COLORREF* fill) {
+    if (!dc || !r) return 0;
+    const COLORREF kept = fill ? setFillColor(*fill) : fillColor;
+    selectPen();
+    selectBrush();
+    RoundRect(dc, r->x1, r->y1, r->x2, r->y2, radius, radius);
+    if (fill) setFillColor(kept);
+    return 1;
+}
+
+int grMSWBase::fillTriangle(point* a, point* b, point* c, const COLORREF* fill) {
+    if (!a || !b || !c) return 0;
+    point pts[3] = {*a, *b, *c};
+    fillPolygon(pts, 3, fill);
+    return 1;
+}
+
+int grMSWBase::fillRect(box* r, const COLORREF* fill) {
+    if (!dc || !r) return 0;
+    const COLORREF kept = fill ? setFillColor(*fill) : fillColor;
+    selectPen();
+    selectBrush();
+    Rectangle(dc, r->x1, r->y1, r->x2, r->y2);
+    if (fill) setFillColor(kept);
+    return 0;
+}
+
+int grMSWBase::fillPolygon(point* pts, int n, const COLORREF* fill) {
+    if (!dc || !pts || n <= 0) return 0;
+    if (n < 3) return drawPolyline(pts, n);
+    std::vector<POINT> q(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) q[static_cast<std::size_t>(i)] = POINT{pts[i].x, pts[i].y};
+    const COLORREF kept = fill ? setFillColor(*fill) : fillColor;
+    selectPen();
+    selectBrush();
+    Polygon(dc, q.data(), n);
+    if (fill) setFillColor(kept);
+    return 0;
+}
+
+int grMSWBase::drawPolyline(point* pts, int n) {
+    if (!dc || !pts || n <= 0) return 0;
+    std::vector<POINT> q(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) q[static_cast<std::size_t>(i)] = POINT{pts[i].x, pts[i].y};
+    selectPen();
+    Polyline(dc, q.data(), n);
+    return 0;
+}
+
+namespace {
+bool overlapsView(const box& r, const drawenv& d) {
+    return !(r.x2 < d.viewOrigin.x || r.y2 < d.viewOrigin.y || r.x1 > d.viewOrigin.x + d.viewWidth ||
+             r.y1 > d.viewOrigin.y + d.viewHeight);
+}
+}  // namespace
+
+int grMSWBase::drawBitmap(XDibImage* image, box* r) {
+    if (!dc || !image || !r) return 0;
+    box b = *r;
+    b.normalize();
+    if (!overlapsView(b, *this)) return 0;
+    point a{b.x1, b.y1}, c{b.x2, b.y2};
+    logicalToDevice(&a);
+    logicalToDevice(&c);
+    pixelMode();
+    const int drawn = drawDibImage(dc, *image, a.x, a.y, c.x, c.y);
+    applyMapping();
+    return drawn;
+}
+
+int grMSWBase::drawMetafile(XMetafile* picture, box* r) {
+    if (!dc || !picture || !r) return 0;
+    box b = *r;
+    b.normalize();
+    if (!overlapsView(b, *this)) return 0;
+    point a{b.x1, b.y1}, c{b.x2, b.y2};
+    logicalToDevice(&a);
+    logicalToDevice(&c);
+    pixelMode();
+    const int drawn = playMetafile(dc, *picture, a.x, a.y, c.x, c.y);
+    applyMapping();
+    return drawn;
+}
+
+template <class F>
+int grMSWBase::erasing(bool select, F draw) {
+    const COLORREF keptPen = setPenColor(backgroundColor());
+    const int keptOp = setRasterOp(ROP_COPY);
+    if (select) selectPen();
+    const int result = draw();
+    setPenColor(keptPen);
+    setRasterOp(keptOp);
+    return result;
+}
+
+int grMSWBase::eraseLine(int x1, int y1, int x2, int y2) {
+    return erasing(true, [&] { return drawLine(x1, y1, x2, y2); });
+}
+int grMSWBase::eraseLineTo(int x, int y) {
+    return erasing(true, [&] { return lineTo(x, y); });
+}
+int grMSWBase::eraseGappedLine(int x1, int y1, int x2, int y2) {
+    return erasing(false, [&] { return drawGappedLine(x1, y1, x2, y2); });
+}
+int grMSWBase::eraseArc(point* start, point* mid, point* end) {
+    return erasing(true, [&] { return drawArc(start, mid, end); });
+}
+int grMSWBase::eraseRect(box* r) {
+    return erasing(true, [&] { return drawRect(r); });
+}
+int grMSWBase::eraseRoundRect(box* r, int rx, int ry) {
+    return erasing(true, [&] { return drawRoundRect(r, rx, ry); });
+}
+int grMSWBase::eraseFilledRect(box* r) {
+    const COLORREF back = backgroundColor();
+    return erasing(false, [&] { return fillRect(r, &back); });
+}
+int grMSWBase::eraseFilledRoundRect(box* r, int radius) {
+    return erasing(true, [&] {
+        if (!dc || !r) return 0;
+        HBRUSH b = CreateSolidBrush(backgroundColor());
+        HGDIOBJ old = SelectObject(dc, b);
+        RoundRect(dc, r->x1, r->y1, r->x2, r->y2, radius, radius);
+        SelectObject(dc, old);
+        DeleteObject(b);
+        return 1;
+    });
+}
+int grMSWBase::eraseFilledCircle(point* centre, int radius) {
+    const COLORREF back = backgroundColor();
+    return erasing(false, [&] { return fillCircle(centre, radius, &back); });
+}
+int grMSWBase::eraseCircle(point* centre, int radius) {
+    return erasing(true, [&] { return drawCircle(centre, radius); });
+}
+int grMSWBase::eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored) {
+    return erasing(false, [&] { return drawText(text, x, y, size, hJust, vJust, angle, mirrored, 0); });
+}

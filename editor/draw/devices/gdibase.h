@@ -1,0 +1,120 @@
+// The drawing interface on a device context of the drawing system (platform/gfx): the base of the
+// window, dialog-preview and printer devices. It owns the pen, brush and font it makes, keeps the
+// isotropic mapping of the logical view onto device pixels, turns the interface's fonts into
+// system fonts, measures and draws text and draws every shape of the interface. Shapes whose look
+// must not change with the zoom (arrow heads, circles, text, handles, pictures) are computed in
+// device pixels.
+//
+// View extents are 16-bit values on the devices this drawing was designed for: a zoom that would
+// make an extent leave -32768..32767 is refused (the zoom stays as it was), never wrapped.
+#pragma once
+
+#include "editor/draw/drawenv.h"
+#include "platform/gfx/gdi.h"
+
+// The system's description of the font a device chooses (getFontMetrics).
+struct deviceFont {
+    LOGFONT logFont;
+};
+
+// Text placement version: RTEXTVERSION when it is not -1, else 1 (the host reports a major
+// version above 3). Computed once (computeTextVersion) at start-up; tests may set it.
+extern int textVersion;
+void computeTextVersion();
+
+// The 16-bit range of a view extent.
+inline bool fitsViewExtent(long long v) { return v >= -32768 && v <= 32767; }
+
+class grMSWBase : public drawenv {
+public:
+    int viewportWidth = 0;   // device pixels onto which the view extent is mapped
+    int viewportHeight = 0;
+    int viewportX = 0;       // device position of viewOrigin; never negative
+    int viewportY = 0;
+    HDC dc = 0;              // the context of the drawing pass; not owned
+    HPEN pen = 0;            // owned
+    HBRUSH brush = 0;        // owned
+    HFONT gdiFont = 0;       // owned
+    int penChanged = 1;
+    int brushChanged = 1;
+    int fontChanged = 1;
+
+    grMSWBase();
+    ~grMSWBase() override;
+
+    // --- the operations this base adds -------------------------------------------------------
+    virtual int allowsCharacterPlacement();
+    virtual void applyMapping();
+    virtual void selectPen();
+    virtual void selectBrush();
+    virtual void selectFont(int percent, int fullWidth);
+    virtual void getClientSize(int* width, int* height) = 0;
+
+    // --- drawenv ----------------------------------------------------------------------------
+    void zoomToArea(box* area) override;
+    void zoomBy(int percent, point* centre) override;
+    int setPageSize(int width, int height) override;
+    void setFont(const fontSpec* spec) override;
+    int setRasterOp(int op) override;
+    void deviceToLogical(point* p) override;
+    void logicalToDevice(point* p) override;
+    void setViewportOrigin(int x, int y) override;
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                    int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                    const fontSpec* spec, int fullWidth) override;
+    void logicalToDeviceDistance(int* dx, int* dy) override;
+    void getFontMetrics(const fontSpec* spec, deviceFont* out, int size) override;
+    COLORREF nearestColor(COLORREF c) override;
+    void getResolution(int* dpiX, int* dpiY) override;
+    int isTextLegible(int height) override;
+    int drawLine(int x1, int y1, int x2, int y2) override;
+    int lineTo(int x, int y) override;
+    int drawArrow(point* from, point* to, int width, int length, int ends, int style,
+                  int noShaft) override;
+    int drawGappedLine(int x1, int y1, int x2, int y2) override;
+    int drawArc(point* start, point* mid, point* end) override;
+    int drawRect(box* r) override;
+    int drawCircle(point* centre, int radius) override;
+    int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
+                 int mirrored, int ignored) override;
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+                        box* clip, int ignored) override;
+    int drawRoundRect(box* r, int rx, int ry) override;
+    int fillRoundRect(box* r, int radius, const COLORREF* fill) override;
+    int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
+    int fillRect(box* r, const COLORREF* fill) override;
+    int fillPolygon(point* pts, int n, const COLORREF* fill) override;
+    int drawPolyline(point* pts, int n) override;
+    int fillCircle(point* centre, int radius, const COLORREF* fill) override;
+    int drawBitmap(XDibImage* image, box* r) override;
+    int drawMetafile(XMetafile* picture, box* r) override;
+    int eraseLine(int x1, int y1, int x2, int y2) override;
+    int eraseLineTo(int x, int y) override;
+    int eraseGappedLine(int x1, int y1, int x2, int y2) override;
+    int eraseArc(point* start, point* mid, point* end) override;
+    int eraseRect(box* r) override;
+    int eraseRoundRect(box* r, int rx, int ry) override;
+    int eraseFilledRect(box* r) override;
+    int eraseFilledRoundRect(box* r, int radius) override;
+    int eraseFilledCircle(point* centre, int radius) override;
+    int eraseCircle(point* centre, int radius) override;
+    int eraseText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
+                  int mirrored) override;
+
+protected:
+    // Drops pen, brush and font after the stock objects were selected into the context (a new
+    // context gets them made again).
+    void dropObjects();
+    // Stock pen, null brush and system font into the context.
+    void selectStockObjects();
+    // Pixel mode with origins 0 (the drawing in device pixels); applyMapping puts the mapping back.
+    void pixelMode();
+    // The zoom a percentage step gives, at least 10.
+    int steppedZoom(int percent) const;
+    // The view extents at a zoom; false when they do not fit 16 bits.
+    bool extentsAt(int z, int* w, int* h) const;
+    // Runs an erase form: pen colour the background, raster operation copy, then put back.
+    template <class F>
+    int erasing(bool select, F draw);
+    int madeFont_ = 0;  // this device made a font before
+};

@@ -1,0 +1,386 @@
+// The GDI drawing base and the window devices: the zoom, scroll and grid rules, a fixture page
+// rendered into a memory device against its reference image, and drawing in the invert mode.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "editor/draw/devices/tests/devtest.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/draw/shapes.h"
+#include "editor/model/testing/pagefixture.h"
+#include "platform/gfx/device.h"
+#include "testsupport/sandbox.h"
+
+using namespace modeltest;
+
+namespace {
+
+// A preview device drawing into a memory device of w x h pixels, the logical view (0, 0)-(lw, lh)
+// mapped onto it.
+struct memoryView {
+    HDC mem;
+    grODWin dev{0};
+    memoryView(int w, int h, int lw, int lh) : mem(plat::gfx::createMemoryDevice(w, h)) {
+        dev.attachDC(mem);
+        dev.beginDraw(1, nullptr, nullptr);
+        dev.pageWidth = lw;
+        dev.pageHeight = lh;
+        dev.viewWidth = lw;
+        dev.viewHeight = lh;
+        dev.viewportWidth = w;
+        dev.viewportHeight = h;
+        dev.applyMapping();
+    }
+    ~memoryView() {
+        dev.endDraw(0, nullptr);
+        DeleteDC(mem);
+    }
+    plat::gfx::PixelView pixels() {
+        plat::gfx::PixelView v;
+        plat::gfx::devicePixels(mem, v);
+        return v;
+    }
+};
+
+struct cfgScope {
+    int grid = cfg_GRIDSIZE.value, on = cfg_GRIDON.value;
+    ~cfgScope() {
+        cfg_GRIDSIZE.value = grid;
+        cfg_GRIDON.value = on;
+    }
+};
+
+TEST(Zoom, StepsRefusalsAndTheSixteenBitExtent) {
+    struct Case {
+        const char* what;
+        int pageW, pageH, zoomBefore, percent, zoomAfter;
+    };
+    const Case cases[] = {
+        {"zoom 10 does not go lower", 1000, 800, 10, -50, 10},
+        {"100 + 50", 1000, 800, 100, 50, 150},
+        {"150 - 50", 1000, 800, 150, -50, 100},
+        {"never below 10", 1000, 800, 12, -50, 10},
+        {"an extent below 10 is refused", 100, 100, 1000, 50, 1000},
+        {"an extent beyond 16 bits is refused, never wrapped", 30000, 30000, 20, -50, 20},
+        {"the largest extent that fits", 32767, 100, 100, 0, 100},
+    };
+    for (const Case& c : cases) {
+        memoryView v(400, 300, 1000, 800);
+        v.dev.pageWidth = c.pageW;
+        v.dev.pageHeight = c.pageH;
+        v.dev.zoom = c.zoomBefore;
+        const int widthBefore = v.dev.viewWidth;
+        v.dev.zoomBy(c.percent, nullptr);
+        EXPECT_EQ(c.zoomAfter, v.dev.zoom) << c.what;
+        if (c.zoomAfter == c.zoomBefore && c.percent != 0) EXPECT_EQ(widthBefore, v.dev.viewWidth) << c.what;
+        EXPECT_GE(v.dev.viewWidth, 0) << c.what;
+        EXPECT_LE(v.dev.viewWidth, 32767) << c.what;
+    }
+}
+
+TEST(Zoom, PreviewCentresWithoutOverscroll) {
+    memoryView v(400, 300, 1000, 750);
+    point centre{100, 100};
+    v.dev.zoomBy(0, &centre);
+    // 400 pixels show 1000 units: the visible half-width is 500.
+    EXPECT_EQ(-400, v.dev.viewOrigin.x);
+    EXPECT_EQ(0, v.dev.overscroll.x);
+}
+
+class WindowDevice : public devtest::DeviceTest {
+protected:
+    HWND makeWindow() {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "DeviceTestWindow";
+        RegisterClass(&wc);
+        return CreateWindowEx(0, "DeviceTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
+    }
+};
+
+TEST_F(WindowDevice, ZoomCentresAndCountsOverscroll) {
+    HWND w = makeWindow();
+    ASSERT_NE(0u, w);
+    grWindow dev(w);
+    ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+    dev.pageWidth = 1000;
+    dev.pageHeight = 750;
+    dev.setViewportOrigin(1000, 1000);  // a generous scroll margin
+    point centre{100, 100};
+    dev.zoomBy(0, &centre);
+    EXPECT_EQ(0, dev.viewOrigin.x);
+    EXPECT_LT(dev.overscroll.x, 0);
+    point far{20000, 10000};
+    dev.zoomBy(0, &far);
+    EXPECT_GT(dev.viewOrigin.x, 10000);
+    EXPECT_EQ(0, dev.overscroll.x);
+    // A nested pass gets the outer context back at its end.
+    HDC outer = dev.dc;
+    ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+    EXPECT_NE(outer, dev.dc);
+    dev.endDraw(1, nullptr);
+    EXPECT_EQ(outer, dev.dc);
+    dev.endDraw(1, nullptr);
+    EXPECT_EQ(0u, dev.dc);
+    EXPECT_EQ(0, dev.ownDCCount);
+    DestroyWindow(w);
+}
+
+TEST(Scroll, LimitsAndMargins) {
+    struct Case {
+        const char* what;
+        int originX, margin, dx, expectOrigin, expectOverscroll;
+    };
+    const Case cases[] = {
+        {"the 32700 limit", 0, 0, 40000, 32700 - 1000, 0},
+        {"at the limit already", 31700, 0, 10, 31700, 0},
+        {"left of 0 without a margin", 0, 0, -30, 0, 0},
+        {"left of 0 within the margin", 0, 50, -30, 0, -30},
+        {"an ordinary step", 100, 0, 250, 350, 0},
+    };
+    for (const Case& c : cases) {
+        memoryView v(400, 300, 1000, 750);
+        v.dev.setViewportOrigin(c.margin, c.margin);
+        v.dev.viewOrigin.x = c.originX;
+        v.dev.applyMapping();
+        v.dev.scrollBy(c.dx, 0);
+        EXPECT_EQ(c.expectOrigin, v.dev.viewOrigin.x) << c.what;
+        EXPECT_EQ(c.expectOverscroll, v.dev.overscroll.x) << c.what;
+    }
+}
+
+TEST(Grid, ShowsOnlyAboveFiveHundredOverTheGridStep) {
+    cfgScope keep;
+    cfg_GRIDSIZE.value = 10;
+    cfg_GRIDON.value = 1;
+    const COLORREF gridColour = theLayers().layer(LAYER_GRID).info.LineColor;
+    struct Case {
+        int zoom;
+        bool dots;
+    };
+    for (const Case& c : {Case{50, false}, Case{51, true}, Case{100, true}}) {
+        memoryView v(200, 200, 200, 200);
+        v.dev.zoom = c.zoom;
+        const COLORREF back = v.dev.backgroundColor();
+        v.dev.eraseBackground(nullptr);
+        v.dev.drawGrid(nullptr);
+        auto px = v.pixels();
+        EXPECT_EQ(c.dots ? gridColour : back, px.colorAt(10, 10)) << "zoom " << c.zoom;
+        EXPECT_EQ(back, px.colorAt(15, 15)) << "zoom " << c.zoom;  // between the dots
+    }
+    memoryView off(200, 200, 200, 200);
+    cfg_GRIDON.value = 0;
+    off.dev.zoom = 100;
+    EXPECT_EQ(0, off.dev.drawGrid(nullptr));
+    EXPECT_EQ(off.dev.backgroundColor() == 0xFFFFFF ? 0xFFFFFFu : 0xFFFFFFu, off.pixels().colorAt(10, 10));
+}
+
+TEST(Base, ShapesWithoutAContextDoNothing) {
+    grODWin dev(0);
+    EXPECT_EQ(0, dev.beginDraw(1, nullptr, nullptr));  // nothing attached
+    box r{0, 0, 10, 10};
+    EXPECT_EQ(0, dev.drawRect(&r));
+    EXPECT_EQ(0x123456u, dev.nearestColor(0x123456));
+    const int before = dev.rasterOp;
+    EXPECT_EQ(before, dev.setRasterOp(ROP_XOR));
+    int h = 5, w = 5, a = 5, cw = 5;
+    dev.textExtent("abc", 10, 0, &h, &w, &a, &cw, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(0, h + w + a + cw);
+}
+
+TEST(Base, RasterOperationsAndLines) {
+    memoryView v(100, 100, 100, 100);
+    EXPECT_EQ(ROP_COPY, v.dev.setRasterOp(9));  // unknown operation: copy
+    v.dev.setRasterOp(ROP_COPY);
+    v.dev.setPenColor(RGB(255, 0, 0));
+    box vertical{20, 10, 20, 50};
+    v.dev.drawRect(&vertical);  // equal x: one line
+    auto px = v.pixels();
+    EXPECT_EQ(RGB(255, 0, 0), px.colorAt(20, 30));
+    EXPECT_EQ(RGB(255, 255, 255), px.colorAt(21, 30));
+    point c{60, 60};
+    v.dev.drawCircle(&c, 0);  // radius 0: one pixel
+    EXPECT_EQ(RGB(255, 0, 0), v.pixels().colorAt(60, 60));
+    point collinear[3] = {{0, 80}, {40, 80}, {90, 80}};
+    v.dev.drawArc(&collinear[0], &collinear[1], &collinear[2]);  // the chord
+    EXPECT_EQ(RGB(255, 0, 0), v.pixels().colorAt(50, 80));
+}
+
+TEST(Base, TextIsMeasuredAndDrawnUpright) {
+    memoryView v(300, 200, 300, 200);
+    currentDeviceScope scope(&v.dev);
+    fontSpec f{"Arial", 20, 0};
+    v.dev.setFont(&f);
+    int h = 0, w = 0, a = 0, cw = 0, again = 0, d = 0, lead = 0;
+    v.dev.textExtent("Hello", 100, 0, &h, &w, &a, &cw, &again, &d, &lead, nullptr, 0);
+    EXPECT_GT(h, 10);
+    EXPECT_GT(w, 2 * cw);
+    EXPECT_EQ(a, again);
+    EXPECT_GT(a, d);
+    int eh = 1, ew = 1, ea = 1, ec = 1;
+    v.dev.textExtent("", 100, 0, &eh, &ew, &ea, &ec, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(0, eh + ew + ea + ec);
+    v.dev.setPenColor(RGB(0, 0, 255));
+    v.dev.drawText("MMMM", 50, 50, 100, 'l', 't', 0, 0, 0);
+    int blue = 0;
+    auto px = v.pixels();
+    for (int y = 50; y < 80; ++y)
+        for (int x = 50; x < 150; ++x) blue += px.colorAt(x, y) == RGB(0, 0, 255);
+    EXPECT_GT(blue, 20);
+    // Upside-down text is drawn upright, left of and above its anchor.
+    fontSpec turned{"Arial", 20, 1800};
+    v.dev.setFont(&turned);
+    v.dev.setPenColor(RGB(255, 0, 0));
+    v.dev.drawText("MMMM", 250, 150, 100, 'l', 'b', 1800, 0, 0);
+    EXPECT_EQ(1800, v.dev.font.angle);  // the caller's font is put back
+    int red = 0, redRightOf = 0;
+    px = v.pixels();
+    for (int y = 100; y < 200; ++y)
+        for (int x = 150; x < 300; ++x) {
+            if (px.colorAt(x, y) != RGB(255, 0, 0)) continue;
+            ++red;
+            if (x > 252) ++redRightOf;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(0, redRightOf);
+}
+
+TEST(Base, ModernFacesAreHalfAsWideAsHigh) {
+    memoryView v(300, 200, 300, 200);
+    fontSpec f{"modern", 20, 0};
+    v.dev.setFont(&f);
+    v.dev.selectFont(100, 0);
+    EXPECT_EQ((v.dev.fontHeight + 1) / 2, v.dev.fontCharWidth);
+    v.dev.selectFont(100, 1);
+    EXPECT_EQ(0, v.dev.fontCharWidth);
+}
+
+// ---- The fixture page ---------------------------------------------------------------------------
+
+std::string referencePath() { return std::string(SUITE_TEST_FIXTURES) + "/fixture_page.ppm"; }
+
+void writePpm(const std::string& path, const plat::gfx::PixelView& px) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << px.width << " " << px.height << "\n255\n";
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            const std::uint32_t p = px.at(x, y);
+            const char rgb[3] = {char((p >> 16) & 0xFF), char((p >> 8) & 0xFF), char(p & 0xFF)};
+            out.write(rgb, 3);
+        }
+}
+
+bool readPpm(const std::string& path, int& w, int& h, std::vector<unsigned char>& rgb) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxv = 0;
+    if (!(in >> magic >> w >> h >> maxv) || magic != "P6" || maxv != 255 || w <= 0 || h <= 0) return false;
+    in.get();
+    rgb.resize(static_cast<std::size_t>(w) * h * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    return static_cast<std::size_t>(in.gcount()) == rgb.size();
+}
+
+class FixturePage : public testsupport::SandboxTest {
+protected:
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+
+    void SetUp() override {
+        testsupport::SandboxTest::SetUp();
+        build.addOneOfEach();
+        build.addRectangle(point{600, 400}, point{900, 600});
+        build.addWire(point{100, 500}, point{500, 500}, "OUT");
+        build.addWire(point{500, 500}, point{500, 650});
+        polyline zigzag;
+        for (point p : {point{100, 200}, point{200, 300}, point{300, 200}, point{400, 300}}) zigzag.appendVertex(p);
+        addGraphic(zigzag);
+        arc bow;
+        bow.start = {500, 100};
+        bow.mid = {600, 50};
+        bow.end = {700, 100};
+        addGraphic(bow);
+        circle ring;
+        ring.centre = {800, 250};
+        ring.radius = 60;
+        addGraphic(ring);
+    }
+    void addGraphic(const gprim& prim) {
+        auto* g = new schGraph(&prim);
+        g->itemId = design.nextItemId();
+        g->addToPage(&pg, 0);
+    }
+    // Every graphic drawn as its selection feedback, in the invert mode.
+    void drawInverted() {
+        pageItemListIter it(&pg.graphics);
+        for (schitem* item = it.first(); item; item = it.next()) static_cast<schGraph*>(item)->drawSelectedAt(0, 0);
+    }
+    void render(memoryView& v) {
+        currentDeviceScope scope(&v.dev);
+        v.dev.eraseBackground(nullptr);
+        pg.draw(0);
+    }
+};
+
+TEST_F(FixturePage, MatchesItsReferenceImage) {
+    cfgScope keep;
+    cfg_GRIDON.value = 0;
+    memoryView v(500, 375, 1000, 750);
+    render(v);
+    const auto px = v.pixels();
+    if (std::getenv("SUITE_UPDATE_REFERENCE")) writePpm(referencePath(), px);
+    int w = 0, h = 0;
+    std::vector<unsigned char> ref;
+    ASSERT_TRUE(readPpm(referencePath(), w, h, ref));
+    ASSERT_EQ(px.width, w);
+    ASSERT_EQ(px.height, h);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px.at(x, y);
+            const unsigned char* r = &ref[(static_cast<std::size_t>(y) * w + x) * 3];
+            const int d = std::max({std::abs(int((p >> 16) & 0xFF) - r[0]), std::abs(int((p >> 8) & 0xFF) - r[1]),
+                                    std::abs(int(p & 0xFF) - r[2])});
+            if (d > 48) ++differing;
+            if ((p & 0xFFFFFF) != 0xFFFFFF) ++inked;
+        }
+    // Text may be laid out a pixel apart with other fonts installed; the drawing itself may not.
+    const int tolerance = w * h / 200;
+    if (differing > tolerance) plat::gfx::writePng(v.mem, sandbox.path() + "/fixture_page_actual.png");
+    EXPECT_LE(differing, tolerance) << "actual image written to the test's folder";
+    EXPECT_GT(inked, 200) << "the page drew something";
+}
+
+TEST_F(FixturePage, InvertingTwiceRestoresTheImage) {
+    memoryView v(500, 375, 1000, 750);
+    render(v);
+    const auto px = v.pixels();
+    std::vector<std::uint32_t> before;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) before.push_back(px.at(x, y));
+    currentDeviceScope scope(&v.dev);
+    drawInverted();
+    const auto once = v.pixels();
+    int changed = 0;
+    for (int y = 0; y < once.height; ++y)
+        for (int x = 0; x < once.width; ++x)
+            if (once.at(x, y) != before[static_cast<std::size_t>(y) * once.width + x]) ++changed;
+    EXPECT_GT(changed, 100);
+    drawInverted();
+    const auto twice = v.pixels();
+    int different = 0;
+    for (int y = 0; y < twice.height; ++y)
+        for (int x = 0; x < twice.width; ++x)
+            if (twice.at(x, y) != before[static_cast<std::size_t>(y) * twice.width + x]) ++different;
+    EXPECT_EQ(0, different);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// heraldo on a real X server (the test script runs the tests under Xvfb), with the test bridge:
+// the viewer connects, this process connects as a client and sends MW_SET_DESIGN and MW_DISPLAY
+// packets, the rows show (the on-screen build of the program logs them and writes a screenshot),
+// a click on the Message Text heading sorts them, a click on the first row and Ctrl+C put that
+// message's text on the desktop's clipboard (read with xclip), MW_EXIT ends the viewer, and its
+// settings file changed only in the viewer's own section. Skipped without a display, xdotool or xclip.
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
+#include "platform/base/profile.h"
+#include "platform/base/system.h"
+#include "platform/base/window.h"
+#include "platform/base/xproc.h"
+#include "runtime/bridgeclient.h"
+#include "runtime/bridgetransport.h"
+#include "testsupport/sandbox.h"
+#include "viewer/message.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// The on-screen tests of the suite take the display one at a time (the same lock file as theirs).
+class displayLock {
+public:
+    displayLock() {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
+        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~displayLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ipcRecord* record = nullptr;
+    WORD code = 0;
+    if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+        bridgeReleaseRecord(record);
+        return record ? 1 : 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class HeraldoOnScreen : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (!onPath("xdotool") || !onPath("xclip")) GTEST_SKIP() << "xdotool or xclip is not installed";
+        lock = std::make_unique<displayLock>();
+        plat::resetWindowsForTests();
+        bridgeLink() = bridgeLinkState();
+        ASSERT_EQ(0, plat::connectProcesses());
+    }
+    void TearDown() override {
+        if (bridgeLink().messageId) bridgeDisconnect();
+        // A bridge that the viewer started is not ours to kill: it ends on WM_CLOSE.
+        if (startedBridge)
+            if (HWND b = FindWindow(bridgeWindowClass, bridgeWindowTitle)) PostMessage(b, WM_CLOSE, 0, 0);
+        ipcSlotsClose();
+        bridgeLink() = bridgeLinkState();
+        for (plat::Process* p : {&viewer, &bridge}) {
+            if (p->pid() > 0 && !p->ended()) {
+                ::kill(p->pid(), SIGKILL);
+                p->waitForExit(5000);
+            }
+        }
+        plat::disconnectProcesses();
+        plat::resetWindowsForTests();
+    }
+    std::vector<std::string> logLines() {
+        std::ifstream in(sandbox / "log.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    // The last log line starting with `prefix` once `ok` holds for it.
+    std::string waitForLine(const std::string& prefix, const std::function<bool(const std::string&)>& ok, int ms = 20000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            const auto lines = logLines();
+            for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+                if (it->rfind(prefix, 0) == 0) {
+                    if (ok(*it)) return *it;
+                    break;
+                }
+            if (viewer.ended()) break;
+            plat::pumpPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+    std::string run(std::vector<std::string> args) {
+        const std::string out = sandbox / "out.txt";
+        std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
+        shell.insert(shell.end(), args.begin(), args.end());
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = shell;
+        EXPECT_EQ(p.start(o), 0);
+        int code = -1;
+        if (!p.waitForExit(15000, &code)) {
+            ::kill(p.pid(), SIGKILL);
+            p.waitForExit(2000);
+        }
+        return testsupport::readFile(out);
+    }
+    void post(DWORD viewerId, const std::string& packet) { EXPECT_NE(bridgePostCommand(packet.c_str(), viewerId), 0) << packet; }
+
+    // This process as a client of the bridge, through a receiving window of its own.
+    DWORD connectClient() {
+        WNDCLASS wc;
+        wc.lpfnWndProc = clientProc;
+        wc.lpszClassName = "HeraldoTestClient";
+        RegisterClass(&wc);
+        HWND window = CreateWindowEx(0, "HeraldoTestClient", "Tester", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        char name[100] = {};
+        unsigned capacity = sizeof name;
+        return bridgeConnect("Tester", window, name, &capacity, 0);
+    }
+
+    std::unique_ptr<displayLock> lock;
+    plat::Process bridge, viewer;
+    bool startedBridge = false;
+};
+
+TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
+    const std::string tests = SUITE_TESTS_DIR;
+    const std::string ini = sandbox.file("fixture.ini", "[Kelbor]\nDraftworksCMD=draftwell\n\n[Heraldo]\nleft=20\ntop=20\nwidth=900\nheight=500\n\n[Tail]\nx=1\n");
+    const std::string before = testsupport::readFile(ini);
+    const std::string design = sandbox.folder("d") + "/amp.sch";
+
+    plat::StartOptions b;
+    b.arguments = {tests + "/bridgekit/liaisor"};
+    b.readyTimeoutMs = 10000;
+    ASSERT_EQ(bridge.start(b), 0);
+    ASSERT_EQ(bridge.readyState(), plat::ReadyState::Ready);
+
+    plat::StartOptions v;
+    v.arguments = {tests + "/heraldo/heraldo", "-i", ini};
+    v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
+    v.readyTimeoutMs = 20000;
+    ASSERT_EQ(viewer.start(v), 0);
+    ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
+    ASSERT_FALSE(waitForLine("connected", [](const std::string&) { return true; }).empty());
+
+    ASSERT_NE(connectClient(), 0u);
+    const DWORD viewerId = bridgeFindApp("Heraldo");
+    ASSERT_NE(viewerId, 0u);
+
+    const std::string head = "APP~=draftwell;1\nDES~=" + design + "\nHLP~=dw.hlp\n";
+    post(viewerId, "CMD~=MW_SET_DESIGN\n" + head + "TXT~=\nAR~=FALSE\n");
+    for (const char* text : {"charlie is third", "alpha comes first", "bravo is second"})
+        post(viewerId, "CMD~=MW_DISPLAY\n" + head + "SEV~=WARNING\nHID~=0\nTXT~=" + text +
+                           "\nEXT~=\"more\"CMD~=~SELECT~OBJ~=" + design + "\nTGT~=Draftworks\nFLG~=2");
+    const std::string listLine = waitForLine("list", [](const std::string& l) { return l.size() > 2 && l.substr(l.size() - 2) == " 3"; });
+    ASSERT_FALSE(listLine.empty()) << "the three rows were not listed";
+    int x = 0, y = 0, rows = 0;
+    std::istringstream(listLine.substr(5)) >> x >> y >> rows;
+
+    // A screenshot with the rows.
+    testsupport::writeFile(sandbox / "shot.request", "");
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (::access((sandbox / "shot.done").c_str(), F_OK) != 0 && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(sandbox.read("shot.done"), "ok\n");
+    EXPECT_GT(sandbox.read("shot.png").size(), 1000u);
+    // Kept for people to look at, beside the other on-screen tests' screenshots.
+    const std::string kept = std::string(SUITE_BIN_DIR) + "/../screen-tests";
+    std::filesystem::create_directories(kept);
+    testsupport::writeFile(kept + "/heraldo-rows.png", sandbox.read("shot.png"));
+
+    // The Message Text heading sorts; the first row is then "alpha", which Ctrl+C copies.
+    run({"xdotool", "mousemove", "--sync", std::to_string(x + 100 + 90 + 80 + 40), std::to_string(y + 8)});
+    run({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run({"xdotool", "mousemove", "--sync", std::to_string(x + 150), std::to_string(y + 34)});
+    run({"xdotool", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run({"xdotool", "key", "ctrl+c"});
+    std::string copied;
+    for (int i = 0; i < 40 && copied.find("alpha") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        copied = run({"xclip", "-o", "-selection", "clipboard"});
+    }
+    EXPECT_EQ(copied.rfind("WARNING  draftwell  ", 0), 0u) << copied;
+    EXPECT_NE(copied.find("    alpha comes first\nmore\n"), std::string::npos) << copied;
+
+    // MW_EXIT from the last sender: the list is saved and the viewer quits.
+    post(viewerId, "CMD~=MW_EXIT\n" + head);
+    int code = -1;
+    ASSERT_TRUE(viewer.waitForExit(15000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(sandbox.read("d/amp.MVL").empty());
+    const std::string after = testsupport::readFile(ini);
+    auto outside = [](const std::string& s) {
+        const std::size_t a = s.find("[Heraldo]");
+        const std::size_t b = s.find("[Tail]");
+        return s.substr(0, a) + s.substr(b);
+    };
+    EXPECT_EQ(outside(after), outside(before));
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "autoclose", ""), "1");
+}
+
+// The installed program with the application bridge of the suite: started without a bridge, the
+// viewer starts bin/liaisor itself, a client finds it there, and its messages reach the list file.
+TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
+    const std::string ini = sandbox.file("fixture.ini", "[Heraldo]\nwidth=700\n");
+    const std::string design = sandbox.folder("d") + "/filter.sch";
+    plat::StartOptions v;
+    v.arguments = {std::string(SUITE_BIN_DIR) + "/heraldo", "-i", ini};
+    v.readyTimeoutMs = 20000;
+    ASSERT_EQ(viewer.start(v), 0);
+    ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
+    startedBridge = true;
+    DWORD viewerId = 0;
+    const auto end = Clock::now() + std::chrono::seconds(15);
+    while (Clock::now() < end) {
+        if (FindWindow(bridgeWindowClass, bridgeWindowTitle) && (bridgeLink().messageId || connectClient() != 0) &&
+            (viewerId = bridgeFindApp("Heraldo")) != 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(viewerId, 0u) << "the viewer is not known to the bridge";
+    const std::string head = "APP~=checker;1\nDES~=" + design + "\nHLP~=\n";
+    post(viewerId, "CMD~=MW_DISPLAY\n" + head + "SEV~=FATAL\nHID~=0\nTXT~=Reached through the bridge\nEXT~=\"\"");
+    post(viewerId, "CMD~=MW_EXIT\n" + head);
+    int code = -1;
+    ASSERT_TRUE(viewer.waitForExit(15000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(sandbox.read("d/filter.MVL").find("Reached through the bridge"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The viewer's windows without a screen: packets make list windows with their rows, header
+// sorting keeps the selected message, Copy puts the message's text layout on the clipboard,
+// printing writes the header and the rows into a PDF file, and the exit writes only the viewer's
+// own section of the settings file.
+#include "platform/base/msgloop.h"
+#include "platform/base/profile.h"
+#include "platform/gfx/device.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/responder.h"
+#include "runtime/bridgeclient.h"
+#include "testsupport/sandbox.h"
+#include "viewer/window/heraldo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct silentBridge : viewerBridge {
+    DWORD findApp(const std::string&) override { return 0; }
+    DWORD fileHolder(const std::string&) override { return 0; }
+    long postCommand(const std::string&, DWORD) override { return 1; }
+    long postObjectText(const std::string&, DWORD) override { return 1; }
+    long startProgram(const std::string&, const std::string&, int) override { return 0; }
+    std::string appName(DWORD) override { return {}; }
+};
+
+class ViewerWindow : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ui::resetForTests();
+        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
+        ini = sandbox.file("Kelbor.ini", "[Other]\nkeep=this  value\n\n[Heraldo]\nwidth=600\n\n[Kelbor]\nDraftworksCMD=dw\n");
+        before = sandbox.read("Kelbor.ini");
+        app = std::make_unique<heraldo::HeraldoApp>(ini, bridge);
+        frame = app->createMainWindow();
+        ASSERT_NE(frame, nullptr);
+        ShowWindow(frame->hwnd(), SW_SHOWNORMAL);
+        design = sandbox.folder("d") + "/amp.sch";
+    }
+    void TearDown() override {
+        if (frame && IsWindow(frame->hwnd())) DestroyWindow(frame->hwnd());
+        delete frame;
+        if (app) app->setMainFrame(nullptr);
+        app.reset();
+        ui::resetForTests();
+    }
+    void send(const std::string& text) {
+        app->viewer().receive(IPC_COMMAND, 5, text);
+        plat::pumpPending();
+        if (heraldo::ListView* v = view()) v->showNewRows();  // what the view's short timer does
+    }
+    void display(const std::string& sev, const std::string& text, const std::string& app = "draftwell;1",
+                 const std::string& ext = "") {
+        send("CMD~=MW_DISPLAY\nAPP~=" + app + "\nDES~=" + design + "\nHLP~=dw.hlp\nSEV~=" + sev + "\nHID~=0\nTXT~=" +
+             text + "\nEXT~=\"" + ext + "\"CMD~=~SELECT~OBJ~=" + design + "\nTGT~=Draftworks\nFLG~=2");
+    }
+    heraldo::ListView* view() { return dynamic_cast<heraldo::ListView*>(frame->activeView()); }
+
+    silentBridge bridge;
+    std::string ini, before, design;
+    std::unique_ptr<heraldo::HeraldoApp> app;
+    ui::MainFrame* frame = nullptr;
+};
+
+TEST_F(ViewerWindow, PacketsMakeAListWindowWithItsRows) {
+    send("CMD~=MW_SET_DESIGN\nAPP~=draftwell;1\nDES~=" + design + "\nHLP~=\nTXT~=\nAR~=FALSE\n");
+    ASSERT_EQ(frame->children().size(), 1u);
+    display("ERROR", "Pin 3 of U1 is not connected");
+    display("WARNING", "Net N2 has one connection", "checker;1", "first\nsecond");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->shown(), 2);
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(frame->messageText(), "  2 Messages:   1 Error, 1 Warning, 0 Info");
+    char title[256] = {};
+    GetWindowText(frame->hwnd(), title, sizeof title);
+    EXPECT_NE(std::string(title).find("amp"), std::string::npos) << title;
+    // MW_END_DESIGN from the last sender with TXT~=1 closes the window and saves the list.
+    send("CMD~=MW_END_DESIGN\nAPP~=draftwell;1\nDES~=" + design + "\nTXT~=1\n");
+    send("CMD~=MW_END_DESIGN\nAPP~=checker;1\nDES~=" + design + "\nTXT~=1\n");
+    plat::pumpPending();
+    EXPECT_TRUE(frame->children().empty());
+    EXPECT_EQ(app->viewer().openLists(), 0u);
+    EXPECT_FALSE(sandbox.read("d/amp.MVL").empty());
+}
+
+TEST_F(ViewerWindow, SortingKeepsTheSelectedMessageForCopy) {
+    display("ERROR", "charlie", "b;1");
+    display("INFO", "alpha", "c;1", "more\r\ntext");
+    display("WARNING", "bravo", "a;1");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    v->selectRow(1);  // "alpha"
+    v->sortBy(3);     // rows: alpha, bravo, charlie
+    v->copyMessage();
+    ASSERT_TRUE(OpenClipboard(frame->hwnd()));
+    HGLOBAL h = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(h);
+    const std::string text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+    CloseClipboard();
+    const mwMsg& m = *v->list()->selectedMessage();
+    EXPECT_EQ(text, "INFO  c  " + m.time + "    alpha\nmore\r\ntext\n");
+    // Row 0 is now the selected message.
+    EXPECT_EQ(v->list()->rowOf(static_cast<std::size_t>(v->list()->selected())), 0);
+    v->sortBy(1);  // by origin: a, b, c
+    EXPECT_EQ(v->list()->rowOf(static_cast<std::size_t>(v->list()->selected())), 2);
+}
+
+TEST_F(ViewerWindow, TimestampsToggleTheTimeColumn) {
+    display("INFO", "x");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 2, 0), 80);
+    v->toggleTimestamps();
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 2, 0), 0);
+    v->toggleTimestamps();
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 2, 0), 80);
+}
+
+TEST_F(ViewerWindow, AWideMessageWidensTheTextColumn) {
+    display("INFO", "short");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 3, 0), 1500);
+    const std::string wide(400, 'W');
+    display("INFO", wide);
+    const int textWidth = static_cast<int>(SendMessage(v->control(), LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    ASSERT_GT(textWidth, 1500);
+    EXPECT_EQ(SendMessage(v->control(), LVM_GETCOLUMNWIDTH, 3, 0), textWidth * 3 / 2);
+}
+
+TEST_F(ViewerWindow, PrintingWritesTheHeaderAndEveryRowToPdf) {
+    display("ERROR", "Pin 3 of U1 is not connected", "draftwell;1", "line one\nline two");
+    for (int i = 0; i < 150; ++i) display("INFO", "Note number " + std::to_string(i));
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    const std::string pdf = sandbox / "log.pdf";
+    plat::gfx::PrintSetup setup;
+    setup.outputPath = pdf;
+    HDC dc = plat::gfx::createPrinterDC(setup);
+    ASSERT_NE(dc, HDC(0));
+    ASSERT_TRUE(v->printTo(dc, "amp"));
+    DeleteDC(dc);
+    const std::string txt = sandbox / "log.txt";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    const std::string text = sandbox.read("log.txt");
+    EXPECT_NE(text.find("Message Viewer Log for"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("\"amp\" printed at"), std::string::npos);
+    EXPECT_NE(text.find("151 Messages:"), std::string::npos);
+    EXPECT_NE(text.find("Pin 3 of U1 is not connected"), std::string::npos);
+    EXPECT_NE(text.find("line two"), std::string::npos);
+    for (int i = 0; i < 150; ++i) EXPECT_NE(text.find("Note number " + std::to_string(i) + "\n"), std::string::npos) << i;
+}
+
+TEST_F(ViewerWindow, ExitWritesOnlyItsOwnSection) {
+    display("INFO", "x");
+    app->exitInstance();
+    const std::string after = sandbox.read("Kelbor.ini");
+    EXPECT_EQ(plat::profileGet(ini, "Other", "keep", ""), "this  value");
+    EXPECT_EQ(plat::profileGet(ini, "Kelbor", "DraftworksCMD", ""), "dw");
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "width", ""), "600");
+    EXPECT_EQ(plat::profileGet(ini, "Heraldo", "autosave", ""), "1");
+    // Everything outside [Heraldo] is as it was, byte for byte.
+    auto outside = [](const std::string& s) {
+        const std::size_t a = s.find("[Heraldo]");
+        const std::size_t b = s.find("[Kelbor]");
+        return s.substr(0, a) + s.substr(b);
+    };
+    EXPECT_EQ(outside(after), outside(before));
+}
+
+TEST_F(ViewerWindow, ClearAsksFirst) {
+    display("INFO", "x");
+    heraldo::ListView* v = view();
+    ASSERT_NE(v, nullptr);
+    {
+        ui::ScriptedResponder responder;
+        responder.onMessageBox(IDCANCEL, "Are you sure?");
+        v->clearWindow();
+    }
+    EXPECT_EQ(v->list()->size(), 1u);
+    {
+        ui::ScriptedResponder responder;
+        responder.onMessageBox(IDOK, "Are you sure?");
+        v->clearWindow();
+    }
+    plat::pumpPending();
+    EXPECT_EQ(v->list()->size(), 0u);
+    EXPECT_EQ(frame->messageText(), "  0 Messages:   0 Error, 0 Warning, 0 Info");
+}
+
+TEST(CommandLine, SettingsFileAndListFile) {
+    const char* a[] = {"heraldo", "-i", "/x/Kelbor.ini", "one.mvl", "two.mvl"};
+    auto c = heraldo::parseCommandLine(5, const_cast<char**>(a));
+    EXPECT_EQ(c.settingsFile, "/x/Kelbor.ini");
+    EXPECT_EQ(c.openFile, "two.mvl");
+    const char* b[] = {"heraldo", "/I/y.ini"};
+    c = heraldo::parseCommandLine(2, const_cast<char**>(b));
+    EXPECT_EQ(c.settingsFile, "/y.ini");
+}
+
+}  // namespace
