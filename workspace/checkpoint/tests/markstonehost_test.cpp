@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +34,26 @@ bool onPath(const std::string& name) {
         if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
     }
     return false;
+}
+
+// "m/d/yyyy, h:mm" with month, day and hour right-aligned in two places: " 3/ 7/2013,  9:03".
+bool isRowDate(const std::string& s) {
+    const std::string shape = "##/##/####, ##:##";
+    if (s.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool digit = s[i] >= '0' && s[i] <= '9';
+        const bool mayBeBlank = i == 0 || i == 3 || i == 12;
+        if (shape[i] == '#' ? !(digit || (mayBeBlank && s[i] == ' ')) : s[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+// The fields of a logged row: "row   1|date|description".
+std::vector<std::string> rowFields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line.substr(4));
+    for (std::string f; std::getline(in, f, '|');) out.push_back(f);
+    return out;
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -146,6 +165,19 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
     fs::permissions(editor, fs::perms::owner_all);
     startHost("wx", "\"" + editor + "\" --view");
     ASSERT_EQ(waitForLine("screen"), "screen");
+#if __has_include("platform/ui/checklist.h")
+    // Create: the options dialog taken as it opens (Enter is OK), the proposed description kept.
+    focusWindow("Checkpoints");
+    xdotool({"key", "alt+c"});
+    focusWindow("CheckPoint Options");
+    xdotool({"key", "Return"});
+    focusWindow("CheckPoint Description");
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitForFile(sandbox / "ws/amp/chkpoint.002/amp.sch")) << "no checkpoint was taken";
+    const std::size_t expectedRows = 2;
+#else
+    const std::size_t expectedRows = 1;  // the options dialog needs the platform's check list
+#endif
     focusWindow("Checkpoints");
     xdotool({"key", "alt+j"});
     ASSERT_TRUE(waitForFile(args)) << "the text editor was not started";
@@ -156,15 +188,25 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
         }
         return out;
     };
-    ASSERT_EQ(rows().size(), 1u);
-    EXPECT_TRUE(std::regex_match(rows()[0], std::regex(R"(row   1\|[ 1]\d/[ 123]\d/\d{4}, [ 12]\d:[0-5]\d\|First checkpoint)")))
-        << rows()[0];
+    ASSERT_EQ(rows().size(), expectedRows);
+    const auto first = rowFields(rows()[0]);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], "  1");
+    EXPECT_TRUE(isRowDate(first[1])) << first[1];
+    EXPECT_EQ(first[2], "First checkpoint");
+    if (expectedRows == 2) {
+        const auto second = rowFields(rows()[1]);
+        ASSERT_EQ(second.size(), 3u);
+        EXPECT_EQ(second[0], "  2");
+        EXPECT_TRUE(isRowDate(second[1])) << second[1];
+        EXPECT_EQ(second[2], "CheckPoint 2 for " + design);
+    }
     std::ifstream in(args);
-    std::string first, second;
-    std::getline(in, first);
-    std::getline(in, second);
-    EXPECT_EQ(first, "[--view]");
-    EXPECT_EQ(second.substr(second.size() - 13), "_DSNJNL_.TXT]");
+    std::string option, path;
+    std::getline(in, option);
+    std::getline(in, path);
+    EXPECT_EQ(option, "[--view]");
+    EXPECT_EQ(path.substr(path.size() - 13), "_DSNJNL_.TXT]");
 
     focusWindow("Checkpoints");
     xdotool({"key", "Escape"});
