@@ -22,6 +22,8 @@ packages=(
   librsvg2-common dconf-gsettings-backend at-spi2-core shared-mime-info
   # Opening documents and help in the desktop's own viewer (xdg-open).
   xdg-utils
+  # The suite's desktop entries and file types are checked as the desktop would read them.
+  desktop-file-utils
   # Checks of the PDF the printing layer writes (pdftotext, pdfinfo).
   poppler-utils
   ngspice

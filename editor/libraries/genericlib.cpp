@@ -66,6 +66,10 @@ int writeFailure(int error) { return error == 0 ? 0 : msgLibCannotWrite; }
 
 void setLibraryReportHook(std::function<void(const libReport&)> hook) { reportHook() = std::move(hook); }
 
+void reportLibraryProblem(const libReport& report) {
+    if (reportHook()) reportHook()(report);
+}
+
 // ---------------------------------------------------------------------------------------------
 // indexlib
 

@@ -35,6 +35,8 @@ struct libReport {
 
 // Where every library's problems go besides its own list; an empty function removes the hook.
 void setLibraryReportHook(std::function<void(const libReport&)> hook);
+// Passes a problem that belongs to no open library (a private block symbol, a library list's) to the hook.
+void reportLibraryProblem(const libReport& report);
 
 // A name of a library for the library dialogs.
 struct libNameRecord {

@@ -9,6 +9,10 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 // --- segment ------------------------------------------------------------------------------------
 
 segment::segment(const point* at) {
@@ -21,23 +25,218 @@ int segment::containsPoint(const point& p) const {
     return s.containsPoint(p);
 }
 
+segment::~segment() {
+    if (!owner) return;
+    list2pPos pos = nullptr;
+    if (owner->segments.find(this, pos)) owner->segments.removeAt(pos);
+    if (owner->labelSegment == this) owner->labelSegment = nullptr;
+}
+
+point* segment::endAt(const point& p) {
+    if (anchor.equals(p)) return &anchor;
+    if (endPoint.equals(p)) return &endPoint;
+    return nullptr;
+}
+
+int segment::endsInRect(const box& r) const {
+    const int start = r.containsPoint(anchor);
+    const int end = r.containsPoint(endPoint);
+    if (start && end) return 1;
+    if (end) return 2;
+    if (start) return 3;
+    return 0;
+}
+
+int segment::touches(const segment& o) const { return containsPoint(o.anchor) || containsPoint(o.endPoint) ? 1 : 0; }
+
+int segment::sameEnds(const segment& o) const {
+    return (anchor.equals(o.anchor) && endPoint.equals(o.endPoint)) ||
+                   (anchor.equals(o.endPoint) && endPoint.equals(o.anchor))
+               ? 1
+               : 0;
+}
+
+namespace {
+// Whether the ranges [a1, a2] and [b1, b2] (either order) share a point (minShared 0) or more
+// than one point (minShared 1).
+bool rangesShare(std::int64_t a1, std::int64_t a2, std::int64_t b1, std::int64_t b2, int minShared) {
+    const std::int64_t lo = std::max(std::min(a1, a2), std::min(b1, b2));
+    const std::int64_t hi = std::min(std::max(a1, a2), std::max(b1, b2));
+    return hi - lo >= minShared;
+}
+
+// The collinearity tests of overlapsOrTouches (minShared 0) and overlaps (minShared 1).
+int collinearShare(const point& s, const point& e, const segment& o, int minShared) {
+    const point& os = o.anchor;
+    const point& oe = o.endPoint;
+    if (s.y == e.y) {
+        if (os.y != s.y || oe.y != s.y) return 0;
+        return rangesShare(s.x, e.x, os.x, oe.x, minShared) ? 1 : 0;
+    }
+    if (s.x == e.x) {
+        if (os.x != s.x || oe.x != s.x) return 0;
+        return rangesShare(s.y, e.y, os.y, oe.y, minShared) ? 1 : 0;
+    }
+    const std::int64_t xmin = std::min(s.x, e.x), xmax = std::max(s.x, e.x);
+    const std::int64_t ymin = std::min(s.y, e.y), ymax = std::max(s.y, e.y);
+    if ((os.x < xmin && oe.x < xmin) || (os.x > xmax && oe.x > xmax)) return 0;
+    if ((os.y < ymin && oe.y < ymin) || (os.y > ymax && oe.y > ymax)) return 0;
+    const std::int64_t a = std::int64_t{s.y} - e.y, b = std::int64_t{e.x} - s.x;
+    const std::int64_t c = std::int64_t{e.x} * a + std::int64_t{e.y} * b;
+    auto onLine = [&](const point& q) { return q.x * a + q.y * b == c; };
+    if (!onLine(os) || !onLine(oe)) return 0;
+    // Collinear: share more than a point when the projections on x share more than a point.
+    return minShared == 0 || rangesShare(s.x, e.x, os.x, oe.x, 1) ? 1 : 0;
+}
+
+// The nearest point on an axis-parallel segment; `along` picks the coordinate that varies.
+int nearestOnAxis(const point& p, const point& s, const point& e, point* q, bool vertical) {
+    const std::int32_t pa = vertical ? p.y : p.x;
+    const std::int32_t sa = vertical ? s.y : s.x, ea = vertical ? e.y : e.x;
+    const std::int32_t pc = vertical ? p.x : p.y, sc = vertical ? s.x : s.y;
+    if (pa >= std::min(sa, ea) && pa <= std::max(sa, ea)) {
+        if (q) *q = vertical ? point{sc, pa} : point{pa, sc};
+        return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{pc} - sc), INT32_MAX));
+    }
+    const std::int64_t toStart = std::llabs(std::int64_t{pa} - sa), toEnd = std::llabs(std::int64_t{pa} - ea);
+    const point& nearer = toEnd <= toStart ? e : s;
+    if (q) *q = nearer;
+    return p.distanceTo(nearer);
+}
+}  // namespace
+
+int segment::overlapsOrTouches(const segment& o) const { return collinearShare(anchor, endPoint, o, 0); }
+int segment::overlaps(const segment& o) const { return collinearShare(anchor, endPoint, o, 1); }
+
+int segment::nearestPoint(const point& p, point* q, int tolerance) const {
+    const point& s = anchor;
+    const point& e = endPoint;
+    if (tolerance != -1) {
+        box b{s.x, s.y, e.x, e.y};
+        b.normalize();
+        b.inflate(tolerance);
+        if (!b.containsPoint(p)) return -1;
+    }
+    if (s.x == e.x) return nearestOnAxis(p, s, e, q, true);
+    if (s.y == e.y) return nearestOnAxis(p, s, e, q, false);
+    const std::int64_t dx = std::int64_t{s.x} - e.x, dy = std::int64_t{e.y} - s.y;
+    const std::int64_t len = point{0, 0}.distanceTo(point{static_cast<std::int32_t>(dy), static_cast<std::int32_t>(dx)});
+    if (len == 0) return -1;
+    const std::int64_t d = (p.x * dy + p.y * dx - (e.y * dx + e.x * dy)) / len;
+    const std::int64_t dist = d < 0 ? -d : d;
+    if (tolerance != -1 && dist > tolerance) return -1;
+    if (q) {
+        const std::int64_t qx = p.x - d * dy / len;
+        const std::int64_t qy = -((qx * dy) - (e.y * dx + e.x * dy)) / dx;
+        *q = point{static_cast<std::int32_t>(qx), static_cast<std::int32_t>(qy)};
+    }
+    return static_cast<int>(std::min<std::int64_t>(dist, INT32_MAX));
+}
+
+void segment::layoutLabel(attribute* a) {
+    if (!a) return;
+    const std::int64_t w = std::llabs(std::int64_t{endPoint.x} - anchor.x);
+    const std::int64_t h = std::llabs(std::int64_t{endPoint.y} - anchor.y);
+    if (w <= h) {
+        a->anchor = point{anchor.x + 2, static_cast<std::int32_t>((std::int64_t{anchor.y} + endPoint.y) / 2)};
+        a->hJust = 'l';
+    } else {
+        a->anchor = point{static_cast<std::int32_t>((std::int64_t{anchor.x} + endPoint.x) / 2), anchor.y - 2};
+        a->hJust = 'c';
+    }
+    a->vJust = 'n';
+    a->updateExtent();
+    if (!attributes) return;
+    const box* last = nullptr;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* other = attributes->at(n);
+        if (other == a || !other->isDisplayed()) continue;
+        const box& ob = other->extent;
+        if (ob.intersect(a->extent) || (other->anchor.y != 0 && other->anchor.y <= ob.ymin())) last = &ob;
+    }
+    if (last) {
+        const int height = a->extent.ymax() - a->extent.ymin();
+        a->anchor.y = last->ymin() - height / 2;
+        a->updateExtent();
+    }
+}
+
 int segment::hasLabel() { return attributes && attributes->findById(ATTR_LABEL) ? 1 : 0; }
 int segment::addToPage(page*, int) { return 0; }
 
-int segment::removeFromPage(page*, int) {
-    if (owner) {
-        list2pPos pos = nullptr;
-        if (owner->segments.find(this, pos)) owner->segments.removeAt(pos);
-        if (owner->labelSegment == this) owner->labelSegment = nullptr;
-        previousOwner = owner;
-        owner = nullptr;
+int segment::detachFromOwner(page* pg) { return removeFromPage(pg, 0); }
+
+int segment::dragBy(dragContext*, point delta, int) {
+    if (owner) detachFromOwner(owner->onPage);
+    const int mode = selection();
+    if (mode != 3) endPoint = point{endPoint.x + delta.x, endPoint.y + delta.y};
+    if (mode != 2) anchor = point{anchor.x + delta.x, anchor.y + delta.y};
+    if (isZeroLength()) {
+        flags |= ITEM_TRANSIENT;
+        return 1;
     }
+    if (attributes) attributes->translateAll(&delta);
+    return 0;
+}
+
+int segment::removeFromPage(page* pg, int flag) {
+    if (owner) {
+        copper* was = owner;
+        list2pPos pos = nullptr;
+        if (was->segments.find(this, pos)) was->segments.removeAt(pos);
+        if (was->labelSegment == this) was->labelSegment = nullptr;
+        was->updateBounds();
+        previousOwner = was;
+        owner = nullptr;
+        // A wire left without segments leaves the page; it stays in flux so that the segment can
+        // go back into it during the same edit.
+        if (was->segmentCount() == 0 && !(was->flags & ITEM_TRANSIENT)) {
+            was->removeFromPage(pg, flag);
+            was->flags |= ITEM_TRANSIENT;
+            if (pg) pg->addTouched(was);
+        }
+    }
+    if (pg) pg->markModified(1);
     return 0;
 }
 
 schitem* segment::clone() { return nullptr; }  // each segment kind copies itself
-char* segment::read(zfile*, char*, int, int*) { return nullptr; }
-int segment::write(zfile*, int) { return 0; }
+// "s <x1> <y1> <x2> <y2> <id>" then the segment's attribute lines.
+char* segment::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    if (!f || !line) return nullptr;
+    const char* at = line;
+    char letter[4];
+    long v[5];
+    bool ok = nextRecordToken(&at, letter, sizeof letter) != 0;
+    for (int i = 0; ok && i < 5; ++i) ok = nextRecordLong(&at, &v[i]) != 0;
+    for (int i = 0; ok && i < 4; ++i) ok = v[i] >= INT32_MIN && v[i] <= INT32_MAX;
+    if (!ok || v[4] < 0 || v[4] > static_cast<long>(UINT32_MAX)) {
+        if (message) *message = msgWireFormat;
+        return nullptr;
+    }
+    anchor = point{static_cast<std::int32_t>(v[0]), static_cast<std::int32_t>(v[1])};
+    endPoint = point{static_cast<std::int32_t>(v[2]), static_cast<std::int32_t>(v[3])};
+    itemId = static_cast<std::uint32_t>(v[4]);
+    int err = 0;
+    if (!f->readLine(line, size, &err)) return nullptr;
+    if (!attributes) attributes = new attrList;
+    char* next = line;
+    if (skipRecordLetter(line, 'a')) {
+        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+        if (err && message) *message = msgRecordInvalidFormat;
+    }
+    if (owner && !owner->labelSegment && attributes->findById(ATTR_LABEL)) owner->labelSegment = this;
+    return next;
+}
+
+int segment::write(zfile* f, int) {
+    if (!f) return 0;
+    if (int rc = f->printf("s %d %d %d %d %lu\n", anchor.x, anchor.y, endPoint.x, endPoint.y,
+                           static_cast<unsigned long>(itemId)))
+        return rc;
+    return attributes ? attributes->write(f, ATTR_DERIVED) : 0;
+}
 int segment::linkIntoList(page*) { return 0; }
 
 int segment::moveBy(point delta) {
@@ -46,6 +245,14 @@ int segment::moveBy(point delta) {
     endPoint.x += delta.x;
     endPoint.y += delta.y;
     return 0;
+}
+
+schitem* segment::pickAt(point* p, int tolerance, int* out, list2p*) {
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    const int d = nearestPoint(*p, nullptr, tolerance);
+    if (d < 0) return nullptr;
+    if (out) *out = d;
+    return this;
 }
 
 int segment::isPointAt(point* p) { return p && anchor.equals(*p) && endPoint.equals(*p) ? 1 : 0; }
@@ -79,7 +286,6 @@ S* copySegment(const S& from, page* pg) {
 }
 }  // namespace
 
-int wireseg::connectAfterPlace(page*, list2p*) { return 0; }
 segment* wireseg::copyGeometry() {
     auto* s = new wireseg(&anchor);
     s->endPoint = endPoint;
@@ -89,7 +295,6 @@ segment* wireseg::copyGeometry() {
 void wireseg::drawDragged(int, int, int) {}
 segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
-int wireseg::addToPage(page*, int) { return 0; }
 int wireseg::linkIntoList(page*) { return 0; }
 
 int busseg::connectAfterPlace(page*, list2p*) { return 0; }
@@ -129,27 +334,29 @@ void copper::addSegment(segment* s) {
 }
 
 void copper::updateBounds() {
-    extent = box{-1, -1, 0, 0};
+    extent = box{0, 0, 0, 0};
     bool first = true;
     for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (s->flags & ITEM_TRANSIENT) continue;
         box b;
-        static_cast<segment*>(n->data)->bounds(&b);
+        s->bounds(&b);
         if (first) extent = b;
         else extent.unite(b);
         first = false;
     }
+    anchor = point{extent.x1, extent.y1};
 }
 
 int copper::absorbWire(page*, copper*, list2p*) { return 0; }
 int copper::absorbBus(page*, copper*, list2p*) { return 0; }
+unsigned copper::checkLabel(const char*, page*) { return 0; }
 int copper::connectCopper(copper*, int, page*, list2p*) { return 0; }
 int copper::connectFromBus(copper*, int, page*, list2p*) { return 0; }
 int copper::connectFromWire(copper*, int, page*, list2p*) { return 0; }
 int copper::connectToItem(schitem*, page*, list2p*) { return 0; }
 int copper::kindMapping(int) { return 0; }
-unsigned copper::checkLabel(const char*, page*) { return 0; }
 int copper::connectPin(page*, junction*, schitem*, const char*, const char*, int) { return 0; }
-int copper::splitSegment(segment*, point*, page*, list2p*) { return 0; }
 int copper::setSegmentLabel(page*, segment*, const char*, int) { return 0; }
 int copper::joinOnPage(page*, list2p*) { return 0; }
 
@@ -250,8 +457,54 @@ int linkInto(copper* c, page* pg, const copperKind& kind) {
 
 int wire::addToPage(page* pg, int) { return enterPage(this, pg, wireKind); }
 int wire::removeFromPage(page* pg, int) { return leavePage(this, pg, wireKind); }
-char* wire::read(zfile*, char*, int, int*) { return nullptr; }
-int wire::write(zfile*, int) { return 0; }
+// "w <id>", the wire's attribute lines, then one "s" record a segment, the label segment first.
+char* wire::read(zfile* f, char* line, int size, int* message) {
+    if (message) *message = 0;
+    if (!f || !line) return nullptr;
+    const char* at = line;
+    char letter[4];
+    long id = 0;
+    if (!nextRecordToken(&at, letter, sizeof letter) || !nextRecordLong(&at, &id) || id < 0 ||
+        id > static_cast<long>(UINT32_MAX))
+        return nullptr;
+    itemId = static_cast<std::uint32_t>(id);
+    int err = 0;
+    char* next = f->readLine(line, size, &err);
+    if (next && skipRecordLetter(line, 'a')) {
+        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+        if (err && message) *message = msgRecordInvalidFormat;
+    }
+    while (next && skipRecordLetter(line, 's')) {
+        segment* s = newSegment(nullptr);
+        addSegment(s);
+        int status = 0;
+        next = s->read(f, line, size, &status);
+        if (status) {
+            delete s;  // leaves the segment list on the way
+            if (message) *message = status;
+            return nullptr;
+        }
+        if (!labelSegment && s->hasLabel()) labelSegment = s;
+        updateBounds();
+    }
+    return next;
+}
+
+int wire::write(zfile* f, int) {
+    if (segments.last < 0) return msgNoSegments;
+    if (!f) return 0;
+    // The label segment goes first in the file and stays at the head of the list.
+    if (labelSegment) {
+        list2pPos pos = nullptr;
+        if (segments.find(labelSegment, pos)) segments.moveToFront(pos);
+    }
+    if (int rc = f->printf("w %lu\n", static_cast<unsigned long>(itemId))) return rc;
+    if (int rc = attributes ? attributes->write(f, ATTR_DERIVED) : 0) return rc;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        if (int rc = static_cast<segment*>(n->data)->write(f, 0)) return rc;
+    }
+    return 0;
+}
 int wire::linkIntoList(page* pg) { return linkInto(this, pg, wireKind); }
 schitem* wire::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
 schitem* wire::makeDeletionRecord(page*) { return deletionRecordOf<delWire>(this); }

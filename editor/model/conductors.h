@@ -20,8 +20,17 @@
 
 #include "editor/model/pagelists.h"
 
+// Message numbers of the wire and segment records and labels.
+constexpr int msgWireFormat = 2822;        // "Invalid wire or segment format"
+constexpr int msgNoSegments = 2859;        // "Wire or bus contains no segments - ignoring"
+constexpr int msgLabelInUse = 2824;        // "This label is already in use on the page"
+constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
+constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
+constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
+
 class bus;
 class copper;
+class pinInstance;
 class wire;
 
 class segment : public schitem {
@@ -31,6 +40,8 @@ public:
     copper* previousOwner = nullptr; // the wire it was taken from during the current edit
 
     explicit segment(const point* at = nullptr);
+    // The owner drops the segment from its segment list first.
+    ~segment() override;
 
     point* getStart() { return &anchor; }
     point* getEnd() { return &endPoint; }
@@ -40,6 +51,22 @@ public:
     void setOwner(copper* c) { owner = c; }
     int isZeroLength() const { return anchor.equals(endPoint); }
     int containsPoint(const point& p) const;
+    // The matching end (the start is tested first), or null.
+    point* endAt(const point& p);
+    // 0 no end inside (border included), 1 both ends, 2 only the end point, 3 only the start.
+    int endsInRect(const box& r) const;
+    // 1 when the other segment's start or end lies on this one.
+    int touches(const segment& o) const;
+    // The same two end points in either order.
+    int sameEnds(const segment& o) const;
+    // Collinear with this one and sharing at least one point / more than one point.
+    int overlapsOrTouches(const segment& o) const;
+    int overlaps(const segment& o) const;
+    // Distance from p to the segment and the nearest point in *q (when given); with a tolerance
+    // (not -1), -1 when farther than it.
+    int nearestPoint(const point& p, point* q, int tolerance) const;
+    // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
+    void layoutLabel(attribute* a);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
@@ -58,7 +85,14 @@ public:
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;
     int moveBy(point delta) override;
+    // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
+    // else both); 1 when the segment became zero length (it is then in flux).
+    int dragBy(dragContext* context, point delta, int flag) override;
+    // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
+    int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
+    // Never a segment in flux; a hit within the tolerance, the distance in *out.
+    schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
     int isPointAt(point* p) override;
     schitem* ownerCopper() override;
     const schitem* ownerCopperConst() const override;
@@ -117,6 +151,42 @@ public:
     // Recomputes the bounds from the live segments.
     void updateBounds();
 
+    // --- connectivity ---------------------------------------------------------------------------
+    // A segment is live when it is not in flux (0x100).
+    // The first live segment containing the point, or null (at once outside the bounds).
+    segment* segmentAt(const point& p);
+    // Every live segment selected (state 1) and listed once.
+    void selectAllSegments(list2p* selection);
+    // Every live segment with both ends in the box selected and listed once.
+    void selectInBox(const box* area, list2p* selection);
+    // 1 when every segment of the list (in flux ones too) is selected.
+    int allSegmentsSelected() const;
+    // The first junction of the list exactly at the point, or null.
+    junction* junctionAt(const point& p);
+    // 1 when a junction of this copper at the point joins it to the item (matched by id).
+    int hasJunctionWith(const schitem* item, const point& p);
+    // 1 when a live segment of each copper holds an end of the other's; *touching receives this
+    // copper's segment. With `collinear`, the search goes on for a pair that also overlaps on one
+    // line (*collinear 1). 0 for this copper itself or when the bounds do not meet.
+    int touches(copper* other, segment** touching, int* collinear);
+    // The number of live segment ends at the point, with the stop at `limit`.
+    int endsAt(const point& p, int limit);
+    // Splits the segment at the point: the segment keeps its id and runs to the point, the new
+    // one (a fresh id, touched in the step, the LABEL or TAG lying beyond the point) runs on.
+    segment* splitAt(segment* s, const point& p, page* pg, list2p* changes);
+    // Joins the pins of `item` that lie on the copper: a segment passing through a pin is split
+    // there; a junction is made unless one already joins the two there. Bit 1: a junction was
+    // made, bit 2: a segment was split.
+    int connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes);
+    // The same for the pin of that index; *made (when given) receives the far half of a split.
+    int connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made);
+    // Takes every segment and attribute of the other copper (which is left empty).
+    void takeSegmentsOf(copper* other);
+    // Recomputes the dot of every junction: one where fewer than three ends meet hides it.
+    void updateJunctionDots();
+    // The dot of the junction lying at the point (the first there), when there is one.
+    void updateDotAt(const point& p);
+
     // Operations a copper adds, in table order.
     virtual segment* newSegment(const point* at) = 0;
     virtual copper* newEmpty() = 0;
@@ -137,9 +207,17 @@ public:
     schitem* clone() override { return nullptr; }  // new versions come from newVersionCopy
     int removeFromPage(page* pg, int flag) override;
     int moveBy(point delta) override;
+    // The nearest live segment within the tolerance (the earlier on a tie); *out 0 on a hit.
+    schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
     jnlist* junctions() override { return &junctionList; }
     const jnlist* junctionsConst() const override { return &junctionList; }
     int addJunction(junction* j) override;
+    // The number of connections at the point for a junction's dot: 0 off the copper, 2 at a
+    // point where other segment ends meet or a segment passes through, else 1.
+    int findJunction(junction* j, point* p) override;
+    // Lets the junction go; with refreshDots the junction left at the vacated point gets its dot
+    // recomputed. 1 when it was not in the list.
+    int connectedItem(junction* j, bool refreshDots, page* pg) override;
     void collectForRejoin(list2p* items) override;
     schitem* ownerCopper() override { return this; }
     const schitem* ownerCopperConst() const override { return this; }
@@ -165,6 +243,13 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // Fills an empty junction: side 1 this wire as a whole, side 0 the item's pin; enters it.
+    int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* copperName,
+                   int pinIndex) override;
+    // 1 when the wire and the other join (absorbed), the other in flux and in `changes`.
+    int absorbWire(page* pg, copper* other, list2p* changes) override;
+    // The label rules of a wire: 0 or 2838, 2825, 2834, 2824, 2890.
+    unsigned checkLabel(const char* textValue, page* pg) override;
     // The wire side of a junction record: "+ w <id>".
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };

@@ -133,6 +133,18 @@ public:
     int removeSimViewPoint(setviewpt* v);
     int removeMarker(marker* m);
     int removeJunction(junction* j);
+    // Joins the wire with every visible wire that touches it (a wire of an earlier step through its
+    // version): the first touching wire absorbs the others and `w`; the absorbed wires go to
+    // `rebuilt`. The surviving wire, or null when nothing touched (or a version failed).
+    copper* mergeTouchingWires(copper* w, list2p* rebuilt);
+    // Clears the marked-for-delete flag (0x10) of every current junction.
+    void clearJunctionMarks();
+    // The page's global and interface net names: global port labels into `globals` (value the
+    // name), the nets of parts' hidden pins ("ipin(<pin>)" attributes) too; interface ports as
+    // copies into `interfacePorts` (of two with one label, the one with a stimulus), else their
+    // labels into `interfaceNames`. With `unlabelled`, interface ports without a label count too.
+    // 0, or 2937 after reporting a hidden pin assigned to no net.
+    int collectGlobalNets(attrList* globals, portlist* interfacePorts, attrList* interfaceNames, bool unlabelled);
     int parkJunction(junction* j);
     int unparkJunction(junction* j);
 

@@ -49,6 +49,14 @@ public:
     schitem* nextVisible(list2pPos* pos) const;
     // Visible items, deletion records skipped; without a page the element count.
     int count() const;
+    // 1 when a visible item of the list has that item id.
+    int hasItemId(std::uint32_t id) const {
+        list2pPos pos = nullptr;
+        for (schitem* item = firstVisible(&pos); item; item = nextVisible(&pos)) {
+            if (item->itemId == id) return 1;
+        }
+        return 0;
+    }
 };
 
 class pageItemListIter : public list2pIter {

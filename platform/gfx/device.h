@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::gfx {
@@ -119,5 +120,9 @@ std::size_t liveObjectCount();
 // The lines DrawText would draw with DT_WORDBREAK (and the other `format` flags) in a rectangle
 // `width` logical units wide, in the device's current font: the texts after prefix processing.
 std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int width, UINT format);
+// The same lines as byte ranges [first, second) of `text` (no prefix processing): the line ends
+// and the blanks where a line was broken lie between the ranges.
+std::vector<std::pair<std::size_t, std::size_t>> wrapTextRanges(HDC hdc, const std::string& text, int width,
+                                                                UINT format);
 
 }  // namespace plat::gfx

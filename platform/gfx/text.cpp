@@ -867,6 +867,22 @@ std::vector<std::string> wrapTextLines(HDC hdc, const std::string& text, int wid
     return out;
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> wrapTextRanges(HDC hdc, const std::string& text, int width,
+                                                                UINT format) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    Dc* dc = findDc(hdc);
+    if (!dc) return out;
+    DeviceFont df = deviceFont(*dc);
+    // One character per byte: the offsets are the text's own.
+    const std::u32string t = fromBytes(text.data(), text.size());
+    if (t.size() != text.size()) return out;
+    const int w = deviceLength(dc->st, width, false);
+    for (const Line& l : breakLines(df, t, w, (format | DT_WORDBREAK | DT_NOPREFIX) & ~DT_SINGLELINE)) {
+        out.emplace_back(l.start, l.end);
+    }
+    return out;
+}
+
 }  // namespace plat::gfx
 
 // Fontconfig, Pango and the libraries under them keep process-wide caches and drop some of them

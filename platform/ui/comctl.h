@@ -607,5 +607,27 @@ struct LVHITTESTINFO {
 
 using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
+// The column header of a report list view. It is part of the list view here (no window of its
+// own): its notifications come from the list view (hwndFrom, idFrom), as the header's would.
+constexpr UINT HDI_WIDTH = 0x0001;
+constexpr UINT HDN_FIRST = static_cast<UINT>(-300);
+constexpr UINT HDN_ITEMCHANGING = HDN_FIRST - 0;  // TRUE refuses the new width
+constexpr UINT HDN_ITEMCHANGED = HDN_FIRST - 1;
+constexpr UINT HDN_BEGINTRACK = HDN_FIRST - 6;    // TRUE refuses the drag
+constexpr UINT HDN_ENDTRACK = HDN_FIRST - 7;
+constexpr UINT HDN_TRACK = HDN_FIRST - 8;
+
+struct HDITEM {
+    UINT mask = 0;
+    int cxy = 0;
+};
+
+struct NMHEADER {
+    NMHDR hdr;
+    int iItem = 0;
+    int iButton = 0;
+    HDITEM* pitem = nullptr;
+};
+
 // DRAWITEMSTRUCT::CtlType of an owner-drawn (LVS_OWNERDRAWFIXED) report list view.
 constexpr UINT ODT_LISTVIEW = 102;

@@ -152,6 +152,7 @@ void resetForTests() {
     detail::resetFrames();
     resetMenus();
     resetClipboard();
+    detail::resetImageLists();
     CoreState& s = core();
     s.controls.clear();
     s.failures.clear();
@@ -173,6 +174,7 @@ void registerControlClasses() {
     detail::registerProgressClass();
     detail::registerTabClass();
     detail::registerTreeViewClass();
+    detail::registerCheckListClass();
     detail::registerListViewClass();
     detail::registerBarClasses();
 }

@@ -1,6 +1,9 @@
 // Edit controls, single and multi-line: text, selection, limit, modify flag, one level of undo,
 // read-only, password, upper/lower case and digits-only styles, line queries, and the user's
-// typing with EN_UPDATE / EN_CHANGE / EN_MAXTEXT.
+// typing with EN_UPDATE / EN_CHANGE / EN_MAXTEXT; and the rich edit control (richedit.h), the same
+// edit with one character format and word wrap.
+#include "platform/gfx/device.h"
+#include "platform/ui/richedit.h"
 #include "platform/ui/ui_internal.h"
 
 #include <algorithm>
@@ -21,7 +24,17 @@ public:
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC hdc) override;
 
+protected:
+    // Word wrap (the rich edit): 0 none, -1 at the formatting rectangle, else at that many pixels.
+    int wrapWidth_ = 0;
+    COLORREF textColor_ = CLR_INVALID;  // CLR_INVALID: the system's
+    COLORREF bkColor_ = CLR_INVALID;
+    // The formatting rectangle (EM_GETRECT).
+    RECT formatRect() const;
+
 private:
+    // Lines as [start, end) ranges: at line ends, and where the text wraps.
+    std::vector<std::pair<std::size_t, std::size_t>> lines() const;
     bool multiline() const { return (style() & ES_MULTILINE) != 0; }
     bool readOnly() const { return (style() & ES_READONLY) != 0; }
     bool inCombo() const;
@@ -156,12 +169,41 @@ void Edit::moveCaret(std::size_t pos, bool extend) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-std::vector<std::size_t> Edit::lineStarts() const {
-    std::vector<std::size_t> starts{0};
-    if (!multiline()) return starts;
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] == '\n') starts.push_back(i + 1);
+RECT Edit::formatRect() const {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    if (hasFormatRect_) return formatRect_;
+    r.left += leftMargin_;
+    r.right -= rightMargin_;
+    return r;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> Edit::lines() const {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    if (multiline() && wrapWidth_ != 0) {
+        const RECT fr = formatRect();
+        const int width = wrapWidth_ > 0 ? wrapWidth_ : std::max<int>(1, fr.right - fr.left);
+        HDC dc = plat::gfx::createScreenDC();
+        HGDIOBJ old = SelectObject(dc, font());
+        out = plat::gfx::wrapTextRanges(dc, text_, width, DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        if (!out.empty()) return out;
     }
+    std::size_t start = 0;
+    for (std::size_t i = 0; multiline() && i < text_.size(); ++i) {
+        if (text_[i] == '\n') {
+            out.emplace_back(start, i > start && text_[i - 1] == '\r' ? i - 1 : i);
+            start = i + 1;
+        }
+    }
+    out.emplace_back(start, text_.size());
+    return out;
+}
+
+std::vector<std::size_t> Edit::lineStarts() const {
+    std::vector<std::size_t> starts;
+    for (const auto& l : lines()) starts.push_back(l.first);
     return starts;
 }
 
@@ -172,11 +214,8 @@ std::size_t Edit::lineOf(std::size_t pos) const {
 }
 
 std::size_t Edit::lineLength(std::size_t line) const {
-    const auto starts = lineStarts();
-    if (line >= starts.size()) return 0;
-    std::size_t end = line + 1 < starts.size() ? starts[line + 1] - 1 : text_.size();
-    if (line + 1 < starts.size() && end > starts[line] && text_[end - 1] == '\r') --end;
-    return end - starts[line];
+    const auto all = lines();
+    return line < all.size() ? all[line].second - all[line].first : 0;
 }
 
 std::size_t Edit::charFromX(int x) const {
@@ -393,16 +432,7 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_GETMARGINS:
         return MAKELRESULT(static_cast<WORD>(leftMargin_), static_cast<WORD>(rightMargin_));
     case EM_GETRECT:
-        if (lParam) {
-            RECT r;
-            GetClientRect(hwnd_, &r);
-            if (hasFormatRect_) r = formatRect_;
-            else {
-                r.left += leftMargin_;
-                r.right -= rightMargin_;
-            }
-            *reinterpret_cast<RECT*>(lParam) = r;
-        }
+        if (lParam) *reinterpret_cast<RECT*>(lParam) = formatRect();
         return 0;
     case EM_SETRECT:
     case EM_SETRECTNP:
@@ -475,11 +505,12 @@ void Edit::paint(HDC hdc) {
     GetClientRect(hwnd_, &r);
     const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
     const UINT colorMsg = (readOnly() || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-    FillRect(hdc, &r, backgroundBrush(colorMsg, hdc, (readOnly() || !enabled) ? COLOR_3DFACE : COLOR_WINDOW));
+    if (bkColor_ != CLR_INVALID) fillRect(hdc, r, bkColor_);
+    else FillRect(hdc, &r, backgroundBrush(colorMsg, hdc, (readOnly() || !enabled) ? COLOR_3DFACE : COLOR_WINDOW));
     if (style() & WS_BORDER) frameRect(hdc, r, GetSysColor(COLOR_3DSHADOW));
     HGDIOBJ old = SelectObject(hdc, font());
     const int lineHeight = fontMetrics(font()).tmHeight;
-    const COLORREF textColor = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    const COLORREF textColor = textColor_ != CLR_INVALID && enabled ? textColor_ : GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     const auto starts = lineStarts();
     const bool showSel = focused_ || (style() & ES_NOHIDESEL);
     for (std::size_t line = 0; line < starts.size(); ++line) {
@@ -511,9 +542,153 @@ void Edit::paint(HDC hdc) {
     SelectObject(hdc, old);
 }
 
+// The rich edit: the edit with word wrap on, one character format kept as a font of its own, a
+// background colour, and the rich edit's selection and format messages.
+class RichEdit : public Edit {
+public:
+    explicit RichEdit(HWND h) : Edit(h) { wrapWidth_ = -1; }
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void applyFormat();
+    CHARFORMAT format_;
+    HFONT own_ = 0;
+    DWORD eventMask_ = 0;
+    PARAFORMAT para_;
+};
+
+void RichEdit::applyFormat() {
+    LOGFONT lf;
+    GetObject(effectiveFont(font()), sizeof lf, &lf);
+    if (format_.dwMask & CFM_FACE) {
+        std::memcpy(lf.lfFaceName, format_.szFaceName, std::min(sizeof lf.lfFaceName, sizeof format_.szFaceName));
+        lf.lfFaceName[sizeof lf.lfFaceName - 1] = '\0';
+    }
+    if (format_.dwMask & CFM_SIZE) {
+        HDC dc = plat::gfx::createScreenDC();
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        DeleteDC(dc);
+        lf.lfHeight = -static_cast<LONG>((static_cast<long long>(format_.yHeight) * dpi + 720) / 1440);
+    }
+    if (format_.dwMask & CFM_BOLD) lf.lfWeight = (format_.dwEffects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+    if (format_.dwMask & CFM_ITALIC) lf.lfItalic = (format_.dwEffects & CFE_ITALIC) ? 1 : 0;
+    if (format_.dwMask & CFM_UNDERLINE) lf.lfUnderline = (format_.dwEffects & CFE_UNDERLINE) ? 1 : 0;
+    if (format_.dwMask & CFM_CHARSET) lf.lfCharSet = format_.bCharSet;
+    HFONT made = CreateFontIndirect(&lf);
+    if (!made) return;
+    Control::handle(WM_SETFONT, static_cast<WPARAM>(made), TRUE);
+    if (own_) DeleteObject(own_);
+    own_ = made;
+    if (format_.dwMask & CFM_COLOR) textColor_ = (format_.dwEffects & CFE_AUTOCOLOR) ? CLR_INVALID : format_.crTextColor;
+    changed();
+}
+
+LRESULT RichEdit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case EM_SETCHARFORMAT: {
+        // One format for the whole text, whichever range is named.
+        const auto* cf = reinterpret_cast<const CHARFORMAT*>(lParam);
+        if (!cf || cf->cbSize < sizeof(CHARFORMAT)) return FALSE;
+        format_.dwMask |= cf->dwMask;
+        if (cf->dwMask & CFM_FACE) std::memcpy(format_.szFaceName, cf->szFaceName, sizeof format_.szFaceName);
+        if (cf->dwMask & CFM_SIZE) format_.yHeight = cf->yHeight;
+        if (cf->dwMask & CFM_COLOR) {
+            format_.crTextColor = cf->crTextColor;
+            format_.dwEffects = (format_.dwEffects & ~CFE_AUTOCOLOR) | (cf->dwEffects & CFE_AUTOCOLOR);
+        }
+        if (cf->dwMask & CFM_CHARSET) format_.bCharSet = cf->bCharSet;
+        for (DWORD bit : {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKEOUT}) {
+            if (cf->dwMask & bit) format_.dwEffects = (format_.dwEffects & ~bit) | (cf->dwEffects & bit);
+        }
+        format_.szFaceName[sizeof format_.szFaceName - 1] = '\0';
+        applyFormat();
+        return TRUE;
+    }
+    case EM_GETCHARFORMAT: {
+        auto* cf = reinterpret_cast<CHARFORMAT*>(lParam);
+        if (!cf || cf->cbSize < sizeof(CHARFORMAT)) return 0;
+        LOGFONT lf;
+        GetObject(effectiveFont(font()), sizeof lf, &lf);
+        *cf = format_;
+        if (!(format_.dwMask & CFM_FACE)) std::memcpy(cf->szFaceName, lf.lfFaceName, std::min(sizeof cf->szFaceName, sizeof lf.lfFaceName));
+        cf->szFaceName[sizeof cf->szFaceName - 1] = '\0';
+        cf->dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+        if (!(format_.dwMask & CFM_COLOR)) cf->dwEffects |= CFE_AUTOCOLOR;
+        return static_cast<LRESULT>(cf->dwMask);
+    }
+    case EM_SETBKGNDCOLOR: {
+        const COLORREF old = bkColor_ == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : bkColor_;
+        bkColor_ = wParam ? CLR_INVALID : static_cast<COLORREF>(lParam);
+        changed();
+        return static_cast<LRESULT>(old);
+    }
+    case EM_SETTARGETDEVICE:
+        if (lParam == 0) wrapWidth_ = -1;
+        else if (lParam == 1) wrapWidth_ = 0;
+        else {
+            HDC dc = plat::gfx::createScreenDC();
+            const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+            DeleteDC(dc);
+            wrapWidth_ = std::max(1, static_cast<int>(static_cast<long long>(lParam) * dpi / 1440));
+        }
+        changed();
+        return TRUE;
+    case EM_SETEVENTMASK: {
+        const DWORD old = eventMask_;
+        eventMask_ = static_cast<DWORD>(lParam);
+        return static_cast<LRESULT>(old);
+    }
+    case EM_GETEVENTMASK:
+        return static_cast<LRESULT>(eventMask_);
+    case EM_SETPARAFORMAT: {
+        const auto* pf = reinterpret_cast<const PARAFORMAT*>(lParam);
+        if (!pf) return FALSE;
+        if (pf->dwMask & PFM_TABSTOPS) {
+            para_.cTabCount = static_cast<short>(std::clamp<int>(pf->cTabCount, 0, MAX_TAB_STOPS));
+            std::copy(pf->rgxTabs, pf->rgxTabs + para_.cTabCount, para_.rgxTabs);
+            para_.dwMask |= PFM_TABSTOPS;
+        }
+        return TRUE;
+    }
+    case EM_GETPARAFORMAT:
+        if (auto* pf = reinterpret_cast<PARAFORMAT*>(lParam)) *pf = para_;
+        return static_cast<LRESULT>(para_.dwMask);
+    case EM_EXGETSEL: {
+        auto* cr = reinterpret_cast<CHARRANGE*>(lParam);
+        if (!cr) return 0;
+        DWORD a = 0, b = 0;
+        Edit::handle(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        cr->cpMin = static_cast<LONG>(a);
+        cr->cpMax = static_cast<LONG>(b);
+        return 0;
+    }
+    case EM_EXSETSEL: {
+        const auto* cr = reinterpret_cast<const CHARRANGE*>(lParam);
+        if (!cr) return 0;
+        Edit::handle(EM_SETSEL, static_cast<WPARAM>(cr->cpMin), static_cast<LPARAM>(cr->cpMax));
+        DWORD a = 0, b = 0;
+        Edit::handle(EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        return static_cast<LRESULT>(b);
+    }
+    case EM_EXLINEFROMCHAR:
+        return Edit::handle(EM_LINEFROMCHAR, static_cast<WPARAM>(lParam), 0);
+    case WM_DESTROY:
+        if (own_) {
+            Control::handle(WM_SETFONT, 0, FALSE);
+            DeleteObject(own_);
+            own_ = 0;
+        }
+        return Edit::handle(msg, wParam, lParam);
+    default:
+        return Edit::handle(msg, wParam, lParam);
+    }
+}
 
 }  // namespace
 
-void registerEditClass() { ensureClass(WC_EDIT, classProc<Edit>, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW); }
+void registerEditClass() {
+    ensureClass(WC_EDIT, classProc<Edit>, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW);
+    ensureClass(RICHEDIT_CLASS, classProc<RichEdit>, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW);
+}
 
 }  // namespace ui::detail

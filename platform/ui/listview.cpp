@@ -44,7 +44,15 @@ private:
     bool virtualMode() const { return (style() & LVS_OWNERDATA) != 0; }
     int count() const { return virtualMode() ? virtualCount_ : static_cast<int>(items_.size()); }
     bool valid(int i) const { return i >= 0 && i < count(); }
-    int rowHeight() const { return fontMetrics(font()).tmHeight + 4; }
+    // Owner-drawn rows are as high as the owner says (WM_MEASUREITEM, asked once per font).
+    int rowHeight() const {
+        if (measured_ > 0) return measured_;
+        return fontMetrics(font()).tmHeight + 4;
+    }
+    void measureRows();
+    // The column whose right border is within a few pixels of x in the header band, -1 when none.
+    int dividerAt(int x) const;
+    bool headerNotify(UINT code, int column, int width);
     int headerHeight() const {
         return ((style() & LVS_TYPEMASK) == LVS_REPORT && !(style() & LVS_NOCOLUMNHEADER)) ? rowHeight() + 2 : 0;
     }
@@ -96,7 +104,43 @@ private:
     bool dragged_ = false;
     POINT down_{};
     int downItem_ = -1;
+    int measured_ = 0;
+    int sizing_ = -1;      // the column being sized by its divider
+    int sizingFrom_ = 0;   // its width when the drag began
 };
+
+void ListView::measureRows() {
+    measured_ = 0;
+    if (!(style() & LVS_OWNERDRAWFIXED) || (style() & LVS_TYPEMASK) != LVS_REPORT) return;
+    MEASUREITEMSTRUCT mi;
+    mi.CtlType = ODT_LISTVIEW;
+    mi.CtlID = static_cast<UINT>(id());
+    mi.itemHeight = static_cast<UINT>(fontMetrics(font()).tmHeight + 4);
+    SendMessage(parent(), WM_MEASUREITEM, static_cast<WPARAM>(id()), reinterpret_cast<LPARAM>(&mi));
+    measured_ = std::clamp(static_cast<int>(mi.itemHeight), 1, 1000);
+}
+
+int ListView::dividerAt(int x) const {
+    int right = 0;
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        right += columns_[c].cx;
+        // The last of several borders in reach wins, so a column of width 0 can be pulled open.
+        const bool near = std::abs(x - right) <= 4;
+        const bool nextNear = c + 1 < columns_.size() && std::abs(x - (right + columns_[c + 1].cx)) <= 4;
+        if (near && !nextNear) return static_cast<int>(c);
+    }
+    return -1;
+}
+
+bool ListView::headerNotify(UINT code, int column, int width) {
+    HDITEM item;
+    item.mask = HDI_WIDTH;
+    item.cxy = width;
+    NMHEADER nm;
+    nm.iItem = column;
+    nm.pitem = &item;
+    return notify(nm.hdr, code) != 0;
+}
 
 std::string ListView::textOf(int i, int sub) {
     if (!valid(i) || sub < 0) return std::string();
@@ -711,6 +755,14 @@ LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!alive()) return 0;
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (pt.y >= 0 && pt.y < headerHeight() && msg == WM_LBUTTONDOWN) {
+            if (const int c = dividerAt(pt.x); c >= 0) {
+                if (headerNotify(HDN_BEGINTRACK, c, columns_[static_cast<std::size_t>(c)].cx) || !alive()) return 0;
+                sizing_ = c;
+                sizingFrom_ = columns_[static_cast<std::size_t>(c)].cx;
+                down_ = pt;
+                SetCapture(hwnd_);
+                return 0;
+            }
             int x = 0;
             for (std::size_t c = 0; c < columns_.size(); ++c) {
                 x += columns_[c].cx;
@@ -746,6 +798,19 @@ LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
+        if (sizing_ >= 0 && sizing_ < static_cast<int>(columns_.size())) {
+            const int width = std::max(0, sizingFrom_ + GET_X_LPARAM(lParam) - down_.x);
+            if (width != columns_[static_cast<std::size_t>(sizing_)].cx) {
+                headerNotify(HDN_TRACK, sizing_, width);
+                if (!alive()) return 0;
+                if (!headerNotify(HDN_ITEMCHANGING, sizing_, width) && alive() && sizing_ >= 0) {
+                    columns_[static_cast<std::size_t>(sizing_)].cx = width;
+                    changed();
+                    headerNotify(HDN_ITEMCHANGED, sizing_, width);
+                }
+            }
+            return 0;
+        }
         if (tracking_ && !dragged_ && valid(downItem_) && (wParam & MK_LBUTTON)) {
             const int dx = GET_X_LPARAM(lParam) - down_.x, dy = GET_Y_LPARAM(lParam) - down_.y;
             if (dx * dx + dy * dy > 16) {
@@ -761,6 +826,13 @@ LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
+        if (sizing_ >= 0) {
+            const int c = sizing_;
+            sizing_ = -1;
+            if (GetCapture() == hwnd_) ReleaseCapture();
+            if (c < static_cast<int>(columns_.size())) headerNotify(HDN_ENDTRACK, c, columns_[static_cast<std::size_t>(c)].cx);
+            return 0;
+        }
         if (tracking_) {
             tracking_ = false;
             if (GetCapture() == hwnd_) ReleaseCapture();
@@ -785,6 +857,11 @@ LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         userKey(static_cast<UINT>(wParam));
         return 0;
+    case WM_SETFONT: {
+        const LRESULT r = Control::handle(msg, wParam, lParam);
+        measureRows();
+        return r;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         focused_ = msg == WM_SETFOCUS;
@@ -803,6 +880,8 @@ LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ListView::paint(HDC hdc) {
+    if (measured_ == 0 && (style() & LVS_OWNERDRAWFIXED)) measureRows();
+    if (!alive()) return;
     RECT client;
     GetClientRect(hwnd_, &client);
     fillRect(hdc, client, bk_ == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : bk_);

@@ -1,6 +1,9 @@
 // Tree views: items under items, expanded and collapsed, one caret selection (TVIS_SELECTED bits may
-// also be set by the program on any item), text supplied on request, sorting, hit testing, and the
-// notifications of the user's clicks, keys and drags.
+// also be set by the program on any item, which is how a program keeps a multiple selection: every
+// item with the bit is drawn selected), text supplied on request, sorting, hit testing, images with
+// overlays and state images, bold and cut items, and the notifications of the user's clicks, keys
+// and drags.
+#include "platform/ui/imagelist.h"
 #include "platform/ui/ui_internal.h"
 
 #include <algorithm>
@@ -48,7 +51,10 @@ private:
     std::vector<HTREEITEM> visibleItems();
     int rowOf(HTREEITEM h);
     RECT rowRect(int row) const;
-    int itemHeight() const { return itemHeight_ > 0 ? itemHeight_ : fontMetrics(font()).tmHeight + 3; }
+    int itemHeight() const {
+        if (itemHeight_ > 0) return itemHeight_;
+        return std::max<int>(fontMetrics(font()).tmHeight + 3, std::max(imageSize(normal_).cy, imageSize(stateImages_).cy) + 1);
+    }
     std::string textOf(HTREEITEM h);
     void fillItem(HTREEITEM h, TVITEM& out);
     HTREEITEM insert(const TVINSERTSTRUCT& ins);
@@ -60,6 +66,14 @@ private:
     void sortChildren(HTREEITEM parent, bool recurse, const std::function<bool(HTREEITEM, HTREEITEM)>& less);
     HTREEITEM hitTest(POINT pt, UINT& flags);
     void userKey(UINT vk);
+
+    // Where the parts of an item's row go, left to right: state image, image, label.
+    struct Parts {
+        int stateLeft = 0, iconLeft = 0, labelLeft = 0, labelRight = 0;
+    };
+    Parts partsOf(HTREEITEM h);
+    HFONT labelFont(const Node& n);
+    static SIZE imageSize(HIMAGELIST list);
 
     std::unordered_map<HTREEITEM, Node> nodes_;
     std::vector<HTREEITEM> roots_;
@@ -76,7 +90,45 @@ private:
     bool dragging_ = false;
     POINT down_{};
     HTREEITEM downItem_ = 0;
+    HFONT bold_ = 0;         // the bold form of boldFrom_
+    HFONT boldFrom_ = 0;
 };
+
+SIZE TreeView::imageSize(HIMAGELIST list) {
+    int cx = 0, cy = 0;
+    if (!list || !ImageList_GetIconSize(list, &cx, &cy)) return SIZE{0, 0};
+    return SIZE{cx, cy};
+}
+
+HFONT TreeView::labelFont(const Node& n) {
+    const HFONT base = effectiveFont(font());
+    if (!(n.state & TVIS_BOLD)) return base;
+    if (bold_ && boldFrom_ == base) return bold_;
+    if (bold_) DeleteObject(bold_);
+    LOGFONT lf;
+    GetObject(base, sizeof lf, &lf);
+    lf.lfWeight = FW_BOLD;
+    bold_ = CreateFontIndirect(&lf);
+    boldFrom_ = base;
+    return bold_ ? bold_ : base;
+}
+
+TreeView::Parts TreeView::partsOf(HTREEITEM h) {
+    Parts p;
+    Node* n = node(h);
+    if (!n) return p;
+    const int lineAtRoot = (style() & TVS_LINESATROOT) ? 1 : 0;
+    int x = (level(h) + lineAtRoot) * indent_;
+    p.stateLeft = x;
+    if (stateImages_ && ((n->state & TVIS_STATEIMAGEMASK) >> 12) != 0) x += imageSize(stateImages_).cx;
+    p.iconLeft = x;
+    if (normal_) x += imageSize(normal_).cx + 3;
+    p.labelLeft = x;
+    const std::string text = textOf(h);
+    if (!(n = node(h))) return p;
+    p.labelRight = x + textWidth(labelFont(*n), text) + 4;
+    return p;
+}
 
 int TreeView::level(HTREEITEM h) {
     int n = 0;
@@ -310,10 +362,13 @@ HTREEITEM TreeView::hitTest(POINT pt, UINT& flags) {
     }
     const HTREEITEM h = v[static_cast<std::size_t>(row)];
     const int lineAtRoot = (style() & TVS_LINESATROOT) ? 1 : 0;
-    const int x0 = (level(h) + lineAtRoot) * indent_;
+    const Parts parts = partsOf(h);
+    const int x0 = parts.stateLeft;
     if (pt.x < x0 - indent_ + (lineAtRoot || level(h) ? 0 : indent_)) flags = TVHT_ONITEMINDENT;
     else if (pt.x < x0) flags = (style() & TVS_HASBUTTONS) ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
-    else if (pt.x < x0 + 2 + textWidth(font(), textOf(h)) + 4) flags = TVHT_ONITEMLABEL;
+    else if (pt.x < parts.iconLeft) flags = TVHT_ONITEMSTATEICON;
+    else if (pt.x < parts.labelLeft) flags = TVHT_ONITEMICON;
+    else if (pt.x < parts.labelRight) flags = TVHT_ONITEMLABEL;
     else flags = TVHT_ONITEMRIGHT;
     return h;
 }
@@ -371,8 +426,7 @@ bool TreeView::userSelect(int index, bool doubleClick) {
     ensureVisible(v[static_cast<std::size_t>(index)]);
     const int row = rowOf(v[static_cast<std::size_t>(index)]);
     const RECT r = rowRect(row);
-    const int lineAtRoot = (style() & TVS_LINESATROOT) ? 1 : 0;
-    const int x = (level(v[static_cast<std::size_t>(index)]) + lineAtRoot) * indent_ + 3;
+    const int x = partsOf(v[static_cast<std::size_t>(index)]).labelLeft + 3;
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(r.top + 1));
     SendMessage(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at);
     if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_LBUTTONUP, 0, at);
@@ -400,7 +454,15 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             const std::vector<HTREEITEM> all = roots_;
             for (HTREEITEM h : all) removeItem(h);
         }
+        if (bold_) DeleteObject(bold_);
+        bold_ = 0;
         return 0;
+    case WM_SETREDRAW: {
+        // Changes made while drawing is locked are shown together when it is unlocked.
+        const LRESULT r = Control::handle(msg, wParam, lParam);
+        if (wParam) changed();
+        return r;
+    }
     case TVM_INSERTITEM: {
         const auto* ins = reinterpret_cast<const TVINSERTSTRUCT*>(lParam);
         return ins ? static_cast<LRESULT>(insert(*ins)) : 0;
@@ -548,9 +610,9 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (row < 0) return FALSE;
         RECT rr = rowRect(row);
         if (wParam) {
-            const int lineAtRoot = (style() & TVS_LINESATROOT) ? 1 : 0;
-            rr.left = (level(h) + lineAtRoot) * indent_;
-            rr.right = rr.left + textWidth(font(), textOf(h)) + 4;
+            const Parts parts = partsOf(h);
+            rr.left = parts.labelLeft;
+            rr.right = parts.labelRight;
         }
         *r = rr;
         return TRUE;
@@ -733,15 +795,33 @@ void TreeView::paint(HDC hdc) {
             if (!(n->state & TVIS_EXPANDED)) fillRect(hdc, RECT{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2}, GetSysColor(COLOR_WINDOWTEXT));
         }
         const std::string text = textOf(h);
+        const Parts parts = partsOf(h);
         if (!(n = node(h))) continue;
-        RECT label{x, r.top, x + textWidth(font(), text) + 4, r.bottom};
+        const bool selected = (n->state & TVIS_SELECTED) != 0;
+        if (const UINT si = (n->state & TVIS_STATEIMAGEMASK) >> 12; stateImages_ && si) {
+            const SIZE sz = imageSize(stateImages_);
+            ImageList_Draw(stateImages_, static_cast<int>(si), hdc, parts.stateLeft, r.top + (r.bottom - r.top - sz.cy) / 2,
+                           ILD_TRANSPARENT);
+        }
+        if (normal_) {
+            const SIZE sz = imageSize(normal_);
+            const int image = selected ? n->selectedImage : n->image;
+            // Cut items are ghosted: the image blended with the window colour.
+            const UINT look = (n->state & TVIS_CUT) ? ILD_BLEND50 : ILD_TRANSPARENT;
+            const COLORREF blend = (n->state & TVIS_CUT) ? GetSysColor(COLOR_WINDOW) : CLR_DEFAULT;
+            ImageList_DrawEx(normal_, image, hdc, parts.iconLeft, r.top + (r.bottom - r.top - sz.cy) / 2, 0, 0, CLR_NONE,
+                             blend, look | (n->state & TVIS_OVERLAYMASK));
+        }
+        RECT label{parts.labelLeft, r.top, parts.labelRight, r.bottom};
         const bool highlighted = (n->state & (TVIS_SELECTED | TVIS_DROPHILITED)) && (focused_ || (style() & TVS_SHOWSELALWAYS) || (n->state & TVIS_DROPHILITED) || h != caret_);
         if (highlighted) fillRect(hdc, label, GetSysColor(COLOR_HIGHLIGHT));
         const COLORREF tc = highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                         : (textColor_ == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : textColor_);
         RECT tr = label;
         tr.left += 2;
+        SelectObject(hdc, labelFont(*n));
         drawText(hdc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, tc);
+        SelectObject(hdc, font());
         if (focused_ && h == caret_) DrawFocusRect(hdc, &label);
     }
     SelectObject(hdc, old);

@@ -154,6 +154,7 @@ void registerProgressClass();
 void registerTabClass();
 void registerTreeViewClass();
 void registerListViewClass();
+void registerCheckListClass();
 void registerDialogClass();
 
 bool isClass(HWND hwnd, const char* className);
@@ -204,6 +205,8 @@ void resetUpDown();
 void resetFrames();
 void registerBarClasses();
 void resetBars();
+// Image lists (imagelist.cpp): all destroyed.
+void resetImageLists();
 
 // Entries for a list filled from a path pattern ("dir/*.sch"): file names, "[folder]" with
 // DDL_DIRECTORY, sorted; ok is false when the folder cannot be read. (dirlist.cpp)

@@ -1,14 +1,17 @@
 // libFuzzer target for the library reader: any bytes as a library file. The load must end with 0
 // or 1050, every live entry's body must read without touching memory it does not own, and a
-// loaded library must survive a copy written from it.
+// loaded library must survive a copy written from it. Every entry is also read as a symbol record
+// (pins, attributes, views, graphics, ako links) and the symbols read are written back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/genericlib.h"
+#include "editor/libraries/symlib.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     {
-        genericLib library;
+        symlib library;
         const int rc = library.load(input);
         if (rc != 0 && rc != 1050) std::abort();
         if (rc == 0) {
@@ -44,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (e->readBody(body) == 0 && body.size() > static_cast<std::size_t>(size)) std::abort();
                 library.index().find(e->name);
             }
+            std::vector<std::string> names;
+            cursor = 0;
+            for (indexlib* e = library.index().first(cursor); e; e = library.index().next(cursor))
+                names.push_back(e->name);
+            for (const auto& name : names) {
+                libsymdef* s = library.loadSymbol(name);
+                if (!s) continue;
+                box b;
+                s->placedBox(&b, point{0, 0}, 1, 900);
+                s->markModified();
+            }
+            library.findByDescription("op&amp \"low", false);
+            library.listSymbols('p', true);
             library.getNameList(true, true);
             library.saveAs(scratchFolder() + "/copy.slb");
         }

@@ -7,27 +7,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "editor/model/bench/benchsupport.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
 namespace {
 
-class benchDesign : public designLink {
-public:
-    std::uint32_t next = 1;
-    void setModified(int) override {}
-    std::uint32_t nextItemId() override { return next++; }
-};
+using modelbench::benchDesign;
+using modelbench::since;
 
 constexpr int phases = 5;
 const char* const phaseNames[phases] = {"add", "walk x10", "new versions", "undo+redo", "delete"};
-
-double since(std::chrono::steady_clock::time_point& t0) {
-    auto now = std::chrono::steady_clock::now();
-    double s = std::chrono::duration<double>(now - t0).count();
-    t0 = now;
-    return s;
-}
 
 void run(long n, double out[phases]) {
     benchDesign design;

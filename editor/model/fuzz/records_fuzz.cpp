@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the readers of attribute, instance-attribute and text records, pin
-// records ('p' with their attribute lines), junction records ('j' with their side lines) and the
+// records ('p' with their attribute lines), junction records ('j' with their side lines), wire
+// records ('w' with their attribute and 's' segment lines) and the
 // head lines of part and port records with their attribute lines, as a page or symbol reader
 // meets them, then checks that what was read writes back the same way twice: a second read of the
 // written records must give the same file again.
@@ -15,6 +16,7 @@
 
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symdef.h"
@@ -66,6 +68,7 @@ struct records {
     std::vector<std::unique_ptr<pindef>> pins;
     std::vector<std::unique_ptr<junction>> junctions;
     std::vector<std::unique_ptr<basepart>> items;
+    std::vector<std::unique_ptr<wire>> wires;
 
     ~records() {
         attributes.deleteAll(0);
@@ -107,6 +110,12 @@ void readAll(const std::string& path, records& out) {
             current = j->read(&in, line, sizeof line, &status);
             out.junctions.push_back(std::move(j));
             if (!current && status) current = in.readLine(line, sizeof line, &err);
+        } else if (skipRecordLetter(line, 'w')) {
+            auto w = std::make_unique<wire>();
+            int status = 0;
+            current = w->read(&in, line, sizeof line, &status);
+            if (status == 0) out.wires.push_back(std::move(w));
+            if (!current) current = in.readLine(line, sizeof line, &err);
         } else if (std::strncmp(line, "part ", 5) == 0 || std::strncmp(line, "port ", 5) == 0) {
             symbolHeadLine head;
             if (parseSymbolHeadLine(line, &head) != 0) {
@@ -143,6 +152,10 @@ std::string writeAll(records& r, const std::string& path) {
             if (j->write(&out, 0) == 0) std::abort();
         }
         for (auto& item : r.items) item->write(&out, 0);
+        for (auto& w : r.wires) {
+            const int rc = w->write(&out, 0);
+            if (rc != 0 && rc != msgNoSegments) std::abort();
+        }
         out.close();
     }
     return getFile(path);

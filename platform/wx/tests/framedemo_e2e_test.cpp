@@ -5,9 +5,11 @@
 // empty (a toolkit warning fails the test). Skipped without a display, xdotool or xclip.
 #include "platform/wx/tests/pngcheck.h"
 #include "platform/wx/tests/screenlock.h"
+#include "platform/wx/tests/screentest.h"
 
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/tools.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
+using testsupport::onPath;
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-struct Place {
-    int x = 0, y = 0, w = 0, h = 0;
-};
+using screentest::Place;
+using screentest::readLines;
 
 class FrameDemoOnScreen : public testsupport::SandboxTest {
 protected:
@@ -82,16 +69,7 @@ protected:
         return false;
     }
 
-    std::map<std::string, Place> places() {
-        std::map<std::string, Place> out;
-        for (const std::string& l : readLines(logPath)) {
-            std::istringstream in(l);
-            std::string at, what;
-            Place p;
-            if (in >> at >> what >> p.x >> p.y >> p.w >> p.h && at == "at") out[what] = p;
-        }
-        return out;
-    }
+    std::map<std::string, Place> places() { return screentest::placesIn(logPath); }
 
     std::string run(std::vector<std::string> args) {
         const std::string out = sandbox / "out.txt";

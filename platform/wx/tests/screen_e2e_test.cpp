@@ -4,7 +4,9 @@
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/tools.h"
 #include "platform/wx/tests/screenlock.h"
+#include "platform/wx/tests/screentest.h"
 #include "platform/wx/tests/showcase.h"
 
 #include "platform/base/process.h"
@@ -30,21 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string d; std::getline(dirs, d, ':');) {
-        if (!d.empty() && ::access((d + "/" + name).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using testsupport::onPath;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -94,11 +82,8 @@ std::string keptShot(const std::string& name) {
     return dir + "/" + name + ".png";
 }
 
-struct Place {
-    int x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return x + w / 2; }
-    int cy() const { return y + h / 2; }
-};
+using screentest::Place;
+using screentest::readLines;
 
 class ShowcaseOnScreen : public testsupport::SandboxTest {
 protected:
@@ -166,30 +151,11 @@ protected:
         return std::string();
     }
 
-    std::map<std::string, Place> places() {
-        std::map<std::string, Place> out;
-        for (const std::string& l : readLines(logPath)) {
-            std::istringstream in(l);
-            std::string at, what;
-            Place p;
-            if (in >> at >> what >> p.x >> p.y >> p.w >> p.h && at == "at") out[what] = p;
-        }
-        return out;
-    }
+    std::map<std::string, Place> places() { return screentest::placesIn(logPath); }
 
     void xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
-        plat::Process p;
-        plat::StartOptions o;
-        o.arguments = args;
-        ASSERT_EQ(p.start(o), 0);
-        int code = -1;
-        if (!p.waitForExit(15000, &code)) {
-            ::kill(p.pid(), SIGKILL);
-            p.waitForExit(2000);
-            FAIL() << "xdotool did not finish";
-        }
-        EXPECT_EQ(code, 0) << "xdotool " << args[1];
+        EXPECT_EQ(0, screentest::runTool(args)) << "xdotool " << args[1];
     }
 
     void click(const Place& p) {

@@ -5,6 +5,7 @@
 // message's text on the desktop's clipboard (read with xclip), MW_EXIT ends the viewer, and its
 // settings file changed only in the viewer's own section. Skipped without a display, xdotool or xclip.
 #include "platform/base/msgloop.h"
+#include "platform/base/namedmutex.h"
 #include "platform/base/process.h"
 #include "platform/base/profile.h"
 #include "platform/base/system.h"
@@ -233,6 +234,11 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
 // The installed program with the application bridge of the suite: started without a bridge, the
 // viewer starts bin/liaisor itself, a client finds it there, and its messages reach the list file.
 TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
+    // The bridge starts the workspace manager beside it unless one runs; the named object a
+    // running manager holds says one does, so this test's bridge starts none (a manager would
+    // keep the bridge, and the test's output, open after the test).
+    plat::NamedMutex managerRunning;
+    ASSERT_EQ(0, managerRunning.open("QuaroKelborDsnMgrFindWnd16.6.0"));
     const std::string ini = sandbox.file("fixture.ini", "[Heraldo]\nwidth=700\n");
     const std::string design = sandbox.folder("d") + "/filter.sch";
     plat::StartOptions v;

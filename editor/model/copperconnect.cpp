@@ -1,0 +1,424 @@
+// How wires and buses meet each other and the pins of parts: touching, splitting at a pin,
+// junctions at pins and their dots, joining two coppers, and how a placed wire segment finds its
+// wire.
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/foundation/nameutil.h"
+
+#include <cctype>
+
+namespace {
+
+bool isLive(const segment* s) { return !(s->flags & ITEM_TRANSIENT); }
+
+template <class F>
+void eachSegment(const copper& c, F f) {
+    for (list2pNode* n = c.segments.head; n;) {
+        list2pNode* next = n->next;  // the callee may take the segment out
+        auto* s = static_cast<segment*>(n->data);
+        if (isLive(s) && f(s)) return;
+        n = next;
+    }
+}
+
+template <class F>
+void eachJunctionOf(const jnlist& list, F f) {
+    for (list2pNode* n = list.head; n;) {
+        list2pNode* next = n->next;
+        if (f(static_cast<junction*>(n->data))) return;
+        n = next;
+    }
+}
+
+}  // namespace
+
+segment* copper::segmentAt(const point& p) {
+    if (!extent.containsPoint(p)) return nullptr;
+    segment* found = nullptr;
+    eachSegment(*this, [&](segment* s) { return s->containsPoint(p) ? (found = s, true) : false; });
+    return found;
+}
+
+void copper::selectAllSegments(list2p* selection) { selectInBox(nullptr, selection); }
+
+void copper::selectInBox(const box* area, list2p* selection) {
+    if (area && !area->intersect(extent)) return;
+    eachSegment(*this, [&](segment* s) {
+        if (area && (!area->containsPoint(s->anchor) || !area->containsPoint(s->endPoint))) return false;
+        s->flags = (s->flags & ~ITEM_SELECTION) | 1u;
+        list2pPos pos = nullptr;
+        if (selection) selection->addUnique(s, pos);
+        return false;
+    });
+}
+
+int copper::allSegmentsSelected() const {
+    int n = 0;
+    for (list2pNode* node = segments.head; node; node = node->next)
+        if (static_cast<segment*>(node->data)->selection() == 1) ++n;
+    return n == segmentCount() ? 1 : 0;
+}
+
+schitem* copper::pickAt(point* p, int tolerance, int* out, list2p* picks) {
+    if (out) *out = INT32_MAX;
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    segment* best = nullptr;
+    int bestDistance = tolerance < 0 ? INT32_MAX : tolerance + 1;
+    eachSegment(*this, [&](segment* s) {
+        int d = INT32_MAX;
+        if (s->pickAt(p, tolerance, &d, picks) && d < bestDistance) {
+            best = s;
+            bestDistance = d;
+        }
+        return false;
+    });
+    if (best && out) *out = 0;
+    return best;
+}
+
+junction* copper::junctionAt(const point& p) {
+    junction* found = nullptr;
+    eachJunctionOf(junctionList, [&](junction* j) { return j->anchor.equals(p) ? (found = j, true) : false; });
+    return found;
+}
+
+int copper::hasJunctionWith(const schitem* item, const point& p) {
+    if (!item) return 0;
+    int found = 0;
+    eachJunctionOf(junctionList, [&](junction* j) {
+        if (!j->anchor.equals(p)) return false;
+        const schitem* other = j->getConnectionsOf(this);
+        if (other && other->itemId == item->itemId) found = 1;
+        return found != 0;
+    });
+    return found;
+}
+
+int copper::touches(copper* other, segment** touching, int* collinear) {
+    if (collinear) *collinear = 0;
+    if (!other || other == this) return 0;
+    if (!extent.intersect(other->extent)) return 0;
+    int any = 0;
+    eachSegment(*other, [&](segment* a) {
+        bool stop = false;
+        eachSegment(*this, [&](segment* b) {
+            if (!b->touches(*a) && !a->touches(*b)) return false;
+            any = 1;
+            if (touching) *touching = b;
+            if (!collinear) return stop = true;
+            if (b->overlapsOrTouches(*a)) {
+                *collinear = 1;
+                return stop = true;
+            }
+            return false;
+        });
+        return stop;
+    });
+    return any;
+}
+
+int copper::endsAt(const point& p, int limit) {
+    int n = 0;
+    eachSegment(*this, [&](segment* s) {
+        if (s->anchor.equals(p) || s->endPoint.equals(p)) ++n;
+        return n >= limit;
+    });
+    return n;
+}
+
+segment* copper::splitAt(segment* s, const point& p, page* pg, list2p* changes) {
+    if (!s || !s->containsPoint(p) || s->anchor.equals(p) || s->endPoint.equals(p)) return nullptr;
+    segment* n = s->copyGeometry();
+    if (pg) {
+        pg->addTouched(n);
+        n->itemId = pg->nextItemId();
+        n->stamp = pg->currentStamp;
+    }
+    n->previousOwner = nullptr;
+    n->anchor = p;
+    n->endPoint = s->endPoint;
+    s->endPoint = p;
+    addSegment(n);
+    // The LABEL and TAG of the old segment lying on the far half travel with it.
+    if (s->attributes) {
+        box far{n->anchor.x, n->anchor.y, n->endPoint.x, n->endPoint.y};
+        for (list2pNode* an = s->attributes->head; an;) {
+            list2pNode* next = an->next;
+            attribute* a = s->attributes->at(an);
+            int id = -1;
+            a->getId(&id);
+            const bool inX = a->anchor.x >= far.xmin() && a->anchor.x <= far.xmax() && far.xmin() != far.xmax();
+            const bool inY = a->anchor.y >= far.ymin() && a->anchor.y <= far.ymax() && far.ymin() != far.ymax();
+            if ((id == ATTR_LABEL || id == ATTR_TAG) && (inX || inY)) {
+                s->attributes->remove(a);
+                n->attributes->append(a);
+                if (id == ATTR_LABEL && labelSegment == s) labelSegment = n;
+            }
+            an = next;
+        }
+    }
+    const int state = s->selection();
+    if (state >= 1 && state <= 3) {
+        n->flags = (n->flags & ~ITEM_SELECTION) | static_cast<unsigned>(state);
+        if (changes) changes->prepend(n);
+    }
+    return n;
+}
+
+int copper::splitSegment(segment* s, point* at, page* pg, list2p* changes) {
+    return at && splitAt(s, *at, pg, changes) ? 1 : 0;
+}
+
+int copper::connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes) {
+    int bits = 0;
+    for (int i = 0; item && pins && i < count; ++i) bits |= connectToPin(item, pins, i, pg, changes, nullptr);
+    return bits;
+}
+
+int copper::connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made) {
+    if (made) *made = nullptr;
+    if (!item || !pins || index < 0) return 0;
+    const point at = pins[index].at;
+    int bits = 0;
+    eachSegment(*this, [&](segment* s) {
+        if (!s->containsPoint(at)) return false;
+        if (!s->anchor.equals(at) && !s->endPoint.equals(at)) {
+            if (segment* n = splitAt(s, at, pg, changes)) {
+                bits |= 2;
+                if (made) *made = n;
+            }
+        }
+        if (hasJunctionWith(item, at)) return false;
+        auto* j = new junction;
+        j->anchor = at;
+        addJunction(j);
+        item->addJunction(j);
+        connectPin(pg, j, item, pins[index].pinName(), nullptr, index);
+        updateDotAt(at);
+        bits |= 1;
+        return false;
+    });
+    return bits;
+}
+
+void copper::takeSegmentsOf(copper* other) {
+    if (!other || other == this) return;
+    while (other->segments.head) {
+        auto* s = static_cast<segment*>(other->segments.head->data);
+        list2pPos pos = other->segments.head;
+        other->segments.removeAt(pos);
+        s->owner = nullptr;
+        addSegment(s);
+        if (!labelSegment && s->hasLabel()) labelSegment = s;
+    }
+    other->labelSegment = nullptr;
+    // One attribute of each name: the one this copper already holds wins.
+    if (other->attributes) {
+        while (other->attributes->head) {
+            attribute* a = other->attributes->at(other->attributes->head);
+            other->attributes->remove(a);
+            if (attributes->findMatch(a)) delete a;
+            else attributes->append(a);
+        }
+    }
+    // The junctions follow the segments.
+    while (other->junctionList.head) {
+        auto* j = static_cast<junction*>(other->junctionList.head->data);
+        list2pPos pos = other->junctionList.head;
+        other->junctionList.removeAt(pos);
+        j->replaceSideItem(other, this, 0);
+        addJunction(j);
+    }
+    updateBounds();
+}
+
+int copper::findJunction(junction* j, point* p) {
+    if (!p) return 0;
+    segment* s = segmentAt(*p);
+    if (!s) return 0;
+    // A segment passing through the point counts as two ends.
+    if (!s->anchor.equals(*p) && !s->endPoint.equals(*p)) return 2;
+    int n = endsAt(*p, 3);
+    eachJunctionOf(junctionList, [&](junction* other) {
+        if (other != j && other->anchor.equals(*p)) ++n;
+        return n >= 3;
+    });
+    return n >= 2 ? 2 : 1;
+}
+
+void copper::updateDotAt(const point& p) {
+    if (junction* j = junctionAt(p)) j->updateDot();
+}
+
+void copper::updateJunctionDots() {
+    eachJunctionOf(junctionList, [](junction* j) {
+        j->updateDot();
+        return false;
+    });
+}
+
+// The junction recomputed after one leaves is the one at the vacated point, so that the picture
+// there is right afterwards (the first junction of the list may lie anywhere on the wire).
+int copper::connectedItem(junction* j, bool refreshDots, page*) {
+    list2pPos pos = nullptr;
+    if (!j || !junctionList.find(j, pos)) return 1;
+    junctionList.removeAt(pos);
+    if (refreshDots) updateDotAt(j->anchor);
+    return 0;
+}
+
+// --- wire ---------------------------------------------------------------------------------------
+
+int wire::connectPin(page* pg, junction* j, schitem* partItem, const char*, const char*, int pinIndex) {
+    if (!j) return 1;
+    j->addConnection(1, this, -1, -1);
+    j->addConnection(0, partItem, pinIndex, -1);
+    return j->addToPage(pg, 0);
+}
+
+int wire::absorbWire(page* pg, copper* other, list2p* changes) {
+    if (!other || other == this) return 0;
+    takeSegmentsOf(other);
+    other->removeFromPage(pg, 0);
+    other->flags |= ITEM_TRANSIENT;
+    if (pg) pg->addTouched(other);  // deleted when the step ends
+    if (changes) changes->append(other);
+    return 1;
+}
+
+namespace {
+
+// 1 when a visible wire, bus or port of the page other than `self` carries the label.
+int labelInUse(page* pg, const char* label, const schitem* self) {
+    if (!pg || !label) return 0;
+    for (pageItemList* list : {static_cast<pageItemList*>(&pg->wires), static_cast<pageItemList*>(&pg->buses),
+                               static_cast<pageItemList*>(&pg->ports)}) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (item == self || item->itemId == self->itemId) continue;
+            int isPin = 0;
+            const char* name = item->signalName(list == &pg->ports ? 0 : -1, &isPin);
+            if (name && compareBusNames(name, label) == 0) return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+unsigned wire::checkLabel(const char* label, page* pg) {
+    if (!label || !*label) return 0;
+    for (const char* c = label; *c; ++c) {
+        if (*c == ' ') return msgWireLabelFormat;
+    }
+    const int count = bitRangeCount(label);
+    if (count > 1) return msgWireManySignals;
+    if (count < 1) return msgWireLabelFormat;
+    int namedNet = 0;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        schitem* other = j->getConnectionsOf(this);
+        if (!other || other == this || other->itemId == itemId) continue;
+        int isPin = 1;
+        const char* name = other->signalName(-1, &isPin);
+        if (!name || isPin) continue;
+        if (busMemberIndex(name, label) < 0) return msgWireNotInBus;
+        namedNet = 1;
+    }
+    if (!namedNet && labelInUse(pg, label, this)) return msgLabelInUse;
+    for (const char* c = label; *c; ++c) {
+        if (std::isspace(static_cast<unsigned char>(*c))) return msgLabelSpaces;
+    }
+    return 0;
+}
+
+// --- placing a wire segment ---------------------------------------------------------------------
+
+namespace {
+
+// A wire of an earlier step changes only through its version for the current one.
+copper* currentVersion(copper* w, page* pg) {
+    if (!w || !pg || w->stamp == 0 || w->stamp >= pg->currentStamp) return w;
+    return static_cast<copper*>(w->makeNewVersion(pg));
+}
+
+}  // namespace
+
+int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
+    if (isZeroLength()) {
+        flags |= ITEM_TRANSIENT;
+        return 1;
+    }
+    if (!pg) return 0;
+    copper* w = nullptr;
+    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
+        // Dropped back during the same edit: the wire it came from takes it again.
+        w = previousOwner;
+        if (rebuilt) {
+            list2pPos pos = nullptr;
+            if (rebuilt->find(w, pos)) rebuilt->removeAt(pos);
+        }
+        w->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
+        w->flags |= ITEM_SEGMENT_EDIT;
+    } else {
+        w = new wire;
+        w->itemId = pg->nextItemId();
+        pg->addTouched(w);
+    }
+    w->addToPage(pg, 0);
+    flags &= ~ITEM_TRANSIENT;
+    w->addSegment(this);
+    stamp = pg->currentStamp;
+    if (!w->labelSegment && hasLabel()) w->labelSegment = this;
+    // The wire adopts the segment's label.
+    if (attributes && w->attributes) {
+        if (attribute* label = attributes->findById(ATTR_LABEL); label && !w->attributes->findById(ATTR_LABEL))
+            w->attributes->append(label->cloneAttribute());
+    }
+    // The pins that the wire now touches are joined.
+    box wb;
+    w->bounds(&wb);
+    pageItemListIter it(&pg->parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* p = static_cast<epart*>(item);
+        box pb;
+        p->bounds(&pb);
+        if (!pb.intersect(wb) || !p->pins) continue;
+        w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+    }
+    if (!pg->mergeTouchingWires(w, rebuilt)) pg->addTouched(w);
+    return 0;
+}
+
+int wireseg::addToPage(page* pg, int) {
+    if (pg && !older && itemId == 0) itemId = pg->nextItemId();
+    const int result = connectAfterPlace(pg, nullptr);
+    if (pg && itemId == 0) itemId = pg->nextItemId();
+    return result;
+}
+
+// --- the page's merge of touching wires ---------------------------------------------------------
+
+copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
+    if (!w) return nullptr;
+    list2p set;
+    pageItemListIter it(&wires);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* other = static_cast<copper*>(item);
+        if (other == w || (other->flags & ITEM_TRANSIENT) || !w->touches(other, nullptr, nullptr)) continue;
+        copper* current = currentVersion(other, this);
+        if (!current) return nullptr;
+        if (current != other) continue;  // its new version is met later in the walk
+        set.append(other);
+    }
+    if (!set.head) return nullptr;
+    auto* first = static_cast<copper*>(set.head->data);
+    for (list2pNode* n = set.head->next; n; n = n->next) first->absorbWire(this, static_cast<copper*>(n->data), rebuilt);
+    first->absorbWire(this, w, rebuilt);
+    first->updateJunctionDots();
+    markModified(1);
+    return first;
+}

@@ -1,0 +1,265 @@
+// Segments and wires: the point, end, overlap and distance tables of a segment, label placement,
+// and the 'w' and 's' records read and written.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/tests/recordio.h"
+
+using modeltest::recordReader;
+using modeltest::writtenText;
+using testsupport::SandboxTest;
+
+namespace {
+
+// A detached wire segment between two points (the test keeps it on its own stack slot).
+struct seg : wireseg {
+    seg(int x1, int y1, int x2, int y2) {
+        anchor = point{x1, y1};
+        endPoint = point{x2, y2};
+    }
+};
+
+}  // namespace
+
+TEST(SegmentGeometry, ContainsPoint) {
+    struct {
+        int x1, y1, x2, y2, px, py, expect;
+    } cases[] = {
+        {0, 0, 10, 0, 0, 0, 1},   {0, 0, 10, 0, 10, 0, 1}, {0, 0, 10, 0, 5, 0, 1},
+        {0, 0, 10, 0, 11, 0, 0},  {0, 0, 10, 0, 5, 1, 0},  {10, 0, 0, 0, 5, 0, 1},
+        {0, 0, 0, 10, 0, 7, 1},   {0, 10, 0, 0, 1, 7, 0},  {0, 0, 10, 10, 3, 3, 1},
+        {0, 0, 10, 10, 3, 4, 0},  {0, 0, 10, 10, 11, 11, 0},
+    };
+    for (const auto& c : cases) {
+        seg s(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(c.expect, s.containsPoint(point{c.px, c.py})) << c.px << "," << c.py;
+    }
+}
+
+TEST(SegmentGeometry, EndsInRectAndEndAt) {
+    seg s(0, 0, 10, 0);
+    EXPECT_EQ(1, s.endsInRect(box{-1, -1, 10, 1}));
+    EXPECT_EQ(2, s.endsInRect(box{9, -1, 11, 1}));
+    EXPECT_EQ(3, s.endsInRect(box{-1, -1, 0, 0}));
+    EXPECT_EQ(0, s.endsInRect(box{3, -1, 7, 1}));
+    EXPECT_EQ(&s.anchor, s.endAt(point{0, 0}));
+    EXPECT_EQ(&s.endPoint, s.endAt(point{10, 0}));
+    EXPECT_EQ(nullptr, s.endAt(point{5, 0}));
+    seg dot(3, 3, 3, 3);
+    EXPECT_EQ(&dot.anchor, dot.endAt(point{3, 3}));  // the start is tested first
+}
+
+TEST(SegmentGeometry, OverlapsTouchesAndSameEnds) {
+    struct {
+        int a[4], b[4];
+        int overlapsOrTouches, overlaps, touches, sameEnds;
+    } cases[] = {
+        {{0, 0, 10, 0}, {10, 0, 20, 0}, 1, 0, 1, 0},
+        {{0, 0, 10, 0}, {5, 0, 20, 0}, 1, 1, 1, 0},
+        {{0, 0, 10, 0}, {11, 0, 20, 0}, 0, 0, 0, 0},
+        {{0, 0, 10, 0}, {10, 0, 0, 0}, 1, 1, 1, 1},
+        {{0, 0, 10, 0}, {5, -5, 5, 5}, 0, 0, 0, 0},
+        {{0, 0, 10, 0}, {5, 0, 5, 5}, 0, 0, 1, 0},
+        {{0, 0, 0, 10}, {0, 10, 0, 30}, 1, 0, 1, 0},
+        {{0, 0, 0, 10}, {0, 4, 0, 30}, 1, 1, 1, 0},
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, 1, 1, 1, 0},
+        {{0, 0, 10, 10}, {10, 10, 20, 20}, 1, 0, 1, 0},
+        {{0, 0, 10, 10}, {0, 1, 10, 11}, 0, 0, 0, 0},
+        {{0, 0, 10, 10}, {11, 11, 20, 20}, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        seg a(c.a[0], c.a[1], c.a[2], c.a[3]);
+        seg b(c.b[0], c.b[1], c.b[2], c.b[3]);
+        SCOPED_TRACE(std::to_string(c.b[0]) + "," + std::to_string(c.b[1]) + " " + std::to_string(c.b[2]) +
+                     "," + std::to_string(c.b[3]));
+        EXPECT_EQ(c.overlapsOrTouches, a.overlapsOrTouches(b));
+        EXPECT_EQ(c.overlaps, a.overlaps(b));
+        EXPECT_EQ(c.touches, a.touches(b));
+        EXPECT_EQ(c.sameEnds, a.sameEnds(b));
+    }
+}
+
+TEST(SegmentGeometry, NearestPoint) {
+    struct {
+        int s[4], px, py, tolerance, distance, qx, qy;
+    } cases[] = {
+        {{0, 0, 10, 0}, 5, 3, -1, 3, 5, 0},      // above a horizontal segment
+        {{0, 0, 10, 0}, 14, 3, -1, 5, 10, 0},    // beyond the end: the rounded length to it
+        {{0, 0, 10, 0}, -3, 4, -1, 5, 0, 0},     // before the start
+        {{0, 0, 10, 0}, 5, 3, 2, -1, 0, 0},      // outside the tolerance
+        {{0, 0, 10, 0}, 5, 2, 2, 2, 5, 0},       // at the tolerance
+        {{0, 0, 0, 10}, 4, 6, -1, 4, 0, 6},      // beside a vertical segment
+        {{0, 0, 0, 10}, 0, -2, -1, 2, 0, 0},     // before its start
+        {{0, 0, 10, 10}, 0, 10, -1, 7, 5, 5},    // the foot of the perpendicular on a diagonal
+        {{0, 0, 10, 10}, 0, 10, 5, -1, 0, 0},    // a diagonal refuses beyond the tolerance
+    };
+    for (const auto& c : cases) {
+        seg s(c.s[0], c.s[1], c.s[2], c.s[3]);
+        point q{-99, -99};
+        SCOPED_TRACE(std::to_string(c.px) + "," + std::to_string(c.py));
+        EXPECT_EQ(c.distance, s.nearestPoint(point{c.px, c.py}, &q, c.tolerance));
+        if (c.distance >= 0) {
+            EXPECT_EQ(c.qx, q.x);
+            EXPECT_EQ(c.qy, q.y);
+        }
+    }
+}
+
+TEST(SegmentGeometry, LabelPlacement) {
+    seg vertical(10, 0, 10, 40);
+    attribute* a = attribute::attributeById(ATTR_LABEL, "CLK");
+    vertical.layoutLabel(a);
+    EXPECT_EQ(12, a->anchor.x);
+    EXPECT_EQ(20, a->anchor.y);
+    EXPECT_EQ('l', a->hJust);
+    EXPECT_EQ('n', a->vJust);
+    seg horizontal(0, 10, 40, 10);
+    horizontal.layoutLabel(a);
+    EXPECT_EQ(20, a->anchor.x);
+    EXPECT_EQ(8, a->anchor.y);
+    EXPECT_EQ('c', a->hJust);
+    delete a;
+}
+
+class WireRecords : public SandboxTest {};
+
+TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
+    wire w;
+    w.itemId = 7;
+    for (int i = 0; i < 3; ++i) {
+        point a{0, i * 10};
+        auto* s = new wireseg(&a);
+        s->endPoint = point{10, i * 10 + 10};
+        s->itemId = 20 + i;
+        w.addSegment(s);
+    }
+    auto* third = static_cast<segment*>(w.segments.tail->data);
+    third->attributes->append(attribute::attributeById(ATTR_LABEL, "CLK"));
+    w.labelSegment = third;
+    int rc = -1;
+    const std::string text = writtenText(sandbox, [&](zfile* f) { return w.write(f, 0); }, &rc);
+    EXPECT_EQ(0, rc);
+    EXPECT_EQ(third, w.segments.head->data);
+    EXPECT_EQ(0u, text.find("w 7\ns 0 20 10 30 22\na "));
+    EXPECT_NE(std::string::npos, text.find("s 0 0 10 10 20\ns 0 10 10 20 21\n"));
+
+    recordReader in(sandbox, text + "j 1 1\n");
+    wire back;
+    int message = -1;
+    char* next = back.read(in.file(), in.line, sizeof in.line, &message);
+    EXPECT_EQ(0, message);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ('j', next[0]);
+    EXPECT_EQ(7u, back.itemId);
+    ASSERT_EQ(3, back.segmentCount());
+    auto* first = static_cast<segment*>(back.segments.head->data);
+    EXPECT_EQ(first, back.labelSegment);
+    EXPECT_EQ(22u, first->itemId);
+    EXPECT_EQ(&back, first->owner);
+    EXPECT_EQ(0, back.extent.xmin());
+    EXPECT_EQ(30, back.extent.ymax());
+    const std::string again = writtenText(sandbox, [&](zfile* f) { return back.write(f, 0); });
+    EXPECT_EQ(text, again);
+}
+
+TEST_F(WireRecords, DamagedAndEmptyWires) {
+    wire empty;
+    int rc = 0;
+    writtenText(sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
+    EXPECT_EQ(msgNoSegments, rc);
+
+    const char* bad[] = {"w 3\ns 0 0 10\n", "w 3\ns 0 0 10 0 x\n", "w 3\ns 0 0 99999999999 0 4\n",
+                         "w 3\ns 0 0 10 0 -4\n"};
+    for (const char* t : bad) {
+        recordReader in(sandbox, t);
+        wire w;
+        int message = 0;
+        EXPECT_EQ(nullptr, w.read(in.file(), in.line, sizeof in.line, &message)) << t;
+        EXPECT_EQ(msgWireFormat, message) << t;
+        EXPECT_EQ(0, w.segmentCount()) << t;
+    }
+    recordReader noId(sandbox, "w\ns 0 0 1 1 2\n");
+    wire w;
+    int message = 0;
+    EXPECT_EQ(nullptr, w.read(noId.file(), noId.line, sizeof noId.line, &message));
+    EXPECT_EQ(0, message);
+}
+
+namespace {
+
+// A wire of segments given as x1, y1, x2, y2 rows.
+wire* wireOf(std::initializer_list<std::array<int, 4>> rows) {
+    auto* w = new wire;
+    for (const auto& r : rows) {
+        point a{r[0], r[1]};
+        auto* s = new wireseg(&a);
+        s->endPoint = point{r[2], r[3]};
+        w->addSegment(s);
+    }
+    return w;
+}
+
+}  // namespace
+
+TEST(CopperTables, BoundsHitAndSelect) {
+    std::unique_ptr<wire> w(wireOf({{10, 10, 50, 10}, {50, 10, 50, 60}, {50, 60, 20, 60}}));
+    EXPECT_EQ(10, w->extent.xmin());
+    EXPECT_EQ(10, w->extent.ymin());
+    EXPECT_EQ(50, w->extent.xmax());
+    EXPECT_EQ(60, w->extent.ymax());
+    EXPECT_EQ(10, w->anchor.x);
+
+    auto* first = static_cast<segment*>(w->segments.head->data);
+    auto* second = static_cast<segment*>(w->segments.head->next->data);
+    struct {
+        int x, y, tolerance;
+        segment* expect;
+    } hits[] = {
+        {30, 12, 3, first},    // near the first
+        {30, 20, 3, nullptr},  // too far
+        {50, 10, 0, first},    // the shared corner: the earlier segment wins
+        {52, 30, 2, second},
+        {30, 14, -1, first},   // no tolerance
+    };
+    for (const auto& h : hits) {
+        point p{h.x, h.y};
+        int d = -5;
+        EXPECT_EQ(h.expect, w->pickAt(&p, h.tolerance, &d, nullptr)) << h.x << "," << h.y;
+        EXPECT_EQ(h.expect ? 0 : INT32_MAX, d);
+    }
+    EXPECT_EQ(nullptr, w->segmentAt(point{9, 10})) << "outside the bounds";
+    EXPECT_EQ(first, w->segmentAt(point{10, 10}));
+    second->flags |= ITEM_TRANSIENT;
+    point onSecond{50, 30};
+    int d = 0;
+    EXPECT_EQ(nullptr, w->pickAt(&onSecond, 2, &d, nullptr)) << "a segment in flux is never hit";
+    second->flags &= ~ITEM_TRANSIENT;
+    w->flags |= ITEM_TRANSIENT;
+    EXPECT_EQ(nullptr, w->pickAt(&onSecond, 2, &d, nullptr)) << "nor a wire in flux";
+    w->flags &= ~ITEM_TRANSIENT;
+
+    list2p selection;
+    box area{0, 0, 55, 20};
+    w->selectInBox(&area, &selection);
+    EXPECT_EQ(1, selection.last + 1) << "only the segment with both ends inside";
+    EXPECT_EQ(1, first->selection());
+    EXPECT_EQ(0, second->selection());
+    EXPECT_EQ(0, w->allSegmentsSelected());
+    w->selectAllSegments(&selection);
+    EXPECT_EQ(3, selection.last + 1) << "none listed twice";
+    EXPECT_EQ(1, w->allSegmentsSelected());
+    selection.clear();
+
+    wire empty;
+    empty.updateBounds();
+    EXPECT_EQ(0, empty.extent.x1);
+    EXPECT_EQ(0, empty.extent.x2);
+    EXPECT_EQ(nullptr, empty.segmentAt(point{0, 0}));
+}

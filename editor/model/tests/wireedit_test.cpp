@@ -1,0 +1,315 @@
+// Editing wires on a page: a segment placed at a pin makes a junction, touching wires merge, a
+// zero-length segment is dropped, a segment taken out and put back returns to its wire, undo
+// brings the wires and junctions back, and the label rules of a wire.
+#include <gtest/gtest.h>
+
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/connectivity.h"
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
+
+using modeltest::pageBuilder;
+using modeltest::testDesign;
+
+namespace {
+
+class WireEdit : public ::testing::Test {
+protected:
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+
+    // The step ends: the wires left in flux go.
+    void TearDown() override { pg.commitStep(); }
+
+    // A wire segment placed on the page as the drawing tool places it.
+    wireseg* place(point from, point to) {
+        auto* s = new wireseg(&from);
+        s->endPoint = to;
+        s->addToPage(&pg, 0);
+        return s;
+    }
+    int visibleWires() { return pg.wires.count(); }
+    int visibleJunctions() { return pg.junctions.count(); }
+};
+
+}  // namespace
+
+TEST_F(WireEdit, SegmentDrawnToAPinMakesAJunction) {
+    part* p = build.addPart("R", point{100, 100}, "R1");
+    wireseg* s = place(point{110, 100}, point{150, 100});
+    ASSERT_NE(nullptr, s->owner);
+    EXPECT_EQ(1, visibleWires());
+    ASSERT_EQ(1, visibleJunctions());
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    EXPECT_EQ(110, j->anchor.x);
+    EXPECT_EQ(p, j->getConnectionsOf(s->owner));
+    EXPECT_EQ(1, p->pinJunctions.count());
+    EXPECT_EQ(1, s->owner->junctionList.count());
+    EXPECT_EQ(1, j->dotHidden);  // a wire end on a pin: two connections, no dot
+
+    // A second wire through the same pin splits nothing (it ends there) and joins it too.
+    place(point{110, 100}, point{110, 150});
+    EXPECT_EQ(1, visibleWires()) << "the two wires touch at the pin and merge";
+}
+
+TEST_F(WireEdit, PinInTheMiddleOfASegmentSplitsIt) {
+    wire* w = build.addWire(point{80, 100}, point{130, 100});
+    part* p = build.addPart("R", point{100, 100});
+    EXPECT_EQ(3, w->connectToPins(p, p->pins, p->pinCount, &pg, nullptr));
+    EXPECT_EQ(3, w->segmentCount()) << "split at both pins";
+    EXPECT_EQ(2, w->junctionList.count());
+    EXPECT_EQ(0, w->connectToPins(p, p->pins, p->pinCount, &pg, nullptr)) << "already joined";
+}
+
+TEST_F(WireEdit, TouchingWiresMerge) {
+    wire* a = build.addWire(point{0, 0}, point{50, 0});
+    wire* b = build.addWire(point{100, 0}, point{100, 50});
+    wireseg* s = place(point{50, 0}, point{100, 0});
+    EXPECT_EQ(1, visibleWires());
+    copper* survivor = s->owner;
+    ASSERT_TRUE(survivor == a || survivor == b);
+    EXPECT_EQ(3, survivor->segmentCount());
+    EXPECT_EQ(0, survivor->extent.xmin());
+    EXPECT_EQ(100, survivor->extent.xmax());
+}
+
+TEST_F(WireEdit, ZeroLengthSegmentIsDropped) {
+    auto* s = new wireseg(nullptr);
+    s->anchor = s->endPoint = point{5, 5};
+    EXPECT_EQ(1, s->addToPage(&pg, 0));
+    EXPECT_TRUE(s->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(nullptr, s->owner);
+    EXPECT_EQ(0, visibleWires());
+    delete s;
+}
+
+TEST_F(WireEdit, SegmentTakenOutAndPutBackReusesItsWire) {
+    wire* w = build.addWire(point{0, 0}, point{50, 0});
+    const std::uint32_t id = w->itemId;
+    auto* s = static_cast<segment*>(w->segments.head->data);
+    s->removeFromPage(&pg, 0);
+    EXPECT_TRUE(w->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(0, visibleWires());
+    s->addToPage(&pg, 0);
+    EXPECT_EQ(w, s->owner);
+    EXPECT_EQ(id, s->owner->itemId);
+    EXPECT_FALSE(w->flags & ITEM_TRANSIENT);
+    EXPECT_TRUE(w->flags & ITEM_SEGMENT_EDIT);
+    EXPECT_EQ(1, visibleWires());
+}
+
+TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
+    build.addPart("R", point{100, 100});
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{110, 100}, point{150, 100});
+        scope.commit();
+    }
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, visibleJunctions());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(0, visibleWires());
+    EXPECT_EQ(0, visibleJunctions());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, visibleJunctions());
+}
+
+TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
+    // Three ends meet at (50, 0) with a self-junction there; another junction elsewhere comes
+    // first in the wire's list.
+    wire* w = build.addWire(point{0, 0}, point{50, 0});
+    point mid{50, 0};
+    auto* s2 = new wireseg(&mid);
+    s2->endPoint = point{100, 0};
+    w->addSegment(s2);
+    auto* s3 = new wireseg(&mid);
+    s3->endPoint = point{50, 50};
+    w->addSegment(s3);
+    part* p = build.addPart("R", point{110, 0});
+    w->connectToPins(p, p->pins, p->pinCount, &pg, nullptr);
+    auto* far = static_cast<junction*>(w->junctionList.head->data);
+    auto* a = new junction;
+    a->anchor = mid;
+    a->addConnection(0, w, -1, -1);
+    a->addConnection(1, w, -1, -1);
+    w->addJunction(a);
+    auto* b = new junction;
+    b->anchor = mid;
+    b->addConnection(0, w, -1, -1);
+    b->addConnection(1, w, -1, -1);
+    w->addJunction(b);
+    pg.addJunction(b);
+    b->dotHidden = 1;
+    far->dotHidden = 7;  // a value updateDot never gives: shows whether it was touched
+    EXPECT_EQ(0, w->connectedItem(a, true, &pg));
+    EXPECT_EQ(7, far->dotHidden) << "the first junction of the list is not the one recomputed";
+    EXPECT_EQ(0, b->dotHidden) << "three ends meet where the junction left";
+    EXPECT_EQ(1, w->connectedItem(a, true, &pg));
+    delete a;
+}
+
+TEST_F(WireEdit, LabelRules) {
+    bus* d = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
+    wire* w = build.addWire(point{0, 50}, point{50, 50});
+    auto* j = new junction;
+    j->anchor = point{0, 50};
+    j->addConnection(0, d, -1, -1);
+    j->addConnection(1, w, -1, -1);
+    w->addJunction(j);
+    d->addJunction(j);
+    pg.addJunction(j);
+    build.addWire(point{200, 0}, point{250, 0}, "CLK");
+    wire* loose = build.addWire(point{300, 0}, point{350, 0});
+    struct {
+        wire* w;
+        const char* label;
+        unsigned expect;
+    } cases[] = {
+        {w, "D3", 0},
+        {w, "X", msgWireNotInBus},
+        {w, "", 0},
+        {w, "D[0-1]", msgWireManySignals},
+        {loose, "A B", msgWireLabelFormat},
+        {loose, "A\tB", msgLabelSpaces},
+        {loose, "CLK", msgLabelInUse},
+        {loose, "clk2", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+}
+
+TEST_F(WireEdit, WholePagePassJoinsPinsAndGroupsNets) {
+    // Two wires meeting at a corner, a wire through both pins of a part, a lone wire.
+    build.addWire(point{0, 0}, point{50, 0});
+    build.addWire(point{50, 0}, point{50, 50});
+    wire* through = build.addWire(point{180, 100}, point{260, 100});
+    build.addWire(point{-500, -500}, point{-400, -500});
+    part* p = build.addPart("R", point{200, 100});
+    build.addPart("R", point{1000, 1000});  // touches nothing
+    pageConnectivity pass(&pg, 16);
+    std::vector<segment*> here;
+    pass.segmentsAt(point{50, 0}, &here);
+    EXPECT_EQ(2u, here.size());
+    pass.segmentsAt(point{-450, -500}, &here);
+    EXPECT_EQ(1u, here.size()) << "negative coordinates have their own cells";
+    EXPECT_EQ(2, pass.connectPins());
+    EXPECT_EQ(3, through->segmentCount()) << "split at both pins";
+    EXPECT_EQ(2, p->pinJunctions.count());
+    EXPECT_EQ(0, pass.connectPins()) << "a second pass makes nothing";
+    std::unordered_map<const copper*, int> netOf;
+    EXPECT_EQ(3, pass.countNets(&netOf));
+    EXPECT_EQ(4u, netOf.size());
+}
+
+namespace {
+
+// An interface port that answers a stimulus.
+class stimulatedPort : public port {
+public:
+    int stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2) override {
+        port::stimulusInfo(buf, size, kind, buf2, size2);
+        return 1;
+    }
+    schitem* clone() override {
+        auto* p = new stimulatedPort;
+        p->itemId = itemId;
+        p->symbol = symbol;
+        p->attributes = new attrList;
+        p->attributes->append(attribute::attributeById(ATTR_LABEL, labelOf()));
+        return p;
+    }
+    const char* labelOf() { return attributes->getValueById(ATTR_LABEL); }
+};
+
+}  // namespace
+
+TEST_F(WireEdit, GlobalAndInterfaceNets) {
+    modeltest::testSymbol global('g'), iface('h'), device('p');
+    device.addPin("VDD", 0, 0);
+    device.addPin("VSS", 10, 0);
+    for (int i = 0; i < 2; ++i) build.addPort("G", point{i * 10, 0}, "VCC")->setSymbol(&global, 0);
+    build.addPort("H", point{0, 50}, "A")->setSymbol(&iface, 0);
+    auto* stimulated = new stimulatedPort;
+    stimulated->itemId = pg.nextItemId();
+    stimulated->attributes = new attrList;
+    stimulated->attributes->append(attribute::attributeById(ATTR_LABEL, "A"));
+    stimulated->setSymbol(&iface, 0);
+    stimulated->addToPage(&pg, 0);
+    part* p = build.addPart("U", point{200, 200}, "U1");
+    p->setSymbol(&device, 1);
+    p->allocatePins(0);
+    p->recomputePinPositions();
+    p->attributes->append(attribute::attributeByName("ipin(VDD)", "VDDA"));
+    p->attributes->append(attribute::attributeByName("ipin(VSS)", ""));
+
+    attrList globals, names;
+    portlist held;
+    EXPECT_EQ(0, pg.collectGlobalNets(nullptr, nullptr, nullptr, false));
+    EXPECT_EQ(msgHiddenPinUnassigned, pg.collectGlobalNets(&globals, &held, &names, false));
+    EXPECT_EQ(2, globals.count()) << "VCC once, VDDA; no empty name";
+    EXPECT_NE(nullptr, globals.findByName("VCC"));
+    EXPECT_NE(nullptr, globals.findByName("VDDA"));
+    ASSERT_EQ(1, held.list2p::last + 1);
+    EXPECT_NE(nullptr, dynamic_cast<stimulatedPort*>(static_cast<schitem*>(held.head->data)))
+        << "of two interface ports with one label, the one with a stimulus is kept";
+    EXPECT_EQ(0, names.count());
+
+    attrList onlyNames;
+    pg.collectGlobalNets(nullptr, nullptr, &onlyNames, false);
+    EXPECT_EQ(1, onlyNames.count());
+    for (list2pNode* n = held.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    held.clear();
+    globals.deleteAll(0);
+    onlyNames.deleteAll(0);
+}
+
+TEST(PageItemLists, HasItemIdSeesVisibleItemsOnly) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    wire* w = build.addWire(point{0, 0}, point{10, 0});
+    EXPECT_EQ(1, pg.wires.hasItemId(w->itemId));
+    EXPECT_EQ(0, pg.wires.hasItemId(w->itemId + 1000));
+    EXPECT_EQ(0, pg.buses.hasItemId(w->itemId));
+    w->flags |= ITEM_SUPERSEDED;
+    EXPECT_EQ(0, pg.wires.hasItemId(w->itemId));
+}
+
+TEST_F(WireEdit, DraggingASegmentEndOntoItsOtherEndDropsIt) {
+    wire* w = build.addWire(point{0, 0}, point{10, 0});
+    auto* s = static_cast<segment*>(w->segments.head->data);
+    s->flags = (s->flags & ~ITEM_SELECTION) | 2u;  // the end point only
+    EXPECT_EQ(1, s->dragBy(nullptr, point{-10, 0}, 0));
+    EXPECT_TRUE(s->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(nullptr, s->owner);
+    EXPECT_EQ(0, visibleWires());
+    delete s;
+
+    wire* v = build.addWire(point{0, 50}, point{10, 50});
+    auto* t = static_cast<segment*>(v->segments.head->data);
+    t->flags &= ~ITEM_SELECTION;  // both ends
+    EXPECT_EQ(0, t->dragBy(nullptr, point{5, 5}, 0));
+    EXPECT_EQ(5, t->anchor.x);
+    EXPECT_EQ(15, t->endPoint.x);
+    EXPECT_EQ(0, t->addToPage(&pg, 0));
+    EXPECT_EQ(v, t->owner) << "dropped in the same edit: back into its wire";
+}
+
+TEST_F(WireEdit, ClearJunctionMarks) {
+    build.addPart("R", point{100, 100});
+    place(point{110, 100}, point{150, 100});
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    j->flags |= ITEM_MARKED_DELETE;
+    pg.clearJunctionMarks();
+    EXPECT_FALSE(j->flags & ITEM_MARKED_DELETE);
+}

@@ -1,0 +1,57 @@
+// What the on-screen tests share: the lines of a program's log, the places of windows it logged
+// ("at <name> x y w h"), and running an outside tool (xdotool) with a bound on the wait.
+#pragma once
+
+#include "platform/base/process.h"
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+inline std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+
+// The last place logged for each name.
+inline std::map<std::string, Place> placesIn(const std::string& logPath) {
+    std::map<std::string, Place> out;
+    for (const std::string& l : readLines(logPath)) {
+        std::istringstream in(l);
+        std::string at, what;
+        Place p;
+        if (in >> at >> what >> p.x >> p.y >> p.w >> p.h && at == "at") out[what] = p;
+    }
+    return out;
+}
+
+// Runs a tool and waits at most `ms`: its exit code, -1 when it could not start, -2 when it had to
+// be killed.
+inline int runTool(const std::vector<std::string>& args, int ms = 15000) {
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = args;
+    if (p.start(o) != 0) return -1;
+    int code = -1;
+    if (!p.waitForExit(ms, &code)) {
+        ::kill(p.pid(), SIGKILL);
+        p.waitForExit(2000);
+        return -2;
+    }
+    return code;
+}
+
+}  // namespace screentest

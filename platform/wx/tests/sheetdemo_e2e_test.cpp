@@ -1,0 +1,151 @@
+// End to end on the test script's Xvfb: a wizard stepped with the mouse and the keyboard, a tree
+// with suite icons and an overlay and a check list in a screenshot, and the print preview of two
+// pages turned by its button and closed with Escape. Fails on any output of the toolkit to standard
+// error. Skipped without a display or xdotool.
+#include "platform/base/process.h"
+#include "platform/wx/tests/pngcheck.h"
+#include "platform/wx/tests/screenlock.h"
+#include "platform/wx/tests/screentest.h"
+#include "testsupport/sandbox.h"
+#include "testsupport/tools.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SheetDemoOnScreen : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (!testsupport::onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        screenLock = std::make_unique<screentest::ScreenLock>();
+        logPath = sandbox.path() + "/log.txt";
+        shotPath = sandbox.path() + "/screen.png";
+        errPath = sandbox.path() + "/errors.txt";
+    }
+    void TearDown() override {
+        if (program.pid() > 0 && !program.ended()) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(5000);
+        }
+    }
+    std::vector<std::string> lines() { return screentest::readLines(logPath); }
+    bool waitFor(const std::string& line, int ms = 20000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        do {
+            for (const std::string& l : lines()) {
+                if (l == line) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end && !program.ended());
+        for (const std::string& l : lines()) {
+            if (l == line) return true;
+        }
+        return false;
+    }
+    std::map<std::string, screentest::Place> places() { return screentest::placesIn(logPath); }
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        EXPECT_EQ(0, screentest::runTool(args)) << "xdotool " << args[1];
+    }
+    // Without --sync: it waits for the pointer to move, which it does not when it is there already
+    // (Finish stands where Next stood).
+    void click(int x, int y) {
+        xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        xdotool({"click", "1"});
+    }
+
+    std::string logPath, shotPath, errPath;
+    std::unique_ptr<screentest::ScreenLock> screenLock;
+    plat::Process program;
+};
+
+TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_BIN_DIR) + "/wxsheetdemo", "--log", logPath, "--screenshot", shotPath, "--errors", errPath};
+    // The program ends by itself: the leak checker then runs, and only a real leak may show.
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
+    ASSERT_EQ(program.start(o), 0);
+
+    // The wizard: Next, Next, Back by the mouse; Return presses the focused button (Back again);
+    // Next, Next, and Finish in Next's place.
+    ASSERT_TRUE(waitFor("wizard page 1")) << "the wizard never showed";
+    auto step = [&](const char* button, const std::string& then) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto at = places();
+        ASSERT_TRUE(at.count(button)) << button;
+        click(at.at(button).cx(), at.at(button).cy());
+        if (!then.empty()) ASSERT_TRUE(waitFor(then)) << then;
+    };
+    auto pagesSeen = [&] {
+        std::vector<std::string> pages;
+        for (const std::string& l : lines()) {
+            if (l.rfind("wizard page", 0) == 0) pages.push_back(l.substr(12));
+        }
+        return pages;
+    };
+    step("next", "wizard page 2");
+    step("next", "wizard page 3");
+    step("back", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    xdotool({"key", "Return"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1"}), pagesSeen());
+    step("next", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    step("next", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    step("finish", "wizard ended 1");
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1", "2", "3"}), pagesSeen());
+    auto at = places();
+
+    // The views: a click on the first row's check box; the program then writes a screenshot.
+    ASSERT_TRUE(waitFor("views ready"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    at = places();
+    ASSERT_TRUE(at.count("checks") && at.count("tree"));
+    int rowTop = 0, rowBottom = 0;
+    for (const std::string& l : lines()) {
+        if (l.rfind("row ", 0) == 0) std::istringstream(l.substr(4)) >> rowTop >> rowBottom;
+    }
+    click(at["checks"].x + 8, at["checks"].y + (rowTop + rowBottom) / 2);
+    EXPECT_TRUE(waitFor("check 0 1"));
+    ASSERT_TRUE(waitFor("screenshot written"));
+    const pngcheck::Picture shot = pngcheck::inspect(shotPath);
+    ASSERT_TRUE(shot.ok) << shot.error;
+    EXPECT_GE(shot.distinctColours, 12u) << "the screenshot shows no icons";
+
+    // The print preview of two pages: Next Page, then Escape.
+    ASSERT_TRUE(waitFor("preview ready"));
+    EXPECT_TRUE(waitFor("preview page 1 of 2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    at = places();
+    click(at["preview-next"].cx(), at["preview-next"].cy());
+    EXPECT_TRUE(waitFor("preview page 2 of 2"));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor("preview closed"));
+    EXPECT_TRUE(waitFor("exit 0"));
+    program.waitForExit(10000);
+    std::ifstream err(errPath);
+    std::ostringstream s;
+    s << err.rdbuf();
+    EXPECT_EQ(s.str(), "") << "the toolkit complained";
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The workspace manager's application, its workspace documents and the main frame.
+//
+//   CDesignMgrApp   one per run: single instance, command line, profile "Quaro", the workspace
+//                   template, the settings file the library context comes from, and
+//                   openWorkspaceFolder, through which every workspace is opened.
+//   CWksTreeDoc     one open workspace (a folder opened through the workspace engine).
+//   CWksTreeView    the window of a workspace (its tree is drawn by the tree view's own code).
+//   CMainFrame      the MDI main window: toolbars, status bar, Tools menu, the hidden link window
+//                   and the bridge endpoint, and the close sequence that asks the bridge.
+#pragma once
+
+#include "platform/base/instance.h"
+#include "platform/base/namedmutex.h"
+#include "platform/ui/frame.h"
+#include "workspace/manager/ipclink.h"
+#include "workspace/manager/settings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class workspace;
+
+namespace mgr {
+
+class CMainFrame;
+
+// The docking record of a toolbar kept in the profile (keys "Floating", "DockID"...).
+struct CDmToolBar {
+    HWND bar = 0;
+    int m_stateLoaded = 0;
+    int m_floating = 0;
+    RECT m_dockRect{0, 0, 0, 0};
+    int m_floatStyle = 0;
+    POINT m_floatPos{0, 0};
+    int m_dockBarId = static_cast<int>(kDockLeft);
+    int m_floatWidth = -1;
+    void loadState(const ui::Application& app, const std::string& section);
+    void saveState(const ui::Application& app, const std::string& section, const ui::MainFrame& frame);
+};
+
+class CWksTreeDoc : public ui::Document {
+public:
+    ~CWksTreeDoc() override;
+    bool onOpenDocument(const std::string& path) override;
+    workspace* m_workspace = nullptr;
+    void rescanWorkspace();
+};
+
+class CWksTreeView : public ui::View {
+public:
+    void onDraw(HDC hdc) override;
+};
+
+class CDesignMgrApp : public ui::Application {
+public:
+    CDesignMgrApp();
+    ~CDesignMgrApp() override;
+    static CDesignMgrApp* get();
+
+    // Start-up; false ends the program (m_quietExit tells whether the profile is left alone).
+    // `showCommand` is the show state the program was started with.
+    bool initInstance(const std::vector<std::string>& arguments, int showCommand);
+    int exitInstance();
+    int startShowCommand() const { return showCommand_; }
+
+    ui::Document* openWorkspaceFolder(const std::string& folder, const char* fileToSelect = nullptr);
+    ui::Document* openDocumentFile(const std::string& path) override { return openWorkspaceFolder(path, nullptr); }
+    void addToRecentFileList(const std::string& path);
+    bool isRemoteOpenAllowed(const std::string& path) const;
+    void useSettingsFile(const char* path);
+    void releaseInstanceLock();
+    int openWorkspaceCount() const;
+    CMainFrame* frame() const;
+
+    std::string m_settingsFile;
+    int m_quietExit = 0;
+
+private:
+    void addCommands();
+    std::unique_ptr<plat::SingleInstance> instance_;
+    plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run
+    int showCommand_ = SW_SHOWNORMAL;
+};
+
+// Whether the folder is one of the library search path's.
+bool isSystemLibraryFolder(const std::string& folder);
+// The settings file the library context is loaded from (the engine's context reads it).
+const std::string& librarySettingsFile();
+
+// The show states that count as minimised.
+inline bool isMinimizedShow(int show) { return show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE; }
+
+}  // namespace mgr

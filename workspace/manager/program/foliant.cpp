@@ -1,0 +1,40 @@
+// foliant, the workspace manager: shows design folders as workspaces, starts the suite's tools
+// and answers the words other programs send it through the application bridge. One runs per user.
+//
+//     foliant [-i <settings file> | -i<settings file>]
+#include "messages/emitters.h"
+#include "platform/base/xproc.h"
+#include "platform/wx/presentation.h"
+#include "workspace/manager/app.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    wxui::start(argc, argv);
+    messagesInstallRuntimeHooks();
+    if (plat::connectProcesses() != 0) {
+        wxui::stop();
+        return 1;
+    }
+    int code = 0;
+    {
+        mgr::CDesignMgrApp app;
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (app.initInstance(arguments, wxui::startupShowCommand(SW_SHOWNORMAL))) {
+            app.installLoopHooks();
+            code = wxui::runMessageLoop();
+        } else if (!app.m_quietExit) {
+            code = 1;
+        }
+        app.exitInstance();
+        if (ui::MainFrame* frame = app.mainFrame()) {
+            if (IsWindow(frame->hwnd())) DestroyWindow(frame->hwnd());
+            app.setMainFrame(nullptr);
+            delete frame;
+        }
+    }
+    plat::disconnectProcesses();
+    wxui::stop();
+    return code;
+}

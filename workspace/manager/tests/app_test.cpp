@@ -1,0 +1,177 @@
+#include "platform/ui/msgbox.h"
+#include "runtime/shellutil.h"
+#include "workspace/engine/fileitem.h"
+#include "workspace/engine/workspace.h"
+#include "workspace/manager/app.h"
+#include "workspace/manager/mainframe.h"
+#include "workspace/manager/mgrids.h"
+#include "workspace/manager/tests/mgrtest.h"
+
+#include <unistd.h>
+
+using namespace mgr;
+
+namespace {
+
+// The application started headless with no bridge to reach (none is beside the tests).
+class ManagerApp : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        responderPtr = std::make_unique<ui::ScriptedResponder>();
+        CMainFrame::closePauseMs = 0;
+        settingsFile = sandbox.file("Kelbor.ini", "[KELBOR]\nDRAFTWORKSCMD=/bin/true\n");
+        app = std::make_unique<CDesignMgrApp>();
+    }
+    void TearDown() override {
+        if (app) {
+            if (app->mainFrame() && IsWindow(app->mainFrame()->hwnd())) SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
+            app->exitInstance();
+            delete app->mainFrame();
+            app->setMainFrame(nullptr);
+            app.reset();
+        }
+        setLinkServices(LinkServices());
+        responderPtr.reset();
+        (void)::chdir(sandbox.path().c_str());
+        ManagerTest::TearDown();
+    }
+    bool start() { return app->initInstance({"-i", settingsFile}, SW_SHOWNORMAL); }
+
+    std::unique_ptr<ui::ScriptedResponder> responderPtr;
+    ui::ScriptedResponder& responder() { return *responderPtr; }
+    std::string settingsFile;
+    std::unique_ptr<CDesignMgrApp> app;
+};
+
+}  // namespace
+
+TEST_F(ManagerApp, StartsWithoutABridgeAndClosesAtOnce) {
+    ASSERT_TRUE(start());
+    CMainFrame* frame = app->frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(app->m_settingsFile, settingsFile);
+    EXPECT_EQ(librarySettingsFile(), settingsFile);
+    EXPECT_EQ(frame->endpoint(), nullptr);  // without a bridge the frame works without a link
+    EXPECT_EQ(frame->appsToolBar(), 0u);
+    EXPECT_NE(frame->mainToolBar(), 0u);
+    EXPECT_NE(frame->statusBar(), 0u);
+    EXPECT_NE(frame->linkWindow(), 0u);
+    // The tool commands start nothing and report nothing (no box is scripted).
+    EXPECT_TRUE(frame->routeCommand(ID_TOOL_DRAFTWORKS));
+    // The first start docks the workspace toolbar at the top.
+    ASSERT_NE(frame->barInfo(frame->mainToolBar()), nullptr);
+    EXPECT_EQ(frame->barInfo(frame->mainToolBar())->dock, CBRS_ALIGN_TOP);
+
+    SendMessage(frame->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame->hwnd()));
+    app->exitInstance();
+    ui::Application profile(kRegistryKey, "Workspace Manager\\16.6.0");
+    EXPECT_EQ(profile.getProfileInt("Settings", "Show State", -1), SW_SHOWNORMAL);
+    EXPECT_EQ(profile.getProfileInt("MainToolBar", "Floating", -1), 0);
+    EXPECT_EQ(profile.getProfileInt("MainToolBar", "DockID", -1), static_cast<int>(kDockTop));
+    // No window handle is kept in the profile.
+    EXPECT_EQ(profile.getProfileInt("Settings", "MainHwnd", -1), -1);
+}
+
+TEST_F(ManagerApp, ALaterInstanceBringsTheFrameForward) {
+    ASSERT_TRUE(start());
+    CMainFrame* frame = app->frame();
+    ShowWindow(frame->hwnd(), SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(frame->hwnd()));
+    const UINT forward = RegisterWindowMessage(kComeForwardMessage);
+    EXPECT_EQ(static_cast<UINT>(SendMessage(frame->linkWindow(), forward, 0, 0)), forward);
+    EXPECT_FALSE(IsIconic(frame->hwnd()));
+    // The link window is closed only with the frame.
+    SendMessage(frame->linkWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(frame->linkWindow()));
+}
+
+TEST_F(ManagerApp, OpenWorkspaceFolder) {
+    ASSERT_TRUE(start());
+    const std::string folder = sandbox.folder("designs/amplifier");
+    ui::Document* doc = app->openWorkspaceFolder("  " + folder + "/ ", nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->path(), folder);
+    EXPECT_EQ(doc->title(), " " + ui::abbreviatePath(folder, 30));
+    ASSERT_NE(dynamic_cast<CWksTreeDoc*>(doc)->m_workspace, nullptr);
+    EXPECT_EQ(settings().openWorkspace, folder);
+    // Opened again: the same document.
+    EXPECT_EQ(app->openWorkspaceFolder(folder, nullptr), doc);
+    EXPECT_EQ(app->openWorkspaceCount(), 1);
+
+    // A folder that does not exist and an empty text are told, and open nothing.
+    responder().onMessageBox(IDOK, "Not a valid location");
+    responder().onMessageBox(IDOK, "Not a valid location");
+    EXPECT_EQ(app->openWorkspaceFolder(sandbox / "no such folder", nullptr), nullptr);
+    EXPECT_EQ(app->openWorkspaceFolder("   ", nullptr), nullptr);
+    ASSERT_EQ(responder().boxes().size(), 2u);
+    EXPECT_EQ(responder().boxes()[0].text, sandbox / "no such folder" + "\n\nNot a valid location.  The path is invalid or\nthe specified location does not exist.");
+    EXPECT_EQ(responder().boxes()[0].caption, "Open Workspace Error");
+    // While minimised nothing is shown.
+    ShowWindow(app->mainFrame()->hwnd(), SW_MINIMIZE);
+    EXPECT_EQ(app->openWorkspaceFolder(sandbox / "no such folder", nullptr), nullptr);
+    EXPECT_EQ(app->openWorkspaceFolder("", nullptr), nullptr);
+    EXPECT_EQ(responder().boxes().size(), 2u);
+    // Minimised, an open folder is activated rather than opened twice.
+    EXPECT_EQ(app->openWorkspaceFolder(folder, nullptr), doc);
+    ShowWindow(app->mainFrame()->hwnd(), SW_RESTORE);
+
+    // The words of other programs: a schematic's folder opens, within the limits.
+    const std::string other = sandbox.folder("designs/filter");
+    foliantIpcCommandHandler("DSNMGR_WKS_FILE_OPEN " + other + "/filter.sch");
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+    settings().remoteWksOpen = 0;
+    foliantIpcCommandHandler("DSNMGR_WKS_FILE_OPEN " + sandbox.folder("designs/third") + "/x.sch");
+    EXPECT_EQ(app->openWorkspaceCount(), 2);
+    foliantIpcCommandHandler("DSNMGR_UPDATE_LIBPATH /cfg/with blanks/Kelbor.ini");
+    EXPECT_EQ(librarySettingsFile(), "/cfg/with blanks/Kelbor.ini");
+
+    // The final close keeps the active workspace.
+    ui::Document* active = app->mainFrame()->activeDocument();
+    ASSERT_NE(active, nullptr);
+    const std::string activePath = active->path();
+    SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(settings().openWorkspace, activePath);
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+TEST_F(ManagerApp, OpenItemByType) {
+    ASSERT_TRUE(start());
+    const std::string folder = sandbox.folder("designs/opamp");
+    sandbox.file("designs/opamp/notes with blanks.xyz", "n");
+    sandbox.file("designs/opamp/README", "r");
+    sandbox.file("designs/opamp/board.net", "n");
+    auto* doc = dynamic_cast<CWksTreeDoc*>(app->openWorkspaceFolder(folder, nullptr));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_workspace, nullptr);
+    std::vector<std::vector<std::string>> launched;
+    const documentLauncher old = setDocumentLauncher([&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return 0;
+    });
+    fileItem* user = doc->m_workspace->findItem((folder + "/notes with blanks.xyz").c_str());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->getFileType().value(), DME_fileTypeEnum::USER);
+    openItem(doc, user, 0);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), folder + "/notes with blanks.xyz");  // one argument, blanks and all
+
+    // A user file without extension: told, nothing started.
+    responder().onMessageBox(IDOK, "Cannot find or execute the associated application");
+    fileItem* bare = doc->m_workspace->findItem((folder + "/README").c_str());
+    ASSERT_NE(bare, nullptr);
+    openItem(doc, bare, 0);
+    EXPECT_EQ(launched.size(), 1u);
+    EXPECT_EQ(responder().boxes().size(), 1u);
+
+    // A file of a suite tool without a bridge: nothing starts and nothing is told.
+    fileItem* sch = doc->m_workspace->findItem((folder + "/board.net").c_str());
+    ASSERT_NE(sch, nullptr);
+    ASSERT_NE(sch->getFileType().getIniFileCommandString(), nullptr);
+    openItem(doc, sch, 0);
+    openItem(doc, nullptr, 0);
+    EXPECT_EQ(launched.size(), 1u);
+    setDocumentLauncher(old);
+    EXPECT_TRUE(responder().unused().empty());
+}

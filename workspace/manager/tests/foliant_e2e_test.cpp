@@ -1,0 +1,230 @@
+// The program foliant on a real X server (the test script runs the tests under Xvfb), with the real
+// bridge beside it: one instance per user, its registration as "foliant" at the bridge, the main
+// frame with its toolbars and status bar on screen, and the close sequence while a stand-in
+// schematic editor (the runtime's test peer, registered as "Draftworks") is connected. Skipped
+// without a display or xdotool.
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
+#include "platform/base/window.h"
+#include "platform/base/xproc.h"
+#include "platform/ui/frame.h"
+#include "runtime/bridgeclient.h"
+#include "testsupport/sandbox.h"
+#include "workspace/manager/mgrids.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string d;
+    while (std::getline(dirs, d, ':')) {
+        if (::access((d + "/" + name).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// On-screen tests move the one pointer and focus of the display: one at a time.
+class DisplayLock {
+public:
+    DisplayLock() {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
+        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~DisplayLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The test's own link to the bridge, to ask who is registered.
+class TestLink : public ipc {
+public:
+    explicit TestLink(HWND w) : ipc("managertest", w, nullptr, 0, 0) {}
+    long handle(WORD, ipcRecord*) override { return 0; }
+};
+
+class FoliantOnScreen : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        testsupport::SandboxTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        lock_ = std::make_unique<DisplayLock>();
+        ASSERT_EQ(plat::connectProcesses(), 0);
+        settingsFile_ = sandbox.file("Kelbor.ini",
+                                     "[KELBOR]\nDRAFTWORKSCMD=/bin/true\nKELBORCMD=/bin/true\nTEXTEDITCMD=/bin/true\n");
+    }
+
+    void TearDown() override {
+        link_.reset();
+        for (plat::Process* p : {&first_, &second_, &editor_}) {
+            if (p->pid() > 0 && !p->ended()) {
+                ::kill(p->pid(), SIGKILL);
+                p->waitForExit(5000);
+            }
+        }
+        // The bridge ends by itself once its programs have gone; make sure it does not outlive us.
+        if (bridge_) {
+            for (int i = 0; i < 100 && FindWindow(bridgeWindowClass, bridgeWindowTitle); ++i) wait(100);
+        }
+        plat::disconnectProcesses();
+    }
+
+    int startFoliant(plat::Process& p, const std::string& errors) {
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/foliant", "-i",
+                       settingsFile_};
+        o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+        return p.start(o);
+    }
+
+    // Serves other processes while waiting.
+    static void wait(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            MSG m;
+            while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    static bool waitUntil(const std::function<bool()>& test, int ms) {
+        for (int waited = 0; waited < ms; waited += 100) {
+            if (test()) return true;
+            wait(100);
+        }
+        return test();
+    }
+
+    std::string run(std::vector<std::string> args) {
+        const std::string out = sandbox / "out.txt";
+        std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "'"};
+        shell.insert(shell.end(), args.begin(), args.end());
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = shell;
+        EXPECT_EQ(p.start(o), 0);
+        int code = -1;
+        EXPECT_TRUE(p.waitForExit(20000, &code)) << args[0];
+        EXPECT_EQ(code, 0) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        return testsupport::readFile(out);
+    }
+
+    // Connects the test to the running bridge (never starting one).
+    void joinBridge() {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "ManagerTestLink";
+        RegisterClass(&wc);
+        testWindow_ = CreateWindowEx(0, "ManagerTestLink", "manager test", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(testWindow_, 0u);
+        plat::publishWindow(testWindow_);
+        ASSERT_TRUE(FindWindow(bridgeWindowClass, bridgeWindowTitle)) << "no bridge runs";
+        bridge_ = true;
+        link_ = std::make_unique<TestLink>(testWindow_);
+        ASSERT_NE(link_->id(), 0u);
+    }
+
+    std::unique_ptr<DisplayLock> lock_;
+    std::unique_ptr<TestLink> link_;
+    std::string settingsFile_;
+    HWND testWindow_ = 0;
+    bool bridge_ = false;
+    plat::Process first_, second_, editor_;
+};
+
+HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitle); }
+HWND mainFrame() { return FindWindow("KelborFrame", "Kelbor Workspace Manager"); }
+
+}  // namespace
+
+TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunning) {
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+
+    // Registered at the bridge it started, under the name "foliant".
+    joinBridge();
+    ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
+    char name[64] = {};
+    unsigned length = sizeof name;
+    ASSERT_EQ(bridgeAppName(bridgeFindApp("foliant"), name, &length), 1);
+    EXPECT_EQ(std::string(name).substr(0, 8), "foliant;");
+
+    // The main frame with its toolbars and status bar, on screen.
+    wait(1500);
+    const std::string shot = sandbox / "foliant.png";
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", shot});
+    const std::string png = testsupport::readFile(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    if (const char* keep = std::getenv("FOLIANT_SCREENSHOT")) std::ofstream(keep, std::ios::binary) << png;
+
+    // A second instance finds the first and ends without registering; the first keeps running.
+    // (No window manager runs under Xvfb, so minimised and restored look alike there; the
+    // application tests check that the first comes forward.)
+    const HWND frame = mainFrame();
+    const DWORD firstId = bridgeFindApp("foliant");
+    ASSERT_EQ(startFoliant(second_, sandbox / "second-errors.txt"), 0);
+    int code = -1;
+    ASSERT_TRUE(second_.waitForExit(20000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(first_.ended());
+    EXPECT_EQ(mainFrame(), frame);
+    EXPECT_EQ(bridgeFindApp("foliant"), firstId);
+    EXPECT_EQ(bridgeFindApp("foliant;2"), 0u);
+
+    // The stand-in editor connects; closing the manager asks first, then has the bridge close every
+    // program and ends once only the manager is left.
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/bridgekit/bridgepeer", "serve", "Draftworks"};
+    ASSERT_EQ(editor_.start(o), 0);
+    ASSERT_TRUE(waitUntil([] { return bridgeFindApp("Draftworks") != 0; }, 10000));
+    link_.reset();  // the test itself leaves, so the manager counts only itself and the editor
+    PostMessage(frame, WM_CLOSE, 0, 0);
+    std::string box;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            plat::Process p;
+            plat::StartOptions s;
+            s.arguments = {"/bin/sh", "-c", "xdotool search --name '^Workspace Manager$' > '" + sandbox / "box.txt" + "'"};
+            p.start(s);
+            p.waitForExit(5000);
+            box = testsupport::readFile(sandbox / "box.txt");
+            return !box.empty();
+        },
+        15000))
+        << "no question was asked";
+    const std::string window = box.substr(0, box.find('\n'));
+    run({"xdotool", "windowfocus", "--sync", window});
+    run({"xdotool", "key", "Return"});  // Yes, the default answer
+
+    ASSERT_TRUE(editor_.waitForExit(15000, &code)) << "the bridge did not close the editor";
+    ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
+    EXPECT_EQ(code, 0);
+
+    // What the final close kept: the show state taken before minimising, never a minimised one.
+    ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
+    EXPECT_EQ(profile.getProfileInt("Settings", "Show State", -1), SW_SHOWNORMAL);
+    EXPECT_FALSE(profile.getProfileString("Settings", "Show Rect").empty());
+}
