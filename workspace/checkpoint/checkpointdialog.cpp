@@ -16,6 +16,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
+#include "platform/ui/propsheet.h"
 #include "workspace/checkpoint/resources.h"
 #include "workspace/checkpoint/waitcursor.h"
 #include "workspace/engine/checkpoint.h"
@@ -281,12 +282,14 @@ struct PropertiesPage {
 
 void limitText(HWND dialog, int id, int limit) { SendDlgItemMessage(dialog, id, EM_LIMITTEXT, limit, 0); }
 
-INT_PTR propertiesProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+// The one page of the properties sheet: its fields, and the description read back when the
+// sheet closes with OK.
+INT_PTR propertiesProc(HWND h, UINT msg, WPARAM, LPARAM lParam) {
     auto* page = reinterpret_cast<PropertiesPage*>(GetWindowLongPtr(h, DWLP_USER));
     switch (msg) {
     case WM_INITDIALOG:
-        page = reinterpret_cast<PropertiesPage*>(lParam);
-        SetWindowLongPtr(h, DWLP_USER, lParam);
+        page = reinterpret_cast<PropertiesPage*>(reinterpret_cast<const PROPSHEETPAGE*>(lParam)->lParam);
+        SetWindowLongPtr(h, DWLP_USER, reinterpret_cast<LONG_PTR>(page));
         limitText(h, IDC_PROP_DESIGN, 255);
         limitText(h, IDC_PROP_DATE, 50);
         limitText(h, IDC_DESCRIPTION, 5000);
@@ -298,17 +301,20 @@ INT_PTR propertiesProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetDlgItemText(h, IDC_PROP_DIRECTORY, page->directory.c_str());
         SetDlgItemText(h, IDC_DESCRIPTION, page->description.c_str());
         return TRUE;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!page) break;
+        if (hdr->code == PSN_APPLY) {
             page->description = controlText(h, IDC_DESCRIPTION);
-            EndDialog(h, IDOK);
+            SetWindowLongPtr(h, DWLP_MSGRESULT, PSNRET_NOERROR);
             return TRUE;
-        case IDCANCEL: EndDialog(h, IDCANCEL); return TRUE;
-        case IDHELP: showHelpTopic(h, HELP_PROPERTIES); return TRUE;
-        default: break;
+        }
+        if (hdr->code == PSN_HELP) {
+            showHelpTopic(h, HELP_PROPERTIES);
+            return TRUE;
         }
         break;
+    }
     default: break;
     }
     return FALSE;
@@ -343,9 +349,21 @@ void CCheckPointDialog::showCheckpointProperties(int row) {
     const char* description = item->getDescription();
     page.description = description ? description : "";
     const std::string before = page.description;
-    const INT_PTR r = DialogBoxParam(moduleInstance(), MAKEINTRESOURCE(IDD_PROPERTIES), hwnd, propertiesProc,
-                                     reinterpret_cast<LPARAM>(&page));
-    if (r == IDOK && page.description != before) {
+    PROPSHEETPAGE sheetPage;
+    sheetPage.dwFlags = PSP_HASHELP;
+    sheetPage.hInstance = moduleInstance();
+    sheetPage.pszTemplate = MAKEINTRESOURCE(IDD_PROPERTIES);
+    sheetPage.pfnDlgProc = propertiesProc;
+    sheetPage.lParam = reinterpret_cast<LPARAM>(&page);
+    PROPSHEETHEADER sheet;
+    sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
+    sheet.hwndParent = hwnd;
+    sheet.hInstance = moduleInstance();
+    sheet.pszCaption = "CheckPoint Properties";
+    sheet.nPages = 1;
+    sheet.ppsp = &sheetPage;
+    const INT_PTR r = PropertySheet(&sheet);
+    if (r > 0 && page.description != before) {
         item->setDescription(page.description.c_str());
         setItemText(GetDlgItem(hwnd, IDC_CPLIST), row, 2, firstDescriptionLine(page.description.c_str()));
         InvalidateRect(hwnd, nullptr, TRUE);

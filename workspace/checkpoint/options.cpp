@@ -1,5 +1,3 @@
-#if __has_include("platform/ui/checklist.h")
-#include "platform/ui/checklist.h"
 #include "workspace/checkpoint/options.h"
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <memory>
 
 #include "platform/gfx/gdi.h"
+#include "platform/ui/checklist.h"
 #include "platform/ui/help.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/paint.h"
@@ -304,14 +303,3 @@ INT_PTR runFileList(HWND owner, std::list<fileItem*>& items, std::list<fileItem*
 }
 
 }  // namespace markstone
-#else
-// TEMPORARY until the platform's check list lands: the options dialog cannot be made.
-#include <cerrno>
-#include "workspace/checkpoint/options.h"
-namespace markstone {
-CCheckPointOptions::CCheckPointOptions(workspace* w, std::list<fileItem*>* required, std::string path)
-    : ws(w), requiredItems(required), designPath(std::move(path)) {}
-CCheckPointOptions::~CCheckPointOptions() = default;
-INT_PTR CCheckPointOptions::runModal(HWND) { errno = ENOSYS; return -1; }
-}  // namespace markstone
-#endif

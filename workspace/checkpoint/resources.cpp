@@ -54,7 +54,7 @@ void registerResources(HINSTANCE h) {
                      defPushButton("OK", IDOK, 85, 89, 52, 14), pushButton("Cancel", IDCANCEL, 143, 89, 52, 14),
                      pushButton("&Help", IDC_DESC_HELP, 201, 89, 52, 14)}},
                    h);
-    registerDialog({"#138", "CheckPoint Properties", {0, 0, 260, 150},
+    registerDialog({"#138", "General", {0, 0, 260, 150},
                     {ltext("Number:", IDC_STATIC, 7, 9, 50, 10),
                      editText(IDC_PROP_NUMBER, 60, 7, 30, 12, ES_READONLY),
                      ltext("Date:", IDC_STATIC, 100, 9, 30, 10),
@@ -64,10 +64,8 @@ void registerResources(HINSTANCE h) {
                      ltext("Folder:", IDC_STATIC, 7, 41, 50, 10),
                      editText(IDC_PROP_DIRECTORY, 60, 39, 193, 12, ES_READONLY | ES_AUTOHSCROLL),
                      ltext("Description:", IDC_STATIC, 7, 57, 50, 10),
-                     editText(IDC_DESCRIPTION, 7, 69, 246, 56,
-                              ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL),
-                     defPushButton("OK", IDOK, 89, 131, 52, 14), pushButton("Cancel", IDCANCEL, 145, 131, 52, 14),
-                     pushButton("&Help", IDHELP, 201, 131, 52, 14)}},
+                     editText(IDC_DESCRIPTION, 7, 69, 246, 74,
+                              ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL)}},
                    h);
     registerStrings({{1, "Number"},
                      {2, "Date"},

@@ -16,6 +16,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
 #include "workspace/checkpoint/markstone.h"
@@ -277,14 +278,24 @@ TEST_F(CheckpointDialogTest, PropertiesEditTheDescriptionAndLeaveItAloneWhenUnch
     takeCheckpoint("old text");
     const std::string dsc = sandbox / "ws/amp/chkpoint.001/amp.dsc";
     const auto before = fs::last_write_time(dsc);
-    responder->onDialog("#138")
-        .expectText(IDC_PROP_NUMBER, "  1")
-        .expectText(IDC_PROP_DESIGN, design)
-        .expectText(IDC_PROP_DIRECTORY, sandbox / "ws/amp/chkpoint.001")
-        .expectText(IDC_DESCRIPTION, "old text")
+    // The sheet's only page holds the fields.
+    auto page = [](HWND sheet) { return PropSheet_GetCurrentPageHwnd(sheet); };
+    responder->onDialog("CheckPoint Properties")
+        .call([&](HWND sheet) {
+            HWND p = page(sheet);
+            EXPECT_EQ(controlText(p, IDC_PROP_NUMBER), "  1");
+            EXPECT_EQ(controlText(p, IDC_PROP_DESIGN), design);
+            EXPECT_EQ(controlText(p, IDC_PROP_DIRECTORY), sandbox / "ws/amp/chkpoint.001");
+            EXPECT_EQ(controlText(p, IDC_DESCRIPTION), "old text");
+            EXPECT_FALSE(GetDlgItem(sheet, IDD_APPLYNOW) && IsWindowVisible(GetDlgItem(sheet, IDD_APPLYNOW)));
+        })
         .press(IDOK);
-    responder->onDialog("#138").setText(IDC_DESCRIPTION, "New first line\r\nmore").press(IDOK);
-    responder->onDialog("#138").setText(IDC_DESCRIPTION, "not kept").press(IDCANCEL);
+    responder->onDialog("CheckPoint Properties")
+        .call([&](HWND sheet) { SetDlgItemText(page(sheet), IDC_DESCRIPTION, "New first line\r\nmore"); })
+        .press(IDOK);
+    responder->onDialog("CheckPoint Properties")
+        .call([&](HWND sheet) { SetDlgItemText(page(sheet), IDC_DESCRIPTION, "not kept"); })
+        .press(IDCANCEL);
     responder->onDialog("#132")
         .select(IDC_CPLIST, 0)
         .press(IDC_PROPERTIES)

@@ -165,7 +165,6 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
     fs::permissions(editor, fs::perms::owner_all);
     startHost("wx", "\"" + editor + "\" --view");
     ASSERT_EQ(waitForLine("screen"), "screen");
-#if __has_include("platform/ui/checklist.h")
     // Create: the options dialog taken as it opens (Enter is OK), the proposed description kept.
     focusWindow("Checkpoints");
     xdotool({"key", "alt+c"});
@@ -174,10 +173,6 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
     focusWindow("CheckPoint Description");
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitForFile(sandbox / "ws/amp/chkpoint.002/amp.sch")) << "no checkpoint was taken";
-    const std::size_t expectedRows = 2;
-#else
-    const std::size_t expectedRows = 1;  // the options dialog needs the platform's check list
-#endif
     focusWindow("Checkpoints");
     xdotool({"key", "alt+j"});
     ASSERT_TRUE(waitForFile(args)) << "the text editor was not started";
@@ -188,19 +183,16 @@ TEST_F(MarkstoneHost, OnScreenTheDialogShowsItsListTakesACheckpointAndOpensTheJo
         }
         return out;
     };
-    ASSERT_EQ(rows().size(), expectedRows);
-    const auto first = rowFields(rows()[0]);
+    ASSERT_EQ(rows().size(), 2u);
+    const auto first = rowFields(rows()[0]), second = rowFields(rows()[1]);
     ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(first[0], "  1");
     EXPECT_TRUE(isRowDate(first[1])) << first[1];
     EXPECT_EQ(first[2], "First checkpoint");
-    if (expectedRows == 2) {
-        const auto second = rowFields(rows()[1]);
-        ASSERT_EQ(second.size(), 3u);
-        EXPECT_EQ(second[0], "  2");
-        EXPECT_TRUE(isRowDate(second[1])) << second[1];
-        EXPECT_EQ(second[2], "CheckPoint 2 for " + design);
-    }
+    EXPECT_EQ(second[0], "  2");
+    EXPECT_TRUE(isRowDate(second[1])) << second[1];
+    EXPECT_EQ(second[2], "CheckPoint 2 for " + design);
     std::ifstream in(args);
     std::string option, path;
     std::getline(in, option);

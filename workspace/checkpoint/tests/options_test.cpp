@@ -3,8 +3,6 @@
 // description dialog, driven headless through the scripted responder.
 #include "workspace/checkpoint/options.h"
 
-// The rows of the options dialog are the platform's check list: these tests build with it.
-#if __has_include("platform/ui/checklist.h")
 
 #include <gtest/gtest.h>
 
@@ -214,5 +212,3 @@ TEST_F(CheckpointCreateTest, ARowCheckedAndNarrowedInItsFileListDecidesWhatTheCh
 }
 
 }  // namespace
-
-#endif
