@@ -19,6 +19,26 @@ using libtest::libraryText;
 using libtest::packageRecord;
 using libtest::symbolRecord;
 
+// One start-up of a manager from the cache file: cleared, loaded, the cache written when dirty.
+// The ids of the current libraries go to ids (0 for a library served from the cache); the result
+// is the dirty flag.
+template <class Manager>
+bool cacheCycle(Manager& mgr, const std::string& cachePath, const std::vector<std::string>& names,
+                const libCacheStatus& status, std::vector<unsigned>& ids) {
+    mgr.clear();
+    {
+        zfile in(pathName(cachePath), "rb");
+        EXPECT_EQ(0, mgr.loadIndexCache(&in, names, status));
+    }
+    ids.clear();
+    for (genericLib* l : mgr.libraries) ids.push_back(l->id);
+    if (mgr.dirty) {
+        zfile out(pathName(cachePath), "wb");
+        EXPECT_EQ(0, mgr.saveIndexCache(out));
+    }
+    return mgr.dirty;
+}
+
 class LibraryLists : public testsupport::SandboxTest {
 protected:
     void SetUp() override {
@@ -143,19 +163,7 @@ TEST_F(LibraryLists, IndexCacheCycle) {
     libCacheStatus status{[&shown](const std::string& t) { shown.push_back(t); }, nullptr};
 
     auto cycle = [&](std::vector<unsigned>& ids) {
-        thePackageLibraries().clear();
-        pkglibmgr& mgr = thePackageLibraries();
-        {
-            zfile in(pathName(cachePath), "rb");
-            EXPECT_EQ(0, mgr.loadIndexCache(&in, names, status));
-        }
-        ids.clear();
-        for (genericLib* l : mgr.libraries) ids.push_back(l->id);
-        if (mgr.dirty) {
-            zfile out(pathName(cachePath), "wb");
-            EXPECT_EQ(0, mgr.saveIndexCache(out));
-        }
-        return mgr.dirty;
+        return cacheCycle(thePackageLibraries(), cachePath, names, status, ids);
     };
     std::vector<unsigned> ids;
     // Build: no cache yet, every library from its file, the cache written.
@@ -294,19 +302,7 @@ TEST_F(LibraryLists, SymbolIndexCacheCycle) {
     for (const auto& p : {a, b}) setTime(p, 1700000000);
     const std::string cachePath = sandbox.path() + "/global.six";
     auto cycle = [&](std::vector<unsigned>& ids) {
-        theSymbolLibraries().clear();
-        symlibmgr& mgr = theSymbolLibraries();
-        {
-            zfile in(pathName(cachePath), "rb");
-            EXPECT_EQ(0, mgr.loadIndexCache(&in, names, libCacheStatus{}));
-        }
-        ids.clear();
-        for (genericLib* l : mgr.libraries) ids.push_back(l->id);
-        if (mgr.dirty) {
-            zfile out(pathName(cachePath), "wb");
-            EXPECT_EQ(0, mgr.saveIndexCache(out));
-        }
-        return mgr.dirty;
+        return cacheCycle(theSymbolLibraries(), cachePath, names, libCacheStatus{}, ids);
     };
     std::vector<unsigned> ids;
     EXPECT_TRUE(cycle(ids));
