@@ -280,7 +280,8 @@ TEST_F(LibraryLists, SymbolManagerReplacesAndCloses) {
     EXPECT_EQ(fresh, mgr.cache.libraries[0]);
     delete old;
     mgr.closeAllFiles();
-    EXPECT_NE(nullptr, mgr.cache.libraries[0]->index().find("R"));
+    // A parked file opens again when a body is read.
+    EXPECT_NE(nullptr, fresh->loadSymbol("R"));
     mgr.closeLibrary(fresh->fileName());
     EXPECT_TRUE(mgr.cache.libraries.empty());
     // The package manager answers only for its current list.
