@@ -10,6 +10,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
 #include "platform/base/nocase.h"
 
 using plat::equalNoCase;
@@ -226,10 +227,9 @@ int liblist::saveIndexCache(zfile& cacheFile) {
     return 0;
 }
 
-// package lists ----------------------------------------------------------------------------------
-
-int pkgliblist::newLibrary(const std::string& path, genericLib** out, const libCacheRecord* record, bool load) {
-    auto* lib = new pkglib();
+int liblist::setUpLibrary(genericLib* lib, const std::string& path, const libCacheRecord* record, bool load,
+                          liblist& cache, genericLib** out) {
+    *out = nullptr;
     if (record) {
         lib->bodiesStart = record->bodiesStart;
         lib->versionMajor = record->major;
@@ -242,13 +242,87 @@ int pkgliblist::newLibrary(const std::string& path, genericLib** out, const libC
             // The load's own first problem says why (1028 when the file would not open).
             int why = lib->reports().empty() ? rc : lib->reports().front().id;
             delete lib;
-            *out = nullptr;
             return why;
         }
     }
-    thePackageLibraries().addToCache(lib);
+    cache.libraries.push_back(lib);
     *out = lib;
     return 0;
+}
+
+// symbol lists -----------------------------------------------------------------------------------
+
+int curlibs::newLibrary(const std::string& path, genericLib** out, const libCacheRecord* record, bool load) {
+    return setUpLibrary(new symlib(), path, record, load, theSymbolLibraries().cache, out);
+}
+
+genericLib* curlibs::findLoaded(const std::string& fileName) {
+    return theSymbolLibraries().cache.findByFileName(fileName);
+}
+
+void curlibs::discardLoaded(genericLib* library) {
+    theSymbolLibraries().cache.removeAll(library);
+    delete library;
+}
+
+void curlibs::collectInto(curlibs& list, bool withGlobal) const {
+    appendTo(list);
+    if (withGlobal && this != &theSymbolLibraries()) theSymbolLibraries().appendTo(list);
+}
+
+namespace {
+
+// The first library of the list whose index has the name decides: its symbol, or null when the
+// record cannot be read. *decided tells whether any library had the name.
+libsymdef* scanForSymbol(const liblist& list, const std::string& name, bool* created, bool* decided) {
+    *decided = false;
+    for (genericLib* l : list.libraries) {
+        auto* lib = dynamic_cast<symlib*>(l);
+        if (!lib || !l->mayHold(name)) continue;
+        indexlib* e = l->index().find(name);
+        if (!e) continue;
+        *decided = true;
+        const bool wasLoaded = e->definition != nullptr;
+        libsymdef* def = lib->loadEntry(e);
+        if (created) *created = def && !wasLoaded;
+        return def;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+libsymdef* curlibs::findSymbol(const std::string& name, bool searchGlobal, bool* created) {
+    if (created) *created = false;
+    bool decided = false;
+    if (libsymdef* def = scanForSymbol(*this, name, created, &decided)) return def;
+    if (!searchGlobal) return nullptr;
+    libsymdef* def = scanForSymbol(theSymbolLibraries(), name, nullptr, &decided);
+    return def;
+}
+
+genericLib* symlibmgr::replaceSameFile(genericLib* library) {
+    liblist::replaceSameFile(library);
+    return cache.replaceSameFile(library);
+}
+
+void symlibmgr::closeLibrary(const std::string& fileName) {
+    genericLib* lib = findByFileName(fileName);
+    if (!lib) lib = cache.findByFileName(fileName);
+    if (!lib) return;
+    removeAll(lib);
+    delete lib;
+}
+
+symlibmgr& theSymbolLibraries() {
+    static symlibmgr manager;
+    return manager;
+}
+
+// package lists ----------------------------------------------------------------------------------
+
+int pkgliblist::newLibrary(const std::string& path, genericLib** out, const libCacheRecord* record, bool load) {
+    return setUpLibrary(new pkglib(), path, record, load, thePackageLibraries().cache, out);
 }
 
 genericLib* pkgliblist::findLoaded(const std::string& fileName) {
@@ -296,25 +370,10 @@ pkgdef* pkgliblist::findPackage(const std::string& name, int* error, bool search
     return def;
 }
 
-pkglibmgr::~pkglibmgr() { clear(); }
-
-int pkglibmgr::removeAll(genericLib* library) { return liblist::removeAll(library) + cache.removeAll(library); }
-
 genericLib* pkglibmgr::replaceSameFile(genericLib* library) {
     genericLib* current = liblist::replaceSameFile(library);
     cache.replaceSameFile(library);
     return current;
-}
-
-void pkglibmgr::closeAllFiles() {
-    for (genericLib* l : cache.libraries) l->closeFile();
-}
-
-void pkglibmgr::clear() {
-    libraries.clear();
-    cache.deleteAll();
-    dirty = false;
-    reports.clear();
 }
 
 pkglibmgr& thePackageLibraries() {

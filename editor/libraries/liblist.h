@@ -1,7 +1,8 @@
-// Library lists and the package library manager. A list is an ordered set of libraries it never
-// owns; every package library the process opens is owned by the one package library manager,
-// which keeps the editor's current package list and a cache list of every package library loaded
-// so far, so that a library file named by two designs is one object shared by both.
+// Library lists and the symbol and package library managers. A list is an ordered set of libraries
+// it never owns; every symbol library and every package library the process opens is owned by the
+// one manager of its kind, which keeps the editor's current list of that kind and a cache list of
+// every library of that kind loaded so far, so that a library file named by two designs is one
+// object shared by both.
 //
 // Index cache: a file holding, per configured library, a record line and the library's index
 // lines, so that start-up need not read every library's index:
@@ -19,6 +20,7 @@
 
 #include "editor/libraries/genericlib.h"
 
+class libsymdef;
 class pkgdef;
 class pkglib;
 class zfile;
@@ -86,7 +88,63 @@ protected:
     void reportProblem(int id, const std::string& text);
     // Takes a library out of the manager's cache list and deletes it (a failed cache record).
     virtual void discardLoaded(genericLib* library) = 0;
+    // Sets a new library object up from a cache record or loads it from its file, then hands it
+    // to the manager's cache list. On failure the object is deleted and the load's first problem
+    // returned (1028 when the file would not open).
+    static int setUpLibrary(genericLib* lib, const std::string& path, const libCacheRecord* record, bool load,
+                            liblist& cache, genericLib** out);
 };
+
+// What both library managers share: the cache list that owns every library of the kind.
+template <class List>
+class libmanager : public List {
+public:
+    ~libmanager() override { clear(); }
+    int removeAll(genericLib* library) override { return liblist::removeAll(library) + cache.removeAll(library); }
+    void addToCache(genericLib* library) { cache.libraries.push_back(library); }
+    // Parks every cached library's file, so that none holds an open handle.
+    void closeAllFiles() {
+        for (genericLib* l : cache.libraries) l->closeFile();
+    }
+    // Deletes every library and empties both lists (the application's teardown; tests).
+    void clear() {
+        this->libraries.clear();
+        cache.deleteAll();
+        this->dirty = false;
+        this->reports.clear();
+    }
+
+    List cache;
+};
+
+// A list of symbol libraries.
+class curlibs : public liblist {
+public:
+    int newLibrary(const std::string& path, genericLib** library, const libCacheRecord* record, bool load) override;
+    genericLib* findLoaded(const std::string& fileName) override;
+    // This list's libraries, then (withGlobal, when this is not the manager) the manager's.
+    void collectInto(curlibs& list, bool withGlobal) const;
+    // The symbol of a name or alias: from the first library of the list whose index has it (the
+    // scan stops there even when its record cannot be read), else (searchGlobal) from the
+    // manager's current list. *created is set when this call read the symbol from its library
+    // (always 0 for a symbol of the manager's list).
+    libsymdef* findSymbol(const std::string& name, bool searchGlobal, bool* created);
+
+protected:
+    void discardLoaded(genericLib* library) override;
+};
+
+// The process-wide symbol library manager: itself the editor's current symbol list, and the owner
+// of every symbol library loaded (its cache list).
+class symlibmgr : public libmanager<curlibs> {
+public:
+    // Replaces in both lists; the library replaced in the cache list, or null.
+    genericLib* replaceSameFile(genericLib* library);
+    // Takes the library of that file out of both lists and deletes it.
+    void closeLibrary(const std::string& fileName);
+};
+
+symlibmgr& theSymbolLibraries();
 
 class pkgliblist : public liblist {
 public:
@@ -105,17 +163,10 @@ protected:
 
 // The process-wide package library manager: itself the current package list, and the owner of
 // every package library loaded (its cache list).
-class pkglibmgr : public pkgliblist {
+class pkglibmgr : public libmanager<pkgliblist> {
 public:
-    ~pkglibmgr() override;
-    int removeAll(genericLib* library) override;
-    void addToCache(genericLib* library) { cache.libraries.push_back(library); }
+    // Replaces in both lists; the library replaced in the current list, or null.
     genericLib* replaceSameFile(genericLib* library);
-    void closeAllFiles();
-    // Deletes every library and empties both lists (the application's teardown; tests).
-    void clear();
-
-    pkgliblist cache;
 };
 
 pkglibmgr& thePackageLibraries();

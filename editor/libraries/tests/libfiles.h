@@ -22,4 +22,9 @@ inline std::string packageRecord(const std::string& name, const std::string& foo
     return "*package " + name + "\n@types 1\ng T A\n@pinout\nt " + footprint + "\ng T\np P 1\n";
 }
 
+// A small symbol record.
+inline std::string symbolRecord(const std::string& name, const std::string& description = "part") {
+    return "*symbol " + name + "\nd " + description + "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+}
+
 }  // namespace libtest
