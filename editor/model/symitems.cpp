@@ -7,6 +7,9 @@
 #include <string>
 #include <strings.h>
 
+#include "editor/draw/drawenv.h"
+#include "editor/draw/gprim.h"
+#include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
@@ -222,7 +225,176 @@ void basepart::bounds(box* out) {
     if (out) *out = placedBox;
 }
 
-int basepart::draw(int) { return 0; }
+// --- drawing and placement ---------------------------------------------------------------------
+
+namespace {
+
+// The attribute texts of an item, laid out in symbol coordinates about the anchor.
+void paintAttributes(basepart* item, box* clip, int drawIt) {
+    if (!item->attributes) return;
+    point o = item->symbol ? item->symbol->origin() : point{};
+    point at = item->anchor;
+    for (list2pNode* n = item->attributes->head; n; n = n->next)
+        item->attributes->at(n)->draw(&at, item->symbol ? &o : nullptr, item->rotation,
+                                      item->mirrored, clip, drawIt);
+}
+
+int symbolFillsFirst() { return theLayers().layer(LAYER_SYMBOLS).info.Fill ? 1 : 0; }
+
+void drawInvertedBox(const box& b, int dx, int dy) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    box r{b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy};
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+}
+
+}  // namespace
+
+int basepart::boxHighlightMode() { return currentDevice && currentDevice->highlightDashed ? 1 : 0; }
+
+void basepart::drawClipped(box* clip, int colourLayer) {
+    if (!symbol) {
+        paintAttributes(this, clip, 1);
+        return;
+    }
+    const bool symbolFirst = symbolFillsFirst();
+    if (!symbolFirst) paintAttributes(this, clip, 1);
+    if (!clip || placedBox.intersect(*clip))
+        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawNormal, colourLayer);
+    if (symbolFirst) paintAttributes(this, clip, 1);
+}
+
+void basepart::eraseClipped(box* clip, int colourLayer) {
+    if (symbol && (!clip || placedBox.intersect(*clip)))
+        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawErase, colourLayer);
+    paintAttributes(this, clip, 0);
+}
+
+int basepart::draw(int) {
+    drawClipped(nullptr);
+    return 0;
+}
+
+int basepart::erase(int) {
+    eraseClipped(nullptr);
+    return 0;
+}
+
+int basepart::drawAttribute(attribute* a, box* clip) {
+    if (!a) return 0;
+    point o = symbol ? symbol->origin() : point{};
+    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, clip, 1);
+}
+
+int basepart::eraseAttribute(attribute* a) {
+    if (!a) return 0;
+    point o = symbol ? symbol->origin() : point{};
+    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, nullptr, 0);
+}
+
+int basepart::drawAttributeDragImage(point delta, attribute* a) {
+    if (!a) return 0;
+    point at{anchor.x + delta.x, anchor.y + delta.y};
+    point o = symbol ? symbol->origin() : point{};
+    return a->drawInverted(&at, symbol ? &o : nullptr, rotation, mirrored);
+}
+
+int basepart::drawDragImage(int dx, int dy, int, int) {
+    drawenv* d = currentDevice;
+    if (!d) return 0;
+    box r{placedBox.x1 + dx, placedBox.y1 + dy, placedBox.x2 + dx, placedBox.y2 + dy};
+    d->setLineStyle(DOTTEDLINE);
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+    d->setLineStyle(SOLIDLINE);
+    return 0;
+}
+
+int basepart::drawSelectedAt(int dx, int dy) {
+    if (!symbol) return 0;
+    const int boxMode = boxHighlightMode();
+    if (!boxMode || dx || dy)
+        symbol->drawPlaced(point{anchor.x + dx, anchor.y + dy}, mirrored, rotation, symdef::drawSelected, 0);
+    if (boxMode) drawInvertedBox(placedBox, dx, dy);
+    return 0;
+}
+
+int basepart::drawUnselectedAt(int dx, int dy) {
+    if (!symbol) return 0;
+    const int boxMode = boxHighlightMode();
+    if (!boxMode || dx || dy)
+        symbol->drawPlaced(point{anchor.x + dx, anchor.y + dy}, mirrored, rotation, symdef::drawNormal, 0);
+    if (boxMode) drawInvertedBox(placedBox, dx, dy);
+    return 0;
+}
+
+int basepart::showSelected(int selected) {
+    if (!symbol) return 0;
+    if (boxHighlightMode()) drawInvertedBox(placedBox, 0, 0);
+    else symbol->drawPlaced(anchor, mirrored, rotation, selected ? symdef::drawSelected : symdef::drawNormal, 0);
+    return 0;
+}
+
+namespace {
+
+// The angle after a quarter turn: mirrored items add three quarters so they turn the same way on
+// the screen as unmirrored ones.
+int turnedAngle(int angle, int mirrored) { return (angle + (mirrored ? 2700 : 900)) % 3600; }
+
+}  // namespace
+
+int basepart::canRotateAt(point* centre, point* shift) {
+    if (!symbol) return 1;
+    point at = anchor;
+    if (centre) rotatePoint(&at, *centre, 0, 0, 900, 0);
+    if (shift) at = {at.x + shift->x, at.y + shift->y};
+    box b;
+    symbol->placedBox(&b, at, mirrored, turnedAngle(rotation, mirrored));
+    return b.xmin() >= 0 && b.ymin() >= 0 ? 1 : 0;
+}
+
+int basepart::canMirrorAt(point* centre, point* shift) {
+    if (!symbol) return 1;
+    point at = anchor;
+    if (centre) at.x = 2 * centre->x - at.x;
+    if (shift) at = {at.x + shift->x, at.y + shift->y};
+    box b;
+    symbol->placedBox(&b, at, !mirrored, rotation);
+    return b.xmin() >= 0 ? 1 : 0;
+}
+
+int basepart::rotate(point* centre) {
+    rotation = turnedAngle(rotation, mirrored);
+    if (centre) rotatePoint(&anchor, *centre, 0, 0, 900, 0);
+    recomputeBox();
+    return 0;
+}
+
+int basepart::mirror(point* centre) {
+    mirrored = !mirrored;
+    if (centre) anchor.x = 2 * centre->x - anchor.x;
+    recomputeBox();
+    return 0;
+}
+
+schitem* basepart::pickAt(point* p, int, int* out, list2p* picks) {
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    box b = placedBox;
+    b.normalize();
+    if (!b.containsPoint(*p)) return nullptr;
+    if (picks) {
+        auto* rec = new pickRecord;
+        rec->rank = rec->distanceToBounds = rec->distanceFromCentre = rec->distanceToShape = 0x7fffffff;
+        rec->item = reinterpret_cast<std::intptr_t>(this);
+        fillPickInfo(rec, p);
+        picks->append(rec);
+    }
+    if (out) *out = 0;
+    return this;
+}
 int basepart::verify(int a) { return schitem::verify(a); }
 
 // --- epart --------------------------------------------------------------------------------------

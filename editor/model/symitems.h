@@ -92,7 +92,27 @@ public:
     schitem* enclosedBy(box* area, int flag) override;
     void bounds(box* out) override;
     symdef* symbolDef() override { return symbol; }
+    // The symbol (when the clip is null or meets the box) and the attribute texts; the symbol
+    // layer's fill decides which comes first. With colourLayer the symbol takes that layer's
+    // colours.
+    void drawClipped(box* clip, int colourLayer = 0);
+    void eraseClipped(box* clip, int colourLayer = 0);
+    // Box-highlight mode: highlighting shown by the inverted bounding box.
+    static int boxHighlightMode();
     int draw(int mode) override;
+    int erase(int mode) override;
+    int drawAttribute(attribute* a, box* clip) override;
+    int eraseAttribute(attribute* a) override;
+    int drawAttributeDragImage(point delta, attribute* a) override;
+    int drawDragImage(int dx, int dy, int a, int flag) override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
+    int canRotateAt(point* centre, point* shift) override;
+    int canMirrorAt(point* centre, point* shift) override;
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    schitem* pickAt(point* p, int flag, int* out, list2p* picks) override;
     int verify(int a) override;
 };
 
