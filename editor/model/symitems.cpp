@@ -313,23 +313,19 @@ int basepart::drawDragImage(int dx, int dy, int, int) {
     return 0;
 }
 
-int basepart::drawSelectedAt(int dx, int dy) {
-    if (!symbol) return 0;
-    const int boxMode = boxHighlightMode();
+// In box-highlight mode an undisplaced item shows only the inverted box.
+static int drawDisplaced(basepart* item, int dx, int dy, int mode) {
+    if (!item->symbol) return 0;
+    const int boxMode = basepart::boxHighlightMode();
     if (!boxMode || dx || dy)
-        symbol->drawPlaced(point{anchor.x + dx, anchor.y + dy}, mirrored, rotation, symdef::drawSelected, 0);
-    if (boxMode) drawInvertedBox(placedBox, dx, dy);
+        item->symbol->drawPlaced(point{item->anchor.x + dx, item->anchor.y + dy}, item->mirrored,
+                                 item->rotation, mode, 0);
+    if (boxMode) drawInvertedBox(item->placedBox, dx, dy);
     return 0;
 }
 
-int basepart::drawUnselectedAt(int dx, int dy) {
-    if (!symbol) return 0;
-    const int boxMode = boxHighlightMode();
-    if (!boxMode || dx || dy)
-        symbol->drawPlaced(point{anchor.x + dx, anchor.y + dy}, mirrored, rotation, symdef::drawNormal, 0);
-    if (boxMode) drawInvertedBox(placedBox, dx, dy);
-    return 0;
-}
+int basepart::drawSelectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawSelected); }
+int basepart::drawUnselectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawNormal); }
 
 int basepart::showSelected(int selected) {
     if (!symbol) return 0;
