@@ -376,6 +376,34 @@ int basepart::mirror(point* centre) {
     return 0;
 }
 
+attribute* basepart::removeAttribute(attribute* a, page* pg, schematic* design) {
+    if (!a || !attributes) return a;
+    if (a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES) {
+        auto* hiddenCopy = new attribute(*a);
+        hiddenCopy->flags &= ~ATTR_SYMBOL_OWNED;
+        hiddenCopy->setDisplay(0, 0, hiddenCopy->orient, hiddenCopy->hJust, hiddenCopy->vJust,
+                               hiddenCopy->size);
+        hiddenCopy->setLayer(0);
+        replaceAttributes(nullptr, hiddenCopy, pg, design);
+        return nullptr;
+    }
+    if (!attributes->contains(a)) return a;
+    if (a->isInstanceAttribute() && savedAttributes) return schitem::removeAttribute(a, pg, design);
+    if (a->flags & ATTR_SYMBOL_OWNED) return a;
+    const attrList* defaults = symbol ? symbol->defaultAttributes() : nullptr;
+    attribute* symbolOwn = defaults ? defaults->findByName(a->name()) : nullptr;
+    if (symbolOwn) {
+        attributes->remove(a);
+        attributes->prependMarked(symbolOwn);
+        return symbolOwn;
+    }
+    if (a->flags & ATTR_DELETABLE) {
+        attributes->remove(a);
+        return nullptr;
+    }
+    return a;
+}
+
 schitem* basepart::pickAt(point* p, int, int* out, list2p* picks) {
     if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
     box b = placedBox;

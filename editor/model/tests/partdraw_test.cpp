@@ -150,3 +150,46 @@ TEST_F(PartDrawing, PickingInsideTheBoxAddsOneRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartDrawing, RemovingAnAttributeFollowsWhatItStandsFor) {
+    // A symbol default stays.
+    attribute* shared = item.attributes->findById(ATTR_REFDES);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(shared->isSymbolOwned());
+    EXPECT_EQ(item.removeAttribute(shared, nullptr, nullptr), shared);
+    EXPECT_TRUE(item.attributes->contains(shared));
+
+    // An own attribute the symbol also defines gives way to the symbol's.
+    attribute* own = attribute::attributeByName("REFDES", "U7");
+    own->flags |= ATTR_DELETABLE;
+    item.attributes->remove(shared);
+    item.attributes->append(own);
+    EXPECT_EQ(item.removeAttribute(own, nullptr, nullptr), shared);
+    EXPECT_TRUE(item.attributes->contains(shared));
+    EXPECT_FALSE(item.attributes->contains(own));
+    delete own;
+
+    // An own placed attribute leaves; one not in the list answers itself.
+    attribute* free = attribute::attributeByName("COMMENT", "x");
+    free->flags |= ATTR_DELETABLE;
+    item.attributes->append(free);
+    EXPECT_EQ(item.removeAttribute(free, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(item.attributes->contains(free));
+    EXPECT_EQ(item.removeAttribute(free, nullptr, nullptr), free);
+    delete free;
+
+    // A simulation result is hidden, not removed.
+    attribute* result = attribute::attributeByName("VOLTAGE", "5V");
+    result->valueLayer = result->savedLayer = LAYER_SIM_VOLTAGES;
+    item.attributes->append(result);
+    EXPECT_EQ(item.removeAttribute(result, nullptr, nullptr), nullptr);
+    attribute* now = item.attributes->findByName("VOLTAGE");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->valueLayer, 0);
+    EXPECT_STREQ(now->value, "5V");
+    if (now != result) delete result;
+}
+
+}  // namespace
