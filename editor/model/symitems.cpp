@@ -378,15 +378,9 @@ int basepart::mirror(point* centre) {
 
 attribute* basepart::removeAttribute(attribute* a, page* pg, schematic* design) {
     if (!a || !attributes) return a;
-    if (a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES) {
-        auto* hiddenCopy = new attribute(*a);
-        hiddenCopy->flags &= ~ATTR_SYMBOL_OWNED;
-        hiddenCopy->setDisplay(0, 0, hiddenCopy->orient, hiddenCopy->hJust, hiddenCopy->vJust,
-                               hiddenCopy->size);
-        hiddenCopy->setLayer(0);
-        replaceAttributes(nullptr, hiddenCopy, pg, design);
-        return nullptr;
-    }
+    // A simulation result is hidden where it stands (the item base does it).
+    if (a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES)
+        return schitem::removeAttribute(a, pg, design);
     if (!attributes->contains(a)) return a;
     if (a->isInstanceAttribute() && savedAttributes) return schitem::removeAttribute(a, pg, design);
     if (a->flags & ATTR_SYMBOL_OWNED) return a;

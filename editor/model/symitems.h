@@ -113,7 +113,7 @@ public:
     int rotate(point* centre) override;
     int mirror(point* centre) override;
     schitem* pickAt(point* p, int flag, int* out, list2p* picks) override;
-    // A simulation result is hidden, not removed; a symbol default stays; an own attribute the
+    // A simulation result is hidden in place; a symbol default stays; an own attribute the
     // symbol also defines gives way to the symbol's; an own placed one (0x80) leaves. The
     // attribute that now stands for the name, or null.
     attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;

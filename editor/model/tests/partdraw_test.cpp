@@ -184,12 +184,10 @@ TEST_F(PartDrawing, RemovingAnAttributeFollowsWhatItStandsFor) {
     attribute* result = attribute::attributeByName("VOLTAGE", "5V");
     result->valueLayer = result->savedLayer = LAYER_SIM_VOLTAGES;
     item.attributes->append(result);
-    EXPECT_EQ(item.removeAttribute(result, nullptr, nullptr), nullptr);
-    attribute* now = item.attributes->findByName("VOLTAGE");
-    ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->valueLayer, 0);
-    EXPECT_STREQ(now->value, "5V");
-    if (now != result) delete result;
+    EXPECT_EQ(item.removeAttribute(result, nullptr, nullptr), result);
+    EXPECT_TRUE(item.attributes->contains(result));
+    EXPECT_EQ(result->valueLayer, 0);
+    EXPECT_STREQ(result->value, "5V");
 }
 
 }  // namespace
