@@ -822,6 +822,42 @@ char* port::getNetName(char* buf, int size, int* width) {
     return buf;
 }
 
+int port::matches(attrList* search, list2p* hits) {
+    if (isSelected() && !findIncludesSelected()) return 0;
+    if (search) {
+        for (list2pNode* n = search->head; n; n = n->next) {
+            const attribute* wanted = search->at(n);
+            if (strcasecmp(wanted->name(), "HASSIGNAL") == 0) {
+                char net[256];
+                getNetName(net, sizeof net, nullptr);
+                if (!wildcardMatch(wanted->value, net)) return 0;
+                continue;
+            }
+            const attribute* have = attributes ? attributes->findByName(wanted->name()) : nullptr;
+            if (!have || !wildcardMatch(wanted->value, have->value)) return 0;
+        }
+    }
+    if (hits) hits->append(this);
+    return 1;
+}
+
+int port::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) {
+    if (buf && size > 0) buf[0] = '\0';
+    if (typeBuf && typeSize > 0) typeBuf[0] = '\0';
+    if (width) *width = 0;
+    const attribute* stimulus = attributes ? attributes->findById(ATTR_STIMULUS) : nullptr;
+    if (!stimulus) {
+        const int topLevel = onPage && onPage->design && onPage->design->isTopLevel();
+        return isHierPort() && topLevel ? 1 : 0;
+    }
+    if (buf && size > 0) std::snprintf(buf, static_cast<size_t>(size), "%s", stimulus->value);
+    const attribute* type = attributes->findById(ATTR_STIMTYPE);
+    if (typeBuf && typeSize > 0)
+        std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "DIGITAL");
+    if (width && symbol && symbol->pinCount() > 0) *width = getPinMultiplicity(0);
+    return 1;
+}
+
 int port::checkLabel(const char* label, page*) {
     if (!label || !*label) return msgUnlabeledPort;
     const int n = bitRangeCount(label);

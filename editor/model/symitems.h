@@ -213,6 +213,12 @@ public:
     char* getNetName(char* buf, int size, int* width);
     // 0, or 2908, 2801, 2837, 2890.
     int checkLabel(const char* label, page* pg);
+    // Every search attribute must match: HASSIGNAL the port's net name, any other an attribute
+    // of that name whose value matches the search value as a wildcard pattern.
+    int matches(attrList* search, list2p* hits) override;
+    // The STIMULUS value, its STIMTYPE ("DIGITAL" when none) and the pin's signal count; 1 with
+    // a stimulus or for a hierarchical port of a top-level design.
+    int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
     char* signalName(int pin, int* isPin) override;
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
     int addToPage(page* pg, int flag) override;
