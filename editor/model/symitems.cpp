@@ -417,6 +417,47 @@ int basepart::verify(int a) { return schitem::verify(a); }
 
 // --- epart --------------------------------------------------------------------------------------
 
+int epart::parkJunctions(page* pg, int) {
+    if (!pg) return 1;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (!pg->junctions.find(j, pos)) continue;
+        pg->junctions.removeAt(pos);
+        pg->parkJunction(j);
+    }
+    return 0;
+}
+
+int epart::addJunctionsToPage(page* pg) {
+    if (!pg) return 1;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (pg->unparkJunction(j)) j->linkIntoList(pg);
+    }
+    return 0;
+}
+
+int epart::setRefdes(const char* text) {
+    if (!attributes) attributes = new attrList;
+    attribute* current = attributes->findById(ATTR_REFDES);
+    attribute* own = current ? new attribute(*current) : attribute::attributeById(ATTR_REFDES, "");
+    if (!current) own->valueLayer = own->savedLayer = LAYER_ATTRIBUTES;
+    own->flags &= ~(ATTR_SYMBOL_OWNED | ATTR_FIXED);
+    own->flags |= ATTR_AUTOMATIC;
+    const int result = own->setValue(text ? text : "");
+    if (current) {
+        // An attribute of this version alone goes; one shared with the symbol or an older
+        // version stays with them.
+        const bool keep = current->isSymbolOwned() || attributes->isShared(current) ||
+                          (current->flags & ATTR_BORROWED);
+        attributes->remove(current);
+        if (!keep) delete current;
+    }
+    attributes->append(own);
+    return result;
+}
+
 epart::~epart() { delete[] pins; }
 
 void epart::allocatePins(int n) {

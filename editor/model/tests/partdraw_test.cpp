@@ -191,3 +191,57 @@ TEST_F(PartDrawing, RemovingAnAttributeFollowsWhatItStandsFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartDrawing, SetRefdesMakesAnOwnAutomaticAttribute) {
+    attribute* shared = item.attributes->findById(ATTR_REFDES);
+    ASSERT_TRUE(shared && shared->isSymbolOwned());
+    EXPECT_EQ(item.setRefdes("U9"), 0);
+    attribute* own = item.attributes->findById(ATTR_REFDES);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_STREQ(own->value, "U9");
+    EXPECT_FALSE(own->isSymbolOwned());
+    EXPECT_TRUE(own->flags & ATTR_AUTOMATIC);
+    EXPECT_STREQ(shared->value, "U1");  // the symbol's default is untouched
+    EXPECT_EQ(item.setRefdes("U10"), 0);
+    EXPECT_STREQ(item.attributes->getValueById(ATTR_REFDES), "U10");
+
+    part bare;
+    bare.setRefdes("R1");
+    EXPECT_STREQ(bare.attributes->getValueById(ATTR_REFDES), "R1");
+    EXPECT_EQ(bare.attributes->findById(ATTR_REFDES)->valueLayer, LAYER_ATTRIBUTES);
+}
+
+}  // namespace
+
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+
+namespace {
+
+TEST_F(PartDrawing, PinJunctionsAreParkedAndBroughtBack) {
+    page pg(0, nullptr, nullptr);
+    auto* onPage = new junction;
+    auto* elsewhere = new junction;
+    pg.junctions.append(onPage);
+    item.pinJunctions.append(onPage);
+    item.pinJunctions.append(elsewhere);
+
+    EXPECT_EQ(item.parkJunctions(nullptr, 0), 1);
+    EXPECT_EQ(item.parkJunctions(&pg, 0), 0);
+    list2pPos pos = nullptr;
+    EXPECT_FALSE(pg.junctions.find(onPage, pos));
+    EXPECT_TRUE(pg.parkedJunctions.find(onPage, pos));
+    EXPECT_FALSE(pg.parkedJunctions.find(elsewhere, pos));  // never on the page: left alone
+
+    EXPECT_EQ(item.addJunctionsToPage(&pg), 0);
+    EXPECT_TRUE(pg.junctions.find(onPage, pos));
+    EXPECT_FALSE(pg.parkedJunctions.find(onPage, pos));
+    EXPECT_FALSE(pg.junctions.find(elsewhere, pos));
+    item.pinJunctions.list2p::clear();
+    delete elsewhere;
+}
+
+}  // namespace
