@@ -245,3 +245,27 @@ TEST_F(PartDrawing, PinJunctionsAreParkedAndBroughtBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JunctionVersions, ParkedJunctionGoesBackToTheOlderVersionOfAPart) {
+    page pg(0, nullptr, nullptr);
+    pg.currentStamp = 4;
+    part older, newer, untouched;
+    older.itemId = newer.itemId = 7;
+    older.stamp = 2;
+    newer.stamp = 4;
+    newer.older = &older;
+    untouched.stamp = 3;
+    junction j;
+    j.side[0].item = &newer;
+    j.side[1].item = &untouched;
+    EXPECT_EQ(j.undoVersion(nullptr), 1);
+    EXPECT_EQ(j.side[0].item, &newer);
+    EXPECT_EQ(j.undoVersion(&pg), 0);
+    EXPECT_EQ(j.side[0].item, &older);
+    EXPECT_EQ(j.side[1].item, &untouched);  // made in an earlier step: stays
+    newer.older = nullptr;
+}
+
+}  // namespace
