@@ -508,7 +508,20 @@ void junction::bounds(box* out) {
     *out = dotHidden ? box{0, 0, 0, 0} : box{anchor.x - 2, anchor.y - 2, anchor.x + 2, anchor.y + 2};
 }
 
-int junction::undoVersion(page* pg) { return pg ? 0 : 1; }
+// A parked junction of an earlier step points its sides back at the versions its items had then.
+// A side on a part, port or other item takes the item's ancestor. A side on a wire or bus
+// segment stays: finding the earlier segment at the junction point is the wire's and bus's
+// business and arrives with their versions.
+int junction::undoVersion(page* pg) {
+    if (!pg) return 1;
+    for (junctionSide& s : side) {
+        schitem* item = s.item;
+        if (!item || (item->stamp != pg->currentStamp && item->stamp != 0)) continue;
+        if (!item->hasAncestor() || item->ownerCopperConst()) continue;
+        s.item = item->ancestor();
+    }
+    return 0;
+}
 
 // The side items are checked by their own lists: until the edit steps re-point junctions at the
 // new versions of their items, a side may still name a superseded version.

@@ -37,6 +37,9 @@ public:
     virtual void translatorValue(const char* name, char* buffer, int size);
     // The design's instance path text.
     virtual std::string instancePath() { return std::string(); }
+    // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
+    // The design document answers it; a link that cannot tell is taken as nested.
+    virtual int isTopLevel() { return 0; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.

@@ -7,6 +7,9 @@
 
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "editor/draw/drawenv.h"
+#include "editor/draw/gprim.h"
+#include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 
@@ -407,4 +410,334 @@ int pindefArray::indexOf(const pindef* pin) const {
         if (pinAt(i) == pin) return i;
     }
     return -1;
+}
+
+// --- default layout after a turn ---------------------------------------------------------------
+
+void pindef::rotateDefaultLayout(point pivot) {
+    point p{x, y};
+    rotatePoint(&p, pivot, 0, 0, 900, 0);
+    x = p.x;
+    y = p.y;
+    direction = quarterTurn(direction);
+    attributes->rotateAll(&pivot);
+
+    const point inner = innerEnd(point{x, y}, direction, getLength());
+    int o = 'h', h = 'l';
+    point at{inner.x + 2, inner.y + 2};
+    int po = 'h', ph = 'r';
+    switch (direction) {
+        case 'd': o = 'd', at = {inner.x - 2, inner.y + 2}, po = 'd', ph = 'r'; break;
+        case 'u': h = 'r', at = {inner.x - 1, inner.y + 2}, ph = 'l'; break;
+        case 'v': o = 'd', h = 'r', at = {inner.x - 2, inner.y - 2}, po = 'd', ph = 'l'; break;
+        default: break;
+    }
+    name.orient = o;
+    name.hJust = h;
+    name.vJust = 'n';
+    name.moveTo(&at);
+    nameTurnState = 0;
+    if (attribute* pin = findAttr(ATTR_PIN)) {
+        pin->orient = po;
+        pin->hJust = ph;
+        pin->vJust = 'b';
+        pin->updateExtent();
+    }
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+int pindef::markSize() {
+    const int m = 2 * theLayers().layer(LAYER_PIN).info.LineWidth;
+    return m < 1 ? 1 : m;
+}
+
+int pindef::shownNow() const { return !hidden || theLayers().isVisible(LAYER_HIDDENPINS); }
+
+namespace {
+
+// The drawing or the erasing form of each operation a pin uses.
+struct pinPen {
+    drawenv* d;
+    int drawIt;
+    void line(point a, point b) const {
+        if (drawIt) d->drawLine(a.x, a.y, b.x, b.y);
+        else d->eraseLine(a.x, a.y, b.x, b.y);
+    }
+    void polyline(point a, point b, point c) const {
+        line(a, b);
+        if (drawIt) d->lineTo(c.x, c.y);
+        else d->eraseLineTo(c.x, c.y);
+    }
+    void gapped(point a, point b) const {
+        if (drawIt) d->drawGappedLine(a.x, a.y, b.x, b.y);
+        else d->eraseGappedLine(a.x, a.y, b.x, b.y);
+    }
+    void circle(point c, int r) const {
+        if (drawIt) d->drawCircle(&c, r);
+        else d->eraseCircle(&c, r);
+    }
+    void disc(point c, int r) const {
+        if (drawIt) {
+            const COLORREF fill = d->penColor;
+            d->fillCircle(&c, r, &fill);
+        } else {
+            d->eraseFilledCircle(&c, r);
+        }
+    }
+};
+
+int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+}  // namespace
+
+void pindef::paint(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+                   int namesOff, const char* pinNumberText, box* clip, int drawIt) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    if (clip) {
+        box e;
+        getExtent(&e, offset, origin, angle, mirrorFlag);
+        if (!e.intersect(*clip)) return;
+    }
+    if (!shownNow() && (drawIt || mode == 0)) return;
+
+    layerTable& layers = theLayers();
+    const bool hiddenLook = hidden && layerIndex != LAYER_SELECTION;
+    const COLORREF colour = layers.layer(hiddenLook ? LAYER_HIDDENPINS : layerIndex).info.LineColor;
+    const int width = layers.layer(hiddenLook ? LAYER_HIDDENPINS : LAYER_PIN).info.LineWidth;
+    const COLORREF oldColour = d->setPenColor(colour);
+    const int oldWidth = d->setLineWidth(width);
+    if (mode != 2) d->setRasterOp(ROP_COPY);
+
+    point inner, conn;
+    placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
+    const pinPen pen{d, drawIt};
+    const bool vertical = inner.x == conn.x;
+    const int s = 6, h = 3;
+    const int sigma = (vertical ? inner.y < conn.y : inner.x < conn.x) ? 1 : -1;
+    const int q = ((!mirrorFlag && angle == 2700) || (mirrorFlag && angle != 2700)) ? 3 : -3;
+    if (std::strchr("ckpsu", type)) {
+        if (!vertical) pen.polyline({inner.x, inner.y - h}, {inner.x - h * sigma, inner.y}, {inner.x, inner.y + h});
+        else pen.polyline({inner.x - h, inner.y}, {inner.x, inner.y - h * sigma}, {inner.x + h, inner.y});
+    }
+    if (type == 'i' || type == 'p') {
+        if (!vertical) pen.polyline(inner, {inner.x + s * sigma, inner.y - h}, {inner.x + s * sigma, inner.y});
+        else pen.polyline(inner, {inner.x + q, inner.y + s * sigma}, {inner.x, inner.y + s * sigma});
+    }
+    if (type == 'o') {
+        if (!vertical) pen.line({inner.x, inner.y - h}, {inner.x + s * sigma, inner.y});
+        else pen.line({inner.x, inner.y + s * sigma}, {inner.x + q, inner.y});
+    }
+    if (std::strchr("bktu", type)) {
+        const point towards{sign(conn.x - inner.x), sign(conn.y - inner.y)};
+        pen.circle({inner.x + h * towards.x, inner.y + h * towards.y}, h);
+        inner = {inner.x + s * towards.x, inner.y + s * towards.y};
+    }
+    if (type == 'l') pen.disc(conn, 2);
+
+    // A zero-length pin with floating mode 'u' still makes its (empty) gapped line.
+    if (getFloatMode() == 'u') pen.gapped(conn, type == 'z' || type == 'l' ? conn : inner);
+    else if (type != 'z' && type != 'l') pen.line(conn, inner);
+
+    if (mode) {
+        const int m = markSize();
+        d->setLineWidth(0);
+        pen.line({conn.x - m, conn.y - m}, {conn.x + m, conn.y + m});
+        pen.line({conn.x + m, conn.y - m}, {conn.x - m, conn.y + m});
+    }
+    d->setLineWidth(oldWidth);
+
+    if (!namesOff && layerIndex != LAYER_SELECTION && mode != 2) {
+        point at = offset, pivot = origin;
+        if (drawIt) name.draw(&at, &pivot, angle, mirrorFlag, 1, 0, 1, nullptr);
+        else name.eraseAt(&at, &pivot, angle, mirrorFlag);
+        attribute* pin = pinNumberText ? attributes->findByName("PIN") : nullptr;
+        char* stored = nullptr;
+        if (pin) {
+            stored = pin->value;
+            pin->value = const_cast<char*>(pinNumberText);
+        }
+        point turnAt{offset.x + origin.x, offset.y + origin.y};
+        attributes->drawAllAt(&turnAt, &pivot, angle, mirrorFlag, nullptr, drawIt);
+        if (pin) pin->value = stored;
+    }
+    d->setPenColor(oldColour);
+}
+
+void pindef::draw(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+                  int namesOff, const char* pinNumberText, box* clip) {
+    paint(offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 1);
+}
+
+void pindef::erase(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+                   int namesOff, const char* pinNumberText, box* clip) {
+    paint(offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 0);
+}
+
+void pindef::drawInverted(point offset, const point* origin, int angle, int mirrorFlag) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    if (!origin) {
+        d->setRasterOp(ROP_INVERT);
+        draw(offset, point{}, angle, mirrorFlag, 2, LAYER_PIN, 0, nullptr, nullptr);
+        return;
+    }
+    if (hidden || type == 'z' || type == 'l') return;
+    point inner, conn;
+    placedEnds(offset, *origin, angle, mirrorFlag, &inner, &conn);
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    const int oldWidth = d->setLineWidth(theLayers().layer(LAYER_PIN).info.LineWidth);
+    d->drawLine(inner.x, inner.y, conn.x, conn.y);
+    d->setLineWidth(oldWidth);
+    d->setRasterOp(oldOp);
+}
+
+void pindef::drawNameBox(point offset, point origin, int angle, int mirrorFlag) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    box r;
+    name.layoutBox(&r, &offset, &origin, angle, mirrorFlag);
+    const displayInfo info = name.display.effective();
+    const COLORREF base = name.display.own ? info.LineColor : d->backgroundColor();
+    const COLORREF oldColour = d->setPenColor(~base & 0xFFFFFF);
+    const int oldOp = d->setRasterOp(ROP_COPY);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+    d->setPenColor(oldColour);
+}
+
+void pindef::eraseNameBox(point offset, point origin, int angle, int mirrorFlag) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    box r;
+    name.layoutBox(&r, &offset, &origin, angle, mirrorFlag);
+    const COLORREF oldColour = d->penColor;
+    d->eraseRect(&r);
+    d->setPenColor(oldColour);
+}
+
+void pindef::drawOutline(point offset, point origin, int angle, int mirrorFlag, int growX, int growY) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    box r;
+    lineBox(&r, offset, origin, angle, mirrorFlag, growX, growY);
+    d->setLineStyle(DOTTEDLINE);
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+    d->setLineStyle(SOLIDLINE);
+}
+
+// --- extents and distances ---------------------------------------------------------------------
+
+void pindef::lineBox(box* out, point offset, point origin, int angle, int mirrorFlag, int growX,
+                     int growY) const {
+    point inner, conn;
+    placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
+    const int m = markSize();
+    const int gx = growX + m, gy = growY + m;
+    if (inner.y == conn.y) {  // along x
+        conn.x += conn.x >= inner.x ? gx : -gx;
+        inner.y -= gy;
+        conn.y += gy;
+    } else {
+        conn.y += conn.y >= inner.y ? gy : -gy;
+        inner.x -= gx;
+        conn.x += gx;
+    }
+    out->x1 = inner.x;
+    out->y1 = inner.y;
+    out->x2 = conn.x;
+    out->y2 = conn.y;
+}
+
+void pindef::getExtent(box* out, point offset, point origin, int angle, int mirrorFlag) {
+    *out = box{};
+    if (!shownNow()) return;
+    lineBox(out, offset, origin, angle, mirrorFlag, 0, 0);
+    out->normalize();
+    box b;
+    point turnAt{offset.x + origin.x, offset.y + origin.y};
+    if (attributes->unionBox(&turnAt, &origin, angle, mirrorFlag, &b)) out->unite(b);
+    if (name.isShown()) {
+        name.layoutBox(&b, &offset, &origin, angle, mirrorFlag);
+        b.normalize();
+        out->unite(b);
+    }
+}
+
+int pindef::insideBox(const box& r) const {
+    const int len = getLength();
+    switch (direction) {
+        case 'u': return r.x1 <= x - len && x <= r.x2 && r.y1 <= y && y <= r.y2;
+        case 'v': return r.y1 <= y - len && y <= r.y2 && r.x1 <= x && x <= r.x2;
+        case 'd': return r.y1 <= y && y + len <= r.y2 && r.x1 <= x && x <= r.x2;
+        default: return r.x1 <= x && x + len <= r.x2 && r.y1 <= y && y <= r.y2;
+    }
+}
+
+int pindef::hitDistance(point p, int tolerance, int endOnly, int* outDistance, pickRecord* out) const {
+    if (outDistance) *outDistance = 2147483647;
+    const point conn{x, y};
+    const point inner = endOnly ? conn : innerEnd(conn, direction, getLength());
+    const lineSeg seg{conn.x, conn.y, inner.x, inner.y};
+    if (seg.distanceToPoint(p) > tolerance) return 0;
+    if (outDistance) *outDistance = 0;
+    if (out) {
+        *out = pickRecord{};
+        fillPickRecord(out, p, point{}, point{}, 0, 0);
+        out->rank = 0;
+    }
+    return 1;
+}
+
+void pindef::fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle,
+                            int mirrorFlag) const {
+    point inner, conn;
+    placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
+    box b{inner.x, inner.y, conn.x, conn.y};
+    b.normalize();
+    out->distanceToBounds = b.distanceToPoint(p);
+    out->distanceFromCentre = b.distanceFromCenter(p);
+    out->distanceToShape = lineSeg{inner.x, inner.y, conn.x, conn.y}.distanceToPoint(p);
+}
+
+int pindef::distanceToShape(point p, point offset, point origin, int angle, int mirrorFlag) {
+    point inner, conn;
+    placedEnds(offset, origin, angle, mirrorFlag, &inner, &conn);
+    int dist = lineSeg{inner.x, inner.y, conn.x, conn.y}.distanceToPoint(p);
+    if (dist == 0) return 0;
+    if (name.isShown()) {
+        point at = offset, pivot = origin;
+        const int n = name.distanceToShape(&p, &at, &pivot, angle, mirrorFlag);
+        if (n == 0) return 0;
+        if (n < dist) dist = n;
+    }
+    point turnAt{offset.x + origin.x, offset.y + origin.y};
+    for (list2pNode* node = attributes->head; node; node = node->next) {
+        attribute* a = attributes->at(node);
+        if (a->isDisplayed() && a->distanceToShape(&p, &turnAt, &origin, angle, mirrorFlag) == 0) return 0;
+    }
+    return dist;
+}
+
+int pindef::distanceToBounds(point p, point offset, point origin, int angle, int mirrorFlag) {
+    box b;
+    getExtent(&b, offset, origin, angle, mirrorFlag);
+    return b.distanceToPoint(p);
+}
+
+int pindef::distanceFromCentre(point p, point offset, point origin, int angle, int mirrorFlag) {
+    box b;
+    getExtent(&b, offset, origin, angle, mirrorFlag);
+    return b.distanceFromCenter(p);
+}
+
+int pindef::nameDistance(const point* p, point offset, point origin, int angle, int mirrorFlag) {
+    if (!p || !shownNow() || !name.isShown()) return -1;
+    box b;
+    name.layoutBox(&b, &offset, &origin, angle, mirrorFlag);
+    b.normalize();
+    return b.distanceToPoint(*p);
 }

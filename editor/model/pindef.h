@@ -5,14 +5,15 @@
 // A pin name is written as one blank-separated token of the 'p' record, so `setName` refuses names
 // that would not read back (empty, holding white space, longer than a record token) and `write`
 // refuses a pin whose name slipped past it: a library is never written that cannot be read again.
-// Drawing, hit-testing and the editor's outline operations arrive with the symbol editor; the
-// layout, transform and record operations the pages and libraries rely on are here.
+// Drawing goes through the current drawing device; every placed operation works on the pin's
+// placed inner end and connection point (`placedEnds`).
 #pragma once
 
 #include "editor/foundation/arrays.h"
 #include "editor/model/text.h"
 
 class attrList;
+struct pickRecord;
 class attribute;
 class zfile;
 
@@ -88,6 +89,40 @@ public:
     // below `min`.
     int rotate90(point pivot, point min);
     int mirror(point pivot, point min);
+    // Turns as rotate90 (never refused) and lays the name and the PIN attribute out afresh beside
+    // the inner end.
+    void rotateDefaultLayout(point pivot);
+
+    // --- drawing and picking ------------------------------------------------------------------
+    // mode 0 normal; nonzero adds the connection cross; 2 keeps the raster operation and leaves
+    // the texts out. layer: the display layer (PIN, or SELECTION for a selected item). With
+    // pinNumberText, the PIN attribute shows that text (its stored value is kept).
+    void draw(point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
+              const char* pinNumberText, box* clip);
+    void erase(point offset, point origin, int angle, int mirror, int mode, int layer,
+               int namesOff, const char* pinNumberText, box* clip);
+    void drawInverted(point offset, const point* origin, int angle, int mirror);
+    void drawNameBox(point offset, point origin, int angle, int mirror);
+    void eraseNameBox(point offset, point origin, int angle, int mirror);
+    void drawOutline(point offset, point origin, int angle, int mirror, int growX, int growY);
+    // The box spanned by the placed inner end and connection point, widened by the margins plus
+    // the mark size (corners in that order, not normalised).
+    void lineBox(box* out, point offset, point origin, int angle, int mirror, int growX,
+                 int growY) const;
+    void getExtent(box* out, point offset, point origin, int angle, int mirror);
+    int insideBox(const box& r) const;
+    // 1 when p lies within tolerance of the pin line (or of the connection point with endOnly);
+    // a hit reports distance 0 and fills the pick record for the unplaced pin.
+    int hitDistance(point p, int tolerance, int endOnly, int* outDistance, pickRecord* out) const;
+    void fillPickRecord(pickRecord* out, point p, point offset, point origin, int angle,
+                        int mirror) const;
+    int distanceToShape(point p, point offset, point origin, int angle, int mirror);
+    int distanceToBounds(point p, point offset, point origin, int angle, int mirror);
+    int distanceFromCentre(point p, point offset, point origin, int angle, int mirror);
+    // -1 without a point, for a pin or name not shown; else the distance to the name's box.
+    int nameDistance(const point* p, point offset, point origin, int angle, int mirror);
+    // Twice the PIN layer's line width, at least 1.
+    static int markSize();
 
     // Default offsets of the texts for a type, before turning by the direction.
     static point nameOffset(int typeLetter);
@@ -97,6 +132,9 @@ private:
     attribute* findAttr(int id) const;
     attribute* hiddenAttribute(int id);
     int turnAllowed(point p, int dir, point min) const;
+    void paint(point offset, point origin, int angle, int mirror, int mode, int layer,
+               int namesOff, const char* pinNumberText, box* clip, int drawIt);
+    int shownNow() const;
 };
 
 // A placeholder that spaces pins in the symbol wizard; it never reaches a file.

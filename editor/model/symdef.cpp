@@ -1,5 +1,6 @@
 #include "editor/model/symdef.h"
 
+#include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 
@@ -23,4 +24,15 @@ int symdef::pinPosition(int i, point anchor, int mirror, int angle, point* out) 
 const char* symdef::defaultValue(int predefinedId) const {
     const attrList* list = defaultAttributes();
     return list ? list->getValueById(predefinedId) : nullptr;
+}
+
+void symdef::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    const point o = origin();
+    const point offset{anchor.x - o.x, anchor.y - o.y};
+    const int layer = colourLayer ? colourLayer : mode == drawSelected ? LAYER_SELECTION : LAYER_PIN;
+    for (int i = 0; i < pinCount(); ++i) {
+        pindef* pin = pinAt(i);
+        if (mode == drawErase) pin->erase(offset, o, angle, mirror, 0, layer, 0, nullptr, nullptr);
+        else pin->draw(offset, o, angle, mirror, 0, layer, 0, nullptr, nullptr);
+    }
 }

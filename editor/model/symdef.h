@@ -28,6 +28,13 @@ public:
     // The box of the symbol placed at `anchor`, turned by `angle` and then mirrored.
     virtual void placedBox(box* out, point anchor, int mirror, int angle) const = 0;
 
+    // Drawing modes of a placed symbol.
+    enum : int { drawNormal = 0, drawSelected = 1, drawErase = 10 };
+    // Draws the symbol placed at `anchor` on the current device; `colourLayer` (0: the symbol's
+    // own colours) recolours it. The base draws the pins, which is all the model knows of a
+    // symbol's figure; a library's symbol draws its graphics too.
+    virtual void drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const;
+
     int pinCount() const;
     pindef* pinAt(int i) const;
     // The page position of pin i for the placement; -1 for a pin the symbol does not have.

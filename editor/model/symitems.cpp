@@ -7,6 +7,9 @@
 #include <string>
 #include <strings.h>
 
+#include "editor/draw/drawenv.h"
+#include "editor/draw/gprim.h"
+#include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
@@ -222,10 +225,238 @@ void basepart::bounds(box* out) {
     if (out) *out = placedBox;
 }
 
-int basepart::draw(int) { return 0; }
+// --- drawing and placement ---------------------------------------------------------------------
+
+namespace {
+
+// The attribute texts of an item, laid out in symbol coordinates about the anchor.
+void paintAttributes(basepart* item, box* clip, int drawIt) {
+    if (!item->attributes) return;
+    point o = item->symbol ? item->symbol->origin() : point{};
+    point at = item->anchor;
+    for (list2pNode* n = item->attributes->head; n; n = n->next)
+        item->attributes->at(n)->draw(&at, item->symbol ? &o : nullptr, item->rotation,
+                                      item->mirrored, clip, drawIt);
+}
+
+int symbolFillsFirst() { return theLayers().layer(LAYER_SYMBOLS).info.Fill ? 1 : 0; }
+
+void drawInvertedBox(const box& b, int dx, int dy) {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    box r{b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy};
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+}
+
+}  // namespace
+
+int basepart::boxHighlightMode() { return currentDevice && currentDevice->highlightDashed ? 1 : 0; }
+
+void basepart::drawClipped(box* clip, int colourLayer) {
+    if (!symbol) {
+        paintAttributes(this, clip, 1);
+        return;
+    }
+    const bool symbolFirst = symbolFillsFirst();
+    if (!symbolFirst) paintAttributes(this, clip, 1);
+    if (!clip || placedBox.intersect(*clip))
+        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawNormal, colourLayer);
+    if (symbolFirst) paintAttributes(this, clip, 1);
+}
+
+void basepart::eraseClipped(box* clip, int colourLayer) {
+    if (symbol && (!clip || placedBox.intersect(*clip)))
+        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawErase, colourLayer);
+    paintAttributes(this, clip, 0);
+}
+
+int basepart::draw(int) {
+    drawClipped(nullptr);
+    return 0;
+}
+
+int basepart::erase(int) {
+    eraseClipped(nullptr);
+    return 0;
+}
+
+int basepart::drawAttribute(attribute* a, box* clip) {
+    if (!a) return 0;
+    point o = symbol ? symbol->origin() : point{};
+    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, clip, 1);
+}
+
+int basepart::eraseAttribute(attribute* a) {
+    if (!a) return 0;
+    point o = symbol ? symbol->origin() : point{};
+    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, nullptr, 0);
+}
+
+int basepart::drawAttributeDragImage(point delta, attribute* a) {
+    if (!a) return 0;
+    point at{anchor.x + delta.x, anchor.y + delta.y};
+    point o = symbol ? symbol->origin() : point{};
+    return a->drawInverted(&at, symbol ? &o : nullptr, rotation, mirrored);
+}
+
+int basepart::drawDragImage(int dx, int dy, int, int) {
+    drawenv* d = currentDevice;
+    if (!d) return 0;
+    box r{placedBox.x1 + dx, placedBox.y1 + dy, placedBox.x2 + dx, placedBox.y2 + dy};
+    d->setLineStyle(DOTTEDLINE);
+    const int oldOp = d->setRasterOp(ROP_INVERT);
+    d->drawRect(&r);
+    d->setRasterOp(oldOp);
+    d->setLineStyle(SOLIDLINE);
+    return 0;
+}
+
+// In box-highlight mode an undisplaced item shows only the inverted box.
+static int drawDisplaced(basepart* item, int dx, int dy, int mode) {
+    if (!item->symbol) return 0;
+    const int boxMode = basepart::boxHighlightMode();
+    if (!boxMode || dx || dy)
+        item->symbol->drawPlaced(point{item->anchor.x + dx, item->anchor.y + dy}, item->mirrored,
+                                 item->rotation, mode, 0);
+    if (boxMode) drawInvertedBox(item->placedBox, dx, dy);
+    return 0;
+}
+
+int basepart::drawSelectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawSelected); }
+int basepart::drawUnselectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawNormal); }
+
+int basepart::showSelected(int selected) {
+    if (!symbol) return 0;
+    if (boxHighlightMode()) drawInvertedBox(placedBox, 0, 0);
+    else symbol->drawPlaced(anchor, mirrored, rotation, selected ? symdef::drawSelected : symdef::drawNormal, 0);
+    return 0;
+}
+
+namespace {
+
+// The angle after a quarter turn: mirrored items add three quarters so they turn the same way on
+// the screen as unmirrored ones.
+int turnedAngle(int angle, int mirrored) { return (angle + (mirrored ? 2700 : 900)) % 3600; }
+
+}  // namespace
+
+int basepart::canRotateAt(point* centre, point* shift) {
+    if (!symbol) return 1;
+    point at = anchor;
+    if (centre) rotatePoint(&at, *centre, 0, 0, 900, 0);
+    if (shift) at = {at.x + shift->x, at.y + shift->y};
+    box b;
+    symbol->placedBox(&b, at, mirrored, turnedAngle(rotation, mirrored));
+    return b.xmin() >= 0 && b.ymin() >= 0 ? 1 : 0;
+}
+
+int basepart::canMirrorAt(point* centre, point* shift) {
+    if (!symbol) return 1;
+    point at = anchor;
+    if (centre) at.x = 2 * centre->x - at.x;
+    if (shift) at = {at.x + shift->x, at.y + shift->y};
+    box b;
+    symbol->placedBox(&b, at, !mirrored, rotation);
+    return b.xmin() >= 0 ? 1 : 0;
+}
+
+int basepart::rotate(point* centre) {
+    rotation = turnedAngle(rotation, mirrored);
+    if (centre) rotatePoint(&anchor, *centre, 0, 0, 900, 0);
+    recomputeBox();
+    return 0;
+}
+
+int basepart::mirror(point* centre) {
+    mirrored = !mirrored;
+    if (centre) anchor.x = 2 * centre->x - anchor.x;
+    recomputeBox();
+    return 0;
+}
+
+attribute* basepart::removeAttribute(attribute* a, page* pg, schematic* design) {
+    if (!a || !attributes) return a;
+    // A simulation result is hidden where it stands (the item base does it).
+    if (a->valueLayer == LAYER_SIM_CURRENTS || a->valueLayer == LAYER_SIM_VOLTAGES)
+        return schitem::removeAttribute(a, pg, design);
+    if (!attributes->contains(a)) return a;
+    if (a->isInstanceAttribute() && savedAttributes) return schitem::removeAttribute(a, pg, design);
+    if (a->flags & ATTR_SYMBOL_OWNED) return a;
+    const attrList* defaults = symbol ? symbol->defaultAttributes() : nullptr;
+    attribute* symbolOwn = defaults ? defaults->findByName(a->name()) : nullptr;
+    if (symbolOwn) {
+        attributes->remove(a);
+        attributes->prependMarked(symbolOwn);
+        return symbolOwn;
+    }
+    if (a->flags & ATTR_DELETABLE) {
+        attributes->remove(a);
+        return nullptr;
+    }
+    return a;
+}
+
+schitem* basepart::pickAt(point* p, int, int* out, list2p* picks) {
+    if (!p || (flags & ITEM_TRANSIENT)) return nullptr;
+    box b = placedBox;
+    b.normalize();
+    if (!b.containsPoint(*p)) return nullptr;
+    if (picks) {
+        auto* rec = new pickRecord;
+        rec->rank = rec->distanceToBounds = rec->distanceFromCentre = rec->distanceToShape = 0x7fffffff;
+        rec->item = reinterpret_cast<std::intptr_t>(this);
+        fillPickInfo(rec, p);
+        picks->append(rec);
+    }
+    if (out) *out = 0;
+    return this;
+}
 int basepart::verify(int a) { return schitem::verify(a); }
 
 // --- epart --------------------------------------------------------------------------------------
+
+int epart::parkJunctions(page* pg, int) {
+    if (!pg) return 1;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (!pg->junctions.find(j, pos)) continue;
+        pg->junctions.removeAt(pos);
+        pg->parkJunction(j);
+    }
+    return 0;
+}
+
+int epart::addJunctionsToPage(page* pg) {
+    if (!pg) return 1;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (pg->unparkJunction(j)) j->linkIntoList(pg);
+    }
+    return 0;
+}
+
+int epart::setRefdes(const char* text) {
+    if (!attributes) attributes = new attrList;
+    attribute* current = attributes->findById(ATTR_REFDES);
+    attribute* own = current ? new attribute(*current) : attribute::attributeById(ATTR_REFDES, "");
+    if (!current) own->valueLayer = own->savedLayer = LAYER_ATTRIBUTES;
+    own->flags &= ~(ATTR_SYMBOL_OWNED | ATTR_FIXED);
+    own->flags |= ATTR_AUTOMATIC;
+    const int result = own->setValue(text ? text : "");
+    if (current) {
+        // An attribute of this version alone goes; one shared with the symbol or an older
+        // version stays with them.
+        const bool keep = current->isSymbolOwned() || attributes->isShared(current) ||
+                          (current->flags & ATTR_BORROWED);
+        attributes->remove(current);
+        if (!keep) delete current;
+    }
+    attributes->append(own);
+    return result;
+}
 
 epart::~epart() { delete[] pins; }
 
@@ -630,6 +861,42 @@ char* port::getNetName(char* buf, int size, int* width) {
     }
     std::snprintf(buf, static_cast<size_t>(size), "%s", out.c_str());
     return buf;
+}
+
+int port::matches(attrList* search, list2p* hits) {
+    if (isSelected() && !findIncludesSelected()) return 0;
+    if (search) {
+        for (list2pNode* n = search->head; n; n = n->next) {
+            const attribute* wanted = search->at(n);
+            if (strcasecmp(wanted->name(), "HASSIGNAL") == 0) {
+                char net[256];
+                getNetName(net, sizeof net, nullptr);
+                if (!wildcardMatch(wanted->value, net)) return 0;
+                continue;
+            }
+            const attribute* have = attributes ? attributes->findByName(wanted->name()) : nullptr;
+            if (!have || !wildcardMatch(wanted->value, have->value)) return 0;
+        }
+    }
+    if (hits) hits->append(this);
+    return 1;
+}
+
+int port::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) {
+    if (buf && size > 0) buf[0] = '\0';
+    if (typeBuf && typeSize > 0) typeBuf[0] = '\0';
+    if (width) *width = 0;
+    const attribute* stimulus = attributes ? attributes->findById(ATTR_STIMULUS) : nullptr;
+    if (!stimulus) {
+        const int topLevel = onPage && onPage->design && onPage->design->isTopLevel();
+        return isHierPort() && topLevel ? 1 : 0;
+    }
+    if (buf && size > 0) std::snprintf(buf, static_cast<size_t>(size), "%s", stimulus->value);
+    const attribute* type = attributes->findById(ATTR_STIMTYPE);
+    if (typeBuf && typeSize > 0)
+        std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "DIGITAL");
+    if (width && symbol && symbol->pinCount() > 0) *width = getPinMultiplicity(0);
+    return 1;
 }
 
 int port::checkLabel(const char* label, page*) {

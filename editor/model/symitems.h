@@ -92,7 +92,31 @@ public:
     schitem* enclosedBy(box* area, int flag) override;
     void bounds(box* out) override;
     symdef* symbolDef() override { return symbol; }
+    // The symbol (when the clip is null or meets the box) and the attribute texts; the symbol
+    // layer's fill decides which comes first. With colourLayer the symbol takes that layer's
+    // colours.
+    void drawClipped(box* clip, int colourLayer = 0);
+    void eraseClipped(box* clip, int colourLayer = 0);
+    // Box-highlight mode: highlighting shown by the inverted bounding box.
+    static int boxHighlightMode();
     int draw(int mode) override;
+    int erase(int mode) override;
+    int drawAttribute(attribute* a, box* clip) override;
+    int eraseAttribute(attribute* a) override;
+    int drawAttributeDragImage(point delta, attribute* a) override;
+    int drawDragImage(int dx, int dy, int a, int flag) override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
+    int canRotateAt(point* centre, point* shift) override;
+    int canMirrorAt(point* centre, point* shift) override;
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    schitem* pickAt(point* p, int flag, int* out, list2p* picks) override;
+    // A simulation result is hidden in place; a symbol default stays; an own attribute the
+    // symbol also defines gives way to the symbol's; an own placed one (0x80) leaves. The
+    // attribute that now stands for the name, or null.
+    attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
     int verify(int a) override;
 };
 
@@ -135,6 +159,12 @@ public:
     const pinInstance* pinInstanceConst(int pin) const override;
     pinInstance* pinInstanceAt(int pin) override;
     void collectForRejoin(list2p* items) override;
+    // Each pin junction the page's junction list holds goes to its parked list, and back; 1
+    // without a page.
+    int parkJunctions(page* pg, int flag) override;
+    int addJunctionsToPage(page* pg) override;
+    // REFDES becomes an own, automatically assigned attribute with the text.
+    int setRefdes(const char* text);
 };
 
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
@@ -189,6 +219,12 @@ public:
     char* getNetName(char* buf, int size, int* width);
     // 0, or 2908, 2801, 2837, 2890.
     int checkLabel(const char* label, page* pg);
+    // Every search attribute must match: HASSIGNAL the port's net name, any other an attribute
+    // of that name whose value matches the search value as a wildcard pattern.
+    int matches(attrList* search, list2p* hits) override;
+    // The STIMULUS value, its STIMTYPE ("DIGITAL" when none) and the pin's signal count; 1 with
+    // a stimulus or for a hierarchical port of a top-level design.
+    int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
     char* signalName(int pin, int* isPin) override;
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
     int addToPage(page* pg, int flag) override;
