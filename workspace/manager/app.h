@@ -11,6 +11,7 @@
 
 #include "platform/base/instance.h"
 #include "platform/base/namedmutex.h"
+#include "platform/ui/comctl.h"
 #include "platform/ui/frame.h"
 #include "workspace/manager/ipclink.h"
 #include "workspace/manager/settings.h"
@@ -47,9 +48,32 @@ public:
     void rescanWorkspace();
 };
 
+class WksTree;
+struct WksNode;
+
+// The workspace's tree: a tree control filling the view, mirroring the nodes of a WksTree; a node's
+// children are asked of the engine when it is expanded and thrown away when it is collapsed.
 class CWksTreeView : public ui::View {
 public:
+    CWksTreeView();
+    ~CWksTreeView() override;
     void onDraw(HDC hdc) override;
+    void onInitialUpdate() override;
+    void onUpdate(View* sender, LPARAM hint) override;
+    void onActivateView(bool active) override;
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // Builds the tree again from the document's workspace.
+    void rebuildTree();
+    HWND treeControl() const { return m_tree; }
+    int m_viewMode = 0;  // 0 by category, 1 by name
+
+private:
+    void insertChildren(HTREEITEM parent, WksNode& node);
+    HTREEITEM insertNode(HTREEITEM parent, WksNode& node);
+    void deleteChildItems(HTREEITEM item);
+    HWND m_tree = 0;
+    std::unique_ptr<WksTree> m_model;
 };
 
 class CDesignMgrApp : public ui::Application {

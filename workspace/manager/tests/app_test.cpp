@@ -5,8 +5,10 @@
 #include "workspace/manager/app.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
+#include "workspace/manager/treefill.h"
 #include "workspace/manager/tests/mgrtest.h"
 
+#include <filesystem>
 #include <unistd.h>
 
 using namespace mgr;
@@ -174,4 +176,49 @@ TEST_F(ManagerApp, OpenItemByType) {
     EXPECT_EQ(launched.size(), 1u);
     setDocumentLauncher(old);
     EXPECT_TRUE(responder().unused().empty());
+}
+
+namespace {
+
+std::string itemText(HWND tree, HTREEITEM item) {
+    char buffer[1024] = {};
+    TVITEM tv;
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = sizeof buffer;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    return buffer;
+}
+
+HTREEITEM nextItem(HWND tree, UINT how, HTREEITEM from) {
+    return static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, static_cast<LPARAM>(from)));
+}
+
+}  // namespace
+
+TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
+    ASSERT_TRUE(start());
+    const std::string folder = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", folder, std::filesystem::copy_options::recursive);
+    ui::Document* doc = app->openWorkspaceFolder(folder, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->views().size(), 1u);
+    auto* view = dynamic_cast<CWksTreeView*>(doc->views()[0]);
+    ASSERT_NE(view, nullptr);
+    const HWND tree = view->treeControl();
+    ASSERT_NE(tree, 0u);
+    if (!nextItem(tree, TVGN_ROOT, 0)) view->rebuildTree();
+    const HTREEITEM root = nextItem(tree, TVGN_ROOT, 0);
+    ASSERT_NE(root, 0u);
+    EXPECT_EQ(itemText(tree, root).substr(0, 16), "Workspace \"amp\" ");
+    std::vector<std::string> categories;
+    for (HTREEITEM c = nextItem(tree, TVGN_CHILD, root); c; c = nextItem(tree, TVGN_NEXT, c))
+        categories.push_back(itemText(tree, c));
+    EXPECT_EQ(categories, (std::vector<std::string>{"Draftworks", "File Based Simulation", "Model Libraries", "User Files"}));
+    // A category holds a placeholder until it is expanded; then the engine's files.
+    const HTREEITEM first = nextItem(tree, TVGN_CHILD, root);
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), kPlaceholderText);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(first));
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), "amp.sch");
 }

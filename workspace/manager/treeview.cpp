@@ -1,0 +1,115 @@
+// The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
+#include "platform/ui/comctl.h"
+#include "workspace/engine/workspace.h"
+#include "workspace/manager/app.h"
+#include "workspace/manager/treefill.h"
+
+namespace mgr {
+
+namespace {
+constexpr int kTreeControlId = 1;
+constexpr UINT kOverlayShift = 8;  // the overlay number sits in bits 8 to 11 of the item state
+}  // namespace
+
+CWksTreeView::CWksTreeView() = default;
+
+CWksTreeView::~CWksTreeView() = default;
+
+// The tree control paints itself; the view never shows through.
+void CWksTreeView::onDraw(HDC) {}
+
+// Document changes reach the tree through rebuildTree only.
+void CWksTreeView::onUpdate(View*, LPARAM) {}
+
+void CWksTreeView::onInitialUpdate() {
+    if (!m_tree) {
+        RECT r{};
+        GetClientRect(hwnd(), &r);
+        m_tree = CreateWindowEx(0, WC_TREEVIEW, "",
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
+                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                0, 0, r.right - r.left, r.bottom - r.top, hwnd(),
+                                static_cast<HMENU>(kTreeControlId), 0, nullptr);
+    }
+    m_viewMode = settings().initialView;
+}
+
+void CWksTreeView::onActivateView(bool active) {
+    if (active && m_tree && !SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) rebuildTree();
+}
+
+HTREEITEM CWksTreeView::insertNode(HTREEITEM parent, WksNode& node) {
+    TVINSERTSTRUCT ins;
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+    ins.item.pszText = node.text.data();
+    ins.item.iImage = ins.item.iSelectedImage = node.image;
+    ins.item.lParam = reinterpret_cast<LPARAM>(&node);
+    ins.item.state = (node.kind == WksNodeKind::Root ? TVIS_BOLD : 0) | (static_cast<UINT>(node.overlay) << kOverlayShift);
+    ins.item.stateMask = TVIS_BOLD | TVIS_OVERLAYMASK;
+    return static_cast<HTREEITEM>(SendMessage(m_tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void CWksTreeView::insertChildren(HTREEITEM parent, WksNode& node) {
+    for (auto& child : node.children) insertChildren(insertNode(parent, *child), *child);
+}
+
+void CWksTreeView::deleteChildItems(HTREEITEM item) {
+    while (HTREEITEM c = static_cast<HTREEITEM>(
+               SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(item))))
+        SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(c));
+}
+
+void CWksTreeView::rebuildTree() {
+    if (!m_tree) return;
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    // The control's items point into the model: they go before the model does.
+    SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(TVI_ROOT));
+    m_model.reset();
+    if (!doc || !doc->m_workspace) return;
+    m_model = std::make_unique<WksTree>(doc->m_workspace, m_viewMode);
+    HTREEITEM root = insertNode(TVI_ROOT, m_model->root());
+    insertChildren(root, m_model->root());
+    SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root));
+}
+
+LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        if (m_tree) MoveWindow(m_tree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (m_tree) SetFocus(m_tree);
+        return 0;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (!hdr || hdr->hwndFrom != m_tree || hdr->code != TVN_ITEMEXPANDING || !m_model) break;
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
+        auto* node = reinterpret_cast<WksNode*>(nm->itemNew.lParam);
+        if (!node) return 0;
+        // Every expansion asks the engine again; a collapse throws the children away.
+        deleteChildItems(nm->itemNew.hItem);
+        if (nm->action & TVE_EXPAND) {
+            m_model->fillNode(*node);
+        } else {
+            m_model->collapseNode(*node);
+        }
+        insertChildren(nm->itemNew.hItem, *node);
+        if (!(nm->action & TVE_EXPAND)) {
+            // So that the next expansion, whoever asks for it, is told again.
+            TVITEM tv;
+            tv.mask = TVIF_STATE | TVIF_HANDLE;
+            tv.hItem = nm->itemNew.hItem;
+            tv.stateMask = TVIS_EXPANDEDONCE;
+            SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        }
+        return 0;  // expansion is always allowed
+    }
+    default:
+        break;
+    }
+    return View::windowProc(msg, wParam, lParam);
+}
+
+}  // namespace mgr
