@@ -1,5 +1,6 @@
 // The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
 #include "platform/ui/comctl.h"
+#include "platform/ui/icons.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
 #include "workspace/manager/treefill.h"
@@ -9,6 +10,23 @@ namespace mgr {
 namespace {
 constexpr int kTreeControlId = 1;
 constexpr UINT kOverlayShift = 8;  // the overlay number sits in bits 8 to 11 of the item state
+// The image list all tree views share, built on first use and kept for the program's life: the
+// file-type icons, the category icons and the seven extra images, in the order the node images
+// count on (kCategoryBase, kExtraBase).
+HIMAGELIST sharedImageList() {
+    static HIMAGELIST list = [] {
+        std::vector<std::string> names;
+        for (int t = 0; t < kCategoryBase; ++t) names.push_back(ui::suiteIconForResource(DME_fileTypeEnum(t).getIconID()));
+        for (int c = 0; c < kExtraBase - kCategoryBase; ++c)
+            names.push_back(ui::suiteIconForResource(DME_fileCategoryEnum(c).getIconID()));
+        for (const char* extra : {"folder", "folder", "program-foliant", "program-foliant", "file-default",
+                                  "file-default", "file-default"})
+            names.push_back(extra);
+        return ui::suiteImageList(names, 16);
+    }();
+    return list;
+}
+
 }  // namespace
 
 CWksTreeView::CWksTreeView() = default;
@@ -30,6 +48,9 @@ void CWksTreeView::onInitialUpdate() {
                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                 0, 0, r.right - r.left, r.bottom - r.top, hwnd(),
                                 static_cast<HMENU>(kTreeControlId), 0, nullptr);
+    }
+    if (HIMAGELIST images = sharedImageList()) {
+        SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(images));
     }
     m_viewMode = settings().initialView;
 }

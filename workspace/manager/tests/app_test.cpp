@@ -218,6 +218,12 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     EXPECT_EQ(categories, (std::vector<std::string>{"Draftworks", "File Based Simulation", "Model Libraries", "User Files"}));
     // A category holds a placeholder until it is expanded; then the engine's files.
     const HTREEITEM first = nextItem(tree, TVGN_CHILD, root);
+    EXPECT_NE(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+    TVITEM image;
+    image.mask = TVIF_IMAGE | TVIF_HANDLE;
+    image.hItem = first;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&image));
+    EXPECT_EQ(image.iImage, kCategoryBase + DME_fileCategoryEnum::Draftworks);
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), kPlaceholderText);
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(first));
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), "amp.sch");
