@@ -3,6 +3,7 @@
 #include "workspace/engine/callback.h"
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
+#include "workspace/manager/treemodel.h"
 
 #include <cctype>
 #include <cstring>
@@ -60,6 +61,21 @@ bool isTopLevelFile(const WksNode& n) {
     const WksNode* p = n.parent;
     if (!p || p->kind != WksNodeKind::File) return true;
     return p->item && !p->item->isDependencyGroup() && p->item->isSubcategory();
+}
+
+workspace* readClipboardPayload(const std::string& text, int& level, bool& checkpoints, bool& outputs, bool& cut) {
+    ClipPayload p;
+    if (!parseClipPayload(text, p)) return nullptr;
+    DME_Status status;
+    workspace* ws = OpenWorkspace(status, p.sourceWorkspace.c_str());
+    if (!ws) return nullptr;
+    for (const std::string& path : p.paths)
+        if (fileItem* item = ws->findItemByPath(path.c_str())) item->select();
+    level = p.level;
+    checkpoints = p.checkpoints;
+    outputs = p.outputs;
+    cut = p.cut;
+    return ws;
 }
 
 bool isCheckpointNode(const WksNode& n) { return n.kind == WksNodeKind::File && isCheckpointItem(n.item); }

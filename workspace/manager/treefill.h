@@ -45,6 +45,10 @@ std::string rootNodeText(const std::string& workspacePath);
 // The item's name, and for a file outside the workspace folder itself "    [ <location> ]".
 std::string fileNodeText(fileItem* item, const std::string& workspacePath);
 bool isTopLevelFile(const WksNode& node);
+// Opens the payload's source workspace (a new object, the caller's) with every item the payload
+// names selected; null when the workspace cannot be opened, a header line is missing or no item
+// line was read.
+workspace* readClipboardPayload(const std::string& text, int& level, bool& checkpoints, bool& outputs, bool& cut);
 bool isCheckpointNode(const WksNode& node);
 
 class WksTree {

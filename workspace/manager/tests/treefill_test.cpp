@@ -1,6 +1,7 @@
 #include "workspace/manager/treefill.h"
 
 #include "testsupport/sandbox.h"
+#include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,22 @@ TEST_F(TreeFill, DependencyTextsShowTheirLocation) {
     fileItem* local = ws->findItemByPath("top.sch");
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(fileNodeText(local, ws->getPath()), "top.sch");
+}
+
+TEST_F(TreeFill, ClipboardPayloadSelectsItsItems) {
+    int level = 0;
+    bool checkpoints = false, outputs = true, cut = false;
+    const std::string text = dir + "\nCUT\n999\n1\n0\n" + dir + "/top.sch\n" + dir + "/README\n" + dir + "/gone.sch\n";
+    std::unique_ptr<workspace> source(readClipboardPayload(text, level, checkpoints, outputs, cut));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(level, 999);
+    EXPECT_TRUE(cut && checkpoints && !outputs);
+    std::unique_ptr<std::list<fileItem*>> selected(source->getSelectedItems());
+    std::string names;
+    for (fileItem* i : *selected) names += std::string(i->getName()) + " ";
+    EXPECT_EQ(names, "README top.sch ");
+    // No item line, or a folder that is no workspace: nothing.
+    EXPECT_EQ(readClipboardPayload(dir + "\nCOPY\n999\n0\n0\n", level, checkpoints, outputs, cut), nullptr);
+    EXPECT_EQ(readClipboardPayload(dir + "/none\nCOPY\n999\n0\n0\n" + dir + "/top.sch\n", level, checkpoints, outputs, cut),
+              nullptr);
 }
