@@ -5,7 +5,10 @@
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/treemodel.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <ctime>
 #include <cstring>
 #include <list>
 
@@ -76,6 +79,32 @@ workspace* readClipboardPayload(const std::string& text, int& level, bool& check
     outputs = p.outputs;
     cut = p.cut;
     return ws;
+}
+
+PropertiesTexts propertiesFor(fileItem* item) {
+    PropertiesTexts t;
+    if (!item) return t;
+    t.name = item->getName();
+    t.location = item->getPath();
+    struct stat st {};
+    if (::stat(item->getPath(), &st) != 0) {
+        t.description = "Error: cannot locate file.";
+        return t;
+    }
+    // Sizes are 64-bit all the way: files past 4 GB show their true size.
+    t.size = std::to_string(sizeInKb(static_cast<std::uint64_t>(st.st_size))) + " KB";
+    std::tm when{};
+    const std::time_t mtime = st.st_mtime;
+    char buffer[64] = {};
+    if (localtime_r(&mtime, &when) && std::strftime(buffer, sizeof buffer, "%x,  %I:%M %p", &when)) t.modified = buffer;
+    if (isCheckpointItem(item)) {
+        t.description = item->getDescription() ? item->getDescription() : "";
+    } else {
+        char text[257] = {};
+        item->getFileType().getMessageString(text, sizeof text);
+        t.description = text;
+    }
+    return t;
 }
 
 bool isCheckpointNode(const WksNode& n) { return n.kind == WksNodeKind::File && isCheckpointItem(n.item); }

@@ -51,6 +51,13 @@ bool isTopLevelFile(const WksNode& node);
 workspace* readClipboardPayload(const std::string& text, int& level, bool& checkpoints, bool& outputs, bool& cut);
 bool isCheckpointNode(const WksNode& node);
 
+// The texts of a file's properties page. A file that cannot be found keeps empty size and time
+// texts and says so in its description.
+struct PropertiesTexts {
+    std::string name, location, size, modified, description;
+};
+PropertiesTexts propertiesFor(fileItem* item);
+
 class WksTree {
 public:
     // viewMode 0: by category, 1: by name. The callback answers the dependency scans (may be null).

@@ -104,3 +104,26 @@ TEST_F(TreeFill, ClipboardPayloadSelectsItsItems) {
     EXPECT_EQ(readClipboardPayload(dir + "/none\nCOPY\n999\n0\n0\n" + dir + "/top.sch\n", level, checkpoints, outputs, cut),
               nullptr);
 }
+
+TEST_F(TreeFill, PropertiesTexts) {
+    fileItem* top = ws->findItemByPath("top.sch");
+    ASSERT_NE(top, nullptr);
+    PropertiesTexts t = propertiesFor(top);
+    EXPECT_EQ(t.name, "top.sch");
+    EXPECT_EQ(t.location, dir + "/top.sch");
+    EXPECT_EQ(t.size, std::to_string(fs::file_size(dir + "/top.sch") / 1000 + 1) + " KB");
+    EXPECT_FALSE(t.modified.empty());
+    EXPECT_FALSE(t.description.empty());
+    // A file past 4 GB (sparse) shows its true size.
+    const std::string big = dir + "/big.sch";
+    { std::ofstream(big).put('x'); }
+    fs::resize_file(big, 5000000000ULL);
+    auto* dw = dynamic_cast<DesignWorkspace*>(ws.get());
+    fileItem* bigItem = dw->addItem(big.c_str(), nullptr);
+    ASSERT_NE(bigItem, nullptr);
+    EXPECT_EQ(propertiesFor(bigItem).size, "5000001 KB");
+    fs::remove(big);
+    t = propertiesFor(bigItem);
+    EXPECT_EQ(t.description, "Error: cannot locate file.");
+    EXPECT_TRUE(t.size.empty());
+}
