@@ -15,6 +15,7 @@
 #include "platform/ui/frame.h"
 #include "workspace/manager/ipclink.h"
 #include "workspace/manager/settings.h"
+#include "workspace/manager/treemodel.h"
 
 #include <memory>
 #include <string>
@@ -66,12 +67,19 @@ public:
     // Builds the tree again from the document's workspace.
     void rebuildTree();
     HWND treeControl() const { return m_tree; }
+    // Counts the selected nodes (the items with TVIS_SELECTED) by kind; commands are enabled from
+    // the last count.
+    void recount();
     int m_viewMode = 0;  // 0 by category, 1 by name
+    int m_systemLibraryWorkspace = 0;
+    SelectionCounts m_counts;
 
 private:
     void insertChildren(HTREEITEM parent, WksNode& node);
     HTREEITEM insertNode(HTREEITEM parent, WksNode& node);
     void deleteChildItems(HTREEITEM item);
+    void addCommands();
+    void setViewMode(int mode);
     HWND m_tree = 0;
     std::unique_ptr<WksTree> m_model;
 };

@@ -1,9 +1,12 @@
 // The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
 #include "platform/ui/comctl.h"
 #include "platform/ui/icons.h"
+#include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
 #include "workspace/manager/treefill.h"
+
+#include <map>
 
 namespace mgr {
 
@@ -29,7 +32,83 @@ HIMAGELIST sharedImageList() {
 
 }  // namespace
 
-CWksTreeView::CWksTreeView() = default;
+CWksTreeView::CWksTreeView() { addCommands(); }
+
+void CWksTreeView::addCommands() {
+    for (unsigned id : {kCmdEditCopy, kCmdEditCut, kCmdEditDelete, kCmdEditDeleteNow, kCmdLocalize, kCmdGoToDefinition,
+                        kCmdEditPaste, kCmdWksCopy, kCmdWksMove, kCmdWksDelete, kCmdWksArchive, kCmdWksRestore,
+                        kCmdAddObject, kCmdRefresh, kCmdExpandItem, kCmdProperties, kCmdOpen, kCmdViewMessages}) {
+        onUpdateCommand(id, [this](ui::CommandState& s) {
+            EnableContext x;
+            x.counts = m_counts;
+            x.systemLibraryWorkspace = m_systemLibraryWorkspace != 0;
+            s.enable(commandEnabled(s.id, x));
+        });
+    }
+    onUpdateCommand(kCmdByCategory, [this](ui::CommandState& s) {
+        s.enable(true);
+        s.check = m_viewMode == 0 ? 1 : 0;
+    });
+    onUpdateCommand(kCmdByName, [this](ui::CommandState& s) {
+        s.enable(true);
+        s.check = m_viewMode == 1 ? 1 : 0;
+    });
+    onCommand(kCmdByCategory, [this] { setViewMode(0); });
+    onCommand(kCmdByName, [this] { setViewMode(1); });
+    onCommand(kCmdRefresh, [this] {
+        if (auto* doc = dynamic_cast<CWksTreeDoc*>(document())) doc->rescanWorkspace();
+        rebuildTree();
+    });
+}
+
+void CWksTreeView::setViewMode(int mode) {
+    if (m_viewMode == mode) return;
+    m_viewMode = mode;
+    rebuildTree();
+}
+
+void CWksTreeView::recount() {
+    std::vector<TreeNodeFacts> facts;
+    std::map<const WksNode*, int> parentIds;
+    std::vector<HTREEITEM> stack;
+    if (HTREEITEM root = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
+        stack.push_back(root);
+    while (!stack.empty()) {
+        HTREEITEM h = stack.back();
+        stack.pop_back();
+        TVITEM tv;
+        tv.mask = TVIF_STATE | TVIF_PARAM | TVIF_HANDLE;
+        tv.hItem = h;
+        tv.stateMask = TVIS_SELECTED;
+        SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        const auto* node = reinterpret_cast<const WksNode*>(tv.lParam);
+        TreeNodeFacts f;
+        f.selected = (tv.state & TVIS_SELECTED) != 0;
+        if (node && node->kind == WksNodeKind::File && node->item) {
+            fileItem* item = node->item;
+            f.fileNode = true;
+            f.present = item->isPresent();
+            f.subcategory = item->isSubcategory();
+            f.topLevel = isTopLevelFile(*node);
+            f.checkpoint = isCheckpointNode(*node);
+            f.isDependency = node->isDependency;
+            f.inWorkspace = item->isInWorkspace();
+            f.systemLocality = item->getLocality().value() == DME_Locality::System;
+            if (const WksNode* p = node->parent) {
+                f.parent = parentIds.emplace(p, static_cast<int>(parentIds.size())).first->second;
+                f.parentPresentInWorkspace =
+                    p->kind == WksNodeKind::File && p->item && p->item->isPresent() && p->item->isInWorkspace();
+            }
+        }
+        facts.push_back(f);
+        // Siblings after children, so the walk keeps the tree's order.
+        if (HTREEITEM next = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h))))
+            stack.push_back(next);
+        if (HTREEITEM child = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))))
+            stack.push_back(child);
+    }
+    m_counts = countSelection(facts);
+}
 
 CWksTreeView::~CWksTreeView() = default;
 
@@ -53,6 +132,7 @@ void CWksTreeView::onInitialUpdate() {
         SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(images));
     }
     m_viewMode = settings().initialView;
+    if (document()) m_systemLibraryWorkspace = isSystemLibraryFolder(document()->path()) ? 1 : 0;
 }
 
 void CWksTreeView::onActivateView(bool active) {

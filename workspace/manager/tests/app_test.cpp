@@ -227,4 +227,27 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), kPlaceholderText);
     SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(first));
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), "amp.sch");
+
+    // Commands follow the count of the selected nodes.
+    ui::CommandState copy;
+    copy.id = kCmdEditCopy;
+    view->recount();
+    ASSERT_TRUE(view->updateCommand(copy));
+    EXPECT_FALSE(copy.enabled);
+    TVITEM sel;
+    sel.mask = TVIF_STATE | TVIF_HANDLE;
+    sel.hItem = nextItem(tree, TVGN_CHILD, first);
+    sel.state = sel.stateMask = TVIS_SELECTED;
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&sel));
+    view->recount();
+    EXPECT_EQ(view->m_counts.selected, 1u);
+    EXPECT_EQ(view->m_counts.topFiles, 1u);
+    ASSERT_TRUE(view->updateCommand(copy));
+    EXPECT_TRUE(copy.enabled);
+    ui::CommandState byName;
+    byName.id = kCmdByName;
+    ASSERT_TRUE(view->updateCommand(byName));
+    EXPECT_EQ(byName.check, 0);
+    ASSERT_TRUE(view->runCommand(kCmdByName));
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, nextItem(tree, TVGN_ROOT, 0))), "amp.cir");
 }
