@@ -79,6 +79,11 @@ private:
     HTREEITEM insertNode(HTREEITEM parent, WksNode& node);
     void deleteChildItems(HTREEITEM item);
     void addCommands();
+    void setSelected(HTREEITEM item, bool on);
+    void deselectAll();
+    void selectRange();
+    void onSelectionChanged(HTREEITEM item);
+    HTREEITEM m_focusItem = 0;
     void setViewMode(int mode);
     HWND m_tree = 0;
     std::unique_ptr<WksTree> m_model;
@@ -110,6 +115,11 @@ public:
 
 private:
     void addCommands();
+    void setSelected(HTREEITEM item, bool on);
+    void deselectAll();
+    void selectRange();
+    void onSelectionChanged(HTREEITEM item);
+    HTREEITEM m_focusItem = 0;
     std::unique_ptr<plat::SingleInstance> instance_;
     plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run
     int showCommand_ = SW_SHOWNORMAL;

@@ -61,6 +61,72 @@ void CWksTreeView::addCommands() {
     });
 }
 
+void CWksTreeView::setSelected(HTREEITEM item, bool on) {
+    TVITEM tv;
+    tv.mask = TVIF_STATE | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.stateMask = TVIS_SELECTED;
+    tv.state = on ? TVIS_SELECTED : 0;
+    SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+namespace {
+
+HTREEITEM treeNext(HWND tree, UINT how, HTREEITEM from) {
+    return static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, static_cast<LPARAM>(from)));
+}
+
+// The items in tree order; only the children of expanded items when `expandedOnly`.
+void collectItems(HWND tree, HTREEITEM first, bool expandedOnly, std::vector<HTREEITEM>& out) {
+    for (HTREEITEM h = first; h; h = treeNext(tree, TVGN_NEXT, h)) {
+        out.push_back(h);
+        const UINT state = static_cast<UINT>(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_EXPANDED));
+        if (!expandedOnly || (state & TVIS_EXPANDED)) collectItems(tree, treeNext(tree, TVGN_CHILD, h), expandedOnly, out);
+    }
+}
+
+bool isSelectedItem(HWND tree, HTREEITEM h) {
+    return (SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_SELECTED) & TVIS_SELECTED) != 0;
+}
+
+}  // namespace
+
+void CWksTreeView::deselectAll() {
+    std::vector<HTREEITEM> all;
+    collectItems(m_tree, treeNext(m_tree, TVGN_ROOT, 0), false, all);
+    for (HTREEITEM h : all) setSelected(h, false);
+}
+
+// Selects every expanded-tree item between the first two selected ones.
+void CWksTreeView::selectRange() {
+    std::vector<HTREEITEM> shown;
+    collectItems(m_tree, treeNext(m_tree, TVGN_ROOT, 0), true, shown);
+    bool open = false;
+    for (HTREEITEM h : shown) {
+        if (isSelectedItem(m_tree, h)) {
+            if (open) return;
+            open = true;
+        } else if (open) {
+            setSelected(h, true);
+        }
+    }
+}
+
+// The caret moved (arrow keys, clicks): the selection follows it; with Shift it spans from the
+// focus item.
+void CWksTreeView::onSelectionChanged(HTREEITEM item) {
+    const bool shift = m_focusItem && item != m_focusItem && (GetKeyState(VK_SHIFT) & 0x8000);
+    deselectAll();
+    if (item) setSelected(item, true);
+    if (shift) {
+        setSelected(m_focusItem, true);
+        selectRange();
+    } else {
+        m_focusItem = item;
+    }
+    recount();
+}
+
 void CWksTreeView::setViewMode(int mode) {
     if (m_viewMode == mode) return;
     m_viewMode = mode;
@@ -168,6 +234,8 @@ void CWksTreeView::rebuildTree() {
     // The control's items point into the model: they go before the model does.
     SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(TVI_ROOT));
     m_model.reset();
+    m_focusItem = 0;
+    m_counts = SelectionCounts{};
     if (!doc || !doc->m_workspace) return;
     m_model = std::make_unique<WksTree>(doc->m_workspace, m_viewMode);
     HTREEITEM root = insertNode(TVI_ROOT, m_model->root());
@@ -185,6 +253,10 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_SELCHANGED) {
+            onSelectionChanged(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);
+            return 0;
+        }
         if (!hdr || hdr->hwndFrom != m_tree || hdr->code != TVN_ITEMEXPANDING || !m_model) break;
         auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
         auto* node = reinterpret_cast<WksNode*>(nm->itemNew.lParam);

@@ -244,6 +244,13 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     EXPECT_EQ(view->m_counts.topFiles, 1u);
     ASSERT_TRUE(view->updateCommand(copy));
     EXPECT_TRUE(copy.enabled);
+    // Moving the caret moves the selection with it.
+    const HTREEITEM ampSch = nextItem(tree, TVGN_CHILD, first);
+    const HTREEITEM topSch = nextItem(tree, TVGN_NEXT, ampSch);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(topSch));
+    EXPECT_EQ(view->m_counts.selected, 1u);
+    EXPECT_EQ(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(ampSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
+    EXPECT_NE(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(topSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
     ui::CommandState byName;
     byName.id = kCmdByName;
     ASSERT_TRUE(view->updateCommand(byName));
