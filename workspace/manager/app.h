@@ -83,6 +83,9 @@ private:
     void deselectAll();
     void selectRange();
     void onSelectionChanged(HTREEITEM item);
+    WksNode* focusNode() const;
+    bool openTest() const;
+    void openFocusItem();
     HTREEITEM m_focusItem = 0;
     void setViewMode(int mode);
     HWND m_tree = 0;
@@ -119,6 +122,9 @@ private:
     void deselectAll();
     void selectRange();
     void onSelectionChanged(HTREEITEM item);
+    WksNode* focusNode() const;
+    bool openTest() const;
+    void openFocusItem();
     HTREEITEM m_focusItem = 0;
     std::unique_ptr<plat::SingleInstance> instance_;
     plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run

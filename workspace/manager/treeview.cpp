@@ -4,6 +4,7 @@
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
+#include "workspace/manager/mainframe.h"
 #include "workspace/manager/treefill.h"
 
 #include <map>
@@ -42,6 +43,7 @@ void CWksTreeView::addCommands() {
             EnableContext x;
             x.counts = m_counts;
             x.systemLibraryWorkspace = m_systemLibraryWorkspace != 0;
+            x.openTest = openTest();
             s.enable(commandEnabled(s.id, x));
         });
     }
@@ -53,6 +55,7 @@ void CWksTreeView::addCommands() {
         s.enable(true);
         s.check = m_viewMode == 1 ? 1 : 0;
     });
+    onCommand(kCmdOpen, [this] { openFocusItem(); });
     onCommand(kCmdByCategory, [this] { setViewMode(0); });
     onCommand(kCmdByName, [this] { setViewMode(1); });
     onCommand(kCmdRefresh, [this] {
@@ -125,6 +128,32 @@ void CWksTreeView::onSelectionChanged(HTREEITEM item) {
         m_focusItem = item;
     }
     recount();
+}
+
+WksNode* CWksTreeView::focusNode() const {
+    if (!m_focusItem || !m_model) return nullptr;
+    TVITEM tv;
+    tv.mask = TVIF_PARAM | TVIF_HANDLE;
+    tv.hItem = m_focusItem;
+    if (!SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
+    return reinterpret_cast<WksNode*>(tv.lParam);
+}
+
+// One top-level file or checkpoint is selected and its type opens: a user file, an archive, a
+// checkpoint, or a type with a tool in the settings file.
+bool CWksTreeView::openTest() const {
+    if (!openCountsAllow(m_counts)) return false;
+    const WksNode* n = focusNode();
+    if (!n || n->kind != WksNodeKind::File || !n->item) return false;
+    const DME_fileTypeEnum& type = n->item->getFileType();
+    const std::string name = type.getFileString();
+    return name == "USER" || name == "MA" || name == "CHKPT" || type.getIniFileCommandString() != nullptr;
+}
+
+void CWksTreeView::openFocusItem() {
+    WksNode* n = focusNode();
+    if (n && (isTopLevelFile(*n) || isCheckpointNode(*n)))
+        openItem(dynamic_cast<CWksTreeDoc*>(document()), n->item, hwnd());
 }
 
 void CWksTreeView::setViewMode(int mode) {
@@ -253,6 +282,11 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
+            if (!openTest()) return 0;
+            openFocusItem();
+            return 1;
+        }
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_SELCHANGED) {
             onSelectionChanged(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);
             return 0;

@@ -251,6 +251,10 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     EXPECT_EQ(view->m_counts.selected, 1u);
     EXPECT_EQ(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(ampSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
     EXPECT_NE(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(topSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
+    ui::CommandState open;
+    open.id = kCmdOpen;
+    ASSERT_TRUE(view->updateCommand(open));
+    EXPECT_TRUE(open.enabled);  // a schematic opens with its tool
     ui::CommandState byName;
     byName.id = kCmdByName;
     ASSERT_TRUE(view->updateCommand(byName));
