@@ -96,12 +96,6 @@ void CWksTreeDoc::rescanWorkspace() {
     if (m_workspace) m_workspace->scan();
 }
 
-void CWksTreeView::onDraw(HDC hdc) {
-    RECT r;
-    GetClientRect(hwnd(), &r);
-    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-}
-
 // ---- The application ------------------------------------------------------------------------------
 
 CDesignMgrApp::CDesignMgrApp() : ui::Application(kRegistryKey, programName()) { g_app = this; }

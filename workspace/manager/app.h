@@ -11,9 +11,11 @@
 
 #include "platform/base/instance.h"
 #include "platform/base/namedmutex.h"
+#include "platform/ui/comctl.h"
 #include "platform/ui/frame.h"
 #include "workspace/manager/ipclink.h"
 #include "workspace/manager/settings.h"
+#include "workspace/manager/treemodel.h"
 
 #include <memory>
 #include <string>
@@ -47,9 +49,47 @@ public:
     void rescanWorkspace();
 };
 
+class WksTree;
+struct WksNode;
+
+// The workspace's tree: a tree control filling the view, mirroring the nodes of a WksTree; a node's
+// children are asked of the engine when it is expanded and thrown away when it is collapsed.
 class CWksTreeView : public ui::View {
 public:
+    CWksTreeView();
+    ~CWksTreeView() override;
     void onDraw(HDC hdc) override;
+    void onInitialUpdate() override;
+    void onUpdate(View* sender, LPARAM hint) override;
+    void onActivateView(bool active) override;
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+    // Builds the tree again from the document's workspace.
+    void rebuildTree();
+    HWND treeControl() const { return m_tree; }
+    // Counts the selected nodes (the items with TVIS_SELECTED) by kind; commands are enabled from
+    // the last count.
+    void recount();
+    int m_viewMode = 0;  // 0 by category, 1 by name
+    int m_systemLibraryWorkspace = 0;
+    SelectionCounts m_counts;
+
+private:
+    void insertChildren(HTREEITEM parent, WksNode& node);
+    HTREEITEM insertNode(HTREEITEM parent, WksNode& node);
+    void deleteChildItems(HTREEITEM item);
+    void addCommands();
+    void setSelected(HTREEITEM item, bool on);
+    void deselectAll();
+    void selectRange();
+    void onSelectionChanged(HTREEITEM item);
+    WksNode* focusNode() const;
+    bool openTest() const;
+    void openFocusItem();
+    HTREEITEM m_focusItem = 0;
+    void setViewMode(int mode);
+    HWND m_tree = 0;
+    std::unique_ptr<WksTree> m_model;
 };
 
 class CDesignMgrApp : public ui::Application {
@@ -78,6 +118,14 @@ public:
 
 private:
     void addCommands();
+    void setSelected(HTREEITEM item, bool on);
+    void deselectAll();
+    void selectRange();
+    void onSelectionChanged(HTREEITEM item);
+    WksNode* focusNode() const;
+    bool openTest() const;
+    void openFocusItem();
+    HTREEITEM m_focusItem = 0;
     std::unique_ptr<plat::SingleInstance> instance_;
     plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run
     int showCommand_ = SW_SHOWNORMAL;

@@ -5,8 +5,10 @@
 #include "workspace/manager/app.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
+#include "workspace/manager/treefill.h"
 #include "workspace/manager/tests/mgrtest.h"
 
+#include <filesystem>
 #include <unistd.h>
 
 using namespace mgr;
@@ -174,4 +176,89 @@ TEST_F(ManagerApp, OpenItemByType) {
     EXPECT_EQ(launched.size(), 1u);
     setDocumentLauncher(old);
     EXPECT_TRUE(responder().unused().empty());
+}
+
+namespace {
+
+std::string itemText(HWND tree, HTREEITEM item) {
+    char buffer[1024] = {};
+    TVITEM tv;
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = sizeof buffer;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+    return buffer;
+}
+
+HTREEITEM nextItem(HWND tree, UINT how, HTREEITEM from) {
+    return static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, static_cast<LPARAM>(from)));
+}
+
+}  // namespace
+
+TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
+    ASSERT_TRUE(start());
+    const std::string folder = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", folder, std::filesystem::copy_options::recursive);
+    ui::Document* doc = app->openWorkspaceFolder(folder, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->views().size(), 1u);
+    auto* view = dynamic_cast<CWksTreeView*>(doc->views()[0]);
+    ASSERT_NE(view, nullptr);
+    const HWND tree = view->treeControl();
+    ASSERT_NE(tree, 0u);
+    if (!nextItem(tree, TVGN_ROOT, 0)) view->rebuildTree();
+    const HTREEITEM root = nextItem(tree, TVGN_ROOT, 0);
+    ASSERT_NE(root, 0u);
+    EXPECT_EQ(itemText(tree, root).substr(0, 16), "Workspace \"amp\" ");
+    std::vector<std::string> categories;
+    for (HTREEITEM c = nextItem(tree, TVGN_CHILD, root); c; c = nextItem(tree, TVGN_NEXT, c))
+        categories.push_back(itemText(tree, c));
+    EXPECT_EQ(categories, (std::vector<std::string>{"Draftworks", "File Based Simulation", "Model Libraries", "User Files"}));
+    // A category holds a placeholder until it is expanded; then the engine's files.
+    const HTREEITEM first = nextItem(tree, TVGN_CHILD, root);
+    EXPECT_NE(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0), 0);
+    TVITEM image;
+    image.mask = TVIF_IMAGE | TVIF_HANDLE;
+    image.hItem = first;
+    SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&image));
+    EXPECT_EQ(image.iImage, kCategoryBase + DME_fileCategoryEnum::Draftworks);
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), kPlaceholderText);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(first));
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, first)), "amp.sch");
+
+    // Commands follow the count of the selected nodes.
+    ui::CommandState copy;
+    copy.id = kCmdEditCopy;
+    view->recount();
+    ASSERT_TRUE(view->updateCommand(copy));
+    EXPECT_FALSE(copy.enabled);
+    TVITEM sel;
+    sel.mask = TVIF_STATE | TVIF_HANDLE;
+    sel.hItem = nextItem(tree, TVGN_CHILD, first);
+    sel.state = sel.stateMask = TVIS_SELECTED;
+    SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&sel));
+    view->recount();
+    EXPECT_EQ(view->m_counts.selected, 1u);
+    EXPECT_EQ(view->m_counts.topFiles, 1u);
+    ASSERT_TRUE(view->updateCommand(copy));
+    EXPECT_TRUE(copy.enabled);
+    // Moving the caret moves the selection with it.
+    const HTREEITEM ampSch = nextItem(tree, TVGN_CHILD, first);
+    const HTREEITEM topSch = nextItem(tree, TVGN_NEXT, ampSch);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(topSch));
+    EXPECT_EQ(view->m_counts.selected, 1u);
+    EXPECT_EQ(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(ampSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
+    EXPECT_NE(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(topSch), TVIS_SELECTED) & TVIS_SELECTED, 0);
+    ui::CommandState open;
+    open.id = kCmdOpen;
+    ASSERT_TRUE(view->updateCommand(open));
+    EXPECT_TRUE(open.enabled);  // a schematic opens with its tool
+    ui::CommandState byName;
+    byName.id = kCmdByName;
+    ASSERT_TRUE(view->updateCommand(byName));
+    EXPECT_EQ(byName.check, 0);
+    ASSERT_TRUE(view->runCommand(kCmdByName));
+    EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, nextItem(tree, TVGN_ROOT, 0))), "amp.cir");
 }

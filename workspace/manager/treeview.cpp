@@ -1,0 +1,322 @@
+// The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
+#include "platform/ui/comctl.h"
+#include "platform/ui/icons.h"
+#include "workspace/engine/fileitem.h"
+#include "workspace/engine/workspace.h"
+#include "workspace/manager/app.h"
+#include "workspace/manager/mainframe.h"
+#include "workspace/manager/treefill.h"
+
+#include <map>
+
+namespace mgr {
+
+namespace {
+constexpr int kTreeControlId = 1;
+constexpr UINT kOverlayShift = 8;  // the overlay number sits in bits 8 to 11 of the item state
+// The image list all tree views share, built on first use and kept for the program's life: the
+// file-type icons, the category icons and the seven extra images, in the order the node images
+// count on (kCategoryBase, kExtraBase).
+HIMAGELIST sharedImageList() {
+    static HIMAGELIST list = [] {
+        std::vector<std::string> names;
+        for (int t = 0; t < kCategoryBase; ++t) names.push_back(ui::suiteIconForResource(DME_fileTypeEnum(t).getIconID()));
+        for (int c = 0; c < kExtraBase - kCategoryBase; ++c)
+            names.push_back(ui::suiteIconForResource(DME_fileCategoryEnum(c).getIconID()));
+        for (const char* extra : {"folder", "folder", "program-foliant", "program-foliant", "file-default",
+                                  "file-default", "file-default"})
+            names.push_back(extra);
+        return ui::suiteImageList(names, 16);
+    }();
+    return list;
+}
+
+}  // namespace
+
+CWksTreeView::CWksTreeView() { addCommands(); }
+
+void CWksTreeView::addCommands() {
+    for (unsigned id : {kCmdEditCopy, kCmdEditCut, kCmdEditDelete, kCmdEditDeleteNow, kCmdLocalize, kCmdGoToDefinition,
+                        kCmdEditPaste, kCmdWksCopy, kCmdWksMove, kCmdWksDelete, kCmdWksArchive, kCmdWksRestore,
+                        kCmdAddObject, kCmdRefresh, kCmdExpandItem, kCmdProperties, kCmdOpen, kCmdViewMessages}) {
+        onUpdateCommand(id, [this](ui::CommandState& s) {
+            EnableContext x;
+            x.counts = m_counts;
+            x.systemLibraryWorkspace = m_systemLibraryWorkspace != 0;
+            x.openTest = openTest();
+            s.enable(commandEnabled(s.id, x));
+        });
+    }
+    onUpdateCommand(kCmdByCategory, [this](ui::CommandState& s) {
+        s.enable(true);
+        s.check = m_viewMode == 0 ? 1 : 0;
+    });
+    onUpdateCommand(kCmdByName, [this](ui::CommandState& s) {
+        s.enable(true);
+        s.check = m_viewMode == 1 ? 1 : 0;
+    });
+    onCommand(kCmdOpen, [this] { openFocusItem(); });
+    onCommand(kCmdByCategory, [this] { setViewMode(0); });
+    onCommand(kCmdByName, [this] { setViewMode(1); });
+    onCommand(kCmdRefresh, [this] {
+        if (auto* doc = dynamic_cast<CWksTreeDoc*>(document())) doc->rescanWorkspace();
+        rebuildTree();
+    });
+}
+
+void CWksTreeView::setSelected(HTREEITEM item, bool on) {
+    TVITEM tv;
+    tv.mask = TVIF_STATE | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.stateMask = TVIS_SELECTED;
+    tv.state = on ? TVIS_SELECTED : 0;
+    SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+namespace {
+
+HTREEITEM treeNext(HWND tree, UINT how, HTREEITEM from) {
+    return static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, how, static_cast<LPARAM>(from)));
+}
+
+// The items in tree order; only the children of expanded items when `expandedOnly`.
+void collectItems(HWND tree, HTREEITEM first, bool expandedOnly, std::vector<HTREEITEM>& out) {
+    for (HTREEITEM h = first; h; h = treeNext(tree, TVGN_NEXT, h)) {
+        out.push_back(h);
+        const UINT state = static_cast<UINT>(SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_EXPANDED));
+        if (!expandedOnly || (state & TVIS_EXPANDED)) collectItems(tree, treeNext(tree, TVGN_CHILD, h), expandedOnly, out);
+    }
+}
+
+bool isSelectedItem(HWND tree, HTREEITEM h) {
+    return (SendMessage(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(h), TVIS_SELECTED) & TVIS_SELECTED) != 0;
+}
+
+}  // namespace
+
+void CWksTreeView::deselectAll() {
+    std::vector<HTREEITEM> all;
+    collectItems(m_tree, treeNext(m_tree, TVGN_ROOT, 0), false, all);
+    for (HTREEITEM h : all) setSelected(h, false);
+}
+
+// Selects every expanded-tree item between the first two selected ones.
+void CWksTreeView::selectRange() {
+    std::vector<HTREEITEM> shown;
+    collectItems(m_tree, treeNext(m_tree, TVGN_ROOT, 0), true, shown);
+    bool open = false;
+    for (HTREEITEM h : shown) {
+        if (isSelectedItem(m_tree, h)) {
+            if (open) return;
+            open = true;
+        } else if (open) {
+            setSelected(h, true);
+        }
+    }
+}
+
+// The caret moved (arrow keys, clicks): the selection follows it; with Shift it spans from the
+// focus item.
+void CWksTreeView::onSelectionChanged(HTREEITEM item) {
+    const bool shift = m_focusItem && item != m_focusItem && (GetKeyState(VK_SHIFT) & 0x8000);
+    deselectAll();
+    if (item) setSelected(item, true);
+    if (shift) {
+        setSelected(m_focusItem, true);
+        selectRange();
+    } else {
+        m_focusItem = item;
+    }
+    recount();
+}
+
+WksNode* CWksTreeView::focusNode() const {
+    if (!m_focusItem || !m_model) return nullptr;
+    TVITEM tv;
+    tv.mask = TVIF_PARAM | TVIF_HANDLE;
+    tv.hItem = m_focusItem;
+    if (!SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv))) return nullptr;
+    return reinterpret_cast<WksNode*>(tv.lParam);
+}
+
+// One top-level file or checkpoint is selected and its type opens: a user file, an archive, a
+// checkpoint, or a type with a tool in the settings file.
+bool CWksTreeView::openTest() const {
+    if (!openCountsAllow(m_counts)) return false;
+    const WksNode* n = focusNode();
+    if (!n || n->kind != WksNodeKind::File || !n->item) return false;
+    const DME_fileTypeEnum& type = n->item->getFileType();
+    const std::string name = type.getFileString();
+    return name == "USER" || name == "MA" || name == "CHKPT" || type.getIniFileCommandString() != nullptr;
+}
+
+void CWksTreeView::openFocusItem() {
+    WksNode* n = focusNode();
+    if (n && (isTopLevelFile(*n) || isCheckpointNode(*n)))
+        openItem(dynamic_cast<CWksTreeDoc*>(document()), n->item, hwnd());
+}
+
+void CWksTreeView::setViewMode(int mode) {
+    if (m_viewMode == mode) return;
+    m_viewMode = mode;
+    rebuildTree();
+}
+
+void CWksTreeView::recount() {
+    std::vector<TreeNodeFacts> facts;
+    std::map<const WksNode*, int> parentIds;
+    std::vector<HTREEITEM> stack;
+    if (HTREEITEM root = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)))
+        stack.push_back(root);
+    while (!stack.empty()) {
+        HTREEITEM h = stack.back();
+        stack.pop_back();
+        TVITEM tv;
+        tv.mask = TVIF_STATE | TVIF_PARAM | TVIF_HANDLE;
+        tv.hItem = h;
+        tv.stateMask = TVIS_SELECTED;
+        SendMessage(m_tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        const auto* node = reinterpret_cast<const WksNode*>(tv.lParam);
+        TreeNodeFacts f;
+        f.selected = (tv.state & TVIS_SELECTED) != 0;
+        if (node && node->kind == WksNodeKind::File && node->item) {
+            fileItem* item = node->item;
+            f.fileNode = true;
+            f.present = item->isPresent();
+            f.subcategory = item->isSubcategory();
+            f.topLevel = isTopLevelFile(*node);
+            f.checkpoint = isCheckpointNode(*node);
+            f.isDependency = node->isDependency;
+            f.inWorkspace = item->isInWorkspace();
+            f.systemLocality = item->getLocality().value() == DME_Locality::System;
+            if (const WksNode* p = node->parent) {
+                f.parent = parentIds.emplace(p, static_cast<int>(parentIds.size())).first->second;
+                f.parentPresentInWorkspace =
+                    p->kind == WksNodeKind::File && p->item && p->item->isPresent() && p->item->isInWorkspace();
+            }
+        }
+        facts.push_back(f);
+        // Siblings after children, so the walk keeps the tree's order.
+        if (HTREEITEM next = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(h))))
+            stack.push_back(next);
+        if (HTREEITEM child = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(h))))
+            stack.push_back(child);
+    }
+    m_counts = countSelection(facts);
+}
+
+CWksTreeView::~CWksTreeView() = default;
+
+// The tree control paints itself; the view never shows through.
+void CWksTreeView::onDraw(HDC) {}
+
+// Document changes reach the tree through rebuildTree only.
+void CWksTreeView::onUpdate(View*, LPARAM) {}
+
+void CWksTreeView::onInitialUpdate() {
+    if (!m_tree) {
+        RECT r{};
+        GetClientRect(hwnd(), &r);
+        m_tree = CreateWindowEx(0, WC_TREEVIEW, "",
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
+                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                0, 0, r.right - r.left, r.bottom - r.top, hwnd(),
+                                static_cast<HMENU>(kTreeControlId), 0, nullptr);
+    }
+    if (HIMAGELIST images = sharedImageList()) {
+        SendMessage(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, static_cast<LPARAM>(images));
+    }
+    m_viewMode = settings().initialView;
+    if (document()) m_systemLibraryWorkspace = isSystemLibraryFolder(document()->path()) ? 1 : 0;
+}
+
+void CWksTreeView::onActivateView(bool active) {
+    if (active && m_tree && !SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)) rebuildTree();
+}
+
+HTREEITEM CWksTreeView::insertNode(HTREEITEM parent, WksNode& node) {
+    TVINSERTSTRUCT ins;
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | TVIF_STATE;
+    ins.item.pszText = node.text.data();
+    ins.item.iImage = ins.item.iSelectedImage = node.image;
+    ins.item.lParam = reinterpret_cast<LPARAM>(&node);
+    ins.item.state = (node.kind == WksNodeKind::Root ? TVIS_BOLD : 0) | (static_cast<UINT>(node.overlay) << kOverlayShift);
+    ins.item.stateMask = TVIS_BOLD | TVIS_OVERLAYMASK;
+    return static_cast<HTREEITEM>(SendMessage(m_tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void CWksTreeView::insertChildren(HTREEITEM parent, WksNode& node) {
+    for (auto& child : node.children) insertChildren(insertNode(parent, *child), *child);
+}
+
+void CWksTreeView::deleteChildItems(HTREEITEM item) {
+    while (HTREEITEM c = static_cast<HTREEITEM>(
+               SendMessage(m_tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(item))))
+        SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(c));
+}
+
+void CWksTreeView::rebuildTree() {
+    if (!m_tree) return;
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    // The control's items point into the model: they go before the model does.
+    SendMessage(m_tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(TVI_ROOT));
+    m_model.reset();
+    m_focusItem = 0;
+    m_counts = SelectionCounts{};
+    if (!doc || !doc->m_workspace) return;
+    m_model = std::make_unique<WksTree>(doc->m_workspace, m_viewMode);
+    HTREEITEM root = insertNode(TVI_ROOT, m_model->root());
+    insertChildren(root, m_model->root());
+    SendMessage(m_tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root));
+}
+
+LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE:
+        if (m_tree) MoveWindow(m_tree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (m_tree) SetFocus(m_tree);
+        return 0;
+    case WM_NOTIFY: {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
+            if (!openTest()) return 0;
+            openFocusItem();
+            return 1;
+        }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_SELCHANGED) {
+            onSelectionChanged(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);
+            return 0;
+        }
+        if (!hdr || hdr->hwndFrom != m_tree || hdr->code != TVN_ITEMEXPANDING || !m_model) break;
+        auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
+        auto* node = reinterpret_cast<WksNode*>(nm->itemNew.lParam);
+        if (!node) return 0;
+        // Every expansion asks the engine again; a collapse throws the children away.
+        deleteChildItems(nm->itemNew.hItem);
+        if (nm->action & TVE_EXPAND) {
+            m_model->fillNode(*node);
+        } else {
+            m_model->collapseNode(*node);
+        }
+        insertChildren(nm->itemNew.hItem, *node);
+        if (!(nm->action & TVE_EXPAND)) {
+            // So that the next expansion, whoever asks for it, is told again.
+            TVITEM tv;
+            tv.mask = TVIF_STATE | TVIF_HANDLE;
+            tv.hItem = nm->itemNew.hItem;
+            tv.stateMask = TVIS_EXPANDEDONCE;
+            SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        }
+        return 0;  // expansion is always allowed
+    }
+    default:
+        break;
+    }
+    return View::windowProc(msg, wParam, lParam);
+}
+
+}  // namespace mgr
