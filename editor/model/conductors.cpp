@@ -457,26 +457,31 @@ int linkInto(copper* c, page* pg, const copperKind& kind) {
 
 int wire::addToPage(page* pg, int) { return enterPage(this, pg, wireKind); }
 int wire::removeFromPage(page* pg, int) { return leavePage(this, pg, wireKind); }
-// "w <id>", the wire's attribute lines, then one "s" record a segment, the label segment first.
-char* wire::read(zfile* f, char* line, int size, int* message) {
+namespace {
+
+// "<letter> <id>", the copper's attribute lines, then one "s" record a segment. A header
+// without an id gives nothing (and 2822 when `missingId` is set).
+char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
     const char* at = line;
     char letter[4];
     long id = 0;
     if (!nextRecordToken(&at, letter, sizeof letter) || !nextRecordLong(&at, &id) || id < 0 ||
-        id > static_cast<long>(UINT32_MAX))
+        id > static_cast<long>(UINT32_MAX)) {
+        if (missingId && message) *message = msgWireFormat;
         return nullptr;
-    itemId = static_cast<std::uint32_t>(id);
+    }
+    c->itemId = static_cast<std::uint32_t>(id);
     int err = 0;
     char* next = f->readLine(line, size, &err);
     if (next && skipRecordLetter(line, 'a')) {
-        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+        next = c->attributes->read(f, line, size, &err, ATTR_DELETABLE);
         if (err && message) *message = msgRecordInvalidFormat;
     }
     while (next && skipRecordLetter(line, 's')) {
-        segment* s = newSegment(nullptr);
-        addSegment(s);
+        segment* s = c->newSegment(nullptr);
+        c->addSegment(s);
         int status = 0;
         next = s->read(f, line, size, &status);
         if (status) {
@@ -484,27 +489,34 @@ char* wire::read(zfile* f, char* line, int size, int* message) {
             if (message) *message = status;
             return nullptr;
         }
-        if (!labelSegment && s->hasLabel()) labelSegment = s;
-        updateBounds();
+        if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
+        c->updateBounds();
     }
     return next;
 }
 
-int wire::write(zfile* f, int) {
-    if (segments.last < 0) return msgNoSegments;
+// The label segment goes first in the file and stays at the head of the list.
+int writeCopper(copper* c, zfile* f, char letter) {
+    if (c->segments.last < 0) return msgNoSegments;
     if (!f) return 0;
-    // The label segment goes first in the file and stays at the head of the list.
-    if (labelSegment) {
+    if (c->labelSegment) {
         list2pPos pos = nullptr;
-        if (segments.find(labelSegment, pos)) segments.moveToFront(pos);
+        if (c->segments.find(c->labelSegment, pos)) c->segments.moveToFront(pos);
     }
-    if (int rc = f->printf("w %lu\n", static_cast<unsigned long>(itemId))) return rc;
-    if (int rc = attributes ? attributes->write(f, ATTR_DERIVED) : 0) return rc;
-    for (list2pNode* n = segments.head; n; n = n->next) {
+    if (int rc = f->printf("%c %lu\n", letter, static_cast<unsigned long>(c->itemId))) return rc;
+    if (int rc = c->attributes ? c->attributes->write(f, ATTR_DERIVED) : 0) return rc;
+    for (list2pNode* n = c->segments.head; n; n = n->next) {
         if (int rc = static_cast<segment*>(n->data)->write(f, 0)) return rc;
     }
     return 0;
 }
+
+}  // namespace
+
+char* wire::read(zfile* f, char* line, int size, int* message) {
+    return readCopper(this, f, line, size, message, false);
+}
+int wire::write(zfile* f, int) { return writeCopper(this, f, 'w'); }
 int wire::linkIntoList(page* pg) { return linkInto(this, pg, wireKind); }
 schitem* wire::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
 schitem* wire::makeDeletionRecord(page*) { return deletionRecordOf<delWire>(this); }
@@ -512,8 +524,11 @@ int wire::revertVersion(page* pg) { return pg ? revertFromList(this, pg->wires) 
 
 int bus::addToPage(page* pg, int) { return enterPage(this, pg, busKind); }
 int bus::removeFromPage(page* pg, int) { return leavePage(this, pg, busKind); }
-char* bus::read(zfile*, char*, int, int*) { return nullptr; }
-int bus::write(zfile*, int) { return 0; }
+// A bus header without an id is a format error, unlike a wire's.
+char* bus::read(zfile* f, char* line, int size, int* message) {
+    return readCopper(this, f, line, size, message, true);
+}
+int bus::write(zfile* f, int) { return writeCopper(this, f, 'b'); }
 int bus::linkIntoList(page* pg) { return linkInto(this, pg, busKind); }
 schitem* bus::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
 schitem* bus::makeDeletionRecord(page*) { return deletionRecordOf<delBus>(this); }

@@ -27,6 +27,7 @@ constexpr int msgLabelInUse = 2824;        // "This label is already in use on t
 constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
 constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
 constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
+constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
 
 class bus;
 class copper;
@@ -268,6 +269,8 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // The bus label rules: 0, 2835 (a space, no member, a member that cannot be formed), 2824.
+    unsigned checkLabel(const char* textValue, page* pg) override;
     // The bus side of a junction record: "+ b <id>", then one member name a line when every
     // connection names a member; 2805 (after the other lines) for a member that cannot be named.
     int writeJunctionSide(zfile* f, jconnArray* conns) override;

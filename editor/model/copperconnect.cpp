@@ -9,6 +9,7 @@
 #include "editor/foundation/nameutil.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -331,6 +332,29 @@ unsigned wire::checkLabel(const char* label, page* pg) {
     if (!namedNet && labelInUse(pg, label, this)) return msgLabelInUse;
     for (const char* c = label; *c; ++c) {
         if (std::isspace(static_cast<unsigned char>(*c))) return msgLabelSpaces;
+    }
+    return 0;
+}
+
+// Each member must be free on the page unless a junction already joins the bus to a named net
+// holding it.
+unsigned bus::checkLabel(const char* label, page* pg) {
+    if (!label || !*label) return 0;
+    if (std::strchr(label, ' ')) return msgBusLabelFormat;
+    const int count = bitRangeCount(label);
+    if (count < 1) return msgBusLabelFormat;
+    for (int i = 0; i < count; ++i) {
+        char member[101] = "";  // a member name holds at most 100 characters
+        if (!busMemberName(label, i, member, sizeof member)) return msgBusLabelFormat;
+        bool joined = false;
+        for (list2pNode* n = junctionList.head; n && !joined; n = n->next) {
+            schitem* other = static_cast<junction*>(n->data)->getConnectionsOf(this);
+            if (!other || other == this || other->itemId == itemId) continue;
+            int isPin = 0;
+            const char* name = other->signalName(-1, &isPin);
+            joined = name && busMemberIndex(name, member) >= 0;
+        }
+        if (!joined && labelInUse(pg, member, this)) return msgLabelInUse;
     }
     return 0;
 }

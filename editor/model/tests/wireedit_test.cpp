@@ -3,6 +3,7 @@
 // brings the wires and junctions back, and the label rules of a wire.
 #include <gtest/gtest.h>
 
+#include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/connectivity.h"
@@ -33,6 +34,16 @@ protected:
         s->endPoint = to;
         s->addToPage(&pg, 0);
         return s;
+    }
+    // A whole-copper junction between the two at the point, entered on the page.
+    void joinAt(point at, copper* a, copper* b) {
+        auto* j = new junction;
+        j->anchor = at;
+        j->addConnection(0, a, -1, -1);
+        j->addConnection(1, b, -1, -1);
+        b->addJunction(j);
+        a->addJunction(j);
+        pg.addJunction(j);
     }
     int visibleWires() { return pg.wires.count(); }
     int visibleJunctions() { return pg.junctions.count(); }
@@ -161,13 +172,7 @@ TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
 TEST_F(WireEdit, LabelRules) {
     bus* d = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
     wire* w = build.addWire(point{0, 50}, point{50, 50});
-    auto* j = new junction;
-    j->anchor = point{0, 50};
-    j->addConnection(0, d, -1, -1);
-    j->addConnection(1, w, -1, -1);
-    w->addJunction(j);
-    d->addJunction(j);
-    pg.addJunction(j);
+    joinAt(point{0, 50}, d, w);
     build.addWire(point{200, 0}, point{250, 0}, "CLK");
     wire* loose = build.addWire(point{300, 0}, point{350, 0});
     struct {
@@ -185,6 +190,35 @@ TEST_F(WireEdit, LabelRules) {
         {loose, "clk2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+}
+
+TEST_F(WireEdit, BusLabelRules) {
+    bus* d = build.addBus(point{0, 0}, point{0, 100}, "D[0-3]");
+    build.addWire(point{200, 0}, point{250, 0}, "CLK");
+    wire* w = build.addWire(point{0, 50}, point{50, 50}, "Q1");
+    joinAt(point{0, 50}, d, w);
+    build.addWire(point{300, 0}, point{350, 0}, "Q2");
+    struct {
+        const char* label;
+        unsigned expect;
+    } cases[] = {
+        {"", 0},
+        {"A[0-5]", 0},
+        {"A[5-0]", 0},
+        {"A[0..2],CLKB", 0},
+        {"CLKA", 0},
+        {"A[1,1]", msgBusLabelFormat},  // the repeated signal is reported (1203) on the way
+        {"A B", msgBusLabelFormat},
+        {"A[0-1],CLK", msgLabelInUse},
+        {"Q[0-2]", msgLabelInUse},  // Q1 is joined to the bus, Q2 is not
+        {"Q[0-1]", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expect, d->checkLabel(c.label, &pg)) << c.label;
+    EXPECT_EQ(6, bitRangeCount("A[0-5]"));
+    EXPECT_EQ(4, bitRangeCount("A[0..2],CLK"));
+    char member[101];
+    ASSERT_NE(nullptr, busMemberName("A[5-0]", 0, member, sizeof member));
+    EXPECT_STREQ("A[5]", member);
 }
 
 TEST_F(WireEdit, WholePagePassJoinsPinsAndGroupsNets) {
