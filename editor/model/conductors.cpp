@@ -10,6 +10,7 @@
 #include "editor/foundation/zfile.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 
@@ -398,7 +399,124 @@ int copper::draw(int mode) {
     return 0;
 }
 
-int copper::verify(int a) { return schitem::verify(a); }
+// The first older version recorded is also the item's ancestor link; the list holds the newest
+// older version of each copper this one replaces.
+int copper::setAncestor(schitem* o) {
+    if (!o || o->ownerCopper() != o) return 1;
+    auto* older = static_cast<copper*>(o);
+    if (!ancestors) {
+        schitem::setAncestor(o);
+        ancestors = new culist;
+    }
+    for (list2pNode* n = ancestors->head; n; n = n->next) {
+        auto* e = static_cast<schitem*>(n->data);
+        if (e->itemId != older->itemId) continue;
+        if (e->stamp < older->stamp && older->stamp < stamp) n->data = older;
+        return 0;
+    }
+    ancestors->append(older);
+    return 0;
+}
+
+namespace {
+
+// Which ends of `s` meet an end of `o`: bit 1 the start, bit 2 the end.
+int sharedEnds(const segment& s, const segment& o) {
+    int bits = 0;
+    if (s.anchor.equals(o.anchor) || s.anchor.equals(o.endPoint)) bits |= 1;
+    if (s.endPoint.equals(o.anchor) || s.endPoint.equals(o.endPoint)) bits |= 2;
+    return bits;
+}
+
+// An end of `s` lying on `o` must be one of o's ends.
+bool endRestsInside(const segment& s, const segment& o) {
+    for (const point& p : {s.anchor, s.endPoint}) {
+        if (!o.containsPoint(p)) continue;
+        const int matches = (p.equals(o.anchor) ? 1 : 0) + (p.equals(o.endPoint) ? 1 : 0);
+        if (matches != 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Collects every finding in the check trace before answering; never changes the copper.
+int copper::verify(int a) {
+    bool sound = schitem::verify(a) != 0;
+    for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next) {
+        auto* e = static_cast<schitem*>(n->data);
+        if (e == this || e->stamp >= stamp) {
+            checkTrace(4, "Copper Undo/Redo, invalid ancestor in list or timestamp");
+            sound = false;
+        }
+    }
+    int listed = 0;
+    for (list2pNode* n = segments.head; n; n = n->next) ++listed;
+    if (listed != segmentCount()) {
+        checkTrace(4, "Copper, invalid segment count");
+        return 0;
+    }
+    std::vector<segment*> all;
+    for (list2pNode* n = segments.head; n; n = n->next) all.push_back(static_cast<segment*>(n->data));
+    std::vector<int> startCount(all.size()), endCount(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        segment& si = *all[i];
+        if (!si.verify(a)) sound = false;
+        if (si.owner != this) {
+            checkTrace(4, "Copper, invalid parent");
+            sound = false;
+        }
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            segment& sj = *all[j];
+            if (si.overlaps(sj)) {
+                checkTrace(4, "Copper, 1st segment overlaps 2nd segment");
+                sound = false;
+            }
+            if (endRestsInside(si, sj) || endRestsInside(sj, si)) {
+                checkTrace(4, "Copper, segments should connect");
+                sound = false;
+            }
+            const int mine = sharedEnds(si, sj), theirs = sharedEnds(sj, si);
+            startCount[i] += mine & 1;
+            endCount[i] += (mine >> 1) & 1;
+            startCount[j] += theirs & 1;
+            endCount[j] += (theirs >> 1) & 1;
+        }
+    }
+    for (std::size_t i = 0; all.size() >= 2 && i < all.size(); ++i) {
+        if (startCount[i] == 0 && endCount[i] == 0) {
+            checkTrace(4, "Copper, segments should connect");
+            sound = false;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if ((k ? endCount[i] : startCount[i]) < 2) continue;
+            junction* j = junctionAt(k ? all[i]->endPoint : all[i]->anchor);
+            if (!j || j->dotHidden) {
+                checkTrace(4, "Copper, junction not found or should be visible");
+                sound = false;
+            }
+        }
+    }
+    list2p seen;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (seen.find(j, pos) || !j->verify(a)) sound = false;
+        seen.append(j);
+        schitem* o = j->getConnectionsOf(this);
+        const bool joined = o && ((j->side[0].item == o && j->side[1].item == this) ||
+                                  (j->side[1].item == o && j->side[0].item == this));
+        if (!joined) {
+            checkTrace(4, "Copper, junction should connect");
+            sound = false;
+        }
+    }
+    if (labelSegment && !(labelSegment->attributes && labelSegment->attributes->findById(ATTR_LABEL))) {
+        checkTrace(4, "Copper, Label not on labeled segment");
+        return 0;
+    }
+    return sound ? 1 : 0;
+}
 
 char* copper::signalName(int, int* isPin) {
     if (isPin) *isPin = 0;

@@ -225,6 +225,11 @@ public:
     void bounds(box* out) override;
     int setPage(page* pg, int flag) override;
     int draw(int mode) override;
+    // Records an older copper version: the first one is also the ancestor link; an entry of the
+    // same id is replaced only by a version newer than it and older than this one. 1 when
+    // nothing was recorded (no item, or not a copper).
+    int setAncestor(schitem* older) override;
+    // The consistency check: 1 sound, else 0 with every finding in the check trace.
     int verify(int a) override;
     // The net name of the whole wire or bus: its LABEL value (null when unlabelled); *isPin 0.
     char* signalName(int pin, int* isPin) override;
