@@ -418,6 +418,75 @@ int copper::setAncestor(schitem* o) {
     return 0;
 }
 
+// Junctions of the copper leave the page's list for its parked list, so that undo can bring
+// them back.
+int copper::parkJunctions(page* pg, int) {
+    if (!pg) return 1;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (!pg->junctions.find(j, pos)) continue;
+        pg->junctions.removeAt(pos);
+        pg->parkJunction(j);
+    }
+    return 0;
+}
+
+int copper::addJunctionsToPage(page* pg) {
+    if (!pg) return 1;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (pg->unparkJunction(j) == 1) pg->junctions.append(j);  // 1: it was parked
+    }
+    return 0;
+}
+
+// Every junction both versions share has its side re-pointed from this copper to the other.
+int copper::moveJunctionsTo(page*, schitem* other) {
+    if (!other) return 1;
+    schitem* o = other->ownerCopper();
+    jnlist* theirs = o ? o->junctions() : nullptr;
+    if (!theirs) return 0;
+    for (list2pNode* n = theirs->head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (junctionList.find(j, pos)) j->replaceSideItem(this, o, 1);
+    }
+    return 0;
+}
+
+// A copper made from several older ones hands the junctions back to each of them.
+int copper::undoVersion(page* pg) {
+    if (!pg || !ancestors) return 0;
+    erase(0);
+    disconnect(0);
+    invalidate();
+    int k = 1;
+    for (list2pNode* n = ancestors->head; n; n = n->next, ++k) {
+        auto* a = static_cast<schitem*>(n->data);
+        pg->addTouched(a);
+        pg->linkVersions(this, a, k);
+    }
+    pg->state |= PAGE_CHANGED;
+    return 1;
+}
+
+int copper::redoVersion(page* pg) {
+    if (!ancestors) return 0;
+    for (list2pNode* n = ancestors->head; n; n = n->next) {
+        auto* a = static_cast<schitem*>(n->data);
+        a->flags |= ITEM_SUPERSEDED;
+        a->erase(0);
+        a->disconnect(0);
+        if (pg) {
+            pg->linkVersions(a, this, 1);
+            pg->addTouched(this);
+        }
+        invalidate();
+    }
+    return 1;
+}
+
 namespace {
 
 // Which ends of `s` meet an end of `o`: bit 1 the start, bit 2 the end.
@@ -538,7 +607,10 @@ C* copyCopper(const C& from, page* pg) {
             return nullptr;
         }
         fresh->addSegment(s);
+        if (from.labelSegment == n->data) fresh->labelSegment = s;
     }
+    // The versions share their junction objects; the sides point at one version at a time.
+    for (list2pNode* n = from.junctionList.head; n; n = n->next) fresh->junctionList.append(static_cast<junction*>(n->data));
     fresh->onPage = from.onPage;
     return fresh;
 }

@@ -229,6 +229,13 @@ public:
     // same id is replaced only by a version newer than it and older than this one. 1 when
     // nothing was recorded (no item, or not a copper).
     int setAncestor(schitem* older) override;
+    // With an ancestor list the copper handles undo and redo itself (1): the shared junctions
+    // go back to every older version, and return on redo.
+    int undoVersion(page* pg) override;
+    int redoVersion(page* pg) override;
+    int parkJunctions(page* pg, int flag) override;
+    int addJunctionsToPage(page* pg) override;
+    int moveJunctionsTo(page* pg, schitem* other) override;
     // The consistency check: 1 sound, else 0 with every finding in the check trace.
     int verify(int a) override;
     // The net name of the whole wire or bus: its LABEL value (null when unlabelled); *isPin 0.

@@ -135,6 +135,41 @@ TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
     EXPECT_EQ(1, visibleJunctions());
 }
 
+TEST_F(WireEdit, UndoAndRedoRepointSharedJunctions) {
+    part* r = build.addPart("R", point{100, 100});
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{110, 100}, point{150, 100});
+        scope.commit();
+    }
+    ASSERT_EQ(1, visibleJunctions());
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    auto* first = static_cast<wire*>(j->getConnectionsOf(r));
+    ASSERT_NE(nullptr, first);
+    wire* second = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        second = static_cast<wire*>(first->makeNewVersion(&pg));
+        scope.commit();
+    }
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(second, j->getConnectionsOf(r));
+    ASSERT_NE(nullptr, second->ancestors);
+    EXPECT_EQ(first, second->ancestors->head->data);
+    EXPECT_EQ(1, second->verify(0));
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(first, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(second, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+}
+
 TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
     // Three ends meet at (50, 0) with a self-junction there; another junction elsewhere comes
     // first in the wire's list.
