@@ -66,6 +66,8 @@ public:
     // Distance from p to the segment and the nearest point in *q (when given); with a tolerance
     // (not -1), -1 when farther than it.
     int nearestPoint(const point& p, point* q, int tolerance) const;
+    // Takes the other segment's attributes (a LABEL or TAG this one has stays with the other).
+    void takeAttributesFrom(segment* o);
     // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
     void layoutLabel(attribute* a);
 
@@ -181,6 +183,24 @@ public:
     int connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes);
     // The same for the pin of that index; *made (when given) receives the far half of a split.
     int connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made);
+    // The use of the point without the given segment: bit 1 a self-junction, 2 / 4 a junction to
+    // another item (unselected / selected), 128 more than one junction, 8 / 32 unselected and
+    // 16 / 64 selected segment ends (the first / a further one).
+    int endPointUse(const point& p, const segment* without);
+    // A self-junction at the point with its dot shown, in the list and on the page.
+    junction* addSelfJunction(page* pg, const point& p);
+    // The live segment of that id, or null.
+    segment* segmentById(std::uint32_t id);
+    // A self-junction at the point unless the copper has one there; a junction to another item
+    // gets its dot shown.
+    void ensureJunction(page* pg, const point& q, const segment* without);
+    // Takes the segment out of the list, retired (in flux, no owner; into `changes` unless
+    // selected) and touched, so that the end of the step deletes it.
+    void retireSegment(segment* t, page* pg, list2p* changes);
+    // Takes over the donor of the same kind: its junctions (duplicates and those joining the two
+    // dropped) and its segments (covered pieces retired, free collinear ends joined, ends
+    // resting inside a segment split it under a junction). The donor is left empty.
+    void absorb(page* pg, copper* donor, list2p* changes);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.

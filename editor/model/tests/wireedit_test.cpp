@@ -170,6 +170,74 @@ TEST_F(WireEdit, UndoAndRedoRepointSharedJunctions) {
     EXPECT_EQ(1, visibleJunctions());
 }
 
+// A wire split at a point and joined back is one segment again with both halves' attributes;
+// with a third segment ending at the meeting point the halves stay and a dot marks it.
+TEST_F(WireEdit, SplitAndJoinBack) {
+    pageEditScope scope(&pg);
+    scope.begin();
+    wire* w = build.addWire(point{0, 0}, point{100, 0}, "N1");
+    auto* whole = static_cast<segment*>(w->segments.head->data);
+    whole->attributes->append(attribute::attributeById(ATTR_TAG, "T1"));
+    list2p changes;
+    segment* far = w->splitAt(whole, point{50, 0}, &pg, &changes);
+    ASSERT_NE(nullptr, far);
+    // The far half becomes a wire of its own, then is joined back.
+    auto* other = new wire;
+    other->itemId = pg.nextItemId();
+    list2pPos pos = nullptr;
+    if (w->segments.find(far, pos)) w->segments.removeAt(pos);
+    other->addSegment(far);
+    other->addToPage(&pg, 0);
+    w->absorb(&pg, other, &changes);
+    EXPECT_EQ(0, other->segmentCount());
+    ASSERT_EQ(1, w->segmentCount());
+    auto* joined = static_cast<segment*>(w->segments.head->data);
+    EXPECT_TRUE(joined->anchor.equals(point{0, 0}) || joined->endPoint.equals(point{0, 0}));
+    EXPECT_TRUE(joined->anchor.equals(point{100, 0}) || joined->endPoint.equals(point{100, 0}));
+    EXPECT_NE(nullptr, joined->attributes->findById(ATTR_LABEL));
+    EXPECT_NE(nullptr, joined->attributes->findById(ATTR_TAG));
+    EXPECT_EQ(joined, w->labelSegment);
+    EXPECT_EQ(0, w->junctionList.count());
+    EXPECT_EQ(1, w->verify(0));
+    other->removeFromPage(&pg, 0);
+    delete other;
+
+    // A third segment ending where the two meet keeps them apart under a shown junction.
+    wire* a = build.addWire(point{0, 200}, point{50, 200});
+    point mid{50, 200};
+    auto* down = new wireseg(&mid);
+    down->endPoint = point{50, 250};
+    a->addSegment(down);
+    auto* b = new wire;
+    b->itemId = pg.nextItemId();
+    auto* right = new wireseg(&mid);
+    right->endPoint = point{100, 200};
+    b->addSegment(right);
+    a->absorb(&pg, b, &changes);
+    EXPECT_EQ(3, a->segmentCount());
+    junction* j = a->junctionAt(mid);
+    ASSERT_NE(nullptr, j);
+    EXPECT_EQ(0, j->dotHidden);
+    EXPECT_EQ(1, a->verify(0));
+    delete b;
+
+    // A wire ending in the middle of another splits it there under a junction.
+    wire* c = build.addWire(point{0, 400}, point{100, 400});
+    auto* d = new wire;
+    d->itemId = pg.nextItemId();
+    point t{50, 400};
+    auto* stem = new wireseg(&t);
+    stem->endPoint = point{50, 450};
+    d->addSegment(stem);
+    c->absorb(&pg, d, &changes);
+    EXPECT_EQ(3, c->segmentCount());
+    ASSERT_NE(nullptr, c->junctionAt(t));
+    EXPECT_EQ(0, c->junctionAt(t)->dotHidden);
+    EXPECT_EQ(1, c->verify(0));
+    delete d;
+    scope.commit();
+}
+
 TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
     // Three ends meet at (50, 0) with a self-junction there; another junction elsewhere comes
     // first in the wire's list.
