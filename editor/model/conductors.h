@@ -27,6 +27,7 @@ constexpr int msgLabelInUse = 2824;        // "This label is already in use on t
 constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
 constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
 constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
+constexpr int msgLabeledWiresMerged = 2940; // "Labeled wires merged."
 constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
 
 class bus;
@@ -201,6 +202,10 @@ public:
     // dropped) and its segments (covered pieces retired, free collinear ends joined, ends
     // resting inside a segment split it under a junction). The donor is left empty.
     void absorb(page* pg, copper* donor, list2p* changes);
+    // The LABEL of wires joined into this one: every non-empty label is reported once (2940
+    // with "Label: ... - selected as resulting label." or "- not used."); the first wins. 1 when
+    // none of them had one.
+    int mergeLabels(copper* const* wires, int count, page* pg);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.

@@ -4,7 +4,11 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+
+#include <cstdio>
+#include <string>
 
 #include <vector>
 
@@ -237,4 +241,46 @@ void copper::absorb(page* pg, copper* donor, list2p* changes) {
     }
     donor->labelSegment = nullptr;
     updateBounds();
+}
+
+// Labels of wires merged into one are not errors: each is reported once (2940) with its detail,
+// in the order of the wires, and the first non-empty one becomes the survivor's. 1 when no wire
+// had one.
+int copper::mergeLabels(copper* const* wires, int count, page* pg) {
+    if (!pg) return 0;
+    std::string chosen;
+    point at{0, 0};
+    bool placed = false;
+    for (int i = 0; i < count; ++i) {
+        copper* w = wires[i];
+        if (!w || !w->attributes) continue;
+        if (!placed && w->attributes->findById(ATTR_LABEL)) {
+            placed = true;
+            at = w->segments.tail ? static_cast<segment*>(w->segments.tail->data)->anchor : w->anchor;
+            for (list2pNode* n = w->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
+                if (a) {
+                    at = a->anchor;
+                    break;
+                }
+            }
+        }
+        const char* v = w->attributes->getValueById(ATTR_LABEL);
+        if (!v || !*v) continue;
+        char detail[400];
+        std::snprintf(detail, sizeof detail,
+                      chosen.empty() ? "Label: %s - selected as resulting label." : "Label: %s - not used.", v);
+        char extra[480];
+        std::snprintf(extra, sizeof extra, "%s (page %d at %d,%d)", detail, pg->getNumber(), at.x, at.y);
+        reportMessage(msgLabeledWiresMerged, extra);
+        if (chosen.empty()) chosen = v;
+    }
+    attribute* mine = attributes ? attributes->findById(ATTR_LABEL) : nullptr;
+    if (!mine && !chosen.empty()) {
+        mine = attribute::attributeById(ATTR_LABEL, "", 3);
+        attributes->append(mine);
+    }
+    if (mine) mine->setValue(chosen.c_str());
+    return chosen.empty() ? 1 : 0;
 }

@@ -3,11 +3,16 @@
 // brings the wires and junctions back, and the label rules of a wire.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/connectivity.h"
 #include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
@@ -236,6 +241,31 @@ TEST_F(WireEdit, SplitAndJoinBack) {
     EXPECT_EQ(1, c->verify(0));
     delete d;
     scope.commit();
+}
+
+namespace {
+std::vector<std::pair<unsigned, std::string>> reports;
+void keepReport(unsigned message, const char* extra) { reports.emplace_back(message, extra ? extra : ""); }
+}  // namespace
+
+// Joining wires with different labels reports each once and keeps the first.
+TEST_F(WireEdit, ConflictingLabelsOnAJoin) {
+    const messageReportFn before = setMessageReporter(keepReport);
+    reports.clear();
+    wire* a = build.addWire(point{0, 0}, point{50, 0}, "CLK");
+    wire* b = build.addWire(point{50, 0}, point{100, 0}, "RESET");
+    wire* c = build.addWire(point{100, 0}, point{150, 0});
+    copper* all[] = {a, b, c};
+    EXPECT_EQ(0, a->mergeLabels(all, 3, &pg));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(unsigned(msgLabeledWiresMerged), reports[0].first);
+    EXPECT_EQ(0u, reports[0].second.find("Label: CLK - selected as resulting label."));
+    EXPECT_EQ(0u, reports[1].second.find("Label: RESET - not used."));
+    EXPECT_STREQ("CLK", a->attributes->getValueById(ATTR_LABEL));
+    copper* unlabelled[] = {c};
+    EXPECT_EQ(1, c->mergeLabels(unlabelled, 1, &pg));
+    EXPECT_EQ(2u, reports.size());
+    setMessageReporter(before);
 }
 
 TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
