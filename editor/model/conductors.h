@@ -306,6 +306,8 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // 1 when the bus and the other join (absorbed), the other in flux and in `changes`.
+    int absorbBus(page* pg, copper* other, list2p* changes) override;
     // The bus label rules: 0, 2835 (a space, no member, a member that cannot be formed), 2824.
     unsigned checkLabel(const char* textValue, page* pg) override;
     // The bus side of a junction record: "+ b <id>", then one member name a line when every

@@ -280,15 +280,24 @@ int wire::connectPin(page* pg, junction* j, schitem* partItem, const char*, cons
     return j->addToPage(pg, 0);
 }
 
-int wire::absorbWire(page* pg, copper* other, list2p* changes) {
-    if (!other || other == this) return 0;
-    takeSegmentsOf(other);
+namespace {
+
+// The receiver takes the donor over; the donor leaves the page in flux (deleted with the step).
+int absorbAndRetire(copper* self, page* pg, copper* other, list2p* changes) {
+    if (!other || other == self) return 0;
+    if (pg && changes) self->absorb(pg, other, changes);
+    self->takeSegmentsOf(other);  // whatever absorbing left (without a page: everything)
     other->removeFromPage(pg, 0);
     other->flags |= ITEM_TRANSIENT;
     if (pg) pg->addTouched(other);  // deleted when the step ends
     if (changes) changes->append(other);
     return 1;
 }
+
+}  // namespace
+
+int wire::absorbWire(page* pg, copper* other, list2p* changes) { return absorbAndRetire(this, pg, other, changes); }
+int bus::absorbBus(page* pg, copper* other, list2p* changes) { return absorbAndRetire(this, pg, other, changes); }
 
 namespace {
 

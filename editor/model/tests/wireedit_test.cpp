@@ -243,6 +243,25 @@ TEST_F(WireEdit, SplitAndJoinBack) {
     scope.commit();
 }
 
+// A bus segment lying within another bus's segment disappears into it; the donor leaves the page.
+TEST_F(WireEdit, BusAbsorbsACoveredBus) {
+    pageEditScope scope(&pg);
+    scope.begin();
+    bus* a = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
+    bus* b = build.addBus(point{20, 0}, point{60, 0});
+    static_cast<segment*>(b->segments.head->data)->attributes->append(attribute::attributeById(ATTR_TAG, "B1"));
+    list2p changes;
+    EXPECT_EQ(1, a->absorbBus(&pg, b, &changes));
+    ASSERT_EQ(1, a->segmentCount());
+    EXPECT_EQ(0, b->segmentCount());
+    EXPECT_TRUE(b->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(1, pg.buses.count());
+    auto* kept = static_cast<segment*>(a->segments.head->data);
+    EXPECT_NE(nullptr, kept->attributes->findById(ATTR_TAG));
+    EXPECT_EQ(1, a->verify(0));
+    scope.commit();
+}
+
 namespace {
 std::vector<std::pair<unsigned, std::string>> reports;
 void keepReport(unsigned message, const char* extra) { reports.emplace_back(message, extra ? extra : ""); }
