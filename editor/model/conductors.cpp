@@ -418,6 +418,16 @@ int copper::setAncestor(schitem* o) {
     return 0;
 }
 
+// The history is dropped: the segments and the copper forget their older versions, and the
+// ancestor list (which would point at deleted versions) goes.
+int copper::detachFromHistory() {
+    for (list2pNode* n = segments.head; n; n = n->next) static_cast<segment*>(n->data)->detachFromHistory();
+    schitem::detachFromHistory();
+    delete ancestors;
+    ancestors = nullptr;
+    return 0;
+}
+
 // Junctions of the copper leave the page's list for its parked list, so that undo can bring
 // them back.
 int copper::parkJunctions(page* pg, int) {

@@ -259,6 +259,7 @@ public:
     int undoVersion(page* pg) override;
     int redoVersion(page* pg) override;
     int parkJunctions(page* pg, int flag) override;
+    int detachFromHistory() override;
     int addJunctionsToPage(page* pg) override;
     int moveJunctionsTo(page* pg, schitem* other) override;
     // The consistency check: 1 sound, else 0 with every finding in the check trace.

@@ -67,6 +67,10 @@ TEST(CopperVersions, AncestorListReplacementRules) {
     merged.setAncestor(a5.get());
     EXPECT_EQ(3, merged.ancestors->count());
     EXPECT_EQ(a.get(), merged.ancestor());
+    // Dropping the history forgets every older version.
+    EXPECT_EQ(0, merged.detachFromHistory());
+    EXPECT_EQ(nullptr, merged.ancestors);
+    EXPECT_EQ(nullptr, merged.ancestor());
 }
 
 TEST(CopperVersions, ConsistencyFindings) {

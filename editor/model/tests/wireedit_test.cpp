@@ -173,6 +173,10 @@ TEST_F(WireEdit, UndoAndRedoRepointSharedJunctions) {
     pg.commitStep();
     EXPECT_EQ(second, j->getConnectionsOf(r));
     EXPECT_EQ(1, visibleJunctions());
+    // Dropping the history deletes the older version: the copper no longer lists it.
+    pg.clearHistory();
+    EXPECT_EQ(nullptr, second->ancestors);
+    EXPECT_EQ(1, second->verify(0));
 }
 
 // A wire split at a point and joined back is one segment again with both halves' attributes;
