@@ -10,6 +10,7 @@
 #include "editor/foundation/zfile.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <cstdlib>
 
@@ -398,7 +399,203 @@ int copper::draw(int mode) {
     return 0;
 }
 
-int copper::verify(int a) { return schitem::verify(a); }
+// The first older version recorded is also the item's ancestor link; the list holds the newest
+// older version of each copper this one replaces.
+int copper::setAncestor(schitem* o) {
+    if (!o || o->ownerCopper() != o) return 1;
+    auto* older = static_cast<copper*>(o);
+    if (!ancestors) {
+        schitem::setAncestor(o);
+        ancestors = new culist;
+    }
+    for (list2pNode* n = ancestors->head; n; n = n->next) {
+        auto* e = static_cast<schitem*>(n->data);
+        if (e->itemId != older->itemId) continue;
+        if (e->stamp < older->stamp && older->stamp < stamp) n->data = older;
+        return 0;
+    }
+    ancestors->append(older);
+    return 0;
+}
+
+// The history is dropped: the segments and the copper forget their older versions, and the
+// ancestor list (which would point at deleted versions) goes.
+int copper::detachFromHistory() {
+    for (list2pNode* n = segments.head; n; n = n->next) static_cast<segment*>(n->data)->detachFromHistory();
+    schitem::detachFromHistory();
+    delete ancestors;
+    ancestors = nullptr;
+    return 0;
+}
+
+// Junctions of the copper leave the page's list for its parked list, so that undo can bring
+// them back.
+int copper::parkJunctions(page* pg, int) {
+    if (!pg) return 1;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (!pg->junctions.find(j, pos)) continue;
+        pg->junctions.removeAt(pos);
+        pg->parkJunction(j);
+    }
+    return 0;
+}
+
+int copper::addJunctionsToPage(page* pg) {
+    if (!pg) return 1;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (pg->unparkJunction(j) == 1) pg->junctions.append(j);  // 1: it was parked
+    }
+    return 0;
+}
+
+// Every junction both versions share has its side re-pointed from this copper to the other.
+int copper::moveJunctionsTo(page*, schitem* other) {
+    if (!other) return 1;
+    schitem* o = other->ownerCopper();
+    jnlist* theirs = o ? o->junctions() : nullptr;
+    if (!theirs) return 0;
+    for (list2pNode* n = theirs->head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (junctionList.find(j, pos)) j->replaceSideItem(this, o, 1);
+    }
+    return 0;
+}
+
+// A copper made from several older ones hands the junctions back to each of them.
+int copper::undoVersion(page* pg) {
+    if (!pg || !ancestors) return 0;
+    erase(0);
+    disconnect(0);
+    invalidate();
+    int k = 1;
+    for (list2pNode* n = ancestors->head; n; n = n->next, ++k) {
+        auto* a = static_cast<schitem*>(n->data);
+        pg->addTouched(a);
+        pg->linkVersions(this, a, k);
+    }
+    pg->state |= PAGE_CHANGED;
+    return 1;
+}
+
+int copper::redoVersion(page* pg) {
+    if (!ancestors) return 0;
+    for (list2pNode* n = ancestors->head; n; n = n->next) {
+        auto* a = static_cast<schitem*>(n->data);
+        a->flags |= ITEM_SUPERSEDED;
+        a->erase(0);
+        a->disconnect(0);
+        if (pg) {
+            pg->linkVersions(a, this, 1);
+            pg->addTouched(this);
+        }
+        invalidate();
+    }
+    return 1;
+}
+
+namespace {
+
+// Which ends of `s` meet an end of `o`: bit 1 the start, bit 2 the end.
+int sharedEnds(const segment& s, const segment& o) {
+    int bits = 0;
+    if (s.anchor.equals(o.anchor) || s.anchor.equals(o.endPoint)) bits |= 1;
+    if (s.endPoint.equals(o.anchor) || s.endPoint.equals(o.endPoint)) bits |= 2;
+    return bits;
+}
+
+// An end of `s` lying on `o` must be one of o's ends.
+bool endRestsInside(const segment& s, const segment& o) {
+    for (const point& p : {s.anchor, s.endPoint}) {
+        if (!o.containsPoint(p)) continue;
+        const int matches = (p.equals(o.anchor) ? 1 : 0) + (p.equals(o.endPoint) ? 1 : 0);
+        if (matches != 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Collects every finding in the check trace before answering; never changes the copper.
+int copper::verify(int a) {
+    bool sound = schitem::verify(a) != 0;
+    for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next) {
+        auto* e = static_cast<schitem*>(n->data);
+        if (e == this || e->stamp >= stamp) {
+            checkTrace(4, "Copper Undo/Redo, invalid ancestor in list or timestamp");
+            sound = false;
+        }
+    }
+    int listed = 0;
+    for (list2pNode* n = segments.head; n; n = n->next) ++listed;
+    if (listed != segmentCount()) {
+        checkTrace(4, "Copper, invalid segment count");
+        return 0;
+    }
+    std::vector<segment*> all;
+    for (list2pNode* n = segments.head; n; n = n->next) all.push_back(static_cast<segment*>(n->data));
+    std::vector<int> startCount(all.size()), endCount(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        segment& si = *all[i];
+        if (!si.verify(a)) sound = false;
+        if (si.owner != this) {
+            checkTrace(4, "Copper, invalid parent");
+            sound = false;
+        }
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            segment& sj = *all[j];
+            if (si.overlaps(sj)) {
+                checkTrace(4, "Copper, 1st segment overlaps 2nd segment");
+                sound = false;
+            }
+            if (endRestsInside(si, sj) || endRestsInside(sj, si)) {
+                checkTrace(4, "Copper, segments should connect");
+                sound = false;
+            }
+            const int mine = sharedEnds(si, sj), theirs = sharedEnds(sj, si);
+            startCount[i] += mine & 1;
+            endCount[i] += (mine >> 1) & 1;
+            startCount[j] += theirs & 1;
+            endCount[j] += (theirs >> 1) & 1;
+        }
+    }
+    for (std::size_t i = 0; all.size() >= 2 && i < all.size(); ++i) {
+        if (startCount[i] == 0 && endCount[i] == 0) {
+            checkTrace(4, "Copper, segments should connect");
+            sound = false;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if ((k ? endCount[i] : startCount[i]) < 2) continue;
+            junction* j = junctionAt(k ? all[i]->endPoint : all[i]->anchor);
+            if (!j || j->dotHidden) {
+                checkTrace(4, "Copper, junction not found or should be visible");
+                sound = false;
+            }
+        }
+    }
+    list2p seen;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (seen.find(j, pos) || !j->verify(a)) sound = false;
+        seen.append(j);
+        schitem* o = j->getConnectionsOf(this);
+        const bool joined = o && ((j->side[0].item == o && j->side[1].item == this) ||
+                                  (j->side[1].item == o && j->side[0].item == this));
+        if (!joined) {
+            checkTrace(4, "Copper, junction should connect");
+            sound = false;
+        }
+    }
+    if (labelSegment && !(labelSegment->attributes && labelSegment->attributes->findById(ATTR_LABEL))) {
+        checkTrace(4, "Copper, Label not on labeled segment");
+        return 0;
+    }
+    return sound ? 1 : 0;
+}
 
 char* copper::signalName(int, int* isPin) {
     if (isPin) *isPin = 0;
@@ -420,7 +617,10 @@ C* copyCopper(const C& from, page* pg) {
             return nullptr;
         }
         fresh->addSegment(s);
+        if (from.labelSegment == n->data) fresh->labelSegment = s;
     }
+    // The versions share their junction objects; the sides point at one version at a time.
+    for (list2pNode* n = from.junctionList.head; n; n = n->next) fresh->junctionList.append(static_cast<junction*>(n->data));
     fresh->onPage = from.onPage;
     return fresh;
 }
@@ -457,26 +657,31 @@ int linkInto(copper* c, page* pg, const copperKind& kind) {
 
 int wire::addToPage(page* pg, int) { return enterPage(this, pg, wireKind); }
 int wire::removeFromPage(page* pg, int) { return leavePage(this, pg, wireKind); }
-// "w <id>", the wire's attribute lines, then one "s" record a segment, the label segment first.
-char* wire::read(zfile* f, char* line, int size, int* message) {
+namespace {
+
+// "<letter> <id>", the copper's attribute lines, then one "s" record a segment. A header
+// without an id gives nothing (and 2822 when `missingId` is set).
+char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
     const char* at = line;
     char letter[4];
     long id = 0;
     if (!nextRecordToken(&at, letter, sizeof letter) || !nextRecordLong(&at, &id) || id < 0 ||
-        id > static_cast<long>(UINT32_MAX))
+        id > static_cast<long>(UINT32_MAX)) {
+        if (missingId && message) *message = msgWireFormat;
         return nullptr;
-    itemId = static_cast<std::uint32_t>(id);
+    }
+    c->itemId = static_cast<std::uint32_t>(id);
     int err = 0;
     char* next = f->readLine(line, size, &err);
     if (next && skipRecordLetter(line, 'a')) {
-        next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
+        next = c->attributes->read(f, line, size, &err, ATTR_DELETABLE);
         if (err && message) *message = msgRecordInvalidFormat;
     }
     while (next && skipRecordLetter(line, 's')) {
-        segment* s = newSegment(nullptr);
-        addSegment(s);
+        segment* s = c->newSegment(nullptr);
+        c->addSegment(s);
         int status = 0;
         next = s->read(f, line, size, &status);
         if (status) {
@@ -484,27 +689,34 @@ char* wire::read(zfile* f, char* line, int size, int* message) {
             if (message) *message = status;
             return nullptr;
         }
-        if (!labelSegment && s->hasLabel()) labelSegment = s;
-        updateBounds();
+        if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
+        c->updateBounds();
     }
     return next;
 }
 
-int wire::write(zfile* f, int) {
-    if (segments.last < 0) return msgNoSegments;
+// The label segment goes first in the file and stays at the head of the list.
+int writeCopper(copper* c, zfile* f, char letter) {
+    if (c->segments.last < 0) return msgNoSegments;
     if (!f) return 0;
-    // The label segment goes first in the file and stays at the head of the list.
-    if (labelSegment) {
+    if (c->labelSegment) {
         list2pPos pos = nullptr;
-        if (segments.find(labelSegment, pos)) segments.moveToFront(pos);
+        if (c->segments.find(c->labelSegment, pos)) c->segments.moveToFront(pos);
     }
-    if (int rc = f->printf("w %lu\n", static_cast<unsigned long>(itemId))) return rc;
-    if (int rc = attributes ? attributes->write(f, ATTR_DERIVED) : 0) return rc;
-    for (list2pNode* n = segments.head; n; n = n->next) {
+    if (int rc = f->printf("%c %lu\n", letter, static_cast<unsigned long>(c->itemId))) return rc;
+    if (int rc = c->attributes ? c->attributes->write(f, ATTR_DERIVED) : 0) return rc;
+    for (list2pNode* n = c->segments.head; n; n = n->next) {
         if (int rc = static_cast<segment*>(n->data)->write(f, 0)) return rc;
     }
     return 0;
 }
+
+}  // namespace
+
+char* wire::read(zfile* f, char* line, int size, int* message) {
+    return readCopper(this, f, line, size, message, false);
+}
+int wire::write(zfile* f, int) { return writeCopper(this, f, 'w'); }
 int wire::linkIntoList(page* pg) { return linkInto(this, pg, wireKind); }
 schitem* wire::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
 schitem* wire::makeDeletionRecord(page*) { return deletionRecordOf<delWire>(this); }
@@ -512,8 +724,11 @@ int wire::revertVersion(page* pg) { return pg ? revertFromList(this, pg->wires) 
 
 int bus::addToPage(page* pg, int) { return enterPage(this, pg, busKind); }
 int bus::removeFromPage(page* pg, int) { return leavePage(this, pg, busKind); }
-char* bus::read(zfile*, char*, int, int*) { return nullptr; }
-int bus::write(zfile*, int) { return 0; }
+// A bus header without an id is a format error, unlike a wire's.
+char* bus::read(zfile* f, char* line, int size, int* message) {
+    return readCopper(this, f, line, size, message, true);
+}
+int bus::write(zfile* f, int) { return writeCopper(this, f, 'b'); }
 int bus::linkIntoList(page* pg) { return linkInto(this, pg, busKind); }
 schitem* bus::newVersionCopy(page* pg) { return copyCopper(*this, pg); }
 schitem* bus::makeDeletionRecord(page*) { return deletionRecordOf<delBus>(this); }

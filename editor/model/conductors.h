@@ -27,6 +27,8 @@ constexpr int msgLabelInUse = 2824;        // "This label is already in use on t
 constexpr int msgWireManySignals = 2825;   // "This label specifies more than one signal for a wire"
 constexpr int msgWireNotInBus = 2834;      // "Wire not in bus's list of signals"
 constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
+constexpr int msgLabeledWiresMerged = 2940; // "Labeled wires merged."
+constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
 
 class bus;
 class copper;
@@ -65,6 +67,8 @@ public:
     // Distance from p to the segment and the nearest point in *q (when given); with a tolerance
     // (not -1), -1 when farther than it.
     int nearestPoint(const point& p, point* q, int tolerance) const;
+    // Takes the other segment's attributes (a LABEL or TAG this one has stays with the other).
+    void takeAttributesFrom(segment* o);
     // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
     void layoutLabel(attribute* a);
 
@@ -180,6 +184,28 @@ public:
     int connectToPins(schitem* item, pinInstance* pins, int count, page* pg, list2p* changes);
     // The same for the pin of that index; *made (when given) receives the far half of a split.
     int connectToPin(schitem* item, pinInstance* pins, int index, page* pg, list2p* changes, segment** made);
+    // The use of the point without the given segment: bit 1 a self-junction, 2 / 4 a junction to
+    // another item (unselected / selected), 128 more than one junction, 8 / 32 unselected and
+    // 16 / 64 selected segment ends (the first / a further one).
+    int endPointUse(const point& p, const segment* without);
+    // A self-junction at the point with its dot shown, in the list and on the page.
+    junction* addSelfJunction(page* pg, const point& p);
+    // The live segment of that id, or null.
+    segment* segmentById(std::uint32_t id);
+    // A self-junction at the point unless the copper has one there; a junction to another item
+    // gets its dot shown.
+    void ensureJunction(page* pg, const point& q, const segment* without);
+    // Takes the segment out of the list, retired (in flux, no owner; into `changes` unless
+    // selected) and touched, so that the end of the step deletes it.
+    void retireSegment(segment* t, page* pg, list2p* changes);
+    // Takes over the donor of the same kind: its junctions (duplicates and those joining the two
+    // dropped) and its segments (covered pieces retired, free collinear ends joined, ends
+    // resting inside a segment split it under a junction). The donor is left empty.
+    void absorb(page* pg, copper* donor, list2p* changes);
+    // The LABEL of wires joined into this one: every non-empty label is reported once (2940
+    // with "Label: ... - selected as resulting label." or "- not used."); the first wins. 1 when
+    // none of them had one.
+    int mergeLabels(copper* const* wires, int count, page* pg);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.
@@ -224,6 +250,19 @@ public:
     void bounds(box* out) override;
     int setPage(page* pg, int flag) override;
     int draw(int mode) override;
+    // Records an older copper version: the first one is also the ancestor link; an entry of the
+    // same id is replaced only by a version newer than it and older than this one. 1 when
+    // nothing was recorded (no item, or not a copper).
+    int setAncestor(schitem* older) override;
+    // With an ancestor list the copper handles undo and redo itself (1): the shared junctions
+    // go back to every older version, and return on redo.
+    int undoVersion(page* pg) override;
+    int redoVersion(page* pg) override;
+    int parkJunctions(page* pg, int flag) override;
+    int detachFromHistory() override;
+    int addJunctionsToPage(page* pg) override;
+    int moveJunctionsTo(page* pg, schitem* other) override;
+    // The consistency check: 1 sound, else 0 with every finding in the check trace.
     int verify(int a) override;
     // The net name of the whole wire or bus: its LABEL value (null when unlabelled); *isPin 0.
     char* signalName(int pin, int* isPin) override;
@@ -268,6 +307,10 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+    // 1 when the bus and the other join (absorbed), the other in flux and in `changes`.
+    int absorbBus(page* pg, copper* other, list2p* changes) override;
+    // The bus label rules: 0, 2835 (a space, no member, a member that cannot be formed), 2824.
+    unsigned checkLabel(const char* textValue, page* pg) override;
     // The bus side of a junction record: "+ b <id>", then one member name a line when every
     // connection names a member; 2805 (after the other lines) for a member that cannot be named.
     int writeJunctionSide(zfile* f, jconnArray* conns) override;

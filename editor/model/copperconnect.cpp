@@ -9,6 +9,7 @@
 #include "editor/foundation/nameutil.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -279,15 +280,24 @@ int wire::connectPin(page* pg, junction* j, schitem* partItem, const char*, cons
     return j->addToPage(pg, 0);
 }
 
-int wire::absorbWire(page* pg, copper* other, list2p* changes) {
-    if (!other || other == this) return 0;
-    takeSegmentsOf(other);
+namespace {
+
+// The receiver takes the donor over; the donor leaves the page in flux (deleted with the step).
+int absorbAndRetire(copper* self, page* pg, copper* other, list2p* changes) {
+    if (!other || other == self) return 0;
+    if (pg && changes) self->absorb(pg, other, changes);
+    self->takeSegmentsOf(other);  // whatever absorbing left (without a page: everything)
     other->removeFromPage(pg, 0);
     other->flags |= ITEM_TRANSIENT;
     if (pg) pg->addTouched(other);  // deleted when the step ends
     if (changes) changes->append(other);
     return 1;
 }
+
+}  // namespace
+
+int wire::absorbWire(page* pg, copper* other, list2p* changes) { return absorbAndRetire(this, pg, other, changes); }
+int bus::absorbBus(page* pg, copper* other, list2p* changes) { return absorbAndRetire(this, pg, other, changes); }
 
 namespace {
 
@@ -331,6 +341,29 @@ unsigned wire::checkLabel(const char* label, page* pg) {
     if (!namedNet && labelInUse(pg, label, this)) return msgLabelInUse;
     for (const char* c = label; *c; ++c) {
         if (std::isspace(static_cast<unsigned char>(*c))) return msgLabelSpaces;
+    }
+    return 0;
+}
+
+// Each member must be free on the page unless a junction already joins the bus to a named net
+// holding it.
+unsigned bus::checkLabel(const char* label, page* pg) {
+    if (!label || !*label) return 0;
+    if (std::strchr(label, ' ')) return msgBusLabelFormat;
+    const int count = bitRangeCount(label);
+    if (count < 1) return msgBusLabelFormat;
+    for (int i = 0; i < count; ++i) {
+        char member[101] = "";  // a member name holds at most 100 characters
+        if (!busMemberName(label, i, member, sizeof member)) return msgBusLabelFormat;
+        bool joined = false;
+        for (list2pNode* n = junctionList.head; n && !joined; n = n->next) {
+            schitem* other = static_cast<junction*>(n->data)->getConnectionsOf(this);
+            if (!other || other == this || other->itemId == itemId) continue;
+            int isPin = 0;
+            const char* name = other->signalName(-1, &isPin);
+            joined = name && busMemberIndex(name, member) >= 0;
+        }
+        if (!joined && labelInUse(pg, member, this)) return msgLabelInUse;
     }
     return 0;
 }

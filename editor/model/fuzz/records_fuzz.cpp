@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the readers of attribute, instance-attribute and text records, pin
 // records ('p' with their attribute lines), junction records ('j' with their side lines), wire
-// records ('w' with their attribute and 's' segment lines) and the
+// and bus records ('w' and 'b' with their attribute and 's' segment lines) and the
 // head lines of part and port records with their attribute lines, as a page or symbol reader
 // meets them, then checks that what was read writes back the same way twice: a second read of the
 // written records must give the same file again.
@@ -68,7 +68,7 @@ struct records {
     std::vector<std::unique_ptr<pindef>> pins;
     std::vector<std::unique_ptr<junction>> junctions;
     std::vector<std::unique_ptr<basepart>> items;
-    std::vector<std::unique_ptr<wire>> wires;
+    std::vector<std::unique_ptr<copper>> wires;
 
     ~records() {
         attributes.deleteAll(0);
@@ -110,8 +110,10 @@ void readAll(const std::string& path, records& out) {
             current = j->read(&in, line, sizeof line, &status);
             out.junctions.push_back(std::move(j));
             if (!current && status) current = in.readLine(line, sizeof line, &err);
-        } else if (skipRecordLetter(line, 'w')) {
-            auto w = std::make_unique<wire>();
+        } else if (skipRecordLetter(line, 'w') || skipRecordLetter(line, 'b')) {
+            std::unique_ptr<copper> w;
+            if (line[0] == 'w') w = std::make_unique<wire>();
+            else w = std::make_unique<bus>();
             int status = 0;
             current = w->read(&in, line, sizeof line, &status);
             if (status == 0) out.wires.push_back(std::move(w));

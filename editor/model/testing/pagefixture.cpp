@@ -77,7 +77,10 @@ C* conductor(C* c, point from, point to, const char* label, std::uint32_t id, st
     s->itemId = segId;
     c->addSegment(s);
     if (label) {
+        // The label segment carries the LABEL on the drawing as well.
         c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
+        if (!s->attributes) s->attributes = new attrList;
+        s->attributes->append(attribute::attributeById(ATTR_LABEL, label));
         c->labelSegment = s;
     }
     return c;

@@ -192,6 +192,39 @@ TEST_F(WireRecords, DamagedAndEmptyWires) {
     EXPECT_EQ(0, message);
 }
 
+// A bus record is a wire record under the letter 'b', with bus segments; a header without an id
+// is a format error.
+TEST_F(WireRecords, BusRecordsRoundTrip) {
+    const std::string text =
+        "b 4\na 0 s 3 0 5 25 hln 100 LABEL=A[0-3]\ns 0 0 0 40 11\na 0 s 3 0 5 25 hln 100 LABEL=A[0-3]\n"
+        "s 0 40 30 40 12\n";
+    recordReader in(sandbox, text + "w 5\n");
+    bus b;
+    int message = -1;
+    char* next = b.read(in.file(), in.line, sizeof in.line, &message);
+    EXPECT_EQ(0, message);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ('w', next[0]);
+    EXPECT_EQ(4u, b.itemId);
+    ASSERT_EQ(2, b.segmentCount());
+    EXPECT_NE(nullptr, dynamic_cast<busseg*>(static_cast<segment*>(b.segments.tail->data)));
+    EXPECT_EQ(b.segments.head->data, b.labelSegment);
+    EXPECT_EQ(text, writtenText(sandbox, [&](zfile* f) { return b.write(f, 0); }));
+
+    bus empty;
+    int rc = 0;
+    writtenText(sandbox, [&](zfile* f) { return empty.write(f, 0); }, &rc);
+    EXPECT_EQ(msgNoSegments, rc);
+    for (const char* t : {"b\ns 0 0 1 1 2\n", "b x\n", "b 3\ns 0 0 10\n"}) {
+        recordReader bad(sandbox, t);
+        bus damaged;
+        int m = 0;
+        EXPECT_EQ(nullptr, damaged.read(bad.file(), bad.line, sizeof bad.line, &m)) << t;
+        EXPECT_EQ(msgWireFormat, m) << t;
+        EXPECT_EQ(0, damaged.segmentCount()) << t;
+    }
+}
+
 namespace {
 
 // A wire of segments given as x1, y1, x2, y2 rows.

@@ -3,10 +3,16 @@
 // brings the wires and junctions back, and the label rules of a wire.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/connectivity.h"
 #include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
@@ -33,6 +39,16 @@ protected:
         s->endPoint = to;
         s->addToPage(&pg, 0);
         return s;
+    }
+    // A whole-copper junction between the two at the point, entered on the page.
+    void joinAt(point at, copper* a, copper* b) {
+        auto* j = new junction;
+        j->anchor = at;
+        j->addConnection(0, a, -1, -1);
+        j->addConnection(1, b, -1, -1);
+        b->addJunction(j);
+        a->addJunction(j);
+        pg.addJunction(j);
     }
     int visibleWires() { return pg.wires.count(); }
     int visibleJunctions() { return pg.junctions.count(); }
@@ -124,6 +140,157 @@ TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
     EXPECT_EQ(1, visibleJunctions());
 }
 
+TEST_F(WireEdit, UndoAndRedoRepointSharedJunctions) {
+    part* r = build.addPart("R", point{100, 100});
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{110, 100}, point{150, 100});
+        scope.commit();
+    }
+    ASSERT_EQ(1, visibleJunctions());
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    auto* first = static_cast<wire*>(j->getConnectionsOf(r));
+    ASSERT_NE(nullptr, first);
+    wire* second = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        second = static_cast<wire*>(first->makeNewVersion(&pg));
+        scope.commit();
+    }
+    ASSERT_NE(nullptr, second);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(second, j->getConnectionsOf(r));
+    ASSERT_NE(nullptr, second->ancestors);
+    EXPECT_EQ(first, second->ancestors->head->data);
+    EXPECT_EQ(1, second->verify(0));
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(first, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(second, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+    // Dropping the history deletes the older version: the copper no longer lists it.
+    pg.clearHistory();
+    EXPECT_EQ(nullptr, second->ancestors);
+    EXPECT_EQ(1, second->verify(0));
+}
+
+// A wire split at a point and joined back is one segment again with both halves' attributes;
+// with a third segment ending at the meeting point the halves stay and a dot marks it.
+TEST_F(WireEdit, SplitAndJoinBack) {
+    pageEditScope scope(&pg);
+    scope.begin();
+    wire* w = build.addWire(point{0, 0}, point{100, 0}, "N1");
+    auto* whole = static_cast<segment*>(w->segments.head->data);
+    whole->attributes->append(attribute::attributeById(ATTR_TAG, "T1"));
+    list2p changes;
+    segment* far = w->splitAt(whole, point{50, 0}, &pg, &changes);
+    ASSERT_NE(nullptr, far);
+    // The far half becomes a wire of its own, then is joined back.
+    auto* other = new wire;
+    other->itemId = pg.nextItemId();
+    list2pPos pos = nullptr;
+    if (w->segments.find(far, pos)) w->segments.removeAt(pos);
+    other->addSegment(far);
+    other->addToPage(&pg, 0);
+    w->absorb(&pg, other, &changes);
+    EXPECT_EQ(0, other->segmentCount());
+    ASSERT_EQ(1, w->segmentCount());
+    auto* joined = static_cast<segment*>(w->segments.head->data);
+    EXPECT_TRUE(joined->anchor.equals(point{0, 0}) || joined->endPoint.equals(point{0, 0}));
+    EXPECT_TRUE(joined->anchor.equals(point{100, 0}) || joined->endPoint.equals(point{100, 0}));
+    EXPECT_NE(nullptr, joined->attributes->findById(ATTR_LABEL));
+    EXPECT_NE(nullptr, joined->attributes->findById(ATTR_TAG));
+    EXPECT_EQ(joined, w->labelSegment);
+    EXPECT_EQ(0, w->junctionList.count());
+    EXPECT_EQ(1, w->verify(0));
+    other->removeFromPage(&pg, 0);
+    delete other;
+
+    // A third segment ending where the two meet keeps them apart under a shown junction.
+    wire* a = build.addWire(point{0, 200}, point{50, 200});
+    point mid{50, 200};
+    auto* down = new wireseg(&mid);
+    down->endPoint = point{50, 250};
+    a->addSegment(down);
+    auto* b = new wire;
+    b->itemId = pg.nextItemId();
+    auto* right = new wireseg(&mid);
+    right->endPoint = point{100, 200};
+    b->addSegment(right);
+    a->absorb(&pg, b, &changes);
+    EXPECT_EQ(3, a->segmentCount());
+    junction* j = a->junctionAt(mid);
+    ASSERT_NE(nullptr, j);
+    EXPECT_EQ(0, j->dotHidden);
+    EXPECT_EQ(1, a->verify(0));
+    delete b;
+
+    // A wire ending in the middle of another splits it there under a junction.
+    wire* c = build.addWire(point{0, 400}, point{100, 400});
+    auto* d = new wire;
+    d->itemId = pg.nextItemId();
+    point t{50, 400};
+    auto* stem = new wireseg(&t);
+    stem->endPoint = point{50, 450};
+    d->addSegment(stem);
+    c->absorb(&pg, d, &changes);
+    EXPECT_EQ(3, c->segmentCount());
+    ASSERT_NE(nullptr, c->junctionAt(t));
+    EXPECT_EQ(0, c->junctionAt(t)->dotHidden);
+    EXPECT_EQ(1, c->verify(0));
+    delete d;
+    scope.commit();
+}
+
+// A bus segment lying within another bus's segment disappears into it; the donor leaves the page.
+TEST_F(WireEdit, BusAbsorbsACoveredBus) {
+    pageEditScope scope(&pg);
+    scope.begin();
+    bus* a = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
+    bus* b = build.addBus(point{20, 0}, point{60, 0});
+    static_cast<segment*>(b->segments.head->data)->attributes->append(attribute::attributeById(ATTR_TAG, "B1"));
+    list2p changes;
+    EXPECT_EQ(1, a->absorbBus(&pg, b, &changes));
+    ASSERT_EQ(1, a->segmentCount());
+    EXPECT_EQ(0, b->segmentCount());
+    EXPECT_TRUE(b->flags & ITEM_TRANSIENT);
+    EXPECT_EQ(1, pg.buses.count());
+    auto* kept = static_cast<segment*>(a->segments.head->data);
+    EXPECT_NE(nullptr, kept->attributes->findById(ATTR_TAG));
+    EXPECT_EQ(1, a->verify(0));
+    scope.commit();
+}
+
+namespace {
+std::vector<std::pair<unsigned, std::string>> reports;
+void keepReport(unsigned message, const char* extra) { reports.emplace_back(message, extra ? extra : ""); }
+}  // namespace
+
+// Joining wires with different labels reports each once and keeps the first.
+TEST_F(WireEdit, ConflictingLabelsOnAJoin) {
+    const messageReportFn before = setMessageReporter(keepReport);
+    reports.clear();
+    wire* a = build.addWire(point{0, 0}, point{50, 0}, "CLK");
+    wire* b = build.addWire(point{50, 0}, point{100, 0}, "RESET");
+    wire* c = build.addWire(point{100, 0}, point{150, 0});
+    copper* all[] = {a, b, c};
+    EXPECT_EQ(0, a->mergeLabels(all, 3, &pg));
+    ASSERT_EQ(2u, reports.size());
+    EXPECT_EQ(unsigned(msgLabeledWiresMerged), reports[0].first);
+    EXPECT_EQ(0u, reports[0].second.find("Label: CLK - selected as resulting label."));
+    EXPECT_EQ(0u, reports[1].second.find("Label: RESET - not used."));
+    EXPECT_STREQ("CLK", a->attributes->getValueById(ATTR_LABEL));
+    copper* unlabelled[] = {c};
+    EXPECT_EQ(1, c->mergeLabels(unlabelled, 1, &pg));
+    EXPECT_EQ(2u, reports.size());
+    setMessageReporter(before);
+}
+
 TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
     // Three ends meet at (50, 0) with a self-junction there; another junction elsewhere comes
     // first in the wire's list.
@@ -161,13 +328,7 @@ TEST_F(WireEdit, JunctionLeavingRecomputesTheDotWhereItWas) {
 TEST_F(WireEdit, LabelRules) {
     bus* d = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
     wire* w = build.addWire(point{0, 50}, point{50, 50});
-    auto* j = new junction;
-    j->anchor = point{0, 50};
-    j->addConnection(0, d, -1, -1);
-    j->addConnection(1, w, -1, -1);
-    w->addJunction(j);
-    d->addJunction(j);
-    pg.addJunction(j);
+    joinAt(point{0, 50}, d, w);
     build.addWire(point{200, 0}, point{250, 0}, "CLK");
     wire* loose = build.addWire(point{300, 0}, point{350, 0});
     struct {
@@ -185,6 +346,35 @@ TEST_F(WireEdit, LabelRules) {
         {loose, "clk2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+}
+
+TEST_F(WireEdit, BusLabelRules) {
+    bus* d = build.addBus(point{0, 0}, point{0, 100}, "D[0-3]");
+    build.addWire(point{200, 0}, point{250, 0}, "CLK");
+    wire* w = build.addWire(point{0, 50}, point{50, 50}, "Q1");
+    joinAt(point{0, 50}, d, w);
+    build.addWire(point{300, 0}, point{350, 0}, "Q2");
+    struct {
+        const char* label;
+        unsigned expect;
+    } cases[] = {
+        {"", 0},
+        {"A[0-5]", 0},
+        {"A[5-0]", 0},
+        {"A[0..2],CLKB", 0},
+        {"CLKA", 0},
+        {"A[1,1]", msgBusLabelFormat},  // the repeated signal is reported (1203) on the way
+        {"A B", msgBusLabelFormat},
+        {"A[0-1],CLK", msgLabelInUse},
+        {"Q[0-2]", msgLabelInUse},  // Q1 is joined to the bus, Q2 is not
+        {"Q[0-1]", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.expect, d->checkLabel(c.label, &pg)) << c.label;
+    EXPECT_EQ(6, bitRangeCount("A[0-5]"));
+    EXPECT_EQ(4, bitRangeCount("A[0..2],CLK"));
+    char member[101];
+    ASSERT_NE(nullptr, busMemberName("A[5-0]", 0, member, sizeof member));
+    EXPECT_STREQ("A[5]", member);
 }
 
 TEST_F(WireEdit, WholePagePassJoinsPinsAndGroupsNets) {

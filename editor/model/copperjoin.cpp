@@ -1,0 +1,286 @@
+// Joining two coppers of one kind: the receiver takes over the donor's junctions and segments so
+// that no two of its segments overlap, collinear segments meeting where nothing else is attached
+// become one, and every end resting inside another segment splits it there under a junction.
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+
+#include <cstdio>
+#include <string>
+
+#include <vector>
+
+namespace {
+
+bool live(const segment* s) { return !(s->flags & ITEM_TRANSIENT); }
+
+// Whether the end `p` of `s` is selected by the segment's selection state.
+bool endSelected(const segment* s, const point& p) {
+    const unsigned state = s->flags & ITEM_SELECTION;
+    if (state == 1) return true;
+    if (state == 2) return s->endPoint.equals(p);
+    if (state == 3) return s->anchor.equals(p);
+    return false;
+}
+
+// Drops a junction the donor no longer needs: off both items, off the page, deleted when it never
+// entered the history.
+void dropJunction(junction* j, page* pg) {
+    for (schitem* item : {j->side[0].item, j->side[1].item}) {
+        jnlist* l = item ? item->junctions() : nullptr;
+        list2pPos pos = nullptr;
+        if (l && l->find(j, pos)) l->removeAt(pos);
+    }
+    pg->removeJunction(j);
+    if (j->stamp < 1) {
+        pg->unparkJunction(j);
+        delete j;
+    }
+}
+
+// Takes the element out of the list when it is there.
+void takeFrom(list2p& l, void* element) {
+    list2pPos pos = nullptr;
+    if (l.find(element, pos)) l.removeAt(pos);
+}
+
+}  // namespace
+
+// The other segment's attributes move here; a LABEL or TAG this segment already shows stays with
+// the other one (which is retired and goes at the end of the step).
+void segment::takeAttributesFrom(segment* o) {
+    if (!o || o == this || !o->attributes) return;
+    if (!attributes) attributes = new attrList;
+    std::vector<attribute*> moving;
+    for (list2pNode* n = o->attributes->head; n; n = n->next) moving.push_back(o->attributes->at(n));
+    for (attribute* a : moving) {
+        if ((a->id == ATTR_LABEL || a->id == ATTR_TAG) && attributes->findById(a->id)) continue;
+        o->attributes->remove(a);
+        attributes->append(a);
+    }
+}
+
+int copper::endPointUse(const point& p, const segment* without) {
+    int use = 0, found = 0;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (!j->anchor.equals(p)) continue;
+        ++found;
+        schitem* o = j->getConnectionsOf(this);
+        if (o && o->itemId == itemId) use |= 1;
+        else use |= o && (o->flags & ITEM_SELECTION) ? 4 : 2;
+    }
+    if (found > 1) use |= 128;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (s == without || !live(s)) continue;
+        for (const point& e : {s->anchor, s->endPoint}) {
+            if (!e.equals(p)) continue;
+            if (endSelected(s, e)) use |= (use & 16) ? 64 : 16;
+            else use |= (use & 8) ? 32 : 8;
+        }
+    }
+    return use;
+}
+
+junction* copper::addSelfJunction(page* pg, const point& p) {
+    auto* j = new junction;
+    j->anchor = p;
+    j->addConnection(0, this, -1, -1);
+    j->addConnection(1, this, -1, -1);
+    junctionList.append(j);
+    if (pg) j->addToPage(pg, 0);
+    j->dotHidden = 0;
+    return j;
+}
+
+segment* copper::segmentById(std::uint32_t id) {
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (live(s) && s->itemId == id) return s;
+    }
+    return nullptr;
+}
+
+void copper::ensureJunction(page* pg, const point& q, const segment* without) {
+    const int use = endPointUse(q, without);
+    if (!(use & 7)) {
+        addSelfJunction(pg, q);
+    } else if (!(use & 1)) {
+        if (junction* j = junctionAt(q)) j->dotHidden = 0;
+    }
+}
+
+// Retires T: its placed attributes have gone to the segment that covers it.
+void copper::retireSegment(segment* t, page* pg, list2p* changes) {
+    takeFrom(segments, t);
+    if (labelSegment == t) labelSegment = nullptr;
+    t->flags |= ITEM_TRANSIENT;
+    t->owner = nullptr;
+    if (!(t->flags & ITEM_SELECTION)) changes->append(t);
+    if (pg) pg->addTouched(t);  // deleted when the step ends
+}
+
+void copper::absorb(page* pg, copper* donor, list2p* changes) {
+    if (!pg || !donor || !changes || donor == this) return;
+    // 1. Junctions the receiver already has, or that join the donor to the receiver, go.
+    for (list2pNode* n = donor->junctionList.head; n;) {
+        auto* j = static_cast<junction*>(n->data);
+        n = n->next;
+        schitem* x = j->getConnectionsOf(donor);
+        const bool self = x && x->itemId == donor->itemId;
+        if (self ? hasJunctionWith(this, j->anchor) : (x && (hasJunctionWith(x, j->anchor) || x->itemId == itemId)))
+            dropJunction(j, pg);
+    }
+    // 2. The rest move over; a receiver segment passing through the point is split there.
+    while (donor->junctionList.head) {
+        auto* j = static_cast<junction*>(donor->junctionList.head->data);
+        takeFrom(donor->junctionList, j);
+        const point p = j->anchor;
+        if (segment* s = segmentAt(p); s && !s->anchor.equals(p) && !s->endPoint.equals(p))
+            copper::splitAt(s, p, pg, changes);
+        schitem* x = j->getConnectionsOf(donor);
+        j->replaceSideItem(donor, this, 0);
+        if (!x || x->itemId != donor->itemId) {
+            if (x) {
+                // The far item keeps the same junction object, now naming the receiver.
+                list2pPos pos = nullptr;
+                if (!(x->junctions() && x->junctions()->find(j, pos))) x->addJunction(j);
+            }
+        }
+        list2pPos pos = nullptr;
+        if (!junctionList.find(j, pos)) junctionList.append(j);
+    }
+    // 3. The segments move over.
+    for (list2pNode* n = donor->segments.head; n;) {
+        auto* s = static_cast<segment*>(n->data);
+        n = n->next;
+        if (s->itemId && segmentById(s->itemId)) {
+            s->owner = this;
+            takeFrom(donor->segments, s);
+            continue;
+        }
+        if (s->previousOwner && s->previousOwner->ancestors) {
+            for (list2pNode* a = s->previousOwner->ancestors->head; a; a = a->next)
+                setAncestor(static_cast<schitem*>(a->data));
+        }
+        // T-splits at the donor segment's ends.
+        for (const point p : {s->anchor, s->endPoint}) {
+            segment* pending = nullptr;
+            bool crossed = false;
+            for (list2pNode* m = segments.head; m; m = m->next) {
+                auto* t = static_cast<segment*>(m->data);
+                if (!live(t) || !t->containsPoint(p) || t->anchor.equals(p) || t->endPoint.equals(p)) continue;
+                if (t->overlapsOrTouches(*s)) {
+                    if (crossed) splitSegment(t, const_cast<point*>(&p), pg, changes);
+                    else pending = t;
+                    continue;
+                }
+                splitSegment(t, const_cast<point*>(&p), pg, changes);
+                if (!(endPointUse(p, s) & 7)) addSelfJunction(pg, p);
+                if (pending) {
+                    splitSegment(pending, const_cast<point*>(&p), pg, changes);
+                    pending = nullptr;
+                } else {
+                    crossed = true;
+                }
+            }
+        }
+        // Overlaps on one line: the covered piece goes, free collinear ends join.
+        bool gone = false;
+        for (list2pNode* m = segments.head; m && !gone;) {
+            auto* t = static_cast<segment*>(m->data);
+            m = m->next;
+            if (!live(t) || !t->overlapsOrTouches(*s)) continue;
+            const point ts = t->anchor, te = t->endPoint, ps = s->anchor, pe = s->endPoint;
+            const bool tPs = t->containsPoint(ps), tPe = t->containsPoint(pe);
+            const bool sTs = s->containsPoint(ts), sTe = s->containsPoint(te);
+            if (tPs && tPe) {
+                t->takeAttributesFrom(s);
+                if (donor->labelSegment == s) labelSegment = t;
+                if (!(t->flags & ITEM_SELECTION)) t->flags |= s->flags & ITEM_SELECTION;
+                donor->retireSegment(s, pg, changes);
+                gone = true;
+                break;
+            }
+            // One end of S inside T: the part of T beyond it joins S when nothing else holds
+            // T's far end, else S stops where T ends and a junction marks the meeting.
+            const point* sEnd = nullptr;
+            if (tPs && !tPe) sEnd = &s->anchor;
+            else if (tPe && !tPs) sEnd = &s->endPoint;
+            if (sEnd) {
+                const point at = *sEnd;
+                // `inner` is the end of T lying on S, `outer` its other end.
+                const point* inner = nullptr;
+                if (sTs && (!sTe || te.equals(at))) inner = &t->anchor;
+                else if (sTe && (!sTs || ts.equals(at))) inner = &t->endPoint;
+                if (!inner) continue;
+                const point in = *inner, out = inner == &t->anchor ? te : ts;
+                point* end = sEnd == &s->anchor ? &s->anchor : &s->endPoint;
+                if (endPointUse(in, t) == 0) {
+                    *end = out;
+                    if (!(s->flags & ITEM_SELECTION)) s->flags |= t->flags & ITEM_SELECTION;
+                    s->takeAttributesFrom(t);
+                    if (labelSegment == t) donor->labelSegment = s;
+                    retireSegment(t, pg, changes);
+                } else if (!in.equals(at)) {
+                    *end = in;
+                    t->takeAttributesFrom(s);
+                    ensureJunction(pg, in, t);
+                } else {
+                    ensureJunction(pg, at, t);
+                }
+            }
+        }
+        if (gone) continue;
+        takeFrom(donor->segments, s);
+        if (donor->labelSegment == s && !labelSegment) labelSegment = s;
+        addSegment(s);
+    }
+    donor->labelSegment = nullptr;
+    updateBounds();
+}
+
+// Labels of wires merged into one are not errors: each is reported once (2940) with its detail,
+// in the order of the wires, and the first non-empty one becomes the survivor's. 1 when no wire
+// had one.
+int copper::mergeLabels(copper* const* wires, int count, page* pg) {
+    if (!pg) return 0;
+    std::string chosen;
+    point at{0, 0};
+    bool placed = false;
+    for (int i = 0; i < count; ++i) {
+        copper* w = wires[i];
+        if (!w || !w->attributes) continue;
+        if (!placed && w->attributes->findById(ATTR_LABEL)) {
+            placed = true;
+            at = w->segments.tail ? static_cast<segment*>(w->segments.tail->data)->anchor : w->anchor;
+            for (list2pNode* n = w->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                attribute* a = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr;
+                if (a) {
+                    at = a->anchor;
+                    break;
+                }
+            }
+        }
+        const char* v = w->attributes->getValueById(ATTR_LABEL);
+        if (!v || !*v) continue;
+        char detail[400];
+        std::snprintf(detail, sizeof detail,
+                      chosen.empty() ? "Label: %s - selected as resulting label." : "Label: %s - not used.", v);
+        char extra[480];
+        std::snprintf(extra, sizeof extra, "%s (page %d at %d,%d)", detail, pg->getNumber(), at.x, at.y);
+        reportMessage(msgLabeledWiresMerged, extra);
+        if (chosen.empty()) chosen = v;
+    }
+    attribute* mine = attributes ? attributes->findById(ATTR_LABEL) : nullptr;
+    if (!mine && !chosen.empty()) {
+        mine = attribute::attributeById(ATTR_LABEL, "", 3);
+        attributes->append(mine);
+    }
+    if (mine) mine->setValue(chosen.c_str());
+    return chosen.empty() ? 1 : 0;
+}
