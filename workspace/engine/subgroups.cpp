@@ -188,28 +188,42 @@ int parentTypeOfSubcategory(int subcategory) {
     return T::invalid;
 }
 
-bool isClaimedByDesign(fileItem* item, workspace* ws) {
-    if (!item || !ws) return false;
+namespace {
+
+std::string foldedName(const std::string& name) {
+    std::string f = name;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
+
+}  // namespace
+
+const std::set<std::string>& designClaims::baseNamesOf(int designType) {
+    auto found = baseNames_.find(designType);
+    if (found != baseNames_.end()) return found->second;
+    std::set<std::string>& names = baseNames_[designType];
+    std::list<fileItem*>* designs = ws_->getItemsByType(DME_fileTypeEnum(designType));
+    for (fileItem* d : *designs)
+        if (d->getLocality() == DME_Locality::Local && d->isPresent()) names.insert(foldedName(baseNamePart(d->getPath())));
+    delete designs;
+    return names;
+}
+
+bool designClaims::claims(fileItem* item) {
+    if (!item || !ws_) return false;
     const int type = item->getFileType().value();
-    const std::string base = baseNamePart(item->getPath());
+    const std::string base = foldedName(baseNamePart(item->getPath()));
     for (const subcategoryMemberRow* r = subcategoryMemberTable; r->memberType != T::invalid; ++r) {
         if (r->memberType != type) continue;
         const int parentType = parentTypeOfSubcategory(r->subcategory);
         if (parentType == T::invalid) continue;
-        std::list<fileItem*>* designs = ws->getItemsByType(DME_fileTypeEnum(parentType));
-        bool claimed = false;
-        for (fileItem* d : *designs) {
-            if (d->getLocality() == DME_Locality::Local && d->isPresent() &&
-                plat::equalNoCase(baseNamePart(d->getPath()), base)) {
-                claimed = true;
-                break;
-            }
-        }
-        delete designs;
-        if (claimed) return true;
+        if (baseNamesOf(parentType).count(base)) return true;
     }
     return false;
 }
+
+bool isClaimedByDesign(fileItem* item, workspace* ws) { return designClaims(ws).claims(item); }
 
 bool isNetlistItem(const fileItem* item) {
     if (!item) return false;

@@ -4,6 +4,10 @@
 // types a subcategory collects.
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+
 #include <list>
 #include <string>
 
@@ -34,6 +38,20 @@ const subcategoryRow* findSubcategoryRow(int subcategory, int parentType);
 int parentTypeOfSubcategory(int subcategory);
 // Whether a design of the workspace claims the item (one of its member files).
 bool isClaimedByDesign(fileItem* item, workspace* ws);
+
+// The same question for many items of one workspace: each kind of design is listed once, and its
+// base names looked up, so sorting the files of a large workspace stays linear.
+class designClaims {
+public:
+    explicit designClaims(workspace* ws) : ws_(ws) {}
+    bool claims(fileItem* item);
+
+private:
+    const std::set<std::string>& baseNamesOf(int designType);
+
+    workspace* ws_;
+    std::map<int, std::set<std::string>> baseNames_;  // folded base names of local, present designs
+};
 
 class subCategoryDesignFileItem : public DesignFileItem {
 public:

@@ -377,9 +377,10 @@ void DesignWorkspace::addSelectedTo(std::list<fileItem*>& list) {
 }
 
 void DesignWorkspace::collectMiscellaneous(std::list<fileItem*>& list) {
+    designClaims claimed(this);
     for (fileItem* i : items) {
         if (i->getLocality() != DME_Locality::Local) continue;
         if (DME_fileTypeEnum(i->getFileType().value()).getCategory() != DME_fileCategoryEnum::invalid) continue;
-        if (!isClaimedByDesign(i, this)) list.push_back(i);
+        if (!claimed.claims(i)) list.push_back(i);
     }
 }
