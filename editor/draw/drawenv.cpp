@@ -67,8 +67,8 @@ int drawenv::setPageSize(int width, int height) {
 COLORREF drawenv::setPenColor(COLORREF) { return penColor; }
 COLORREF drawenv::setFillColor(COLORREF) { return fillColor; }
 
-void drawenv::setFont(const fontSpec* spec) {
-    if (spec && spec != &font) font = *spec;
+void drawenv::setFont(const fontSpec* fspec) {
+    if (fspec && fspec != &font) font = *fspec;
 }
 
 int drawenv::setLineStyle(int) { return lineStyle; }

@@ -87,7 +87,7 @@ public:
     virtual int setPageSize(int width, int height);
     virtual COLORREF setPenColor(COLORREF c);
     virtual COLORREF setFillColor(COLORREF c);
-    virtual void setFont(const fontSpec* spec);
+    virtual void setFont(const fontSpec* fspec);
     virtual int setLineStyle(int style);
     virtual int setRasterOp(int op);
     virtual int setLineWidth(int width);
@@ -101,9 +101,9 @@ public:
     // an empty text), the last three only when given. Base: all 0.
     virtual void textExtent(const char* text, int size, int angle, int* height, int* width,
                             int* ascent, int* charWidth, int* ascentAgain, int* descent,
-                            int* internalLeading, const fontSpec* spec, int fullWidth);
+                            int* internalLeading, const fontSpec* fspec, int fullWidth);
     virtual void logicalToDeviceDistance(int* dx, int* dy);
-    virtual void getFontMetrics(const fontSpec* spec, deviceFont* out, int size);
+    virtual void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size);
     virtual COLORREF nearestColor(COLORREF c);
     virtual void getResolution(int* dpiX, int* dpiY);
     virtual int drawGrid(box* area);
@@ -126,7 +126,7 @@ public:
     virtual int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
                          int mirrored, int ignored);
     virtual int drawTextClipped(const char* text, int x, int y, int hJust, int vJust,
-                                const fontSpec* spec, box* clip, int ignored);
+                                const fontSpec* fspec, box* clip, int ignored);
     virtual int drawRoundRect(box* r, int rx, int ry);
     virtual int fillRoundRect(box* r, int radius, const COLORREF* fill);
     virtual int fillTriangle(point* a, point* b, point* c, const COLORREF* fill);

@@ -235,8 +235,8 @@ void grDXF::setViewportOrigin(int x, int y) {
 
 void grDXF::textExtent(const char* text, int, int, int* height, int* width, int* ascent,
                        int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                       const fontSpec* spec, int) {
-    const int f = spec ? spec->size : font.size;
+                       const fontSpec* fspec, int) {
+    const int f = fspec ? fspec->size : font.size;
     if (f == 0) return;
     const int cw = f / 2 + 1;
     const long long n = text ? (long long)std::strlen(text) : 0;
@@ -595,12 +595,12 @@ int grDXF::drawText(const char* text, int x, int y, int size, int hJust, int vJu
     return textEntity(text, o.x * dxfScale, o.y * dxfScale, H, angle, hJust, vJust, mirrored);
 }
 
-int grDXF::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+int grDXF::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
                            box*, int) {
-    if (!hasFile() || !text || !spec || outsideClip(x, y)) return 0;
+    if (!hasFile() || !text || !fspec || outsideClip(x, y)) return 0;
     point o = toOutput(x, y);
-    const double H = spec->size * dxfScale * 0.588;
-    return textEntity(text, o.x * dxfScale, o.y * dxfScale, H, spec->angle, hJust, vJust, 0);
+    const double H = fspec->size * dxfScale * 0.588;
+    return textEntity(text, o.x * dxfScale, o.y * dxfScale, H, fspec->angle, hJust, vJust, 0);
 }
 
 int grDXF::drawBitmap(XDibImage*, box* r) {

@@ -56,7 +56,7 @@ public:
     void setViewportOrigin(int x, int y) override;
     void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
                     int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* spec, int fullWidth) override;
+                    const fontSpec* fspec, int fullWidth) override;
     int drawLine(int x1, int y1, int x2, int y2) override;
     int lineTo(int x, int y) override;
     int drawArrow(point* from, point* to, int width, int length, int ends, int style,
@@ -73,7 +73,7 @@ public:
     int drawPolyline(point* pts, int n) override;
     int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
                  int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
                         box* clip, int ignored) override;
     int drawBitmap(XDibImage* image, box* r) override;
     int drawMetafile(XMetafile* picture, box* r) override;

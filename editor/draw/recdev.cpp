@@ -95,9 +95,9 @@ int recordingDevice::setLineWidth(int width) {
     log("linewidth %d", width);
     return nullDevice::setLineWidth(width);
 }
-void recordingDevice::setFont(const fontSpec* spec) {
-    if (spec) log("font %s %d %d", spec->face.c_str(), spec->size, spec->angle);
-    nullDevice::setFont(spec);
+void recordingDevice::setFont(const fontSpec* fspec) {
+    if (fspec) log("font %s %d %d", fspec->face.c_str(), fspec->size, fspec->angle);
+    nullDevice::setFont(fspec);
 }
 int recordingDevice::drawLine(int x1, int y1, int x2, int y2) {
     log("line %d %d %d %d", x1, y1, x2, y2);

@@ -26,11 +26,11 @@ public:
     void setViewportOrigin(int x, int y) override;
     void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
                     int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* spec, int fullWidth) override;
+                    const fontSpec* fspec, int fullWidth) override;
     int isTextLegible(int height) override;
     int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
                  int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
                         box* clip, int ignored) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
 };
@@ -50,7 +50,7 @@ public:
     int setLineStyle(int style) override;
     int setRasterOp(int op) override;
     int setLineWidth(int width) override;
-    void setFont(const fontSpec* spec) override;
+    void setFont(const fontSpec* fspec) override;
     int drawLine(int x1, int y1, int x2, int y2) override;
     int lineTo(int x, int y) override;
     int drawGappedLine(int x1, int y1, int x2, int y2) override;
@@ -59,7 +59,7 @@ public:
     int drawCircle(point* centre, int radius) override;
     int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
                  int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
                         box* clip, int ignored) override;
     int fillTriangle(point* a, point* b, point* c, const COLORREF* fill) override;
     int fillRect(box* r, const COLORREF* fill) override;

@@ -190,11 +190,11 @@ void text::measure(const char* s, int angle, int* height, int* width, int* ascen
     int h = 0, w = 0, a = 0, cw = 0, a2 = 0, d = 0, il = 0;
     if (currentDevice) {
         const displayInfo info = display.effective();
-        fontSpec spec;
-        spec.face = info.FontName;
-        spec.size = info.FontHeight;
-        spec.angle = angle;
-        currentDevice->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &spec, 0);
+        fontSpec fspec;
+        fspec.face = info.FontName;
+        fspec.size = info.FontHeight;
+        fspec.angle = angle;
+        currentDevice->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
     }
     if (height) *height = h;
     if (width) *width = w;

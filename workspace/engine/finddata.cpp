@@ -27,9 +27,9 @@ void fill(WIN32_FIND_DATAA& out, const fileStatus& st, const std::string& name) 
 bool statExact(const std::string& path, fileStatus& st, std::string& actual) {
     pathName raw;
     raw.assignRaw(path);
-    fileSpec spec(raw);
-    if (spec.stat(&st) != 0) return false;
-    actual = spec.onDisk();
+    fileSpec fspec(raw);
+    if (fspec.stat(&st) != 0) return false;
+    actual = fspec.onDisk();
     return true;
 }
 
@@ -81,8 +81,8 @@ std::string onDiskPath(const std::string& path) {
     if (path.empty() || hasDrive(path) || isUncPath(path)) return path;
     pathName raw;
     raw.assignRaw(path);
-    fileSpec spec(raw);
-    if (spec.exists()) return spec.onDisk();
+    fileSpec fspec(raw);
+    if (fspec.exists()) return fspec.onDisk();
     std::string longForm;
     getLongPathForm(path, longForm);
     return longForm;

@@ -120,10 +120,10 @@ bool statLastName(const std::string& path, std::string* actual, fileStatus* stat
     if (namesNoPlace(path)) return false;
     pathName raw;
     raw.assignRaw(path);
-    fileSpec spec(raw);
+    fileSpec fspec(raw);
     fileStatus st;
-    if (spec.stat(&st) != 0) return false;
-    if (actual) *actual = spec.onDisk();
+    if (fspec.stat(&st) != 0) return false;
+    if (actual) *actual = fspec.onDisk();
     if (status) *status = st;
     return true;
 }
@@ -485,8 +485,8 @@ bool setFileWriteTime(const std::string& path, const FILETIME& time) {
     if (!statOnDisk(path, &actual, &st) || !(st.mode & fileModeRegular)) return false;
     pathName raw;
     raw.assignRaw(actual);
-    fileSpec spec(raw);
-    return spec.setModifyTime(secondsFromFileTime(time)) == 0;
+    fileSpec fspec(raw);
+    return fspec.setModifyTime(secondsFromFileTime(time)) == 0;
 }
 
 bool setFileReadOnly(const std::string& path, bool readOnly) {

@@ -235,11 +235,11 @@ int grMSWBase::setPageSize(int width, int height) {
     return 1;
 }
 
-void grMSWBase::setFont(const fontSpec* spec) {
-    if (!spec || spec == &font) return;
-    if (*spec != font) {
+void grMSWBase::setFont(const fontSpec* fspec) {
+    if (!fspec || fspec == &font) return;
+    if (*fspec != font) {
         fontChanged = 1;
-        font = *spec;
+        font = *fspec;
     }
 }
 
@@ -304,7 +304,7 @@ void pixelsToLogical(HDC dc, int* a, int* b) {
 
 void grMSWBase::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
                            int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                           const fontSpec* spec, int fullWidth) {
+                           const fontSpec* fspec, int fullWidth) {
     if (height) *height = 0;
     if (width) *width = 0;
     if (ascent) *ascent = 0;
@@ -313,7 +313,7 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (descent) *descent = 0;
     if (internalLeading) *internalLeading = 0;
     if (!text || !*text || !dc) return;
-    setFont(spec ? spec : &font);
+    setFont(fspec ? fspec : &font);
     selectFont(size, fullWidth);
     pixelMode();
     TEXTMETRIC tm;
@@ -352,12 +352,12 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     applyMapping();
 }
 
-void grMSWBase::getFontMetrics(const fontSpec* spec, deviceFont* out, int size) {
+void grMSWBase::getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) {
     if (!out) return;
     out->logFont = LOGFONT{};
-    if (!dc || !spec) return;
+    if (!dc || !fspec) return;
     const fontSpec kept = font;
-    setFont(spec);
+    setFont(fspec);
     selectFont(size, 0);
     GetObject(gdiFont, sizeof(LOGFONT), &out->logFont);
     TEXTMETRIC tm;
@@ -626,13 +626,13 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     return 0;
 }
 
-int grMSWBase::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec, box* clip,
+int grMSWBase::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
                                int) {
     if (!dc) return 0;
     if (!text) return 0;
     const fontSpec kept = font;
-    if (spec) {
-        setFont(spec);
+    if (fspec) {
+        setFont(fspec);
         selectFont(100, 1);
     }
     if (font.angle != 0 && !fontFaceMatched) {
@@ -674,7 +674,7 @@ int grMSWBase::drawTextClipped(const char* text, int x, int y, int hJust, int vJ
     ExtTextOut(dc, p.x, p.y, clip ? ETO_CLIPPED : 0, clip ? &rc : nullptr, text, static_cast<UINT>(n),
                dx.empty() ? nullptr : dx.data());
     applyMapping();
-    if (spec) setFont(&kept);
+    if (fspec) setFont(&kept);
     SetTextColor(dc, keptText);
     return 1;
 }

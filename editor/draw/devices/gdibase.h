@@ -54,16 +54,16 @@ public:
     void zoomToArea(box* area) override;
     void zoomBy(int percent, point* centre) override;
     int setPageSize(int width, int height) override;
-    void setFont(const fontSpec* spec) override;
+    void setFont(const fontSpec* fspec) override;
     int setRasterOp(int op) override;
     void deviceToLogical(point* p) override;
     void logicalToDevice(point* p) override;
     void setViewportOrigin(int x, int y) override;
     void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
                     int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
-                    const fontSpec* spec, int fullWidth) override;
+                    const fontSpec* fspec, int fullWidth) override;
     void logicalToDeviceDistance(int* dx, int* dy) override;
-    void getFontMetrics(const fontSpec* spec, deviceFont* out, int size) override;
+    void getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) override;
     COLORREF nearestColor(COLORREF c) override;
     void getResolution(int* dpiX, int* dpiY) override;
     int isTextLegible(int height) override;
@@ -77,7 +77,7 @@ public:
     int drawCircle(point* centre, int radius) override;
     int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle,
                  int mirrored, int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec,
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec,
                         box* clip, int ignored) override;
     int drawRoundRect(box* r, int rx, int ry) override;
     int fillRoundRect(box* r, int radius, const COLORREF* fill) override;

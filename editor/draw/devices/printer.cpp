@@ -550,10 +550,10 @@ int grWPrint::drawText(const char* text, int x, int y, int size, int hJust, int 
     return grMSWBase::drawText(text, x, y, size, hJust, vJust, angle, mirrored, ignored);
 }
 
-int grWPrint::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec, box* clip,
+int grWPrint::drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
                               int ignored) {
     if (dc) SetBkMode(dc, TRANSPARENT);
-    return grMSWBase::drawTextClipped(text, x, y, hJust, vJust, spec, clip, ignored);
+    return grMSWBase::drawTextClipped(text, x, y, hJust, vJust, fspec, clip, ignored);
 }
 
 int grWPrint::allowsCharacterPlacement() {

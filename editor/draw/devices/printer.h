@@ -107,7 +107,7 @@ public:
     int eraseGappedLine(int x1, int y1, int x2, int y2) override;
     int drawText(const char* text, int x, int y, int size, int hJust, int vJust, int angle, int mirrored,
                  int ignored) override;
-    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* spec, box* clip,
+    int drawTextClipped(const char* text, int x, int y, int hJust, int vJust, const fontSpec* fspec, box* clip,
                         int ignored) override;
     int allowsCharacterPlacement() override;
 

@@ -122,8 +122,8 @@ TEST_F(FpgaTest, NewestFileInATree) {
     } files[] = {{"out/block.tim", 1000}, {"out/a/block.tim", 3000}, {"out/a/deep/block.tim", 2000},
                  {"out/b/block.tim", 500}, {"out/b/other.tim", 9000}};
     for (const auto& f : files) {
-        fileSpec spec(sandbox.file(f.name, "x"));
-        ASSERT_EQ(spec.setModifyTime(f.time), 0);
+        fileSpec fspec(sandbox.file(f.name, "x"));
+        ASSERT_EQ(fspec.setModifyTime(f.time), 0);
     }
     pathName result;
     EXPECT_EQ(findNewestFile(pathName(std::string("/x/block.tim")), pathName(root), result), 1);

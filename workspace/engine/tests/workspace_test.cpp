@@ -139,7 +139,7 @@ TEST_F(EngineWorkspace, ClassificationByExtensionAndSignature) {
         {"all.cat", "CAT", DME_fileCategoryEnum::Tessary},  // fewer bytes than read, but the first is there
         {"README", "USER", DME_fileCategoryEnum::UserFiles},
         {"notes.longext", "USER", DME_fileCategoryEnum::UserFiles},
-        {"spec.doc", "DOC", DME_fileCategoryEnum::invalid},
+        {"plan.doc", "DOC", DME_fileCategoryEnum::invalid},
         {"amp.cir", "CIR", DME_fileCategoryEnum::FileBasedSimulation},
         {"model.lib", "LIB", DME_fileCategoryEnum::ModelLibraries},
         {"top.edf", "EDF", DME_fileCategoryEnum::invalid},
@@ -175,7 +175,7 @@ TEST_F(EngineWorkspace, ListsByCategoryAndType) {
     EXPECT_EQ(names(ws->getItemsByCategory(DME_fileCategoryEnum(DME_fileCategoryEnum::FileBasedSimulation))),
               "filter.cir");
     EXPECT_EQ(names(ws->getItemsByCategory(DME_fileCategoryEnum(DME_fileCategoryEnum::MiscellaneousFiles))),
-              "board.d07 chip.j1 chip.j42 notes.txt results.csd rom.r123 spec.doc stray.out x.g12");
+              "board.d07 chip.j1 chip.j42 notes.txt plan.doc results.csd rom.r123 stray.out x.g12");
     EXPECT_EQ(names(ws->getItemsByType(DME_fileTypeEnum(DME_fileTypeEnum::OUT))), "stray.out top.out");
     EXPECT_EQ(names(ws->getItemsByType(DME_fileTypeEnum(DME_fileTypeEnum::CIR))), "amp.cir filter.cir");
     // Subdirectories do not become items by scanning.
