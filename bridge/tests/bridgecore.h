@@ -26,6 +26,31 @@ inline std::string hexOf(DWORD id) {
     return buf;
 }
 
+// The window procedure of a stand-in client: every record it receives goes into the fixture's
+// journal as "<code> <sender> <text>", and a close request (WM_SYSCOMMAND) is counted. The client
+// receives as itself (its handle is its id while the message is handled).
+inline LRESULT journalingClientProc(std::map<HWND, std::vector<std::string>>* journal, std::map<HWND, int>* closes,
+                                    HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const DWORD saved = bridgeLink().ownId;
+    bridgeLink().ownId = hwnd;
+    ipcRecord* record = nullptr;
+    WORD code = 0;
+    LRESULT result = 0;
+    if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+        if (record && journal)
+            (*journal)[hwnd].push_back(std::to_string(code) + " " + hexOf(record->sender) + " " +
+                                             std::string(record->text));
+        bridgeReleaseRecord(record);
+        result = 1;
+    } else if (msg == WM_SYSCOMMAND && closes) {
+        (*closes)[hwnd]++;
+    } else {
+        result = DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    bridgeLink().ownId = saved;
+    return result;
+}
+
 struct posted {
     UINT msg;
     WPARAM wParam;
@@ -133,25 +158,8 @@ protected:
         return result;
     }
     static LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        const DWORD saved = bridgeLink().ownId;
-        bridgeLink().ownId = hwnd;
-        ipcRecord* record = nullptr;
-        WORD code = 0;
-        LRESULT result = 0;
-        if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
-            if (record && current) {
-                current->journal[hwnd].push_back(std::to_string(code) + " " + hexOf(record->sender) + " " +
-                                                 std::string(record->text));
-            }
-            bridgeReleaseRecord(record);
-            result = 1;
-        } else if (msg == WM_SYSCOMMAND && current) {
-            current->closes[hwnd]++;
-        } else {
-            result = DefWindowProc(hwnd, msg, wParam, lParam);
-        }
-        bridgeLink().ownId = saved;
-        return result;
+        return journalingClientProc(current ? &current->journal : nullptr, current ? &current->closes : nullptr, hwnd,
+                                    msg, wParam, lParam);
     }
 
     static inline CoreTest* current = nullptr;

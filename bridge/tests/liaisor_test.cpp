@@ -3,6 +3,7 @@
 // client processes.
 #include "bridge/ipcdes.h"
 #include "bridge/shell.h"
+#include "bridge/tests/bridgecore.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
 #include "platform/base/system.h"
@@ -29,11 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string hexOf(DWORD id) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%lx", static_cast<unsigned long>(id));
-    return buf;
-}
+using bridgecore::hexOf;
 
 class LiaisorTest : public testsupport::SandboxTest {
 protected:
@@ -139,25 +136,8 @@ protected:
     }
 
     static LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-        const DWORD saved = bridgeLink().ownId;
-        bridgeLink().ownId = hwnd;
-        ipcRecord* record = nullptr;
-        WORD code = 0;
-        LRESULT result = 0;
-        if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
-            if (record && current) {
-                current->journal[hwnd].push_back(std::to_string(code) + " " + hexOf(record->sender) + " " +
-                                                 std::string(record->text));
-            }
-            bridgeReleaseRecord(record);
-            result = 1;
-        } else if (msg == WM_SYSCOMMAND && current) {
-            current->closes[hwnd]++;
-        } else {
-            result = DefWindowProc(hwnd, msg, wParam, lParam);
-        }
-        bridgeLink().ownId = saved;
-        return result;
+        return bridgecore::journalingClientProc(current ? &current->journal : nullptr,
+                                                current ? &current->closes : nullptr, hwnd, msg, wParam, lParam);
     }
 
     static inline LiaisorTest* current = nullptr;
