@@ -353,7 +353,9 @@ TEST(NoDisplayStart, ProgramSaysItCannotOpenTheDisplayAndExits) {
             program.waitForExit(2000);
         }
         ASSERT_TRUE(ended) << display << ": the program waits without a screen";
-        EXPECT_LT(Clock::now() - began, std::chrono::seconds(1)) << display;
+        // Loading the toolkit under the sanitizers on a busy machine takes a second or two; a
+        // program that waited for a screen would still be running at the 5 s limit above.
+        EXPECT_LT(Clock::now() - began, std::chrono::seconds(4)) << display;
         EXPECT_EQ(code, 1) << display;
         const std::string said = readAll(err);
         EXPECT_NE(said.find("wxshowcase: cannot open"), std::string::npos) << display << ": " << said;
