@@ -323,12 +323,16 @@ bool expandAttributeMarked(const expansionContext& part, std::string_view name, 
     bool found = false;
     bool expanded = false;
     if (const std::string* own = part.findAttribute(name); own && !isBlankText(*own)) {
-        g_expansionStack.emplace_back(name);
         out.text = *own;
         out.marks.assign(out.text.size(), 0);
-        status = expandMarked(part, out, size, valueMap, quoting);
-        g_expansionStack.pop_back();
-        found = expanded = true;
+        found = true;
+        // A plain value (most are) would come out of a pass unchanged: no pass is run for it.
+        if (own->find_first_of("@&?~#^\\") != std::string::npos || size == 0 || own->size() >= size - 1) {
+            g_expansionStack.emplace_back(name);
+            status = expandMarked(part, out, size, valueMap, quoting);
+            g_expansionStack.pop_back();
+            expanded = true;
+        }
     } else {
         std::string key(name);
         if (!key.empty() && (key[0] == '@' || key[0] == '&')) key.erase(0, 1);
