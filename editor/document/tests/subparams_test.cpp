@@ -50,4 +50,23 @@ TEST(SubParams, CollectsVisibleValuesInFirstSeenOrder) {
     EXPECT_EQ("", text);
 }
 
+TEST(SubParams, SubcircuitKeysFold) {
+    struct row {
+        const char* name;
+        const char* key;
+    } rows[] = {{"amp", "AMP"}, {"my-sub.v2", "MY_SUB_V2"}, {"A b", "A_B"}, {"\xe9t\xe9", "_T_"}, {"", ""}, {nullptr, ""}};
+    for (const row& r : rows) EXPECT_EQ(subParamTable::keyOf(r.name), r.key) << (r.name ? r.name : "null");
+    EXPECT_EQ(subParamTable::keyOf(std::string(2000, 'a').c_str()), std::string(1023, 'A'));
+    // Two spellings of one subcircuit share their parameters.
+    Record p;
+    p.part = "SUBPARAM";
+    p.attrs = {{"gain", "3", true}};
+    std::vector<const subParamRecord*> records = {&p};
+    subParamTable t;
+    t.build("op-amp", &records);
+    std::string v;
+    EXPECT_EQ(1, t.lookup("OP_AMP", "GAIN", &v));
+    EXPECT_EQ("3", v);
+}
+
 }  // namespace

@@ -1,0 +1,565 @@
+#include "editor/netlist/templatepins.h"
+
+#include "editor/foundation/nameutil.h"
+#include "editor/netlist/netnames.h"
+#include "platform/base/nocase.h"
+#include "runtime/textutil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+void replaceChar(std::string& s, char from, char to) { std::replace(s.begin(), s.end(), from, to); }
+
+void dropBrackets(std::string& s) { s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return c == '[' || c == ']'; }), s.end()); }
+
+std::string refdesOf(const expansionContext& part) {
+    const std::string* r = part.findAttribute("refdes");
+    return r ? *r : std::string();
+}
+
+bool settingIs(const expansionContext& part, const char* key, const char* value, bool* present = nullptr) {
+    std::string v;
+    const bool has = part.subcircuitSetting(key, v);
+    if (present) *present = has;
+    return has && strcasecmp(v.c_str(), value) == 0;
+}
+
+bool hiddenPinsLocalized(const expansionContext& part) {
+    bool present = false;
+    const bool no = settingIs(part, "LocalizeHiddenPin", "no", &present);
+    return present && !no;
+}
+
+bool hierarchicalSimulator(const expansionContext& part) {
+    return part.hierarchicalNetlist() && (part.toolType() == 1 || part.toolType() == 7);
+}
+
+// The pin name of a reference as the part's members are compared with it.
+std::string pinKey(std::string name) {
+    dropBrackets(name);
+    return legalizeNameSymbols(name);
+}
+
+const templatePin* findConnectedMember(const expansionContext& part, const std::string& key) {
+    for (const templatePinGroup& g : part.pinGroups()) {
+        for (const templatePin& m : g.members) {
+            if (m.net && plat::equalNoCase(pinKey(m.name), key)) return &m;
+        }
+    }
+    return nullptr;
+}
+
+const templatePinGroup* findStarGroup(const expansionContext& part, const std::string& key) {
+    const std::string starred = "*" + key;
+    for (const templatePinGroup& g : part.pinGroups()) {
+        const std::string k = pinKey(g.name);
+        if (!plat::equalNoCase(k, starred) && !plat::equalNoCase(k, key)) continue;
+        if (std::any_of(g.members.begin(), g.members.end(), [](const templatePin& m) { return m.net != nullptr; }))
+            return &g;
+    }
+    return nullptr;
+}
+
+// Lines that begin (after blanks) with a letter and whose first '%' starts a pin reference.
+int countPinLines(const std::string& text) {
+    int count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find('\n', i);
+        if (end == std::string::npos) end = text.size();
+        std::size_t b = i;
+        while (b < end && (text[b] == ' ' || text[b] == '\t')) ++b;
+        if (b < end && std::isalpha(static_cast<unsigned char>(text[b]))) {
+            const std::size_t pct = text.find('%', b);
+            if (pct != std::string::npos && pct + 1 < end && text[pct + 1] != '%') ++count;
+        }
+        i = end + 1;
+    }
+    return count;
+}
+
+bool inBangName(char c, bool inBraces) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') return true;
+    return !inBraces && std::strchr("*/%-+", c) != nullptr && c != '\0';
+}
+
+// A net name for a subcircuit: "X_" followed by the name with '.' made '_', the first '/' then '.'.
+std::string subcircuitNodeText(const std::string& name) {
+    std::string out = "X_" + name;
+    replaceChar(out, '.', '_');
+    if (const std::size_t slash = out.find('/'); slash != std::string::npos) out[slash] = '.';
+    return out;
+}
+
+void addToLists(const templateOutputs& outputs, const std::string& pin, const std::string& node) {
+    if (outputs.pins) outputs.pins->push_back(pin);
+    if (outputs.nodes) outputs.nodes->push_back(node);
+}
+
+// The expression translator's table: for each state, the first entry whose class matches (class 8
+// matches any) gives the action and the next state.
+enum exprAction : unsigned char { exCopy, exCollect, exResolve, exDone, exError };
+struct exprEntry {
+    unsigned char cls;
+    exprAction action;
+    unsigned char next;
+};
+constexpr int exprStates = 7;
+constexpr int exprEntries = 8;
+constexpr exprEntry exprNameTable[exprStates][exprEntries] = {
+    {{1, exCopy, 1}, {0, exDone, 0}, {6, exCopy, 6}, {8, exCopy, 0}},
+    {{2, exCopy, 2}, {0, exDone, 0}, {8, exCopy, 0}},
+    {{7, exCollect, 3}, {4, exCollect, 4}, {1, exCollect, 4}, {0, exError, 0}, {2, exCopy, 5}, {3, exCopy, 0},
+     {5, exError, 0}, {8, exCopy, 2}},
+    {{7, exCollect, 4}, {4, exCollect, 4}, {1, exCollect, 4}, {5, exResolve, 2}, {3, exResolve, 0}, {0, exError, 0},
+     {8, exResolve, 5}},
+    {{4, exCollect, 4}, {1, exCollect, 4}, {5, exResolve, 2}, {3, exResolve, 0}, {0, exError, 0}, {8, exResolve, 5}},
+    {{3, exCopy, 0}, {0, exError, 0}, {8, exCopy, 5}},
+    {{6, exCopy, 0}, {0, exError, 0}, {8, exCopy, 6}},
+};
+
+int exprClass(std::size_t i, const std::string& text) {
+    if (i >= text.size()) return 0;
+    const char c = text[i];
+    if (c == 'V' || c == 'v' || c == 'I' || c == 'i') return 1;
+    if (c == '(') return 2;
+    if (c == ')') return 3;
+    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_$#[]", c)) return 4;
+    if (c == ',') return 5;
+    if (c == '"') return 6;
+    if (c == '\'') return 7;
+    return 8;
+}
+
+int reportLineError(const expansionContext& part, int number, const std::string& what) {
+    const std::string refdes = refdesOf(part);
+    std::string text;
+    if (number == tmplIllegalNetName)
+        text = formatText("Part %s: has illegal Kelbor net name '%s'  ", refdes.c_str(), what.c_str());
+    else if (number == tmplIllegalPinName)
+        text = formatText("Part %s: has illegal Kelbor pin name '%s'  ", refdes.c_str(), what.c_str());
+    else
+        text = formatText("Part %s: no such pin \"%s\"", refdes.c_str(), what.c_str());
+    reportTemplateMessage(part, number, text);
+    return number;
+}
+
+}  // namespace
+
+std::string templateNetDisplayName(const templateNet& net) {
+    if (net.flags & tmplNetHigh) return "$D_HI";
+    if (net.flags & tmplNetLow) return "$D_LO";
+    return net.name.empty() ? "???" : net.name;
+}
+
+bool templateNetIsMixed(const templateNet& net) {
+    const unsigned kinds = net.flags & (tmplNetLogicPins | tmplNetFpgaPins | tmplNetAnalog);
+    return (kinds & (kinds - 1)) != 0 || (net.flags & tmplNetPlNameSet) != 0;
+}
+
+bool lacksImplicitPin(const expansionContext& part, const std::string& pin) {
+    return part.findAttribute("ipin(" + pin + ")") == nullptr;
+}
+
+bool globalNetName(std::string& name) {
+    if (name == "0" || strncasecmp(name.c_str(), "$G_", 3) == 0) return false;
+    for (const char* fixed : {"$D_LO", "$D_HI", "$D_X", "$D_NC"}) {
+        if (strcasecmp(name.c_str(), fixed) == 0) return false;
+    }
+    name.insert(0, "$G_");
+    return true;
+}
+
+bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::string& out) {
+    if (!part.parent()) return false;
+    const bool skipHidden = part.hierarchicalNetlist();
+    auto isPinName = [&](const std::string& candidate) {
+        for (const templatePinGroup& g : part.pinGroups()) {
+            if (skipHidden && !lacksImplicitPin(part, g.name)) continue;
+            for (const templatePin& m : g.members) {
+                if (plat::equalNoCase(m.name, candidate)) return true;
+            }
+        }
+        return false;
+    };
+    for (const auto* list : {&net.names, &net.otherNames}) {
+        for (const std::string& n : *list) {
+            if (isPinName(n)) {
+                out = n;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int writeNode(const expansionContext& part, const templatePin& member, const std::string& pinName,
+              std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
+              const templateOutputs& outputs) {
+    const templateNet* net = member.net;
+    std::string node = net ? templateNetDisplayName(*net) : std::string("???");
+    if (net && (net->flags & tmplNetLogicPins) && !templateNetIsMixed(*net) &&
+        !(net->flags & (tmplNetHigh | tmplNetLow)))
+        node.insert(0, "X$UPL.");
+    replaceChar(node, '.', '_');
+    dropBrackets(node);
+    int status = hasIllegalNameChar(node.c_str()) ? tmplIllegalNetName : 0;
+
+    const bool hidden = !lacksImplicitPin(part, member.name);
+    if (hidden || (net && (net->flags & tmplNetPlNameSet))) {
+        const bool localized = hiddenPinsLocalized(part);
+        std::string used;
+        if (hierarchicalSimulator(part)) {
+            if (net && pinNameOfNet(part, *net, used)) node = used;
+            else if (!hidden || !localized) globalNetName(node);
+        } else if (hidden && localized) {
+            std::string path = part.pathText();
+            replaceChar(path, '.', '_');
+            node.insert(0, path);
+        }
+    }
+    netlist += node;
+
+    const std::string pin = legalizeNameSymbols(pinName);
+    if (status == 0 && aliasOpen) {
+        if (hasIllegalNameChar(pin.c_str())) return tmplIllegalPinName;
+        alias += pin;
+        alias += '=';
+        alias += node;
+        alias += ' ';
+        addToLists(outputs, pin, node);
+    } else if (!aliasOpen && collect) {
+        addToLists(outputs, pin, node);
+    }
+    return status;
+}
+
+int pinGroupWidth(const expansionContext& part, const std::string& name, int& width) {
+    width = 0;
+    const templatePinGroup* g = findStarGroup(part, pinKey(name));
+    if (!g) return tmplNoSuchPin;
+    width = static_cast<int>(g->members.size());
+    return 0;
+}
+
+int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
+                   std::string& alias, const expressionScope* scope, const templateOutputs& outputs) {
+    std::string work;
+    work.reserve(expanded.size() + 64);
+    const bool collect = countPinLines(expanded) > 1;
+    bool aliasOpen = false;
+    bool lineStart = true;
+    bool firstLine = true;
+    bool bangName = false;
+    int braces = 0;
+    const std::size_t n = expanded.size();
+    std::size_t i = 0;
+
+    // A line that cannot be finished is given up; its open alias entry is closed as at the end of
+    // the text, so the alias text stays in lines the alias store can read.
+    auto abandon = [&](int status) {
+        if (aliasOpen) alias += ')';
+        netlist = std::move(work);
+        return status;
+    };
+
+    while (i < n) {
+        if (lineStart) {
+            std::size_t e = i;
+            while (e < n && expanded[e] != '%' && !std::isspace(static_cast<unsigned char>(expanded[e]))) ++e;
+            const std::string word = expanded.substr(i, e - i);
+            std::string device = word;
+            replaceBangAndDot(device.data());
+            // Eight blanks after the first line's device; a later line's device is padded to eight
+            // columns from its own length, with at least one blank.
+            const std::size_t blanks = firstLine ? 8 : (device.size() < 7 ? 7 - device.size() : 0) + 1;
+            device.append(blanks, ' ');
+            work += device;
+            if (const std::size_t bang = word.find('!'); bang != std::string::npos) {
+                const std::string name = word.substr(bang + 1);
+                alias += formatText("%4s  %4s(", device.c_str(), name.c_str());
+                aliasOpen = true;
+                if (outputs.deviceName) *outputs.deviceName = device;
+                if (outputs.aliasName) *outputs.aliasName = name;
+            } else if (collect && outputs.aliasName) {
+                *outputs.aliasName = part.pathText() + refdesOf(part);
+            }
+            i = e;
+            lineStart = firstLine = false;
+            bangName = false;
+            continue;
+        }
+        const char c = expanded[i];
+        if (bangName) {
+            if (c == '.') {
+                work += '_';
+                ++i;
+                continue;
+            }
+            if (!inBangName(c, braces > 0)) bangName = false;
+        }
+        switch (c) {
+        case '%': {
+            if (i + 1 < n && expanded[i + 1] == '%') {
+                work += '%';
+                i += 2;
+                continue;
+            }
+            std::size_t j = i + 1;
+            bool width = false, star = false;
+            if (j + 1 < n && expanded[j] == '#' && expanded[j + 1] == '*') {
+                width = true;
+                j += 2;
+            } else if (j < n && expanded[j] == '*') {
+                star = true;
+                ++j;
+            }
+            std::size_t e = j;
+            while (e < n && !std::strchr(" \t\r\n%,)]", expanded[e])) ++e;
+            const std::string written = expanded.substr(j, e - j);
+            // "A[3]": the closing bracket belongs to the name.
+            if (e < n && expanded[e] == ']' && written.find('[') != std::string::npos) ++e;
+            const std::string key = pinKey(written);
+            i = e;
+            if (width) {
+                int w = 0;
+                if (pinGroupWidth(part, key, w) != 0) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                work += std::to_string(w);
+            } else if (star) {
+                const templatePinGroup* g = findStarGroup(part, key);
+                if (!g) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                const std::string starName = "*" + key;
+                std::vector<char> buffer(starName.size() + 32);
+                for (std::size_t k = 0; k < g->members.size(); ++k) {
+                    if (k > 0) work += ' ';
+                    const char* member = nextIndexedName(starName.c_str(), static_cast<int>(k), buffer.data(),
+                                                         static_cast<int>(buffer.size()));
+                    const int st = writeNode(part, g->members[k], member ? member : key, work, alias, aliasOpen,
+                                             collect, outputs);
+                    if (st != 0)
+                        return abandon(reportLineError(part, st, st == tmplIllegalPinName ? std::string(member ? member : key)
+                                                                                           : g->members[k].name));
+                }
+            } else {
+                const templatePin* m = findConnectedMember(part, key);
+                if (!m) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                const std::size_t before = work.size();
+                const int st = writeNode(part, *m, key, work, alias, aliasOpen, collect, outputs);
+                if (st != 0)
+                    return abandon(reportLineError(part, st, st == tmplIllegalPinName ? key : work.substr(before)));
+            }
+            continue;
+        }
+        case '{':
+            ++braces;
+            work += c;
+            break;
+        case '}':
+            if (braces > 0) --braces;
+            work += c;
+            break;
+        case '!':
+            work += '_';
+            bangName = true;
+            break;
+        case '\n':
+            work += c;
+            if (i + 1 < n && expanded[i + 1] == '+') break;
+            if (aliasOpen) {
+                alias += ")\n";
+                aliasOpen = false;
+            }
+            lineStart = true;
+            break;
+        default:
+            work += c;
+            break;
+        }
+        ++i;
+    }
+    if (aliasOpen) alias += ')';
+
+    // Brace expressions: from the first "{" to the last "}" after it, translated whole.
+    netlist.clear();
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = work.find('{', from);
+        if (open == std::string::npos) break;
+        const std::size_t close = work.rfind('}');
+        if (close == std::string::npos || close < open) {
+            reportTemplateMessage(part, tmplSyntaxError, "expression");
+            netlist += work.substr(from);
+            return tmplSyntaxError;
+        }
+        netlist.append(work, from, open + 1 - from);
+        std::string translated;
+        if (translateExpression(part, scope, work.substr(open + 1, close - open - 1), translated) != 0) {
+            reportTemplateMessage(part, tmplSyntaxError, "expression");
+            netlist += work.substr(open + 1);
+            return -1;
+        }
+        netlist += translated;
+        netlist += '}';
+        from = close + 1;
+    }
+    netlist.append(work, from, std::string::npos);
+    return 0;
+}
+
+int translateExpression(const expansionContext& part, const expressionScope* scope, const std::string& text,
+                        std::string& out) {
+    out.clear();
+    std::string name;
+    int state = 0;
+    bool voltage = false;
+    for (std::size_t i = 0;; ++i) {
+        const int cls = exprClass(i, text);
+        const exprEntry* entry = nullptr;
+        for (const exprEntry& e : exprNameTable[state]) {
+            if (e.cls == cls || e.cls == 8) {
+                entry = &e;
+                break;
+            }
+        }
+        if (!entry) return -1;
+        const char c = i < text.size() ? text[i] : '\0';
+        switch (entry->action) {
+        case exCopy:
+            if (state == 0 && cls == 1) voltage = c == 'V' || c == 'v';
+            out += c;
+            break;
+        case exCollect:
+            name += c;
+            break;
+        case exResolve:
+            out += resolveExpressionName(part, scope, name, voltage);
+            name.clear();
+            out += c;
+            break;
+        case exDone:
+            return 0;
+        case exError:
+            return -1;
+        }
+        state = entry->next;
+    }
+}
+
+const expansionContext* findByPathAndRefdes(const std::vector<const expansionContext*>& records,
+                                            const std::string& path, const std::string& refdes) {
+    for (const expansionContext* r : records) {
+        if (!r) continue;
+        const std::string* rd = r->findAttribute("refdes");
+        if (rd && plat::equalNoCase(*rd, refdes) && plat::equalNoCase(r->pathText(), path)) return r;
+    }
+    return nullptr;
+}
+
+std::string resolveExpressionName(const expansionContext& part, const expressionScope* scope,
+                                  const std::string& name, bool voltage) {
+    if (!scope || name.empty()) return name;
+    std::string bare = name;
+    bool absolute = part.parent() == nullptr;
+    if (bare[0] == '\'') {
+        bare.erase(0, 1);
+        absolute = true;
+    }
+    const std::string path = part.pathText();
+    std::string result;
+    bool found = false;
+    if (voltage) {
+        const templateNet* net = absolute ? nullptr : scope->findNetByJoinedName(path, bare);
+        if (!net) net = scope->findNetByJoinedName("", bare);
+        if (net) {
+            result = net->name.empty() ? "???" : net->name;
+            found = true;
+        }
+    } else {
+        const expansionContext* r = absolute ? nullptr : findByPathAndRefdes(scope->records(), path, bare);
+        if (!r) r = findByPathAndRefdes(scope->records(), "", bare);
+        if (r) {
+            const std::string* tmpl = r->findAttribute("TEMPLATE");
+            const std::string* refdes = r->findAttribute("refdes");
+            const std::string rpath = r->pathText();
+            std::string prefix = "_" + rpath;
+            std::size_t length = 64;
+            if (tmpl) {
+                for (char ch : *tmpl) length += ch == '^' ? prefix.size() : ch == '@' ? (refdes ? refdes->size() : 0) : 1;
+            }
+            std::vector<char> buffer(length);
+            expandNameTemplate(prefix.c_str(), tmpl ? tmpl->c_str() : nullptr, refdes ? refdes->c_str() : nullptr,
+                               buffer.data(), static_cast<int>(buffer.size()));
+            result = buffer.data();
+            found = true;
+        }
+    }
+    if (!found) return name;
+    replaceChar(result, '.', '_');
+    return result;
+}
+
+int blockInstanceLine(const expansionContext& part, const std::string& subcircuit, std::string& line,
+                      std::string& alias, const expressionScope* scope, const templateOutputs& outputs) {
+    const bool plainOrder = settingIs(part, "SortPin", "no");
+    const bool dropHidden = part.toolType() == tmplToolLayout || part.hierarchicalNetlist();
+    std::vector<std::string> pins;
+    for (const templatePinGroup& g : part.pinGroups()) {
+        if (dropHidden && !lacksImplicitPin(part, g.name)) continue;
+        for (const templatePin& m : g.members) {
+            if (m.name != "0") pins.push_back(m.name);
+        }
+    }
+    std::stable_sort(pins.begin(), pins.end(), [plainOrder](const std::string& a, const std::string& b) {
+        return plainOrder ? plat::lessNoCase(a, b) : naturalCompare(a.c_str(), b.c_str()) < 0;
+    });
+    std::string tmpl = "X^@REFDES ";
+    for (const std::string& p : pins) tmpl += " %" + p;
+    if (!subcircuit.empty()) tmpl += " " + subcircuit;
+    if (dropHidden) tmpl += " " + part.parameterList();
+    std::string expanded;
+    const int expandStatus = expandTemplate(part, tmpl, expanded, 4096, nullptr, false);
+    const int pinStatus = substitutePins(part, expanded, line, alias, scope, outputs);
+    return pinStatus != 0 ? pinStatus : expandStatus;
+}
+
+int writeDeviceAlias(const expansionContext& part, std::string& alias, const templateOutputs& outputs) {
+    const unsigned flags = part.recordFlags();
+    const bool logic = (flags & tmplPartLogicFlow) != 0;
+    const bool fpga = !logic && (flags & tmplPartFpgaFlow) != 0;
+    const std::string prefix = logic ? "_UPL" : "_";
+    const std::string device = part.pathText() + refdesOf(part);
+    alias += formatText("%s   %s(", prefix.c_str(), device.c_str());
+    if (outputs.deviceName && prefix != "_") *outputs.deviceName = prefix;
+    if (outputs.aliasName) *outputs.aliasName = device;
+    int status = 0;
+    for (const templatePinGroup& g : part.pinGroups()) {
+        for (const templatePin& m : g.members) {
+            const templateNet* net = m.net;
+            const bool pure = net && !templateNetIsMixed(*net);
+            std::string node;
+            if (fpga && pure) node = (net->flags & tmplNetNoConnect) ? std::string("$D_NC") : net->plName;
+            else node = net ? templateNetDisplayName(*net) : std::string("???");
+            replaceChar(node, '.', '_');
+            dropBrackets(node);
+            if (logic && pure && (net->flags & tmplNetLogicPins) && !(net->flags & (tmplNetHigh | tmplNetLow)))
+                node.insert(0, "X$UPL.");
+            if (fpga && pure) node = subcircuitNodeText(node);
+            if (hasIllegalNameChar(m.name.c_str())) {
+                reportLineError(part, tmplIllegalPinName, m.name);
+                if (status == 0) status = tmplIllegalPinName;
+            }
+            if (part.hierarchicalNetlist() && net && (net->flags & tmplNetPlNameSet)) globalNetName(node);
+            alias += m.name;
+            alias += '=';
+            alias += node;
+            alias += ' ';
+            addToLists(outputs, m.name, node);
+        }
+    }
+    alias += ')';
+    return status;
+}
