@@ -38,6 +38,7 @@ public:
 struct checkFinding {
     unsigned number = 0;
     std::string text;          // the offending label or name; may be empty
+    std::string formatted;     // the whole message when its own text takes the names; else empty
     std::string instanceName;  // the design's instance name
     int pageNumber = 0;
     double x = 0;
