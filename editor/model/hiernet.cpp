@@ -42,6 +42,16 @@ int hasAttribute(const schitem* item, int id) {
     return item && item->attributes && item->attributes->findById(id) ? 1 : 0;
 }
 
+attribute* changeableAttribute(schitem* item, attribute* a) {
+    if (!a || !item->attributes || !item->attributes->contains(a)) return nullptr;
+    if (!(a->flags & ATTR_SYMBOL_OWNED)) return item->ownAttributeFor(a);
+    attribute* copy = a->cloneAttribute();
+    copy->flags &= ~ATTR_SYMBOL_OWNED;
+    item->attributes->remove(a);
+    item->attributes->append(copy);
+    return copy;
+}
+
 std::string legalNetSymbols(const std::string& name) {
     std::string out;
     out.reserve(name.size() + 8);

@@ -21,8 +21,7 @@ const char* const markerKindNames[] = {"NODE", "CURRENT", "VOLTAGEDIFF", "VIEWPO
 constexpr unsigned msgPairMissing = 2848;          // "The other side of the marker pair is missing"
 constexpr unsigned msgMarkerWireUnlabelled = 2847;  // "Markers will be ignored unless wire or bus is labeled..."
 
-// An attribute of the item's own list that the caller may change (a shared one is copied first).
-attribute* ownAttribute(schitem* item, attribute* a) { return a ? item->ownAttributeFor(a) : nullptr; }
+attribute* ownAttribute(schitem* item, attribute* a) { return changeableAttribute(item, a); }
 
 // Sets the attribute of that id to the value, or adds it hidden.
 attribute* setOrAddHidden(schitem* item, int id, const char* value) {

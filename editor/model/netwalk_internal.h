@@ -7,6 +7,8 @@
 
 #include "editor/model/junction.h"
 
+class attribute;
+
 // The other side of one junction of an item: the item there, its pin and signal, whether it is a
 // pin, and the junction's point.
 struct joinedConnection {
@@ -32,3 +34,8 @@ int hasAttribute(const schitem* item, int id);
 inline bool namesNoNet(int type) {
     return type == 'c' || type == 'd' || type == 'e' || type == 'i' || type == 'n' || type == 'v';
 }
+
+// The attribute as the item may change it: one the symbol lends becomes a copy of the item's own
+// (no longer the symbol's, behind the list's mark, so that the item deletes it); one shared with
+// an older version is copied on write. Null when the attribute is not the item's.
+attribute* changeableAttribute(schitem* item, attribute* a);

@@ -8,27 +8,6 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
-namespace {
-
-// The attribute as this view point may change it: one the symbol lends is replaced in place by a
-// copy of its own (no longer the symbol's); one shared with an older version is copied on write.
-attribute* changeableAttribute(schitem* item, attribute* a) {
-    if (!a) return nullptr;
-    if (a->flags & ATTR_SYMBOL_OWNED) {
-        attribute* copy = a->cloneAttribute();
-        if (!copy) return nullptr;
-        copy->flags &= ~ATTR_SYMBOL_OWNED;
-        if (item->attributes->replaceInPlace(a, copy)) {
-            delete copy;
-            return nullptr;
-        }
-        return copy;
-    }
-    return item->ownAttributeFor(a);
-}
-
-}  // namespace
-
 setviewpt::setviewpt(std::uint32_t id, symdef* definition) : marker(id, MARKER_VIEWPOINT, definition) {}
 
 int setviewpt::setBiasValue(const char* value) {
