@@ -3,6 +3,7 @@
 // two items pin to pin (or as a whole wire or bus).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,26 @@
 namespace nettest {
 
 using modeltest::testSymbol;
+
+// Results as a bias-point file gives them, and the netlist aliases of the nets.
+struct fakeResults : biasResultLookup {
+    std::map<std::string, std::vector<biasResult>> byName;
+    int find(const char* name, std::vector<biasResult>& out) const override {
+        auto it = byName.find(name);
+        if (it == byName.end()) return 0;
+        out = it->second;
+        return 1;
+    }
+};
+struct fakeAliases : netAliasLookup {
+    std::map<std::string, std::string> nodes;
+    int translateName(const char* name, std::string& out) override {
+        auto it = nodes.find(name);
+        if (it == nodes.end()) return 0;
+        out = it->second;
+        return 1;
+    }
+};
 
 // A design stand-in with a hierarchy path text and the simulation links.
 class netDesign : public modeltest::testDesign {

@@ -9,6 +9,8 @@
 #include "editor/model/pageservices.h"
 #include "editor/model/tests/netfixture.h"
 
+using nettest::fakeAliases;
+using nettest::fakeResults;
 using nettest::netPage;
 using nettest::testSymbol;
 
@@ -199,25 +201,6 @@ TEST(ConnectionChecks, CombinedResult) {
     EXPECT_TRUE(seen.seen.empty());
 }
 
-// Results as a bias-point file gives them, and the netlist aliases of the nets.
-struct fakeResults : biasResultLookup {
-    std::map<std::string, std::vector<biasResult>> byName;
-    int find(const char* name, std::vector<biasResult>& out) const override {
-        auto it = byName.find(name);
-        if (it == byName.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
-struct fakeAliases : netAliasLookup {
-    std::map<std::string, std::string> nodes;
-    int translateName(const char* name, std::string& out) override {
-        auto it = nodes.find(name);
-        if (it == nodes.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
 
 const char* valueOn(attrList* list, const char* name, int layer) {
     for (list2pNode* n = list ? list->head : nullptr; n; n = n->next) {

@@ -10,29 +10,13 @@
 #include "runtime/textutil.h"
 #include "testsupport/sandbox.h"
 
+using nettest::fakeAliases;
+using nettest::fakeResults;
 using nettest::netPage;
 using nettest::testSymbol;
 
 namespace {
 
-struct fakeResults : biasResultLookup {
-    std::map<std::string, std::vector<biasResult>> byName;
-    int find(const char* name, std::vector<biasResult>& out) const override {
-        auto it = byName.find(name);
-        if (it == byName.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
-struct fakeAliases : netAliasLookup {
-    std::map<std::string, std::string> nodes;
-    int translateName(const char* name, std::string& out) override {
-        auto it = nodes.find(name);
-        if (it == nodes.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
 
 // A page whose design has aliases, with a voltage view point symbol that lends a BIASVALUE.
 struct viewPage : netPage {
