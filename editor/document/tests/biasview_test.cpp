@@ -9,6 +9,7 @@
 #include "editor/draw/layers.h"
 #include "editor/model/page.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/simfakes.h"
 #include "editor/model/testing/testsymbol.h"
 #include "testsupport/sandbox.h"
 
@@ -16,18 +17,8 @@ namespace {
 
 std::string fixture(const char* name) { return std::string(SUITE_TEST_FIXTURES) + "/biaspoint/" + name; }
 
-struct aliasTable : netAliasLookup {
-    std::map<std::string, std::string> nodes;
-    int translateName(const char* name, std::string& out) override {
-        auto it = nodes.find(name);
-        if (it == nodes.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
-
 struct nestedDesign : modeltest::testDesign {
-    aliasTable aliases;
+    modeltest::fakeAliases aliases;
     std::string hierarchyPathText() override { return "X1."; }
     netAliasLookup* aliasLookup() override { return &aliases; }
 };

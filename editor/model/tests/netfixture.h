@@ -3,7 +3,6 @@
 // two items pin to pin (or as a whole wire or bus).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,31 +14,15 @@
 #include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/simfakes.h"
 #include "editor/model/testing/testsymbol.h"
 
 namespace nettest {
 
 using modeltest::testSymbol;
 
-// Results as a bias-point file gives them, and the netlist aliases of the nets.
-struct fakeResults : biasResultLookup {
-    std::map<std::string, std::vector<biasResult>> byName;
-    int find(const char* name, std::vector<biasResult>& out) const override {
-        auto it = byName.find(name);
-        if (it == byName.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
-struct fakeAliases : netAliasLookup {
-    std::map<std::string, std::string> nodes;
-    int translateName(const char* name, std::string& out) override {
-        auto it = nodes.find(name);
-        if (it == nodes.end()) return 0;
-        out = it->second;
-        return 1;
-    }
-};
+using modeltest::fakeAliases;
+using modeltest::fakeResults;
 
 // A design stand-in with a hierarchy path text and the simulation links.
 class netDesign : public modeltest::testDesign {
