@@ -65,10 +65,10 @@ bool markerPinName(schitem* item, int pin, int viewerNames, markerNameState& st)
     const char* pinName = item->signalName(pin, nullptr);
     st.name = pinName ? pinName : "";
     if (type == 'h') {
-        if (viewerNames == 0) {
+        // Only a port has a net name; another item drawn with a port symbol keeps its pin name.
+        if (auto* p = dynamic_cast<port*>(item); p && viewerNames == 0) {
             char net[1024];
-            st.name = static_cast<port*>(item)->getNetName(net, sizeof net, nullptr);
-            st.ref.clear();
+            st.name = p->getNetName(net, sizeof net, nullptr);
             return !st.name.empty();
         }
         st.hier = true;

@@ -385,3 +385,15 @@ int page::showBiasVoltages(biasResultLookup* results) {
     }
     return 0;
 }
+
+void namedCountList::deleteAll() {
+    for (namedCount* r : records) delete r;
+    records.clear();
+}
+
+int namedCountList::countOf(int letter) const {
+    int n = 0;
+    for (const namedCount* r : records)
+        if (r && r->value == letter) ++n;
+    return n;
+}

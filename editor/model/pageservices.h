@@ -62,3 +62,27 @@ void reportCheckFinding(const checkFinding& finding);
 std::string legalNetSymbols(const std::string& name);
 // The name without '[' and ']'.
 std::string withoutBrackets(const std::string& name);
+
+// A name with a 32-bit value: the netlist writers list interface ports with their direction
+// letter ('i', 'o', 'b') as the value.
+struct namedCount {
+    std::string name;
+    int value = 0;
+    int extra = 0;
+    namedCount(const char* nameText, int valueIn) : name(nameText ? nameText : ""), value(valueIn) {}
+};
+
+// A list of owned `namedCount` records.
+class namedCountList {
+public:
+    std::vector<namedCount*> records;
+    namedCountList() = default;
+    namedCountList(const namedCountList&) = delete;
+    namedCountList& operator=(const namedCountList&) = delete;
+    ~namedCountList() { deleteAll(); }
+    void append(namedCount* record) { records.push_back(record); }
+    // Deletes every record; the list stays, empty.
+    void deleteAll();
+    // The number of records whose value is the letter ('i', 'o' or 'b').
+    int countOf(int letter) const;
+};

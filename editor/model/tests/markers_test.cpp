@@ -83,6 +83,31 @@ TEST(Markers, ExpressionTable) {
     EXPECT_EQ("#2845", p.expression(unjoined));
 }
 
+TEST(Markers, NetlistNamesByPackageReference) {
+    markerPage p;
+    part* u1 = p.addPart(p.symbol('p', {"A", "Y"}), "U1A");
+    u1->attributes->append(attribute::attributeById(ATTR_PKGREF, "U1"));
+    port* bus = p.addPort(p.symbol('h', {"P"}), "D[0:3]");
+    const struct {
+        marker* m;
+        int viewerNames;
+        const char* expected;
+    } cases[] = {
+        {p.on(MARKER_NODE, u1, 1), 0, "U1:Y"},
+        {p.on(MARKER_NODE, u1, 1), 1, "U1A:Y"},
+        {p.on(MARKER_NODE, bus, 0), 0, "D0-3"},
+        {p.on(MARKER_NODE, bus, 0), 1, "D[0:3]"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(0u, c.m->markerVariable(MARKER_NODE, "", out, c.viewerNames)) << c.expected;
+        EXPECT_EQ(c.expected, out);
+    }
+    std::string out;
+    EXPECT_EQ(0u, cases[3].m->markerVariable(MARKER_NODE, "X1.", out, 1));
+    EXPECT_EQ("X1:D[0:3]", out) << "a hierarchical port's name joins the path with ':'";
+}
+
 TEST(Markers, BusNamesInBothRangeFormsAndSingleSignals) {
     markerPage p;
     const struct {
@@ -103,8 +128,7 @@ TEST(Markers, VoltagePairFromEitherSide) {
     marker* minus = p.on(MARKER_VOLTAGEDIFF, b, -1);
     EXPECT_EQ("#2848", p.expression(plus)) << "no LABEL and NODE yet";
     for (marker* m : {plus, minus}) m->attributes->append(attribute::attributeById(ATTR_LABEL, "P"));
-    EXPECT_EQ(nullptr, p.r5->isBlock() ? nullptr : p.on(MARKER_NODE, a, -1)->setMarkerNode("+"))
-        << "only a pair marker takes a side";
+    EXPECT_EQ(nullptr, p.on(MARKER_NODE, a, -1)->setMarkerNode("+")) << "only a pair marker takes a side";
     EXPECT_STREQ("+", plus->setMarkerNode("+"));
     EXPECT_EQ("#2848", p.expression(plus)) << "the partner has no side yet";
     minus->setMarkerNode("-");

@@ -32,6 +32,17 @@ private:
     checkFindingReporter* previous_ = nullptr;
 };
 
+TEST(NamedCounts, DirectionsAreCountedAndRecordsDeleted) {
+    namedCountList ports;
+    for (auto [name, dir] : {std::pair{"A", 'i'}, {"B", 'o'}, {"C", 'i'}, {"D", 'b'}}) ports.append(new namedCount(name, dir));
+    EXPECT_EQ(2, ports.countOf('i'));
+    EXPECT_EQ(1, ports.countOf('o'));
+    EXPECT_EQ(1, ports.countOf('b'));
+    ports.deleteAll();
+    EXPECT_TRUE(ports.records.empty());
+    EXPECT_EQ(0, ports.countOf('i'));
+}
+
 // Connections {pin, signal} for the signals first..first+count-1 of one pin (-1: a wire or bus).
 std::vector<std::pair<int, int>> signals(int pin, int count) {
     std::vector<std::pair<int, int>> out;
