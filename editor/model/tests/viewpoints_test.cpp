@@ -110,6 +110,24 @@ TEST(ViewPoints, ClearingEmptiesEveryVersion) {
     EXPECT_STREQ("", v->biasValue());
 }
 
+// Mend: an abandoned step takes a view point's new version out of the view-point list (it was
+// looked for in the marker list and left behind, deleted, in the view points).
+TEST(ViewPoints, AnAbandonedStepGivesTheOldVersionBack) {
+    viewPage p;
+    setviewpt* v = p.addViewPoint(p.voltage);
+    {
+        pageEditScope step(&p.pg);
+        step.begin();
+        schitem* version = v->makeNewVersion(&p.pg);
+        ASSERT_NE(nullptr, version);
+        ASSERT_NE(v, version);
+    }
+    EXPECT_EQ(1, p.pg.viewPoints.count());
+    simiter it(p.pg.viewPoints);
+    EXPECT_EQ(v, it.first());
+    EXPECT_EQ(1, p.pg.hasSimViewPoints());
+}
+
 // Interface ports of every direction, each with its own symbol so that the direction is the pin's.
 struct stimulusPage : netPage {
     port* interfacePort(int erc, const char* label, int width = 1) {
