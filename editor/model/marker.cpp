@@ -135,7 +135,8 @@ marker::marker(std::uint32_t id, symdef* definition, const char* colourName, COL
     setSymbol(definition, 1);
     recomputePinPositions();
     colour = colourValue;
-    ensureHidden(this, ATTR_COLOR, colourName ? colourName : "");
+    // As setColor: "None" or no name is no colour, so the viewer text gets no empty ";;".
+    if (colourName && *colourName && strcasecmp(colourName, "None") != 0) ensureHidden(this, ATTR_COLOR, colourName);
     ensureHidden(this, ATTR_OSTLEVAR, "");
 }
 

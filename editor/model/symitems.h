@@ -263,7 +263,8 @@ public:
     // A marker of that kind: MARKERTYPE (hidden) added with the kind's name when missing, and an
     // empty hidden OSTLEVAR.
     marker(std::uint32_t id, int kind, symdef* definition);
-    // A marker with a colour: a hidden COLOR with the name when there is none, OSTLEVAR ensured.
+    // A marker with a colour: a hidden COLOR with the name when there is none (no name or "None":
+    // none), OSTLEVAR ensured.
     marker(std::uint32_t id, symdef* definition, const char* colourName, COLORREF colourValue);
     // The kind's name ("NODE" for an unknown code), and the code of a name (NODE when unknown).
     static const char* kindName(int code);

@@ -194,6 +194,8 @@ TEST(Markers, KindsColoursAndTools) {
     marker coloured(99, p.markerSym, "Blue", 0xFF0000);
     EXPECT_STREQ("Blue", coloured.attributes->getValueById(ATTR_COLOR));
     EXPECT_STREQ("", coloured.attributes->getValueById(ATTR_OSTLEVAR));
+    marker uncoloured(98, p.markerSym, "None", 0x000000);
+    EXPECT_EQ(nullptr, uncoloured.attributes->findById(ATTR_COLOR));
 
     EXPECT_EQ(1, m->hasTool(nullptr));
     EXPECT_EQ(0, m->hasTool("probe"));
