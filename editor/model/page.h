@@ -17,7 +17,11 @@
 #include "editor/model/pagelists.h"
 
 class attrList;
+class biasResultLookup;
 class hierPath;
+class netAliasLookup;
+class refdesCounters;
+class stringList;
 class zborder;
 
 // What the page needs of its design.
@@ -40,6 +44,25 @@ public:
     // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
     // The design document answers it; a link that cannot tell is taken as nested.
     virtual int isTopLevel() { return 0; }
+
+    // --- simulation and connection checks (pageservices.h) -----------------------------------
+    // The design's hierarchy path text: every instance name followed by its separator, empty at
+    // the root. It is the prefix of the net names of markers, view points and bias values.
+    virtual std::string hierarchyPathText() { return std::string(); }
+    // The design's instance name as located messages show it.
+    virtual std::string instanceName() { return rootName(); }
+    // The alias lookup of the design (the parent design's when it has one); null: none.
+    virtual netAliasLookup* aliasLookup() { return nullptr; }
+    // 1 when the root design holds bias-point results (its output file and data).
+    virtual int hasBiasResults() { return 0; }
+    // The results of the ".1op" file beside the design file (the parent's when there is one),
+    // with the design's significant digits; the caller deletes them. Null for an empty file
+    // name, a missing file or results that do not load.
+    virtual biasResultLookup* loadBiasResults() { return nullptr; }
+    // 1 when the design (the parent design when there is one) has a file path.
+    virtual int hasFilePath() { return 1; }
+    // The design's reference counters; null: none (a template is then taken as it stands).
+    virtual refdesCounters* referenceCounters() { return nullptr; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.
@@ -229,6 +252,36 @@ public:
     // stamp 1, without ancestor.
     void clearHistory();
     int transferJunctions(schitem* older, schitem* newer, int mode) { return linkVersions(older, newer, mode); }
+
+    // --- simulation view points and interface stimuli (pagesim.cpp) ----------------------------
+    // 1 when the view-point list holds a visible item.
+    int hasSimViewPoints() const;
+    // With visible view points, every view point of the list (all versions) shows no value.
+    void clearViewPointValues();
+    // Shows the bias value of one view point from the results (loaded from the design when null):
+    // 0, or 1 when nothing could be looked up.
+    int updateViewPoint(setviewpt* vp, biasResultLookup* results);
+    // Every visible view point shows its value; nothing at all without visible view points. 0.
+    int updateSimViewPoints(biasResultLookup* results);
+    // The default digital stimulus of every labelled interface input or bidirectional port (only
+    // `only` when given): the text into `file` unless `existing` names it; ports without a
+    // stimulus get a STIMULUS attribute (a clone into `clones`). -1 without file or existing, 0,
+    // or 2932 after reporting an unlabelled port.
+    int writeInterfaceStimuli(zfile* file, stringList* existing, list2p* clones, port* only, stringList* written);
+    // The stimulus text of a port of that netlist name and width.
+    static std::string stimulusText(const char* netName, int width);
+
+    // --- connection checks and bias values (pagecheck.cpp) ------------------------------------
+    // The four checks in the order buses, ports, parts, wires: 2911 when one gave 2911, else the
+    // first non-zero result, 0 when all are clean. Findings go to `reportCheckFinding`.
+    unsigned runConnectionChecks();
+    unsigned checkBuses();
+    unsigned checkPorts();
+    unsigned checkParts();
+    unsigned checkWires();
+    // The bias voltages of the results on the wires (layer 33) and the currents on the part pins
+    // (layer 32), after clearing the old ones. 0.
+    int showBiasVoltages(biasResultLookup* results);
 
     // --- sheet ------------------------------------------------------------------------------
     // The drawable width and height (the page's own for X and x), sheet letter and unit letter;

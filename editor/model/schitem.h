@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "editor/draw/gprim.h"
 #include "editor/foundation/geometry.h"
@@ -275,6 +276,11 @@ public:
     // The netlist name of the net a wire, bus or view point lies on (filled in with the net-name
     // support; 1 here: no name).
     int hierarchicalNetName(int kind, hierPath* path, char* out, int size);
+    // The netlist name of the net the item lies on (kind 3 a view point, 0 a wire or bus), with
+    // `prefix` (the design's hierarchy path text) in front where the name is local: 0 and the whole
+    // name (never cut); -1 without a junction list; else 2736 (kind 3) or 2845, or 2847 for kind
+    // 0 when only unlabelled wires or buses are joined, and `out` empty.
+    int hierarchicalNetName(int kind, const char* prefix, std::string& out);
     // The attribute that an edit of `a` must change: `a` itself when this item owns it, else a
     // copy that replaces it in this item's list (behind the mark). Null when `a` is not here.
     attribute* ownAttributeFor(attribute* a);

@@ -996,7 +996,6 @@ schitem* marker::makeDeletionRecord(page*) { return deletionRecordOf<delMarker>(
 
 int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->markers) : 0; }
 
-int setviewpt::setBiasValue(const char*) { return 0; }
 int setviewpt::addToPage(page* pg, int) { return pg ? pg->addSimViewPoint(this, nullptr, 0) : 0; }
 int setviewpt::removeFromPage(page* pg, int) { return pg ? pg->removeSimViewPoint(this) : 1; }
 

@@ -9,6 +9,9 @@
 #include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
+#include <cstdint>
+#include <string>
+
 class pindef;
 
 // Message numbers of the symbol-drawn items.
@@ -256,6 +259,53 @@ public:
     // The kind from MARKERTYPE (NODE when missing or unknown).
     int kind() const;
 
+    // --- markers (marker.cpp) ---------------------------------------------------------------
+    // A marker of that kind: MARKERTYPE (hidden) added with the kind's name when missing, and an
+    // empty hidden OSTLEVAR.
+    marker(std::uint32_t id, int kind, symdef* definition);
+    // A marker with a colour: a hidden COLOR with the name when there is none (no name or "None":
+    // none), OSTLEVAR ensured.
+    marker(std::uint32_t id, symdef* definition, const char* colourName, COLORREF colourValue);
+    // The kind's name ("NODE" for an unknown code), and the code of a name (NODE when unknown).
+    static const char* kindName(int code);
+    static int kindOfName(const char* name);
+    int getMarkerType() const { return kind(); }
+    // Stores the colour; a name other than empty and "None" becomes the COLOR attribute.
+    void setColor(COLORREF value, const char* name);
+    // White and no COLOR attribute.
+    void clearColor();
+    // With a name: 1 when the TOOL attribute equals it (without regard to case); with null: 1
+    // when there is no TOOL attribute.
+    int hasTool(const char* name) const;
+    // The viewer's variable name of the marker's net or pin for the kind, with `pathText` (the
+    // hierarchy path text of the instance viewed) in front where the name is local; viewerNames 1
+    // names parts by REFDES, 0 by PKGREF and the part's pin net name. 0, or 2845, 2846, 2847.
+    unsigned markerVariable(int kindCode, const char* pathText, std::string& out, int viewerNames);
+    // The whole expression (V(A,B) for a pair, {D[0:3]} for a bus...): 0 or 2845 to 2848.
+    unsigned viewerExpression(page* pg, const char* pathText, std::string& out, int viewerNames);
+    // VOLTAGEDIFF: the page's marker of the same LABEL and the other NODE sign; else null.
+    marker* findTwinMarker(page* pg);
+    using schitem::findTwinMarker;
+    // VOLTAGEDIFF: NODE becomes the text (answered); other kinds null.
+    virtual const char* setMarkerNode(const char* nodeText);
+    using schitem::setMarkerNode;
+    // The expression (viewer names) and ";;colour" into OSTLEVAR; the expression's result.
+    virtual unsigned markerViewerUpdate(page* pg, const char* pathText);
+    using schitem::markerViewerUpdate;
+    // With the design's path text and the page.
+    int markerViewerUpdate(page* pg, int arg) override;
+    // What the waveform viewer is told of the marker: id, kind, LABEL and, with a label, the
+    // expression. Markers of another tool and of a design without a file path give 0 and an
+    // empty label.
+    virtual unsigned markerViewerRecord(page* pg, const char* pathText, std::uint32_t* id, int* kindOut,
+                                        std::string* label, std::string* expression);
+    using schitem::markerViewerRecord;
+    // The LABEL from the text, or from the reference counters of the design (from the current
+    // label, else "MARKER?"); a fixed label ('x') stays (null).
+    attribute* assignLabel(schematic* design, int a, char* name, int* out, int* out2) override;
+    attribute* assignLabelOn(page* pg, const char* textValue, int* changed, int* replaced);
+    void accumulateExtent(box* out) override;
+
     int addToPage(page* pg, int flag) override;
     int removeFromPage(page* pg, int flag) override;
     schitem* clone() override;
@@ -275,8 +325,27 @@ protected:
 class setviewpt : public marker {
 public:
     setviewpt() = default;
-    // Shows a bias value (filled in with the view-point support; 0 here).
+    // Shows a bias value in BIASVALUE: 0 when it already shows it (without regard to case), else
+    // 1 with the attribute made the view point's own.
     virtual int setBiasValue(const char* value);
+
+    // --- view points (viewpoint.cpp) --------------------------------------------------------
+    // A new view point: kind VIEWPOINT.
+    setviewpt(std::uint32_t id, symdef* definition);
+    // NODE becomes the text (a clone of a borrowed one, or a new one); 1.
+    int setNodeName(const char* name);
+    // The NODE value, "" without one.
+    const char* getNodeName() const;
+    // The current BIASVALUE value, "" without one.
+    const char* biasValue() const;
+    // View points are not sent to the waveform viewer.
+    const char* setMarkerNode(const char*) override { return nullptr; }
+    unsigned markerViewerUpdate(page*, const char*) override { return 0; }
+    int markerViewerUpdate(page*, int) override { return 0; }
+    unsigned markerViewerRecord(page*, const char*, std::uint32_t*, int*, std::string*, std::string*) override;
+    // Back on the page, the view point shows its value again.
+    int addJunctionsToPage(page* pg) override;
+    int revertVersion(page* pg) override;
 
     int addToPage(page* pg, int flag) override;
     int removeFromPage(page* pg, int flag) override;

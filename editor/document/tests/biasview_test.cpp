@@ -1,0 +1,67 @@
+// The bias values of a results file shown on a page: voltages on wires through the netlist
+// aliases, currents on part pins, and the ground net.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "editor/document/biasview.h"
+#include "editor/draw/layers.h"
+#include "editor/model/page.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/simfakes.h"
+#include "editor/model/testing/testsymbol.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+std::string fixture(const char* name) { return std::string(SUITE_TEST_FIXTURES) + "/biaspoint/" + name; }
+
+struct nestedDesign : modeltest::testDesign {
+    modeltest::fakeAliases aliases;
+    std::string hierarchyPathText() override { return "X1."; }
+    netAliasLookup* aliasLookup() override { return &aliases; }
+};
+
+std::vector<std::string> shown(attrList* list, int layer) {
+    std::vector<std::string> out;
+    for (list2pNode* n = list ? list->head : nullptr; n; n = n->next) {
+        attribute* a = list->at(n);
+        if (a->savedLayer == layer) out.push_back(std::string(a->name()) + "=" + a->value);
+    }
+    return out;
+}
+
+TEST(BiasView, FixtureResultsOnWiresAndPins) {
+    testsupport::Sandbox box;  // the results file is claimed while it is read
+    nestedDesign design;
+    design.aliases.nodes = {{"X1.OUT", "out"}, {"X1.GND", "0"}};
+    page pg(0, &design, nullptr);
+    modeltest::pageBuilder build(pg);
+    wire* out = build.addWire(point{0, 0}, point{100, 0}, "OUT");
+    wire* ground = build.addWire(point{0, 100}, point{100, 100}, "GND");
+    modeltest::testSymbol resistor;
+    resistor.addPin("1", 0, 0);
+    resistor.addPin("2", 20, 0);
+    auto* r1 = new part;
+    r1->itemId = design.nextItemId();
+    r1->setSymbolName("R");
+    r1->setSymbol(&resistor, 0);
+    r1->recomputePinPositions();
+    r1->attributes->append(attribute::attributeById(ATTR_REFDES, "R1"));
+    r1->addToPage(&pg, 0);
+
+    auto results = openBiasResults(fixture("normal.1op"), 3);
+    ASSERT_NE(nullptr, results);
+    EXPECT_EQ(0, pg.showBiasVoltages(results.get()));
+    EXPECT_EQ((std::vector<std::string>{"V=2.50V", "V=-1.25V"}), shown(out->attributes, LAYER_SIM_VOLTAGES))
+        << "every record of the node, found without regard to case";
+    EXPECT_EQ((std::vector<std::string>{"V=0V"}), shown(ground->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ((std::vector<std::string>{"I=1.00mA"}), shown(r1->pins[0].attributes, LAYER_SIM_CURRENTS));
+    EXPECT_TRUE(shown(r1->pins[1].attributes, LAYER_SIM_CURRENTS).empty());
+
+    EXPECT_EQ(nullptr, openBiasResults(fixture("truncated_double.1op"), 3)) << "a damaged file shows nothing";
+    EXPECT_EQ(nullptr, openBiasResults("", 3));
+}
+
+}  // namespace
