@@ -40,6 +40,9 @@ public:
     // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
     // The design document answers it; a link that cannot tell is taken as nested.
     virtual int isTopLevel() { return 0; }
+    // 1 while the design is being edited as an instance of a block (edits that change the
+    // design for every instance, such as a port's label, are refused then).
+    virtual int editingInstance() { return 0; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.

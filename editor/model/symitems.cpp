@@ -191,12 +191,6 @@ void basepart::setOrientationLetter(char c) {
     rotation = c == 'd' ? 2700 : c == 'u' ? 1800 : c == 'v' ? 900 : 0;
 }
 
-char* basepart::describe(char* buffer, int size) {
-    if (!buffer || size <= 0) return nullptr;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", getSymbolName());
-    return buffer;
-}
-
 int basepart::moveBy(point delta) {
     schitem::moveBy(delta);
     if (symbol) {
@@ -897,23 +891,6 @@ int port::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeS
         std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "DIGITAL");
     if (width && symbol && symbol->pinCount() > 0) *width = getPinMultiplicity(0);
     return 1;
-}
-
-int port::checkLabel(const char* label, page*) {
-    if (!label || !*label) return msgUnlabeledPort;
-    const int n = bitRangeCount(label);
-    if (n < 1) return msgInvalidFormat;
-    for (list2pNode* j = pinJunctions.head; j; j = j->next) {
-        schitem* across = static_cast<junction*>(j->data)->getConnectionsOf(this);
-        if (!across || across == this) continue;
-        int isPin = 0;
-        const char* name = across->signalName(-1, &isPin);
-        if (name && bitRangeCount(name) != n) return msgPortWidth;
-    }
-    for (const char* p = label; *p; ++p) {
-        if (std::isspace(static_cast<unsigned char>(*p))) return msgLabelSpaces;
-    }
-    return 0;
 }
 
 int port::writeJunctionSide(zfile* f, jconnArray* conns) {

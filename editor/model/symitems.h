@@ -9,7 +9,11 @@
 #include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
+#include <cstdint>
+#include <string>
+
 class pindef;
+class refdesCounters;
 
 // Message numbers of the symbol-drawn items.
 constexpr int msgInvalidFormat = 2801;         // "Invalid format "
@@ -20,6 +24,11 @@ constexpr int msgBadPinOffset = 2860;          // "Internal error: bad pin offse
 constexpr int msgPortWidth = 2837;             // "Port is different width than connected bus or pin"
 constexpr int msgUnlabeledPort = 2908;         // "Unlabeled port."
 constexpr int msgLabelSpaces = 2890;           // "Labels should not have spaces"
+constexpr int msgCannotFindSymbol = 2814;      // "Cannot find symbol:"
+constexpr int msgNoUnknownSymbol = 2823;       // "Unable to find symbol for unknown symbols"
+constexpr int msgSymbolChanged = 2907;         // "Symbol definition changed."
+constexpr int msgSymbolTypeChanged = 2941;     // "Symbol type(s) have changed.  Fixup was done"
+constexpr int msgEditingInstance = 2886;       // "This operation not allowed while editing an instance"
 
 // The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
 struct symbolHeadLine {
@@ -31,6 +40,18 @@ struct symbolHeadLine {
 };
 // Parses the head line with bounded tokens; 0, or 2815 when a field is missing or too long.
 int parseSymbolHeadLine(const char* line, symbolHeadLine* out);
+
+// Where an item finds its symbol again: the design's symbol libraries (with those of the designs
+// above it) and the marker libraries. The design document implements it; the model names no
+// library.
+class symbolSource {
+public:
+    virtual ~symbolSource() = default;
+    virtual symdef* findSymbol(const char* name) = 0;
+    virtual symdef* findMarkerSymbol(const char*) { return nullptr; }
+    // The design's instance name, for the reports.
+    virtual std::string instanceName() { return std::string(); }
+};
 
 // One placed pin: its definition, its page position, its package pin number and its attributes.
 class pinInstance {
@@ -118,7 +139,27 @@ public:
     // attribute that now stands for the name, or null.
     attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
     int verify(int a) override;
+
+    // The REFDES value, or null; the symbol's REFDES template (R? and the like), or null.
+    const char* getRefdes() const;
+    const char* symbolRefdesTemplate() const;
+    // Gives the item another symbol of the same kind: the name (when another), the attributes
+    // (own ones kept as changeable clones with keepOwnAttributes, else given up), the new
+    // symbol's defaults, the saved attributes, PART and the box. 0.
+    virtual int changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
+                             refdesCounters* counters);
+    // Looks the symbol up again: 0 unchanged, 2814 replaced by UNKNOWN and unchanged otherwise,
+    // 2823 (nothing changed) when UNKNOWN is missing too, 2941 the item was replaced by one of
+    // the class of the new symbol's type, else the change's result or 2907.
+    int resolveSymbolFrom(symbolSource* libs, page* pg, int report);
+    // Replaces the item on the page by a new item of the class the symbol's type asks for (same
+    // id, placement and anchor); this item is left in flux for the commit. 0 between port types,
+    // else 2941 (reported).
+    int replaceForSymbolType(symdef* newSymbol, symbolSource* libs, page* pg);
 };
+
+// A new unplaced item of the class the symbol's type letter asks for, with the symbol's defaults.
+basepart* newItemForSymbol(const char* symbolName, symdef* symbol);
 
 class epart : public basepart {
 public:
@@ -165,6 +206,32 @@ public:
     int addJunctionsToPage(page* pg) override;
     // REFDES becomes an own, automatically assigned attribute with the text.
     int setRefdes(const char* text);
+
+    // The pins are rebuilt (and joined again on the page) unless the new symbol shares the pin
+    // definitions; then the attributes as basepart's; without keepOwnAttributes and with
+    // counters, the item is numbered again.
+    int changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
+                     refdesCounters* counters) override;
+    // Joins the item's pins to the pins of the page's current parts and ports; 1 when a junction
+    // was made.
+    int connectPinsOnPage(page* pg);
+    // Sets the id; with counters and a REFDES the user did not fix, the REFDES is numbered from
+    // its template (the current default value, else the symbol's template).
+    void numberWith(std::uint32_t id, refdesCounters* counters);
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    // Nothing while one end of the item is being dragged (state 2 or 3); else the junctions are
+    // taken apart and the item moves.
+    int dragBy(dragContext* context, point delta, int flag) override;
+    // Erases every pin junction, takes it off the page and from the item across; the first one
+    // goes last and refreshes the remaining dots. A junction no edit step kept is deleted.
+    void detachPinJunctions(page* pg);
+    // Matches the signals of every junction again; ORs the results; the items across junctions
+    // that answered 2 (two buses of one name) go into the list once.
+    int collectJoinedItems(list2p* items) override;
+    // A pin stub: when a visible pin lies at the point, the junction there goes and a wire (or,
+    // for a pin naming two or more signals, a bus) segment from the point by (dx, dy) is placed.
+    int connectPinStub(point at, int dx, int dy, junction* j, page* pg);
 };
 
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
@@ -217,8 +284,29 @@ public:
     // The netlist-safe net name: brackets dropped, ':' and ".." to '-', ',' to '_'; with a width,
     // the largest signal count at the port's pin.
     char* getNetName(char* buf, int size, int* width);
-    // 0, or 2908, 2801, 2837, 2890.
+    // 0, or 2908, 2801, 2837, 2824 (a member another wire, bus or port of the page already
+    // carries, unless a joined net holds it), 2890.
     int checkLabel(const char* label, page* pg);
+    // The LABEL rules: 1208 for a blank as the result; the label check into *out. The port's own
+    // page is the page checked.
+    unsigned checkAttributeValue(attribute* a, int b, int* out) override;
+    // As the item's, and a new LABEL has the joined items named again (they join the page's
+    // touched items) and drops the STIMULUS. An emptied deletable value lends the symbol's
+    // attribute again (result 1).
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
+    // Sets the label to the text (reporting what the checks say), or edits it with the value
+    // editor when the text is null; the new label, or null when nothing changed. The port's own
+    // page is used.
+    attribute* assignLabel(schematic* design, int a, char* textValue, int* changed, int* replaced) override;
+    // Edits the label; 2886 while the design is edited as an instance. 1 when a label was made.
+    int edit(schematic* design, page* pg) override;
+    // Sets STIMULUS (hidden when new, deletable); 0, or -1 without a value.
+    int setStimulusAttribute(const char* value, schematic* design, page* pg);
+    // The electrical type of the symbol's first pin; 'x' without one.
+    int getErcType() const;
+    // Drawn only while the PORT layer is visible.
+    int draw(int mode) override;
+    int erase(int mode) override;
     // Every search attribute must match: HASSIGNAL the port's net name, any other an attribute
     // of that name whose value matches the search value as a wildcard pattern.
     int matches(attrList* search, list2p* hits) override;
