@@ -409,6 +409,27 @@ schitem* basepart::pickAt(point* p, int, int* out, list2p* picks) {
 }
 int basepart::verify(int a) { return schitem::verify(a); }
 
+attribute* basepart::pickAttribute(point* p, schitem** owner, int, pickRecord* out) {
+    if (owner) *owner = nullptr;
+    if (!p || !attributes) return nullptr;
+    point o = symbol ? symbol->origin() : point{};
+    point at = anchor;
+    attribute* best = nullptr;
+    pickRecord bestRecord;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* a = attributes->at(n);
+        pickRecord r;
+        if (!a->hitTest(p, &at, symbol ? &o : nullptr, rotation, mirrored, &r)) continue;
+        if (!best || isPickBetter(r, bestRecord)) {
+            best = a;
+            bestRecord = r;
+        }
+    }
+    if (best && owner) *owner = this;
+    if (best && out) *out = bestRecord;
+    return best;
+}
+
 // --- epart --------------------------------------------------------------------------------------
 
 int epart::parkJunctions(page* pg, int) {
@@ -652,6 +673,32 @@ int epart::writeJunctionSide(zfile* f, jconnArray* conns) {
     return result;
 }
 
+namespace {
+// The basepart and pin fields of a copy (no page) or a new version of any item with pins.
+int copySymbolItem(epart& to, page* pg, const epart& from) {
+    if (to.copyFrom(pg, from)) return 1;
+    to.copyPlacement(from);
+    if (from.pinCount > 0) {
+        to.allocatePins(from.pinCount);
+        for (int i = 0; i < to.pinCount; ++i) {
+            to.pins[i].pin = from.pins[i].pin;
+            to.pins[i].at = from.pins[i].at;
+            to.pins[i].setPinNumber(from.pins[i].pinNumber);
+            if (!from.pins[i].attributes) continue;
+            // A new version shares the pin attributes with the older one until one of them
+            // changes; a copy has its own.
+            if (pg) {
+                to.pins[i].attributeList()->borrowAll(from.pins[i].attributes);
+            } else {
+                for (list2pNode* n = from.pins[i].attributes->head; n; n = n->next)
+                    to.pins[i].addAttributeCopy(from.pins[i].attributes->at(n));
+            }
+        }
+    }
+    return 0;
+}
+}  // namespace
+
 // --- part and block -----------------------------------------------------------------------------
 
 part::~part() {
@@ -662,19 +709,9 @@ part::~part() {
 }
 
 int part::copyPartFrom(page* pg, const part& source) {
-    if (copyFrom(pg, source)) return 1;
-    copyPlacement(source);
+    if (copySymbolItem(*this, pg, source)) return 1;
     packageDef = source.packageDef;
     onPage = source.onPage;
-    if (source.pinCount > 0) {
-        allocatePins(source.pinCount);
-        for (int i = 0; i < pinCount; ++i) {
-            pins[i].pin = source.pins[i].pin;
-            pins[i].at = source.pins[i].at;
-            pins[i].setPinNumber(source.pins[i].pinNumber);
-            if (source.pins[i].attributes) pins[i].attributeList()->borrowAll(source.pins[i].attributes);
-        }
-    }
     return 0;
 }
 
@@ -735,22 +772,6 @@ int block::write(zfile* f, int) { return writeCommonRecord(f, "block "); }
 // --- port ---------------------------------------------------------------------------------------
 
 namespace {
-// The basepart and pin fields of a copy (the epart-level part of copyPartFrom, for ports and
-// markers).
-int copySymbolItem(epart& to, page* pg, const epart& from) {
-    if (to.copyFrom(pg, from)) return 1;
-    to.copyPlacement(from);
-    if (from.pinCount > 0) {
-        to.allocatePins(from.pinCount);
-        for (int i = 0; i < to.pinCount; ++i) {
-            to.pins[i].pin = from.pins[i].pin;
-            to.pins[i].at = from.pins[i].at;
-            to.pins[i].setPinNumber(from.pins[i].pinNumber);
-        }
-    }
-    return 0;
-}
-
 template <class T>
 T* copyOf(const T& from, page* pg) {
     auto* fresh = new T;

@@ -73,6 +73,49 @@ public:
     // Keeps the text unless it equals the current one without regard to case; null clears it.
     void setPinNumber(const char* number);
     attrList* attributeList();  // made on first use
+
+    // The other record's pin, point, number and copies of its attributes (the own ones go first).
+    void assign(const pinInstance& other);
+    // Frees the number and the attributes (the record can be used again).
+    void destroy();
+    void addAttributeCopy(const attribute* a);
+    // Gives the record's attribute of that name the value, or appends a copy placed at the pin
+    // for the item's placement (offset = anchor, origin = the symbol's). 1.
+    int setAttributeValue(const attribute* a, point offset, point origin, int angle, int mirror);
+    // Puts the attribute at the pin's inner end, running along the pin line away from the body.
+    void placeAtPin(attribute* a, point offset, point origin, int angle, int mirror);
+    void placeAllAtPin(point offset, point origin, int angle, int mirror);
+    attribute* findAttribute(const attribute* a) const;
+    attribute* findAttributeByName(const char* name) const;
+    // 1 when `old` is not here; else it goes (deleted unless an older version shares it) and
+    // `replacement` comes in. 0.
+    int replaceAttribute(attribute* old, attribute* replacement);
+    // A bias value is only hidden; any other attribute leaves and is deleted.
+    void removeAttribute(attribute* a);
+    // Bias values emptied, or taken out of the list without deleting.
+    void clearBiasValues();
+    void detachBiasValues();
+    void updateAttributeExtents();
+    // Shows or hides the attributes whose saved layer is `layer`; the number changed.
+    int setLayerVisible(int layer, int visible);
+    // The attributes of the layer; *state: -1 none seen, 0 / 1 all hidden / shown, 2 mixed.
+    int countAttributesOnLayer(int layer, int* state) const;
+    // The attribute whose text the point hits best, with its pick record; null when none.
+    attribute* hitAttribute(point* p, pickRecord* out) const;
+    // Attributes shared with older versions become the record's own copies.
+    void ownAttributes();
+    void moveAttribute(attribute* a, int dx, int dy);
+    void attributePlacement(attribute* a, point* out) const;
+    void drawAttributeInverted(attribute* a, point offset);
+    // Pin attributes are not edited one by one: with a flag it is cleared, without one 2893 is
+    // reported. 0.
+    int refuseAttributeEdit(attribute* a, int* flag);
+    // Draws (or erases) one or all attributes; with `obsolete`, a shown bias value is drawn on
+    // the layer of obsolete simulation values in the font of its own layer.
+    void drawAttribute(attribute* a, int obsolete);
+    void eraseAttribute(attribute* a);
+    int drawAttributes(int obsolete);
+    int eraseAttributes();
 };
 
 class basepart : public schitem {
@@ -139,6 +182,8 @@ public:
     // attribute that now stands for the name, or null.
     attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
     int verify(int a) override;
+    // The attribute text the point hits best, at the placement; the owner is this item then.
+    attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
 
     // The REFDES value, or null; the symbol's REFDES template (R? and the like), or null.
     const char* getRefdes() const;
@@ -232,6 +277,36 @@ public:
     // A pin stub: when a visible pin lies at the point, the junction there goes and a wire (or,
     // for a pin naming two or more signals, a bus) segment from the point by (dx, dy) is placed.
     int connectPinStub(point at, int dx, int dy, junction* j, page* pg);
+
+    // The pin records take part in what the item does with its attributes.
+    void updateAttributeExtents() override;
+    // Also the pin records' bias values, on every older version as well.
+    void clearBiasValues() override;
+    int setLayerVisible(int layer, int visible, int a, int b) override;
+    int countAttributesOnLayer(int layer, int* state) override;
+    void detachPinBiasValues();
+    int detachFromHistory() override;
+    // The item's attributes and then its pins'; the record of a pin attribute that won is kept
+    // in `lastPickedPin` (null when an item attribute won).
+    attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
+    pinInstance* lastPickedPin = nullptr;
+    int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute) override;
+    int removePinAttribute(pinInstance* pin, attribute* a) override;
+    int applyPinAttribute(pinInstance* pin, attribute* a, int* flag) override;
+    void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy) override;
+    void pinAttributePlacement(pinInstance* pin, attribute* a, point* out) override;
+    // `mode` non-zero: the design holds no current simulation results.
+    void drawPinAttribute(pinInstance* pin, attribute* a, int mode) override;
+    void erasePinAttribute(pinInstance* pin, attribute* a) override;
+    void drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset) override;
+    void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) override;
+    // 1 unless the item's design holds simulation results.
+    int resultsAreObsolete();
+    // The symbol and texts, then the pins' attributes.
+    int draw(int mode) override;
+    int erase(int mode) override;
+    // The item's "pin(<name>)" value when not empty, else the pin's number; null without either.
+    char* pinNetName(int pin) override;
 };
 
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
