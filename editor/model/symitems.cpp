@@ -695,6 +695,10 @@ int copySymbolItem(epart& to, page* pg, const epart& from) {
             }
         }
     }
+    // A new version lists the junctions of the one it follows (which then hands them over).
+    if (pg) {
+        for (list2pNode* n = from.pinJunctions.head; n; n = n->next) to.pinJunctions.append(static_cast<junction*>(n->data));
+    }
     return 0;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+class copper;
 class pindef;
 class refdesCounters;
 
@@ -184,6 +185,24 @@ public:
     int verify(int a) override;
     // The attribute text the point hits best, at the placement; the owner is this item then.
     attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
+    // A symbol point in page coordinates for the placement.
+    void transformPoint(point* out, point* symbolPoint) override;
+    // With `b` set: the symbol pin placed at the point (item and pin index); 1 when found.
+    int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c) override;
+    // The placed box with the shown attribute texts.
+    void fullBounds(box* out) override;
+    int invalidate() override;
+    int invalidateAttribute(attribute* a, int flag) override;
+    // A shared default is first replaced by an own copy; the text moves in the placement's frame.
+    attribute* moveAttribute(attribute* a, int dx, int dy) override;
+    int attributePlacement(attribute* a, point* out) override;
+    // 1 when the symbol's type is the letter (0: any) and the item matches the search (null: any).
+    int matchesFilter(int typeLetter, attrList* search);
+    int boxIntersects(const box& r) const;
+    int boxContains(point p) const;
+    // For a turned or mirrored item, every attribute text laid out again for the placement (a
+    // shared default that moves becomes an own copy); the number changed, also into *changed.
+    int relayAttributeTexts(int* changed);
 
     // The REFDES value, or null; the symbol's REFDES template (R? and the like), or null.
     const char* getRefdes() const;
@@ -307,6 +326,20 @@ public:
     int erase(int mode) override;
     // The item's "pin(<name>)" value when not empty, else the pin's number; null without either.
     char* pinNetName(int pin) override;
+
+    // `old` replaced where it stands (or `fresh` appended); 0.
+    int replaceJunction(junction* oldJunction, junction* newJunction) override;
+    // Junctions this item shares with `other` name `other` instead; 1 without other.
+    int moveJunctionsTo(page* pg, schitem* other) override;
+    // The junction dots drawn, or erased and repainted.
+    int connect(int mode) override;
+    int disconnect(int mode) override;
+    int invalidate() override;
+    // The wire or bus joins itself to the pins it touches; 0 without a symbol or overlap.
+    int connectToCopper(copper* c, page* pg);
+    // The item check, then every junction's, and every junction naming this item must name one of
+    // its pins lying at the junction's point.
+    int verify(int a) override;
 };
 
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
