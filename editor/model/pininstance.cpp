@@ -1,6 +1,7 @@
 // The pin-instance records of placed items: the attributes a pin carries on the page (copies of
 // its definition's free attributes and the bias values a simulation attaches), placed at the pin's
 // inner end; and the operations of the items that forward to them.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -8,6 +9,7 @@
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
@@ -382,4 +384,70 @@ char* epart::pinNetName(int pin) {
     if (assigned && *assigned) return const_cast<char*>(assigned);
     const char* number = record->pin->getPinNumber();
     return number && *number ? const_cast<char*>(number) : nullptr;
+}
+
+// --- leader lines -------------------------------------------------------------------------------
+
+namespace {
+int leaderLength(const point& from, const point& to) {
+    const double dx = from.x - to.x, dy = from.y - to.y;
+    return static_cast<int>(std::sqrt(dx * dx + dy * dy));
+}
+}  // namespace
+
+point pinInstance::innerEnd(point offset, point origin, int angle, int mirror) const {
+    point inner = at, connection;
+    if (pin) pin->placedEnds(point{offset.x - origin.x, offset.y - origin.y}, origin, angle, mirror, &inner, &connection);
+    return inner;
+}
+
+void pinInstance::drawLeader(attribute* a, point offset, point origin, int angle, int mirror, int erase) {
+    drawenv* d = currentDevice;
+    if (!a || !d) return;
+    point from = a->anchor;
+    point to = innerEnd(offset, origin, angle, mirror);
+    const int length = leaderLength(from, to);
+    const int head = length / 3 + 1;
+    const COLORREF colour = erase ? d->backgroundColor() : theLayers().layer(LAYER_SELECTION).info.LineColor;
+    const COLORREF oldPen = d->setPenColor(colour);
+    d->drawArrow(&from, &to, head, head, 1, 2, 1);
+    const int oldStyle = d->setLineStyle(2);
+    const int oldOp = d->setRasterOp(ROP_COPY);
+    const int oldWidth = d->setLineWidth(0);
+    if (erase) d->eraseLine(from.x, from.y, to.x, to.y);
+    else d->drawLine(from.x, from.y, to.x, to.y);
+    d->setLineStyle(oldStyle);
+    d->setRasterOp(oldOp);
+    d->setLineWidth(oldWidth);
+    d->setPenColor(oldPen);
+}
+
+void pinInstance::invalidateLeader(attribute* a, point offset, point origin, int angle, int mirror) {
+    if (!a || !currentDevice) return;
+    const point to = innerEnd(offset, origin, angle, mirror);
+    box b{a->anchor.x, a->anchor.y, to.x, to.y};
+    b.normalize();
+    b.inflate(theLayers().layer(LAYER_PIN).info.LineWidth + 1 + leaderLength(a->anchor, to) / 3);
+    currentDevice->invalidate(&b, 0);
+}
+
+void epart::drawPinLeader(pinInstance* pin, attribute* a, point*, int) {
+    if (pin) pin->drawLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 0);
+}
+
+void epart::erasePinLeader(pinInstance* pin, attribute* a, point*, int) {
+    if (pin) pin->drawLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 1);
+}
+
+void epart::invalidatePinLeader(pinInstance* pin, attribute* a) {
+    if (pin) pin->invalidateLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored);
+}
+
+char* epart::expandTemplate(const char* instancePath, char* out, int outLen) {
+    if (!out || outLen <= 0) return out;
+    const char* templ = attributes ? attributes->getValueById(ATTR_TEMPLATE) : nullptr;
+    if (!templ && symbol) templ = symbol->defaultValue(ATTR_TEMPLATE);
+    std::string prefix = "_";
+    for (const char* c = instancePath ? instancePath : ""; *c; ++c) prefix += *c == '.' ? '_' : *c;
+    return expandNameTemplate(prefix.c_str(), templ, getRefdes(), out, outLen);
 }

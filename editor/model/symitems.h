@@ -117,6 +117,12 @@ public:
     void eraseAttribute(attribute* a);
     int drawAttributes(int obsolete);
     int eraseAttributes();
+    // The pin's inner end for the placement (the point itself without a definition).
+    point innerEnd(point offset, point origin, int angle, int mirror) const;
+    // The dotted leader with an arrow from the attribute to the pin's inner end while the
+    // attribute is worked on (erased in the background's colour); the area it covers repainted.
+    void drawLeader(attribute* a, point offset, point origin, int angle, int mirror, int erase);
+    void invalidateLeader(attribute* a, point offset, point origin, int angle, int mirror);
 };
 
 class basepart : public schitem {
@@ -326,6 +332,12 @@ public:
     int erase(int mode) override;
     // The item's "pin(<name>)" value when not empty, else the pin's number; null without either.
     char* pinNetName(int pin) override;
+    void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void invalidatePinLeader(pinInstance* pin, attribute* a) override;
+    // The TEMPLATE value expanded: the path is "_" and the instance path with '.' as '_', the
+    // reference the REFDES value.
+    char* expandTemplate(const char* instancePath, char* out, int outLen);
 
     // `old` replaced where it stands (or `fresh` appended); 0.
     int replaceJunction(junction* oldJunction, junction* newJunction) override;

@@ -211,4 +211,29 @@ TEST_F(PinInstances, PinNetNamesAndRefusedEdits) {
     EXPECT_EQ("2893 I", reports.messages[0]);
 }
 
+TEST_F(PinInstances, LeaderRunsFromTheTextToTheInnerEnd) {
+    recordingDevice device;
+    currentDeviceScope scope{&device};
+    attach(0, "1mA");
+    attribute* a = pin(0).findAttributeByName("I");
+    point far{a->anchor.x, a->anchor.y + 30};
+    a->moveTo(&far);
+    item->drawPinLeader(&pin(0), a, nullptr, 0);
+    EXPECT_NE(std::string::npos, device.text().find("line 110 140 110 110")) << device.text();
+    EXPECT_NE(std::string::npos, device.text().find("linestyle 2")) << device.text();
+    device.clear();
+    item->invalidatePinLeader(&pin(0), a);
+    ASSERT_EQ(1u, device.calls.size());
+    EXPECT_EQ(0u, device.calls[0].rfind("invalidate", 0)) << device.text();
+}
+
+TEST_F(PinInstances, TemplateNamesTheInstance) {
+    sym.addDefault("TEMPLATE", "^@refdes");
+    item->setSymbol(&sym, 1);
+    item->setRefdes("U3");
+    char out[64];
+    EXPECT_STREQ("_top_u1U3", item->expandTemplate("top.u1", out, sizeof out));
+    EXPECT_STREQ("_U3", item->expandTemplate("", out, sizeof out));
+}
+
 }  // namespace
