@@ -37,10 +37,13 @@ std::string placeText(const basepart& item, symbolSource* libs, page* pg) {
 }
 
 // Takes a junction out of the page; one never kept by an edit step (no time stamp) is deleted.
+// One made in an earlier step stays parked, its sides pointing at the versions of that step, so
+// that an undo finds it joining the items it joined then.
 void dropJunction(junction* j, page* pg) {
     if (pg) {
         pg->removeJunction(j);
         if (j->stamp < 1) pg->unparkJunction(j);
+        else if (j->stamp < pg->currentStamp) j->undoVersion(pg);
     }
     if (j->stamp < 1) delete j;
 }

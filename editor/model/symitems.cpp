@@ -729,6 +729,8 @@ int part::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     int result = pg->removePart(this);
     onPage = nullptr;
+    // The connections are taken apart: a junction never keeps naming a part that left the page.
+    if (pinJunctions.head) detachPinJunctions(pg);
     return result;
 }
 
@@ -796,7 +798,11 @@ int port::addToPage(page* pg, int) {
 int port::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     onPage = nullptr;
-    return pg->removePort(this);
+    const int absent = pg->removePort(this);
+    if (!absent) pg->markModified(1);
+    // The junctions at the pin leave with the port.
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return absent;
 }
 
 schitem* port::clone() {

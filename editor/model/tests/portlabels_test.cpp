@@ -177,3 +177,75 @@ TEST_F(PortLabels, ErcTypeFindByNameAndPortLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port joined to a wire, deleted in a step and brought back by undo, is joined again.
+TEST(DeletedWithJunctions, DeletedPortComesBackJoined) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    testSymbol global('g');
+    global.addPin("P", 0, 0);
+    port* p = build.addPort("GLOBAL", point{100, 0}, "A");
+    p->symbol = &global;
+    p->recomputePinPositions();
+    wire* w = build.addWire(point{100, 0}, point{200, 0});
+    junction* j = build.addJunction(point{100, 0}, w, p);
+    ASSERT_EQ(1, pg.junctions.count());
+    {
+        pageEditScope scope(&pg);
+        ASSERT_EQ(0, pg.deleteInStep(p));
+        scope.commit();
+    }
+    EXPECT_EQ(0, pg.ports.count());
+    EXPECT_EQ(0, pg.junctions.count());  // the junction left with the port
+    EXPECT_EQ(0, w->junctionList.count());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(1, pg.ports.count());
+    EXPECT_EQ(1, pg.junctions.count());
+    EXPECT_EQ(p, pg.ports.findByName("A"));
+    EXPECT_TRUE(j->side[1].item == p);
+    pg.deleteEveryItem();
+}
+
+}  // namespace
+
+namespace {
+
+// A part deleted in a step leaves no junction naming a version that is gone; undo brings it back
+// joined.
+TEST(DeletedWithJunctions, DeletedPartComesBackJoined) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    testSymbol sym;
+    sym.addPin("A", 0, 0);
+    part* p = build.addPart("R", point{100, 0});
+    p->symbol = &sym;
+    p->allocatePins(0);
+    p->recomputePinPositions();
+    wire* w = build.addWire(point{100, 0}, point{200, 0});
+    junction* j = build.addJunction(point{100, 0}, w, p);
+    {
+        pageEditScope scope(&pg);
+        ASSERT_EQ(0, pg.deleteInStep(p));
+        scope.commit();
+    }
+    EXPECT_EQ(0, pg.parts.count());
+    for (list2pNode* n = pg.junctions.head; n; n = n->next) {
+        auto* k = static_cast<junction*>(n->data);
+        EXPECT_TRUE(k->side[0].item == w || k->side[0].item == p);
+        EXPECT_TRUE(k->side[1].item == w || k->side[1].item == p);
+    }
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(1, pg.parts.count());
+    EXPECT_TRUE(j->side[1].item == p);
+    pg.deleteEveryItem();
+}
+
+}  // namespace
