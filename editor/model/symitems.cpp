@@ -976,7 +976,12 @@ int marker::copyMarkerFrom(page* pg, const marker& source) {
 }
 
 int marker::addToPage(page* pg, int) { return pg ? pg->addMarker(this, nullptr, 0) : 0; }
-int marker::removeFromPage(page* pg, int) { return pg ? pg->removeMarker(this) : 1; }
+int marker::removeFromPage(page* pg, int) {
+    if (!pg) return 1;
+    const int result = pg->removeMarker(this);
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return result;
+}
 
 schitem* marker::clone() {
     return madeBy<marker>([&](marker& m) { return m.copyMarkerFrom(nullptr, *this); });
@@ -1006,7 +1011,12 @@ int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->marke
 
 int setviewpt::setBiasValue(const char*) { return 0; }
 int setviewpt::addToPage(page* pg, int) { return pg ? pg->addSimViewPoint(this, nullptr, 0) : 0; }
-int setviewpt::removeFromPage(page* pg, int) { return pg ? pg->removeSimViewPoint(this) : 1; }
+int setviewpt::removeFromPage(page* pg, int) {
+    if (!pg) return 1;
+    const int result = pg->removeSimViewPoint(this);
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return result;
+}
 
 schitem* setviewpt::clone() {
     return madeBy<setviewpt>([&](setviewpt& v) { return v.copyMarkerFrom(nullptr, *this); });

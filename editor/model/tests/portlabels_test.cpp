@@ -215,36 +215,40 @@ TEST(DeletedWithJunctions, DeletedPortComesBackJoined) {
 
 namespace {
 
-// A part deleted in a step leaves no junction naming a version that is gone; undo brings it back
-// joined.
-TEST(DeletedWithJunctions, DeletedPartComesBackJoined) {
+// Items with pins deleted in a step leave no junction naming a version that is gone; undo brings
+// them back joined.
+TEST(DeletedWithJunctions, ItemsComeBackJoined) {
     testDesign design;
     pageLocation where;
     page pg{0, &design, &where};
     pageBuilder build{pg};
     testSymbol sym;
     sym.addPin("A", 0, 0);
-    part* p = build.addPart("R", point{100, 0});
-    p->symbol = &sym;
-    p->allocatePins(0);
-    p->recomputePinPositions();
-    wire* w = build.addWire(point{100, 0}, point{200, 0});
-    junction* j = build.addJunction(point{100, 0}, w, p);
-    {
-        pageEditScope scope(&pg);
-        ASSERT_EQ(0, pg.deleteInStep(p));
-        scope.commit();
+    auto withPin = [&](epart* e) {
+        e->symbol = &sym;
+        e->allocatePins(0);
+        e->recomputePinPositions();
+        return e;
+    };
+    epart* items[] = {withPin(build.addPart("R", point{100, 0})), withPin(build.addMarker("NODE", point{300, 0})),
+                      withPin(build.addViewPoint(point{500, 0}))};
+    for (epart* item : items) {
+        wire* w = build.addWire(item->anchor, point{item->anchor.x + 50, 0});
+        junction* j = build.addJunction(item->anchor, w, item);
+        {
+            pageEditScope scope(&pg);
+            ASSERT_EQ(0, pg.deleteInStep(item));
+            scope.commit();
+        }
+        for (list2pNode* n = pg.junctions.head; n; n = n->next) {
+            auto* k = static_cast<junction*>(n->data);
+            for (const junctionSide& sd : k->side) EXPECT_NE(nullptr, sd.item) << item->getSymbolName();
+        }
+        EXPECT_EQ(0, w->junctionList.count()) << item->getSymbolName();
+        EXPECT_EQ(1, pg.undo());
+        pg.commitStep();
+        EXPECT_TRUE(j->side[1].item == item) << item->getSymbolName();
     }
-    EXPECT_EQ(0, pg.parts.count());
-    for (list2pNode* n = pg.junctions.head; n; n = n->next) {
-        auto* k = static_cast<junction*>(n->data);
-        EXPECT_TRUE(k->side[0].item == w || k->side[0].item == p);
-        EXPECT_TRUE(k->side[1].item == w || k->side[1].item == p);
-    }
-    EXPECT_EQ(1, pg.undo());
-    pg.commitStep();
-    EXPECT_EQ(1, pg.parts.count());
-    EXPECT_TRUE(j->side[1].item == p);
     pg.deleteEveryItem();
 }
 
