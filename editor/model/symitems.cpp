@@ -573,6 +573,10 @@ int epart::connectPinsTo(epart* other, page* pg) {
         const point at = pins[i].at;
         int otherPin = -1;
         if (hasJunctionAt(other, at) || !other->findPinAtPoint(at, &otherPin)) continue;
+        // An item of an earlier step is joined through its version for this one.
+        if (pg && other->stamp >= 1 && other->stamp < pg->currentStamp) {
+            if (auto* current = dynamic_cast<epart*>(other->makeNewVersion(pg))) other = current;
+        }
         auto* j = new junction;
         j->anchor = at;
         j->addConnection(0, this, i, -1);

@@ -301,6 +301,31 @@ TEST(PinJunctions, ConnectPinsToIsIdempotent) {
     EXPECT_EQ(1, left->hasJunctionAt(right, point{140, 110}));
 }
 
+TEST(PinJunctions, AnItemOfAnEarlierStepIsJoinedThroughItsVersion) {
+    modeltest::testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    testSymbol sym;
+    sym.addPin("A", 0, 10);
+    sym.addPin("B", 40, 10, 'u');
+    part* older = placed(sym, 2, point{140, 100}).release();
+    older->addToPage(&pg, 0);
+    pg.stampItem(older);
+    pg.beginStep();
+    part* left = placed(sym, 1, point{100, 100}).release();
+    left->addToPage(&pg, 0);
+    pg.stampItem(left);
+    EXPECT_EQ(1, left->connectPinsTo(older, &pg));
+    junction* j = static_cast<junction*>(left->pinJunctions.head->data);
+    schitem* across = j->getConnectionsOf(left);
+    ASSERT_NE(nullptr, across);
+    EXPECT_NE(older, across);  // the version of this step
+    EXPECT_EQ(older, across->older);
+    EXPECT_EQ(pg.currentStamp, across->stamp);
+    pg.commitStep();
+    pg.deleteEveryItem();
+}
+
 TEST(PinJunctions, BusPinDisplayNames) {
     testSymbol sym;
     sym.addPin("*CLK", 0, 0);
