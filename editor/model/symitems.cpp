@@ -158,9 +158,18 @@ char* basepart::readAttributeLines(zfile* f, char* line, int size, int* message)
     if (!f->readLine(line, size, &err)) return nullptr;
     if (!attributes) attributes = new attrList;
     char* next = line;
-    if (skipRecordLetter(line, 'a')) {
+    while (skipRecordLetter(next, 'a')) {
         next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
-        if (err == msgAttributeInvalidFormat && message) *message = msgInvalidFormat;
+        if (next || (err != msgAttributeInvalidFormat && err != 1)) break;
+        // A damaged attribute line is reported and passed over; the record's other lines are
+        // still read, so that the page reader goes on with the next record.
+        if (message) *message = msgInvalidFormat;
+        err = 0;
+        if (!f->readLine(line, size, &err)) {
+            next = nullptr;
+            break;
+        }
+        next = line;
     }
     if (attribute* partAttr = attributes->findById(ATTR_PART)) partAttr->flags &= ~ATTR_DELETABLE;
     if (symbol && symbol->defaultAttributes()) {
