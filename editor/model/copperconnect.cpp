@@ -4,12 +4,14 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
+#include "editor/model/labelindex.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/foundation/nameutil.h"
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -303,18 +305,7 @@ namespace {
 
 // 1 when a visible wire, bus or port of the page other than `self` carries the label.
 int labelInUse(page* pg, const char* label, const schitem* self) {
-    if (!pg || !label) return 0;
-    for (pageItemList* list : {static_cast<pageItemList*>(&pg->wires), static_cast<pageItemList*>(&pg->buses),
-                               static_cast<pageItemList*>(&pg->ports)}) {
-        pageItemListIter it(list);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            if (item == self || item->itemId == self->itemId) continue;
-            int isPin = 0;
-            const char* name = item->signalName(list == &pg->ports ? 0 : -1, &isPin);
-            if (name && compareBusNames(name, label) == 0) return 1;
-        }
-    }
-    return 0;
+    return pg && label ? pageLabelIndex(pg).inUse(label, self) : 0;
 }
 
 }  // namespace
@@ -352,6 +343,7 @@ unsigned bus::checkLabel(const char* label, page* pg) {
     if (std::strchr(label, ' ')) return msgBusLabelFormat;
     const int count = bitRangeCount(label);
     if (count < 1) return msgBusLabelFormat;
+    std::unique_ptr<pageLabelIndex> used;  // the page's labels, gathered once for all members
     for (int i = 0; i < count; ++i) {
         char member[101] = "";  // a member name holds at most 100 characters
         if (!busMemberName(label, i, member, sizeof member)) return msgBusLabelFormat;
@@ -363,7 +355,9 @@ unsigned bus::checkLabel(const char* label, page* pg) {
             const char* name = other->signalName(-1, &isPin);
             joined = name && busMemberIndex(name, member) >= 0;
         }
-        if (!joined && labelInUse(pg, member, this)) return msgLabelInUse;
+        if (joined || !pg) continue;
+        if (!used) used = std::make_unique<pageLabelIndex>(pg);
+        if (used->inUse(member, this)) return msgLabelInUse;
     }
     return 0;
 }

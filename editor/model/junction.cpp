@@ -500,8 +500,6 @@ int junction::linkIntoList(page* pg) {
     return 0;
 }
 
-int junction::draw(int) { return 0; }
-int junction::erase(int) { return 0; }
 
 void junction::bounds(box* out) {
     if (!out) return;

@@ -90,6 +90,12 @@ public:
     // 0 when both sides can be written, else the message the side writer would give (2805 no
     // item, 2860 a pin the item does not have).
     int sideWritable(int s) const;
+    // Repaints the dot's area (when the JUNCTION layer shows and the dot is there).
+    void invalidateArea();
+    // For each side not yet joined to `newItem` at the point: a copy of this junction between the
+    // side's item (its current version) and `newItem`, on both items and the page. 0, or 1 when
+    // a copy cannot be made.
+    int duplicateFor(page* pg, schitem* newItem);
 
     int addToPage(page* pg, int flag) override;
     int removeFromPage(page* pg, int flag) override;

@@ -63,6 +63,11 @@ public:
     virtual int hasFilePath() { return 1; }
     // The design's reference counters; null: none (a template is then taken as it stands).
     virtual refdesCounters* referenceCounters() { return nullptr; }
+    // 1 while the design is being edited as an instance of a block (edits that change the
+    // design for every instance, such as a port's label, are refused then).
+    virtual int editingInstance() { return 0; }
+    // 1 while the root design holds simulation results (bias values on pins are current then).
+    virtual int hasSimulationResults() { return 0; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.

@@ -154,6 +154,8 @@ public:
 class portlist : public typedItemList<port> {
 public:
     using typedItemList::typedItemList;
+    // The first current port whose net name equals the name without regard to case; null when none.
+    port* findByName(const char* name) const;
 };
 class culist : public typedItemList<copper> {  // wires, or buses
 public:

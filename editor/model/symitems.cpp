@@ -158,9 +158,18 @@ char* basepart::readAttributeLines(zfile* f, char* line, int size, int* message)
     if (!f->readLine(line, size, &err)) return nullptr;
     if (!attributes) attributes = new attrList;
     char* next = line;
-    if (skipRecordLetter(line, 'a')) {
+    while (skipRecordLetter(next, 'a')) {
         next = attributes->read(f, line, size, &err, ATTR_DELETABLE);
-        if (err == msgAttributeInvalidFormat && message) *message = msgInvalidFormat;
+        if (next || (err != msgAttributeInvalidFormat && err != 1)) break;
+        // A damaged attribute line is reported and passed over; the record's other lines are
+        // still read, so that the page reader goes on with the next record.
+        if (message) *message = msgInvalidFormat;
+        err = 0;
+        if (!f->readLine(line, size, &err)) {
+            next = nullptr;
+            break;
+        }
+        next = line;
     }
     if (attribute* partAttr = attributes->findById(ATTR_PART)) partAttr->flags &= ~ATTR_DELETABLE;
     if (symbol && symbol->defaultAttributes()) {
@@ -189,12 +198,6 @@ void basepart::setOrientationLetter(char c) {
     mirrored = std::isupper(static_cast<unsigned char>(c)) ? 1 : 0;
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     rotation = c == 'd' ? 2700 : c == 'u' ? 1800 : c == 'v' ? 900 : 0;
-}
-
-char* basepart::describe(char* buffer, int size) {
-    if (!buffer || size <= 0) return nullptr;
-    std::snprintf(buffer, static_cast<size_t>(size), "%s", getSymbolName());
-    return buffer;
 }
 
 int basepart::moveBy(point delta) {
@@ -415,6 +418,27 @@ schitem* basepart::pickAt(point* p, int, int* out, list2p* picks) {
 }
 int basepart::verify(int a) { return schitem::verify(a); }
 
+attribute* basepart::pickAttribute(point* p, schitem** owner, int, pickRecord* out) {
+    if (owner) *owner = nullptr;
+    if (!p || !attributes) return nullptr;
+    point o = symbol ? symbol->origin() : point{};
+    point at = anchor;
+    attribute* best = nullptr;
+    pickRecord bestRecord;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* a = attributes->at(n);
+        pickRecord r;
+        if (!a->hitTest(p, &at, symbol ? &o : nullptr, rotation, mirrored, &r)) continue;
+        if (!best || isPickBetter(r, bestRecord)) {
+            best = a;
+            bestRecord = r;
+        }
+    }
+    if (best && owner) *owner = this;
+    if (best && out) *out = bestRecord;
+    return best;
+}
+
 // --- epart --------------------------------------------------------------------------------------
 
 int epart::parkJunctions(page* pg, int) {
@@ -558,6 +582,10 @@ int epart::connectPinsTo(epart* other, page* pg) {
         const point at = pins[i].at;
         int otherPin = -1;
         if (hasJunctionAt(other, at) || !other->findPinAtPoint(at, &otherPin)) continue;
+        // An item of an earlier step is joined through its version for this one.
+        if (pg && other->stamp >= 1 && other->stamp < pg->currentStamp) {
+            if (auto* current = dynamic_cast<epart*>(other->makeNewVersion(pg))) other = current;
+        }
         auto* j = new junction;
         j->anchor = at;
         j->addConnection(0, this, i, -1);
@@ -658,6 +686,36 @@ int epart::writeJunctionSide(zfile* f, jconnArray* conns) {
     return result;
 }
 
+namespace {
+// The basepart and pin fields of a copy (no page) or a new version of any item with pins.
+int copySymbolItem(epart& to, page* pg, const epart& from) {
+    if (to.copyFrom(pg, from)) return 1;
+    to.copyPlacement(from);
+    if (from.pinCount > 0) {
+        to.allocatePins(from.pinCount);
+        for (int i = 0; i < to.pinCount; ++i) {
+            to.pins[i].pin = from.pins[i].pin;
+            to.pins[i].at = from.pins[i].at;
+            to.pins[i].setPinNumber(from.pins[i].pinNumber);
+            if (!from.pins[i].attributes) continue;
+            // A new version shares the pin attributes with the older one until one of them
+            // changes; a copy has its own.
+            if (pg) {
+                to.pins[i].attributeList()->borrowAll(from.pins[i].attributes);
+            } else {
+                for (list2pNode* n = from.pins[i].attributes->head; n; n = n->next)
+                    to.pins[i].addAttributeCopy(from.pins[i].attributes->at(n));
+            }
+        }
+    }
+    // A new version lists the junctions of the one it follows (which then hands them over).
+    if (pg) {
+        for (list2pNode* n = from.pinJunctions.head; n; n = n->next) to.pinJunctions.append(static_cast<junction*>(n->data));
+    }
+    return 0;
+}
+}  // namespace
+
 // --- part and block -----------------------------------------------------------------------------
 
 part::~part() {
@@ -668,19 +726,9 @@ part::~part() {
 }
 
 int part::copyPartFrom(page* pg, const part& source) {
-    if (copyFrom(pg, source)) return 1;
-    copyPlacement(source);
+    if (copySymbolItem(*this, pg, source)) return 1;
     packageDef = source.packageDef;
     onPage = source.onPage;
-    if (source.pinCount > 0) {
-        allocatePins(source.pinCount);
-        for (int i = 0; i < pinCount; ++i) {
-            pins[i].pin = source.pins[i].pin;
-            pins[i].at = source.pins[i].at;
-            pins[i].setPinNumber(source.pins[i].pinNumber);
-            if (source.pins[i].attributes) pins[i].attributeList()->borrowAll(source.pins[i].attributes);
-        }
-    }
     return 0;
 }
 
@@ -694,6 +742,8 @@ int part::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     int result = pg->removePart(this);
     onPage = nullptr;
+    // The connections are taken apart: a junction never keeps naming a part that left the page.
+    if (pinJunctions.head) detachPinJunctions(pg);
     return result;
 }
 
@@ -741,22 +791,6 @@ int block::write(zfile* f, int) { return writeCommonRecord(f, "block "); }
 // --- port ---------------------------------------------------------------------------------------
 
 namespace {
-// The basepart and pin fields of a copy (the epart-level part of copyPartFrom, for ports and
-// markers).
-int copySymbolItem(epart& to, page* pg, const epart& from) {
-    if (to.copyFrom(pg, from)) return 1;
-    to.copyPlacement(from);
-    if (from.pinCount > 0) {
-        to.allocatePins(from.pinCount);
-        for (int i = 0; i < to.pinCount; ++i) {
-            to.pins[i].pin = from.pins[i].pin;
-            to.pins[i].at = from.pins[i].at;
-            to.pins[i].setPinNumber(from.pins[i].pinNumber);
-        }
-    }
-    return 0;
-}
-
 template <class T>
 T* copyOf(const T& from, page* pg) {
     auto* fresh = new T;
@@ -777,7 +811,11 @@ int port::addToPage(page* pg, int) {
 int port::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     onPage = nullptr;
-    return pg->removePort(this);
+    const int absent = pg->removePort(this);
+    if (!absent) pg->markModified(1);
+    // The junctions at the pin leave with the port.
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return absent;
 }
 
 schitem* port::clone() {
@@ -899,23 +937,6 @@ int port::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeS
     return 1;
 }
 
-int port::checkLabel(const char* label, page*) {
-    if (!label || !*label) return msgUnlabeledPort;
-    const int n = bitRangeCount(label);
-    if (n < 1) return msgInvalidFormat;
-    for (list2pNode* j = pinJunctions.head; j; j = j->next) {
-        schitem* across = static_cast<junction*>(j->data)->getConnectionsOf(this);
-        if (!across || across == this) continue;
-        int isPin = 0;
-        const char* name = across->signalName(-1, &isPin);
-        if (name && bitRangeCount(name) != n) return msgPortWidth;
-    }
-    for (const char* p = label; *p; ++p) {
-        if (std::isspace(static_cast<unsigned char>(*p))) return msgLabelSpaces;
-    }
-    return 0;
-}
-
 int port::writeJunctionSide(zfile* f, jconnArray* conns) {
     const int t = symbol ? symbol->typeLetter() : 0;
     if (t != 'h' && t != 'g' && t != 'o') return msgDataCorruption;
@@ -968,7 +989,12 @@ int marker::copyMarkerFrom(page* pg, const marker& source) {
 }
 
 int marker::addToPage(page* pg, int) { return pg ? pg->addMarker(this, nullptr, 0) : 0; }
-int marker::removeFromPage(page* pg, int) { return pg ? pg->removeMarker(this) : 1; }
+int marker::removeFromPage(page* pg, int) {
+    if (!pg) return 1;
+    const int result = pg->removeMarker(this);
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return result;
+}
 
 schitem* marker::clone() {
     return madeBy<marker>([&](marker& m) { return m.copyMarkerFrom(nullptr, *this); });
@@ -997,7 +1023,12 @@ schitem* marker::makeDeletionRecord(page*) { return deletionRecordOf<delMarker>(
 int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->markers) : 0; }
 
 int setviewpt::addToPage(page* pg, int) { return pg ? pg->addSimViewPoint(this, nullptr, 0) : 0; }
-int setviewpt::removeFromPage(page* pg, int) { return pg ? pg->removeSimViewPoint(this) : 1; }
+int setviewpt::removeFromPage(page* pg, int) {
+    if (!pg) return 1;
+    const int result = pg->removeSimViewPoint(this);
+    if (pinJunctions.head) detachPinJunctions(pg);
+    return result;
+}
 
 schitem* setviewpt::clone() {
     return madeBy<setviewpt>([&](setviewpt& v) { return v.copyMarkerFrom(nullptr, *this); });

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <string>
 
+class copper;
 class pindef;
+class refdesCounters;
 
 // Message numbers of the symbol-drawn items.
 constexpr int msgInvalidFormat = 2801;         // "Invalid format "
@@ -23,6 +25,11 @@ constexpr int msgBadPinOffset = 2860;          // "Internal error: bad pin offse
 constexpr int msgPortWidth = 2837;             // "Port is different width than connected bus or pin"
 constexpr int msgUnlabeledPort = 2908;         // "Unlabeled port."
 constexpr int msgLabelSpaces = 2890;           // "Labels should not have spaces"
+constexpr int msgCannotFindSymbol = 2814;      // "Cannot find symbol:"
+constexpr int msgNoUnknownSymbol = 2823;       // "Unable to find symbol for unknown symbols"
+constexpr int msgSymbolChanged = 2907;         // "Symbol definition changed."
+constexpr int msgSymbolTypeChanged = 2941;     // "Symbol type(s) have changed.  Fixup was done"
+constexpr int msgEditingInstance = 2886;       // "This operation not allowed while editing an instance"
 
 // The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
 struct symbolHeadLine {
@@ -34,6 +41,18 @@ struct symbolHeadLine {
 };
 // Parses the head line with bounded tokens; 0, or 2815 when a field is missing or too long.
 int parseSymbolHeadLine(const char* line, symbolHeadLine* out);
+
+// Where an item finds its symbol again: the design's symbol libraries (with those of the designs
+// above it) and the marker libraries. The design document implements it; the model names no
+// library.
+class symbolSource {
+public:
+    virtual ~symbolSource() = default;
+    virtual symdef* findSymbol(const char* name) = 0;
+    virtual symdef* findMarkerSymbol(const char*) { return nullptr; }
+    // The design's instance name, for the reports.
+    virtual std::string instanceName() { return std::string(); }
+};
 
 // One placed pin: its definition, its page position, its package pin number and its attributes.
 class pinInstance {
@@ -55,6 +74,55 @@ public:
     // Keeps the text unless it equals the current one without regard to case; null clears it.
     void setPinNumber(const char* number);
     attrList* attributeList();  // made on first use
+
+    // The other record's pin, point, number and copies of its attributes (the own ones go first).
+    void assign(const pinInstance& other);
+    // Frees the number and the attributes (the record can be used again).
+    void destroy();
+    void addAttributeCopy(const attribute* a);
+    // Gives the record's attribute of that name the value, or appends a copy placed at the pin
+    // for the item's placement (offset = anchor, origin = the symbol's). 1.
+    int setAttributeValue(const attribute* a, point offset, point origin, int angle, int mirror);
+    // Puts the attribute at the pin's inner end, running along the pin line away from the body.
+    void placeAtPin(attribute* a, point offset, point origin, int angle, int mirror);
+    void placeAllAtPin(point offset, point origin, int angle, int mirror);
+    attribute* findAttribute(const attribute* a) const;
+    attribute* findAttributeByName(const char* name) const;
+    // 1 when `old` is not here; else it goes (deleted unless an older version shares it) and
+    // `replacement` comes in. 0.
+    int replaceAttribute(attribute* old, attribute* replacement);
+    // A bias value is only hidden; any other attribute leaves and is deleted.
+    void removeAttribute(attribute* a);
+    // Bias values emptied, or taken out of the list without deleting.
+    void clearBiasValues();
+    void detachBiasValues();
+    void updateAttributeExtents();
+    // Shows or hides the attributes whose saved layer is `layer`; the number changed.
+    int setLayerVisible(int layer, int visible);
+    // The attributes of the layer; *state: -1 none seen, 0 / 1 all hidden / shown, 2 mixed.
+    int countAttributesOnLayer(int layer, int* state) const;
+    // The attribute whose text the point hits best, with its pick record; null when none.
+    attribute* hitAttribute(point* p, pickRecord* out) const;
+    // Attributes shared with older versions become the record's own copies.
+    void ownAttributes();
+    void moveAttribute(attribute* a, int dx, int dy);
+    void attributePlacement(attribute* a, point* out) const;
+    void drawAttributeInverted(attribute* a, point offset);
+    // Pin attributes are not edited one by one: with a flag it is cleared, without one 2893 is
+    // reported. 0.
+    int refuseAttributeEdit(attribute* a, int* flag);
+    // Draws (or erases) one or all attributes; with `obsolete`, a shown bias value is drawn on
+    // the layer of obsolete simulation values in the font of its own layer.
+    void drawAttribute(attribute* a, int obsolete);
+    void eraseAttribute(attribute* a);
+    int drawAttributes(int obsolete);
+    int eraseAttributes();
+    // The pin's inner end for the placement (the point itself without a definition).
+    point innerEnd(point offset, point origin, int angle, int mirror) const;
+    // The dotted leader with an arrow from the attribute to the pin's inner end while the
+    // attribute is worked on (erased in the background's colour); the area it covers repainted.
+    void drawLeader(attribute* a, point offset, point origin, int angle, int mirror, int erase);
+    void invalidateLeader(attribute* a, point offset, point origin, int angle, int mirror);
 };
 
 class basepart : public schitem {
@@ -121,7 +189,47 @@ public:
     // attribute that now stands for the name, or null.
     attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
     int verify(int a) override;
+    // The attribute text the point hits best, at the placement; the owner is this item then.
+    attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
+    // A symbol point in page coordinates for the placement.
+    void transformPoint(point* out, point* symbolPoint) override;
+    // With `b` set: the symbol pin placed at the point (item and pin index); 1 when found.
+    int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c) override;
+    // The placed box with the shown attribute texts.
+    void fullBounds(box* out) override;
+    int invalidate() override;
+    int invalidateAttribute(attribute* a, int flag) override;
+    // A shared default is first replaced by an own copy; the text moves in the placement's frame.
+    attribute* moveAttribute(attribute* a, int dx, int dy) override;
+    int attributePlacement(attribute* a, point* out) override;
+    // 1 when the symbol's type is the letter (0: any) and the item matches the search (null: any).
+    int matchesFilter(int typeLetter, attrList* search);
+    int boxIntersects(const box& r) const;
+    int boxContains(point p) const;
+    // For a turned or mirrored item, every attribute text laid out again for the placement (a
+    // shared default that moves becomes an own copy); the number changed, also into *changed.
+    int relayAttributeTexts(int* changed);
+
+    // The REFDES value, or null; the symbol's REFDES template (R? and the like), or null.
+    const char* getRefdes() const;
+    const char* symbolRefdesTemplate() const;
+    // Gives the item another symbol of the same kind: the name (when another), the attributes
+    // (own ones kept as changeable clones with keepOwnAttributes, else given up), the new
+    // symbol's defaults, the saved attributes, PART and the box. 0.
+    virtual int changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
+                             refdesCounters* counters);
+    // Looks the symbol up again: 0 unchanged, 2814 replaced by UNKNOWN and unchanged otherwise,
+    // 2823 (nothing changed) when UNKNOWN is missing too, 2941 the item was replaced by one of
+    // the class of the new symbol's type, else the change's result or 2907.
+    int resolveSymbolFrom(symbolSource* libs, page* pg, int report);
+    // Replaces the item on the page by a new item of the class the symbol's type asks for (same
+    // id, placement and anchor); this item is left in flux for the commit. 0 between port types,
+    // else 2941 (reported).
+    int replaceForSymbolType(symdef* newSymbol, symbolSource* libs, page* pg);
 };
+
+// A new unplaced item of the class the symbol's type letter asks for, with the symbol's defaults.
+basepart* newItemForSymbol(const char* symbolName, symdef* symbol);
 
 class epart : public basepart {
 public:
@@ -168,6 +276,82 @@ public:
     int addJunctionsToPage(page* pg) override;
     // REFDES becomes an own, automatically assigned attribute with the text.
     int setRefdes(const char* text);
+
+    // The pins are rebuilt (and joined again on the page) unless the new symbol shares the pin
+    // definitions; then the attributes as basepart's; without keepOwnAttributes and with
+    // counters, the item is numbered again.
+    int changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
+                     refdesCounters* counters) override;
+    // Joins the item's pins to the pins of the page's current parts and ports; 1 when a junction
+    // was made.
+    int connectPinsOnPage(page* pg);
+    // Sets the id; with counters and a REFDES the user did not fix, the REFDES is numbered from
+    // its template (the current default value, else the symbol's template).
+    void numberWith(std::uint32_t id, refdesCounters* counters);
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    // Nothing while one end of the item is being dragged (state 2 or 3); else the junctions are
+    // taken apart and the item moves.
+    int dragBy(dragContext* context, point delta, int flag) override;
+    // Erases every pin junction, takes it off the page and from the item across; the first one
+    // goes last and refreshes the remaining dots. A junction no edit step kept is deleted.
+    void detachPinJunctions(page* pg);
+    // Matches the signals of every junction again; ORs the results; the items across junctions
+    // that answered 2 (two buses of one name) go into the list once.
+    int collectJoinedItems(list2p* items) override;
+    // A pin stub: when a visible pin lies at the point, the junction there goes and a wire (or,
+    // for a pin naming two or more signals, a bus) segment from the point by (dx, dy) is placed.
+    int connectPinStub(point at, int dx, int dy, junction* j, page* pg);
+
+    // The pin records take part in what the item does with its attributes.
+    void updateAttributeExtents() override;
+    // Also the pin records' bias values, on every older version as well.
+    void clearBiasValues() override;
+    int setLayerVisible(int layer, int visible, int a, int b) override;
+    int countAttributesOnLayer(int layer, int* state) override;
+    void detachPinBiasValues();
+    int detachFromHistory() override;
+    // The item's attributes and then its pins'; the record of a pin attribute that won is kept
+    // in `lastPickedPin` (null when an item attribute won).
+    attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out) override;
+    pinInstance* lastPickedPin = nullptr;
+    int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute) override;
+    int removePinAttribute(pinInstance* pin, attribute* a) override;
+    int applyPinAttribute(pinInstance* pin, attribute* a, int* flag) override;
+    void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy) override;
+    void pinAttributePlacement(pinInstance* pin, attribute* a, point* out) override;
+    // `mode` non-zero: the design holds no current simulation results.
+    void drawPinAttribute(pinInstance* pin, attribute* a, int mode) override;
+    void erasePinAttribute(pinInstance* pin, attribute* a) override;
+    void drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset) override;
+    void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) override;
+    // 1 unless the item's design holds simulation results.
+    int resultsAreObsolete();
+    // The symbol and texts, then the pins' attributes.
+    int draw(int mode) override;
+    int erase(int mode) override;
+    // The item's "pin(<name>)" value when not empty, else the pin's number; null without either.
+    char* pinNetName(int pin) override;
+    void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void invalidatePinLeader(pinInstance* pin, attribute* a) override;
+    // The TEMPLATE value expanded: the path is "_" and the instance path with '.' as '_', the
+    // reference the REFDES value.
+    char* expandTemplate(const char* instancePath, char* out, int outLen);
+
+    // `old` replaced where it stands (or `fresh` appended); 0.
+    int replaceJunction(junction* oldJunction, junction* newJunction) override;
+    // Junctions this item shares with `other` name `other` instead; 1 without other.
+    int moveJunctionsTo(page* pg, schitem* other) override;
+    // The junction dots drawn, or erased and repainted.
+    int connect(int mode) override;
+    int disconnect(int mode) override;
+    int invalidate() override;
+    // The wire or bus joins itself to the pins it touches; 0 without a symbol or overlap.
+    int connectToCopper(copper* c, page* pg);
+    // The item check, then every junction's, and every junction naming this item must name one of
+    // its pins lying at the junction's point.
+    int verify(int a) override;
 };
 
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
@@ -220,8 +404,29 @@ public:
     // The netlist-safe net name: brackets dropped, ':' and ".." to '-', ',' to '_'; with a width,
     // the largest signal count at the port's pin.
     char* getNetName(char* buf, int size, int* width);
-    // 0, or 2908, 2801, 2837, 2890.
+    // 0, or 2908, 2801, 2837, 2824 (a member another wire, bus or port of the page already
+    // carries, unless a joined net holds it), 2890.
     int checkLabel(const char* label, page* pg);
+    // The LABEL rules: 1208 for a blank as the result; the label check into *out. The port's own
+    // page is the page checked.
+    unsigned checkAttributeValue(attribute* a, int b, int* out) override;
+    // As the item's, and a new LABEL has the joined items named again (they join the page's
+    // touched items) and drops the STIMULUS. An emptied deletable value lends the symbol's
+    // attribute again (result 1).
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
+    // Sets the label to the text (reporting what the checks say), or edits it with the value
+    // editor when the text is null; the new label, or null when nothing changed. The port's own
+    // page is used.
+    attribute* assignLabel(schematic* design, int a, char* textValue, int* changed, int* replaced) override;
+    // Edits the label; 2886 while the design is edited as an instance. 1 when a label was made.
+    int edit(schematic* design, page* pg) override;
+    // Sets STIMULUS (hidden when new, deletable); 0, or -1 without a value.
+    int setStimulusAttribute(const char* value, schematic* design, page* pg);
+    // The electrical type of the symbol's first pin; 'x' without one.
+    int getErcType() const;
+    // Drawn only while the PORT layer is visible.
+    int draw(int mode) override;
+    int erase(int mode) override;
     // Every search attribute must match: HASSIGNAL the port's net name, any other an attribute
     // of that name whose value matches the search value as a wildcard pattern.
     int matches(attrList* search, list2p* hits) override;

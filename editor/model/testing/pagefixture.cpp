@@ -114,8 +114,18 @@ schGraph* pageBuilder::addRectangle(point corner1, point corner2) {
 junction* pageBuilder::addJunction(point at, schitem* first, schitem* second) {
     auto* j = new junction;
     j->anchor = at;
-    j->side[0].item = first;
-    j->side[1].item = second;
+    // A side names the item's pin lying at the point, or the whole item.
+    auto joinSide = [&](int s, schitem* item) {
+        if (!item) return;
+        int pinIndex = -1;
+        if (auto* e = dynamic_cast<epart*>(item)) {
+            for (int i = 0; i < e->pinCount && pinIndex < 0; ++i)
+                if (e->pins[i].at.equals(at)) pinIndex = i;
+        }
+        j->addConnection(s, item, pinIndex, -1);
+    };
+    joinSide(0, first);
+    joinSide(1, second);
     if (first) first->addJunction(j);
     if (second) second->addJunction(j);
     j->addToPage(&pg_, 0);

@@ -46,6 +46,7 @@ public:
     wire* addWire(point from, point to, const char* label = nullptr);
     bus* addBus(point from, point to, const char* label = nullptr);
     schGraph* addRectangle(point corner1, point corner2);
+    // A junction whose sides name the item's pin lying at the point, or the whole item.
     junction* addJunction(point at, schitem* first, schitem* second);
 
     // One item of every kind on the page: a part, a block, a port, a marker, a view point, an

@@ -276,17 +276,28 @@ TEST_F(JunctionRecords, WrittenSidesOrNothing) {
 
 // --- pins joined on a page ------------------------------------------------------------------------
 
-TEST(PinJunctions, ConnectPinsToIsIdempotent) {
+// A page and a symbol whose pin B lies 40 units right of pin A: parts 40 apart meet pin to pin.
+class PinsOnAPage : public ::testing::Test {
+protected:
     modeltest::testDesign design;
     pageLocation where;
     page pg{0, &design, &where};
     testSymbol sym;
-    sym.addPin("A", 0, 10);
-    sym.addPin("B", 40, 10, 'u');
-    part* left = placed(sym, 1, point{100, 100}).release();
-    part* right = placed(sym, 2, point{140, 100}).release();  // its A lies on left's B
-    left->addToPage(&pg, 0);
-    right->addToPage(&pg, 0);
+
+    void SetUp() override {
+        sym.addPin("A", 0, 10);
+        sym.addPin("B", 40, 10, 'u');
+    }
+    part* put(std::uint32_t id, point at) {
+        part* p = placed(sym, id, at).release();
+        p->addToPage(&pg, 0);
+        return p;
+    }
+};
+
+TEST_F(PinsOnAPage, ConnectPinsToIsIdempotent) {
+    part* left = put(1, point{100, 100});
+    part* right = put(2, point{140, 100});  // its A lies on left's B
 
     EXPECT_EQ(1, left->connectPinsTo(right, &pg));
     EXPECT_EQ(0, left->connectPinsTo(right, &pg));
@@ -299,6 +310,23 @@ TEST(PinJunctions, ConnectPinsToIsIdempotent) {
     EXPECT_EQ("{1,-1}", conns(j->side[0].conns));
     EXPECT_EQ("{0,-1}", conns(j->side[1].conns));
     EXPECT_EQ(1, left->hasJunctionAt(right, point{140, 110}));
+}
+
+TEST_F(PinsOnAPage, AnItemOfAnEarlierStepIsJoinedThroughItsVersion) {
+    part* older = put(2, point{140, 100});
+    pg.stampItem(older);
+    pg.beginStep();
+    part* left = put(1, point{100, 100});
+    pg.stampItem(left);
+    EXPECT_EQ(1, left->connectPinsTo(older, &pg));
+    junction* j = static_cast<junction*>(left->pinJunctions.head->data);
+    schitem* across = j->getConnectionsOf(left);
+    ASSERT_NE(nullptr, across);
+    EXPECT_NE(older, across);  // the version of this step
+    EXPECT_EQ(older, across->older);
+    EXPECT_EQ(pg.currentStamp, across->stamp);
+    pg.commitStep();
+    pg.deleteEveryItem();
 }
 
 TEST(PinJunctions, BusPinDisplayNames) {

@@ -302,6 +302,31 @@ TEST_F(SymbolItems, RecordWritesAndHeadLineReadsBack) {
     EXPECT_EQ(msgInvalidPartFormat, parseSymbolHeadLine("part 7 R 100 2x h", &head));
 }
 
+TEST_F(SymbolItems, ADamagedAttributeLineCostsOnlyThatLine) {
+    testSymbol sym;
+    recordReader in(sandbox,
+                    "part 7 R 100 200 h\na 0 u 0 0 0 0 hln 100 NOTE=1\na 0 u 0 0 0\n"
+                    "a 0 u 0 0 0 0 hln 100 MORE=2\npart 8 R 0 0 h\n");
+    part p;
+    p.setSymbolName("R");
+    p.setSymbol(&sym, 0);
+    int message = 0;
+    char* next = p.read(in.file(), in.line, sizeof in.line, &message);
+    EXPECT_EQ(msgInvalidFormat, message);
+    ASSERT_NE(nullptr, next);
+    EXPECT_STREQ("part 8 R 0 0 h", next);  // the page reader goes on with the next record
+    EXPECT_STREQ("1", p.attributes->getValueByName("NOTE"));
+    EXPECT_STREQ("2", p.attributes->getValueByName("MORE"));
+
+    // A damaged last line of the file ends the record without a next one.
+    recordReader last(sandbox, "part 7 R 100 200 h\na 0 u 0 0 0\n", "last.txt");
+    part q;
+    q.setSymbol(&sym, 0);
+    message = 0;
+    EXPECT_EQ(nullptr, q.read(last.file(), last.line, sizeof last.line, &message));
+    EXPECT_EQ(msgInvalidFormat, message);
+}
+
 TEST_F(SymbolItems, SymbolNamesThatWouldNotReadBackAreRefusedAtWrite) {
     testSymbol sym;
     const struct {

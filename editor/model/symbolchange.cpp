@@ -1,0 +1,329 @@
+// Symbol-drawn items whose symbol changes (a library changed, a symbol went missing, the user chose
+// another one), numbering with reference counters, and the pin operations that take junctions
+// apart or lay wire stubs at pins.
+#include <cstdio>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+#include "editor/model/pindef.h"
+#include "editor/model/refdes.h"
+#include "editor/model/symitems.h"
+
+namespace {
+
+bool isPortType(int t) { return t == 'o' || t == 'g' || t == 'h'; }
+
+// The page an item says it is on (parts and ports keep it), or null.
+page* pageOfItem(epart* item) {
+    if (auto* p = dynamic_cast<part*>(item)) return p->onPage;
+    if (auto* p = dynamic_cast<port*>(item)) return p->onPage;
+    return nullptr;
+}
+
+// Where a placed item stands, for the reports about its symbol.
+std::string placeText(const basepart& item, symbolSource* libs, page* pg) {
+    const std::string design = libs ? libs->instanceName() : std::string();
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%s, design %s, page %d, at (%d, %d)", item.getSymbolName(), design.c_str(),
+                  pg ? pg->getNumber() : -1, item.anchor.x, item.anchor.y);
+    return buf;
+}
+
+// Takes a junction out of the page; one never kept by an edit step (no time stamp) is deleted.
+// One made in an earlier step stays parked, its sides pointing at the versions of that step, so
+// that an undo finds it joining the items it joined then.
+void dropJunction(junction* j, page* pg) {
+    if (pg) {
+        pg->removeJunction(j);
+        if (j->stamp < 1) pg->unparkJunction(j);
+        else if (j->stamp < pg->currentStamp) j->undoVersion(pg);
+    }
+    if (j->stamp < 1) delete j;
+}
+
+}  // namespace
+
+// --- the item for a symbol ----------------------------------------------------------------------
+
+basepart* newItemForSymbol(const char* symbolName, symdef* symbol) {
+    basepart* item = nullptr;
+    switch (symbol ? symbol->typeLetter() : 'p') {
+    case 'o': case 'g': case 'h': item = new port; break;
+    case 'v': case 'j': item = new setviewpt; break;
+    case 'e': item = new marker; break;
+    case 'a': case 'k': case 'b': item = new annotation; break;
+    default: item = new part; break;
+    }
+    item->setSymbolName(symbolName);
+    item->setSymbol(symbol, 1);
+    if (auto* e = dynamic_cast<epart*>(item)) e->recomputePinPositions();
+    return item;
+}
+
+// --- changing the symbol ------------------------------------------------------------------------
+
+int basepart::changeSymbol(page*, const char* newName, symdef* newSymbol, int keepOwnAttributes, refdesCounters*) {
+    if (newName && std::string(newName) != getSymbolName()) setSymbolName(newName);
+    symbol = newSymbol;
+    if (!attributes) attributes = new attrList;
+    // The attributes as they stand: defaults of the old symbol stay out; the rest is kept as own
+    // copies (keepOwnAttributes) or given up.
+    std::vector<attribute*> before;
+    std::vector<bool> wasOwn;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* a = attributes->at(n);
+        before.push_back(a);
+        wasOwn.push_back(!attributes->isShared(a) && !a->isSymbolOwned() && !(a->flags & ATTR_BORROWED) &&
+                         !a->isInstanceAttribute());
+    }
+    if (keepOwnAttributes) {
+        attributes->releaseAll();
+        for (size_t i = 0; i < before.size(); ++i) {
+            attribute* a = before[i];
+            if (!a->isInstanceAttribute() && a->isSymbolOwned()) continue;
+            attribute* fresh = a->cloneAttribute();
+            fresh->flags &= ~ATTR_SYMBOL_OWNED;
+            fresh->flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
+            attributes->append(fresh);
+            if (wasOwn[i]) delete a;
+        }
+    } else {
+        releaseTargetAttributes(nullptr);
+        attributes->dropAppended();
+    }
+    // The new symbol's defaults that the item does not override, as the shared leading run.
+    if (const attrList* defaults = newSymbol ? newSymbol->defaultAttributes() : nullptr) {
+        for (list2pNode* n = defaults->tail; n; n = n->prev) {
+            attribute* d = defaults->at(n);
+            if (!attributes->findMatch(d)) attributes->prependMarked(d);
+        }
+    }
+    // Saved attributes: a saved default follows the new symbol (or goes); the others become
+    // changeable own attributes.
+    if (savedAttributes) {
+        const attrList* defaults = newSymbol ? newSymbol->defaultAttributes() : nullptr;
+        for (list2pNode* n = savedAttributes->head; n;) {
+            attribute* a = savedAttributes->at(n);
+            n = n->next;
+            if (a->isSymbolOwned()) {
+                attribute* replacement = defaults ? defaults->findMatch(a) : nullptr;
+                if (replacement) savedAttributes->replaceInPlace(a, replacement);
+                else savedAttributes->remove(a);
+            } else {
+                a->flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
+            }
+        }
+    }
+    derivePartAttribute();
+    recomputeBox();
+    return 0;
+}
+
+int epart::changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
+                        refdesCounters* counters) {
+    const bool samePins = !symbol || (newSymbol && symbol->pinArray() && symbol->pinArray() == newSymbol->pinArray());
+    if (samePins) {
+        symbol = newSymbol;
+    } else {
+        // Other pins: the connections are taken apart and made again for the new ones.
+        if (pg) {
+            detachPinJunctions(pg);
+            removeFromPage(pg, 0);
+        }
+        allocatePins(0);
+        symbol = newSymbol;
+        moveBy(point{0, 0});
+    }
+    basepart::changeSymbol(pg, newName, newSymbol, keepOwnAttributes, counters);
+    recomputePinPositions();
+    if (!samePins && pg) {
+        addToPage(pg, 0);
+        connectPinsOnPage(pg);
+    }
+    if (!keepOwnAttributes && counters) {
+        const std::uint32_t newId = pg ? pg->nextItemId() : itemId;
+        numberWith(newId, counters);
+    }
+    // Junctions whose names now meet two buses of one name have their items joined again.
+    list2p joined;
+    if (collectJoinedItems(&joined) & 2) {
+        auto* first = joined.head ? dynamic_cast<epart*>(static_cast<schitem*>(joined.head->data)) : nullptr;
+        for (list2pNode* n = joined.head ? joined.head->next : nullptr; first && n; n = n->next) {
+            if (auto* other = dynamic_cast<epart*>(static_cast<schitem*>(n->data))) first->connectPinsTo(other, pg);
+        }
+    }
+    return 0;
+}
+
+int epart::connectPinsOnPage(page* pg) {
+    if (!pg || !symbol) return 0;
+    int made = 0;
+    for (pageItemList* list : {static_cast<pageItemList*>(&pg->parts), static_cast<pageItemList*>(&pg->ports)}) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            auto* other = static_cast<epart*>(item);
+            if (other == this || other->itemId == itemId) continue;
+            made |= connectPinsTo(other, pg);
+        }
+    }
+    return made;
+}
+
+void epart::numberWith(std::uint32_t id, refdesCounters* counters) {
+    itemId = id;
+    attribute* refdes = attributes ? attributes->findById(ATTR_REFDES) : nullptr;
+    if (!counters || !refdes || (refdes->flags & ATTR_FIXED)) return;
+    const char* templ = refdes->isSymbolOwned() ? refdes->value : symbolRefdesTemplate();
+    const std::string number = counters->expand(templ ? templ : "");
+    setRefdes(number.c_str());
+}
+
+const char* basepart::symbolRefdesTemplate() const {
+    return symbol ? symbol->defaultValue(ATTR_REFDES) : nullptr;
+}
+
+const char* basepart::getRefdes() const {
+    const char* v = attributes ? attributes->getValueById(ATTR_REFDES) : nullptr;
+    return v;
+}
+
+// --- resolving the symbol again -----------------------------------------------------------------
+
+int basepart::resolveSymbolFrom(symbolSource* libs, page* pg, int report) {
+    if (!libs) return 0;
+    symdef* found = libs->findSymbol(getSymbolName());
+    if (!found) {
+        symdef* markerSymbol = libs->findMarkerSymbol(getSymbolName());
+        if (markerSymbol && markerSymbol->typeLetter() == 'e') found = markerSymbol;
+    }
+    int status = 0;
+    if (!found) {
+        status = msgCannotFindSymbol;
+        if (report) reportMessage(msgCannotFindSymbol, placeText(*this, libs, pg).c_str());
+        found = libs->findSymbol("UNKNOWN");
+        if (!found) {
+            reportMessage(msgNoUnknownSymbol, "");
+            return msgNoUnknownSymbol;
+        }
+    }
+    if (found == symbol) return status;
+    if (symbol && found->typeLetter() != symbol->typeLetter()) {
+        if (int r = replaceForSymbolType(found, libs, pg)) return r;
+    }
+    if (int r = changeSymbol(pg, getSymbolName(), found, 1, nullptr)) return r;
+    return msgSymbolChanged;
+}
+
+int basepart::replaceForSymbolType(symdef* newSymbol, symbolSource* libs, page* pg) {
+    if (!newSymbol) return 0;
+    if (symbol && isPortType(symbol->typeLetter()) && isPortType(newSymbol->typeLetter())) return 0;
+    if (pg) {
+        // Without a page the new item would belong to nobody: the item then stays as it is and
+        // the caller learns the type changed from the result.
+        removeFromPage(pg, 0);
+        basepart* fresh = newItemForSymbol(getSymbolName(), newSymbol);
+        fresh->itemId = itemId;
+        fresh->rotation = rotation;
+        fresh->mirrored = mirrored;
+        fresh->moveBy(anchor);
+        fresh->addToPage(pg, 0);
+        pg->addTouched(fresh);
+        pg->addTouched(this);
+        flags |= ITEM_TRANSIENT;
+    }
+    reportMessage(msgSymbolTypeChanged, placeText(*this, libs, pg).c_str());
+    return msgSymbolTypeChanged;
+}
+
+// --- turning, dragging and taking junctions apart ---------------------------------------------
+
+int epart::rotate(point* centre) {
+    basepart::rotate(centre);
+    recomputePinPositions();
+    return 0;
+}
+
+int epart::mirror(point* centre) {
+    basepart::mirror(centre);
+    recomputePinPositions();
+    return 0;
+}
+
+int epart::dragBy(dragContext*, point delta, int) {
+    const int state = selection();
+    if (state == 2 || state == 3) return 0;
+    if (pinJunctions.head) detachPinJunctions(pageOfItem(this));
+    moveBy(delta);
+    return 0;
+}
+
+void epart::detachPinJunctions(page* pg) {
+    std::vector<junction*> taken;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) taken.push_back(static_cast<junction*>(n->data));
+    for (junction* j : taken) j->erase(0);
+    pinJunctions.clear();
+    // The first junction goes last and refreshes the dots that remain, once.
+    for (size_t i = 1; i <= taken.size(); ++i) {
+        junction* j = taken[i % taken.size()];
+        const bool last = i == taken.size();
+        if (schitem* other = j->getConnectionsOf(this); other && other != this) other->connectedItem(j, last, pg);
+        dropJunction(j, pg);
+    }
+}
+
+int epart::collectJoinedItems(list2p* items) {
+    int result = 0;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        const int r = j->matchSignals(this);
+        result |= r;
+        if (r != 2 || !items) continue;
+        schitem* other = j->getConnectionsOf(this);
+        if (!other || other->itemId == itemId) continue;
+        list2pPos pos = nullptr;
+        items->addUnique(other, pos);
+    }
+    return result;
+}
+
+int epart::connectPinStub(point at, int dx, int dy, junction* j, page* pg) {
+    int index = -1;
+    const pinInstance* pin = findPinAtPoint(at, &index);
+    if (!pin) return 0;
+    if (j) {
+        j->erase(0);
+        if (pg) j->removeFromPage(pg, 0);
+        if (j->stamp < 1) {
+            if (pg) pg->unparkJunction(j);
+            delete j;
+        }
+    }
+    if (dx == 0 && dy == 0) return 0;  // a stub of no length is no segment
+    segment* stub = nullptr;
+    if (bitRangeCount(pin->pinName()) < 2) stub = new wireseg(&at);
+    else stub = new busseg(&at);
+    stub->setEnd(point{at.x + dx, at.y + dy});
+    stub->connectAfterPlace(pg, nullptr);
+    if (!stub->getOwner()) {
+        // Nothing took the segment (no page, or no support for it yet): it is not left behind.
+        delete stub;
+        return 0;
+    }
+    stub->draw(0);
+    return 0;
+}
+
+char* basepart::describe(char* buffer, int size) {
+    if (!buffer || size <= 0) return nullptr;
+    const char* who = getRefdes();
+    if (!who) who = attributes ? attributes->getValueById(ATTR_LABEL) : nullptr;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s   PartName: %s", who ? who : "", getSymbolName());
+    return buffer;
+}
