@@ -71,6 +71,11 @@ public:
     void takeAttributesFrom(segment* o);
     // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
     void layoutLabel(attribute* a);
+    // The placed LABEL and TAG attributes of `from` that lie within this segment's extent move here.
+    void takeAttributesInRange(segment* from);
+    // The segment's attribute matching x (by id or name) takes x's value (a shared one is
+    // replaced by an own copy first); 1 when the segment has none.
+    int applyAttributeValue(const attribute* x);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
@@ -208,6 +213,65 @@ public:
     int mergeLabels(copper* const* wires, int count, page* pg);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
+    // The overlap cases of one donor segment against this copper's collinear segments; 1 when the
+    // donor segment lay within one of them and was retired.
+    int resolveOverlaps(page* pg, copper* donor, segment* s, list2p* changes);
+    // A new donor segment with t's shape from `from` to `to` and a fresh id.
+    segment* cutPiece(copper* donor, const segment* t, const point& from, const point& to, page* pg);
+    // The donor segment's ends against this copper's segments on other lines: each end is met by
+    // at most one of them; junctions where three ends meet, splits where an end rests inside.
+    void connectSegmentEnds(copper* donor, segment* s, list2p* changes, page* pg);
+    // Takes a segment out: 0 the copper is left empty, 2 it stays in one piece although the
+    // segment joined two occupied points, else 1. When the copper falls apart, *cameAway (when
+    // given) receives the new copper holding the part that came away (on the page, touched).
+    int removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway);
+    // Joins two collinear segments meeting at p into t1; t2 is retired.
+    void joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes);
+    // Takes every junction of the copper off the page (the items opposite let go of them).
+    void dropJunctions(page* pg);
+    // A junction between this copper and the other item at the point, unless one is there.
+    junction* connectAt(page* pg, const point& p, schitem* other);
+    // For every junction of the other copper at the point to a third item, a junction of this
+    // copper with that item (unless there is one).
+    void connectJunctionsAt(page* pg, const point& p, copper* other);
+
+    // --- attributes and labels (copperattrs.cpp) -------------------------------------------------
+    // Sets one attribute: the copper's matching one takes x's value (copy on write) or a copy of x
+    // is appended; every live segment holding one shows the value. An emptied LABEL stays while a
+    // segment still carries a LABEL (that segment becomes the label segment), else it goes.
+    int setAttribute(attribute* x, page* pg, list2p* changes);
+    // Gives the copper a LABEL with the text (s becomes the label segment when there is none);
+    // a display copy for the caller to place on the segment or delete, or null for an empty text.
+    attribute* setLabel(segment* s, const char* textValue);
+    // A segment joining: its attributes (not simulation results) are shared with the copper; a
+    // differing value replaces the copper's.
+    void shareSegmentAttributes(attrList* fromSegment);
+    // A segment leaving: its LABEL and TAG are taken off the copper.
+    void dropSegmentLabels(attrList* fromSegment);
+    // Copies of the list's attributes (not simulation results) the copper does not have yet.
+    void mergeAttributes(const attrList* from);
+    // A copper another absorbs: its attribute list is emptied (its own attributes deleted).
+    void retireAttributes();
+    // The attribute leaves the first ancestor segment holding it (and that ancestor's history);
+    // 1 when one held it.
+    int withdrawAttributeFromAncestors(attribute* a);
+    // A bus spreads its LABEL as member text: with `all` to every segment, else to the unselected
+    // ones and to selected ones joined end to end with a selected named segment.
+    void propagateBusLabel(int all);
+    // Member texts are cleared and the label segment re-picked among the named segments; without
+    // any, the LABEL goes.
+    void repickLabelSegment();
+    // Takes the LABEL off the copper (it owns it: deleted); the label segment is cleared.
+    void removeLabel();
+    // Joining wires: the first-seen list gets each attribute with a value not seen yet; the
+    // conflict list each one met again with another value.
+    void collectAttributeConflicts(attrList* firstSeen, attrList* conflicts);
+    // The survivor settles the conflicting values: the LABEL by the label rules (2940 reports),
+    // simulation results by copy, any other attribute by the user's choice among the values
+    // (the "Reconcile Duplicate Attributes" dialog; Cancel keeps the survivor's). 1 when no LABEL
+    // value survived.
+    int mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen, page* pg);
+
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.
     void updateJunctionDots();
     // The dot of the junction lying at the point (the first there), when there is one.

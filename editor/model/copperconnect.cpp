@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -449,8 +450,20 @@ copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
     }
     if (!set.head) return nullptr;
     auto* first = static_cast<copper*>(set.head->data);
-    for (list2pNode* n = set.head->next; n; n = n->next) first->absorbWire(this, static_cast<copper*>(n->data), rebuilt);
-    first->absorbWire(this, w, rebuilt);
+    set.append(w);
+    // Differing values are settled before the wires become one: the survivor's attributes then
+    // hold the result and the others' go.
+    std::vector<copper*> all;
+    for (list2pNode* n = set.head; n; n = n->next) all.push_back(static_cast<copper*>(n->data));
+    attrList firstSeen, conflicts;
+    for (copper* c : all) c->collectAttributeConflicts(&firstSeen, &conflicts);
+    if (conflicts.head) first->mergeAttributeConflicts(all.data(), static_cast<int>(all.size()), &conflicts, &firstSeen, this);
+    firstSeen.releaseAll();
+    conflicts.releaseAll();
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        all[i]->retireAttributes();
+        first->absorbWire(this, all[i], rebuilt);
+    }
     first->updateJunctionDots();
     markModified(1);
     return first;

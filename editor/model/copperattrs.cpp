@@ -1,0 +1,283 @@
+// The attributes of a wire or bus: the copper's list and its segments' lists kept in step, the
+// label segment, the bus's member texts and the values of wires joined into one.
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+
+#include <cstdio>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+bool live(const segment* s) { return !(s->flags & ITEM_TRANSIENT); }
+
+// Before a shared attribute changes, this list takes its own copy (the older version keeps the
+// shared one).
+attribute* ownCopy(attrList* l, attribute* a) {
+    if (!l || !a || !l->isShared(a)) return a;
+    attribute* copy = a->cloneAttribute();
+    l->append(copy);
+    l->remove(a);
+    return copy;
+}
+
+bool isLabel(const attribute* a) { return a && a->isPredefined() && a->id == ATTR_LABEL; }
+
+bool equalNoCase(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
+
+}  // namespace
+
+int segment::applyAttributeValue(const attribute* x) {
+    attribute* m = x && attributes ? attributes->findMatch(x) : nullptr;
+    if (!m) return 1;
+    if (m == x) return 0;
+    m = ownCopy(attributes, m);
+    m->setValue(x->value);
+    return 0;
+}
+
+int copper::setAttribute(attribute* x, page*, list2p*) {
+    if (!x || !attributes) return 1;
+    attribute* m = attributes->findMatch(x);
+    if (m) {
+        m = ownCopy(attributes, m);
+        if (m != x) m->setValue(x->value);
+    } else {
+        m = x->cloneAttribute();
+        attributes->append(m);
+    }
+    if (!isLabel(m) || *m->value) {
+        for (list2pNode* n = segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (live(s)) s->applyAttributeValue(m);
+        }
+        m->resetDisplay();
+        return 0;
+    }
+    // The LABEL is emptied: it stays while a segment still shows one.
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s) || !s->attributes || !s->attributes->findByName(m->name())) continue;
+        if (!labelSegment || !labelSegment->hasLabel()) labelSegment = s;
+        m->resetDisplay();
+        return 0;
+    }
+    attributes->removeAndDelete(m);
+    return 0;
+}
+
+attribute* copper::setLabel(segment* s, const char* textValue) {
+    if (!attributes) return nullptr;
+    attribute* label = attributes->findById(ATTR_LABEL);
+    if (label) {
+        label = ownCopy(attributes, label);
+    } else {
+        label = attribute::attributeById(ATTR_LABEL, "", 3);
+        if (!label) return nullptr;
+        attributes->append(label);
+    }
+    if (!textValue || !*textValue) return nullptr;
+    if (!labelSegment) labelSegment = s;
+    label->setValue(textValue);
+    attribute* shown = label->cloneAttribute();
+    shown->resetDisplay();
+    shown->valueLayer = 3;
+    shown->savedLayer = 3;
+    return shown;
+}
+
+void copper::removeLabel() {
+    if (attribute* label = attributes ? attributes->findById(ATTR_LABEL) : nullptr) attributes->removeAndDelete(label);
+    labelSegment = nullptr;
+}
+
+void copper::shareSegmentAttributes(attrList* fromSegment) {
+    if (!fromSegment || !attributes) return;
+    for (list2pNode* n = fromSegment->head; n; n = n->next) {
+        attribute* a = fromSegment->at(n);
+        if (a->isBiasValue()) continue;
+        attribute* m = attributes->findMatch(a);
+        if (!m) {
+            attributes->append(a->cloneAttribute());
+        } else if (!equalNoCase(m->value, a->value)) {
+            attribute* copy = a->cloneAttribute();
+            attributes->replaceInPlace(m, copy);
+            if (!attributes->isShared(m)) delete m;
+        }
+    }
+}
+
+void copper::dropSegmentLabels(attrList* fromSegment) {
+    if (!fromSegment || !attributes) return;
+    for (list2pNode* n = fromSegment->head; n; n = n->next) {
+        attribute* a = fromSegment->at(n);
+        if (!a->isPredefined() || (a->id != ATTR_LABEL && a->id != ATTR_TAG)) continue;
+        if (attribute* m = attributes->findMatch(a)) {
+            if (m->id == ATTR_LABEL && labelSegment && labelSegment->hasLabel()) continue;  // still shown
+            attributes->removeAndDelete(m);
+            if (a->id == ATTR_LABEL) labelSegment = nullptr;
+        }
+    }
+}
+
+void copper::mergeAttributes(const attrList* from) {
+    if (!from || !attributes) return;
+    for (list2pNode* n = from->head; n; n = n->next) {
+        attribute* a = from->at(n);
+        if (a->isBiasValue()) continue;
+        attribute* copy = a->cloneAttribute();
+        if (attributes->merge(copy) == 0) copy->resetDisplay();
+        else delete copy;
+    }
+}
+
+void copper::retireAttributes() {
+    if (!attributes) return;
+    attributes->dropAppended();
+}
+
+int copper::withdrawAttributeFromAncestors(attribute* a) {
+    if (!a || !ancestors) return 0;
+    for (list2pNode* n = ancestors->head; n; n = n->next) {
+        auto* older = static_cast<copper*>(n->data);
+        for (list2pNode* m = older->segments.head; m; m = m->next) {
+            auto* s = static_cast<segment*>(m->data);
+            if (!s->attributes || !s->attributes->contains(a)) continue;
+            s->attributes->remove(a);
+            older->withdrawAttributeFromAncestors(a);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void copper::propagateBusLabel(int all) {
+    const char* label = attributes ? attributes->getValueById(ATTR_LABEL) : nullptr;
+    if (!label) return;
+    if (all) {
+        for (list2pNode* n = segments.head; n; n = n->next) static_cast<segment*>(n->data)->setMemberName(label);
+        return;
+    }
+    std::vector<segment*> done, pending;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (s->selection() != 1) {
+            s->setMemberName(label);
+        } else if (s->hasLabel()) {
+            s->setMemberName(label);
+            done.push_back(s);
+        } else {
+            pending.push_back(s);
+        }
+    }
+    for (bool moved = true; moved && !done.empty() && !pending.empty();) {
+        moved = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            bool joined = false;
+            for (segment* d : done) joined = joined || (*it)->touches(*d) || d->touches(**it);
+            if (!joined) {
+                ++it;
+                continue;
+            }
+            (*it)->setMemberName(label);
+            done.push_back(*it);
+            it = pending.erase(it);
+            moved = true;
+        }
+    }
+}
+
+void copper::repickLabelSegment() {
+    list2pNode* firstCleared = nullptr;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!s->getMemberName()) continue;
+        s->setMemberName(nullptr);
+        if (!firstCleared) firstCleared = n;
+    }
+    if (!firstCleared) return;
+    if (labelSegment && labelSegment->attributes && labelSegment->attributes->findById(ATTR_LABEL)) return;
+    for (list2pNode* n = firstCleared; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (s->hasLabel()) {
+            labelSegment = s;
+            return;
+        }
+    }
+    for (list2pNode* n = segments.head; n != firstCleared; n = n->next) {
+        if (static_cast<segment*>(n->data)->hasLabel()) return;  // still named before the first
+    }
+    removeLabel();
+}
+
+void copper::collectAttributeConflicts(attrList* firstSeen, attrList* conflicts) {
+    if (!attributes || !firstSeen || !conflicts) return;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* a = attributes->at(n);
+        if (!a->value || !*a->value) continue;
+        attribute* seen = firstSeen->findMatch(a);
+        if (!seen) firstSeen->append(a);
+        else if (*seen->value && !equalNoCase(seen->value, a->value) && !conflicts->findMatch(a))
+            conflicts->append(a);
+    }
+}
+
+namespace {
+
+// The survivor's own copy of the attribute (a shared one replaced, a missing one appended).
+attribute* ownMatch(copper* c, const attribute* a) {
+    attribute* m = c->attributes->findMatch(a);
+    if (!m) {
+        m = a->cloneAttribute();
+        c->attributes->append(m);
+        return m;
+    }
+    return ownCopy(c->attributes, m);
+}
+
+}  // namespace
+
+int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen, page* pg) {
+    if (!pg || !attributes) return 0;
+    int result = 0;
+    for (list2pNode* n = conflicts ? conflicts->head : nullptr; n; n = n->next) {
+        attribute* c = conflicts->at(n);
+        attribute* mine = ownMatch(this, c);
+        if (isLabel(c)) {
+            result = mergeLabels(wires, count, pg);
+            continue;
+        }
+        if (c->isBiasValue()) {
+            mine->setValue(c->value);
+            for (int i = 0; i < count; ++i) {
+                attribute* theirs = wires[i] && wires[i] != this ? wires[i]->attributes->findMatch(c) : nullptr;
+                if (theirs && std::string(theirs->value) != mine->value) wires[i]->setAttribute(mine, pg, nullptr);
+            }
+            continue;
+        }
+        std::vector<std::string> values;
+        for (int i = 0; i < count; ++i) {
+            attribute* theirs = wires[i] ? wires[i]->attributes->findMatch(c) : nullptr;
+            if (!theirs || !*theirs->value) continue;
+            bool known = false;
+            for (const std::string& v : values) known = known || v == theirs->value;
+            if (!known) values.emplace_back(theirs->value);
+        }
+        std::vector<const char*> shown;
+        for (const std::string& v : values) shown.push_back(v.c_str());
+        std::string chosen;
+        attributeDialogs* dialogs = currentAttributeDialogs();
+        if (dialogs && dialogs->reconcileValues(c->name(), shown.data(), static_cast<int>(shown.size()), &chosen))
+            mine->setValue(chosen.c_str());
+        for (int i = 0; i < count; ++i) {
+            attribute* theirs = wires[i] && wires[i] != this ? wires[i]->attributes->findMatch(c) : nullptr;
+            if (theirs && std::string(theirs->value) != mine->value) wires[i]->setAttribute(mine, pg, nullptr);
+        }
+    }
+    for (list2pNode* n = firstSeen ? firstSeen->head : nullptr; n; n = n->next) ownMatch(this, firstSeen->at(n));
+    return result;
+}
