@@ -298,7 +298,6 @@ segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : null
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
 int wireseg::linkIntoList(page*) { return 0; }
 
-int busseg::connectAfterPlace(page*, list2p*) { return 0; }
 segment* busseg::copyGeometry() {
     auto* s = new busseg(&anchor);
     s->endPoint = endPoint;
@@ -306,11 +305,9 @@ segment* busseg::copyGeometry() {
     s->memberText = memberText;
     return s;
 }
-void busseg::drawDragged(int, int, int) {}
 segment* busseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 int busseg::hasLabel() { return segment::hasLabel() || !memberText.empty() ? 1 : 0; }
 schitem* busseg::clone() { return copySegment(*this, nullptr); }
-int busseg::addToPage(page*, int) { return 0; }
 int busseg::linkIntoList(page*) { return 0; }
 
 // --- copper -------------------------------------------------------------------------------------

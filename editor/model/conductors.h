@@ -82,6 +82,8 @@ public:
     virtual segment* copyGeometry() = 0;
     virtual void drawDragged(int dx, int dy, int eraseFlag) = 0;
     virtual void eraseDragged(int dx, int dy, int eraseFlag) { drawDragged(dx, dy, eraseFlag); }
+    // The rubber band of a segment being placed or dragged, its ends moved by the selection state.
+    virtual void drawOffset(int dx, int dy, int flag) { (void)dx, (void)dy, (void)flag; }
     virtual int hasLabel();
     virtual segment* copyItem(page* pg) = 0;
     virtual void setMemberName(const char*) {}
@@ -97,6 +99,8 @@ public:
     // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
     // else both); 1 when the segment became zero length (it is then in flux).
     int dragBy(dragContext* context, point delta, int flag) override;
+    // A drawn or pasted segment: a fresh id when new, then `connectAfterPlace`.
+    int placeOnPage(page* pg);
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -137,8 +141,16 @@ public:
     }
     int hasLabel() override;
     schitem* clone() override;
+    // A fresh id, then placed as a new bus segment.
     int addToPage(page* pg, int flag) override;
     int linkIntoList(page* pg) override;
+    // On the BUS layer (not when hidden or marked for deletion), then the attributes.
+    int draw(int mode) override;
+    int erase(int mode) override;
+    // The dragged picture inverts the screen under it; the rubber band is combined with a negated
+    // exclusive or in the RUBBERBAND colour (dotted with the flag, dashed when the device dashes
+    // rubber bands). Either drawn twice puts the screen back.
+    void drawOffset(int dx, int dy, int flag) override;
 };
 
 class copper : public schitem {
@@ -227,6 +239,12 @@ public:
     int removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway);
     // Joins two collinear segments meeting at p into t1; t2 is retired.
     void joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes);
+    // The junction leaves both its items and the page (parked for undo); one that never entered
+    // the history is deleted.
+    static void letJunctionGo(junction* j, page* pg);
+    // This copper's version for the page's current step (itself when current; null when none
+    // can be made).
+    copper* currentVersionOn(page* pg);
     // Takes every junction of the copper off the page (the items opposite let go of them).
     void dropJunctions(page* pg);
     // A junction between this copper and the other item at the point, unless one is there.
@@ -351,6 +369,9 @@ public:
                    int pinIndex) override;
     // 1 when the wire and the other join (absorbed), the other in flux and in `changes`.
     int absorbWire(page* pg, copper* other, list2p* changes) override;
+    // A wire meets a bus through the bus's tap (`connectFromWire`); wires meet wires by merging.
+    int connectCopper(copper* other, int zero, page* pg, list2p* changes) override;
+    int connectFromBus(copper* busItem, int zero, page* pg, list2p* changes) override;
     // The label rules of a wire: 0 or 2838, 2825, 2834, 2824, 2890.
     unsigned checkLabel(const char* textValue, page* pg) override;
     // The wire side of a junction record: "+ w <id>".
@@ -373,6 +394,37 @@ public:
     int revertVersion(page* pg) override;
     // 1 when the bus and the other join (absorbed), the other in flux and in `changes`.
     int absorbBus(page* pg, copper* other, list2p* changes) override;
+    // The other's connection from this bus (`connectFromBus` or a wire's tap).
+    int connectCopper(copper* other, int zero, page* pg, list2p* changes) override;
+    // 1 when one of the two buses swallowed the other (`joinBus`).
+    int connectFromBus(copper* other, int zero, page* pg, list2p* changes) override;
+    // Two buses meeting: of one name (or an unnamed one) the one with the smaller id absorbs the
+    // other; else the unnamed pieces of the narrower bus that touch the wider one join it when
+    // its name covers the narrower's, and junctions join the two where they still touch. The
+    // survivor when one bus is gone, else null.
+    copper* joinBus(copper* other, page* pg, list2p* changes);
+    // The wire's tap: the wire keeps its identity and is joined to the bus at every touching point
+    // (a segment passing through the point is split there). 1 when a segment was split.
+    int connectFromWire(copper* wireItem, int zero, page* pg, list2p* changes) override;
+    // The item's pins; when a pin junction was made and a segment split, the bus is joined again
+    // with the touching buses and tapped by every wire.
+    int connectToItem(schitem* item, page* pg, list2p* changes) override;
+    // Member by member when the pin's width equals the bus's (or the pin name begins with '*'),
+    // else one whole connection; the junction enters the page.
+    int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* copperName,
+                   int pinIndex) override;
+    // The copper's split; then every junction of the page at the point shows its dot and one
+    // joining two other items there is joined to the bus too.
+    int splitSegment(segment* s, point* at, page* pg, list2p* changes) override;
+    // Gives the segment the LABEL text and regroups the nets: the segment may leave the bus
+    // for a bus of its own or for the part that came away. The bus that now holds the segment
+    // when it changed, else null (answered as an int through `placedIn`).
+    int setSegmentLabel(page* pg, segment* s, const char* textValue, int flag) override;
+    copper* placedIn = nullptr;  // the bus setSegmentLabel left the segment in
+    // Every junction of the bus goes and the pins, wires and buses of the page are joined again.
+    void reconnectAll(page* pg, list2p* changes);
+    // The page's join of touching buses.
+    int joinOnPage(page* pg, list2p* changes) override;
     // The bus label rules: 0, 2835 (a space, no member, a member that cannot be formed), 2824.
     unsigned checkLabel(const char* textValue, page* pg) override;
     // The bus side of a junction record: "+ b <id>", then one member name a line when every

@@ -26,21 +26,6 @@ bool endSelected(const segment* s, const point& p) {
     return false;
 }
 
-// Drops a junction the donor no longer needs: off both items, off the page, deleted when it never
-// entered the history.
-void dropJunction(junction* j, page* pg) {
-    for (schitem* item : {j->side[0].item, j->side[1].item}) {
-        jnlist* l = item ? item->junctions() : nullptr;
-        list2pPos pos = nullptr;
-        if (l && l->find(j, pos)) l->removeAt(pos);
-    }
-    pg->removeJunction(j);
-    if (j->stamp < 1) {
-        pg->unparkJunction(j);
-        delete j;
-    }
-}
-
 // Takes the element out of the list when it is there.
 void takeFrom(list2p& l, void* element) {
     list2pPos pos = nullptr;
@@ -124,6 +109,20 @@ void copper::retireSegment(segment* t, page* pg, list2p* changes) {
     if (pg) pg->addTouched(t);  // deleted when the step ends
 }
 
+// Off both items, off the page (parked for undo), deleted when it never entered the history.
+void copper::letJunctionGo(junction* j, page* pg) {
+    for (schitem* item : {j->side[0].item, j->side[1].item}) {
+        jnlist* l = item ? item->junctions() : nullptr;
+        list2pPos pos = nullptr;
+        if (l && l->find(j, pos)) l->removeAt(pos);
+    }
+    if (pg) pg->removeJunction(j);
+    if (j->stamp < 1) {
+        if (pg) pg->unparkJunction(j);
+        delete j;
+    }
+}
+
 void copper::absorb(page* pg, copper* donor, list2p* changes) {
     if (!pg || !donor || !changes || donor == this) return;
     // 1. Junctions the receiver already has, or that join the donor to the receiver, go.
@@ -133,7 +132,7 @@ void copper::absorb(page* pg, copper* donor, list2p* changes) {
         schitem* x = j->getConnectionsOf(donor);
         const bool self = x && x->itemId == donor->itemId;
         if (self ? hasJunctionWith(this, j->anchor) : (x && (hasJunctionWith(x, j->anchor) || x->itemId == itemId)))
-            dropJunction(j, pg);
+            letJunctionGo(j, pg);
     }
     // 2. The rest move over; a receiver segment passing through the point is split there.
     while (donor->junctionList.head) {

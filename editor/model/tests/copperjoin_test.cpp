@@ -13,24 +13,15 @@
 #include "editor/model/page.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/tests/copperfixture.h"
 
 using modeltest::pageBuilder;
 using modeltest::testDesign;
 
 namespace {
 
-class CopperJoin : public ::testing::Test {
+class CopperJoin : public copperStepTest {
 protected:
-    testDesign design;
-    pageLocation where;
-    page pg{0, &design, &where};
-    pageBuilder build{pg};
-    pageEditScope scope{&pg};
-    list2p changes;
-
-    void SetUp() override { scope.begin(); }
-    void TearDown() override { scope.commit(); }
-
     // A receiver wire on the page made of the given segments.
     wire* receiver(const std::vector<std::vector<int>>& segs) {
         wire* w = build.addWire(point{segs[0][0], segs[0][1]}, point{segs[0][2], segs[0][3]});
@@ -45,12 +36,7 @@ protected:
         return w;
     }
     segment* addTo(copper* c, const std::vector<int>& s) {
-        point a{s[0], s[1]};
-        auto* seg = new wireseg(&a);
-        seg->endPoint = point{s[2], s[3]};
-        seg->itemId = pg.nextItemId();
-        c->addSegment(seg);
-        return seg;
+        return copperStepTest::addTo(c, point{s[0], s[1]}, point{s[2], s[3]});
     }
     static bool hasSegment(copper* c, point a, point b) {
         for (list2pNode* n = c->segments.head; n; n = n->next) {
