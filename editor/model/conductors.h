@@ -281,6 +281,19 @@ public:
     void repickLabelSegment();
     // Takes the LABEL off the copper (it owns it: deleted); the label segment is cleared.
     void removeLabel();
+    // A simulation result is emptied; an attribute a live segment still shows stays (the LABEL
+    // then gets its label segment back); else the copper's own one goes. Null when the copper
+    // removed or emptied its own, else x.
+    attribute* removeAttribute(attribute* x, page* pg, schematic* design) override;
+    // The search: HASSIGNAL against the net name member by member, any other criterion by
+    // wildcard on the attribute of that name; every live segment counts (a wholly selected one
+    // only while finds include the selection). The number of segments listed.
+    int matches(attrList* search, list2p* hits) override;
+    // A simulation result shown on the wire: the copper's and its segments' values, else (with
+    // `create`) a new one on the label segment or the longest segment; the older versions too.
+    int setAttributeEverywhere(const attribute* x, int create);
+    // The copper's, its segments' and its older versions' simulation results are emptied.
+    void clearBiasValues() override;
     // Joining wires: the first-seen list gets each attribute with a value not seen yet; the
     // conflict list each one met again with another value.
     void collectAttributeConflicts(attrList* firstSeen, attrList* conflicts);

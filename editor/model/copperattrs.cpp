@@ -5,7 +5,10 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/foundation/nameutil.h"
+#include "runtime/textutil.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <strings.h>
@@ -280,4 +283,131 @@ int copper::mergeAttributeConflicts(copper* const* wires, int count, attrList* c
     }
     for (list2pNode* n = firstSeen ? firstSeen->head : nullptr; n; n = n->next) ownMatch(this, firstSeen->at(n));
     return result;
+}
+
+// --- removing, searching, simulation results ----------------------------------------------------
+
+attribute* copper::removeAttribute(attribute* x, page* pg, schematic*) {
+    if (!x || !attributes) return x;
+    if (x->isBiasValue()) {
+        // A simulation result is emptied, not removed.
+        if (attribute* m = attributes->findMatch(x)) ownCopy(attributes, m)->setValue("");
+        return nullptr;
+    }
+    list2p scratch;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s)) continue;
+        const bool holds = isLabel(x) ? s->hasLabel() != 0 : (s->attributes && s->attributes->findMatch(x));
+        if (!holds) continue;
+        // A segment still shows it: the copper keeps it.
+        if (isLabel(x)) {
+            if (!labelSegment) labelSegment = s;
+            if (pg) joinOnPage(pg, &scratch);
+        }
+        return x;
+    }
+    attribute* m = attributes->findMatch(x);
+    if (!m) return x;
+    attributes->removeAndDelete(m);
+    if (isLabel(x)) {
+        labelSegment = nullptr;
+        if (pg) joinOnPage(pg, &scratch);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A net name matches the searched one when they are equal or the name holds every member of the
+// searched one.
+bool netNamesMatch(const char* name, const char* wanted) {
+    if (!name || !wanted) return false;
+    return compareBusNames(name, wanted) == 0 || busNamesOverlap(name, wanted) || busMemberIndex(name, wanted) >= 0;
+}
+
+}  // namespace
+
+int copper::matches(attrList* search, list2p* hits) {
+    if (!attributes) return 0;
+    for (list2pNode* n = search ? search->head : nullptr; n; n = n->next) {
+        const attribute* c = search->at(n);
+        if (strcasecmp(c->name(), "HASSIGNAL") == 0) {
+            if (!netNamesMatch(signalName(-1, nullptr), c->value)) return 0;
+            continue;
+        }
+        bool found = false;
+        for (list2pNode* m = attributes->head; m && !found; m = m->next) {
+            const attribute* a = attributes->at(m);
+            found = strcasecmp(a->name(), c->name()) == 0 && wildcardMatch(c->value, a->value);
+        }
+        if (!found) return 0;
+    }
+    int count = 0;
+    for (list2pNode* n = segments.head; n; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s) || (s->selection() == 1 && !findIncludesSelected())) continue;
+        if (hits) hits->append(s);
+        ++count;
+    }
+    return count;
+}
+
+int copper::setAttributeEverywhere(const attribute* x, int create) {
+    if (!x || !attributes) return 0;
+    attribute* m = attributes->findMatch(x);
+    bool onSegment = false;
+    if (m) {
+        m->flags &= ~ATTR_BORROWED;
+        m->setValue(x->value);
+        for (list2pNode* n = segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            attribute* sa = s->attributes ? s->attributes->findByName(x->name()) : nullptr;
+            if (!sa) continue;
+            sa->setValue(x->value);
+            onSegment = true;
+        }
+    } else if (create) {
+        m = x->cloneAttribute();
+        m->resetDisplay();
+        attributes->append(m);
+    }
+    if (!onSegment && create) {
+        // Shown on the label segment, else on the longest segment (the later of equal ones).
+        segment* at = labelSegment;
+        std::int64_t longest = -1;
+        for (list2pNode* n = segments.head; n && !at; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (!live(s)) continue;
+            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+            const std::int64_t len = dx * dx + dy * dy;
+            if (len >= longest) longest = len;
+        }
+        for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (!live(s)) continue;
+            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+            if (dx * dx + dy * dy == longest) at = s;
+        }
+        if (at) {
+            if (!at->attributes) at->attributes = new attrList;
+            attribute* shown = at->attributes->findByName(x->name());
+            if (!shown) {
+                shown = x->cloneAttribute();
+                at->attributes->append(shown);
+                at->layoutLabel(shown);
+            }
+            shown->setValue(x->value);
+        }
+    }
+    for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next)
+        static_cast<copper*>(n->data)->setAttributeEverywhere(x, 0);
+    return 1;
+}
+
+void copper::clearBiasValues() {
+    schitem::clearBiasValues();
+    for (list2pNode* n = segments.head; n; n = n->next) static_cast<segment*>(n->data)->clearBiasValues();
+    for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next)
+        static_cast<copper*>(n->data)->clearBiasValues();
 }
