@@ -503,12 +503,7 @@ namespace {
 // when it has none.
 void giveSegmentLabel(segment* s, const char* textValue) {
     if (!s->attributes) s->attributes = new attrList;
-    attribute* label = s->attributes->findById(ATTR_LABEL);
-    if (label && s->attributes->isShared(label)) {
-        attribute* own = label->cloneAttribute();
-        s->attributes->replaceInPlace(label, own);
-        label = own;
-    }
+    attribute* label = s->ownAttributeFor(s->attributes->findById(ATTR_LABEL));
     if (!label) {
         label = attribute::attributeById(ATTR_LABEL, "", 3);
         s->attributes->append(label);

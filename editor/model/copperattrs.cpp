@@ -18,16 +18,6 @@ namespace {
 
 bool live(const segment* s) { return !(s->flags & ITEM_TRANSIENT); }
 
-// Before a shared attribute changes, this list takes its own copy (the older version keeps the
-// shared one).
-attribute* ownCopy(attrList* l, attribute* a) {
-    if (!l || !a || !l->isShared(a)) return a;
-    attribute* copy = a->cloneAttribute();
-    l->append(copy);
-    l->remove(a);
-    return copy;
-}
-
 bool isLabel(const attribute* a) { return a && a->isPredefined() && a->id == ATTR_LABEL; }
 
 bool equalNoCase(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
@@ -38,7 +28,7 @@ int segment::applyAttributeValue(const attribute* x) {
     attribute* m = x && attributes ? attributes->findMatch(x) : nullptr;
     if (!m) return 1;
     if (m == x) return 0;
-    m = ownCopy(attributes, m);
+    m = ownAttributeFor(m);
     m->setValue(x->value);
     return 0;
 }
@@ -47,7 +37,7 @@ int copper::setAttribute(attribute* x, page*, list2p*) {
     if (!x || !attributes) return 1;
     attribute* m = attributes->findMatch(x);
     if (m) {
-        m = ownCopy(attributes, m);
+        m = ownAttributeFor(m);
         if (m != x) m->setValue(x->value);
     } else {
         m = x->cloneAttribute();
@@ -77,7 +67,7 @@ attribute* copper::setLabel(segment* s, const char* textValue) {
     if (!attributes) return nullptr;
     attribute* label = attributes->findById(ATTR_LABEL);
     if (label) {
-        label = ownCopy(attributes, label);
+        label = ownAttributeFor(label);
     } else {
         label = attribute::attributeById(ATTR_LABEL, "", 3);
         if (!label) return nullptr;
@@ -107,9 +97,7 @@ void copper::shareSegmentAttributes(attrList* fromSegment) {
         if (!m) {
             attributes->append(a->cloneAttribute());
         } else if (!equalNoCase(m->value, a->value)) {
-            attribute* copy = a->cloneAttribute();
-            attributes->replaceInPlace(m, copy);
-            if (!attributes->isShared(m)) delete m;
+            ownAttributeFor(m)->setValue(a->value);
         }
     }
 }
@@ -239,7 +227,7 @@ attribute* ownMatch(copper* c, const attribute* a) {
         c->attributes->append(m);
         return m;
     }
-    return ownCopy(c->attributes, m);
+    return c->ownAttributeFor(m);
 }
 
 }  // namespace
@@ -291,7 +279,7 @@ attribute* copper::removeAttribute(attribute* x, page* pg, schematic*) {
     if (!x || !attributes) return x;
     if (x->isBiasValue()) {
         // A simulation result is emptied, not removed.
-        if (attribute* m = attributes->findMatch(x)) ownCopy(attributes, m)->setValue("");
+        if (attribute* m = attributes->findMatch(x)) ownAttributeFor(m)->setValue("");
         return nullptr;
     }
     list2p scratch;

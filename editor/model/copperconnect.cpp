@@ -217,13 +217,18 @@ void copper::takeSegmentsOf(copper* other) {
         if (!labelSegment && s->hasLabel()) labelSegment = s;
     }
     other->labelSegment = nullptr;
-    // One attribute of each name: the one this copper already holds wins.
+    // One attribute of each name: the one this copper already holds wins. An attribute the other
+    // still shares with its older version stays that version's (a copy comes over instead).
     if (other->attributes) {
         while (other->attributes->head) {
             attribute* a = other->attributes->at(other->attributes->head);
+            const bool shared = other->attributes->isShared(a) || (a->flags & ATTR_SYMBOL_OWNED);
             other->attributes->remove(a);
-            if (attributes->findMatch(a)) delete a;
-            else attributes->append(a);
+            if (attributes->findMatch(a)) {
+                if (!shared) delete a;
+            } else {
+                attributes->append(shared ? a->cloneAttribute() : a);
+            }
         }
     }
     // The junctions follow the segments.
@@ -286,7 +291,13 @@ namespace {
 // The receiver takes the donor over; the donor leaves the page in flux (deleted with the step).
 int absorbAndRetire(copper* self, page* pg, copper* other, list2p* changes) {
     if (!other || other == self) return 0;
-    if (pg && changes) self->absorb(pg, other, changes);
+    // A donor of an earlier step is taken over through its version for this step, so that the
+    // history keeps the older one for undo.
+    if (copper* current = other->currentVersionOn(pg)) other = current;
+    else return 0;
+    if (other == self) return 0;
+    list2p scratch;  // a caller that keeps no change list still gets the whole join
+    if (pg) self->absorb(pg, other, changes ? changes : &scratch);
     self->takeSegmentsOf(other);  // whatever absorbing left (without a page: everything)
     other->removeFromPage(pg, 0);
     other->flags |= ITEM_TRANSIENT;

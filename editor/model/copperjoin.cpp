@@ -125,6 +125,12 @@ void copper::letJunctionGo(junction* j, page* pg) {
 
 void copper::absorb(page* pg, copper* donor, list2p* changes) {
     if (!pg || !donor || !changes || donor == this) return;
+    // The donor's older versions become this copper's: undo of the join brings them back.
+    if (donor->ancestors) {
+        for (list2pNode* a = donor->ancestors->head; a; a = a->next) setAncestor(static_cast<schitem*>(a->data));
+    } else if (donor->ancestor() && donor->ancestor() != this) {
+        setAncestor(donor->ancestor());
+    }
     // 1. Junctions the receiver already has, or that join the donor to the receiver, go.
     for (list2pNode* n = donor->junctionList.head; n;) {
         auto* j = static_cast<junction*>(n->data);

@@ -296,3 +296,42 @@ TEST(BusSegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
     s.draw(0);
     EXPECT_EQ(0, device.count("line"));
 }
+
+// Two buses of an earlier step that a relabelling makes one: undo brings both back.
+TEST(BusHistory, UndoOfAJoinOfBusesBringsBothBack) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    bus* a = nullptr;
+    bus* b = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        a = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
+        b = build.addBus(point{100, 0}, point{100, 100}, "D[0-3]");
+        scope.commit();
+    }
+    auto live = [&] {
+        int n = 0;
+        pageItemListIter it(&pg.buses);
+        for (schitem* x = it.first(); x; x = it.next()) n += (x->flags & ITEM_TRANSIENT) ? 0 : 1;
+        return n;
+    };
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        list2p changes;
+        EXPECT_NE(nullptr, pg.mergeTouchingBuses(b, &changes));
+        scope.commit();
+    }
+    EXPECT_EQ(1, live());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(2, live());
+    EXPECT_EQ(1, a->segmentCount());
+    EXPECT_EQ(1, b->segmentCount());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(1, live());
+}

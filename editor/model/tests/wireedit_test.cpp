@@ -90,7 +90,10 @@ TEST_F(WireEdit, TouchingWiresMerge) {
     EXPECT_EQ(1, visibleWires());
     copper* survivor = s->owner;
     ASSERT_TRUE(survivor == a || survivor == b);
-    EXPECT_EQ(3, survivor->segmentCount());
+    // The new segment and the collinear one it meets with nothing else there become one.
+    EXPECT_EQ(2, survivor->segmentCount());
+    EXPECT_TRUE(s->anchor.equals(point{0, 0}) || s->endPoint.equals(point{0, 0}));
+    EXPECT_EQ(1, survivor->verify(0));
     EXPECT_EQ(0, survivor->extent.xmin());
     EXPECT_EQ(100, survivor->extent.xmax());
 }
@@ -502,4 +505,32 @@ TEST_F(WireEdit, ClearJunctionMarks) {
     j->flags |= ITEM_MARKED_DELETE;
     pg.clearJunctionMarks();
     EXPECT_FALSE(j->flags & ITEM_MARKED_DELETE);
+}
+
+// Two wires of an earlier step joined by a new segment become one; undo brings both back as they
+// were, redo joins them again.
+TEST_F(WireEdit, UndoOfAMergeBringsBothWiresBack) {
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{0, 0}, point{50, 0});
+        place(point{100, 0}, point{150, 0});
+        scope.commit();
+    }
+    ASSERT_EQ(2, visibleWires());
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{50, 0}, point{100, 0});
+        scope.commit();
+    }
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(2, visibleWires());
+    pageItemListIter it(&pg.wires);
+    for (schitem* w = it.first(); w; w = it.next()) EXPECT_EQ(1, static_cast<wire*>(w)->segmentCount());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(1, visibleWires());
 }
