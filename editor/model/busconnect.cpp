@@ -392,9 +392,10 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
     std::vector<copper*> atStart, atEnd;
     for (copper* v : visibleCoppers(pg->wires)) {
         const bool onStart = v->segmentAt(anchor) != nullptr, onEnd = v->segmentAt(endPoint) != nullptr;
-        if ((onStart || onEnd) && v->stamp >= 1 && v->stamp < pg->currentStamp) {
-            v->makeNewVersion(pg);  // met again through its version later in the walk
-            continue;
+        if (onStart || onEnd) {
+            // A wire of an earlier step changes through its version for this one.
+            v = v->currentVersionOn(pg);
+            if (!v) continue;
         }
         if (onStart) atStart.push_back(v);
         if (onEnd) atEnd.push_back(v);

@@ -335,3 +335,41 @@ TEST(BusHistory, UndoOfAJoinOfBusesBringsBothBack) {
     pg.commitStep();
     EXPECT_EQ(1, live());
 }
+
+// A bus segment drawn to where two wires of an earlier step meet joins them into one; undo gives
+// both back.
+TEST(BusHistory, ABusSegmentJoiningOlderWires) {
+    testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        build.addWire(point{0, 0}, point{0, 50});
+        build.addWire(point{0, 50}, point{50, 50});
+        scope.commit();
+    }
+    auto live = [&](culist& list) {
+        int n = 0;
+        pageItemListIter it(&list);
+        for (schitem* x = it.first(); x; x = it.next()) n += (x->flags & ITEM_TRANSIENT) ? 0 : 1;
+        return n;
+    };
+    ASSERT_EQ(2, live(pg.wires));
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        point from{0, 50};
+        auto* s = new busseg(&from);
+        s->endPoint = point{0, 150};
+        s->addToPage(&pg, 0);
+        scope.commit();
+    }
+    EXPECT_EQ(1, live(pg.wires));
+    EXPECT_EQ(1, live(pg.buses));
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(2, live(pg.wires));
+    EXPECT_EQ(0, live(pg.buses));
+}
