@@ -294,6 +294,13 @@ public:
     int setAttributeEverywhere(const attribute* x, int create);
     // The copper's, its segments' and its older versions' simulation results are emptied.
     void clearBiasValues() override;
+    // The member records of every junction again (`junction::matchSignals`); with a list, the
+    // items joined through a junction of two buses of one name are collected (this copper too)
+    // and bit 2 is set. The or of the answers.
+    int resolveJunctions(list2p* collect);
+    // The item's list replacement, then the segments show the new values; a changed LABEL lets
+    // buses that now share a name through a junction become one.
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
     // Joining wires: the first-seen list gets each attribute with a value not seen yet; the
     // conflict list each one met again with another value.
     void collectAttributeConflicts(attrList* firstSeen, attrList* conflicts);

@@ -399,3 +399,56 @@ void copper::clearBiasValues() {
     for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next)
         static_cast<copper*>(n->data)->clearBiasValues();
 }
+
+// --- replacing the list -------------------------------------------------------------------------
+
+int copper::resolveJunctions(list2p* collect) {
+    int bits = 0;
+    bool lone = false;
+    for (list2pNode* n = junctionList.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        const int r = j->matchSignals(this);
+        if (!collect || r != 2) {
+            bits |= r;
+            continue;
+        }
+        schitem* other = j->getConnectionsOf(this);
+        list2pPos pos = nullptr;
+        if (other && other != this && other->itemId != itemId) collect->addUnique(other, pos);
+        else lone = true;
+    }
+    if (lone) bits |= 2;
+    if (collect && collect->head) {
+        list2pPos pos = nullptr;
+        collect->addUnique(this, pos);
+        bits |= 2;
+    }
+    return bits;
+}
+
+// The base replacement keeps its rules for the list (shared attributes stay the older
+// version's); the segments then show the new values, and a new LABEL regroups the junctions:
+// buses that now carry one name through a junction become one.
+int copper::replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) {
+    const char* before = attributes ? attributes->getValueById(ATTR_LABEL) : nullptr;
+    const std::string oldLabel = before ? before : "";
+    const int result = schitem::replaceAttributes(list, a, pg, design);
+    if (!attributes) return result;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        attribute* m = attributes->at(n);
+        for (list2pNode* sn = segments.head; sn; sn = sn->next) {
+            auto* s = static_cast<segment*>(sn->data);
+            if (live(s)) s->applyAttributeValue(m);
+        }
+    }
+    const char* after = attributes->getValueById(ATTR_LABEL);
+    if (oldLabel == (after ? after : "")) return result;
+    list2p same;
+    if (resolveJunctions(&same) & 2 && same.head && pg) {
+        // The first of them takes the others over.
+        auto* first = static_cast<copper*>(same.head->data);
+        list2p scratch;
+        for (list2pNode* n = same.head->next; n; n = n->next) first->absorbBus(pg, static_cast<copper*>(n->data), &scratch);
+    }
+    return result;
+}

@@ -170,3 +170,27 @@ TEST_F(CopperAttributes, WithdrawingFromOlderVersions) {
         w->ancestors = nullptr;
     }
 }
+
+// A new LABEL given through the list replacement: the segments show it, and a bus that now has
+// the name of a bus it is joined to through a junction becomes one with it.
+TEST_F(CopperAttributes, ReplacingTheListRegroupsBuses) {
+    bus* d = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
+    bus* e = build.addBus(point{100, 0}, point{100, 100}, "E[0-3]");
+    ASSERT_NE(nullptr, d->connectAt(&pg, point{100, 0}, e));
+    attrList edited;
+    edited.append(attribute::attributeById(ATTR_LABEL, "D[0-3]", 3));
+    e->replaceAttributes(&edited, nullptr, &pg, nullptr);
+    edited.releaseAll();
+    int live = 0;
+    pageItemListIter it(&pg.buses);
+    for (schitem* x = it.first(); x; x = it.next()) live += (x->flags & ITEM_TRANSIENT) ? 0 : 1;
+    EXPECT_EQ(1, live);
+    copper* survivor = (d->flags & ITEM_TRANSIENT) ? static_cast<copper*>(e) : d;
+    EXPECT_EQ(2, survivor->segmentCount());
+    EXPECT_STREQ("D[0-3]", survivor->attributes->getValueById(ATTR_LABEL));
+    for (list2pNode* n = survivor->segments.head; n; n = n->next) {
+        const char* v = static_cast<segment*>(n->data)->attributes->getValueById(ATTR_LABEL);
+        if (v) EXPECT_STREQ("D[0-3]", v);
+    }
+    EXPECT_EQ(1, survivor->verify(0));
+}
