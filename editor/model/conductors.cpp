@@ -167,6 +167,13 @@ int segment::addToPage(page*, int) { return 0; }
 
 int segment::detachFromOwner(page* pg) { return removeFromPage(pg, 0); }
 
+schitem* segment::makeDeletionRecord(page* pg) {
+    if (!pg || !owner) return nullptr;
+    schitem* record = owner->makeDeletionRecord(pg);
+    if (record) record->setAncestor(this);
+    return record;
+}
+
 int segment::dragBy(dragContext*, point delta, int) {
     if (owner) detachFromOwner(owner->onPage);
     const int mode = selection();
@@ -638,11 +645,18 @@ int enterPage(copper* c, page* pg, const copperKind& kind) {
     if (!pg) return 0;
     (pg->*kind.add)(c);
     c->onPage = pg;
+    c->addJunctionsToPage(pg);  // a copper coming back in the same edit finds its junctions again
     return 0;
 }
 
+// A copper leaving the page takes its junctions off the page's list (parked, so that undo finds
+// them); the junctions it shares with its older version point at that version again, since this
+// one may be deleted before the older one comes back.
 int leavePage(copper* c, page* pg, const copperKind& kind) {
-    if (pg) (pg->*kind.remove)(c);
+    if (!pg) return 0;
+    (pg->*kind.remove)(c);
+    c->parkJunctions(pg, 0);
+    if (c->ancestor()) c->moveJunctionsTo(pg, c->ancestor());
     return 0;
 }
 

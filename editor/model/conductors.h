@@ -101,6 +101,9 @@ public:
     int dragBy(dragContext* context, point delta, int flag) override;
     // A drawn or pasted segment: a fresh id when new, then `connectAfterPlace`.
     int placeOnPage(page* pg);
+    // The deletion record of a segment is the record of its wire or bus (null without a page or
+    // an owner).
+    schitem* makeDeletionRecord(page* pg) override;
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -452,15 +455,40 @@ public:
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
 
+// What a wire or bus adds is neutral in its deletion record: a record joins, splits and labels
+// nothing. Its ancestor is the wire or bus owning the item it was made for, so that a record made
+// for a segment stands for the whole wire or bus.
+#define COPPER_RECORD_ENTRIES                                                                       \
+    int absorbWire(page*, copper*, list2p*) override { return 0; }                                  \
+    int absorbBus(page*, copper*, list2p*) override { return 0; }                                   \
+    int connectCopper(copper*, int, page*, list2p*) override { return 0; }                          \
+    int connectFromBus(copper*, int, page*, list2p*) override { return 0; }                         \
+    int connectFromWire(copper*, int, page*, list2p*) override { return 0; }                        \
+    int connectToItem(schitem*, page*, list2p*) override { return 0; }                              \
+    unsigned checkLabel(const char*, page*) override { return 0; }                                  \
+    int connectPin(page*, junction*, schitem*, const char*, const char*, int) override { return 0; } \
+    int splitSegment(segment*, point*, page*, list2p*) override { return 0; }                       \
+    int setSegmentLabel(page*, segment*, const char*, int) override { return 0; }                   \
+    int joinOnPage(page*, list2p*) override { return 0; }                                           \
+    int connectedItem(junction*, bool, page*) override { return 0; }                                \
+    void collectForRejoin(list2p*) override {}                                                      \
+    int setAncestor(schitem* item) override {                                                       \
+        if (!item) return 1;                                                                        \
+        schitem* owner = item->ownerCopper();                                                       \
+        return copper::setAncestor(owner ? owner : item);                                           \
+    }
+
 // Deletion records of wires and buses: the id and the version fields only.
 class delWire : public wire {
 public:
     delWire() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    COPPER_RECORD_ENTRIES
 };
 
 class delBus : public bus {
 public:
     delBus() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    COPPER_RECORD_ENTRIES
 };

@@ -3,6 +3,7 @@
 // brings the wires and junctions back, and the label rules of a wire.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,18 @@ TEST_F(WireEdit, SegmentTakenOutAndPutBackReusesItsWire) {
     EXPECT_FALSE(w->flags & ITEM_TRANSIENT);
     EXPECT_TRUE(w->flags & ITEM_SEGMENT_EDIT);
     EXPECT_EQ(1, visibleWires());
+
+    // With a pin junction: it leaves the page with the wire and comes back with it.
+    part* r = build.addPart("R", point{200, 100});
+    wire* pinned = build.addWire(point{210, 100}, point{250, 100});
+    build.addJunction(point{210, 100}, r, pinned);
+    ASSERT_EQ(1, visibleJunctions());
+    auto* only = static_cast<segment*>(pinned->segments.head->data);
+    only->removeFromPage(&pg, 0);
+    EXPECT_EQ(0, visibleJunctions());
+    only->addToPage(&pg, 0);
+    EXPECT_EQ(pinned, only->owner);
+    EXPECT_EQ(1, visibleJunctions());
 }
 
 TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
@@ -533,4 +546,47 @@ TEST_F(WireEdit, UndoOfAMergeBringsBothWiresBack) {
     EXPECT_EQ(1, pg.redo());
     pg.commitStep();
     EXPECT_EQ(1, visibleWires());
+}
+
+// A deleted wire is recorded by a wire record standing for it: undo brings the wire and its pin
+// junction back, redo takes them away again. A segment's record is its wire's.
+TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
+    build.addPart("R", point{100, 100});
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{110, 100}, point{150, 100});
+        scope.commit();
+    }
+    ASSERT_EQ(1, visibleWires());
+    ASSERT_EQ(1, visibleJunctions());
+    pageItemListIter it(&pg.wires);
+    auto* w = static_cast<wire*>(it.first());
+    std::unique_ptr<schitem> segmentRecord(static_cast<segment*>(w->segments.head->data)->makeDeletionRecord(&pg));
+    ASSERT_NE(nullptr, segmentRecord);
+    EXPECT_NE(nullptr, dynamic_cast<delWire*>(segmentRecord.get()));
+    EXPECT_EQ(w->itemId, segmentRecord->itemId);
+    EXPECT_EQ(w, segmentRecord->ancestor());
+    auto* record = static_cast<copper*>(segmentRecord.get());
+    list2p changes;
+    EXPECT_EQ(0, record->connectCopper(w, 0, &pg, &changes));
+    EXPECT_EQ(0, record->checkLabel("A B", &pg));
+    delete record->ancestors;
+    record->ancestors = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        EXPECT_EQ(0, pg.deleteInStep(w));
+        scope.commit();
+    }
+    EXPECT_EQ(0, visibleWires());
+    EXPECT_EQ(0, visibleJunctions());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, visibleJunctions());
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(0, visibleWires());
+    EXPECT_EQ(0, visibleJunctions());
 }
