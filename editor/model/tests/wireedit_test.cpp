@@ -51,6 +51,22 @@ protected:
         a->addJunction(j);
         pg.addJunction(j);
     }
+    // A wire segment placed in an edit step of its own.
+    void placeInStep(point from, point to) {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(from, to);
+        scope.commit();
+    }
+    // Undo or redo of the last step, and the end of that step.
+    void undoStep() {
+        EXPECT_EQ(1, pg.undo());
+        pg.commitStep();
+    }
+    void redoStep() {
+        EXPECT_EQ(1, pg.redo());
+        pg.commitStep();
+    }
     int visibleWires() { return pg.wires.count(); }
     int visibleJunctions() { return pg.junctions.count(); }
 };
@@ -138,20 +154,13 @@ TEST_F(WireEdit, SegmentTakenOutAndPutBackReusesItsWire) {
 
 TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
     build.addPart("R", point{100, 100});
-    {
-        pageEditScope scope(&pg);
-        scope.begin();
-        place(point{110, 100}, point{150, 100});
-        scope.commit();
-    }
+    placeInStep(point{110, 100}, point{150, 100});
     EXPECT_EQ(1, visibleWires());
     EXPECT_EQ(1, visibleJunctions());
-    EXPECT_EQ(1, pg.undo());
-    pg.commitStep();
+    undoStep();
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
-    EXPECT_EQ(1, pg.redo());
-    pg.commitStep();
+    redoStep();
     EXPECT_EQ(1, visibleWires());
     EXPECT_EQ(1, visibleJunctions());
 }
@@ -531,20 +540,13 @@ TEST_F(WireEdit, UndoOfAMergeBringsBothWiresBack) {
         scope.commit();
     }
     ASSERT_EQ(2, visibleWires());
-    {
-        pageEditScope scope(&pg);
-        scope.begin();
-        place(point{50, 0}, point{100, 0});
-        scope.commit();
-    }
+    placeInStep(point{50, 0}, point{100, 0});
     EXPECT_EQ(1, visibleWires());
-    EXPECT_EQ(1, pg.undo());
-    pg.commitStep();
+    undoStep();
     EXPECT_EQ(2, visibleWires());
     pageItemListIter it(&pg.wires);
     for (schitem* w = it.first(); w; w = it.next()) EXPECT_EQ(1, static_cast<wire*>(w)->segmentCount());
-    EXPECT_EQ(1, pg.redo());
-    pg.commitStep();
+    redoStep();
     EXPECT_EQ(1, visibleWires());
 }
 
@@ -552,12 +554,7 @@ TEST_F(WireEdit, UndoOfAMergeBringsBothWiresBack) {
 // junction back, redo takes them away again. A segment's record is its wire's.
 TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
     build.addPart("R", point{100, 100});
-    {
-        pageEditScope scope(&pg);
-        scope.begin();
-        place(point{110, 100}, point{150, 100});
-        scope.commit();
-    }
+    placeInStep(point{110, 100}, point{150, 100});
     ASSERT_EQ(1, visibleWires());
     ASSERT_EQ(1, visibleJunctions());
     pageItemListIter it(&pg.wires);
@@ -581,12 +578,10 @@ TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
     }
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
-    EXPECT_EQ(1, pg.undo());
-    pg.commitStep();
+    undoStep();
     EXPECT_EQ(1, visibleWires());
     EXPECT_EQ(1, visibleJunctions());
-    EXPECT_EQ(1, pg.redo());
-    pg.commitStep();
+    redoStep();
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
 }
