@@ -297,6 +297,9 @@ public:
     int setAttributeEverywhere(const attribute* x, int create);
     // The copper's, its segments' and its older versions' simulation results are emptied.
     void clearBiasValues() override;
+    // The LABEL check: the number of a syntax fault (1208, 1209, 1210), else 0 with the kind's
+    // label rule (`checkLabel` on the copper's page) in *out.
+    unsigned checkAttributeValue(attribute* a, int unused, int* out) override;
     // The member records of every junction again (`junction::matchSignals`); with a list, the
     // items joined through a junction of two buses of one name are collected (this copper too)
     // and bit 2 is set. The or of the answers.

@@ -452,3 +452,13 @@ int copper::replaceAttributes(attrList* list, attribute* a, page* pg, schematic*
     }
     return result;
 }
+
+// The LABEL's own syntax first (blanks, braces, overbars); the label rules of the kind are
+// handed back through *out as a warning for the caller to show.
+unsigned copper::checkAttributeValue(attribute* a, int, int* out) {
+    if (out) *out = 0;
+    if (!isLabel(a)) return 0;
+    if (const int syntax = checkNoBlanks(a->value)) return static_cast<unsigned>(syntax);
+    if (out) *out = static_cast<int>(checkLabel(a->value, onPage));
+    return 0;
+}

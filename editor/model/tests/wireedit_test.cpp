@@ -371,6 +371,18 @@ TEST_F(WireEdit, LabelRules) {
         {loose, "clk2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+    // Through the attribute check: the syntax first, then the label rule as a warning.
+    struct {
+        const char* label;
+        unsigned fault;
+        int warning;
+    } checks[] = {{"D3", 0, 0}, {"X", 0, msgWireNotInBus}, {"A B", msgBlanksNotAllowed, 0}};
+    for (const auto& c : checks) {
+        std::unique_ptr<attribute> a(attribute::attributeById(ATTR_LABEL, c.label, 3));
+        int warning = -1;
+        EXPECT_EQ(c.fault, w->checkAttributeValue(a.get(), 0, &warning)) << c.label;
+        EXPECT_EQ(c.warning, warning) << c.label;
+    }
 }
 
 TEST_F(WireEdit, BusLabelRules) {
