@@ -167,6 +167,13 @@ int segment::addToPage(page*, int) { return 0; }
 
 int segment::detachFromOwner(page* pg) { return removeFromPage(pg, 0); }
 
+schitem* segment::makeDeletionRecord(page* pg) {
+    if (!pg || !owner) return nullptr;
+    schitem* record = owner->makeDeletionRecord(pg);
+    if (record) record->setAncestor(this);
+    return record;
+}
+
 int segment::dragBy(dragContext*, point delta, int) {
     if (owner) detachFromOwner(owner->onPage);
     const int mode = selection();
@@ -298,7 +305,6 @@ segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : null
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
 int wireseg::linkIntoList(page*) { return 0; }
 
-int busseg::connectAfterPlace(page*, list2p*) { return 0; }
 segment* busseg::copyGeometry() {
     auto* s = new busseg(&anchor);
     s->endPoint = endPoint;
@@ -306,11 +312,9 @@ segment* busseg::copyGeometry() {
     s->memberText = memberText;
     return s;
 }
-void busseg::drawDragged(int, int, int) {}
 segment* busseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 int busseg::hasLabel() { return segment::hasLabel() || !memberText.empty() ? 1 : 0; }
 schitem* busseg::clone() { return copySegment(*this, nullptr); }
-int busseg::addToPage(page*, int) { return 0; }
 int busseg::linkIntoList(page*) { return 0; }
 
 // --- copper -------------------------------------------------------------------------------------
@@ -641,11 +645,18 @@ int enterPage(copper* c, page* pg, const copperKind& kind) {
     if (!pg) return 0;
     (pg->*kind.add)(c);
     c->onPage = pg;
+    c->addJunctionsToPage(pg);  // a copper coming back in the same edit finds its junctions again
     return 0;
 }
 
+// A copper leaving the page takes its junctions off the page's list (parked, so that undo finds
+// them); the junctions it shares with its older version point at that version again, since this
+// one may be deleted before the older one comes back.
 int leavePage(copper* c, page* pg, const copperKind& kind) {
-    if (pg) (pg->*kind.remove)(c);
+    if (!pg) return 0;
+    (pg->*kind.remove)(c);
+    c->parkJunctions(pg, 0);
+    if (c->ancestor()) c->moveJunctionsTo(pg, c->ancestor());
     return 0;
 }
 

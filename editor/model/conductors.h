@@ -71,12 +71,19 @@ public:
     void takeAttributesFrom(segment* o);
     // Places a LABEL or TAG attribute beside the segment, clear of the other shown attributes.
     void layoutLabel(attribute* a);
+    // The placed LABEL and TAG attributes of `from` that lie within this segment's extent move here.
+    void takeAttributesInRange(segment* from);
+    // The segment's attribute matching x (by id or name) takes x's value (a shared one is
+    // replaced by an own copy first); 1 when the segment has none.
+    int applyAttributeValue(const attribute* x);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
     virtual segment* copyGeometry() = 0;
     virtual void drawDragged(int dx, int dy, int eraseFlag) = 0;
     virtual void eraseDragged(int dx, int dy, int eraseFlag) { drawDragged(dx, dy, eraseFlag); }
+    // The rubber band of a segment being placed or dragged, its ends moved by the selection state.
+    virtual void drawOffset(int dx, int dy, int flag) { (void)dx, (void)dy, (void)flag; }
     virtual int hasLabel();
     virtual segment* copyItem(page* pg) = 0;
     virtual void setMemberName(const char*) {}
@@ -92,6 +99,11 @@ public:
     // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
     // else both); 1 when the segment became zero length (it is then in flux).
     int dragBy(dragContext* context, point delta, int flag) override;
+    // A drawn or pasted segment: a fresh id when new, then `connectAfterPlace`.
+    int placeOnPage(page* pg);
+    // The deletion record of a segment is the record of its wire or bus (null without a page or
+    // an owner).
+    schitem* makeDeletionRecord(page* pg) override;
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -132,8 +144,16 @@ public:
     }
     int hasLabel() override;
     schitem* clone() override;
+    // A fresh id, then placed as a new bus segment.
     int addToPage(page* pg, int flag) override;
     int linkIntoList(page* pg) override;
+    // On the BUS layer (not when hidden or marked for deletion), then the attributes.
+    int draw(int mode) override;
+    int erase(int mode) override;
+    // The dragged picture inverts the screen under it; the rubber band is combined with a negated
+    // exclusive or in the RUBBERBAND colour (dotted with the flag, dashed when the device dashes
+    // rubber bands). Either drawn twice puts the screen back.
+    void drawOffset(int dx, int dy, int flag) override;
 };
 
 class copper : public schitem {
@@ -208,6 +228,94 @@ public:
     int mergeLabels(copper* const* wires, int count, page* pg);
     // Takes every segment and attribute of the other copper (which is left empty).
     void takeSegmentsOf(copper* other);
+    // The overlap cases of one donor segment against this copper's collinear segments; 1 when the
+    // donor segment lay within one of them and was retired.
+    int resolveOverlaps(page* pg, copper* donor, segment* s, list2p* changes);
+    // A new donor segment with t's shape from `from` to `to` and a fresh id.
+    segment* cutPiece(copper* donor, const segment* t, const point& from, const point& to, page* pg);
+    // The donor segment's ends against this copper's segments on other lines: each end is met by
+    // at most one of them; junctions where three ends meet, splits where an end rests inside.
+    void connectSegmentEnds(copper* donor, segment* s, list2p* changes, page* pg);
+    // Takes a segment out: 0 the copper is left empty, 2 it stays in one piece although the
+    // segment joined two occupied points, else 1. When the copper falls apart, *cameAway (when
+    // given) receives the new copper holding the part that came away (on the page, touched).
+    int removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway);
+    // Joins two collinear segments meeting at p into t1; t2 is retired.
+    void joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes);
+    // The junction leaves both its items and the page (parked for undo); one that never entered
+    // the history is deleted.
+    static void letJunctionGo(junction* j, page* pg);
+    // This copper's version for the page's current step (itself when current; null when none
+    // can be made).
+    copper* currentVersionOn(page* pg);
+    // Takes every junction of the copper off the page (the items opposite let go of them).
+    void dropJunctions(page* pg);
+    // A junction between this copper and the other item at the point, unless one is there.
+    junction* connectAt(page* pg, const point& p, schitem* other);
+    // For every junction of the other copper at the point to a third item, a junction of this
+    // copper with that item (unless there is one).
+    void connectJunctionsAt(page* pg, const point& p, copper* other);
+
+    // --- attributes and labels (copperattrs.cpp) -------------------------------------------------
+    // Sets one attribute: the copper's matching one takes x's value (copy on write) or a copy of x
+    // is appended; every live segment holding one shows the value. An emptied LABEL stays while a
+    // segment still carries a LABEL (that segment becomes the label segment), else it goes.
+    int setAttribute(attribute* x, page* pg, list2p* changes);
+    // Gives the copper a LABEL with the text (s becomes the label segment when there is none);
+    // a display copy for the caller to place on the segment or delete, or null for an empty text.
+    attribute* setLabel(segment* s, const char* textValue);
+    // A segment joining: its attributes (not simulation results) are shared with the copper; a
+    // differing value replaces the copper's.
+    void shareSegmentAttributes(attrList* fromSegment);
+    // A segment leaving: its LABEL and TAG are taken off the copper.
+    void dropSegmentLabels(attrList* fromSegment);
+    // Copies of the list's attributes (not simulation results) the copper does not have yet.
+    void mergeAttributes(const attrList* from);
+    // A copper another absorbs: its attribute list is emptied (its own attributes deleted).
+    void retireAttributes();
+    // The attribute leaves the first ancestor segment holding it (and that ancestor's history);
+    // 1 when one held it.
+    int withdrawAttributeFromAncestors(attribute* a);
+    // A bus spreads its LABEL as member text: with `all` to every segment, else to the unselected
+    // ones and to selected ones joined end to end with a selected named segment.
+    void propagateBusLabel(int all);
+    // Member texts are cleared and the label segment re-picked among the named segments; without
+    // any, the LABEL goes.
+    void repickLabelSegment();
+    // Takes the LABEL off the copper (it owns it: deleted); the label segment is cleared.
+    void removeLabel();
+    // A simulation result is emptied; an attribute a live segment still shows stays (the LABEL
+    // then gets its label segment back); else the copper's own one goes. Null when the copper
+    // removed or emptied its own, else x.
+    attribute* removeAttribute(attribute* x, page* pg, schematic* design) override;
+    // The search: HASSIGNAL against the net name member by member, any other criterion by
+    // wildcard on the attribute of that name; every live segment counts (a wholly selected one
+    // only while finds include the selection). The number of segments listed.
+    int matches(attrList* search, list2p* hits) override;
+    // A simulation result shown on the wire: the copper's and its segments' values, else (with
+    // `create`) a new one on the label segment or the longest segment; the older versions too.
+    int setAttributeEverywhere(const attribute* x, int create);
+    // The copper's, its segments' and its older versions' simulation results are emptied.
+    void clearBiasValues() override;
+    // The LABEL check: the number of a syntax fault (1208, 1209, 1210), else 0 with the kind's
+    // label rule (`checkLabel` on the copper's page) in *out.
+    unsigned checkAttributeValue(attribute* a, int unused, int* out) override;
+    // The member records of every junction again (`junction::matchSignals`); with a list, the
+    // items joined through a junction of two buses of one name are collected (this copper too)
+    // and bit 2 is set. The or of the answers.
+    int resolveJunctions(list2p* collect);
+    // The item's list replacement, then the segments show the new values; a changed LABEL lets
+    // buses that now share a name through a junction become one.
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
+    // Joining wires: the first-seen list gets each attribute with a value not seen yet; the
+    // conflict list each one met again with another value.
+    void collectAttributeConflicts(attrList* firstSeen, attrList* conflicts);
+    // The survivor settles the conflicting values: the LABEL by the label rules (2940 reports),
+    // simulation results by copy, any other attribute by the user's choice among the values
+    // (the "Reconcile Duplicate Attributes" dialog; Cancel keeps the survivor's). 1 when no LABEL
+    // value survived.
+    int mergeAttributeConflicts(copper* const* wires, int count, attrList* conflicts, attrList* firstSeen, page* pg);
+
     // Recomputes the dot of every junction: one where fewer than three ends meet hides it.
     void updateJunctionDots();
     // The dot of the junction lying at the point (the first there), when there is one.
@@ -287,6 +395,9 @@ public:
                    int pinIndex) override;
     // 1 when the wire and the other join (absorbed), the other in flux and in `changes`.
     int absorbWire(page* pg, copper* other, list2p* changes) override;
+    // A wire meets a bus through the bus's tap (`connectFromWire`); wires meet wires by merging.
+    int connectCopper(copper* other, int zero, page* pg, list2p* changes) override;
+    int connectFromBus(copper* busItem, int zero, page* pg, list2p* changes) override;
     // The label rules of a wire: 0 or 2838, 2825, 2834, 2824, 2890.
     unsigned checkLabel(const char* textValue, page* pg) override;
     // The wire side of a junction record: "+ w <id>".
@@ -309,6 +420,37 @@ public:
     int revertVersion(page* pg) override;
     // 1 when the bus and the other join (absorbed), the other in flux and in `changes`.
     int absorbBus(page* pg, copper* other, list2p* changes) override;
+    // The other's connection from this bus (`connectFromBus` or a wire's tap).
+    int connectCopper(copper* other, int zero, page* pg, list2p* changes) override;
+    // 1 when one of the two buses swallowed the other (`joinBus`).
+    int connectFromBus(copper* other, int zero, page* pg, list2p* changes) override;
+    // Two buses meeting: of one name (or an unnamed one) the one with the smaller id absorbs the
+    // other; else the unnamed pieces of the narrower bus that touch the wider one join it when
+    // its name covers the narrower's, and junctions join the two where they still touch. The
+    // survivor when one bus is gone, else null.
+    copper* joinBus(copper* other, page* pg, list2p* changes);
+    // The wire's tap: the wire keeps its identity and is joined to the bus at every touching point
+    // (a segment passing through the point is split there). 1 when a segment was split.
+    int connectFromWire(copper* wireItem, int zero, page* pg, list2p* changes) override;
+    // The item's pins; when a pin junction was made and a segment split, the bus is joined again
+    // with the touching buses and tapped by every wire.
+    int connectToItem(schitem* item, page* pg, list2p* changes) override;
+    // Member by member when the pin's width equals the bus's (or the pin name begins with '*'),
+    // else one whole connection; the junction enters the page.
+    int connectPin(page* pg, junction* j, schitem* partItem, const char* pinName, const char* copperName,
+                   int pinIndex) override;
+    // The copper's split; then every junction of the page at the point shows its dot and one
+    // joining two other items there is joined to the bus too.
+    int splitSegment(segment* s, point* at, page* pg, list2p* changes) override;
+    // Gives the segment the LABEL text and regroups the nets: the segment may leave the bus
+    // for a bus of its own or for the part that came away. The bus that now holds the segment
+    // when it changed, else null (answered as an int through `placedIn`).
+    int setSegmentLabel(page* pg, segment* s, const char* textValue, int flag) override;
+    copper* placedIn = nullptr;  // the bus setSegmentLabel left the segment in
+    // Every junction of the bus goes and the pins, wires and buses of the page are joined again.
+    void reconnectAll(page* pg, list2p* changes);
+    // The page's join of touching buses.
+    int joinOnPage(page* pg, list2p* changes) override;
     // The bus label rules: 0, 2835 (a space, no member, a member that cannot be formed), 2824.
     unsigned checkLabel(const char* textValue, page* pg) override;
     // The bus side of a junction record: "+ b <id>", then one member name a line when every
@@ -316,15 +458,40 @@ public:
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
 
+// What a wire or bus adds is neutral in its deletion record: a record joins, splits and labels
+// nothing. Its ancestor is the wire or bus owning the item it was made for, so that a record made
+// for a segment stands for the whole wire or bus.
+#define COPPER_RECORD_ENTRIES                                                                       \
+    int absorbWire(page*, copper*, list2p*) override { return 0; }                                  \
+    int absorbBus(page*, copper*, list2p*) override { return 0; }                                   \
+    int connectCopper(copper*, int, page*, list2p*) override { return 0; }                          \
+    int connectFromBus(copper*, int, page*, list2p*) override { return 0; }                         \
+    int connectFromWire(copper*, int, page*, list2p*) override { return 0; }                        \
+    int connectToItem(schitem*, page*, list2p*) override { return 0; }                              \
+    unsigned checkLabel(const char*, page*) override { return 0; }                                  \
+    int connectPin(page*, junction*, schitem*, const char*, const char*, int) override { return 0; } \
+    int splitSegment(segment*, point*, page*, list2p*) override { return 0; }                       \
+    int setSegmentLabel(page*, segment*, const char*, int) override { return 0; }                   \
+    int joinOnPage(page*, list2p*) override { return 0; }                                           \
+    int connectedItem(junction*, bool, page*) override { return 0; }                                \
+    void collectForRejoin(list2p*) override {}                                                      \
+    int setAncestor(schitem* item) override {                                                       \
+        if (!item) return 1;                                                                        \
+        schitem* owner = item->ownerCopper();                                                       \
+        return copper::setAncestor(owner ? owner : item);                                           \
+    }
+
 // Deletion records of wires and buses: the id and the version fields only.
 class delWire : public wire {
 public:
     delWire() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    COPPER_RECORD_ENTRIES
 };
 
 class delBus : public bus {
 public:
     delBus() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    COPPER_RECORD_ENTRIES
 };

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -218,13 +219,18 @@ void copper::takeSegmentsOf(copper* other) {
         if (!labelSegment && s->hasLabel()) labelSegment = s;
     }
     other->labelSegment = nullptr;
-    // One attribute of each name: the one this copper already holds wins.
+    // One attribute of each name: the one this copper already holds wins. An attribute the other
+    // still shares with its older version stays that version's (a copy comes over instead).
     if (other->attributes) {
         while (other->attributes->head) {
             attribute* a = other->attributes->at(other->attributes->head);
+            const bool shared = other->attributes->isShared(a) || (a->flags & ATTR_SYMBOL_OWNED);
             other->attributes->remove(a);
-            if (attributes->findMatch(a)) delete a;
-            else attributes->append(a);
+            if (attributes->findMatch(a)) {
+                if (!shared) delete a;
+            } else {
+                attributes->append(shared ? a->cloneAttribute() : a);
+            }
         }
     }
     // The junctions follow the segments.
@@ -287,7 +293,13 @@ namespace {
 // The receiver takes the donor over; the donor leaves the page in flux (deleted with the step).
 int absorbAndRetire(copper* self, page* pg, copper* other, list2p* changes) {
     if (!other || other == self) return 0;
-    if (pg && changes) self->absorb(pg, other, changes);
+    // A donor of an earlier step is taken over through its version for this step, so that the
+    // history keeps the older one for undo.
+    if (copper* current = other->currentVersionOn(pg)) other = current;
+    else return 0;
+    if (other == self) return 0;
+    list2p scratch;  // a caller that keeps no change list still gets the whole join
+    if (pg) self->absorb(pg, other, changes ? changes : &scratch);
     self->takeSegmentsOf(other);  // whatever absorbing left (without a page: everything)
     other->removeFromPage(pg, 0);
     other->flags |= ITEM_TRANSIENT;
@@ -364,15 +376,11 @@ unsigned bus::checkLabel(const char* label, page* pg) {
 
 // --- placing a wire segment ---------------------------------------------------------------------
 
-namespace {
-
-// A wire of an earlier step changes only through its version for the current one.
-copper* currentVersion(copper* w, page* pg) {
-    if (!w || !pg || w->stamp == 0 || w->stamp >= pg->currentStamp) return w;
-    return static_cast<copper*>(w->makeNewVersion(pg));
+// A copper of an earlier step changes only through its version for the current one.
+copper* copper::currentVersionOn(page* pg) {
+    if (!pg || stamp == 0 || stamp >= pg->currentStamp) return this;
+    return static_cast<copper*>(makeNewVersion(pg));
 }
-
-}  // namespace
 
 int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     if (isZeroLength()) {
@@ -420,12 +428,15 @@ int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     return 0;
 }
 
-int wireseg::addToPage(page* pg, int) {
+// A drawn or pasted segment: a new one gets its id first, then it finds its wire or bus.
+int segment::placeOnPage(page* pg) {
     if (pg && !older && itemId == 0) itemId = pg->nextItemId();
     const int result = connectAfterPlace(pg, nullptr);
     if (pg && itemId == 0) itemId = pg->nextItemId();
     return result;
 }
+
+int wireseg::addToPage(page* pg, int) { return placeOnPage(pg); }
 
 // --- the page's merge of touching wires ---------------------------------------------------------
 
@@ -436,16 +447,224 @@ copper* page::mergeTouchingWires(copper* w, list2p* rebuilt) {
     for (schitem* item = it.first(); item; item = it.next()) {
         auto* other = static_cast<copper*>(item);
         if (other == w || (other->flags & ITEM_TRANSIENT) || !w->touches(other, nullptr, nullptr)) continue;
-        copper* current = currentVersion(other, this);
+        copper* current = other->currentVersionOn(this);
         if (!current) return nullptr;
         if (current != other) continue;  // its new version is met later in the walk
         set.append(other);
     }
     if (!set.head) return nullptr;
     auto* first = static_cast<copper*>(set.head->data);
-    for (list2pNode* n = set.head->next; n; n = n->next) first->absorbWire(this, static_cast<copper*>(n->data), rebuilt);
-    first->absorbWire(this, w, rebuilt);
+    set.append(w);
+    // Differing values are settled before the wires become one: the survivor's attributes then
+    // hold the result and the others' go.
+    std::vector<copper*> all;
+    for (list2pNode* n = set.head; n; n = n->next) all.push_back(static_cast<copper*>(n->data));
+    attrList firstSeen, conflicts;
+    for (copper* c : all) c->collectAttributeConflicts(&firstSeen, &conflicts);
+    if (conflicts.head) first->mergeAttributeConflicts(all.data(), static_cast<int>(all.size()), &conflicts, &firstSeen, this);
+    firstSeen.releaseAll();
+    conflicts.releaseAll();
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        all[i]->retireAttributes();
+        first->absorbWire(this, all[i], rebuilt);
+    }
     first->updateJunctionDots();
     markModified(1);
     return first;
+}
+
+// --- taking a segment out -----------------------------------------------------------------------
+
+namespace {
+
+void unlist(list2p& l, void* element) {
+    list2pPos pos = nullptr;
+    if (l.find(element, pos)) l.removeAt(pos);
+}
+
+int liveCount(const copper& c) {
+    int n = 0;
+    eachSegment(c, [&](segment*) { return ++n, false; });
+    return n;
+}
+
+}  // namespace
+
+void copper::joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes) {
+    if (!t1 || !t2 || t1 == t2) return;
+    const point far = t2->anchor.equals(p) ? t2->endPoint : t2->anchor;
+    if (t1->anchor.equals(p)) t1->anchor = far;
+    else if (t1->endPoint.equals(p)) t1->endPoint = far;
+    else return;
+    t1->takeAttributesFrom(t2);
+    const bool wasLabel = labelSegment == t2;
+    list2p scratch;
+    retireSegment(t2, pg, changes ? changes : &scratch);
+    if (wasLabel) labelSegment = t1;
+    updateBounds();
+}
+
+int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway) {
+    if (cameAway) *cameAway = nullptr;
+    if (!r) return 1;
+    const point a = r->anchor, b = r->endPoint;
+    unlist(segments, r);
+    if (labelSegment == r) labelSegment = nullptr;
+    if (r->owner == this) r->owner = nullptr;
+    dropSegmentLabels(r->attributes);
+    if (liveCount(*this) == 0) {
+        dropJunctions(pg);
+        updateBounds();
+        return 0;
+    }
+    segment* sa = segmentAt(a);
+    segment* sb = segmentAt(b);
+    auto dropAt = [&](const point& p1, const point* p2) {
+        std::vector<junction*> there;
+        eachJunctionOf(junctionList, [&](junction* j) {
+            if (j->anchor.equals(p1) || (p2 && j->anchor.equals(*p2))) there.push_back(j);
+            return false;
+        });
+        for (junction* j : there) {
+            j->erase(0);
+            letJunctionGo(j, pg);
+            unlist(junctionList, j);
+        }
+    };
+    if (!sa && !sb) {
+        dropAt(a, &b);
+        updateBounds();
+        return 1;
+    }
+    if (sa && sb) {
+        // Is b still reachable from a without r?
+        std::vector<point> visited{a};
+        std::vector<segment*> taken;
+        for (std::size_t i = 0; i < visited.size() && segments.head; ++i) {
+            eachSegment(*this, [&](segment* s) {
+                if (s->anchor.equals(visited[i]) || s->endPoint.equals(visited[i])) {
+                    unlist(segments, s);
+                    taken.push_back(s);
+                    visited.push_back(s->anchor.equals(visited[i]) ? s->endPoint : s->anchor);
+                }
+                return false;
+            });
+        }
+        if (liveCount(*this) == 0 || taken.empty()) {
+            for (segment* s : taken) segments.append(s);
+            updateJunctionDots();
+            updateBounds();
+            return 2;
+        }
+        // The copper falls apart: the part reachable from a becomes a copper of its own.
+        copper* n = newEmpty();
+        if (pg) {
+            n->itemId = pg->nextItemId();
+            pg->addTouched(n);
+        }
+        for (list2pNode* an = ancestors ? ancestors->head : nullptr; an; an = an->next)
+            n->setAncestor(static_cast<schitem*>(an->data));
+        for (segment* s : taken) {
+            if (s == labelSegment) {
+                n->labelSegment = s;
+                labelSegment = nullptr;
+            }
+            n->addSegment(s);
+            n->shareSegmentAttributes(s->attributes);
+        }
+        if (!n->labelSegment) {
+            for (segment* s : taken) {
+                if (s->getMemberName()) {
+                    delete n->setLabel(nullptr, s->getMemberName());
+                    break;
+                }
+            }
+        }
+        if (pg) n->addToPage(pg, 0);
+        updateBounds();
+        std::vector<junction*> moving;
+        eachJunctionOf(junctionList, [&](junction* j) {
+            if (!segmentAt(j->anchor)) moving.push_back(j);
+            return false;
+        });
+        for (junction* j : moving) {
+            j->replaceSideItem(this, n, 0);
+            n->junctionList.append(j);
+            unlist(junctionList, j);
+        }
+        for (list2pNode* an = attributes->head; an; an = an->next) {
+            attribute* at = attributes->at(an);
+            if (at->id == ATTR_LABEL || n->attributes->findMatch(at)) continue;
+            n->attributes->append(at->cloneAttribute());
+        }
+        // Each part settles the junctions at r's ends as if r had left it alone.
+        n->addSegment(r);
+        n->removeSegment(pg, r, changes, nullptr);
+        addSegment(r);
+        removeSegment(pg, r, changes, nullptr);
+        n->updateBounds();
+        updateBounds();
+        if (cameAway) *cameAway = n;
+        return 1;
+    }
+    // One end still occupied (q), the other free.
+    const point q = sa ? a : b;
+    const point freeEnd = sa ? b : a;
+    int k = 0;
+    segment* t1 = nullptr;
+    segment* t2 = nullptr;
+    eachSegment(*this, [&](segment* s) {
+        if (!s->anchor.equals(q) && !s->endPoint.equals(q)) return false;
+        ++k;
+        if (s->selection() == 0) {
+            if (!t1) t1 = s;
+            else t2 = s;
+        }
+        return false;
+    });
+    int total = k;
+    std::vector<junction*> kept;
+    std::vector<junction*> there;
+    eachJunctionOf(junctionList, [&](junction* j) {
+        if (j->anchor.equals(a) || j->anchor.equals(b)) there.push_back(j);
+        return false;
+    });
+    for (junction* j : there) {
+        schitem* o = j->getConnectionsOf(this);
+        if (!o) continue;
+        const bool self = o->itemId == itemId;
+        const point at = j->anchor;
+        if (at.equals(freeEnd) || (self && k < 3)) {
+            j->erase(0);
+            letJunctionGo(j, pg);
+            unlist(junctionList, j);
+            if (self) {
+                bool other = false;
+                eachJunctionOf(junctionList, [&](junction* x) {
+                    schitem* xo = x->anchor.equals(at) ? x->getConnectionsOf(this) : nullptr;
+                    other = other || (xo && xo->itemId != itemId);
+                    return other;
+                });
+                if (!other && k == 2 && t1 && t2 && t1->overlapsOrTouches(*t2)) {
+                    joinSegments(t1, t2, at, pg, changes);
+                    t2 = nullptr;
+                }
+            }
+        } else if (!self) {
+            point p = at;
+            total += o->findJunction(j, &p);
+            kept.push_back(j);
+        }
+    }
+    if (!kept.empty() && total < 3) {
+        for (junction* j : kept) {
+            if (j->dotHidden != 1) {
+                j->erase(0);
+                j->dotHidden = 1;
+            }
+        }
+    }
+    if (total == 2 && t1 && t2 && t1->overlapsOrTouches(*t2)) joinSegments(t1, t2, q, pg, changes);
+    updateBounds();
+    return 1;
 }

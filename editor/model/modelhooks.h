@@ -5,6 +5,8 @@
 // an attribute dialog answers Cancel, so a netlister or a batch job runs without a screen.
 #pragma once
 
+#include <string>
+
 class attrList;
 class attribute;
 class page;
@@ -29,6 +31,13 @@ public:
     // Runs the value editor; on OK *a is the edited attribute (a new object the caller then owns
     // through the item's list) and the result is 1.
     virtual int editOne(attribute** a) = 0;
+    // "Reconcile Duplicate Attributes": joined wires hold differing values of the attribute
+    // `name`; on OK *chosen is the value to keep (one of `values` or one the user typed) and the
+    // result is 1. The default answers Cancel.
+    virtual int reconcileValues(const char* name, const char* const* values, int count, std::string* chosen) {
+        (void)name, (void)values, (void)count, (void)chosen;
+        return 0;
+    }
 };
 attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs);
 attributeDialogs* currentAttributeDialogs();

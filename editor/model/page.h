@@ -168,6 +168,13 @@ public:
     // version): the first touching wire absorbs the others and `w`; the absorbed wires go to
     // `rebuilt`. The surviving wire, or null when nothing touched (or a version failed).
     copper* mergeTouchingWires(copper* w, list2p* rebuilt);
+    // Joins the bus with every visible bus that touches it (`bus::joinBus`); the bus that holds
+    // the segments of `b` afterwards. (The wire and bus code knows it as joinBuses.)
+    copper* mergeTouchingBuses(copper* b, list2p* changes);
+    // Every bus gives its LABEL to its segments as member text (see `copper::propagateBusLabel`).
+    void propagateBusLabels(int all);
+    // Every bus clears its member texts and picks its label segment again.
+    void resetBusLabelSegments();
     // Clears the marked-for-delete flag (0x10) of every current junction.
     void clearJunctionMarks();
     // The page's global and interface net names: global port labels into `globals` (value the

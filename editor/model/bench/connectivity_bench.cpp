@@ -2,7 +2,8 @@
 // wired to the next part's left pin by two wires meeting half way (2n wires); the pass joins every
 // pin lying on a wire and groups the touching wires into nets.
 // Usage: editor_model_connectivity_bench [n]   (default 10000; runs n/100, n/10 and n)
-// The times should grow linearly: the ratios between the sizes should stay near 10.
+// The times should grow linearly: the ratios between the sizes should stay near 10 (each size
+// is run three times and the fastest pass shown).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,12 @@ int main(int argc, char** argv) {
                 "nets s", "pass s", "nets");
     double previous = 0;
     for (long size : {n / 100, n / 10, n}) {
-        const result r = run(size);
+        // The fastest of three runs: the small sizes take well under a millisecond.
+        result r = run(size);
+        for (int again = 0; again < 2; ++again) {
+            const result other = run(size);
+            if (other.index + other.pins + other.nets < r.index + r.pins + r.nets) r = other;
+        }
         const double pass = r.index + r.pins + r.nets;
         std::printf("%8ld %8ld %10.4f %10.4f %10.4f %10.4f %10.4f %8d", size, 2 * size, r.build, r.index, r.pins,
                     r.nets, pass, r.netCount);

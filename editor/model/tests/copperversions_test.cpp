@@ -125,5 +125,18 @@ TEST(CopperVersions, ConsistencyFindings) {
         EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(), std::string(finding))) << finding;
     stray->owner = w.get();
     w->junctionList.clear();
+
+    // A segment list whose count disagrees with its nodes, and a zero-length segment.
+    std::unique_ptr<wire> counted(makeWire({{0, 0, 10, 0}, {10, 0, 10, 10}}));
+    const int kept = counted->segments.last;
+    counted->segments.last = 5;
+    traced.clear();
+    EXPECT_EQ(0, counted->verify(0));
+    EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(), std::string("Copper, invalid segment count")));
+    counted->segments.last = kept;
+    std::unique_ptr<wire> dot(makeWire({{5, 5, 5, 5}}));
+    traced.clear();
+    dot->verify(0);
+    EXPECT_NE(traced.end(), std::find(traced.begin(), traced.end(), std::string("segment, Zero length segment")));
     setCheckTrace(before);
 }

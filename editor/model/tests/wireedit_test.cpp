@@ -3,6 +3,7 @@
 // brings the wires and junctions back, and the label rules of a wire.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,22 @@ protected:
         a->addJunction(j);
         pg.addJunction(j);
     }
+    // A wire segment placed in an edit step of its own.
+    void placeInStep(point from, point to) {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(from, to);
+        scope.commit();
+    }
+    // Undo or redo of the last step, and the end of that step.
+    void undoStep() {
+        EXPECT_EQ(1, pg.undo());
+        pg.commitStep();
+    }
+    void redoStep() {
+        EXPECT_EQ(1, pg.redo());
+        pg.commitStep();
+    }
     int visibleWires() { return pg.wires.count(); }
     int visibleJunctions() { return pg.junctions.count(); }
 };
@@ -90,7 +107,10 @@ TEST_F(WireEdit, TouchingWiresMerge) {
     EXPECT_EQ(1, visibleWires());
     copper* survivor = s->owner;
     ASSERT_TRUE(survivor == a || survivor == b);
-    EXPECT_EQ(3, survivor->segmentCount());
+    // The new segment and the collinear one it meets with nothing else there become one.
+    EXPECT_EQ(2, survivor->segmentCount());
+    EXPECT_TRUE(s->anchor.equals(point{0, 0}) || s->endPoint.equals(point{0, 0}));
+    EXPECT_EQ(1, survivor->verify(0));
     EXPECT_EQ(0, survivor->extent.xmin());
     EXPECT_EQ(100, survivor->extent.xmax());
 }
@@ -118,24 +138,29 @@ TEST_F(WireEdit, SegmentTakenOutAndPutBackReusesItsWire) {
     EXPECT_FALSE(w->flags & ITEM_TRANSIENT);
     EXPECT_TRUE(w->flags & ITEM_SEGMENT_EDIT);
     EXPECT_EQ(1, visibleWires());
+
+    // With a pin junction: it leaves the page with the wire and comes back with it.
+    part* r = build.addPart("R", point{200, 100});
+    wire* pinned = build.addWire(point{210, 100}, point{250, 100});
+    build.addJunction(point{210, 100}, r, pinned);
+    ASSERT_EQ(1, visibleJunctions());
+    auto* only = static_cast<segment*>(pinned->segments.head->data);
+    only->removeFromPage(&pg, 0);
+    EXPECT_EQ(0, visibleJunctions());
+    only->addToPage(&pg, 0);
+    EXPECT_EQ(pinned, only->owner);
+    EXPECT_EQ(1, visibleJunctions());
 }
 
 TEST_F(WireEdit, UndoTakesBackTheWireAndItsJunction) {
     build.addPart("R", point{100, 100});
-    {
-        pageEditScope scope(&pg);
-        scope.begin();
-        place(point{110, 100}, point{150, 100});
-        scope.commit();
-    }
+    placeInStep(point{110, 100}, point{150, 100});
     EXPECT_EQ(1, visibleWires());
     EXPECT_EQ(1, visibleJunctions());
-    EXPECT_EQ(1, pg.undo());
-    pg.commitStep();
+    undoStep();
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
-    EXPECT_EQ(1, pg.redo());
-    pg.commitStep();
+    redoStep();
     EXPECT_EQ(1, visibleWires());
     EXPECT_EQ(1, visibleJunctions());
 }
@@ -346,6 +371,18 @@ TEST_F(WireEdit, LabelRules) {
         {loose, "clk2", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expect, c.w->checkLabel(c.label, &pg)) << c.label;
+    // Through the attribute check: the syntax first, then the label rule as a warning.
+    struct {
+        const char* label;
+        unsigned fault;
+        int warning;
+    } checks[] = {{"D3", 0, 0}, {"X", 0, msgWireNotInBus}, {"A B", msgBlanksNotAllowed, 0}};
+    for (const auto& c : checks) {
+        std::unique_ptr<attribute> a(attribute::attributeById(ATTR_LABEL, c.label, 3));
+        int warning = -1;
+        EXPECT_EQ(c.fault, w->checkAttributeValue(a.get(), 0, &warning)) << c.label;
+        EXPECT_EQ(c.warning, warning) << c.label;
+    }
 }
 
 TEST_F(WireEdit, BusLabelRules) {
@@ -502,4 +539,61 @@ TEST_F(WireEdit, ClearJunctionMarks) {
     j->flags |= ITEM_MARKED_DELETE;
     pg.clearJunctionMarks();
     EXPECT_FALSE(j->flags & ITEM_MARKED_DELETE);
+}
+
+// Two wires of an earlier step joined by a new segment become one; undo brings both back as they
+// were, redo joins them again.
+TEST_F(WireEdit, UndoOfAMergeBringsBothWiresBack) {
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        place(point{0, 0}, point{50, 0});
+        place(point{100, 0}, point{150, 0});
+        scope.commit();
+    }
+    ASSERT_EQ(2, visibleWires());
+    placeInStep(point{50, 0}, point{100, 0});
+    EXPECT_EQ(1, visibleWires());
+    undoStep();
+    EXPECT_EQ(2, visibleWires());
+    pageItemListIter it(&pg.wires);
+    for (schitem* w = it.first(); w; w = it.next()) EXPECT_EQ(1, static_cast<wire*>(w)->segmentCount());
+    redoStep();
+    EXPECT_EQ(1, visibleWires());
+}
+
+// A deleted wire is recorded by a wire record standing for it: undo brings the wire and its pin
+// junction back, redo takes them away again. A segment's record is its wire's.
+TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
+    build.addPart("R", point{100, 100});
+    placeInStep(point{110, 100}, point{150, 100});
+    ASSERT_EQ(1, visibleWires());
+    ASSERT_EQ(1, visibleJunctions());
+    pageItemListIter it(&pg.wires);
+    auto* w = static_cast<wire*>(it.first());
+    std::unique_ptr<schitem> segmentRecord(static_cast<segment*>(w->segments.head->data)->makeDeletionRecord(&pg));
+    ASSERT_NE(nullptr, segmentRecord);
+    EXPECT_NE(nullptr, dynamic_cast<delWire*>(segmentRecord.get()));
+    EXPECT_EQ(w->itemId, segmentRecord->itemId);
+    EXPECT_EQ(w, segmentRecord->ancestor());
+    auto* record = static_cast<copper*>(segmentRecord.get());
+    list2p changes;
+    EXPECT_EQ(0, record->connectCopper(w, 0, &pg, &changes));
+    EXPECT_EQ(0, record->checkLabel("A B", &pg));
+    delete record->ancestors;
+    record->ancestors = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        EXPECT_EQ(0, pg.deleteInStep(w));
+        scope.commit();
+    }
+    EXPECT_EQ(0, visibleWires());
+    EXPECT_EQ(0, visibleJunctions());
+    undoStep();
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, visibleJunctions());
+    redoStep();
+    EXPECT_EQ(0, visibleWires());
+    EXPECT_EQ(0, visibleJunctions());
 }
