@@ -42,3 +42,30 @@ attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs) {
 }
 
 attributeDialogs* currentAttributeDialogs() { return dialogsReceiver; }
+
+namespace {
+refdesDialogHook* refdesDialogNow = nullptr;
+optimizerDialogHook* optimizerDialogNow = nullptr;
+subschematicHook* subschematicNow = nullptr;
+}  // namespace
+
+refdesDialogHook* setRefdesDialog(refdesDialogHook* dialog) {
+    refdesDialogHook* previous = refdesDialogNow;
+    refdesDialogNow = dialog;
+    return previous;
+}
+refdesDialogHook* currentRefdesDialog() { return refdesDialogNow; }
+
+optimizerDialogHook* setOptimizerDialog(optimizerDialogHook* dialog) {
+    optimizerDialogHook* previous = optimizerDialogNow;
+    optimizerDialogNow = dialog;
+    return previous;
+}
+optimizerDialogHook* currentOptimizerDialog() { return optimizerDialogNow; }
+
+subschematicHook* setSubschematicHook(subschematicHook* hook) {
+    subschematicHook* previous = subschematicNow;
+    subschematicNow = hook;
+    return previous;
+}
+subschematicHook* currentSubschematicHook() { return subschematicNow; }

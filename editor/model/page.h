@@ -18,6 +18,7 @@
 
 class attrList;
 class hierPath;
+class packageLibraries;
 class zborder;
 
 // What the page needs of its design.
@@ -40,6 +41,12 @@ public:
     // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
     // The design document answers it; a link that cannot tell is taken as nested.
     virtual int isTopLevel() { return 0; }
+    // The design's package libraries (null: packages are not looked up).
+    virtual packageLibraries* packageLibs() { return nullptr; }
+    // Marks the root design's optimizer parameters as changed (written at the next save).
+    virtual void setOptimizerChanged() {}
+    // The design's file path ("" while it has none).
+    virtual std::string filePath() { return std::string(); }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.

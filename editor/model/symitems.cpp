@@ -671,6 +671,7 @@ int part::copyPartFrom(page* pg, const part& source) {
     if (copyFrom(pg, source)) return 1;
     copyPlacement(source);
     packageDef = source.packageDef;
+    packageData = source.packageData;
     onPage = source.onPage;
     if (source.pinCount > 0) {
         allocatePins(source.pinCount);

@@ -5,11 +5,18 @@
 // the fields, the kinds and the operations the page and the versions rely on are here.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "editor/model/pagelists.h"
+#include "editor/model/partdata.h"
 #include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
 class pindef;
+class blockSymbol;
+struct blockPort;
 
 // Message numbers of the symbol-drawn items.
 constexpr int msgInvalidFormat = 2801;         // "Invalid format "
@@ -188,6 +195,77 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+
+    // --- packaging (packaging.cpp) --------------------------------------------------------
+    packageView* packageData = nullptr;  // the bound package as the model sees it; not owned
+
+    // Binds the package (null: none); `packageDef` follows.
+    void bindPackage(packageView* p);
+    // Sets 0x20 (fixed by the user) or 0x40 (assigned automatically) and clears the other.
+    static void setAttributeFlag(attribute* a, unsigned flag);
+    // The value layer (and, when not 0, the saved layer) and name layer, with that layer's
+    // display properties.
+    static void setValueLayer(attribute* a, int layer, int nameLayer);
+    // COMPONENT, else PART ("" without either); with SOURCE appended when asked.
+    std::string componentName(bool withSource) const;
+    // The package of the name (the component name when null) through the libraries, the library
+    // beside the symbol's first; null without one. *message: the lookup's message (1006, 1041
+    // leave no package).
+    packageView* findPackageFor(packageLibraries* libs, const char* name, int* message = nullptr);
+    // Binds the package and fills PKGREF, PKGTYPE and GATE; 0 or a package message number.
+    int updatePackageInfo(packageLibraries* libs, const char* packageType);
+    // The package pin number of every pin, then SWAP and PIN(...) attributes; 0 or the last
+    // package error.
+    int assignPinNumbers(int redraw);
+    // REFDES = [IMPL_] PKGREF GATE; 0.
+    int deriveRefdes(unsigned flagMask);
+    // GATE takes the text; REFDES and the pin numbers follow. The pin numbering's result.
+    int setGate(const char* text);
+    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0.
+    int assignId(std::uint32_t id, refdesCounters* counters);
+    // What setting the reference designator of a packaged part means: PKGREF takes the text as
+    // an automatic value and REFDES follows. 0. (`epart::setRefdes` sets REFDES itself.)
+    int setPackageReference(const char* text);
+    // The choices for "GATE" or "PKGTYPE" appended to names; their number.
+    int packageChoices(const char* what, std::vector<std::string>* names);
+    // The part record's reading with the package bound (the page reader calls it for parts).
+    char* readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message);
+    // An optimizer parameter part (symbol type 'r').
+    int isOptimizerPart() const;
+
+    attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
+    unsigned checkAttributeValue(attribute* a, int b, int* out) override;
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
+    int applyAttribute(attribute** a, int* removed, page* pg, schematic* design) override;
+    // "COMPONENT <PKGREF>" into buf: 1, or 0 (nothing usable; *out 2943 for a part with views
+    // whose "PCB" view is not a "*" name).
+    int layoutLinkName(char* buf, int size, int* out) override;
+    int pinIndexByName(const char* pinNumber) override;
+    char* pinNetName(int pin) override;
+
+    // --- optimizer parameters (optparams.cpp) ------------------------------------------------
+    // 1 for any other part; else the records of parameters 1.. up to the first without a name.
+    int getOptimizerParameters(std::vector<optParam>* list);
+    // 1 for any other part; else the attributes of each parameter take the record's values.
+    int setOptimizerParameters(const std::vector<optParam>& list);
+    int edit(schematic* design, page* pg) override;
+
+    // --- schematic views (partviews.cpp) ------------------------------------------------------
+    char* viewFileName(const char* view) override;
+    int hasViews() override;
+    // The full path of a view's schematic file; 0, or 1 without a name.
+    int resolveSchematicPath(const char* name, std::string* path);
+    // The child's hierarchy path text: the design's path with REFDES pushed; answers REFDES.
+    std::string buildInstancePath(const std::string& designPath, std::string* hierPathText);
+    // Opens a view's schematic as a child instance through the installed schematic list. 0, or
+    // 2876 for a view that is no file, 2924 for a view whose file is no schematic, or the
+    // list's message.
+    int openSubschematic(const char* viewName, void** child);
+    void releaseSubschematic(void** child);
+    // Pins against the child's interface ports and back; the last message reported or 0.
+    int checkViewInterface(const char* viewName);
+    // The part's instance text: the page's path text and "<id>:".
+    int pathText(char* buf, int size, int ignored) override;
 
 protected:
     // The part fields of a copy or a new version.
