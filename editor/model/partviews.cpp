@@ -43,9 +43,10 @@ std::vector<std::string> membersOf(const char* name) {
     return out;
 }
 
+// Members compare as the signal names do: without regard to case, A[3] equal to A3.
 bool containsNoCase(const std::vector<std::string>& list, const std::string& s) {
     for (const std::string& x : list)
-        if (strcasecmp(x.c_str(), s.c_str()) == 0) return true;
+        if (compareBusNames(x.c_str(), s.c_str()) == 0) return true;
     return false;
 }
 

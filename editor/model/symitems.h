@@ -380,6 +380,17 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+
+    // --- annotation.cpp ---------------------------------------------------------------------
+    // Title blocks and borders ('k', 'b') show only while the TITLEBLOCK layer is visible.
+    int isShownNow() const;
+    int draw(int mode) override;
+    int erase(int mode) override;
+    int invalidate() override;
+    // Takes another symbol (symbols refreshed from the libraries): with keep, the attributes the
+    // old symbol gave go; otherwise the appended ones; the new symbol's missing attributes are
+    // added and PART names the new symbol. 0.
+    int replaceSymbol(const char* name, symdef* definition, int keep);
 };
 
 // Deletion records: the item id and the version fields only.
@@ -387,6 +398,29 @@ class delPart : public part {
 public:
     delPart() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    // The record does nothing visible and nothing that moves, edits, reads or connects
+    // (delpart.cpp).
+    char* describe(char* buffer, int size) override;
+    schitem* clone() override;
+    int moveBy(point delta) override;
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    int canRotateAt(point* centre, point* shift) override;
+    int canMirrorAt(point* centre, point* shift) override;
+    int showSelected(int selected) override;
+    int invalidate() override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int drawAttribute(attribute* a, box* clip) override;
+    int eraseAttribute(attribute* a) override;
+    int edit(schematic* design, page* pg) override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int connect(int mode) override;
+    int disconnect(int mode) override;
+    char* pinDisplayName(int pin, char* buf, int size) override;
+    void bounds(box* out) override;
+    // Takes the id of the part it stands for; 1 without one.
+    int copyIdFrom(page* pg, const part* source);
 };
 class delPort : public port {
 public:
