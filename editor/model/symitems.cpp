@@ -729,15 +729,7 @@ schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this
 
 int part::revertVersion(page* pg) { return pg ? revertFromList(this, pg->parts) : 0; }
 
-schitem* block::clone() {
-    return madeBy<block>([&](block& b) { return b.copyPartFrom(nullptr, *this); });
-}
-
-schitem* block::newVersionCopy(page* pg) {
-    return madeBy<block>([&](block& b) { return b.copyPartFrom(pg, *this); });
-}
-
-int block::write(zfile* f, int) { return writeCommonRecord(f, "block "); }
+// The block's own operations are in block.cpp.
 
 // --- port ---------------------------------------------------------------------------------------
 

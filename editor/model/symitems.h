@@ -282,6 +282,46 @@ public:
     schitem* clone() override;
     schitem* newVersionCopy(page* pg) override;
     int write(zfile* f, int writeFlags) override;
+
+    // --- block.cpp ----------------------------------------------------------------------------
+    ~block() override;
+    // The Place Block command's block: outline (0, 0)-(40, 100), REFDES "HB?" (the symbol's
+    // default, also in the block's list), an empty PART, and PKGREF "HB?" of its own.
+    static block* newBlock();
+    // The page reader's block: placed, with an empty private symbol named "blocksym<id>" that
+    // the record reader fills.
+    static block* forReading(const char* symbolName, point at, int rotation, int mirrored, std::uint32_t id);
+    // The private symbol (ownSymbol as what it is), null without one.
+    blockSymbol* privateSymbol() const;
+    // Gives the block this private symbol (owned from now on) and places it.
+    void adoptSymbol(blockSymbol* s);
+
+    // The symbol generated from the child's interface ports: inputs left, outputs right (or
+    // left when there are no inputs), bidirectional ports right (or split when alone).
+    void buildSymbolFromPorts(std::vector<blockPort> ports);
+    // A pin at (x, y) on the outline, named after the port, with its instance.
+    void addSymbolPin(int x, int y, const char* pinName, int kind);
+    // 1 when a pin instance lies exactly at the point.
+    int hasPinAt(point p) const;
+    // The user's Add Pin at a page point: "P<n>", kind 'o' on the right edge, else 'i'. 0.
+    int addPinAt(point p);
+    // Deletes the pin and the junctions at it; later pins' junctions are renumbered. 0, or 2854.
+    int deletePin(int index, page* pg);
+    // The resize test: 1 when the rubber band `r` keeps at least 30 units each way and every edge
+    // pin on its edge's span.
+    int acceptsShape(point dragged, const box& r);
+    // The placement a rectangle gives: position, symbol width and height.
+    void placementFromRect(const box& r, point* origin, int* w, int* h) const;
+    // Applies a resize; the pins outside move onto their new edges. 1.
+    int resizeTo(const box& r, page* pg);
+    // The description of the symbol a library receives: pins of style 'n' with names moved 10
+    // units in, the outline shrunk so that the pins stand out as pin lines. The caller owns it.
+    blockSymbol* makeLibrarySymbol() const;
+    // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
+    int assignId(std::uint32_t id, refdesCounters* counters);
+
+    char* describe(char* buffer, int size) override;
+    char* read(zfile* f, char* line, int size, int* message) override;
 };
 
 class port : public epart {
