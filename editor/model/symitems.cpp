@@ -687,13 +687,17 @@ int part::copyPartFrom(page* pg, const part& source) {
 
 int part::addToPage(page* pg, int) {
     if (!pg) return 0;
+    assignPinNumbers(0);
     onPage = pg;
+    // The optimizer file is written at the next save.
+    if (isOptimizerPart() && pg->design) pg->design->setOptimizerChanged();
     return pg->addPart(this, nullptr, 0);
 }
 
 int part::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     int result = pg->removePart(this);
+    if (isOptimizerPart() && pg->design) pg->design->setOptimizerChanged();
     onPage = nullptr;
     return result;
 }

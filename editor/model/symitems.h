@@ -243,6 +243,19 @@ public:
     int pinIndexByName(const char* pinNumber) override;
     char* pinNetName(int pin) override;
 
+    // --- colours and stimuli (parts.cpp) -----------------------------------------------------
+    // A part without views: its IMPL names the implementation (without regard to case). The
+    // views' implementation files come with the implementation support: 0 for a part with views.
+    int isImplementedBy(const char* name);
+    // The implementation layer (MORIK) recolours an implemented part, else STIMULUS one with a
+    // stimulus; 0: the part's own colours.
+    int colourLayer();
+    int draw(int mode) override;
+    int showSelected(int selected) override;
+    // The STIMULUS value, STIMTYPE ("ANALOG" when none) and the first pin's signal count; 1 with
+    // a stimulus, else 0.
+    int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
+
     // --- optimizer parameters (optparams.cpp) ------------------------------------------------
     // 1 for any other part; else the records of parameters 1.. up to the first without a name.
     int getOptimizerParameters(std::vector<optParam>* list);

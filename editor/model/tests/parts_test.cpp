@@ -374,3 +374,47 @@ TEST(DeletedParts, APageWithDeletionRecordsDrawsHitsAndSavesAsWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PartColours, ImplementedAndStimulatedPartsTakeTheirLayersColours) {
+    testsupport::Sandbox box;
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    layerProps& morik = theLayers().layer(LAYER_MORIK);
+    layerProps& stimulus = theLayers().layer(LAYER_STIMULUS);
+    const COLORREF wasMorik = morik.info.LineColor, wasStimulus = stimulus.info.LineColor;
+    morik.info.LineColor = 0x0A0B0C;
+    stimulus.info.LineColor = 0x0D0E0F;
+    testSymbol sym;
+    sym.addPin("A", 0, 10);
+    part item;
+    item.setSymbolName("AND2");
+    item.setSymbol(&sym, 1);
+    auto shows = [&](const char* colour) { return device.text().find(std::string("pen ") + colour) != std::string::npos; };
+
+    char buf[32], type[32];
+    int width = -1;
+    EXPECT_EQ(0, item.stimulusInfo(buf, sizeof buf, &width, type, sizeof type));
+    EXPECT_STREQ("", buf);
+    item.attributes->append(attribute::attributeById(ATTR_STIMULUS, "CLOCK"));
+    item.recomputePinPositions();
+    EXPECT_EQ(1, item.stimulusInfo(buf, sizeof buf, &width, type, sizeof type));
+    EXPECT_STREQ("CLOCK", buf);
+    EXPECT_STREQ("ANALOG", type) << "without STIMTYPE";
+    EXPECT_EQ(1, width);
+
+    item.draw(0);
+    EXPECT_TRUE(shows("0D0E0F")) << device.text();
+    item.attributes->append(attribute::attributeById(ATTR_IMPL, "morik"));
+    device.clear();
+    item.draw(0);
+    EXPECT_TRUE(shows("0A0B0C")) << "the implementation wins when drawn";
+    device.clear();
+    item.showSelected(0);
+    EXPECT_TRUE(shows("0D0E0F")) << "the stimulus wins when deselected";
+    morik.info.LineColor = wasMorik;
+    stimulus.info.LineColor = wasStimulus;
+}
+
+}  // namespace
