@@ -43,7 +43,13 @@ int initDeletionRecord(schitem* record, const schitem* item) {
 pinInstance::~pinInstance() {
     delete[] pinNumber;
     if (attributes) {
-        attributes->dropAppended();
+        // The copies `init` made are the record's whatever their flags say (a pin attribute read
+        // with 0x10 would otherwise never be freed); the run borrowed from another record is not.
+        for (list2pNode* n = attributes->head; n; n = n->next) {
+            attribute* a = attributes->at(n);
+            if (!attributes->isShared(a) && !(a->flags & ATTR_BORROWED)) delete a;
+        }
+        attributes->releaseAll();
         delete attributes;
     }
 }

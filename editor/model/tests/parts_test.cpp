@@ -418,3 +418,22 @@ TEST(PartColours, ImplementedAndStimulatedPartsTakeTheirLayersColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PinInstanceRecords, CopiesOfPinAttributesGoWithTheRecordWhateverTheirFlags) {
+    testsupport::Sandbox box;
+    testSymbol sym;
+    pindef* pin = sym.addPin("A", 0, 10);
+    attribute* extra = attribute::attributeByName("COMPO", "n");
+    extra->flags |= ATTR_ELSEWHERE;  // as a pin attribute read with the letter 's' is
+    pin->attributes->append(extra);
+    auto* item = new part;
+    item->setSymbol(&sym, 1);
+    item->recomputePinPositions();
+    ASSERT_NE(nullptr, item->pins[0].attributes);
+    ASSERT_NE(nullptr, item->pins[0].attributes->findByName("COMPO"));
+    delete item;  // the leak checker fails the run if the copy outlives its record
+}
+
+}  // namespace
