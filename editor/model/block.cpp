@@ -2,6 +2,7 @@
 // child design, reshaped by adding, deleting and moving pins and by resizing, and written with the
 // block's record together with the whole symbol record.
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
+#include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -540,4 +542,101 @@ blockSymbol* block::makeLibrarySymbol() const {
         r->corner2.y = onBottom ? s->height - 10 : s->height;
     }
     return out;
+}
+
+// --- joining wires, the outline check and pin edits -----------------------------------------------
+
+namespace {
+blockPinDialogHook* pinDialogNow = nullptr;
+}  // namespace
+
+blockPinDialogHook* setBlockPinDialog(blockPinDialogHook* dialog) {
+    blockPinDialogHook* previous = pinDialogNow;
+    pinDialogNow = dialog;
+    return previous;
+}
+blockPinDialogHook* currentBlockPinDialog() { return pinDialogNow; }
+
+int block::connectPinsToWire(copper* w, page* pg) {
+    if (!w || pinCount <= 0) return 0;
+    return w->connectToPins(this, pins, pinCount, pg, nullptr) & 1;
+}
+
+int block::checkOutlineTies(page*) {
+    box b = placedBox;
+    b.normalize();
+    std::vector<junction*> list;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) list.push_back(static_cast<junction*>(n->data));
+    auto pinOf = [&](junction* j) {
+        int side = 0;
+        for (int k = 0; k < pinCount; ++k)
+            if (j->connectsPin(this, k, &side)) return k;
+        return -1;
+    };
+    auto alongEdge = [&](point p, point q) {
+        return (p.x == q.x && (p.x == b.x1 || p.x == b.x2)) || (p.y == q.y && (p.y == b.y1 || p.y == b.y2));
+    };
+    int result = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t k = i + 1; k < list.size(); ++k) {
+            auto* c = dynamic_cast<copper*>(list[i]->getConnectionsOf(this));
+            if (!c || c != list[k]->getConnectionsOf(this)) continue;
+            const point p = list[i]->anchor, q = list[k]->anchor;
+            if (!alongEdge(p, q)) continue;
+            bool runs = false;
+            for (list2pNode* n = c->segments.head; n && !runs; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                runs = !(s->flags & ITEM_TRANSIENT) && s->containsPoint(p) && s->containsPoint(q);
+            }
+            if (!runs) continue;
+            const int a = pinOf(list[i]), z = pinOf(list[k]);
+            char text[512];
+            std::snprintf(text, sizeof text, "Pins '%s' and '%s' tied together by segment overlying block outline.",
+                          a >= 0 ? pins[a].pinName() : "", z >= 0 ? pins[z].pinName() : "");
+            reportMessage(msgPinsTiedByOutline, text);
+            result = msgBlockPinsTied;
+        }
+    }
+    return result;
+}
+
+int block::editPin(int index) {
+    blockSymbol* s = privateSymbol();
+    blockPinDialogHook* dialog = currentBlockPinDialog();
+    if (!s || index < 0 || index >= s->pins.count()) return msgInvalidPinOffset;
+    pindef* pin = s->pins.pinAt(index);
+    std::unique_ptr<pindef> kept(pin->clone());
+    for (;;) {
+        const int exit = dialog ? dialog->run(pin, s) : blockPinDialogHook::cancel;
+        if (exit == blockPinDialogHook::ok) {
+            if (s->findPin(pin->getName()) == index) {
+                int dup = 0;
+                for (int i = 0; i < s->pins.count(); ++i)
+                    dup += strcasecmp(s->pins.pinAt(i)->getName(), pin->getName()) == 0;
+                if (dup == 1) {
+                    recomputePinPositions();
+                    return 1;
+                }
+            }
+            reportMessage(msgDuplicatePinName, pin->getName());
+            continue;
+        }
+        if (exit == blockPinDialogHook::attributes) {
+            // The pin's attributes in the attribute dialog; on OK they replace the pin's.
+            attributeDialogs* attrs = currentAttributeDialogs();
+            attrList working;
+            for (list2pNode* n = pin->attributes->head; n; n = n->next)
+                working.append(pin->attributes->at(n)->cloneAttribute());
+            if (attrs && attrs->editList(&working, this, onPage, pin->getName()) == 1) {
+                pin->attributes->deleteAll(0);
+                for (list2pNode* n = working.head; n; n = n->next) pin->attributes->append(working.at(n));
+                working.releaseAll();
+            } else {
+                working.deleteAll(0);
+            }
+            continue;
+        }
+        pin->assign(*kept);
+        return 0;
+    }
 }

@@ -76,3 +76,15 @@ public:
 };
 blockSymbolRecords* setBlockSymbolRecords(blockSymbolRecords* records);
 blockSymbolRecords* currentBlockSymbolRecords();
+
+// The Change Pin dialog of a block's pin (the dialogs supply it; without one a pin edit answers
+// Cancel).
+class blockPinDialogHook {
+public:
+    enum : int { cancel = 0, ok = 1, attributes = 501 };
+    virtual ~blockPinDialogHook() = default;
+    // Edits the pin in place; the exit code.
+    virtual int run(pindef* pin, blockSymbol* symbol) = 0;
+};
+blockPinDialogHook* setBlockPinDialog(blockPinDialogHook* dialog);
+blockPinDialogHook* currentBlockPinDialog();

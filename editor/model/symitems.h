@@ -16,6 +16,7 @@
 
 class pindef;
 class blockSymbol;
+class copper;
 struct blockPort;
 
 // Message numbers of the symbol-drawn items.
@@ -332,6 +333,16 @@ public:
     blockSymbol* makeLibrarySymbol() const;
     // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
     int assignId(std::uint32_t id, refdesCounters* counters);
+    // Joins every pin the wire or bus passes through (copper::connectToPins); 1 when a junction
+    // was made.
+    int connectPinsToWire(copper* w, page* pg);
+    // Pins tied together by a segment lying along the outline: each pair reported (2942, through
+    // the model's message receiver); 2912 when one was found, else 0.
+    int checkOutlineTies(page* pg);
+    // The Change Pin dialog on pin `index` (blockPinDialogHook): 1 when the pin was changed to a
+    // unique name, 0 when cancelled (the pin as it was); a duplicate name is refused (2903) and
+    // the dialog runs again.
+    int editPin(int index);
 
     char* describe(char* buffer, int size) override;
     char* read(zfile* f, char* line, int size, int* message) override;

@@ -289,3 +289,67 @@ TEST_F(Blocks, RecordFrame) {
 }
 
 }  // namespace
+
+#include "editor/model/conductors.h"
+#include "editor/model/testing/capture.h"
+
+namespace {
+
+TEST_F(Blocks, WiresJoinPinsAndSegmentsAlongTheOutlineAreReported) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    modeltest::reportCapture capture;
+    block* b = block::newBlock();
+    b->itemId = 50;
+    b->anchor = point{100, 100};
+    b->buildSymbolFromPorts({{"A", 'i'}, {"B", 'i'}, {"Q", 'o'}});
+    b->addToPage(&pg, 0);
+    modeltest::pageBuilder builder(pg);
+    // A wire running down the left edge through both input pins, and one away from the output.
+    wire* along = builder.addWire(point{100, 110}, point{100, 150});
+    wire* away = builder.addWire(point{b->pins[2].at.x, 120}, point{b->pins[2].at.x + 50, 120});
+    EXPECT_EQ(1, b->connectPinsToWire(along, &pg));
+    EXPECT_EQ(1, b->connectPinsToWire(away, &pg));
+    EXPECT_EQ(0, b->connectPinsToWire(along, &pg)) << "pins already joined there";
+    EXPECT_EQ(3, b->pinJunctions.count());
+    EXPECT_EQ(msgBlockPinsTied, b->checkOutlineTies(&pg));
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_NE(std::string::npos,
+              capture.messages[0].find("Pins 'A' and 'B' tied together by segment overlying block outline."))
+        << capture.messages[0];
+}
+
+// The Change Pin dialog, answered by a script of names and exits.
+class scriptedPinDialog : public blockPinDialogHook {
+public:
+    std::vector<std::pair<int, const char*>> steps;
+    size_t at = 0;
+    int run(pindef* pin, blockSymbol*) override {
+        const auto& [exit, name] = steps.at(at++);
+        if (name) pin->setName(name);
+        return exit;
+    }
+};
+
+TEST_F(Blocks, ChangePinRefusesDuplicateNamesAndCancelRestores) {
+    modeltest::reportCapture capture;
+    block* b = block::newBlock();
+    b->buildSymbolFromPorts({{"A", 'i'}, {"B", 'i'}});
+    scriptedPinDialog dialog;
+    blockPinDialogHook* previous = setBlockPinDialog(&dialog);
+    dialog.steps = {{blockPinDialogHook::ok, "b"}, {blockPinDialogHook::ok, "C"}};
+    EXPECT_EQ(1, b->editPin(0));
+    EXPECT_EQ(std::vector<std::string>{"2903 b"}, capture.messages);
+    EXPECT_STREQ("C", b->privateSymbol()->pins.pinAt(0)->getName());
+    EXPECT_STREQ("C", b->pins[0].pinName());
+
+    dialog.steps = {{blockPinDialogHook::ok, "B"}, {blockPinDialogHook::cancel, nullptr}};
+    dialog.at = 0;
+    EXPECT_EQ(0, b->editPin(0));
+    EXPECT_STREQ("C", b->privateSymbol()->pins.pinAt(0)->getName()) << "cancel puts the pin back";
+    EXPECT_EQ(msgInvalidPinOffset, b->editPin(5));
+    setBlockPinDialog(previous);
+    delete b;
+}
+
+}  // namespace
