@@ -42,11 +42,7 @@ int textHeight(const char* s) {
 }
 }  // namespace
 
-blockSymbolRecords* setBlockSymbolRecords(blockSymbolRecords* records) {
-    blockSymbolRecords* previous = recordsNow;
-    recordsNow = records;
-    return previous;
-}
+blockSymbolRecords* setBlockSymbolRecords(blockSymbolRecords* records) { return swapHook(recordsNow, records); }
 blockSymbolRecords* currentBlockSymbolRecords() { return recordsNow; }
 
 blockSymbol::~blockSymbol() {
@@ -550,11 +546,7 @@ namespace {
 blockPinDialogHook* pinDialogNow = nullptr;
 }  // namespace
 
-blockPinDialogHook* setBlockPinDialog(blockPinDialogHook* dialog) {
-    blockPinDialogHook* previous = pinDialogNow;
-    pinDialogNow = dialog;
-    return previous;
-}
+blockPinDialogHook* setBlockPinDialog(blockPinDialogHook* dialog) { return swapHook(pinDialogNow, dialog); }
 blockPinDialogHook* currentBlockPinDialog() { return pinDialogNow; }
 
 int block::connectPinsToWire(copper* w, page* pg) {

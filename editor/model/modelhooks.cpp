@@ -49,23 +49,11 @@ optimizerDialogHook* optimizerDialogNow = nullptr;
 subschematicHook* subschematicNow = nullptr;
 }  // namespace
 
-refdesDialogHook* setRefdesDialog(refdesDialogHook* dialog) {
-    refdesDialogHook* previous = refdesDialogNow;
-    refdesDialogNow = dialog;
-    return previous;
-}
+refdesDialogHook* setRefdesDialog(refdesDialogHook* dialog) { return swapHook(refdesDialogNow, dialog); }
 refdesDialogHook* currentRefdesDialog() { return refdesDialogNow; }
 
-optimizerDialogHook* setOptimizerDialog(optimizerDialogHook* dialog) {
-    optimizerDialogHook* previous = optimizerDialogNow;
-    optimizerDialogNow = dialog;
-    return previous;
-}
+optimizerDialogHook* setOptimizerDialog(optimizerDialogHook* dialog) { return swapHook(optimizerDialogNow, dialog); }
 optimizerDialogHook* currentOptimizerDialog() { return optimizerDialogNow; }
 
-subschematicHook* setSubschematicHook(subschematicHook* hook) {
-    subschematicHook* previous = subschematicNow;
-    subschematicNow = hook;
-    return previous;
-}
+subschematicHook* setSubschematicHook(subschematicHook* hook) { return swapHook(subschematicNow, hook); }
 subschematicHook* currentSubschematicHook() { return subschematicNow; }

@@ -36,6 +36,14 @@ public:
 attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs);
 attributeDialogs* currentAttributeDialogs();
 
+// Installs a receiver in its slot and gives back the one it replaces.
+template <class T>
+T* swapHook(T*& slot, T* next) {
+    T* previous = slot;
+    slot = next;
+    return previous;
+}
+
 // The reference designator dialog of a part: it shows REFDES, PKGREF, GATE, PKGTYPE and
 // GATETYPE (and offers the package's choices, through the part) and on OK gives back the new
 // PKGREF, GATE and PKGTYPE texts.
