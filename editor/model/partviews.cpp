@@ -10,6 +10,8 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
@@ -196,4 +198,26 @@ int part::checkViewInterface(const char* viewName) {
     }
     releaseSubschematic(&child);
     return last;
+}
+
+int part::findWireOnPinNumber(const char* number, schitem** wireOut) {
+    if (wireOut) *wireOut = nullptr;
+    if (!symbol || !number) return msgNoSuchPinNumber;
+    int index = -1;
+    for (int i = 0; i < pinCount && index < 0; ++i) {
+        const char* name = pinNetName(i);
+        if (name && strcasecmp(name, number) == 0) index = i;
+    }
+    if (index < 0) return msgNoSuchPinNumber;
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (!j->connectsPin(this, index, nullptr)) continue;
+        schitem* across = j->getConnectionsOf(this);
+        if (across && across->ownerCopper()) across = across->ownerCopper();
+        if (across && dynamic_cast<copper*>(across)) {
+            if (wireOut) *wireOut = across;
+            return 0;
+        }
+    }
+    return 0;
 }

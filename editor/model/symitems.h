@@ -278,6 +278,10 @@ public:
     void releaseSubschematic(void** child);
     // Pins against the child's interface ports and back; the last message reported or 0.
     int checkViewInterface(const char* viewName);
+    // The wire or bus joined to the pin whose package pin number is `number` (without regard to
+    // case): 0 and the first one found through the pin's junctions (null when none), or 2909
+    // when no pin has that number.
+    int findWireOnPinNumber(const char* number, schitem** wireOut);
     // The part's instance text: the page's path text and "<id>:".
     int pathText(char* buf, int size, int ignored) override;
 

@@ -275,3 +275,39 @@ TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
 }
 
 }  // namespace
+
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+
+namespace {
+
+TEST_F(Packaging, WireOnAPackagePinNumber) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, "DIP14"));
+    ASSERT_EQ("1,2,3", numbers());
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    modeltest::pageBuilder builder(pg);
+    wire* w = builder.addWire(point{-50, 20}, item.pins[1].at);
+    auto* j = new junction;
+    j->anchor = item.pins[1].at;
+    j->addConnection(0, &item, 1, -1);
+    j->addConnection(1, w, 0, -1);
+    item.addJunction(j);
+    w->addJunction(j);
+    pg.addJunction(j);
+    schitem* found = nullptr;
+    EXPECT_EQ(0, item.findWireOnPinNumber("2", &found));
+    EXPECT_EQ(w, found);
+    EXPECT_EQ(0, item.findWireOnPinNumber("1", &found));
+    EXPECT_EQ(nullptr, found) << "a pin with nothing joined";
+    EXPECT_EQ(msgNoSuchPinNumber, item.findWireOnPinNumber("99", &found));
+    EXPECT_EQ(1, item.pinIndexByName("3"));
+    EXPECT_STREQ("3", item.pinNetName(2));
+    // The junction belongs to the page; the part goes first.
+    list2pPos pos = nullptr;
+    if (item.pinJunctions.find(j, pos)) item.pinJunctions.removeAt(pos);
+}
+
+}  // namespace
