@@ -632,3 +632,101 @@ int block::editPin(int index) {
         return 0;
     }
 }
+
+// --- setting up and descending --------------------------------------------------------------------
+
+namespace {
+blockSetupDialogHook* setupDialogNow = nullptr;
+
+bool endsWithNoCase(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+}
+bool isFpgaNetlist(const std::string& f) {
+    return endsWithNoCase(f, ".xnf") || endsWithNoCase(f, ".xff") || endsWithNoCase(f, ".xtf");
+}
+std::string folderPart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+}  // namespace
+
+blockSetupDialogHook* setBlockSetupDialog(blockSetupDialogHook* dialog) { return swapHook(setupDialogNow, dialog); }
+blockSetupDialogHook* currentBlockSetupDialog() { return setupDialogNow; }
+
+int block::setUp(page* pg) {
+    blockSymbol* s = privateSymbol();
+    blockSetupDialogHook* dialog = currentBlockSetupDialog();
+    if (!s || !dialog) return 0;
+    blockSetupRec record;
+    if (const char* v = s->viewValue("DEFAULT")) record.fileName = v;
+    const int exit = dialog->run(&record);
+    if (exit != blockSetupDialogHook::ok) return exit == blockSetupDialogHook::views ? exit : 0;
+    s->setView("DEFAULT", record.fileName.c_str());
+    if (pg) pg->markModified(1);
+    return 0;
+}
+
+int block::descend(page* pg, std::string* path, std::string* viewName) {
+    blockSymbol* s = privateSymbol();
+    if (!s) return msgNoView;
+    if (const char* v = s->viewValue("DEFAULT"); v && *v) {
+        // A block that has its view goes down as any part with views does.
+        if (path) resolveSchematicPath(v, path);
+        if (viewName) *viewName = "DEFAULT";
+        return 0;
+    }
+    blockSetupDialogHook* dialog = currentBlockSetupDialog();
+    designLink* design = pg ? pg->design : onPage ? onPage->design : nullptr;
+    blockSetupRec record;
+    if (design) record.path = folderPart(design->filePath());
+    if (const char* impl = attributes ? attributes->getValueById(ATTR_IMPL) : nullptr) record.implementation = impl;
+    if (const char* family = attributes ? attributes->getValueById(ATTR_FAMILY) : nullptr) record.family = family;
+    if (!dialog || dialog->run(&record) != blockSetupDialogHook::ok) return msgNoViews;
+    if (pg) pg->markModified(1);
+    std::string full;
+    resolveSchematicPath(record.fileName.c_str(), &full);
+    if (path) *path = full;
+    const bool sameFolder = strcasecmp(folderPart(full).c_str(), record.path.c_str()) == 0;
+    const std::string viewText = sameFolder ? full.substr(full.find_last_of("/\\") + 1) : full;
+    std::string impl = record.implementation;
+    subschematicHook* children = currentSubschematicHook();
+    if (s->pins.count() == 0 && children && endsWithNoCase(full, ".sch")) {
+        // The symbol comes from the child's interface ports, each kind from its type.
+        void* child = nullptr;
+        char instance[1025] = "";
+        pathText(instance, sizeof instance, 0);
+        if (children->open(full, instance, std::string(), &child) == 0 && child) {
+            std::vector<subschematicHook::port> found;
+            if (children->collectPorts(child, &found) == 0 && !found.empty()) {
+                std::vector<blockPort> ports;
+                for (const auto& p : found)
+                    ports.push_back({p.name, p.ercType == 'i' || p.ercType == 'o' ? p.ercType : 'b'});
+                buildSymbolFromPorts(ports);
+                invalidate();
+            }
+            children->release(child);
+        }
+    }
+    if (!isXilinxLibName(impl.c_str()) && !isFpgaNetlist(full)) {
+        s->setView("DEFAULT", record.fileName.c_str());
+        if (viewName) *viewName = "DEFAULT";
+        return 0;
+    }
+    // A programmable-logic block keeps its file under the implementation's view and says so.
+    if (impl.empty()) impl = "XILINX";
+    s->setView(impl.c_str(), viewText.c_str());
+    if (attributes) {
+        if (attribute* old = attributes->findById(ATTR_IMPL)) {
+            const bool keep = old->isSymbolOwned() || attributes->isShared(old) || (old->flags & ATTR_BORROWED);
+            attributes->remove(old);
+            if (!keep) delete old;
+        }
+        attribute* a = attribute::attributeById(ATTR_IMPL, impl.c_str(), LAYER_ATTRIBUTES);
+        a->resetDisplay();
+        a->flags |= ATTR_DELETABLE;
+        attributes->append(a);
+    }
+    if (viewName) *viewName = impl;
+    return 0;
+}

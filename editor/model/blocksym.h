@@ -88,3 +88,20 @@ public:
 };
 blockPinDialogHook* setBlockPinDialog(blockPinDialogHook* dialog);
 blockPinDialogHook* currentBlockPinDialog();
+
+// The Set Up Block dialog: the child design's file, its folder, the family and the implementation.
+struct blockSetupRec {
+    std::string fileName;
+    std::string path;
+    std::string family;
+    std::string implementation;
+};
+class blockSetupDialogHook {
+public:
+    enum : int { cancel = 0, ok = 1, views = 501 };
+    virtual ~blockSetupDialogHook() = default;
+    // Edits the record; the exit code.
+    virtual int run(blockSetupRec* record) = 0;
+};
+blockSetupDialogHook* setBlockSetupDialog(blockSetupDialogHook* dialog);
+blockSetupDialogHook* currentBlockSetupDialog();

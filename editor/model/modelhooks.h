@@ -110,7 +110,8 @@ enum : unsigned {
     msgNoPinForPort = 2923,           // "There is no pin corresponding to port "
     msgPortErcMismatch = 2926,        // "Hierarchical port '%s' erc doesn't match '%s' pin erc "
     msgLayoutPushInto = 2943,
-    msgNoSuchPinNumber = 2909,        // "Pin number does not exist on the part"
+    msgNoSuchPinNumber = 2909,
+    msgNoViews = 3240,                // "No views "        // "Pin number does not exist on the part"
     msgInvalidBlockFormat = 2870,     // "Invalid block format"
     msgInvalidPinOffset = 2854,       // "Internal error - invalid pin offset"
     msgDuplicatePinName = 2903,       // "Duplicate pin name "

@@ -347,6 +347,14 @@ public:
     // unique name, 0 when cancelled (the pin as it was); a duplicate name is refused (2903) and
     // the dialog runs again.
     int editPin(int index);
+    // The Set Up Block dialog: on OK the DEFAULT view names the file and the page is modified.
+    // The exit code (0 for Cancel or without a dialog).
+    int setUp(page* pg);
+    // Opens the way down: the file of the block's view (asking with Set Up Block when it has
+    // none, 3240 when cancelled) into *path and the view's name into *viewName; a child whose
+    // ports are known and a symbol without pins gets the symbol generated. 0, 2871 without a
+    // symbol, 3240.
+    int descend(page* pg, std::string* path, std::string* viewName);
 
     char* describe(char* buffer, int size) override;
     char* read(zfile* f, char* line, int size, int* message) override;

@@ -353,3 +353,78 @@ TEST_F(Blocks, ChangePinRefusesDuplicateNamesAndCancelRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+class scriptedSetup : public blockSetupDialogHook {
+public:
+    int exit = ok;
+    std::string file;
+    int runs = 0;
+    int run(blockSetupRec* record) override {
+        ++runs;
+        record->fileName = file;
+        return exit;
+    }
+};
+
+class childPorts : public subschematicHook {
+public:
+    std::vector<port> ports;
+    int opened = 0, released = 0;
+    int open(const std::string&, const std::string&, const std::string&, void** child) override {
+        ++opened;
+        *child = this;
+        return 0;
+    }
+    int collectPorts(void*, std::vector<port>* out) override {
+        *out = ports;
+        return 0;
+    }
+    void release(void*) override { ++released; }
+    void report(unsigned, const std::string&, int, int, int) override {}
+};
+
+TEST_F(Blocks, TheFirstDescentSetsTheBlockUpAndGeneratesItsSymbol) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    block* b = block::newBlock();
+    b->itemId = 9;
+    b->addToPage(&pg, 0);
+    scriptedSetup setup;
+    childPorts children;
+    children.ports = {{"RESET", 'i'}, {"COUNT[0:3]", 'o'}, {"BUS", 'x'}};
+    blockSetupDialogHook* previousSetup = setBlockSetupDialog(&setup);
+    subschematicHook* previousChildren = setSubschematicHook(&children);
+    std::string path, view;
+
+    setup.exit = blockSetupDialogHook::cancel;
+    EXPECT_EQ(msgNoViews, b->descend(&pg, &path, &view));
+    EXPECT_EQ(0, children.opened);
+
+    setup.exit = blockSetupDialogHook::ok;
+    setup.file = "counter.sch";
+    ASSERT_EQ(0, b->descend(&pg, &path, &view));
+    EXPECT_EQ("DEFAULT", view);
+    EXPECT_NE(std::string::npos, path.find("counter.sch")) << path;
+    EXPECT_STREQ("counter.sch", b->privateSymbol()->viewValue("DEFAULT"));
+    EXPECT_EQ(1, children.released);
+    EXPECT_EQ("RESET@0,20 COUNT[0:3]@" + std::to_string(b->privateSymbol()->width) + ",20 BUS@" +
+                  std::to_string(b->privateSymbol()->width) + ",60",
+              layout(*b));
+
+    // With its view the block goes down without asking.
+    const int runs = setup.runs;
+    ASSERT_EQ(0, b->descend(&pg, &path, &view));
+    EXPECT_EQ(runs, setup.runs);
+    EXPECT_EQ(1, children.opened) << "the symbol is generated once";
+
+    // Set Up Block changes the file.
+    setup.file = "other.sch";
+    EXPECT_EQ(0, b->setUp(&pg));
+    EXPECT_STREQ("other.sch", b->privateSymbol()->viewValue("DEFAULT"));
+    setBlockSetupDialog(previousSetup);
+    setSubschematicHook(previousChildren);
+}
+
+}  // namespace
