@@ -26,6 +26,7 @@
 
 #include "editor/libraries/genericlib.h"
 #include "editor/libraries/libdef.h"
+#include "editor/model/partdata.h"
 
 // Message numbers of the packages (the editor's string table; packageMessageText gives the text).
 constexpr int msgPkgBaseUnreadable = 1001;    // "Unable to read base part from current library: "
@@ -143,7 +144,8 @@ public:
 // Tells the package class of a footprint name ("" when it has none); the class index answers it.
 using packageClassOf = std::function<std::string(std::string_view footprint)>;
 
-class pkgdef : public libdef {
+// A package is also the model's `packageView`: parts reach it through that interface.
+class pkgdef : public libdef, public packageView {
 public:
     // Without an index entry the package makes its own, for its name, at position 0 with length 0.
     pkgdef(const char* name, genericLib* library, indexlib* entry);
@@ -202,6 +204,15 @@ public:
     // The package type a part gets: see the class order; `out` stays empty without package types.
     int preferredPackageType(std::string* out, std::size_t len, const std::vector<std::string>& classOrder,
                              const packageClassOf& classOf, bool fallback) const;
+
+    // packageView (partpackages.cpp): the lookups of a part's packaging. The type choice uses the
+    // program's package class index (thePackageClassIndex) as the list of preferred types.
+    pkgdef* libraryPackage() override { return this; }
+    int pinNumberFor(const char* packageType, const char* gate, const char* pinName, const char* gateType,
+                     std::string* number) const override;
+    int choosePackageType(std::string* out) const override;
+    int gatesOf(const char* gateType, std::vector<std::string>* gates) const override;
+    std::string packageTypeList() const override;
 
     // The readable listing of the package (library path or "local copy").
     std::string reportText() const;

@@ -114,7 +114,8 @@ public:
     void setImplicitPin(const char* pinName, const char* value, bool remove);
 
     // Views: the value of a view (case-insensitive) or null; DEFAULT's; set or add one.
-    const char* viewValue(const char* viewName) const;
+    const char* viewValue(const char* viewName) const override;
+    const char* libraryFile() const override;
     const char* defaultView() const { return viewValue("DEFAULT"); }
     int setView(const char* viewName, const char* value);
     int hasNamedViews() const;
@@ -142,6 +143,7 @@ public:
     short versionMajor = 0, versionMinor = 0;
 
 private:
+    mutable std::string libraryFile_;  // what libraryFile() hands out
     void problem(int id, const std::string& text) const;
     int readRecord(symlib* lib, zfile* f, std::string* lineInHand, bool explicitFile);
     int readGraphics(zfile* f, char* line, bool* more);

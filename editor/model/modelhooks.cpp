@@ -42,3 +42,18 @@ attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs) {
 }
 
 attributeDialogs* currentAttributeDialogs() { return dialogsReceiver; }
+
+namespace {
+refdesDialogHook* refdesDialogNow = nullptr;
+optimizerDialogHook* optimizerDialogNow = nullptr;
+subschematicHook* subschematicNow = nullptr;
+}  // namespace
+
+refdesDialogHook* setRefdesDialog(refdesDialogHook* dialog) { return swapHook(refdesDialogNow, dialog); }
+refdesDialogHook* currentRefdesDialog() { return refdesDialogNow; }
+
+optimizerDialogHook* setOptimizerDialog(optimizerDialogHook* dialog) { return swapHook(optimizerDialogNow, dialog); }
+optimizerDialogHook* currentOptimizerDialog() { return optimizerDialogNow; }
+
+subschematicHook* setSubschematicHook(subschematicHook* hook) { return swapHook(subschematicNow, hook); }
+subschematicHook* currentSubschematicHook() { return subschematicNow; }

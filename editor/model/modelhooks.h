@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class attrList;
 class attribute;
@@ -42,6 +43,63 @@ public:
 attributeDialogs* setAttributeDialogs(attributeDialogs* dialogs);
 attributeDialogs* currentAttributeDialogs();
 
+// Installs a receiver in its slot and gives back the one it replaces.
+template <class T>
+T* swapHook(T*& slot, T* next) {
+    T* previous = slot;
+    slot = next;
+    return previous;
+}
+
+// The reference designator dialog of a part: it shows REFDES, PKGREF, GATE, PKGTYPE and
+// GATETYPE (and offers the package's choices, through the part) and on OK gives back the new
+// PKGREF, GATE and PKGTYPE texts.
+class part;
+class refdesDialogHook {
+public:
+    virtual ~refdesDialogHook() = default;
+    struct texts {
+        std::string refdes, pkgref, gate, pkgtype, gatetype;
+    };
+    // 1 on OK with `values` holding the dialog's PKGREF, GATE and PKGTYPE.
+    virtual int run(part* item, texts* values) = 0;
+};
+refdesDialogHook* setRefdesDialog(refdesDialogHook* dialog);
+refdesDialogHook* currentRefdesDialog();
+
+// The optimizer parameter dialog of an optimizer part, on a working copy of its attributes.
+class optimizerDialogHook {
+public:
+    virtual ~optimizerDialogHook() = default;
+    // 1 on OK with *changed set when the user changed a parameter.
+    virtual int run(part* item, attrList* working, int* changed) = 0;
+};
+optimizerDialogHook* setOptimizerDialog(optimizerDialogHook* dialog);
+optimizerDialogHook* currentOptimizerDialog();
+
+// The design's list of open schematics, as far as a part's views need it: open a view's file as a
+// child instance (sharing one already open), collect its interface ports, give it back.
+class subschematicHook {
+public:
+    virtual ~subschematicHook() = default;
+    struct port {
+        std::string name;
+        int ercType = 'b';  // the port's electrical type letter
+    };
+    // 0 and the child, or a message number (a missing file gives the list's own message).
+    virtual int open(const std::string& path, const std::string& instanceText,
+                     const std::string& hierPathText, void** child) = 0;
+    // The interface ports of every page of the child; 0, or non-zero when they cannot be had.
+    virtual int collectPorts(void* child, std::vector<port>* ports) = 0;
+    virtual void release(void* child) = 0;
+    // Where the interface checks report: message, text, page position, page number.
+    virtual void report(unsigned message, const std::string& textValue, int x, int y, int pageNo) = 0;
+    // The program's library search path (";"-separated folders).
+    virtual std::string librarySearchPath() { return std::string(); }
+};
+subschematicHook* setSubschematicHook(subschematicHook* hook);
+subschematicHook* currentSubschematicHook();
+
 // Message numbers the model reports.
 enum : unsigned {
     msgAttributeValueFixed = 2893,    // "Attribute value cannot be changed: "
@@ -51,5 +109,20 @@ enum : unsigned {
     msgDeviceMarkerNeedsPin = 2895,   // "Device markers must connect to a pin on a part"
     msgNoView = 2871,
     msgBlockPinsTied = 2912,
-    msgSimulationOnlyPage = 28807     // "SIMULATION ONLY PAGE"
+    msgSimulationOnlyPage = 28807,    // "SIMULATION ONLY PAGE"
+    msgRefdesSpaces = 2921,           // "Reference designators can not have spaces in them"
+    msgNotInterfacePort = 2876,       // "Symbol is not an interface port: "
+    msgNoViewOfPart = 2924,           // "There is no view %s for part %s"
+    msgNoPortForPin = 2922,           // "There is no port corresponding to pin "
+    msgNoPinForPort = 2923,           // "There is no pin corresponding to port "
+    msgPortErcMismatch = 2926,        // "Hierarchical port '%s' erc doesn't match '%s' pin erc "
+    msgLayoutPushInto = 2943,
+    msgNoSuchPinNumber = 2909,
+    msgNoViews = 3240,                // "No views "        // "Pin number does not exist on the part"
+    msgInvalidBlockFormat = 2870,     // "Invalid block format"
+    msgInvalidPinOffset = 2854,       // "Internal error - invalid pin offset"
+    msgDuplicatePinName = 2903,       // "Duplicate pin name "
+    msgPinsTiedByOutline = 2942,      // "Pins '%s' and '%s' tied together by segment overlying block outline."
+    msgMultipleOptparams = 2905,      // "Multiple optparam symbols ignored"
+    msgOptparamNotTop = 2906          // "optparam symbol ignored. It must be in top schematic."
 };

@@ -22,6 +22,7 @@ class hierPath;
 class netAliasLookup;
 class refdesCounters;
 class stringList;
+class packageLibraries;
 class zborder;
 
 // What the page needs of its design.
@@ -68,6 +69,12 @@ public:
     virtual int editingInstance() { return 0; }
     // 1 while the root design holds simulation results (bias values on pins are current then).
     virtual int hasSimulationResults() { return 0; }
+    // The design's package libraries (null: packages are not looked up).
+    virtual packageLibraries* packageLibs() { return nullptr; }
+    // Marks the root design's optimizer parameters as changed (written at the next save).
+    virtual void setOptimizerChanged() {}
+    // The design's file path ("" while it has none).
+    virtual std::string filePath() { return std::string(); }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.

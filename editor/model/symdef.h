@@ -35,6 +35,15 @@ public:
     // symbol's figure; a library's symbol draws its graphics too.
     virtual void drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const;
 
+    // The file of the library the symbol comes from; null for a symbol of no library.
+    virtual const char* libraryFile() const { return nullptr; }
+    // The value of a view (names compare without regard to case); null when the symbol has no
+    // such view.
+    virtual const char* viewValue(const char* viewName) const {
+        (void)viewName;
+        return nullptr;
+    }
+
     int pinCount() const;
     pindef* pinAt(int i) const;
     // The page position of pin i for the placement; -1 for a pin the symbol does not have.

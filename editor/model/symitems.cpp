@@ -43,7 +43,13 @@ int initDeletionRecord(schitem* record, const schitem* item) {
 pinInstance::~pinInstance() {
     delete[] pinNumber;
     if (attributes) {
-        attributes->dropAppended();
+        // The copies `init` made are the record's whatever their flags say (a pin attribute read
+        // with 0x10 would otherwise never be freed); the run borrowed from another record is not.
+        for (list2pNode* n = attributes->head; n; n = n->next) {
+            attribute* a = attributes->at(n);
+            if (!attributes->isShared(a) && !(a->flags & ATTR_BORROWED)) delete a;
+        }
+        attributes->releaseAll();
         delete attributes;
     }
 }
@@ -728,19 +734,24 @@ part::~part() {
 int part::copyPartFrom(page* pg, const part& source) {
     if (copySymbolItem(*this, pg, source)) return 1;
     packageDef = source.packageDef;
+    packageData = source.packageData;
     onPage = source.onPage;
     return 0;
 }
 
 int part::addToPage(page* pg, int) {
     if (!pg) return 0;
+    assignPinNumbers(0);
     onPage = pg;
+    // The optimizer file is written at the next save.
+    if (isOptimizerPart() && pg->design) pg->design->setOptimizerChanged();
     return pg->addPart(this, nullptr, 0);
 }
 
 int part::removeFromPage(page* pg, int) {
     if (!pg) return 1;
     int result = pg->removePart(this);
+    if (isOptimizerPart() && pg->design) pg->design->setOptimizerChanged();
     onPage = nullptr;
     // The connections are taken apart: a junction never keeps naming a part that left the page.
     if (pinJunctions.head) detachPinJunctions(pg);
@@ -778,15 +789,7 @@ schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this
 
 int part::revertVersion(page* pg) { return pg ? revertFromList(this, pg->parts) : 0; }
 
-schitem* block::clone() {
-    return madeBy<block>([&](block& b) { return b.copyPartFrom(nullptr, *this); });
-}
-
-schitem* block::newVersionCopy(page* pg) {
-    return madeBy<block>([&](block& b) { return b.copyPartFrom(pg, *this); });
-}
-
-int block::write(zfile* f, int) { return writeCommonRecord(f, "block "); }
+// The block's own operations are in block.cpp.
 
 // --- port ---------------------------------------------------------------------------------------
 

@@ -5,7 +5,12 @@
 // the fields, the kinds and the operations the page and the versions rely on are here.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "editor/model/pagelists.h"
+#include "editor/model/partdata.h"
 #include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
@@ -15,6 +20,9 @@
 class copper;
 class pindef;
 class refdesCounters;
+class blockSymbol;
+class copper;
+struct blockPort;
 
 // Message numbers of the symbol-drawn items.
 constexpr int msgInvalidFormat = 2801;         // "Invalid format "
@@ -376,6 +384,94 @@ public:
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
 
+    // --- packaging (packaging.cpp) --------------------------------------------------------
+    packageView* packageData = nullptr;  // the bound package as the model sees it; not owned
+
+    // Binds the package (null: none); `packageDef` follows.
+    void bindPackage(packageView* p);
+    // Sets 0x20 (fixed by the user) or 0x40 (assigned automatically) and clears the other.
+    static void setAttributeFlag(attribute* a, unsigned flag);
+    // The value layer (and, when not 0, the saved layer) and name layer, with that layer's
+    // display properties.
+    static void setValueLayer(attribute* a, int layer, int nameLayer);
+    // COMPONENT, else PART ("" without either); with SOURCE appended when asked.
+    std::string componentName(bool withSource) const;
+    // The package of the name (the component name when null) through the libraries, the library
+    // beside the symbol's first; null without one. *message: the lookup's message (1006, 1041
+    // leave no package).
+    packageView* findPackageFor(packageLibraries* libs, const char* name, int* message = nullptr);
+    // Binds the package and fills PKGREF, PKGTYPE and GATE; 0 or a package message number.
+    int updatePackageInfo(packageLibraries* libs, const char* packageType);
+    // The package pin number of every pin, then SWAP and PIN(...) attributes; 0 or the last
+    // package error.
+    int assignPinNumbers(int redraw);
+    // REFDES = [IMPL_] PKGREF GATE; 0.
+    int deriveRefdes(unsigned flagMask);
+    // GATE takes the text; REFDES and the pin numbers follow. The pin numbering's result.
+    int setGate(const char* text);
+    // The id, and with counters a numbered PKGREF (unless the user fixed it); 0.
+    int assignId(std::uint32_t id, refdesCounters* counters);
+    // What setting the reference designator of a packaged part means: PKGREF takes the text as
+    // an automatic value and REFDES follows. 0. (`epart::setRefdes` sets REFDES itself.)
+    int setPackageReference(const char* text);
+    // The choices for "GATE" or "PKGTYPE" appended to names; their number.
+    int packageChoices(const char* what, std::vector<std::string>* names);
+    // The part record's reading with the package bound (the page reader calls it for parts).
+    char* readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message);
+    // An optimizer parameter part (symbol type 'r').
+    int isOptimizerPart() const;
+
+    attribute* removeAttribute(attribute* a, page* pg, schematic* design) override;
+    unsigned checkAttributeValue(attribute* a, int b, int* out) override;
+    int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) override;
+    int applyAttribute(attribute** a, int* removed, page* pg, schematic* design) override;
+    // "COMPONENT <PKGREF>" into buf: 1, or 0 (nothing usable; *out 2943 for a part with views
+    // whose "PCB" view is not a "*" name).
+    int layoutLinkName(char* buf, int size, int* out) override;
+    int pinIndexByName(const char* pinNumber) override;
+    char* pinNetName(int pin) override;
+
+    // --- colours and stimuli (parts.cpp) -----------------------------------------------------
+    // A part without views: its IMPL names the implementation (without regard to case). The
+    // views' implementation files come with the implementation support: 0 for a part with views.
+    int isImplementedBy(const char* name);
+    // The implementation layer (MORIK) recolours an implemented part, else STIMULUS one with a
+    // stimulus; 0: the part's own colours.
+    int colourLayer();
+    int draw(int mode) override;
+    int showSelected(int selected) override;
+    // The STIMULUS value, STIMTYPE ("ANALOG" when none) and the first pin's signal count; 1 with
+    // a stimulus, else 0.
+    int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
+
+    // --- optimizer parameters (optparams.cpp) ------------------------------------------------
+    // 1 for any other part; else the records of parameters 1.. up to the first without a name.
+    int getOptimizerParameters(std::vector<optParam>* list);
+    // 1 for any other part; else the attributes of each parameter take the record's values.
+    int setOptimizerParameters(const std::vector<optParam>& list);
+    int edit(schematic* design, page* pg) override;
+
+    // --- schematic views (partviews.cpp) ------------------------------------------------------
+    char* viewFileName(const char* view) override;
+    int hasViews() override;
+    // The full path of a view's schematic file; 0, or 1 without a name.
+    int resolveSchematicPath(const char* name, std::string* path);
+    // The child's hierarchy path text: the design's path with REFDES pushed; answers REFDES.
+    std::string buildInstancePath(const std::string& designPath, std::string* hierPathText);
+    // Opens a view's schematic as a child instance through the installed schematic list. 0, or
+    // 2876 for a view that is no file, 2924 for a view whose file is no schematic, or the
+    // list's message.
+    int openSubschematic(const char* viewName, void** child);
+    void releaseSubschematic(void** child);
+    // Pins against the child's interface ports and back; the last message reported or 0.
+    int checkViewInterface(const char* viewName);
+    // The wire or bus joined to the pin whose package pin number is `number` (without regard to
+    // case): 0 and the first one found through the pin's junctions (null when none), or 2909
+    // when no pin has that number.
+    int findWireOnPinNumber(const char* number, schitem** wireOut);
+    // The part's instance text: the page's path text and "<id>:".
+    int pathText(char* buf, int size, int ignored) override;
+
 protected:
     // The part fields of a copy or a new version.
     int copyPartFrom(page* pg, const part& source);
@@ -391,6 +487,64 @@ public:
     schitem* clone() override;
     schitem* newVersionCopy(page* pg) override;
     int write(zfile* f, int writeFlags) override;
+
+    // --- block.cpp ----------------------------------------------------------------------------
+    ~block() override;
+    // The Place Block command's block: outline (0, 0)-(40, 100), REFDES "HB?" (the symbol's
+    // default, also in the block's list), an empty PART, and PKGREF "HB?" of its own.
+    static block* newBlock();
+    // The page reader's block: placed, with an empty private symbol named "blocksym<id>" that
+    // the record reader fills.
+    static block* forReading(const char* symbolName, point at, int rotation, int mirrored, std::uint32_t id);
+    // The private symbol (ownSymbol as what it is), null without one.
+    blockSymbol* privateSymbol() const;
+    // Gives the block this private symbol (owned from now on) and places it.
+    void adoptSymbol(blockSymbol* s);
+
+    // The symbol generated from the child's interface ports: inputs left, outputs right (or
+    // left when there are no inputs), bidirectional ports right (or split when alone).
+    void buildSymbolFromPorts(std::vector<blockPort> ports);
+    // A pin at (x, y) on the outline, named after the port, with its instance.
+    void addSymbolPin(int x, int y, const char* pinName, int kind);
+    // 1 when a pin instance lies exactly at the point.
+    int hasPinAt(point p) const;
+    // The user's Add Pin at a page point: "P<n>", kind 'o' on the right edge, else 'i'. 0.
+    int addPinAt(point p);
+    // Deletes the pin and the junctions at it; later pins' junctions are renumbered. 0, or 2854.
+    int deletePin(int index, page* pg);
+    // The resize test: 1 when the rubber band `r` keeps at least 30 units each way and every edge
+    // pin on its edge's span.
+    int acceptsShape(point dragged, const box& r);
+    // The placement a rectangle gives: position, symbol width and height.
+    void placementFromRect(const box& r, point* origin, int* w, int* h) const;
+    // Applies a resize; the pins outside move onto their new edges. 1.
+    int resizeTo(const box& r, page* pg);
+    // The description of the symbol a library receives: pins of style 'n' with names moved 10
+    // units in, the outline shrunk so that the pins stand out as pin lines. The caller owns it.
+    blockSymbol* makeLibrarySymbol() const;
+    // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
+    int assignId(std::uint32_t id, refdesCounters* counters);
+    // Joins every pin the wire or bus passes through (copper::connectToPins); 1 when a junction
+    // was made.
+    int connectPinsToWire(copper* w, page* pg);
+    // Pins tied together by a segment lying along the outline: each pair reported (2942, through
+    // the model's message receiver); 2912 when one was found, else 0.
+    int checkOutlineTies(page* pg);
+    // The Change Pin dialog on pin `index` (blockPinDialogHook): 1 when the pin was changed to a
+    // unique name, 0 when cancelled (the pin as it was); a duplicate name is refused (2903) and
+    // the dialog runs again.
+    int editPin(int index);
+    // The Set Up Block dialog: on OK the DEFAULT view names the file and the page is modified.
+    // The exit code (0 for Cancel or without a dialog).
+    int setUp(page* pg);
+    // Opens the way down: the file of the block's view (asking with Set Up Block when it has
+    // none, 3240 when cancelled) into *path and the view's name into *viewName; a child whose
+    // ports are known and a symbol without pins gets the symbol generated. 0, 2871 without a
+    // symbol, 3240.
+    int descend(page* pg, std::string* path, std::string* viewName);
+
+    char* describe(char* buffer, int size) override;
+    char* read(zfile* f, char* line, int size, int* message) override;
 };
 
 class port : public epart {
@@ -576,6 +730,17 @@ public:
     schitem* newVersionCopy(page* pg) override;
     schitem* makeDeletionRecord(page* pg) override;
     int revertVersion(page* pg) override;
+
+    // --- annotation.cpp ---------------------------------------------------------------------
+    // Title blocks and borders ('k', 'b') show only while the TITLEBLOCK layer is visible.
+    int isShownNow() const;
+    int draw(int mode) override;
+    int erase(int mode) override;
+    int invalidate() override;
+    // Takes another symbol (symbols refreshed from the libraries): with keep, the attributes the
+    // old symbol gave go; otherwise the appended ones; the new symbol's missing attributes are
+    // added and PART names the new symbol. 0.
+    int replaceSymbol(const char* name, symdef* definition, int keep);
 };
 
 // Deletion records: the item id and the version fields only.
@@ -583,6 +748,29 @@ class delPart : public part {
 public:
     delPart() { flags |= ITEM_DELETION_RECORD; }
     DELETION_RECORD_ENTRIES
+    // The record does nothing visible and nothing that moves, edits, reads or connects
+    // (delpart.cpp).
+    char* describe(char* buffer, int size) override;
+    schitem* clone() override;
+    int moveBy(point delta) override;
+    int rotate(point* centre) override;
+    int mirror(point* centre) override;
+    int canRotateAt(point* centre, point* shift) override;
+    int canMirrorAt(point* centre, point* shift) override;
+    int showSelected(int selected) override;
+    int invalidate() override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int drawAttribute(attribute* a, box* clip) override;
+    int eraseAttribute(attribute* a) override;
+    int edit(schematic* design, page* pg) override;
+    char* read(zfile* f, char* line, int size, int* message) override;
+    int connect(int mode) override;
+    int disconnect(int mode) override;
+    char* pinDisplayName(int pin, char* buf, int size) override;
+    void bounds(box* out) override;
+    // Takes the id of the part it stands for; 1 without one.
+    int copyIdFrom(page* pg, const part* source);
 };
 class delPort : public port {
 public:

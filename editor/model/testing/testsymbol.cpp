@@ -1,6 +1,14 @@
 #include "editor/model/testing/testsymbol.h"
 
+#include <strings.h>
+
 namespace modeltest {
+
+const char* testSymbol::viewValue(const char* viewName) const {
+    for (const auto& [name, value] : views)
+        if (viewName && strcasecmp(name.c_str(), viewName) == 0) return value.c_str();
+    return nullptr;
+}
 
 testSymbol::~testSymbol() {
     for (int i = 0; i < pins.count(); ++i) delete pins.pinAt(i);

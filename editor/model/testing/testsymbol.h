@@ -2,6 +2,10 @@
 // a type letter, an origin, a width and height, its pins (owned) and its default attributes.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symdef.h"
@@ -30,6 +34,12 @@ public:
     const pindefArray* pinArray() const override { return &pins; }
     const attrList* defaultAttributes() const override { return &defaults; }
     void placedBox(box* out, point anchor, int mirror, int angle) const override;
+
+    // Views {name, value}, names compared without regard to case; the library file named.
+    std::vector<std::pair<std::string, std::string>> views;
+    std::string library;
+    const char* viewValue(const char* viewName) const override;
+    const char* libraryFile() const override { return library.empty() ? nullptr : library.c_str(); }
 };
 
 }  // namespace modeltest

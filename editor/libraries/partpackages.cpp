@@ -1,0 +1,47 @@
+#include "editor/libraries/partpackages.h"
+
+#include <string>
+
+#include "editor/libraries/pkgclass.h"
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
+
+int pkgdef::pinNumberFor(const char* packageType, const char* gate, const char* pinName, const char* gateType,
+                         std::string* number) const {
+    return pinNumberOf(packageType ? packageType : "", gate ? gate : "", pinName ? pinName : "", number,
+                       gateType ? gateType : "");
+}
+
+int pkgdef::choosePackageType(std::string* out) const {
+    packageClassIndex& index = thePackageClassIndex();
+    auto classOf = [&index](std::string_view footprint) { return index.classOf(footprint); };
+    return preferredPackageType(out, 100, index.classOrder(), classOf, false);
+}
+
+int pkgdef::gatesOf(const char* gateType, std::vector<std::string>* gates) const {
+    const gateDesc* d = nullptr;
+    if (gateType && *gateType) d = findGateType(gateType);
+    else if (!gateTypes.empty()) d = gateTypes.front().get();
+    if (!d) return msgPkgBadGateType;
+    if (gates) *gates = d->gates;
+    return 0;
+}
+
+std::string pkgdef::packageTypeList() const {
+    int count = 0;
+    return joinedPackageTypeNames(&count);
+}
+
+int packageListLookup::findPackage(const char* name, const char* hintPath, packageView** out) {
+    if (out) *out = nullptr;
+    if (!list_ || !name || !*name) return 0;
+    int error = 0;
+    pkgdef* found = list_->findPackage(name, &error, true, hintPath);
+    if (out) *out = found;
+    return error;
+}
+
+const char* libsymdef::libraryFile() const {
+    libraryFile_ = library ? library->fileName() : std::string();
+    return libraryFile_.c_str();
+}

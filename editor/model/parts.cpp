@@ -1,0 +1,60 @@
+// Parts: the colours of implemented and stimulated parts and the stimulus a part carries.
+#include <cstdio>
+#include <strings.h>
+
+#include "editor/draw/layers.h"
+#include "editor/model/attribute.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+
+int part::isImplementedBy(const char* name) {
+    if (hasViews()) return 0;
+    const char* impl = attributes ? attributes->getValueById(ATTR_IMPL) : nullptr;
+    return impl && name && strcasecmp(impl, name) == 0 ? 1 : 0;
+}
+
+int part::colourLayer() {
+    if (isImplementedBy("MORIK")) return LAYER_MORIK;
+    if (attributes && attributes->findById(ATTR_STIMULUS)) return LAYER_STIMULUS;
+    return 0;
+}
+
+int part::draw(int) {
+    drawClipped(nullptr, colourLayer());
+    return 0;
+}
+
+int part::showSelected(int selected) {
+    // Deselecting outside box-highlight mode gives a stimulated part the STIMULUS colours and an
+    // implemented one the implementation colours.
+    if (!selected && symbol && !boxHighlightMode()) {
+        const int layer = attributes && attributes->findById(ATTR_STIMULUS) ? LAYER_STIMULUS
+                          : isImplementedBy("MORIK")                        ? LAYER_MORIK
+                                                                             : 0;
+        if (layer) {
+            symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawNormal, layer);
+            return 0;
+        }
+    }
+    return epart::showSelected(selected);
+}
+
+int part::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) {
+    if (buf && size > 0) buf[0] = 0;
+    if (typeBuf && typeSize > 0) typeBuf[0] = 0;
+    if (width) *width = 0;
+    const attribute* stimulus = attributes ? attributes->findById(ATTR_STIMULUS) : nullptr;
+    if (!stimulus) return 0;
+    if (buf && size > 0) std::snprintf(buf, static_cast<size_t>(size), "%s", stimulus->value);
+    const attribute* type = attributes->findByName("STIMTYPE");
+    if (typeBuf && typeSize > 0) std::snprintf(typeBuf, static_cast<size_t>(typeSize), "%s", type ? type->value : "ANALOG");
+    if (width) {
+        for (int i = 0; i < pinCount; ++i) {
+            if (pins[i].pin && !pins[i].pin->hidden) {
+                *width = getPinMultiplicity(i);
+                break;
+            }
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,313 @@
+// Packaging of parts: binding the package named by the component, the package attributes a part
+// adds for itself, REFDES derived from IMPL, PKGREF and GATE, numbering from the reference
+// counters, package pin numbers with SWAP and PIN(...) on top, and the reference designator dialog.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/draw/layers.h"
+#include "editor/model/attribute.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+#include "editor/model/refdes.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testpackage.h"
+#include "editor/model/testing/testsymbol.h"
+#include "testsupport/sandbox.h"
+
+using modeltest::testPackage;
+using modeltest::testPackageLibraries;
+using modeltest::testSymbol;
+
+namespace {
+
+class Packaging : public testsupport::SandboxTest {
+protected:
+    testSymbol sym;
+    testPackage pkg;
+    testPackageLibraries libs;
+    part item;
+
+    void SetUp() override {
+        SandboxTest::SetUp();
+        sym.addPin("1", 0, 10);
+        sym.addPin("2", 0, 20);
+        sym.addPin("CLK", 0, 30);
+        sym.addDefault("REFDES", "U?");
+        sym.addDefault("PART", "");
+        pkg.types = {"DIP14"};
+        pkg.gateTypes = {{"NAND2", {"A", "B", "C", "D"}}};
+        for (const char* gate : {"A", "B"}) {
+            const std::string base = gate[0] == 'A' ? "1" : "4";
+            pkg.addNumber("DIP14", gate, "1", base);
+            pkg.addNumber("DIP14", gate, "2", std::to_string(std::stoi(base) + 1));
+            pkg.addNumber("DIP14", gate, "CLK", std::to_string(std::stoi(base) + 2));
+        }
+        libs.byName["7400TI"] = &pkg;
+        item.setSymbolName("7400");
+        item.setSymbol(&sym, 1);
+        item.recomputePinPositions();
+    }
+
+    void add(int id, const char* value, unsigned flags = 0) {
+        attribute* a = attribute::attributeById(id, value, LAYER_ATTRIBUTES);
+        a->flags |= flags;
+        item.attributes->append(a);
+    }
+    const char* value(int id) const { return item.attributes->getValueById(id); }
+    std::string numbers() const {
+        std::string s;
+        for (int i = 0; i < item.pinCount; ++i)
+            s += std::string(i ? "," : "") + (item.pins[i].pinNumber ? item.pins[i].pinNumber : "-");
+        return s;
+    }
+};
+
+TEST_F(Packaging, RefdesIsImplPkgrefAndGate) {
+    add(ATTR_PKGREF, "U3");
+    add(ATTR_GATE, "B");
+    const struct {
+        const char* impl;
+        const char* want;
+    } cases[] = {{nullptr, "U3B"}, {"FAST", "FAST_U3B"}, {"XC4000", "U3B"}, {"XBLOX", "U3B"}, {"xilinx", "U3B"}};
+    for (const auto& c : cases) {
+        if (attribute* old = item.attributes->findById(ATTR_IMPL)) item.attributes->deleteOne(old);
+        if (c.impl) add(ATTR_IMPL, c.impl);
+        item.deriveRefdes(0);
+        EXPECT_STREQ(c.want, value(ATTR_REFDES)) << (c.impl ? c.impl : "(no IMPL)");
+        EXPECT_TRUE(item.attributes->findById(ATTR_REFDES)->flags & ATTR_AUTOMATIC);
+    }
+}
+
+TEST_F(Packaging, CountersNumberPartsAndAUserFixedPkgrefSurvives) {
+    refdesCounters counters;
+    part second;
+    second.setSymbolName("7400");
+    second.setSymbol(&sym, 1);
+    sym.defaults.findById(ATTR_REFDES)->setValue("R?");
+    item.assignId(1, &counters);
+    second.assignId(2, &counters);
+    EXPECT_STREQ("R1", value(ATTR_PKGREF));
+    EXPECT_STREQ("R1", value(ATTR_REFDES));
+    EXPECT_STREQ("R2", second.attributes->getValueById(ATTR_PKGREF));
+    EXPECT_STREQ("R2", second.attributes->getValueById(ATTR_REFDES));
+    EXPECT_EQ(1u, item.itemId);
+
+    // The user fixes the reference; renumbering leaves it, and REFDES derived from it is fixed.
+    attribute* pkgref = item.attributes->findById(ATTR_PKGREF);
+    pkgref->setValue("R77");
+    part::setAttributeFlag(pkgref, ATTR_FIXED);
+    EXPECT_FALSE(pkgref->flags & ATTR_AUTOMATIC);
+    item.assignId(1, &counters);
+    EXPECT_STREQ("R77", value(ATTR_PKGREF));
+    item.deriveRefdes(0);
+    EXPECT_STREQ("R77", value(ATTR_REFDES));
+    EXPECT_TRUE(item.attributes->findById(ATTR_REFDES)->flags & ATTR_FIXED);
+    EXPECT_EQ(3, counters.counters()[0].next) << "the fixed part took no number";
+}
+
+TEST_F(Packaging, PlacingBindsThePackageTypeGateAndPinNumbers) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    add(ATTR_GATETYPE, "NAND2");
+    EXPECT_EQ(0, item.updatePackageInfo(&libs, nullptr));
+    EXPECT_EQ(&pkg, item.packageData);
+    EXPECT_STREQ("DIP14", value(ATTR_PKGTYPE));
+    EXPECT_TRUE(item.attributes->findById(ATTR_PKGTYPE)->flags & ATTR_DELETABLE);
+    EXPECT_STREQ("A", value(ATTR_GATE));
+    EXPECT_STREQ("U?", value(ATTR_PKGREF)) << "PKGREF takes the REFDES value";
+    EXPECT_STREQ("U?A", value(ATTR_REFDES));
+    EXPECT_EQ("1,2,3", numbers());
+
+    EXPECT_EQ(0, item.setGate("B"));
+    EXPECT_EQ("4,5,6", numbers());
+    EXPECT_STREQ("U?B", value(ATTR_REFDES));
+
+    // A gate the package does not know: the pins lose their numbers and the error is returned.
+    EXPECT_EQ(1044, item.setGate("Q"));
+    EXPECT_EQ(",,", numbers());
+
+    std::vector<std::string> names;
+    EXPECT_EQ(4, item.packageChoices("gate", &names));
+    EXPECT_EQ(1, item.packageChoices("PKGTYPE", &names));
+    EXPECT_EQ("DIP14", names.back());
+    EXPECT_EQ(0, item.packageChoices("PINS", &names));
+}
+
+TEST_F(Packaging, SwapPairsAndPinAttributes) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, "DIP14"));
+    ASSERT_EQ("1,2,3", numbers());
+    const struct {
+        const char* swap;
+        const char* want;
+    } cases[] = {{"1, 2", "2,1,3"}, {"1 2", "2,1,3"}, {"1,2", "2,1,3"}, {"1 , 2", "1,2,3"}, {"1, X", "1,2,3"}};
+    for (const auto& c : cases) {
+        attribute* swap = attribute::attributeById(ATTR_SWAP, c.swap);
+        item.attributes->append(swap);
+        item.assignPinNumbers(0);
+        EXPECT_EQ(c.want, numbers()) << "SWAP '" << c.swap << "'";
+        item.attributes->deleteOne(swap);
+    }
+    // Two SWAPs act in order: (1 2) then (2 CLK).
+    add(ATTR_SWAP, "1 2");
+    add(ATTR_SWAP, "2,CLK");
+    item.assignPinNumbers(0);
+    EXPECT_EQ("2,3,1", numbers());
+
+    attribute* pin = attribute::attributeByName("PIN(CLK)", "7");
+    item.attributes->append(pin);
+    item.assignPinNumbers(0);
+    EXPECT_STREQ("7", item.pins[2].pinNumber);
+    EXPECT_EQ(0, pin->valueLayer) << "a PIN attribute is hidden";
+    EXPECT_EQ(0, pin->layer);
+    EXPECT_FALSE(pin->isDisplayed());
+}
+
+TEST_F(Packaging, PartsOfTypeCAndPackagesWithoutAPreferredType) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    testSymbol connector('c');
+    connector.addPin("1", 0, 0);
+    part c;
+    c.setSymbolName("CONN");
+    c.setSymbol(&connector, 1);
+    c.attributes->append(attribute::attributeById(ATTR_COMPONENT, "7400TI"));
+    EXPECT_EQ(0, c.updatePackageInfo(&libs, nullptr));
+    EXPECT_EQ(nullptr, c.packageData);
+    EXPECT_EQ(nullptr, c.attributes->findById(ATTR_PKGTYPE));
+    EXPECT_EQ(0, libs.lookups);
+
+    pkg.types = {"DIP14", "SO14"};
+    pkg.chooseResult = 1035;  // several types, none preferred
+    EXPECT_EQ(0, item.updatePackageInfo(&libs, nullptr));
+    EXPECT_EQ(&pkg, item.packageData);
+    attribute* type = item.attributes->findById(ATTR_PKGTYPE);
+    ASSERT_NE(nullptr, type);
+    EXPECT_STREQ("", type->value);
+    EXPECT_TRUE(type->flags & ATTR_DELETABLE) << "the user may remove the empty type";
+
+    // No package of the name: an empty, removable PKGTYPE too; a simulation-only part gets none.
+    part other;
+    other.setSymbolName("X");
+    other.setSymbol(&sym, 1);
+    other.attributes->append(attribute::attributeById(ATTR_COMPONENT, "NOSUCH"));
+    EXPECT_EQ(0, other.updatePackageInfo(&libs, nullptr));
+    EXPECT_EQ(nullptr, other.packageData);
+    ASSERT_NE(nullptr, other.attributes->findById(ATTR_PKGTYPE));
+    part sim;
+    sim.setSymbolName("X");
+    sim.setSymbol(&sym, 1);
+    sim.attributes->append(attribute::attributeById(ATTR_COMPONENT, "NOSUCH"));
+    sim.attributes->append(attribute::attributeById(ATTR_SIMULATIONONLY, "1"));
+    sim.updatePackageInfo(&libs, nullptr);
+    EXPECT_EQ(nullptr, sim.attributes->findById(ATTR_PKGTYPE));
+}
+
+TEST_F(Packaging, AttributeRulesOfParts) {
+    add(ATTR_PKGREF, "U 1");
+    int out = -1;
+    EXPECT_EQ(msgRefdesSpaces, item.checkAttributeValue(item.attributes->findById(ATTR_PKGREF), 0, &out));
+    EXPECT_EQ(0, out);
+    attribute* refdes = item.attributes->findById(ATTR_REFDES);
+    EXPECT_EQ(refdes, item.removeAttribute(refdes, nullptr, nullptr));
+    EXPECT_TRUE(item.attributes->contains(refdes));
+
+    char buf[64];
+    item.attributes->findById(ATTR_PKGREF)->setValue("U12");
+    EXPECT_EQ(1, item.layoutLinkName(buf, sizeof buf, &out));
+    EXPECT_STREQ("COMPONENT U12", buf);
+    EXPECT_EQ(0, item.layoutLinkName(buf, 8, &out)) << "a name that does not fit";
+}
+
+// The reference designator dialog, answered by a script.
+class scriptedRefdes : public refdesDialogHook {
+public:
+    int answer = 1;
+    texts reply;
+    texts shown;
+    int calls = 0;
+    int run(part*, texts* values) override {
+        ++calls;
+        shown = *values;
+        if (answer == 1) {
+            values->pkgref = reply.pkgref;
+            values->gate = reply.gate;
+            values->pkgtype = reply.pkgtype;
+        }
+        return answer;
+    }
+};
+
+TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    add(ATTR_PKGREF, "U3");
+    add(ATTR_GATE, "A");
+    item.deriveRefdes(0);
+    scriptedRefdes dialog;
+    refdesDialogHook* previous = setRefdesDialog(&dialog);
+
+    attribute* refdes = item.attributes->findById(ATTR_REFDES);
+    dialog.reply = {"", "U3", "A", "", ""};
+    pg.state = 0;
+    EXPECT_EQ(0, item.applyAttribute(&refdes, nullptr, &pg, nullptr));
+    EXPECT_EQ("U3A", dialog.shown.refdes);
+    EXPECT_FALSE(pg.state & PAGE_MODIFIED) << "the same values change nothing";
+    EXPECT_EQ(0, design.setModifiedCalls);
+
+    dialog.answer = 0;
+    dialog.reply = {"", "U9", "B", "", ""};
+    EXPECT_EQ(0, item.applyAttribute(&refdes, nullptr, &pg, nullptr));
+    EXPECT_STREQ("U3", value(ATTR_PKGREF));
+
+    dialog.answer = 1;
+    EXPECT_EQ(1, item.applyAttribute(&refdes, nullptr, &pg, nullptr));
+    EXPECT_STREQ("U9", value(ATTR_PKGREF));
+    EXPECT_TRUE(item.attributes->findById(ATTR_PKGREF)->flags & ATTR_FIXED);
+    EXPECT_STREQ("U9B", value(ATTR_REFDES));
+    EXPECT_EQ(refdes, item.attributes->findById(ATTR_REFDES)) << "the caller is handed the new REFDES";
+    EXPECT_TRUE(pg.state & PAGE_MODIFIED);
+    EXPECT_EQ(nullptr, item.attributes->findById(ATTR_PKGTYPE)) << "an empty PKGTYPE is not added";
+    setRefdesDialog(previous);
+}
+
+}  // namespace
+
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+
+namespace {
+
+TEST_F(Packaging, WireOnAPackagePinNumber) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, "DIP14"));
+    ASSERT_EQ("1,2,3", numbers());
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    modeltest::pageBuilder builder(pg);
+    wire* w = builder.addWire(point{-50, 20}, item.pins[1].at);
+    auto* j = new junction;
+    j->anchor = item.pins[1].at;
+    j->addConnection(0, &item, 1, -1);
+    j->addConnection(1, w, 0, -1);
+    item.addJunction(j);
+    w->addJunction(j);
+    pg.addJunction(j);
+    schitem* found = nullptr;
+    EXPECT_EQ(0, item.findWireOnPinNumber("2", &found));
+    EXPECT_EQ(w, found);
+    EXPECT_EQ(0, item.findWireOnPinNumber("1", &found));
+    EXPECT_EQ(nullptr, found) << "a pin with nothing joined";
+    EXPECT_EQ(msgNoSuchPinNumber, item.findWireOnPinNumber("99", &found));
+    EXPECT_EQ(1, item.pinIndexByName("3"));
+    EXPECT_STREQ("3", item.pinNetName(2));
+    // The junction belongs to the page; the part goes first.
+    list2pPos pos = nullptr;
+    if (item.pinJunctions.find(j, pos)) item.pinJunctions.removeAt(pos);
+}
+
+}  // namespace
