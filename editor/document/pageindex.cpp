@@ -14,25 +14,6 @@ pageRecord::pageRecord(int pageNumber, long at, long bytes, const char* text) {
     title = text ? text : "";
 }
 
-pageRecord::~pageRecord() { dropTempFile(); }
-
-int pageRecord::openForRead(long* outLength, zfile** out) {
-    *outLength = length;
-    *out = stream;
-    if (!stream) return 0;
-    return stream->seek(offset, SEEK_SET);
-}
-
-void pageRecord::dropTempFile() {
-    if (!ownsStream || !stream) return;
-    std::string path = stream->path().toString();
-    stream->close();
-    delete stream;
-    std::remove(path.c_str());
-    stream = nullptr;
-    ownsStream = 0;
-}
-
 void pageRecord::setTitle(const char* text) {
     title = text ? text : "";
     if (pg) pg->setAttributeValue(ATTR_PAGETITLE, title.c_str());
@@ -69,17 +50,110 @@ int schematic::readPage(int n, page** out) {
     *out = nullptr;
     pageRecord* r = findRecord(n);
     if (!r) return msgPageDoesNotExist;
+    int rc = 0;
+    if (!r->pg) {
+        auto* pg = new page(0, this, r);
+        r->pg = pg;
+        rc = pg->read();
+        // A child opened on its own shows its own values; one opened for an instance the
+        // instance's.
+        if (isRoot() || instanceEdit) applyTargetsToPage(pg);
+        // The count and number are shown values, not edits: the page's modified mark (which a
+        // read that re-placed items sets) stays as the read left it.
+        const int wasModified = pg->state & PAGE_MODIFIED;
+        pg->setAttributeValue(ATTR_PAGECOUNT, std::to_string(pageCount()).c_str());
+        pg->setAttributeValue(ATTR_PAGENO, std::to_string(n).c_str());
+        pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
+    }
     *out = r->pg;
-    return r->pg ? 0 : msgPageDoesNotExist;
+    return rc;
 }
 
-int schematic::loadPage(int n, page** out) { return readPage(n, out); }
+int schematic::loadPage(int n, page** out) {
+    int rc = readPage(n, out);
+    if (rc != msgInvalidPageOffset) return rc;
+    // The index is wrong: it is rebuilt from the page headers, and the pages still in the file are
+    // read now, while their new offsets are known to be right.
+    // The page read from the wrong place is read again from its rebuilt offset: what it holds
+    // then is the page's own, and nothing of it is lost by a later save of a half-read page.
+    unloadPage(n);
+    rescanPageOffsets();
+    documentReport(msgInvalidPageOffset, "");
+    page* kept = nullptr;
+    readPage(n, &kept);
+    for (int other = 1; other <= pageCount(); ++other) {
+        if (other == n) continue;
+        pageRecord* r = findRecord(other);
+        if (!r) {
+            rc = msgPageDoesNotExist;
+            continue;
+        }
+        if (r->pg) continue;
+        page* pg = nullptr;
+        if (int status = readPage(other, &pg)) rc = status;
+    }
+    *out = kept;
+    return rc;
+}
 
-int schematic::rescanPageOffsets() { return 0; }
+int schematic::rescanPageOffsets() {
+    if (!file) return msgCannotOpenSchematic;
+    long remembered = 0;
+    file->tell(&remembered);
+    file->seek(dataOffset, SEEK_SET);
+    for (int i = 0; i < pageCount(); ++i) {
+        int number = 0;
+        long offset = 0, length = 0;
+        if (page::scanHeader(this, file.get(), &number, &offset, &length) || length <= 0) break;
+        pageRecord* r = findRecord(number);
+        if (r && !r->ownsFile) {
+            r->offset = offset;
+            r->length = length;
+        }
+    }
+    markNeedsSave();
+    return file->seek(remembered, SEEK_SET);
+}
 
-int schematic::writePageToTempFile(pageRecord*) { return msgTempPageFile; }
+int schematic::attachPageFile(pageLocation* location, zfile* f, long bytes) {
+    if (!location) return msgTempPageFile;
+    location->attachTempFile(f, bytes);
+    markNeedsSave();
+    return 0;
+}
 
-int schematic::writePageInto(page*, zfile&, long*) { return msgTempPageFile; }
+int schematic::writePageToTempFile(pageRecord* record) {
+    if (!record->pg) return msgTempPageFile;
+    long length = 0;
+    int rc = record->pg->write(nullptr, &length);
+    // A page that was not written is never taken as saved.
+    if (rc == pageNotWritten) return msgTempPageFile;
+    return rc;
+}
+
+int schematic::writeChangedPages() {
+    for (auto& r : pageLocations) {
+        if (!r->pg || !(r->pg->state & (PAGE_NEW | PAGE_MODIFIED))) continue;
+        if (int rc = writePageToTempFile(r.get())) return rc;
+    }
+    return 0;
+}
+
+int schematic::writePageInto(page* pg, zfile& out, long* length) {
+    int rc = pg->write(&out, length);
+    return rc == pageNotWritten ? msgTempPageFile : rc;
+}
+
+// Every loaded page shows the design's page count; it is a shown value, not an edit of the page.
+void schematic::showPageCount() {
+    const std::string text = std::to_string(pageCount());
+    for (auto& r : pageLocations) {
+        if (!r->pg) continue;
+        const int wasModified = r->pg->state & PAGE_MODIFIED;
+        r->pg->setAttributeValue(ATTR_PAGECOUNT, text.c_str());
+        r->pg->state = (r->pg->state & ~PAGE_MODIFIED) | wasModified;
+    }
+}
 
 page* schematic::insertPage(int n, const char* title) {
     auto record = std::make_unique<pageRecord>(n, 0, 0, "");
@@ -93,8 +167,10 @@ page* schematic::insertPage(int n, const char* title) {
     shiftTargetPages(n, before, +1);
     pg->addStandardAttributes();
     if (title) kept->setTitle(title);
+    showPageCount();
     pg->state &= ~PAGE_MODIFIED;
-    // Pending edits of other pages still wait for the autosave: the new page does not hide them.
+    // The new page is not yet worth an autosave, but edits made before it still are: the autosave
+    // mark stays as it was.
     return pg;
 }
 
@@ -108,6 +184,7 @@ int schematic::insertExistingPage(int n, page* pg, const char* title) {
     record->pg = pg;
     pg->setLocation(this, record.get());
     pageLocations.push_back(std::move(record));
+    showPageCount();
     return 0;
 }
 
@@ -123,22 +200,8 @@ int schematic::deletePage(int n) {
     for (auto& r : pageLocations)
         if (r->number > n) r->setPageNumber(r->number - 1);
     shiftTargetPages(n + 1, before, -1);
+    showPageCount();
     touch();
     return 0;
 }
 
-void schematic::setPageTempFile(int n, zfile* s, long bytes, pageRecord* record, unsigned newFlags) {
-    pageRecord* r = findRecord(n);
-    if (!r) {
-        r = record;
-    } else if (r->stream && r->stream != file.get()) {
-        r->dropTempFile();
-    }
-    if (!r) return;
-    r->ownsStream = 1;
-    r->length = bytes;
-    r->offset = 0;
-    r->stream = s;
-    flags |= newFlags;
-    if (newFlags == designNeedsSave) autosaveDirty = 1;
-}

@@ -9,6 +9,7 @@
 
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/symlib.h"
 #include "editor/model/modelhooks.h"
 
 void documentReport(int message, const std::string& text) { reportMessage(static_cast<unsigned>(message), text.c_str()); }
@@ -56,7 +57,6 @@ schematic::~schematic() {
     attributes.clear();
     if (!autosavePath.isEmpty()) std::remove(autosavePath.cstr());
     if (!autosaveXrefPath.isEmpty()) std::remove(autosaveXrefPath.cstr());
-    for (auto& r : pageLocations) r->dropTempFile();
     pageLocations.clear();
 }
 
@@ -80,7 +80,7 @@ void schematic::setInstance(const hierPath* path, const char* text) {
 
 std::string schematic::instancePathText() const { return instancePathValue; }
 
-std::string schematic::instanceName() const {
+std::string schematic::instanceName() {
     if (isRoot() && instancePathValue.empty()) return std::string();
     return "\"" + filePath() + "\" " + instancePathText();
 }
@@ -250,3 +250,5 @@ bool schematic::hasErcErrors() const {
     changeRecord* e = changes.find('e');
     return e && e->status != 0;
 }
+
+symdef* schematic::findSymbol(const char* name) { return findSymbolDef(name); }

@@ -38,6 +38,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/refdes.h"
+#include "editor/model/symitems.h"  // msgInvalidFormat
 #include "platform/base/atomicfile.h"
 #include "runtime/pathname.h"
 
@@ -47,7 +48,6 @@ class pkgdef;
 
 // Message numbers of the document.
 enum : int {
-    msgInvalidFormat = 2801,          // "Invalid format "
     msgUnableToOpen = 2803,           // "Unable to open file"
     msgCannotOpenForWriting = 2804,   // "Cannot open file for writing "
     msgCannotOpenSchematic = 2808,    // "Cannot open file: "
@@ -61,7 +61,6 @@ enum : int {
     msgSectionMismatch = 2881,        // "Internal error: Section mismatch" (never reported)
     msgOnlySameGate = 2891,           // "Only pins in the same gate may be swapped"
     msgParasiticSettings = 2894,      // "Incorrect setting(s) for parasitic extraction, using default(s)"
-    msgInvalidPageOffset = 2944,      // "Invalid Page Offset"
     msgLocalLibraryMissing = 2935,    // "Local library '%s' not found for '%s'"
     msgNoPageMemory = 51
 };
@@ -87,22 +86,14 @@ constexpr int schematicWriterMinor = 6;
 class schematic;
 
 // The design's record of one page: where its bytes are (the design file, or a temporary page
-// file of its own after the page was written), its number and title, and the page once read.
+// file of its own after the page was written: `file`, `ownsFile` of the model's record), its
+// number and title, and the page once read.
 class pageRecord : public pageLocation {
 public:
-    zfile* stream = nullptr;  // the design file (not owned) or an own temporary page file
-    int ownsStream = 0;
-
     pageRecord(int pageNumber, long offset, long length, const char* title);
-    ~pageRecord();
-    pageRecord(const pageRecord&) = delete;
-    pageRecord& operator=(const pageRecord&) = delete;
-
-    // The record's length and stream positioned at its offset; 0 without a stream.
-    int openForRead(long* length, zfile** out);
-    // Closes and deletes an own temporary page file.
-    void dropTempFile();
+    // The title; a loaded page's PAGETITLE follows.
     void setTitle(const char* title);
+    // The number; a loaded page's PAGENO follows.
     void setPageNumber(int n);
 };
 
@@ -160,13 +151,16 @@ public:
     std::string rootName() override;
     int isTopLevel() override { return isRoot() ? 1 : 0; }
     std::string instancePath() override { return instancePathText(); }
+    symdef* findSymbol(const char* name) override;
+    int targetsApplied() override { return instanceEdit; }
+    std::string instanceName() override;
+    int attachPageFile(pageLocation* location, zfile* file, long length) override;
 
     // --- root and relatives -----------------------------------------------------------------
     bool isRoot() const { return !parent || parent == this; }
     schematic* root();
     void setInstance(const hierPath* path, const char* instancePathText);
     std::string instancePathText() const;
-    std::string instanceName() const;
 
     // --- change state (at the root) ---------------------------------------------------------
     void touch();
@@ -214,6 +208,9 @@ public:
     // --- pages ------------------------------------------------------------------------------
     pageRecord* findRecord(int n) const;
     int getPage(int n, page** out);
+    // Reads page n when it is not loaded yet (never twice); the page stays attached even when the
+    // read reported a problem. loadPage recovers from a wrong offset (2944): the index is rebuilt
+    // from the page headers, the design needs saving and every other page is read at once.
     int readPage(int n, page** out);
     int loadPage(int n, page** out);
     int unloadPage(int n);
@@ -221,8 +218,10 @@ public:
     int insertExistingPage(int n, page* pg, const char* title);
     int deletePage(int n);
     int rescanPageOffsets();
+    // Every loaded page with changes (new or modified) into its temporary page file; the first
+    // error (2899 for a page that still shows "UNKNOWN" symbols).
+    int writeChangedPages();
     // The page writer hands over the temporary page file it wrote page n into.
-    void setPageTempFile(int n, zfile* stream, long length, pageRecord* record, unsigned newFlags);
 
     // --- change records ---------------------------------------------------------------------
     bool isNetlistCurrent(const char* tool);
@@ -286,6 +285,7 @@ private:
     int writePageInto(page* pg, zfile& out, long* length);
     std::function<int(zfile&)> pageSource_;
     void shiftTargetPages(int first, int last, int delta);
+    void showPageCount();
     void deleteTargetEntry(attrList& list, targetAttr* t);
     bool ownsTargetEntries() const { return isRoot(); }
 

@@ -119,8 +119,8 @@ int schematic::read(const char* path) {
 
     for (auto& r : pageLocations) {
         r->offset += dataOffset;
-        r->stream = file.get();
-        r->ownsStream = 0;
+        r->file = file.get();
+        r->ownsFile = 0;
     }
     flags |= designInSync;
     int result = 0;
@@ -490,11 +490,9 @@ int schematic::writeDesignTo(const std::string& target, long* dataStart, std::ve
 
 int schematic::copyPageData(zfile* out, std::uint32_t* sum) {
     for (auto& r : pageLocations) {
-        long length = 0;
-        zfile* s = nullptr;
-        if (int rc = r->openForRead(&length, &s)) return rc;
-        if (!s) return msgTempPageFile;
-        if (int rc = copyBytes(*s, out, length, sum)) return rc;
+        if (!r->file || r->length <= 0) return msgTempPageFile;
+        if (int rc = r->openForRead()) return rc;
+        if (int rc = copyBytes(*r->file, out, r->length, sum)) return rc;
     }
     return 0;
 }
@@ -515,13 +513,16 @@ int schematic::save(const char* path) {
         return rc;
     };
 
-    // A page that was never written (a new page) goes into its temporary page file first.
+    // A loaded page with changes not yet written, and a page never written at all (a new page),
+    // go into their temporary page files first: a save never takes a page's old bytes for its
+    // present state. A page that cannot be written stops the save before anything changes.
+    if (int rc = writeChangedPages()) return fail(rc);
     for (auto& r : pageLocations) {
-        if (r->stream && r->length > 0) continue;
+        if (r->file && r->length > 0) continue;
         if (r->pg) {
             if (int rc = writePageToTempFile(r.get())) return fail(rc);
         }
-        if (!r->stream || r->length <= 0) return fail(msgTempPageFile);
+        if (!r->file || r->length <= 0) return fail(msgTempPageFile);
     }
     std::uint32_t sum = checksumStart;
     if (int rc = copyPageData(nullptr, &sum)) return fail(rc);
@@ -578,10 +579,7 @@ int schematic::save(const char* path) {
     dataOffset = start;
     long running = 0;
     for (auto& r : pageLocations) {
-        r->dropTempFile();
-        r->stream = file.get();
-        r->ownsStream = 0;
-        r->offset = start + running;
+        r->setFile(file.get(), start + running, r->length);
         running += r->length;
     }
     flags = designInSync;
@@ -649,10 +647,11 @@ int schematic::writeAutosave(const char* path, const char* xrefPath) {
         if (r->pg && (r->pg->state & (PAGE_NEW | PAGE_MODIFIED))) {
             rc = writePageInto(r->pg, *scratch, &length);
         } else {
-            zfile* s = nullptr;
-            rc = r->openForRead(&length, &s);
-            if (!rc && s) rc = copyBytes(*s, scratch.get(), length, nullptr);
-            if (!s) length = 0;
+            if (r->file && r->length > 0) {
+                length = r->length;
+                rc = r->openForRead();
+                if (!rc) rc = copyBytes(*r->file, scratch.get(), length, nullptr);
+            }
         }
         if (rc) break;
         lengths.push_back(length);
