@@ -12,8 +12,14 @@
 
 namespace {
 
-// The library name of an entry: the text up to its first blank, trimmed and unquoted.
+// The library name of an entry: a quoted name whole (it may hold blanks), else the text up to
+// its first blank, trimmed.
 std::string entryName(const std::string& entry) {
+    std::size_t first = entry.find_first_not_of(" \t");
+    if (first != std::string::npos && entry[first] == '"') {
+        std::size_t close = entry.find('"', first + 1);
+        if (close != std::string::npos) return entry.substr(first + 1, close - first - 1);
+    }
     std::string name = entry.substr(0, entry.find(' '));
     std::size_t b = name.find_first_not_of(" \t");
     std::size_t e = name.find_last_not_of(" \t");

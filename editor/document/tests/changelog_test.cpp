@@ -1,4 +1,5 @@
 #include "editor/document/changelog.h"
+#include "editor/document/tests/documenttest.h"
 
 #include "editor/foundation/zfile.h"
 #include "platform/base/clock.h"
@@ -12,19 +13,7 @@
 
 namespace {
 
-class ChangeRecords : public testsupport::SandboxTest {
-protected:
-    void SetUp() override {
-        SandboxTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        plat::driveClock(0, 1767225600);  // 2026-01-01 00:00:00
-    }
-    void TearDown() override {
-        plat::releaseClock();
-        SandboxTest::TearDown();
-    }
-};
+class ChangeRecords : public doctest::documentTest {};
 
 TEST_F(ChangeRecords, EveryKindWritesAndReadsBack) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/document/tests/designfixture.h"
+#include "editor/document/tests/documenttest.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/testing/capture.h"
 #include "platform/base/clock.h"
@@ -37,21 +38,11 @@ int count(const std::vector<std::string>& messages, int number) {
     return n;
 }
 
-class Design : public testsupport::SandboxTest {
+class Design : public doctest::documentTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        plat::driveClock(0, 1767225600);  // 2026-01-01 00:00:00
+        documentTest::SetUp();
         sandbox.file("parts.slb", libraryText);
-    }
-    void TearDown() override {
-        plat::releaseClock();
-        theSymbolLibraries().clear();
-        thePackageLibraries().clear();
-        zfilePool::destroyAll();
-        SandboxTest::TearDown();
     }
     // The fixture design (with the given changes) in the sandbox.
     std::string design(const std::string& text, const char* name = "two.sch") { return sandbox.file(name, text); }

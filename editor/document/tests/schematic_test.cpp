@@ -1,4 +1,5 @@
 #include "editor/document/schematic.h"
+#include "editor/document/tests/documenttest.h"
 
 #include "editor/foundation/zfile.h"
 #include "editor/model/testing/capture.h"
@@ -57,19 +58,7 @@ const char* const pagesText =
     "*page 1 0 0 0 iA\n@x\n"
     "*page 2 0 0 0 mB\n";
 
-class Schematic : public SandboxTest {
-protected:
-    void SetUp() override {
-        SandboxTest::SetUp();
-        setenv("TZ", "UTC", 1);
-        tzset();
-        plat::driveClock(0, 1767225600);  // 2026-01-01 00:00:00
-    }
-    void TearDown() override {
-        plat::releaseClock();
-        SandboxTest::TearDown();
-    }
-};
+class Schematic : public doctest::documentTest {};
 
 TEST_F(Schematic, ReadsHeaderAndSectionsAndWritesThemBack) {
     const std::string status = "c 126:00:01:00:00:00;1767225600\n";
