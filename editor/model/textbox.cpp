@@ -60,6 +60,8 @@ textbox::textbox(const char* textValue, const box* r, int layerIndex) : zrect(la
     if (r) {
         corner1 = point{r->x1, r->y1};
         corner2 = point{r->x2, r->y2};
+        // No line starts are known yet: the first drawing wraps the text.
+        layoutStale = 1;
     } else {
         corner1 = corner2 = point{0, 0};
         fitToText();
