@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "editor/document/tests/designfixture.h"
 #include "editor/document/tests/documenttest.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/testing/capture.h"
 #include "platform/base/clock.h"
@@ -260,6 +263,39 @@ TEST_F(Design, AutosaveWritesTheChangedPagesBesideTheDesign) {
     ASSERT_EQ(0, back.loadPage(2, &pg));
     EXPECT_STREQ("changed", pg->pageAttributes->getValueByName("NOTE"));
     ASSERT_EQ(0, back.loadPage(1, &pg));
+}
+
+TEST_F(Design, SavingOverTheDesignKeepsABackupAndAFailedBackupIsAFailedSave) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.setAttribute("TITLE", "changed");
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("backup/two.sch"));
+    const std::string saved = sandbox.read("two.sch");
+
+    // No backup folder can be used: the configured one is a file, and so is BACKUP in the working
+    // folder. The design goes into a new file beside it; the caller is told it was not saved.
+    sandbox.file("notafolder", "x");
+    cfg_BACKUP.fromString((sandbox / "notafolder").c_str());
+    const std::string readOnly = sandbox / "work";
+    ASSERT_EQ(0, ::mkdir(readOnly.c_str(), 0755));
+    sandbox.file("work/BACKUP", "x");
+    char previous[4096];
+    ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, ::chdir(readOnly.c_str()));
+    d.setAttribute("TITLE", "again");
+    modeltest::reportCapture capture;
+    const int rc = d.save(path.c_str());
+    ASSERT_EQ(0, ::chdir(previous));
+    EXPECT_EQ(msgBackupFailed, rc);
+    EXPECT_EQ(saved, sandbox.read("two.sch"));
+    EXPECT_TRUE(d.autosaveDirty);
+    ASSERT_EQ(1, count(capture.messages, msgBackupFailed)) << ::testing::PrintToString(capture.messages);
+    std::string written;
+    for (const std::string& m : capture.messages)
+        if (m.rfind("2810 ", 0) == 0) written = m.substr(5);
+    EXPECT_NE(std::string::npos, testsupport::readFile(written).find("a TITLE=again")) << written;
 }
 
 }  // namespace

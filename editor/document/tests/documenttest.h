@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/clock.h"
@@ -21,9 +22,12 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         plat::driveClock(0, 1767225600);
+        // Backups of saved designs go into the sandbox, never below the working folder.
+        cfg_BACKUP.fromString((sandbox / "backup").c_str());
     }
     void TearDown() override {
         plat::releaseClock();
+        cfg_BACKUP.fromString("");
         theSymbolLibraries().clear();
         thePackageLibraries().clear();
         zfilePool::destroyAll();
