@@ -6,6 +6,8 @@
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
+#include "editor/model/conductors.h"
+#include "editor/model/schitem.h"
 
 pageRecord::pageRecord(int pageNumber, long at, long bytes, const char* text) {
     number = pageNumber;
@@ -183,9 +185,62 @@ int schematic::insertExistingPage(int n, page* pg, const char* title) {
     if (pg->location) pg->location->pg = nullptr;
     record->pg = pg;
     pg->setLocation(this, record.get());
+    // The page's items take ids of this design, and the values their instances showed become
+    // their own.
+    auto renumber = [this](schitem* item) {
+        item->setId(nextItemId(), false);
+        item->keepTargetAttributes();
+    };
+    auto each = [&](pageItemList& list, bool withSegments) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            renumber(item);
+            if (!withSegments) continue;
+            auto* c = static_cast<copper*>(item);
+            for (list2pNode* n = c->segments.head; n; n = n->next) renumber(static_cast<schitem*>(n->data));
+        }
+    };
+    each(pg->parts, false);
+    each(pg->ports, false);
+    each(pg->wires, true);
+    each(pg->graphics, false);
+    each(pg->buses, true);
+    each(pg->annotations, false);
+    each(pg->viewPoints, false);
+    each(pg->markers, false);
     pageLocations.push_back(std::move(record));
     showPageCount();
     return 0;
+}
+
+int schematic::readPageHead(int n, page** out) {
+    *out = nullptr;
+    pageRecord* r = findRecord(n);
+    if (!r) return msgPageDoesNotExist;
+    // A page of its own: the record keeps the page it may have loaded.
+    auto* pg = new page(0, this, r);
+    const int rc = pg->readPartsAndPorts();
+    *out = pg;
+    return rc;
+}
+
+int schematic::copyPageFrom(schematic& source, int n, int newNumber) {
+    page* pg = nullptr;
+    if (int rc = source.loadPage(n, &pg)) return rc;
+    if (!pg) return msgPageDoesNotExist;
+    if (int rc = insertExistingPage(newNumber, pg, source.findRecord(n) ? source.findRecord(n)->title.c_str() : "")) {
+        delete pg;
+        return rc;
+    }
+    pg->markModified(0);
+    return writePageToTempFile(findRecord(newNumber));
+}
+
+std::vector<std::string> schematic::pageTitles() const {
+    std::vector<std::string> titles(pageLocations.size());
+    for (const auto& r : pageLocations)
+        if (r->number >= 1 && r->number <= static_cast<int>(titles.size())) titles[r->number - 1] = r->title;
+    return titles;
 }
 
 int schematic::deletePage(int n) {

@@ -215,7 +215,16 @@ public:
     int loadPage(int n, page** out);
     int unloadPage(int n);
     page* insertPage(int n, const char* title);
+    // Adopts a page (taken from its earlier record) as page n: its items get ids of this design.
     int insertExistingPage(int n, page* pg, const char* title);
+    // The parts and ports of page n read into a new page the caller deletes; the record is left
+    // as it was. 0 or 2839.
+    int readPageHead(int n, page** out);
+    // Page n of another design becomes page newNumber of this one, written to its temporary page
+    // file.
+    int copyPageFrom(schematic& source, int n, int newNumber);
+    // Element n - 1 the title of page n.
+    std::vector<std::string> pageTitles() const;
     int deletePage(int n);
     int rescanPageOffsets();
     // Every loaded page with changes (new or modified) into its temporary page file; the first

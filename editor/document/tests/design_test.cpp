@@ -265,6 +265,34 @@ TEST_F(Design, AutosaveWritesTheChangedPagesBesideTheDesign) {
     ASSERT_EQ(0, back.loadPage(1, &pg));
 }
 
+TEST_F(Design, APageCopiedFromAnotherDesignTakesNewIdsAndIsSaved) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic source;
+    ASSERT_EQ(0, source.read(path.c_str()));
+    testSchematic target;
+    const std::string other = sandbox / "other.sch";
+    ASSERT_EQ(0, target.createNew(other.c_str()));
+    target.insertPage(1, "own");
+    target.nextId = 100;
+    ASSERT_EQ(0, target.copyPageFrom(source, 2, 2));
+    EXPECT_EQ(nullptr, source.findRecord(2)->pg);  // the page moved
+    EXPECT_EQ((std::vector<std::string>{"own", "second"}), target.pageTitles());
+    ASSERT_EQ(0, target.save(other.c_str()));
+    testSchematic back;
+    ASSERT_EQ(0, back.read(other.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, back.loadPage(2, &pg));
+    ASSERT_EQ(1, pg->parts.count());
+    EXPECT_GE(pageItemListIter(pg->parts).first()->itemId, 100u);
+    // The head of a page: its parts and ports alone, on a page of the caller's.
+    page* head = nullptr;
+    EXPECT_EQ(0, back.readPageHead(1, &head));
+    ASSERT_NE(nullptr, head);
+    EXPECT_EQ(0, head->parts.count());
+    delete head;
+    EXPECT_EQ(msgPageDoesNotExist, back.readPageHead(4, &head));
+}
+
 TEST_F(Design, SavingOverTheDesignKeepsABackupAndAFailedBackupIsAFailedSave) {
     const std::string path = design(fixture("golden.sch", sandbox.path()));
     testSchematic d;
