@@ -253,6 +253,11 @@ public:
     void setTargetByName(const char* target, const char* name, const char* value);
     int setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate);
     int swapGates(const char* refA, const char* gateA, const char* refB, const char* gateB);
+    // Pin and gate swaps named by pin numbers of a reference (or two), through the package of the
+    // reference's component (the symbol's pins when there is no package).
+    int swapPins(const char* numberA, const char* numberB, const char* reference);
+    int swapGatesOfPins(const char* numberA, const char* numberB, const char* reference);
+    int swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB);
 
     // --- library lists ----------------------------------------------------------------------
     int loadLibraries();

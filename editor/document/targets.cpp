@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "editor/document/schematic.h"
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
 #include "editor/model/schitem.h"
 
 namespace {
@@ -311,6 +313,70 @@ int schematic::swapGates(const char* refA, const char* gateA, const char* refB, 
     int rc = r->xref->replaceRecord(instA.c_str(), refB, gateB);
     if (!rc) rc = r->xref->replaceRecord(instB.c_str(), refA, gateA);
     return rc;
+}
+
+int schematic::swapPins(const char* numberA, const char* numberB, const char* reference) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string component, pkgtype;
+    if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
+    if (component.empty()) return msgCannotFindSymbol;
+    std::string gate, pinA, pinB;
+    if (pkgdef* pkg = findPackageDef(component.c_str(), nullptr)) {
+        std::string gateA, gateB;
+        if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberA ? numberA : "", &gateA, &pinA)) return rc;
+        if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberB ? numberB : "", &gateB, &pinB)) return rc;
+        if (strcasecmp(gateA.c_str(), gateB.c_str()) != 0) return msgOnlySameGate;
+        gate = gateA;
+    } else {
+        libsymdef* sym = findSymbolDef(component.c_str());
+        if (!sym) return msgCannotFindSymbol;
+        if (int rc = sym->pinNameByNumber(numberA, &pinA)) return rc;
+        if (int rc = sym->pinNameByNumber(numberB, &pinB)) return rc;
+    }
+    const std::string key = std::string(reference ? reference : "") + gate;
+    std::string instance;
+    if (int rc = r->xref->findInstance(key.c_str(), &instance)) return rc;
+    // Swaps accumulate: each is one more "SWAP" target of the instance.
+    auto* t = new targetAttr(instance.c_str(), "SWAP", (pinA + " " + pinB).c_str());
+    t->flags |= targetEntered;
+    targets->append(t);
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+    return 0;
+}
+
+int schematic::swapGatesOfPins(const char* numberA, const char* numberB, const char* reference) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string component, pkgtype;
+    if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
+    pkgdef* pkg = component.empty() ? nullptr : findPackageDef(component.c_str(), nullptr);
+    if (!pkg) return msgOnlySameGate;
+    std::string gateA, gateB, pin;
+    if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
+    if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
+    if (strcasecmp(gateA.c_str(), gateB.c_str()) == 0) return msgOnlySameGate;
+    int rc = setInstanceAttribute("GATE", gateB.c_str(), reference, gateA.c_str());
+    if (!rc) rc = setInstanceAttribute("GATE", gateA.c_str(), reference, gateB.c_str());
+    return rc;
+}
+
+int schematic::swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string componentA, typeA, componentB, typeB;
+    if (int rc = r->xref->componentOfRef(refA, &componentA, &typeA)) return rc;
+    if (int rc = r->xref->componentOfRef(refB, &componentB, &typeB)) return rc;
+    pkgdef* pkgA = componentA.empty() ? nullptr : findPackageDef(componentA.c_str(), nullptr);
+    pkgdef* pkgB = componentB.empty() ? nullptr : findPackageDef(componentB.c_str(), nullptr);
+    if (!pkgA || !pkgB) return msgOnlySameGate;
+    std::string gateA, gateB, pin;
+    if (int rc = pkgA->gatePinOfNumber(typeA, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
+    if (int rc = pkgB->gatePinOfNumber(typeB, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
+    if (!pkgA->gateTypeHasGate(gateB, {}) || !pkgB->gateTypeHasGate(gateA, {})) return msgOnlySameGate;
+    return swapGates(refA, gateA.c_str(), refB, gateB.c_str());
 }
 
 // The page numbers inside the targets' texts move with inserted and deleted pages: every target

@@ -103,6 +103,35 @@ TEST_F(Targets, InstanceValuesNeedTheCrossReferenceList) {
     schematic root;
     EXPECT_EQ(msgNoXrfFile, root.setInstanceAttribute("PKGREF", "U2", "U1", "A"));
     EXPECT_EQ(msgNoXrfFile, root.swapGates("U1", "A", "U1", "B"));
+    EXPECT_EQ(msgNoXrfFile, root.swapPins("1", "2", "U1"));
+    EXPECT_EQ(msgNoXrfFile, root.swapGatesOfPins("1", "4", "U1"));
+    EXPECT_EQ(msgNoXrfFile, root.swapGatesByPins("U1", "1", "U2", "4"));
+}
+
+TEST_F(Targets, InstanceValuesGoToTheTargetsAndTheCrossReferenceList) {
+    const std::string path = sandbox.file("d.xrf",
+                                          "1;4:\tU1:A\t7400\tDIP14\n"
+                                          "1;5:\tU1:B\t7400\tDIP14\n"
+                                          "1;6:\tU2:A\tR\t\n");
+    schematic root;
+    root.xref = std::make_unique<xrefList>();
+    ASSERT_EQ(0, root.xref->open(path.c_str(), 0));
+    // With a gate: one instance, its record follows a package reference.
+    ASSERT_EQ(0, root.setInstanceAttribute("PKGREF", "U7", "U1", "B"));
+    EXPECT_EQ("1;5:=U7 ", texts(root.targets));
+    std::string instance;
+    EXPECT_EQ(0, root.xref->findInstance("U7B", &instance));
+    EXPECT_EQ("1;5:", instance);
+    // Without a gate: every instance of the reference; a user attribute changes only targets.
+    ASSERT_EQ(0, root.setInstanceAttribute("VALUE", "x", "U1", nullptr));
+    EXPECT_EQ(msgNoXrfEntry, root.setInstanceAttribute("VALUE", "x", "U9", "A"));
+    // Two gates exchanged: package reference and gate of each.
+    ASSERT_EQ(0, root.swapGates("U1", "A", "U7", "B"));
+    EXPECT_EQ(0, root.xref->findInstance("U7B", &instance));
+    EXPECT_EQ("1;4:", instance);
+    // A component without package or symbol cannot have its pins swapped.
+    EXPECT_EQ(msgCannotFindSymbol, root.swapPins("1", "2", "U2"));
+    EXPECT_EQ(msgOnlySameGate, root.swapGatesOfPins("1", "2", "U2"));
 }
 
 TEST_F(Targets, ChangeStateLivesAtTheRoot) {
