@@ -258,6 +258,7 @@ TEST_F(Design, AutosaveWritesTheChangedPagesBesideTheDesign) {
     const std::string saved = sandbox.read("two.scv");
     EXPECT_NE(std::string::npos, saved.find("NOTE=changed"));
     EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("two.sch"));  // the design file is untouched
+    EXPECT_TRUE(std::ifstream(sandbox / "two.xrv").good());
     testSchematic back;
     ASSERT_EQ(0, back.read((sandbox / "two.scv").c_str()));
     ASSERT_EQ(0, back.loadPage(2, &pg));
@@ -291,6 +292,27 @@ TEST_F(Design, APageCopiedFromAnotherDesignTakesNewIdsAndIsSaved) {
     EXPECT_EQ(0, head->parts.count());
     delete head;
     EXPECT_EQ(msgPageDoesNotExist, back.readPageHead(4, &head));
+}
+
+TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.setAttribute("TITLE", "changed");
+    const long offset = d.findRecord(2)->offset;
+    EXPECT_NE(0, d.save((sandbox / "missing/folder/x.sch").c_str()));
+    const std::string readOnly = sandbox.file("ro.sch", "old");
+    ASSERT_EQ(0, ::chmod(readOnly.c_str(), 0444));
+    EXPECT_EQ(msgCannotOpenForWriting, d.save(readOnly.c_str()));
+    EXPECT_EQ("old", sandbox.read("ro.sch"));
+    EXPECT_EQ(msgCannotOpenForWriting, d.save(""));
+    // The design is as it was: its pages still come from its own file, and it still needs saving.
+    EXPECT_EQ(1, d.autosaveDirty);
+    EXPECT_EQ(offset, d.findRecord(2)->offset);
+    page* pg = nullptr;
+    EXPECT_EQ(0, d.loadPage(2, &pg));
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_EQ(0, d.autosaveDirty);
 }
 
 TEST_F(Design, SavingOverTheDesignKeepsABackupAndAFailedBackupIsAFailedSave) {
