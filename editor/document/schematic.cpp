@@ -2,11 +2,14 @@
 
 #include <strings.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
@@ -27,8 +30,12 @@ schematic::schematic(attrList* targetList, schematic* parentDesign) : parent(par
         ownTargets_ = std::make_unique<attrList>();
         targets = ownTargets_.get();
     }
-    // The two stimulus settings start on; the connection settings off.
-    setupFlags = setupNoStimWarnings | setupAutoGenStim;
+    // The setup flags start from the editor's settings.
+    setupFlags = (cfg_UnconnectedPinWarnings.value ? setupUnconnectedPins : 0u) |
+                 (cfg_ConnectLabels.value ? setupConnectViaLabel : 0u) |
+                 (cfg_Locallabels.value ? setupConnectViaLocalLabels : 0u) |
+                 (cfg_NoStim4ExtIFPortsWarnings.value ? setupNoStimWarnings : 0u) |
+                 (cfg_AutoGenStim4ExtIFPorts.value ? setupAutoGenStim : 0u);
 }
 
 schematic::~schematic() {
@@ -252,3 +259,69 @@ bool schematic::hasErcErrors() const {
 }
 
 symdef* schematic::findSymbol(const char* name) { return findSymbolDef(name); }
+
+// ---- smaller services ------------------------------------------------------------------------
+
+void schematic::saveModifiedState(std::int64_t record[4]) const {
+    record[0] = modified;
+    record[1] = flags;
+    record[2] = autosaveDirty;
+    record[3] = changeTime;
+}
+
+void schematic::restoreModifiedState(const std::int64_t record[4]) {
+    modified = static_cast<int>(record[0]);
+    flags = static_cast<unsigned>(record[1]);
+    autosaveDirty = static_cast<int>(record[2]);
+    changeTime = record[3];
+}
+
+bool schematic::hasSimulationResults() {
+    schematic* r = root();
+    return r->simState == simFailed || r->simState == simResults;
+}
+
+bool schematic::isImplementation(const char* name) const {
+    const char* v = attributeValue("IMPL");
+    return v && name && strcasecmp(v, name) == 0;
+}
+
+bool schematic::hasImplementation() const {
+    const char* v = implementationName();
+    return v && isXilinxLibName(v);
+}
+
+int schematic::simDataSigDigits() {
+    schematic* r = root();
+    if (const char* v = r->attributeValue("SimDataSigDigits")) return std::atoi(v);
+    return cfg_SimulationDataSigDigits.value;
+}
+
+void schematic::setSimDataSigDigits(int n) { root()->setAttribute("SimDataSigDigits", std::to_string(n).c_str()); }
+
+std::string schematic::expandRefdes(const char* templ) { return counters.expand(templ); }
+
+std::string schematic::subcircuitPath() const { return pathWithExtension(".sub"); }
+
+std::string schematic::simulatorOutputPath() {
+    return root()->pathWithExtension(".out");
+}
+
+int schematic::dslFileList(std::vector<std::string>* out) const {
+    const std::string cnl = pathWithExtension(".cnl");
+    if (cnl.empty() || ::access(cnl.c_str(), F_OK) != 0) return 0;
+    if (!out) return 1;
+    zfile f(pathName(cnl), "rb");
+    char line[1024];
+    int err = 0;
+    bool inList = false;
+    while (f.readLine(line, sizeof line, &err)) {
+        if (!inList) {
+            inList = strcasecmp(line, "@dslfiles") == 0;
+            continue;
+        }
+        if (line[0] == '@') break;
+        out->emplace_back(line);
+    }
+    return 1;
+}

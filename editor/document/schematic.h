@@ -171,6 +171,12 @@ public:
     // --- simulation state -------------------------------------------------------------------
     void simulationLaunched();
     void simulationFinished(int failed);
+    bool isSimulationRunning() { return root()->simState == simLaunched; }
+    bool areResultsStale() { return root()->simState == simStale; }
+    bool hasSimulationResults();
+    // modified, flags, autosave mark and change time out to and back from a record.
+    void saveModifiedState(std::int64_t record[4]) const;
+    void restoreModifiedState(const std::int64_t record[4]);
 
     // --- attributes ("@attributes") ---------------------------------------------------------
     const char* attributeValue(const char* name) const;
@@ -179,6 +185,15 @@ public:
     const char* implementationName() const;
     void setImplementation(const char* value);
     void updatePathSeparator();
+    bool isImplementation(const char* name) const;
+    bool hasImplementation() const;
+    const char* title() const { return attributeValue("TITLE"); }
+    void setTitle(const char* value) { setAttribute("TITLE", value); }
+    // The root's "SimDataSigDigits", else the editor's setting.
+    int simDataSigDigits();
+    void setSimDataSigDigits(int n);
+    // A reference template with its '?' filled from the design's counters.
+    std::string expandRefdes(const char* templ);
     void storeNetlistSettings();
     void takeNetlistSettings();
 
@@ -194,6 +209,10 @@ public:
     std::string filePath() const;
     // The design's path with another extension; empty without a file name.
     std::string pathWithExtension(const char* extension) const;
+    std::string subcircuitPath() const;
+    std::string simulatorOutputPath();
+    // 1 when the design's ".cnl" file exists; its "@dslfiles" lines into out (when given).
+    int dslFileList(std::vector<std::string>* out) const;
 
     // --- the file ---------------------------------------------------------------------------
     int read(const char* path);

@@ -7,6 +7,7 @@
 
 #include "editor/document/schematic.h"
 #include "editor/document/tests/documenttest.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/testing/capture.h"
 #include "platform/base/clock.h"
@@ -171,6 +172,64 @@ TEST_F(Targets, NetlistCurrencyComparesTheToolRecordWithTheChangeTime) {
     child.changes.append(std::make_unique<changeRecord>(990, nullptr, 'i', 0, "SPICE", 0));
     EXPECT_TRUE(child.isNetlistCurrent("SPICE"));
     EXPECT_TRUE(child.isNetlistCurrent("EDIF"));  // asked of the parent
+}
+
+TEST_F(Targets, SettingsNamesAndStates) {
+    cfg_ConnectLabels.setValue(1);
+    schematic d;
+    cfg_ConnectLabels.setValue(0);
+    EXPECT_EQ(setupConnectViaLabel | setupNoStimWarnings | setupAutoGenStim, d.setupFlags);
+    EXPECT_EQ(4, d.simDataSigDigits());
+    d.setSimDataSigDigits(6);
+    EXPECT_EQ(6, d.simDataSigDigits());
+    d.setTitle("T");
+    EXPECT_STREQ("T", d.title());
+    d.hier.push("U1");
+    d.setImplementation("XC4000");
+    EXPECT_TRUE(d.hasImplementation());
+    EXPECT_TRUE(d.isImplementation("xc4000"));
+    EXPECT_EQ('/', d.hier.topSeparator());
+    d.setImplementation(nullptr);
+    EXPECT_EQ('.', d.hier.topSeparator());
+    EXPECT_EQ("R1", d.expandRefdes("R?"));
+    EXPECT_EQ("r2", d.expandRefdes("r?"));  // one counter, the template's own letters
+    // Without a file name every derived name is empty.
+    EXPECT_EQ("", d.pathWithExtension(".xrf"));
+    EXPECT_EQ("", d.subcircuitPath());
+    EXPECT_EQ(0, d.dslFileList(nullptr));
+    char buffer[8] = "x";
+    d.translatorValue("NONE", buffer, sizeof buffer);
+    EXPECT_STREQ("", buffer);
+    d.translators.append(attribute::attributeByName("SPICE", "KELBOR-LONG-NAME"));
+    d.translatorValue("spice", buffer, sizeof buffer);
+    EXPECT_STREQ("KELBOR-", buffer);  // cut to the buffer
+    // The simulation states.
+    d.simulationLaunched();
+    EXPECT_TRUE(d.isSimulationRunning());
+    EXPECT_EQ(statusSimulationLaunched, d.changes.find('s')->status);
+    d.simulationFinished(1);
+    EXPECT_EQ(simFailed, d.simState);
+    EXPECT_EQ(statusSimulationFailed, d.changes.find('s')->status);
+    d.simulationFinished(0);
+    EXPECT_TRUE(d.hasSimulationResults());
+    d.setModified(0);
+    EXPECT_TRUE(d.areResultsStale());
+    std::int64_t record[4];
+    d.saveModifiedState(record);
+    d.touch();
+    d.modified = 0;
+    d.restoreModifiedState(record);
+    EXPECT_EQ(1, d.modified);
+
+    const std::string path = sandbox.file("named.sch", "");
+    schematic named;
+    ASSERT_EQ(0, named.open(path.c_str(), "rb"));
+    EXPECT_EQ(sandbox / "named.sub", named.subcircuitPath());
+    EXPECT_EQ(0, named.dslFileList(nullptr));
+    sandbox.file("named.cnl", "x\n@DSLFILES\na.dsl\nb.dsl\n@other\nc.dsl\n");
+    std::vector<std::string> files;
+    EXPECT_EQ(1, named.dslFileList(&files));
+    EXPECT_EQ((std::vector<std::string>{"a.dsl", "b.dsl"}), files);
 }
 
 TEST_F(Targets, LibraryEntries) {
