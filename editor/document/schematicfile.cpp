@@ -95,12 +95,12 @@ int schematic::read(const char* path) {
         documentReport(msgAnalysisSection, line);
         return readFailure("@analysis", line);
     }
-    if (isRoot()) {
-        l = readKeptSection(l, "@tessary", tessaryLines, &hasTessary, &status);
-        if (!l || status) {
-            documentReport(msgParasiticSettings, line);
-            return readFailure("@tessary", line);
-        }
+    // A design opened below a block keeps its own section too: the same file read as a root
+    // has it, and a child must neither fail on it nor lose it.
+    l = readKeptSection(l, "@tessary", tessaryLines, &hasTessary, &status);
+    if (!l || status) {
+        documentReport(msgParasiticSettings, line);
+        return readFailure("@tessary", line);
     }
     l = readTargets(l, &status);
     if (!l && status != msgSectionMismatch) return readFailure("@targets", line);
@@ -390,7 +390,7 @@ int schematic::writeSections(long* dataStart, zfile& out, attrList* extraTargets
         for (const std::string& l : analysisLines)
             if (int rc = out.printf("%s\n", l.c_str())) return rc;
     }
-    if (isRoot() && hasTessary)
+    if (hasTessary)
         for (const std::string& l : tessaryLines)
             if (int rc = out.printf("%s\n", l.c_str())) return rc;
     if (int rc = out.printf("@targets\n")) return rc;
@@ -571,16 +571,19 @@ int schematic::save(const char* path) {
     file.reset();
     int error = 0;
     auto reopened = std::make_unique<zfile>(pathName(target), "rb", &error);
-    if (error || reopened->state() == zfile::stateFailed) {
-        flags = designEndUnknown;
-        return msgCannotOpenSchematic;
-    }
-    file = std::move(reopened);
+    const bool open = !error && reopened->state() != zfile::stateFailed;
+    if (open) file = std::move(reopened);
     dataOffset = start;
     long running = 0;
     for (auto& r : pageLocations) {
-        r->setFile(file.get(), start + running, r->length);
+        // Without the new file the records point nowhere: a page not loaded then reports that it
+        // cannot be read, and nothing reads the file object that is gone.
+        r->setFile(open ? file.get() : nullptr, start + running, r->length);
         running += r->length;
+    }
+    if (!open) {
+        flags = designEndUnknown;
+        return msgCannotOpenSchematic;
     }
     flags = designInSync;
     file->park();

@@ -151,6 +151,18 @@ TEST_F(Schematic, OptionalSectionsMayBeMissingRequiredOnesMayNot) {
     }
 }
 
+TEST_F(Schematic, ADesignReadBelowABlockKeepsItsSections) {
+    const std::string path = sandbox.file("child.sch", without(headerText, "@libraries") +
+                                                           "c 126:00:01:00:00:00;1767225600\n" + pagesText);
+    schematic root;
+    schematic child(new attrList, &root);
+    ASSERT_EQ(0, child.read(path.c_str()));
+    EXPECT_EQ(1, child.childTargets.count());  // its own targets, apart from the root's
+    EXPECT_EQ(0, child.targets->count());
+    ASSERT_EQ(0, child.save((sandbox / "child2.sch").c_str()));
+    EXPECT_NE(std::string::npos, sandbox.read("child2.sch").find("@tessary\nLENGTH 5\n@targets\nt 1;7: "));
+}
+
 TEST_F(Schematic, BadHeadersFailOnVersion) {
     const std::string rest = without(headerText, "@libraries").substr(std::string("*version 16.6 0\nu 42\n").size()) +
                              "c 126:00:01:00:00:00;1\n" + pagesText;
