@@ -1,0 +1,169 @@
+// The page file section at design scale: p pages of n parts each (every part joined by a junction
+// to a labelled wire, with a port, a text box and page attributes) written one after the other
+// into one file, then every page read back from its offset, against a plain copy of the same
+// bytes. Usage: editor_model_pagefile_bench [n] [p]   (default 1000 parts on 100 pages)
+// The write and the read should each stay within ten times the plain copy.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/draw/layers.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/attribute.h"
+#include "editor/model/bench/benchsupport.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/testsymbol.h"
+#include "editor/model/textbox.h"
+#include "platform/base/system.h"
+
+namespace {
+
+using modelbench::since;
+
+class symbolDesign : public modelbench::benchDesign {
+public:
+    modeltest::testSymbol resistor{'p'};
+    modeltest::testSymbol global{'g'};
+    int pages = 1;
+    symbolDesign() {
+        resistor.addPin("1", -10, 0);
+        resistor.addPin("2", 10, 0);
+        global.addPin("1", 0, 0);
+    }
+    int pageCount() override { return pages; }
+    symdef* findSymbol(const char* name) override {
+        const std::string s = name ? name : "";
+        return s == "R" ? static_cast<symdef*>(&resistor) : s == "GLOBAL" ? static_cast<symdef*>(&global) : nullptr;
+    }
+};
+
+void fill(page& pg, symbolDesign& d, long n) {
+    for (long i = 0; i < n; ++i) {
+        const point at{static_cast<int>(100 + (i % 100) * 60), static_cast<int>(100 + (i / 100) * 60)};
+        auto* p = new part;
+        p->itemId = d.nextItemId();
+        p->setSymbolName("R");
+        p->anchor = at;
+        p->setSymbol(&d.resistor, 1);
+        p->recomputePinPositions();
+        p->setRefdes(("R" + std::to_string(i + 1)).c_str());
+        p->addToPage(&pg, 0);
+        auto* w = new wire;
+        w->itemId = d.nextItemId();
+        point from{at.x + 10, at.y};
+        w->anchor = from;
+        segment* s = w->newSegment(&from);
+        s->endPoint = point{at.x + 40, at.y};
+        s->itemId = d.nextItemId();
+        w->addSegment(s);
+        w->attributes->append(attribute::attributeById(ATTR_LABEL, ("N" + std::to_string(i + 1)).c_str()));
+        w->addToPage(&pg, 0);
+        auto* j = new junction;
+        j->anchor = from;
+        j->addConnection(0, p, 1, -1);
+        j->addConnection(1, w, -1, -1);
+        p->addJunction(j);
+        w->addJunction(j);
+        j->addToPage(&pg, 0);
+    }
+    auto* vcc = new port;
+    vcc->itemId = d.nextItemId();
+    vcc->setSymbolName("GLOBAL");
+    vcc->setSymbol(&d.global, 1);
+    vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
+    vcc->addToPage(&pg, 0);
+    box frame{0, 0, 400, 100};
+    textbox note("A note on the page\nwith two lines", &frame, LAYER_TEXT2);
+    auto* g = new schGraph(&note);
+    g->itemId = d.nextItemId();
+    g->addToPage(&pg, 0);
+    pg.addStandardAttributes();
+}
+
+double plainCopy(const std::string& from, const std::string& to) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (!in || !out) std::exit(1);
+    std::vector<char> buffer(1 << 16);
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, got, out);
+    std::fclose(in);
+    std::fclose(out);
+    return since(t0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long n = argc > 1 ? std::atol(argv[1]) : 1000;
+    const int pageTotal = argc > 2 ? std::atoi(argv[2]) : 100;
+    std::string folder = plat::tempFolder() + "/pagefile-bench-XXXXXX";
+    if (!::mkdtemp(folder.data())) return 1;
+    const std::string path = folder + "/design.sch", copy = folder + "/copy.sch";
+
+    symbolDesign design;
+    design.pages = pageTotal;
+    std::vector<std::unique_ptr<pageLocation>> where;
+    std::vector<std::unique_ptr<page>> pages;
+    for (int i = 0; i < pageTotal; ++i) {
+        where.push_back(std::make_unique<pageLocation>());
+        where.back()->number = i + 1;
+        pages.push_back(std::make_unique<page>(0, &design, where.back().get()));
+        fill(*pages.back(), design, n);
+    }
+
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        zfile out(pathName(path), "w+b");
+        for (int i = 0; i < pageTotal; ++i) {
+            long at = 0, length = 0;
+            out.tell(&at);
+            if (int rc = pages[static_cast<std::size_t>(i)]->write(&out, &length)) {
+                std::fprintf(stderr, "write failed: %d\n", rc);
+                return 1;
+            }
+            where[static_cast<std::size_t>(i)]->offset = at;
+            where[static_cast<std::size_t>(i)]->length = length;
+        }
+        out.close();
+    }
+    const double writeTime = since(t0);
+    pages.clear();
+
+    // The pages read stay until the time is taken: tearing them down is not reading.
+    zfile in(pathName(path), "rb");
+    long bytes = 0;
+    since(t0);
+    for (int i = 0; i < pageTotal; ++i) {
+        pageLocation& loc = *where[static_cast<std::size_t>(i)];
+        loc.setFile(&in, loc.offset, loc.length);
+        bytes += loc.length;
+        pages.push_back(std::make_unique<page>(0, &design, &loc));
+        if (int rc = pages.back()->read()) {
+            std::fprintf(stderr, "read of page %d failed: %d\n", i + 1, rc);
+            return 1;
+        }
+        if (pages.back()->junctions.count() != n) std::fprintf(stderr, "junctions lost\n");
+    }
+    const double readTime = since(t0);
+    pages.clear();
+    double copyTime = plainCopy(path, copy);
+    copyTime = std::min(copyTime, plainCopy(path, copy));
+
+    std::printf("%ld parts on %d pages, %ld bytes\n", n * pageTotal, pageTotal, bytes);
+    std::printf("plain copy %.4f s, write %.4f s (x%.1f), read %.4f s (x%.1f)\n", copyTime, writeTime,
+                writeTime / copyTime, readTime, readTime / copyTime);
+    ::unlink(path.c_str());
+    ::unlink(copy.c_str());
+    ::rmdir(folder.c_str());
+    return 0;
+}
