@@ -2,7 +2,8 @@
 // to a labelled wire, with a port, a text box and page attributes) written one after the other
 // into one file, then every page read back from its offset, against a plain copy of the same
 // bytes. Usage: editor_model_pagefile_bench [n] [p]   (default 1000 parts on 100 pages)
-// The write and the read should each stay within ten times the plain copy.
+// The write and the read should each stay within ten times the plain copy. The read runs twice:
+// the first pass takes its memory new from the system, the second reuses what the first gave back.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,54 +115,63 @@ int main(int argc, char** argv) {
     design.pages = pageTotal;
     std::vector<std::unique_ptr<pageLocation>> where;
     std::vector<std::unique_ptr<page>> pages;
-    for (int i = 0; i < pageTotal; ++i) {
-        where.push_back(std::make_unique<pageLocation>());
-        where.back()->number = i + 1;
-        pages.push_back(std::make_unique<page>(0, &design, where.back().get()));
-        fill(*pages.back(), design, n);
-    }
 
-    auto t0 = std::chrono::steady_clock::now();
+    // Each page is made, written and let go in turn (a design saves page by page); only the
+    // writing is timed.
+    double writeTime = 0;
     {
         zfile out(pathName(path), "w+b");
         for (int i = 0; i < pageTotal; ++i) {
+            where.push_back(std::make_unique<pageLocation>());
+            where.back()->number = i + 1;
+            auto pg = std::make_unique<page>(0, &design, where.back().get());
+            fill(*pg, design, n);
+            auto t0 = std::chrono::steady_clock::now();
             long at = 0, length = 0;
             out.tell(&at);
-            if (int rc = pages[static_cast<std::size_t>(i)]->write(&out, &length)) {
+            if (int rc = pg->write(&out, &length)) {
                 std::fprintf(stderr, "write failed: %d\n", rc);
                 return 1;
             }
-            where[static_cast<std::size_t>(i)]->offset = at;
-            where[static_cast<std::size_t>(i)]->length = length;
+            where.back()->offset = at;
+            where.back()->length = length;
+            writeTime += since(t0);
         }
+        auto t0 = std::chrono::steady_clock::now();
         out.close();
+        writeTime += since(t0);
     }
-    const double writeTime = since(t0);
-    pages.clear();
 
-    // The pages read stay until the time is taken: tearing them down is not reading.
+    // The pages read stay until the time is taken: tearing them down is not reading. The second
+    // pass reads into memory the first one gave back: on a machine where touching new memory is
+    // dear, the difference between the passes is that cost, not the reading.
     zfile in(pathName(path), "rb");
     long bytes = 0;
-    since(t0);
-    for (int i = 0; i < pageTotal; ++i) {
-        pageLocation& loc = *where[static_cast<std::size_t>(i)];
-        loc.setFile(&in, loc.offset, loc.length);
-        bytes += loc.length;
-        pages.push_back(std::make_unique<page>(0, &design, &loc));
-        if (int rc = pages.back()->read()) {
-            std::fprintf(stderr, "read of page %d failed: %d\n", i + 1, rc);
-            return 1;
+    double readTimes[2] = {0, 0};
+    for (double& readTime : readTimes) {
+        bytes = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < pageTotal; ++i) {
+            pageLocation& loc = *where[static_cast<std::size_t>(i)];
+            loc.setFile(&in, loc.offset, loc.length);
+            bytes += loc.length;
+            pages.push_back(std::make_unique<page>(0, &design, &loc));
+            if (int rc = pages.back()->read()) {
+                std::fprintf(stderr, "read of page %d failed: %d\n", i + 1, rc);
+                return 1;
+            }
         }
+        readTime = since(t0);
         if (pages.back()->junctions.count() != n) std::fprintf(stderr, "junctions lost\n");
+        pages.clear();
     }
-    const double readTime = since(t0);
-    pages.clear();
     double copyTime = plainCopy(path, copy);
     copyTime = std::min(copyTime, plainCopy(path, copy));
 
     std::printf("%ld parts on %d pages, %ld bytes\n", n * pageTotal, pageTotal, bytes);
-    std::printf("plain copy %.4f s, write %.4f s (x%.1f), read %.4f s (x%.1f)\n", copyTime, writeTime,
-                writeTime / copyTime, readTime, readTime / copyTime);
+    std::printf("plain copy %.4f s, write %.4f s (x%.1f), read %.4f s (x%.1f), read again %.4f s (x%.1f)\n",
+                copyTime, writeTime, writeTime / copyTime, readTimes[0], readTimes[0] / copyTime, readTimes[1],
+                readTimes[1] / copyTime);
     ::unlink(path.c_str());
     ::unlink(copy.c_str());
     ::rmdir(folder.c_str());
