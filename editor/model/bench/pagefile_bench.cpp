@@ -21,7 +21,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
-#include "editor/model/testing/testsymbol.h"
+#include "editor/model/testing/pagefilefixture.h"
 #include "editor/model/textbox.h"
 #include "platform/base/system.h"
 
@@ -29,58 +29,19 @@ namespace {
 
 using modelbench::since;
 
-class symbolDesign : public modelbench::benchDesign {
-public:
-    modeltest::testSymbol resistor{'p'};
-    modeltest::testSymbol global{'g'};
-    int pages = 1;
-    symbolDesign() {
-        resistor.addPin("1", -10, 0);
-        resistor.addPin("2", 10, 0);
-        global.addPin("1", 0, 0);
-    }
-    int pageCount() override { return pages; }
-    symdef* findSymbol(const char* name) override {
-        const std::string s = name ? name : "";
-        return s == "R" ? static_cast<symdef*>(&resistor) : s == "GLOBAL" ? static_cast<symdef*>(&global) : nullptr;
-    }
-};
+using modeltest::fileDesign;
 
-void fill(page& pg, symbolDesign& d, long n) {
+void fill(page& pg, fileDesign& d, long n) {
     for (long i = 0; i < n; ++i) {
         const point at{static_cast<int>(100 + (i % 100) * 60), static_cast<int>(100 + (i / 100) * 60)};
-        auto* p = new part;
-        p->itemId = d.nextItemId();
-        p->setSymbolName("R");
-        p->anchor = at;
-        p->setSymbol(&d.resistor, 1);
-        p->recomputePinPositions();
+        auto* p = modeltest::placeItem(pg, d, new part, "R", at);
         p->setRefdes(("R" + std::to_string(i + 1)).c_str());
-        p->addToPage(&pg, 0);
-        auto* w = new wire;
-        w->itemId = d.nextItemId();
-        point from{at.x + 10, at.y};
-        w->anchor = from;
-        segment* s = w->newSegment(&from);
-        s->endPoint = point{at.x + 40, at.y};
-        s->itemId = d.nextItemId();
-        w->addSegment(s);
-        w->attributes->append(attribute::attributeById(ATTR_LABEL, ("N" + std::to_string(i + 1)).c_str()));
-        w->addToPage(&pg, 0);
-        auto* j = new junction;
-        j->anchor = from;
-        j->addConnection(0, p, 1, -1);
-        j->addConnection(1, w, -1, -1);
-        p->addJunction(j);
-        w->addJunction(j);
-        j->addToPage(&pg, 0);
+        const point from{at.x + 10, at.y};
+        wire* w = modeltest::addCopper<wire>(pg, d, from, point{at.x + 40, at.y}, ("N" + std::to_string(i + 1)).c_str());
+        modeltest::joinItems(pg, from, p, 1, w, -1);
     }
-    auto* vcc = new port;
-    vcc->itemId = d.nextItemId();
-    vcc->setSymbolName("GLOBAL");
-    vcc->setSymbol(&d.global, 1);
-    vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
-    vcc->addToPage(&pg, 0);
+    modeltest::placeItem(pg, d, new port, "GLOBAL", point{0, 0})
+        ->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
     box frame{0, 0, 400, 100};
     textbox note("A note on the page\nwith two lines", &frame, LAYER_TEXT2);
     auto* g = new schGraph(&note);
@@ -111,7 +72,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(folder.data())) return 1;
     const std::string path = folder + "/design.sch", copy = folder + "/copy.sch";
 
-    symbolDesign design;
+    fileDesign design;
     design.pages = pageTotal;
     std::vector<std::unique_ptr<pageLocation>> where;
     std::vector<std::unique_ptr<page>> pages;
