@@ -107,8 +107,11 @@ void pageLocation::dropTempFile() {
 }
 
 void pageLocation::setFile(zfile* designFile, long atOffset, long byteLength) {
-    if (designFile != file) dropTempFile();
-    else ownsFile = 0;
+    // Pointing again at the file the record already holds keeps its ownership as it is.
+    if (designFile != file) {
+        dropTempFile();
+        ownsFile = 0;
+    }
     file = designFile;
     offset = atOffset;
     length = byteLength;
