@@ -208,3 +208,53 @@ TEST_F(TextBoxRecords, LegacyFormFitsTheBoxToItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor stand-in: remembers what it was opened with and answers a scripted text and lines.
+class scriptedEditor : public textBoxEditor {
+public:
+    box area{};
+    std::string openedWith;
+    int tab = 0;
+    std::string answer;
+    std::vector<int> starts;
+    int opens = 0;
+    int closes = 0;
+    textBoxEditor* previous = setTextBoxEditor(this);
+    ~scriptedEditor() override { setTextBoxEditor(previous); }
+
+    int open(const textbox&, const box& a, const std::string& text, const fontSpec&, COLORREF, COLORREF,
+             int tabWidth) override {
+        ++opens;
+        area = a;
+        openedWith = text;
+        tab = tabWidth;
+        return 1;
+    }
+    std::string editedText() override { return answer; }
+    std::vector<int> editedLineStarts() override { return starts; }
+    void close() override { ++closes; }
+};
+
+TEST_F(TextBoxDrawing, EditingInPlaceTakesTheEditorsTextAndLines) {
+    box frame{0, 0, 306, 206};
+    textbox t("old", &frame, LAYER_TEXT2);
+    EXPECT_EQ(0, t.beginTextEdit());  // without an editor installed nothing opens
+    scriptedEditor editor;
+    ASSERT_EQ(1, t.beginTextEdit());
+    EXPECT_EQ("old", editor.openedWith);
+    EXPECT_EQ(200, editor.tab);  // four widths of "A" in the null metrics
+    EXPECT_EQ(3, editor.area.x1);
+    EXPECT_EQ(303, editor.area.x2);
+    editor.answer = "new text";
+    editor.starts = {0, 4};
+    EXPECT_EQ(1, t.endTextEdit());
+    EXPECT_EQ(1, editor.closes);
+    EXPECT_EQ("new text", t.body);
+    ASSERT_EQ(2, t.lineCount);
+    EXPECT_EQ(4, t.lineStarts[1]);
+    EXPECT_EQ(0, t.endTextEdit());  // closed: nothing more to take
+}
+
+}  // namespace
