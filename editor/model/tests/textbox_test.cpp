@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/dxf.h"
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/foundation/zfile.h"
@@ -255,6 +256,33 @@ TEST_F(TextBoxDrawing, EditingInPlaceTakesTheEditorsTextAndLines) {
     ASSERT_EQ(2, t.lineCount);
     EXPECT_EQ(4, t.lineStarts[1]);
     EXPECT_EQ(0, t.endTextEdit());  // closed: nothing more to take
+}
+
+}  // namespace
+
+namespace {
+
+class TextBoxExport : public SandboxTest {};
+
+TEST_F(TextBoxExport, DxfGetsTheSameWrappedLines) {
+    const std::string path = sandbox / "box.dxf";
+    {
+        grDXF dxf(path, 1.0);
+        ASSERT_EQ(0, dxf.error());
+        currentDeviceScope scope(&dxf);
+        dxf.beginPage();
+        box frame{0, 0, 56, 106};
+        textbox t("aaa bbb", &frame, LAYER_TEXT2);
+        t.display.setFontHeight(20);  // 11 a character on this device: "aaa bbb" needs 77, 50 are free
+        t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+        EXPECT_EQ(2, t.lineCount);
+        dxf.endPage(0);
+        ASSERT_EQ(0, dxf.finish());
+    }
+    const std::string out = testsupport::readFile(path);
+    EXPECT_NE(std::string::npos, out.find("\naaa\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("\nbbb\n"));
+    EXPECT_EQ(std::string::npos, out.find("aaa bbb"));
 }
 
 }  // namespace
