@@ -693,6 +693,9 @@ int page::resolveJunctions(list2p* fixups) {
                     break;
                 }
                 default:
+                    // A side of no item kind (a name alone) binds to nothing: such a junction
+                    // could never be written again, and would keep the whole page from saving.
+                    failed = true;
                     break;
             }
             found[s] = item;

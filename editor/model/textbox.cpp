@@ -548,7 +548,12 @@ int textbox::parseRecord(zfile* f, char* line, int len, int* err) {
             }
             bytes.append(chunk, n);
             left -= n;
-            if (n < want) break;
+            if (n < want) {
+                // The file ends inside the text: the record is damaged, not a shorter text.
+                if (err) *err = msgCannotReadItems;
+                bytes.clear();
+                break;
+            }
         }
         if (err && *err) return nextRecordLine(f, line, len, err);
         body = bytes;

@@ -234,6 +234,7 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
         {"j 110 100\n+ p 1 1\n+ w 2\n", msgInvalidConnections, msgPinRenamed},  // pin 2 lies there
         {"j 150 100\n+ p 1 2\n+ w 2\n", msgInvalidConnections, msgPinMoved},  // no pin lies there
         {"j 110 100\n+ w 2\n+ w 2\n", 0, 0},
+        {"j 110 100\n+ n NET1\n+ w 2\n", msgInvalidConnections, msgInvalidConnections},  // no item
     };
     for (const row& r : rows) {
         design.reports.clear();

@@ -165,6 +165,15 @@ TEST_F(TextBoxRecords, CurrentFormReadsCornersOrientationAndExactBytes) {
     }
 }
 
+TEST_F(TextBoxRecords, TextCutShortByTheEndOfTheFileIsAnError) {
+    recordReader in(sandbox, "t 7 10 20 110 220 0 500\nonly a little");
+    textbox t(LAYER_TEXT1);
+    int err = 0;
+    t.parseRecord(in.file(), in.line, sizeof in.line, &err);
+    EXPECT_EQ(msgCannotReadItems, err);
+    EXPECT_EQ("", t.body);
+}
+
 TEST_F(TextBoxRecords, WrittenAndReadAgainIsTheSame) {
     box frame{5, 6, 300, 200};
     textbox t("first line\r\nsecond\tline", &frame, LAYER_TEXT3);
