@@ -12,8 +12,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "editor/draw/colornames.h"
 #include "editor/draw/layers.h"
@@ -51,6 +53,13 @@ void destroyTempFile(zfile* f) {
     delete f;
     if (!disk.empty()) ::unlink(disk.c_str());
 }
+
+// A copy of a record's first line, kept for the message should the record prove damaged (the
+// reader reuses the line buffer); long lines are cut, which only shortens the message.
+struct recordHead {
+    char text[200];
+    explicit recordHead(const char* line) { std::snprintf(text, sizeof text, "%s", line ? line : ""); }
+};
 
 // The text of a line for a message: without its line end.
 std::string lineText(const char* line) {
@@ -98,8 +107,11 @@ void pageLocation::dropTempFile() {
 }
 
 void pageLocation::setFile(zfile* designFile, long atOffset, long byteLength) {
-    if (designFile != file) dropTempFile();
-    else ownsFile = 0;
+    // Pointing again at the file the record already holds keeps its ownership as it is.
+    if (designFile != file) {
+        dropTempFile();
+        ownsFile = 0;
+    }
     file = designFile;
     offset = atOffset;
     length = byteLength;
@@ -437,11 +449,11 @@ char* page::readConnections(zfile* f, char* line, int size, int* status) {
         std::unique_ptr<copper> c;
         if (current[0] == 'w') c = std::make_unique<wire>();
         else c = std::make_unique<bus>();
-        const std::string header = lineText(current);
+        const recordHead header(current);
         int message = 0;
         char* next = c->read(f, line, size, &message);
         if (message) {
-            reportRead(this, static_cast<unsigned>(message), header, nullptr);
+            reportRead(this, static_cast<unsigned>(message), lineText(header.text), nullptr);
             noteDamaged(this, message);
             current = skipDamaged(f, line, size, next, isRecord);
             continue;
@@ -489,18 +501,18 @@ char* page::readGraphics(zfile* f, char* line, int size, int* status) {
     char* current = f->readLine(line, size, &err);
     while (current && current[0] != '@' && current[0] != '*') {
         auto g = std::make_unique<schGraph>();
-        const std::string record = lineText(current);
+        const recordHead record(current);
         int message = 0;
         char* next = g->read(f, line, size, &message);
         if (message || !g->prim) {
             // A line whose letter names no primitive is passed over by the item itself.
             if (message) {
-                reportRead(this, static_cast<unsigned>(message), record, nullptr);
+                reportRead(this, static_cast<unsigned>(message), lineText(record.text), nullptr);
                 noteDamaged(this, message);
             } else if (!next) {
                 // A damaged head ("<letter> <id>" missing): the item gave up on the line.
-                if (!record.empty() && std::strchr("acrvti", record[0])) {
-                    reportRead(this, msgInvalidFormat, record, nullptr);
+                if (record.text[0] && std::strchr("acrvti", record.text[0])) {
+                    reportRead(this, msgInvalidFormat, lineText(record.text), nullptr);
                     noteDamaged(this, msgInvalidFormat);
                 }
                 next = f->readLine(line, size, &err);
@@ -544,17 +556,25 @@ char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
 
 namespace {
 
-// The item lists by id, built once per relinking so that a page of many junctions stays linear.
-using idIndex = std::unordered_map<std::uint32_t, schitem*>;
+// The item lists by id, built once per relinking so that a page of many junctions stays linear:
+// one sorted array, the lists' order kept among equal ids (parts before view points before
+// markers).
+using idIndex = std::vector<std::pair<std::uint32_t, schitem*>>;
 
 void indexList(idIndex& index, const pageItemList& list) {
     pageItemListIter it(list);
-    for (schitem* item = it.first(); item; item = it.next()) index.emplace(item->itemId, item);
+    for (schitem* item = it.first(); item; item = it.next()) index.emplace_back(item->itemId, item);
+}
+
+void sortIndex(idIndex& index) {
+    std::stable_sort(index.begin(), index.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 schitem* lookUp(const idIndex& index, std::uint32_t id) {
-    auto found = index.find(id);
-    return found == index.end() ? nullptr : found->second;
+    auto found = std::lower_bound(index.begin(), index.end(), id,
+                                  [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    return found != index.end() && found->first == id ? found->second : nullptr;
 }
 
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
@@ -570,17 +590,17 @@ int page::resolveJunctions(list2p* fixups) {
     indexList(symbolsById, parts);
     indexList(symbolsById, viewPoints);
     indexList(symbolsById, markers);
+    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) sortIndex(*index);
 
     int result = 0;
     int anyFailed = 0;
     list2p touchedCoppers;
-    list2p all;
+    std::vector<junction*> all;
     {
         jctsIter it(junctions);
-        for (junction* j = it.first(); j; j = it.next()) all.append(j);
+        for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
     }
-    for (list2pNode* n = all.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
+    for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
         std::unique_ptr<jconnArray> made[2];
         bool failed = false;
@@ -673,6 +693,9 @@ int page::resolveJunctions(list2p* fixups) {
                     break;
                 }
                 default:
+                    // A side of no item kind (a name alone) binds to nothing: such a junction
+                    // could never be written again, and would keep the whole page from saving.
+                    failed = true;
                     break;
             }
             found[s] = item;

@@ -34,6 +34,8 @@ void measure(const char* s, int n, const fontSpec& f, int* width, int* height) {
     currentDevice->textExtent(piece.c_str(), 100, 0, height, width, &a, &cw, nullptr, nullptr, nullptr, &f, 1);
 }
 
+textBoxEditor* installedEditor = nullptr;
+
 int layerTimeStamp(int layer) {
     if (layer < 0 || layer >= LAYER_COUNT) return 0;
     return static_cast<int>(theLayers().layer(layer).timeStamp);
@@ -89,7 +91,48 @@ textbox::textbox(const textbox& other)
     }
 }
 
-textbox::~textbox() { delete[] lineStarts; }
+textBoxEditor* setTextBoxEditor(textBoxEditor* editor) {
+    textBoxEditor* previous = installedEditor;
+    installedEditor = editor;
+    return previous;
+}
+
+textbox::~textbox() {
+    if (editing && installedEditor) installedEditor->close();
+    delete[] lineStarts;
+}
+
+int textbox::beginTextEdit() {
+    drawenv* dev = currentDevice;
+    if (!dev || !installedEditor) return 0;
+    box area;
+    editorRect(&area);
+    const displayInfo d = display.effective();
+    int cw = 0, h = 0;
+    measure("A", 1, displayFont(d, 0), &cw, &h);
+    const COLORREF background = d.Fill ? d.FillColor : dev->backgroundColor();
+    if (!installedEditor->open(*this, area, body, displayFont(d, 0), background, d.LineColor, 4 * cw)) return 0;
+    editing = 1;
+    return 1;
+}
+
+int textbox::takeEditedText() {
+    if (!editing || !installedEditor) return 0;
+    const std::string edited = installedEditor->editedText();
+    const int changed = edited != body ? 1 : 0;
+    if (changed) body = edited;
+    const std::vector<int> starts = installedEditor->editedLineStarts();
+    setLineStarts(starts.data(), static_cast<int>(starts.size()));
+    layoutStale = 0;
+    return changed;
+}
+
+int textbox::endTextEdit() {
+    const int changed = takeEditedText();
+    if (editing && installedEditor) installedEditor->close();
+    editing = 0;
+    return changed;
+}
 
 int textbox::assignBox(const textbox& other) {
     if (&other == this) return 1;
@@ -505,7 +548,12 @@ int textbox::parseRecord(zfile* f, char* line, int len, int* err) {
             }
             bytes.append(chunk, n);
             left -= n;
-            if (n < want) break;
+            if (n < want) {
+                // The file ends inside the text: the record is damaged, not a shorter text.
+                if (err) *err = msgCannotReadItems;
+                bytes.clear();
+                break;
+            }
         }
         if (err && *err) return nextRecordLine(f, line, len, err);
         body = bytes;
@@ -530,7 +578,7 @@ int textbox::writeRecord(zfile* f) {
 
 int textbox::hitTest(point* p, int tolerance, pickRecord* out) {
     const int rc = zrect::hitTest(p, tolerance, out);
-    if (rc || editor) return rc;
+    if (rc || editor || editing) return rc;
     return hitsInside(p);
 }
 

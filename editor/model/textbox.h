@@ -10,10 +10,30 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "editor/draw/drawenv.h"
 #include "editor/draw/zrect.h"
 
 class CMultiEdit;  // the in-place editor of the window layer
+class textbox;
+
+// The in-place editor of text boxes. The window layer owns the edit control and installs this
+// receiver; the model links no window code, so without one a box cannot be edited in place.
+class textBoxEditor {
+public:
+    virtual ~textBoxEditor() = default;
+    // Opens a visible editor over `area` (page coordinates) with the text, the font, the
+    // background and line colours and the tab width (page units); 1 when it is open.
+    virtual int open(const textbox& owner, const box& area, const std::string& text, const fontSpec& font,
+                     COLORREF background, COLORREF line, int tabWidth) = 0;
+    // The text as edited, and the index at which each of its lines starts as the editor wraps it.
+    virtual std::string editedText() = 0;
+    virtual std::vector<int> editedLineStarts() = 0;
+    virtual void close() = 0;
+};
+// Installs the receiver; gives back the previous one.
+textBoxEditor* setTextBoxEditor(textBoxEditor* editor);
 
 class textbox : public zrect {
 public:
@@ -25,6 +45,7 @@ public:
     int lineCount = 0;
     int* lineStarts = nullptr;     // owned, lineCount entries
     int selectionDrawn = 0;
+    int editing = 0;           // 1 while the installed editor is open over this box
     int layoutStale = 1;
     int needsSizing = 0;
     int layerStamp = 0;
@@ -61,6 +82,13 @@ public:
     char* textOf() override { return const_cast<char*>(body.c_str()); }
     char recordLetter() const override { return 't'; }
     int hitsInside(point* p) override;
+    // Opens the installed editor over `editorRect` with the text, font, colours and a tab of four
+    // widths of "A"; 0 without a device or an editor.
+    int beginTextEdit() override;
+    // Takes the editor's text when it differs and its line starts; 1 when the text changed.
+    int takeEditedText() override;
+    // takeEditedText, then closes the editor; its answer.
+    int endTextEdit() override;
     int rotate90(point* pivot, int ignored) override;
     int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;

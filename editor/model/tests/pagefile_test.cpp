@@ -20,127 +20,19 @@
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
-#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/pagefilefixture.h"
 #include "editor/model/testing/testsymbol.h"
 #include "editor/model/textbox.h"
 #include "runtime/filequeries.h"
 #include "testsupport/sandbox.h"
 
+using modeltest::addCopper;
+using modeltest::fileDesign;
+using modeltest::fillEveryKind;
 using modeltest::testSymbol;
 using testsupport::SandboxTest;
 
 namespace {
-
-// A design that knows a few symbols by name and keeps what the page reports.
-class fileDesign : public modeltest::testDesign {
-public:
-    std::map<std::string, std::unique_ptr<testSymbol>> symbols;
-    std::vector<std::string> reports;
-    int applied = 0;
-    int attachCalls = 0;
-
-    fileDesign() {
-        testSymbol* r = add("R", 'p');
-        r->addPin("1", -10, 0);
-        r->addPin("2", 10, 0);
-        add("BLOCK1", 'p')->addPin("IN", -20, 0);
-        add("GLOBAL", 'g')->addPin("1", 0, 0);
-        add("MARKER", 'e')->addPin("1", 0, 0);
-        add("VIEWPOINT", 'v')->addPin("1", 0, 0);
-        add("TITLEBLK", 'k');
-        add("UNKNOWN", 'p');
-        add("OFFPAGE", 'o')->addPin("1", 0, 0);
-    }
-    testSymbol* add(const char* name, int type) {
-        auto s = std::make_unique<testSymbol>(type);
-        testSymbol* made = s.get();
-        symbols[name] = std::move(s);
-        return made;
-    }
-    symdef* findSymbol(const char* name) override {
-        auto found = symbols.find(name ? name : "");
-        return found == symbols.end() ? nullptr : found->second.get();
-    }
-    int targetsApplied() override { return applied; }
-    void reportAt(unsigned message, const char* extra, int, const point*) override {
-        reports.push_back(std::to_string(message) + " " + (extra ? extra : ""));
-    }
-    int attachPageFile(pageLocation* location, zfile* file, long length) override {
-        ++attachCalls;
-        return designLink::attachPageFile(location, file, length);
-    }
-    // The number of reports of that message.
-    int reported(unsigned message) const {
-        int n = 0;
-        const std::string prefix = std::to_string(message) + " ";
-        for (const std::string& r : reports) n += r.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-};
-
-template <class T>
-T* placeItem(page& pg, fileDesign& d, T* item, const char* symbolName, point at) {
-    item->itemId = d.nextItemId();
-    item->setSymbolName(symbolName);
-    item->anchor = at;
-    item->setSymbol(d.findSymbol(symbolName), 1);
-    if (auto* e = dynamic_cast<epart*>(item)) e->recomputePinPositions();
-    item->addToPage(&pg, 0);
-    return item;
-}
-
-template <class C>
-C* addCopper(page& pg, fileDesign& d, point from, point to, const char* label) {
-    auto* c = new C;
-    c->itemId = d.nextItemId();
-    c->anchor = from;
-    segment* s = c->newSegment(&from);
-    s->endPoint = to;
-    s->itemId = d.nextItemId();
-    c->addSegment(s);
-    c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
-    c->addToPage(&pg, 0);
-    return c;
-}
-
-junction* join(page& pg, point at, schitem* a, int pinA, schitem* b, int pinB) {
-    auto* j = new junction;
-    j->anchor = at;
-    j->addConnection(0, a, pinA, -1);
-    j->addConnection(1, b, pinB, -1);
-    a->addJunction(j);
-    b->addJunction(j);
-    j->addToPage(&pg, 0);
-    return j;
-}
-
-// Every item kind on one page: a part joined to a wire, a block, a port, a marker, a view point, a
-// title block, a labelled wire and bus, page attributes, a rectangle and a text box.
-void fillEveryKind(page& pg, fileDesign& d) {
-    auto* r1 = placeItem(pg, d, new part, "R", point{100, 100});
-    r1->setRefdes("R1");
-    placeItem(pg, d, new block, "BLOCK1", point{400, 100});
-    auto* vcc = placeItem(pg, d, new port, "GLOBAL", point{200, 300});
-    vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
-    auto* m = placeItem(pg, d, new marker, "MARKER", point{300, 300});
-    m->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "NODE", 0));
-    auto* v = placeItem(pg, d, new setviewpt, "VIEWPOINT", point{350, 300});
-    v->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "VIEWPOINT", 0));
-    placeItem(pg, d, new annotation, "TITLEBLK", point{900, 700});
-    wire* w = addCopper<wire>(pg, d, point{110, 100}, point{200, 100}, "N1");
-    addCopper<bus>(pg, d, point{500, 200}, point{600, 200}, "D[0:7]");
-    join(pg, point{110, 100}, r1, 1, w, -1);
-    pg.addStandardAttributes();
-    zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
-    auto* g = new schGraph(&r);
-    g->itemId = d.nextItemId();
-    g->addToPage(&pg, 0);
-    box frame{20, 500, 220, 560};
-    textbox t("Two lines\r\nof\ttext", &frame, LAYER_TEXT2);
-    auto* tg = new schGraph(&t);
-    tg->itemId = d.nextItemId();
-    tg->addToPage(&pg, 0);
-}
 
 int visibleCount(const pageItemList& list) { return list.count(); }
 
@@ -342,6 +234,7 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
         {"j 110 100\n+ p 1 1\n+ w 2\n", msgInvalidConnections, msgPinRenamed},  // pin 2 lies there
         {"j 150 100\n+ p 1 2\n+ w 2\n", msgInvalidConnections, msgPinMoved},  // no pin lies there
         {"j 110 100\n+ w 2\n+ w 2\n", 0, 0},
+        {"j 110 100\n+ n NET1\n+ w 2\n", msgInvalidConnections, msgInvalidConnections},  // no item
     };
     for (const row& r : rows) {
         design.reports.clear();

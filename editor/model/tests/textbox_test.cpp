@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/dxf.h"
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/foundation/zfile.h"
@@ -164,6 +165,15 @@ TEST_F(TextBoxRecords, CurrentFormReadsCornersOrientationAndExactBytes) {
     }
 }
 
+TEST_F(TextBoxRecords, TextCutShortByTheEndOfTheFileIsAnError) {
+    recordReader in(sandbox, "t 7 10 20 110 220 0 500\nonly a little");
+    textbox t(LAYER_TEXT1);
+    int err = 0;
+    t.parseRecord(in.file(), in.line, sizeof in.line, &err);
+    EXPECT_EQ(msgCannotReadItems, err);
+    EXPECT_EQ("", t.body);
+}
+
 TEST_F(TextBoxRecords, WrittenAndReadAgainIsTheSame) {
     box frame{5, 6, 300, 200};
     textbox t("first line\r\nsecond\tline", &frame, LAYER_TEXT3);
@@ -205,6 +215,83 @@ TEST_F(TextBoxRecords, LegacyFormFitsTheBoxToItsText) {
     EXPECT_EQ(msgTextInvalidFormat, err);
     EXPECT_STREQ("next", bad.line);
     EXPECT_EQ("", u.body);
+}
+
+}  // namespace
+
+namespace {
+
+// An editor stand-in: remembers what it was opened with and answers a scripted text and lines.
+class scriptedEditor : public textBoxEditor {
+public:
+    box area{};
+    std::string openedWith;
+    int tab = 0;
+    std::string answer;
+    std::vector<int> starts;
+    int opens = 0;
+    int closes = 0;
+    textBoxEditor* previous = setTextBoxEditor(this);
+    ~scriptedEditor() override { setTextBoxEditor(previous); }
+
+    int open(const textbox&, const box& a, const std::string& text, const fontSpec&, COLORREF, COLORREF,
+             int tabWidth) override {
+        ++opens;
+        area = a;
+        openedWith = text;
+        tab = tabWidth;
+        return 1;
+    }
+    std::string editedText() override { return answer; }
+    std::vector<int> editedLineStarts() override { return starts; }
+    void close() override { ++closes; }
+};
+
+TEST_F(TextBoxDrawing, EditingInPlaceTakesTheEditorsTextAndLines) {
+    box frame{0, 0, 306, 206};
+    textbox t("old", &frame, LAYER_TEXT2);
+    EXPECT_EQ(0, t.beginTextEdit());  // without an editor installed nothing opens
+    scriptedEditor editor;
+    ASSERT_EQ(1, t.beginTextEdit());
+    EXPECT_EQ("old", editor.openedWith);
+    EXPECT_EQ(200, editor.tab);  // four widths of "A" in the null metrics
+    EXPECT_EQ(3, editor.area.x1);
+    EXPECT_EQ(303, editor.area.x2);
+    editor.answer = "new text";
+    editor.starts = {0, 4};
+    EXPECT_EQ(1, t.endTextEdit());
+    EXPECT_EQ(1, editor.closes);
+    EXPECT_EQ("new text", t.body);
+    ASSERT_EQ(2, t.lineCount);
+    EXPECT_EQ(4, t.lineStarts[1]);
+    EXPECT_EQ(0, t.endTextEdit());  // closed: nothing more to take
+}
+
+}  // namespace
+
+namespace {
+
+class TextBoxExport : public SandboxTest {};
+
+TEST_F(TextBoxExport, DxfGetsTheSameWrappedLines) {
+    const std::string path = sandbox / "box.dxf";
+    {
+        grDXF dxf(path, 1.0);
+        ASSERT_EQ(0, dxf.error());
+        currentDeviceScope scope(&dxf);
+        dxf.beginPage();
+        box frame{0, 0, 56, 106};
+        textbox t("aaa bbb", &frame, LAYER_TEXT2);
+        t.display.setFontHeight(20);  // 11 a character on this device: "aaa bbb" needs 77, 50 are free
+        t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+        EXPECT_EQ(2, t.lineCount);
+        dxf.endPage(0);
+        ASSERT_EQ(0, dxf.finish());
+    }
+    const std::string out = testsupport::readFile(path);
+    EXPECT_NE(std::string::npos, out.find("\naaa\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("\nbbb\n"));
+    EXPECT_EQ(std::string::npos, out.find("aaa bbb"));
 }
 
 }  // namespace
