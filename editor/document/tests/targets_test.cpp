@@ -9,6 +9,7 @@
 #include "editor/document/tests/documenttest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/symlib.h"
 #include "editor/model/testing/capture.h"
 #include "platform/base/clock.h"
 #include "testsupport/sandbox.h"
@@ -230,6 +231,47 @@ TEST_F(Targets, SettingsNamesAndStates) {
     std::vector<std::string> files;
     EXPECT_EQ(1, named.dslFileList(&files));
     EXPECT_EQ((std::vector<std::string>{"a.dsl", "b.dsl"}), files);
+}
+
+TEST_F(Targets, AChildLooksInItsOwnLibrariesFirstAndOnlyTheRootInTheEditorsToo) {
+    // A library of small symbols of those names.
+    auto library = [](std::initializer_list<const char*> names) {
+        std::string index, bodies;
+        for (const char* name : names) {
+            const std::string body =
+                std::string("*symbol ") + name + "\nd part\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+            index += std::string("symloc ") + name + " " + std::to_string(bodies.size()) + " " +
+                     std::to_string(body.size()) + "\n";
+            bodies += body;
+        }
+        return "*version 16.6 0\n@index\n" + index + bodies;
+    };
+    sandbox.file("childlib.slb", library({"R"}));
+    sandbox.file("rootlib.slb", library({"R", "C"}));
+    sandbox.file("editorlib.slb", library({"E"}));
+    ASSERT_EQ(0, theSymbolLibraries().addLibraryFrom("editorlib.slb", false, false, sandbox.path().c_str()));
+    schematic root;
+    schematic child(new attrList, &root);
+    ASSERT_EQ(0, root.setLibrarySpecs({"rootlib [.slb]"}));
+    ASSERT_EQ(0, child.setLibrarySpecs({"childlib [.slb]"}));
+    // Relative names resolve against the design's folder.
+    ASSERT_EQ(0, root.open(sandbox.file("root.sch", "").c_str(), "rb"));
+    ASSERT_EQ(0, child.open(sandbox.file("child.sch", "").c_str(), "rb"));
+    ASSERT_EQ(0, root.loadLibraries());
+    ASSERT_EQ(0, child.loadLibraries());
+    libsymdef* r = child.findSymbolDef("R");
+    ASSERT_NE(nullptr, r);
+    EXPECT_NE(std::string::npos, r->library->fileName().find("childlib")) << r->library->fileName();
+    libsymdef* c = child.findSymbolDef("C");  // from the parent
+    ASSERT_NE(nullptr, c);
+    EXPECT_NE(std::string::npos, c->library->fileName().find("rootlib"));
+    EXPECT_NE(nullptr, child.findSymbolDef("E"));  // the root asked the editor's libraries
+    EXPECT_EQ(nullptr, child.symbolLibraries.findSymbol("E", false, nullptr));
+    curlibs all;
+    child.collectSymbolLibraries(all);
+    ASSERT_GE(all.libraries.size(), 3u);
+    EXPECT_NE(std::string::npos, all.libraries[0]->fileName().find("childlib"));
+    EXPECT_NE(std::string::npos, all.libraries[1]->fileName().find("rootlib"));
 }
 
 TEST_F(Targets, LibraryEntries) {
