@@ -94,6 +94,42 @@ int schematic::addSymbolLibrarySpec(const char* name) {
     return 0;
 }
 
+int schematic::addLibraries(genericLib* symbols, genericLib* packages) {
+    genericLib* named = symbols ? symbols : packages;
+    if (!named) return 0;
+    pathName file(named->fileName());
+    std::string base;
+    file.baseName(base);
+    const char* kinds = symbols && packages ? "[.slb,.plb]" : symbols ? "[.slb]" : "[,.plb]";
+    if (!librarySpecs) librarySpecs = std::make_unique<std::vector<std::string>>();
+    librarySpecs->push_back("\"" + base + "\" " + kinds);
+    // The managers own every library opened: one they do not know yet joins their cache.
+    if (symbols) {
+        if (!theSymbolLibraries().cache.containsFile(symbols->fileName())) theSymbolLibraries().addToCache(symbols);
+        symbolLibraries.libraries.push_back(symbols);
+    }
+    if (packages) {
+        if (!thePackageLibraries().cache.containsFile(packages->fileName())) thePackageLibraries().addToCache(packages);
+        packageLibraries.libraries.push_back(packages);
+    }
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+    return 0;
+}
+
+int schematic::removeLibraries(genericLib* symbols, genericLib* packages) {
+    int given = 0;
+    if (symbols) {
+        symbolLibraries.removeAll(symbols);
+        ++given;
+    }
+    if (packages) {
+        packageLibraries.removeAll(packages);
+        ++given;
+    }
+    return given;
+}
+
 int schematic::removeLibrarySpec(const char* name) {
     if (!librarySpecs) return -1;
     for (auto it = librarySpecs->begin(); it != librarySpecs->end(); ++it) {

@@ -285,6 +285,12 @@ public:
     void copyLibrarySpecs(std::vector<std::string>& out) const;
     bool hasLibrarySpec(const char* path) const;
     int addSymbolLibrarySpec(const char* name);
+    // One entry for the two libraries (named after the symbol library, else the package library)
+    // and the libraries in the design's lists; the managers take a library they do not know.
+    int addLibraries(genericLib* symbols, genericLib* packages);
+    // Every occurrence of each given library out of the design's list of its kind; the number of
+    // libraries given.
+    int removeLibraries(genericLib* symbols, genericLib* packages);
     int removeLibrarySpec(const char* name);
     libsymdef* findSymbolDef(const char* name);
     pkgdef* findPackageDef(const char* name, const char* preferredLibrary);

@@ -267,6 +267,15 @@ TEST_F(Targets, AChildLooksInItsOwnLibrariesFirstAndOnlyTheRootInTheEditorsToo) 
     EXPECT_NE(std::string::npos, c->library->fileName().find("rootlib"));
     EXPECT_NE(nullptr, child.findSymbolDef("E"));  // the root asked the editor's libraries
     EXPECT_EQ(nullptr, child.symbolLibraries.findSymbol("E", false, nullptr));
+    // A library added to the design: one entry, the library in the list, once in the manager.
+    genericLib* editorLib = theSymbolLibraries().libraries[0];
+    const std::size_t cached = theSymbolLibraries().cache.libraries.size();
+    ASSERT_EQ(0, child.addLibraries(editorLib, nullptr));
+    EXPECT_EQ("\"editorlib\" [.slb]", child.librarySpecs->back());
+    EXPECT_EQ(cached, theSymbolLibraries().cache.libraries.size());
+    EXPECT_NE(nullptr, child.symbolLibraries.findSymbol("E", false, nullptr));
+    EXPECT_EQ(1, child.removeLibraries(editorLib, nullptr));
+    EXPECT_EQ(nullptr, child.symbolLibraries.findSymbol("E", false, nullptr));
     curlibs all;
     child.collectSymbolLibraries(all);
     ASSERT_GE(all.libraries.size(), 3u);
