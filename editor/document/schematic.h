@@ -221,8 +221,14 @@ public:
     // Writes the header and sections into `out`; *dataStart the position after them.
     int writeSections(long* dataStart, zfile& out, attrList* extraTargets);
     int save(const char* path);
-    int autosave(const char* extension, const char* xrefExtension, int force);
-    int writeAutosave(const char* path, const char* xrefPath);
+    // The autosave copy (".scv", ".xrv") when the design changed since the last save or autosave
+    // (or with force). sectionTargets are written into its "@targets" section as well, and the
+    // values of xrefTargets go into its cross-reference copy: an instance hands its pages'
+    // instance values to its parent's autosave this way.
+    int autosave(const char* extension, const char* xrefExtension, int force, attrList* sectionTargets = nullptr,
+                 attrList* xrefTargets = nullptr);
+    int writeAutosave(const char* path, const char* xrefPath, attrList* sectionTargets = nullptr,
+                      attrList* xrefTargets = nullptr);
 
     // --- pages ------------------------------------------------------------------------------
     pageRecord* findRecord(int n) const;

@@ -614,8 +614,30 @@ int schematic::createNew(const char* path) {
 
 // ---- autosave --------------------------------------------------------------------------------
 
-int schematic::autosave(const char* extension, const char* xrefExtension, int force) {
-    if (!force && !autosaveDirty) return 0;
+int schematic::autosave(const char* extension, const char* xrefExtension, int force, attrList* sectionTargets,
+                        attrList* xrefTargets) {
+    // Edits of a child mark the root (where the change state lives): an instance asks there.
+    const bool instance = instanceEdit && !isRoot();
+    if (!force && !autosaveDirty && !(instance && root()->autosaveDirty)) return 0;
+    if (instance) {
+        // An instance is not a file of its own: the values edited on its changed pages go into
+        // the parent's autosave, which is written whether or not the parent itself changed.
+        autosaveDirty = 0;
+        attrList held, defined;
+        for (auto& r : pageLocations) {
+            if (!r->pg || !(r->pg->state & (PAGE_NEW | PAGE_MODIFIED))) continue;
+            for (attrList* from : {r->pg->heldInstanceAttributes, r->pg->definedInstanceAttributes}) {
+                if (!from) continue;
+                attrList& into = from == r->pg->heldInstanceAttributes ? held : defined;
+                for (list2pNode* n = from->head; n; n = n->next) into.append(from->at(n));
+            }
+        }
+        const int rc = parent->autosave(extension, xrefExtension, 1, &held, &defined);
+        held.releaseAll();
+        defined.releaseAll();
+        if (rc) autosaveDirty = 1;
+        return rc;
+    }
     if (autosavePath.isEmpty()) {
         std::string p = pathWithExtension(extension);
         if (p.empty()) {
@@ -632,12 +654,13 @@ int schematic::autosave(const char* extension, const char* xrefExtension, int fo
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
         autosaveXrefPath = pathName(p + (xrefExtension ? xrefExtension : ""));
     }
-    int rc = writeAutosave(autosavePath.cstr(), autosaveXrefPath.cstr());
+    int rc = writeAutosave(autosavePath.cstr(), autosaveXrefPath.cstr(), sectionTargets, xrefTargets);
     if (!rc) autosaveDirty = 0;
     return rc;
 }
 
-int schematic::writeAutosave(const char* path, const char* xrefPath) {
+int schematic::writeAutosave(const char* path, const char* xrefPath, attrList* sectionTargets,
+                             attrList* xrefTargets) {
     // The changed loaded pages as they are now, the others as stored, in one scratch file.
     zfile* scratchRaw = nullptr;
     if (openTempZfile("w+b", &scratchRaw, nullptr, nullptr, "upd", ".tmp") != 0 || !scratchRaw) return msgTempFile;
@@ -666,12 +689,23 @@ int schematic::writeAutosave(const char* path, const char* xrefPath) {
             if (int e = scratch->seek(0, SEEK_SET)) return e;
             return out.copyFrom(scratch.get(), 0);
         };
-        rc = writeDesignTo(path, &start, &lengths, nullptr, plat::NewFile::privateToUser);
+        rc = writeDesignTo(path, &start, &lengths, sectionTargets, plat::NewFile::privateToUser);
         pageSource_ = nullptr;
     }
     scratch->close();
     scratch.reset();
     std::remove(scratchPath.c_str());
-    if (!rc && xref && xrefPath && *xrefPath) rc = xref->saveAs(xrefPath, {});
+    if (!rc && xref && xrefPath && *xrefPath) {
+        std::vector<xrefTargetValue> values;
+        if (xrefTargets) {
+            for (list2pNode* n = xrefTargets->head; n; n = n->next) {
+                attribute* a = xrefTargets->at(n);
+                if (!a->isInstanceAttribute()) continue;
+                auto* t = static_cast<targetAttr*>(a);
+                values.push_back({t->target ? t->target : "", a->name(), a->value ? a->value : ""});
+            }
+        }
+        rc = xref->saveAs(xrefPath, values);
+    }
     return rc;
 }

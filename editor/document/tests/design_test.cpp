@@ -294,6 +294,24 @@ TEST_F(Design, APageCopiedFromAnotherDesignTakesNewIdsAndIsSaved) {
     EXPECT_EQ(msgPageDoesNotExist, back.readPageHead(4, &head));
 }
 
+TEST_F(Design, AnInstanceAutosavesThroughItsParent) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    testSchematic child(new attrList, &root);
+    ASSERT_EQ(0, child.read(childPath.c_str()));
+    child.applyTargets(1);
+    page* pg = nullptr;
+    ASSERT_EQ(0, child.loadPage(1, &pg));
+    pg->heldInstanceAttributes->append(new targetAttr("1;9:\"CHILD\";1;1:", "VALUE", "47k"));
+    pg->markModified(1);
+    ASSERT_EQ(0, child.autosave(".scv", ".xrv", 0));
+    EXPECT_EQ(0, child.autosaveDirty);
+    EXPECT_FALSE(std::ifstream(sandbox / "child.scv").good());  // an instance has no file of its own
+    EXPECT_NE(std::string::npos, sandbox.read("two.scv").find("t 1;9:\"CHILD\";1;1: a 0 u 13 0 0 0 hln 100 VALUE=47k\n")) << sandbox.read("two.scv").substr(0, 700);
+}
+
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
     const std::string path = design(fixture("golden.sch", sandbox.path()));
     testSchematic d;
