@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the schematic reader as a design file: the header and sections, then
-// every page the index names, read on demand (with the rescan of a wrong offset), then a save.
+// every page the index names, read on demand (with the rescan of a wrong offset), then an autosave
+// and a save.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 page* pg = nullptr;
                 design.loadPage(n, &pg);
             }
+            design.autosave(".scv", ".xrv", 1);
             design.save((folder() + "/out.sch").c_str());
         }
     }
