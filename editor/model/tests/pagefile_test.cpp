@@ -267,6 +267,8 @@ TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
         {"wire segment", "s 110 100 200 100 3", "s 110 zz", 1, 0},
         {"unknown section", "@conn", "@mystery\nstuff\n@conn", 1, 1},
         {"symbol type", "part 1 R", "part 1 TITLEBLK", 0, 1},
+        {"page attribute", "@attributes\n",
+         "@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\na broken\nax\na 0 s 0:13 0 0 0 hln 100 PAGESIZE=A\n", 1, 1},
     };
     for (const row& r : rows) {
         design.reports.clear();
@@ -281,6 +283,9 @@ TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
         EXPECT_EQ(r.parts, visibleCount(pg->parts)) << r.what;
         EXPECT_EQ(r.wires, visibleCount(pg->wires)) << r.what;
         EXPECT_NE(0, pg->state & PAGE_MODIFIED) << r.what;
+        if (std::string(r.what) == "page attribute") {
+            EXPECT_EQ(2, pg->pageAttributes->count());
+        }
     }
 }
 
