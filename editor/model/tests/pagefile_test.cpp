@@ -92,9 +92,9 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(1, visibleCount(read->markers));
     EXPECT_EQ(1, visibleCount(read->viewPoints));
     EXPECT_EQ(1, visibleCount(read->annotations));
-    EXPECT_EQ(1, visibleCount(read->wires));
+    EXPECT_EQ(3, visibleCount(read->wires));
     EXPECT_EQ(1, visibleCount(read->buses));
-    EXPECT_EQ(1, visibleCount(read->junctions));
+    EXPECT_EQ(3, visibleCount(read->junctions));
     EXPECT_EQ(2, visibleCount(read->graphics));
     EXPECT_EQ(1, design.hasPartsMark);
 
@@ -113,6 +113,12 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(nullptr, j->side[0].named);
     EXPECT_EQ(1, r1->pinJunctions.count());
     EXPECT_EQ(1, w->junctionList.count());
+    // The port's junction names its pin, the bus junction its member D3.
+    junction* atPort = jit.next();
+    junction* atBus = jit.next();
+    ASSERT_NE(nullptr, atBus);
+    EXPECT_EQ(0, atPort->side[0].conns->connAt(0)->pin);
+    EXPECT_EQ(3, atBus->side[0].conns->connAt(0)->signal);
 
     // The text box came back whole.
     graphiter git(&read->graphics);
@@ -369,7 +375,7 @@ TEST_F(PageFile, ParkedPagesGoToPrivateFilesOfTheirOwn) {
     page again(0, &design, nullptr);
     again.location = &where;
     EXPECT_EQ(0, again.read());
-    EXPECT_EQ(1, visibleCount(again.junctions));
+    EXPECT_EQ(3, visibleCount(again.junctions));
 
     // A new parking replaces the old file; letting the record go deletes it.
     ASSERT_EQ(0, a.write(nullptr, &length));
