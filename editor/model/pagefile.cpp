@@ -29,6 +29,7 @@
 #include "editor/model/schgraph.h"
 #include "editor/model/sheets.h"
 #include "editor/model/symitems.h"
+#include "editor/model/text.h"
 #include "editor/model/textbox.h"
 #include "runtime/filequeries.h"
 
@@ -815,50 +816,34 @@ int page::read() {
     sheetLetter = validSheetLetter(letters[0] ? letters[1] : 0, &sheetFlags);
 
     int result = 0;
-    int lastStatus = 0;
     current = f->readLine(line, pageLineSize, &err, 1);
     while (current && current[0] != '*') {
         int status = 0;
-        const char* keyword = nullptr;
         if (startsNoCase(current, "@parts")) {
-            keyword = "parts";
             current = readSymbolRecords(f, line, pageLineSize, "part", &status, "block", &context.fixups);
         } else if (startsNoCase(current, "@ports")) {
-            keyword = "ports";
             current = readSymbolRecords(f, line, pageLineSize, "port", &status, nullptr, &context.fixups);
         } else if (startsNoCase(current, "@attributes")) {
-            keyword = "attributes";
+            if (!pageAttributes) pageAttributes = new attrList;
+            const auto isAttributeLine = [](const char* l) { return skipRecordLetter(l, 'a') != nullptr; };
             current = f->readLine(line, pageLineSize, &err);
-            if (current) {
-                if (!pageAttributes) pageAttributes = new attrList;
+            // The attribute list reads every 'a' line; a damaged one is reported and passed over,
+            // and the lines after it are read on.
+            while (current && isAttributeLine(current)) {
                 int attrStatus = 0;
-                char* next = pageAttributes->read(f, line, pageLineSize, &attrStatus, 0);
-                if (attrStatus) {
-                    context.report(static_cast<unsigned>(attrStatus), lineText(line), nullptr);
-                    noteDamaged(this, attrStatus);
-                    next = skipDamaged(f, line, pageLineSize, next, [](const char* l) { return l[0] == 'a'; });
-                    // Attribute lines after a damaged one are read on.
-                    while (next && next[0] == 'a') {
-                        next = pageAttributes->read(f, line, pageLineSize, &attrStatus, 0);
-                        if (attrStatus) {
-                            context.report(static_cast<unsigned>(attrStatus), lineText(line), nullptr);
-                            next = skipDamaged(f, line, pageLineSize, next, [](const char* l) { return l[0] == 'a'; });
-                        }
-                    }
-                }
-                current = next;
+                current = pageAttributes->read(f, line, pageLineSize, &attrStatus, 0);
+                if (!attrStatus) continue;
+                context.report(static_cast<unsigned>(attrStatus), lineText(line), nullptr);
+                noteDamaged(this, attrStatus);
+                current = skipDamaged(f, line, pageLineSize, nullptr, isAttributeLine);
             }
         } else if (startsNoCase(current, "@conn")) {
-            keyword = "conn";
             current = readConnections(f, line, pageLineSize, &status);
         } else if (startsNoCase(current, "@junction")) {
-            keyword = "junction";
             current = readJunctions(f, line, pageLineSize, &status);
         } else if (startsNoCase(current, "@graphics")) {
-            keyword = "graphics";
             current = readGraphics(f, line, pageLineSize, &status);
         } else if (startsNoCase(current, "@text")) {
-            keyword = "text";
             current = readLegacyText(f, line, pageLineSize, &status);
         } else {
             char extra[pageLineSize + 80];
@@ -870,8 +855,6 @@ int page::read() {
             current = skipDamaged(f, line, pageLineSize, nullptr, [](const char*) { return false; });
             continue;
         }
-        (void)keyword;
-        lastStatus = status;
         if (status == msgSymbolMissing || status == msgSymbolTypesChanged) {
             result = msgSymbolsNotFound;
             state = PAGE_PROBLEMS;
@@ -888,7 +871,6 @@ int page::read() {
         state |= PAGE_PROBLEMS | PAGE_MODIFIED;
         if (!result) result = context.damaged;
     }
-    (void)lastStatus;
     if (!isPageEnd(design, current)) {
         state |= PAGE_PROBLEMS;
         context.report(msgInvalidPageEnd, "", nullptr);

@@ -74,8 +74,19 @@ void fillEveryKind(page& pg, fileDesign& d) {
     v->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "VIEWPOINT", 0));
     placeItem(pg, d, new annotation, "TITLEBLK", point{900, 700});
     wire* w = addCopper<wire>(pg, d, point{110, 100}, point{200, 100}, "N1");
-    addCopper<bus>(pg, d, point{500, 200}, point{600, 200}, "D[0:7]");
+    bus* b = addCopper<bus>(pg, d, point{500, 200}, point{600, 200}, "D[0:7]");
     joinItems(pg, point{110, 100}, r1, 1, w, -1);
+    // The port on a wire of its own, and a wire taking member D3 of the bus.
+    wire* vccWire = addCopper<wire>(pg, d, point{200, 300}, point{250, 300}, "VCC");
+    joinItems(pg, point{200, 300}, vcc, 0, vccWire, -1);
+    wire* d3 = addCopper<wire>(pg, d, point{550, 200}, point{550, 300}, "D3");
+    auto* member = new junction;
+    member->anchor = point{550, 200};
+    member->addConnection(0, b, -1, 3);
+    member->addConnection(1, d3, -1, -1);
+    b->addJunction(member);
+    d3->addJunction(member);
+    member->addToPage(&pg, 0);
     pg.addStandardAttributes();
     zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
     auto* g = new schGraph(&r);

@@ -69,8 +69,9 @@ C* addCopper(page& pg, designLink& d, point from, point to, const char* label) {
 junction* joinItems(page& pg, point at, schitem* a, int pinA, schitem* b, int pinB);
 
 // Every item kind on one page: the part R1 joined at its pin 2 to the wire N1, the block BLOCK1, the
-// port VCC, a marker, a view point, a title block, the bus D[0:7], the page's standard attributes,
-// a rectangle and a text box of two lines with a tab.
+// port VCC joined to the wire VCC, a marker, a view point, a title block, the bus D[0:7] with the
+// wire D3 joined to its member D3, the page's standard attributes, a rectangle and a text box of two
+// lines with a tab.
 void fillEveryKind(page& pg, fileDesign& d);
 
 }  // namespace modeltest

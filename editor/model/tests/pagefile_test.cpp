@@ -92,9 +92,9 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(1, visibleCount(read->markers));
     EXPECT_EQ(1, visibleCount(read->viewPoints));
     EXPECT_EQ(1, visibleCount(read->annotations));
-    EXPECT_EQ(1, visibleCount(read->wires));
+    EXPECT_EQ(3, visibleCount(read->wires));
     EXPECT_EQ(1, visibleCount(read->buses));
-    EXPECT_EQ(1, visibleCount(read->junctions));
+    EXPECT_EQ(3, visibleCount(read->junctions));
     EXPECT_EQ(2, visibleCount(read->graphics));
     EXPECT_EQ(1, design.hasPartsMark);
 
@@ -113,6 +113,12 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(nullptr, j->side[0].named);
     EXPECT_EQ(1, r1->pinJunctions.count());
     EXPECT_EQ(1, w->junctionList.count());
+    // The port's junction names its pin, the bus junction its member D3.
+    junction* atPort = jit.next();
+    junction* atBus = jit.next();
+    ASSERT_NE(nullptr, atBus);
+    EXPECT_EQ(0, atPort->side[0].conns->connAt(0)->pin);
+    EXPECT_EQ(3, atBus->side[0].conns->connAt(0)->signal);
 
     // The text box came back whole.
     graphiter git(&read->graphics);
@@ -267,6 +273,8 @@ TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
         {"wire segment", "s 110 100 200 100 3", "s 110 zz", 1, 0},
         {"unknown section", "@conn", "@mystery\nstuff\n@conn", 1, 1},
         {"symbol type", "part 1 R", "part 1 TITLEBLK", 0, 1},
+        {"page attribute", "@attributes\n",
+         "@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\na broken\nax\na 0 s 0:13 0 0 0 hln 100 PAGESIZE=A\n", 1, 1},
     };
     for (const row& r : rows) {
         design.reports.clear();
@@ -281,6 +289,9 @@ TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
         EXPECT_EQ(r.parts, visibleCount(pg->parts)) << r.what;
         EXPECT_EQ(r.wires, visibleCount(pg->wires)) << r.what;
         EXPECT_NE(0, pg->state & PAGE_MODIFIED) << r.what;
+        if (std::string(r.what) == "page attribute") {
+            EXPECT_EQ(2, pg->pageAttributes->count());
+        }
     }
 }
 
@@ -364,7 +375,7 @@ TEST_F(PageFile, ParkedPagesGoToPrivateFilesOfTheirOwn) {
     page again(0, &design, nullptr);
     again.location = &where;
     EXPECT_EQ(0, again.read());
-    EXPECT_EQ(1, visibleCount(again.junctions));
+    EXPECT_EQ(3, visibleCount(again.junctions));
 
     // A new parking replaces the old file; letting the record go deletes it.
     ASSERT_EQ(0, a.write(nullptr, &length));
