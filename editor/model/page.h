@@ -23,7 +23,10 @@ class netAliasLookup;
 class refdesCounters;
 class stringList;
 class packageLibraries;
+class pageLocation;
+class symdef;
 class zborder;
+class zfile;
 
 // What the page needs of its design.
 class designLink {
@@ -75,10 +78,29 @@ public:
     virtual void setOptimizerChanged() {}
     // The design's file path ("" while it has none).
     virtual std::string filePath() { return std::string(); }
+    // --- what reading and writing a page's file section needs (pagefile.cpp) ----------------
+    int hasPartsMark = 0;      // 1 once a page read a part record
+    int hasParamPartMark = 0;  // 1 once a page read a part of the symbol "subparam"
+    // The symbol definition of that name from the design's symbol libraries; null when missing.
+    // The page asks for "UNKNOWN" to stand in for a symbol that is missing.
+    virtual symdef* findSymbol(const char* name);
+    // A symbol from the marker-symbol libraries; the reader takes it only when its type is 'e'.
+    virtual symdef* findMarkerSymbol(const char* name);
+    // 1 while the design shows its instance-specific attribute values: pages are not written then.
+    virtual int targetsApplied() { return 0; }
+    // Reports a message of a page read or write with its place: the page number (-1 when none)
+    // and the position (null when none). The base hands it to the model's message receiver.
+    virtual void reportAt(unsigned message, const char* extra, int pageNumber, const point* at);
+    // A page was written to a temporary page file: the record takes the file (offset 0, that
+    // length; the record's earlier temporary file is deleted) and the design needs saving. 0.
+    virtual int attachPageFile(pageLocation* location, zfile* file, long length);
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.
-// The design's page index extends it.
+// The design's page index extends it. The file is either the design's own file (not owned) or a
+// temporary page file the page was parked in, which the record owns and deletes from the disk when
+// it lets it go: such files are made unique and private (mode 0600, exclusive creation) for each
+// page written, so two designs, or two processes, never share one.
 class pageLocation {
 public:
     page* pg = nullptr;
@@ -86,7 +108,55 @@ public:
     std::string title;
     long offset = -1;
     long length = 0;
+    zfile* file = nullptr;  // where the record is; owned when ownsFile
+    int ownsFile = 0;       // 1: a temporary page file of this record
+
+    pageLocation() = default;
+    virtual ~pageLocation();
+    pageLocation(const pageLocation&) = delete;
+    pageLocation& operator=(const pageLocation&) = delete;
+
+    // Positions the file at the record's offset: 0, 2821 "Unable to open temporary page file"
+    // without a file or with length 0, or the file's seek error.
+    int openForRead();
+    // After a read that stopped at `line` (null: the end of the file): 0 when the bytes of the
+    // record up to that line are exactly the stored length, else 2944 "Invalid Page Offset".
+    int checkRecordEnd(zfile* f, const char* line) const;
+    // Points the record at a place in the design's file (not owned); a temporary page file held
+    // before is deleted.
+    void setFile(zfile* designFile, long atOffset, long byteLength);
+    // Takes a temporary page file holding the record at offset 0 with that length; the one held
+    // before is deleted.
+    void attachTempFile(zfile* tempFile, long byteLength);
+    // Deletes the temporary page file (from the disk too) when the record holds one.
+    void dropTempFile();
+    int hasTempFile() const { return ownsFile && file; }
 };
+
+// Message numbers of the page file section.
+constexpr int msgInvalidConnections = 2809;  // "Invalid connection(s) occured during readin. Connection deleted."
+constexpr int msgSymbolMissing = 2814;  // "Cannot find symbol:"
+constexpr int msgNoTempPageFile = 2821;  // "Unable to open temporary page file"
+constexpr int msgNoUnknownSymbol = 2823;  // "Unable to find symbol for unknown symbols"
+constexpr int msgSymbolsNotFound = 2839;  // "One or more symbols could not be found."
+constexpr int msgPinNotFound = 2852;  // "Pin not found: "
+constexpr int msgReconnecting = 2853;  // "Reconnecting due to possible pin change(s): "
+constexpr int msgPinMoved = 2877;  // "Pin has moved: "
+constexpr int msgPinRenamed = 2878;  // "Pin name has changed:"
+constexpr int msgUnknownSymbolsOnPage = 2899;  // "Page has unknown symbols.  Replace or delete them prior to saving."
+constexpr int msgSymbolTypesChanged = 2941;  // "Symbol type(s) have changed.  Fixup was done"
+constexpr int msgInvalidPageOffset = 2944;  // "Invalid Page Offset"
+constexpr int msgInvalidPageEnd = 2945;  // "Invalid end of page"
+constexpr int msgPartBecamePort = 28819;  // "Symbol '%s' referenced by part '%s' changed from a part to port."
+constexpr int msgPortBecamePart = 28820;  // "Symbol '%s' referenced by port '%s' changed from a port to part."
+
+// page::write's answer when it wrote nothing because the design shows instance-specific values
+// (not a message: the design takes them off before it saves).
+constexpr int pageNotWritten = -1;
+
+// 1 when the line ends a page record: with more than one page a null line (the end of the file) or
+// one beginning with "*page" (any case); with one page only the end of the file.
+int isPageEnd(designLink* design, const char* line);
 
 // State word values and bits.
 enum : int {
@@ -312,6 +382,33 @@ public:
     // Takes the sheet: unit, own size, letter; a user size becomes the next user page's; PAGESIZE
     // names the paper; new pages take the letter; the page is marked modified.
     void setSheet(int width, int height, int letter, int unit);
+
+    // --- the page's file section (pagefile.cpp) ----------------------------------------------
+    // Writes the page record: with a file at its position (*length the bytes written); with a
+    // null file into a new private temporary page file that the page-location record then holds.
+    // 0, 2899 when a shown symbol is "UNKNOWN" after a read that substituted it, or a file error;
+    // a failed write never attaches a file nor marks the page written.
+    int write(zfile* file, long* length);
+    // Reads the whole (empty) page from its page-location record: 0, 2839, 2809, 2944, 2945 or
+    // the error that emptied the page.
+    int read();
+    // Reads the parts and ports alone: 0 or 2839.
+    int readPartsAndPorts();
+    // Finds the next page record from the file's position: its number, offset and length (all 0
+    // when none), the file left at the line that ended it. 0 or the seek's error.
+    static int scanHeader(designLink* design, zfile* file, int* number, long* offset, long* length);
+    // The section readers: each consumes its section and answers the first line not part of it
+    // (null at the end of the file or after an error, the error in *status).
+    char* readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status,
+                            const char* keyword2, list2p* fixups);
+    char* readConnections(zfile* f, char* line, int size, int* status);
+    char* readJunctions(zfile* f, char* line, int size, int* status);
+    char* readLegacyText(zfile* f, char* line, int size, int* status);
+    char* readGraphics(zfile* f, char* line, int size, int* status);
+    // Binds the junctions read to their items by id and pin name; 0 or 2809.
+    int resolveJunctions(list2p* fixups);
+    // Markers with a COLOR attribute take their drawing colour.
+    void applyMarkerColors();
 
 private:
     void deleteItems(pageItemList& list, bool fromTail);

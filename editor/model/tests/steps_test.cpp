@@ -236,6 +236,7 @@ TEST_F(GraphicsRecords, EveryLetterRoundTripsAndUnknownIsSkipped) {
     textbox t(LAYER_TEXT1);
     t.corner1 = {5, 5};
     t.corner2 = {60, 30};
+    t.body = "Note";  // a box without text reads back 10 by 10 from its first corner
     std::vector<gprim*> prims{&v, &a, &c, &r, &pic, &t};
     std::uint32_t id = 40;
     for (gprim* p : prims) {

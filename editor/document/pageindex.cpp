@@ -1,0 +1,262 @@
+// The design's page index: one record per page, pages read on first use, inserted, deleted and
+// renumbered, and the recovery when a recorded offset turns out wrong.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/document/schematic.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/conductors.h"
+#include "editor/model/schitem.h"
+
+pageRecord::pageRecord(int pageNumber, long at, long bytes, const char* text) {
+    number = pageNumber;
+    offset = at;
+    length = bytes;
+    title = text ? text : "";
+}
+
+void pageRecord::setTitle(const char* text) {
+    title = text ? text : "";
+    if (pg) pg->setAttributeValue(ATTR_PAGETITLE, title.c_str());
+}
+
+void pageRecord::setPageNumber(int n) {
+    number = n;
+    if (pg) pg->setAttributeValue(ATTR_PAGENO, std::to_string(n).c_str());
+}
+
+pageRecord* schematic::findRecord(int n) const {
+    for (const auto& r : pageLocations)
+        if (r->number == n) return r.get();
+    return nullptr;
+}
+
+int schematic::getPage(int n, page** out) {
+    *out = nullptr;
+    pageRecord* r = findRecord(n);
+    if (!r) return msgPageDoesNotExist;
+    *out = r->pg;
+    return 0;
+}
+
+int schematic::unloadPage(int n) {
+    pageRecord* r = findRecord(n);
+    if (!r) return 1;
+    delete r->pg;
+    r->pg = nullptr;
+    return 0;
+}
+
+int schematic::readPage(int n, page** out) {
+    *out = nullptr;
+    pageRecord* r = findRecord(n);
+    if (!r) return msgPageDoesNotExist;
+    int rc = 0;
+    if (!r->pg) {
+        auto* pg = new page(0, this, r);
+        r->pg = pg;
+        rc = pg->read();
+        // A child opened on its own shows its own values; one opened for an instance the
+        // instance's.
+        if (isRoot() || instanceEdit) applyTargetsToPage(pg);
+        // The count and number are shown values, not edits: the page's modified mark (which a
+        // read that re-placed items sets) stays as the read left it.
+        const int wasModified = pg->state & PAGE_MODIFIED;
+        pg->setAttributeValue(ATTR_PAGECOUNT, std::to_string(pageCount()).c_str());
+        pg->setAttributeValue(ATTR_PAGENO, std::to_string(n).c_str());
+        pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
+    }
+    *out = r->pg;
+    return rc;
+}
+
+int schematic::loadPage(int n, page** out) {
+    int rc = readPage(n, out);
+    if (rc != msgInvalidPageOffset) return rc;
+    // The index is wrong: it is rebuilt from the page headers, and the pages still in the file are
+    // read now, while their new offsets are known to be right.
+    // The page read from the wrong place is read again from its rebuilt offset: what it holds
+    // then is the page's own, and nothing of it is lost by a later save of a half-read page.
+    unloadPage(n);
+    rescanPageOffsets();
+    documentReport(msgInvalidPageOffset, "");
+    page* kept = nullptr;
+    readPage(n, &kept);
+    for (int other = 1; other <= pageCount(); ++other) {
+        if (other == n) continue;
+        pageRecord* r = findRecord(other);
+        if (!r) {
+            rc = msgPageDoesNotExist;
+            continue;
+        }
+        if (r->pg) continue;
+        page* pg = nullptr;
+        if (int status = readPage(other, &pg)) rc = status;
+    }
+    *out = kept;
+    return rc;
+}
+
+int schematic::rescanPageOffsets() {
+    if (!file) return msgCannotOpenSchematic;
+    long remembered = 0;
+    file->tell(&remembered);
+    file->seek(dataOffset, SEEK_SET);
+    for (int i = 0; i < pageCount(); ++i) {
+        int number = 0;
+        long offset = 0, length = 0;
+        if (page::scanHeader(this, file.get(), &number, &offset, &length) || length <= 0) break;
+        pageRecord* r = findRecord(number);
+        if (r && !r->ownsFile) {
+            r->offset = offset;
+            r->length = length;
+        }
+    }
+    markNeedsSave();
+    return file->seek(remembered, SEEK_SET);
+}
+
+int schematic::attachPageFile(pageLocation* location, zfile* f, long bytes) {
+    if (!location) return msgTempPageFile;
+    location->attachTempFile(f, bytes);
+    markNeedsSave();
+    return 0;
+}
+
+int schematic::writePageToTempFile(pageRecord* record) {
+    if (!record->pg) return msgTempPageFile;
+    long length = 0;
+    int rc = record->pg->write(nullptr, &length);
+    // A page that was not written is never taken as saved.
+    if (rc == pageNotWritten) return msgTempPageFile;
+    return rc;
+}
+
+int schematic::writeChangedPages() {
+    for (auto& r : pageLocations) {
+        if (!r->pg || !(r->pg->state & (PAGE_NEW | PAGE_MODIFIED))) continue;
+        if (int rc = writePageToTempFile(r.get())) return rc;
+    }
+    return 0;
+}
+
+int schematic::writePageInto(page* pg, zfile& out, long* length) {
+    int rc = pg->write(&out, length);
+    return rc == pageNotWritten ? msgTempPageFile : rc;
+}
+
+// Every loaded page shows the design's page count; it is a shown value, not an edit of the page.
+void schematic::showPageCount() {
+    const std::string text = std::to_string(pageCount());
+    for (auto& r : pageLocations) {
+        if (!r->pg) continue;
+        const int wasModified = r->pg->state & PAGE_MODIFIED;
+        r->pg->setAttributeValue(ATTR_PAGECOUNT, text.c_str());
+        r->pg->state = (r->pg->state & ~PAGE_MODIFIED) | wasModified;
+    }
+}
+
+page* schematic::insertPage(int n, const char* title) {
+    auto record = std::make_unique<pageRecord>(n, 0, 0, "");
+    const int before = pageCount();
+    for (auto& r : pageLocations)
+        if (r->number >= n) r->setPageNumber(r->number + 1);
+    auto* pg = new page(0, this, record.get());
+    record->pg = pg;
+    pageRecord* kept = record.get();
+    pageLocations.push_back(std::move(record));
+    shiftTargetPages(n, before, +1);
+    pg->addStandardAttributes();
+    if (title) kept->setTitle(title);
+    showPageCount();
+    pg->state &= ~PAGE_MODIFIED;
+    // The new page is not yet worth an autosave, but edits made before it still are: the autosave
+    // mark stays as it was.
+    return pg;
+}
+
+int schematic::insertExistingPage(int n, page* pg, const char* title) {
+    auto record = std::make_unique<pageRecord>(n, 0, 0, title ? title : "");
+    const int before = pageCount();
+    for (auto& r : pageLocations)
+        if (r->number >= n) r->setPageNumber(r->number + 1);
+    shiftTargetPages(n, before, +1);
+    if (pg->location) pg->location->pg = nullptr;
+    record->pg = pg;
+    pg->setLocation(this, record.get());
+    // The page's items take ids of this design, and the values their instances showed become
+    // their own.
+    auto renumber = [this](schitem* item) {
+        item->setId(nextItemId(), false);
+        item->keepTargetAttributes();
+    };
+    auto each = [&](pageItemList& list, bool withSegments) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            renumber(item);
+            if (!withSegments) continue;
+            auto* c = static_cast<copper*>(item);
+            for (list2pNode* n = c->segments.head; n; n = n->next) renumber(static_cast<schitem*>(n->data));
+        }
+    };
+    each(pg->parts, false);
+    each(pg->ports, false);
+    each(pg->wires, true);
+    each(pg->graphics, false);
+    each(pg->buses, true);
+    each(pg->annotations, false);
+    each(pg->viewPoints, false);
+    each(pg->markers, false);
+    pageLocations.push_back(std::move(record));
+    showPageCount();
+    return 0;
+}
+
+int schematic::readPageHead(int n, page** out) {
+    *out = nullptr;
+    pageRecord* r = findRecord(n);
+    if (!r) return msgPageDoesNotExist;
+    // A page of its own: the record keeps the page it may have loaded.
+    auto* pg = new page(0, this, r);
+    const int rc = pg->readPartsAndPorts();
+    *out = pg;
+    return rc;
+}
+
+int schematic::copyPageFrom(schematic& source, int n, int newNumber) {
+    page* pg = nullptr;
+    if (int rc = source.loadPage(n, &pg)) return rc;
+    if (!pg) return msgPageDoesNotExist;
+    if (int rc = insertExistingPage(newNumber, pg, source.findRecord(n) ? source.findRecord(n)->title.c_str() : "")) {
+        delete pg;
+        return rc;
+    }
+    pg->markModified(0);
+    return writePageToTempFile(findRecord(newNumber));
+}
+
+std::vector<std::string> schematic::pageTitles() const {
+    std::vector<std::string> titles(pageLocations.size());
+    for (const auto& r : pageLocations)
+        if (r->number >= 1 && r->number <= static_cast<int>(titles.size())) titles[r->number - 1] = r->title;
+    return titles;
+}
+
+int schematic::deletePage(int n) {
+    const int before = pageCount();
+    for (auto it = pageLocations.begin(); it != pageLocations.end(); ++it) {
+        if ((*it)->number != n) continue;
+        delete (*it)->pg;
+        (*it)->pg = nullptr;
+        pageLocations.erase(it);
+        break;
+    }
+    for (auto& r : pageLocations)
+        if (r->number > n) r->setPageNumber(r->number - 1);
+    shiftTargetPages(n + 1, before, -1);
+    showPageCount();
+    touch();
+    return 0;
+}
+

@@ -1,0 +1,327 @@
+#include "editor/document/schematic.h"
+
+#include <strings.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/foundation/zfile.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/modelhooks.h"
+
+void documentReport(int message, const std::string& text) { reportMessage(static_cast<unsigned>(message), text.c_str()); }
+
+
+// ---- construction ----------------------------------------------------------------------------
+
+schematic::schematic(attrList* targetList, schematic* parentDesign) : parent(parentDesign) {
+    modified = 1;
+    changeTime = now();
+    lineBuffer_[0] = 0;
+    if (targetList) {
+        targets = targetList;
+    } else {
+        ownTargets_ = std::make_unique<attrList>();
+        targets = ownTargets_.get();
+    }
+    // The setup flags start from the editor's settings.
+    setupFlags = (cfg_UnconnectedPinWarnings.value ? setupUnconnectedPins : 0u) |
+                 (cfg_ConnectLabels.value ? setupConnectViaLabel : 0u) |
+                 (cfg_Locallabels.value ? setupConnectViaLocalLabels : 0u) |
+                 (cfg_NoStim4ExtIFPortsWarnings.value ? setupNoStimWarnings : 0u) |
+                 (cfg_AutoGenStim4ExtIFPorts.value ? setupAutoGenStim : 0u);
+}
+
+schematic::~schematic() {
+    for (auto& r : pageLocations) {
+        delete r->pg;
+        r->pg = nullptr;
+    }
+    // Pending entries that never reached the targets list are this design's own.
+    for (list2pNode* n = pendingTargets.head; n; n = n->next) {
+        attribute* a = pendingTargets.at(n);
+        if (!targets || !targets->contains(a)) delete a;
+    }
+    pendingTargets.releaseAll();
+    removedTargets.releaseAll();
+    if (targets) {
+        if (isRoot()) {
+            for (list2pNode* n = targets->head; n; n = n->next) delete targets->at(n);
+        }
+        targets->releaseAll();
+    }
+    if (targets && targets != ownTargets_.get()) delete targets;  // a list handed to a child
+    for (list2pNode* n = childTargets.head; n; n = n->next) delete childTargets.at(n);
+    childTargets.releaseAll();
+    for (list2pNode* n = translators.head; n; n = n->next) delete translators.at(n);
+    translators.releaseAll();
+    attributes.clear();
+    if (!autosavePath.isEmpty()) std::remove(autosavePath.cstr());
+    if (!autosaveXrefPath.isEmpty()) std::remove(autosaveXrefPath.cstr());
+    pageLocations.clear();
+}
+
+schematic* schematic::root() {
+    schematic* s = this;
+    while (!s->isRoot()) s = s->parent;
+    return s;
+}
+
+std::string schematic::rootName() {
+    schematic* r = root();
+    std::string name;
+    if (r->file) r->file->path().baseName(name);
+    return name;
+}
+
+void schematic::setInstance(const hierPath* path, const char* text) {
+    if (path && path != &hier) hier.assign(path);
+    if (text) instancePathValue = text;
+}
+
+std::string schematic::instancePathText() const { return instancePathValue; }
+
+std::string schematic::instanceName() {
+    if (isRoot() && instancePathValue.empty()) return std::string();
+    return "\"" + filePath() + "\" " + instancePathText();
+}
+
+// ---- change state ----------------------------------------------------------------------------
+
+void schematic::touch() {
+    schematic* r = root();
+    r->flags |= designNeedsSave;
+    r->modified = 1;
+    r->changeTime = now();
+    r->autosaveDirty = 1;
+}
+
+void schematic::setModified(int stamp) {
+    bool child = !isRoot();
+    schematic* r = root();
+    if (r->simState != simNone) r->simState = simStale;
+    if (stamp || child) {
+        r->modified = 1;
+        r->changeTime = now();
+    }
+    r->autosaveDirty = 1;
+}
+
+void schematic::setModifiedFlag(int v) {
+    schematic* r = root();
+    r->modified = v;
+    if (v) r->changeTime = now();
+}
+
+void schematic::markNeedsSave() {
+    schematic* r = root();
+    r->flags |= designNeedsSave;
+    r->autosaveDirty = 1;
+}
+
+void schematic::simulationLaunched() {
+    schematic* r = root();
+    r->simState = simLaunched;
+    changeRecord* s = r->changes.find('s');
+    if (!s) s = r->changes.append(std::make_unique<changeRecord>(0, nullptr, 's', 0, "", 0));
+    s->setTime(0);
+    s->status = statusSimulationLaunched;
+    r->flags |= designNeedsSave;
+    r->autosaveDirty = 1;
+}
+
+void schematic::simulationFinished(int failed) {
+    schematic* r = root();
+    changeRecord* s = r->changes.find('s');
+    if (!s) s = r->changes.append(std::make_unique<changeRecord>(0, nullptr, 's', 0, "", 0));
+    s->setTime(0);
+    r->simState = failed ? simFailed : simResults;
+    s->status = failed ? statusSimulationFailed : 0;
+}
+
+// ---- attributes ------------------------------------------------------------------------------
+
+const char* schematic::attributeValue(const char* name) const {
+    attrPair* p = name ? attributes.find(name) : nullptr;
+    return p ? p->value : nullptr;
+}
+
+void schematic::setAttribute(const char* name, const char* value) {
+    if (!name || !*name) return;
+    if (attrPair* p = attributes.find(name)) {
+        p->setValue(value ? value : "");
+    } else {
+        attributes.append(new attrPair(name, value ? value : ""));
+    }
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+}
+
+void schematic::removeAttribute(const char* name) {
+    if (attrPair* p = name ? attributes.find(name) : nullptr) {
+        attributes.remove(p);
+        delete p;
+    }
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+}
+
+const char* schematic::implementationName() const {
+    const char* v = attributeValue("IMPL");
+    return v && *v ? v : nullptr;
+}
+
+void schematic::setImplementation(const char* value) {
+    if (value) setAttribute("IMPL", value);
+    else removeAttribute("IMPL");
+    updatePathSeparator();
+}
+
+void schematic::updatePathSeparator() {
+    const char* impl = implementationName();
+    hier.setTopSeparator(impl && isXilinxLibName(impl) ? '/' : '.');
+}
+
+void schematic::takeNetlistSettings() {
+    if (const char* v = attributeValue("NetlistFormat"); v && *v)
+        hierarchicalNetlist = strcasecmp(v, "Hierarchical") == 0;
+    if (const char* v = attributeValue("UseTemplates"); v && *v) useTemplates = v;
+    if (const char* v = attributeValue("MakeDotParamGlobal"); v && *v) dotParamGlobal = strcasecmp(v, "TRUE") == 0;
+}
+
+void schematic::storeNetlistSettings() {
+    setAttribute("NetlistFormat", hierarchicalNetlist ? "Hierarchical" : "Flat");
+    setAttribute("UseTemplates", useTemplates.c_str());
+    setAttribute("MakeDotParamGlobal", dotParamGlobal ? "TRUE" : "FALSE");
+    touch();
+}
+
+void schematic::translatorValue(const char* name, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    buffer[0] = 0;
+    if (!name) return;
+    schematic* r = root();
+    attribute* a = r->translators.findByName(name);
+    if (!a || !a->value) return;
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s", a->value);
+}
+
+void schematic::setSetupFlag(unsigned bit, bool on) {
+    if (on) setupFlags |= bit;
+    else setupFlags &= ~bit;
+}
+
+std::string schematic::filePath() const { return file ? file->path().toString() : std::string(); }
+
+std::string schematic::pathWithExtension(const char* extension) const {
+    std::string p = filePath();
+    if (p.empty()) return p;
+    std::size_t slash = p.find_last_of("/\\");
+    std::size_t dot = p.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+    return p + (extension ? extension : "");
+}
+
+// ---- change-record questions -----------------------------------------------------------------
+
+bool schematic::isNetlistCurrent(const char* tool) {
+    if (!isRoot()) {
+        if (tool) {
+            changeRecord* i = changes.find('i', tool);
+            if (i && (i->status == 0 || i->status == statusErcWarning) && i->time >= parent->changeTime) return true;
+        }
+        return parent->isNetlistCurrent(tool);
+    }
+    if (!tool) return modified == 0;
+    changeRecord* i = changes.find('i', tool);
+    return i && (i->status == 0 || i->status == statusErcWarning) && i->time >= changeTime;
+}
+
+bool schematic::hasPackagingRecord() {
+    changeRecord* p = root()->changes.find('p');
+    return p && p->status != statusPackagingInvalid;
+}
+
+bool schematic::isAnnotated() const {
+    changeRecord* a = changes.find('a');
+    return a && a->status != 0;
+}
+
+bool schematic::hasErcErrors() const {
+    changeRecord* e = changes.find('e');
+    return e && e->status != 0;
+}
+
+symdef* schematic::findSymbol(const char* name) { return findSymbolDef(name); }
+
+// ---- smaller services ------------------------------------------------------------------------
+
+void schematic::saveModifiedState(std::int64_t record[4]) const {
+    record[0] = modified;
+    record[1] = flags;
+    record[2] = autosaveDirty;
+    record[3] = changeTime;
+}
+
+void schematic::restoreModifiedState(const std::int64_t record[4]) {
+    modified = static_cast<int>(record[0]);
+    flags = static_cast<unsigned>(record[1]);
+    autosaveDirty = static_cast<int>(record[2]);
+    changeTime = record[3];
+}
+
+bool schematic::hasSimulationResults() {
+    schematic* r = root();
+    return r->simState == simFailed || r->simState == simResults;
+}
+
+bool schematic::isImplementation(const char* name) const {
+    const char* v = attributeValue("IMPL");
+    return v && name && strcasecmp(v, name) == 0;
+}
+
+bool schematic::hasImplementation() const {
+    const char* v = implementationName();
+    return v && isXilinxLibName(v);
+}
+
+int schematic::simDataSigDigits() {
+    schematic* r = root();
+    if (const char* v = r->attributeValue("SimDataSigDigits")) return std::atoi(v);
+    return cfg_SimulationDataSigDigits.value;
+}
+
+void schematic::setSimDataSigDigits(int n) { root()->setAttribute("SimDataSigDigits", std::to_string(n).c_str()); }
+
+std::string schematic::expandRefdes(const char* templ) { return counters.expand(templ); }
+
+std::string schematic::subcircuitPath() const { return pathWithExtension(".sub"); }
+
+std::string schematic::simulatorOutputPath() {
+    return root()->pathWithExtension(".out");
+}
+
+int schematic::dslFileList(std::vector<std::string>* out) const {
+    const std::string cnl = pathWithExtension(".cnl");
+    if (cnl.empty() || ::access(cnl.c_str(), F_OK) != 0) return 0;
+    if (!out) return 1;
+    zfile f(pathName(cnl), "rb");
+    char line[1024];
+    int err = 0;
+    bool inList = false;
+    while (f.readLine(line, sizeof line, &err)) {
+        if (!inList) {
+            inList = strcasecmp(line, "@dslfiles") == 0;
+            continue;
+        }
+        if (line[0] == '@') break;
+        out->emplace_back(line);
+    }
+    return 1;
+}

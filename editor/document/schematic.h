@@ -1,0 +1,342 @@
+// The schematic document: one object per open design file. It keeps the design's header data
+// (counters, library entries, settings sections, instance targets, change records) and one
+// page-location record per page, from which each page is read on first use. It reads and writes
+// itself as a schematic file:
+//
+//     *version <major>.<minor> <checksum of the page data>
+//     lib "<library path>" <library checksum>          one per symbol library of the design
+//     u <next item id>
+//     <refdes template> <next number>                  the counters
+//     @libraries        library entries ("\"name\" [.slb,.plb]")
+//     @analysis         analysis setups (kept line for line until their owner reads them)
+//     @tessary          signal-integrity settings (likewise)
+//     @targets          instance targets ("t ..." records)
+//     @attributes       "a name=value"
+//     @translators      attribute records, one per tool
+//     @setup            five "<keyword> 0|1" lines
+//     @index            "pageloc <number> <offset> <length> <title>", offsets from the page data
+//     @status           change records (changelog.h)
+//     *page ...         the page blocks, back to back in index order
+//
+// Designs form a tree: a design opened below a block records its parent; the change and
+// simulation state, the cross-reference list and the instance targets live at the root.
+// Results are 0 or a string-table message number; problems are reported once through the model's
+// message receiver (editor/model/modelhooks.h) by the operation that finds them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/document/changelog.h"
+#include "editor/document/hierpath.h"
+#include "editor/document/xref.h"
+#include "editor/foundation/itemlist.h"
+#include "editor/libraries/liblist.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/refdes.h"
+#include "editor/model/symitems.h"  // msgInvalidFormat
+#include "platform/base/atomicfile.h"
+#include "runtime/pathname.h"
+
+class zfile;
+class libsymdef;
+class pkgdef;
+
+// Message numbers of the document.
+enum : int {
+    msgUnableToOpen = 2803,           // "Unable to open file"
+    msgCannotOpenForWriting = 2804,   // "Cannot open file for writing "
+    msgCannotOpenSchematic = 2808,    // "Cannot open file: "
+    msgBackupFailed = 2810,           // "Unable to back up the old schematic: schematic written to file: "
+    msgNewerVersion = 2811,           // "This schematic was created with a newer version of Draftworks."
+    msgCannotFindSymbol = 2814,       // "Cannot find symbol:"
+    msgPageDoesNotExist = 2820,       // "Page does not exist"
+    msgAnalysisSection = 2829,        // "Analysis section: Improper format or missing"
+    msgTempFile = 2851,               // "Cannot open temporary file!"
+    msgTempPageFile = 2869,           // "Cannot open temporary page file!"
+    msgSectionMismatch = 2881,        // "Internal error: Section mismatch" (never reported)
+    msgOnlySameGate = 2891,           // "Only pins in the same gate may be swapped"
+    msgParasiticSettings = 2894,      // "Incorrect setting(s) for parasitic extraction, using default(s)"
+    msgLocalLibraryMissing = 2935,    // "Local library '%s' not found for '%s'"
+    msgNoPageMemory = 51
+};
+
+// The "@setup" flags.
+enum : unsigned {
+    setupUnconnectedPins = 1, setupConnectViaLabel = 2, setupConnectViaLocalLabels = 4,
+    setupNoStimWarnings = 8, setupAutoGenStim = 16
+};
+
+// Design flags.
+enum : unsigned {
+    designInSync = 1, designNeedsSave = 2, designNewFile = 4, designEndUnknown = 8, designOptimizerPending = 16
+};
+
+// Simulation states.
+enum : int { simNone = 0, simLaunched = 1, simFailed = 2, simResults = 3, simStale = 4 };
+
+// The version this program writes into the header line.
+constexpr int schematicWriterMajor = 16;
+constexpr int schematicWriterMinor = 6;
+
+class schematic;
+
+// The design's record of one page: where its bytes are (the design file, or a temporary page
+// file of its own after the page was written: `file`, `ownsFile` of the model's record), its
+// number and title, and the page once read.
+class pageRecord : public pageLocation {
+public:
+    pageRecord(int pageNumber, long offset, long length, const char* title);
+    // The title; a loaded page's PAGETITLE follows.
+    void setTitle(const char* title);
+    // The number; a loaded page's PAGENO follows.
+    void setPageNumber(int n);
+};
+
+class schematic : public designLink {
+public:
+    // --- the file part ----------------------------------------------------------------------
+    std::uint32_t savedChecksum = 0;
+    int fileMajor = 0, fileMinor = 0, filePatch = 0;
+    long dataOffset = 0;
+    std::unique_ptr<zfile> file;  // the open design file; null for a new design without a name
+
+    // --- the document -----------------------------------------------------------------------
+    int hierarchicalNetlist = 0;
+    int dotParamGlobal = 0;
+    std::string useTemplates = "template";
+    std::vector<std::unique_ptr<pageRecord>> pageLocations;  // index order
+    unsigned flags = 0;
+    std::int64_t changeTime = 0;
+    int autosaveDirty = 0;
+    pathName autosavePath, autosaveXrefPath;
+    refdesCounters counters;
+    attrPairList attributes;
+    attrList translators;
+    attrList* targets = nullptr;  // the root owns the entries, a child only the list
+    attrList childTargets, pendingTargets, removedTargets;
+    std::unique_ptr<xrefList> xref;  // root only
+    int refCount = 0;
+    std::uint32_t nextId = 1;
+    int simState = simNone;
+    unsigned setupFlags = 0;
+    std::string instancePathValue;
+    hierPath hier;
+    schematic* parent = nullptr;
+    int instanceEdit = 0;
+    std::unique_ptr<std::vector<std::string>> librarySpecs;  // null until read or set
+    curlibs symbolLibraries;
+    pkgliblist packageLibraries;
+    changeLog changes;
+    // The sections another subsystem reads and writes, kept line for line meanwhile.
+    std::vector<std::string> analysisLines;
+    std::vector<std::string> tessaryLines;
+    int hasTessary = 0;
+
+    // targetList: the targets found for a child's instance (the child does not own the entries);
+    // null gives an own empty list.
+    explicit schematic(attrList* targetList = nullptr, schematic* parentDesign = nullptr);
+    ~schematic() override;
+    schematic(const schematic&) = delete;
+    schematic& operator=(const schematic&) = delete;
+
+    // --- designLink -------------------------------------------------------------------------
+    void setModified(int stamp) override;
+    std::uint32_t nextItemId() override { return nextId++; }
+    int pageCount() override { return static_cast<int>(pageLocations.size()); }
+    std::string rootName() override;
+    int isTopLevel() override { return isRoot() ? 1 : 0; }
+    std::string instancePath() override { return instancePathText(); }
+    symdef* findSymbol(const char* name) override;
+    int targetsApplied() override { return instanceEdit; }
+    std::string instanceName() override;
+    int attachPageFile(pageLocation* location, zfile* file, long length) override;
+
+    // --- root and relatives -----------------------------------------------------------------
+    bool isRoot() const { return !parent || parent == this; }
+    schematic* root();
+    void setInstance(const hierPath* path, const char* instancePathText);
+    std::string instancePathText() const;
+
+    // --- change state (at the root) ---------------------------------------------------------
+    void touch();
+    void setModifiedFlag(int v);
+    bool needsSave() const { return (flags & designNeedsSave) != 0; }
+    void markNeedsSave();
+
+    // --- simulation state -------------------------------------------------------------------
+    void simulationLaunched();
+    void simulationFinished(int failed);
+    bool isSimulationRunning() { return root()->simState == simLaunched; }
+    bool areResultsStale() { return root()->simState == simStale; }
+    bool hasSimulationResults();
+    // modified, flags, autosave mark and change time out to and back from a record.
+    void saveModifiedState(std::int64_t record[4]) const;
+    void restoreModifiedState(const std::int64_t record[4]);
+
+    // --- attributes ("@attributes") ---------------------------------------------------------
+    const char* attributeValue(const char* name) const;
+    void setAttribute(const char* name, const char* value);
+    void removeAttribute(const char* name);
+    const char* implementationName() const;
+    void setImplementation(const char* value);
+    void updatePathSeparator();
+    bool isImplementation(const char* name) const;
+    bool hasImplementation() const;
+    const char* title() const { return attributeValue("TITLE"); }
+    void setTitle(const char* value) { setAttribute("TITLE", value); }
+    // The root's "SimDataSigDigits", else the editor's setting.
+    int simDataSigDigits();
+    void setSimDataSigDigits(int n);
+    // A reference template with its '?' filled from the design's counters.
+    std::string expandRefdes(const char* templ);
+    void storeNetlistSettings();
+    void takeNetlistSettings();
+
+    // --- translators ------------------------------------------------------------------------
+    // The value of the root's translator of that name into the buffer (at most size - 1
+    // characters); an empty buffer when the name is unknown.
+    void translatorValue(const char* name, char* buffer, int size) override;
+
+    // --- setup flags ------------------------------------------------------------------------
+    void setSetupFlag(unsigned bit, bool on);
+
+    // --- file names -------------------------------------------------------------------------
+    std::string filePath() const;
+    // The design's path with another extension; empty without a file name.
+    std::string pathWithExtension(const char* extension) const;
+    std::string subcircuitPath() const;
+    std::string simulatorOutputPath();
+    // 1 when the design's ".cnl" file exists; its "@dslfiles" lines into out (when given).
+    int dslFileList(std::vector<std::string>* out) const;
+
+    // --- the file ---------------------------------------------------------------------------
+    int read(const char* path);
+    int open(const char* path, const char* mode);
+    int createNew(const char* path);
+    // Writes the header and sections into `out`; *dataStart the position after them.
+    int writeSections(long* dataStart, zfile& out, attrList* extraTargets);
+    int save(const char* path);
+    // The autosave copy (".scv", ".xrv") when the design changed since the last save or autosave
+    // (or with force). sectionTargets are written into its "@targets" section as well, and the
+    // values of xrefTargets go into its cross-reference copy: an instance hands its pages'
+    // instance values to its parent's autosave this way.
+    int autosave(const char* extension, const char* xrefExtension, int force, attrList* sectionTargets = nullptr,
+                 attrList* xrefTargets = nullptr);
+    int writeAutosave(const char* path, const char* xrefPath, attrList* sectionTargets = nullptr,
+                      attrList* xrefTargets = nullptr);
+
+    // --- pages ------------------------------------------------------------------------------
+    pageRecord* findRecord(int n) const;
+    int getPage(int n, page** out);
+    // Reads page n when it is not loaded yet (never twice); the page stays attached even when the
+    // read reported a problem. loadPage recovers from a wrong offset (2944): the index is rebuilt
+    // from the page headers, the design needs saving and every other page is read at once.
+    int readPage(int n, page** out);
+    int loadPage(int n, page** out);
+    int unloadPage(int n);
+    page* insertPage(int n, const char* title);
+    // Adopts a page (taken from its earlier record) as page n: its items get ids of this design.
+    int insertExistingPage(int n, page* pg, const char* title);
+    // The parts and ports of page n read into a new page the caller deletes; the record is left
+    // as it was. 0 or 2839.
+    int readPageHead(int n, page** out);
+    // Page n of another design becomes page newNumber of this one, written to its temporary page
+    // file.
+    int copyPageFrom(schematic& source, int n, int newNumber);
+    // Element n - 1 the title of page n.
+    std::vector<std::string> pageTitles() const;
+    int deletePage(int n);
+    int rescanPageOffsets();
+    // Every loaded page with changes (new or modified) into its temporary page file; the first
+    // error (2899 for a page that still shows "UNKNOWN" symbols).
+    int writeChangedPages();
+    // The page writer hands over the temporary page file it wrote page n into.
+
+    // --- change records ---------------------------------------------------------------------
+    bool isNetlistCurrent(const char* tool);
+    bool hasPackagingRecord();
+    bool isAnnotated() const;
+    bool hasErcErrors() const;
+
+    // --- instance targets -------------------------------------------------------------------
+    attrList* findTargets(const char* instancePathText);
+    void retarget(attrList* fromList);
+    void clearTargets();
+    void applyTargets(int on);
+    void applyTargetsToPage(page* pg);
+    void setTargetsMark(int reset);
+    void addPendingTarget(targetAttr* target);
+    void commitTargets();
+    int unannotateTargets(int mode, page* pg);
+    int removePackagingTargets();
+    void setTargetById(const char* target, int id, const char* value);
+    void setTargetByName(const char* target, const char* name, const char* value);
+    int setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate);
+    int swapGates(const char* refA, const char* gateA, const char* refB, const char* gateB);
+    // Pin and gate swaps named by pin numbers of a reference (or two), through the package of the
+    // reference's component (the symbol's pins when there is no package).
+    int swapPins(const char* numberA, const char* numberB, const char* reference);
+    int swapGatesOfPins(const char* numberA, const char* numberB, const char* reference);
+    int swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB);
+
+    // --- library lists ----------------------------------------------------------------------
+    int loadLibraries();
+    int reloadLibraries();
+    int setLibrarySpecs(const std::vector<std::string>& entries);
+    void copyLibrarySpecs(std::vector<std::string>& out) const;
+    bool hasLibrarySpec(const char* path) const;
+    int addSymbolLibrarySpec(const char* name);
+    // One entry for the two libraries (named after the symbol library, else the package library)
+    // and the libraries in the design's lists; the managers take a library they do not know.
+    int addLibraries(genericLib* symbols, genericLib* packages);
+    // Every occurrence of each given library out of the design's list of its kind; the number of
+    // libraries given.
+    int removeLibraries(genericLib* symbols, genericLib* packages);
+    int removeLibrarySpec(const char* name);
+    libsymdef* findSymbolDef(const char* name);
+    pkgdef* findPackageDef(const char* name, const char* preferredLibrary);
+    void collectSymbolLibraries(curlibs& list) const;
+    void collectPackageLibraries(pkgliblist& list) const;
+
+    // The current time of the document's clock.
+    static std::int64_t now() { return changeNow(); }
+
+private:
+    char* readHeader(char* line, int* failed);
+    char* readLibrarySpecs(char* line, int* status);
+    char* readKeptSection(char* line, const char* keyword, std::vector<std::string>& lines, int* present,
+                          int* status);
+    char* readTargets(char* line, int* status);
+    char* readAttributes(char* line, int* status);
+    char* readTranslators(char* line, int* status);
+    char* readSetup(char* line, int* status);
+    char* readIndex(char* line, int* status);
+    char* readStatus(char* line, int* status);
+    void deriveStateFromRecords(changeRecord* lastN);
+    int readFailure(const char* section, const char* line);
+    // Writes the design (sections, then what pageSource_ gives) into a replacement of `target`,
+    // which takes the old file's place only when everything was written.
+    int writeDesignTo(const std::string& target, long* dataStart, std::vector<long>* lengths,
+                      attrList* extraTargets, plat::NewFile access);
+    // Every record's bytes in index order into `out`, or only into the checksum.
+    int copyPageData(zfile* out, std::uint32_t* sum);
+    // The page writer, into the record's own temporary page file or at the position of a file.
+    int writePageToTempFile(pageRecord* record);
+    int writePageInto(page* pg, zfile& out, long* length);
+    std::function<int(zfile&)> pageSource_;
+    void shiftTargetPages(int first, int last, int delta);
+    void showPageCount();
+    void deleteTargetEntry(attrList& list, targetAttr* t);
+    bool ownsTargetEntries() const { return isRoot(); }
+
+    char lineBuffer_[1024];
+    std::unique_ptr<attrList> ownTargets_;
+};
+
+// Document reports go to the model's message receiver: the number and its detail text.
+void documentReport(int message, const std::string& text);

@@ -1,0 +1,397 @@
+// Instance-specific attribute targets of a design (the "@targets" section): values that differ per
+// instance of a child schematic, kept at the root and laid over the pages of the instance.
+#include <strings.h>
+
+#include <cstring>
+
+#include "editor/document/schematic.h"
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/schitem.h"
+
+namespace {
+
+targetAttr* asTarget(attribute* a) { return a && a->isInstanceAttribute() ? static_cast<targetAttr*>(a) : nullptr; }
+
+constexpr unsigned targetEntered = ATTR_ELSEWHERE;  // 16: entered in a targets list
+constexpr unsigned targetKeep = ATTR_FIXED;         // 32: survives unannotation
+
+}  // namespace
+
+attrList* schematic::findTargets(const char* pathText) {
+    attrList* found = nullptr;
+    if (!targets || !pathText) return nullptr;
+    for (list2pNode* n = targets->head; n; n = n->next) {
+        targetAttr* t = asTarget(targets->at(n));
+        if (!t || !t->matchTarget(pathText)) continue;
+        if (!found) found = new attrList;
+        found->append(t);
+    }
+    return found;
+}
+
+void schematic::retarget(attrList* fromList) {
+    if (!targets) {
+        ownTargets_ = std::make_unique<attrList>();
+        targets = ownTargets_.get();
+    }
+    targets->releaseAll();
+    if (!fromList) return;
+    std::string pathText = instancePathText();
+    for (list2pNode* n = fromList->head; n; n = n->next) {
+        targetAttr* t = asTarget(fromList->at(n));
+        if (t && t->matchTarget(pathText.c_str())) targets->append(t);
+    }
+}
+
+void schematic::clearTargets() {
+    if (targets) targets->releaseAll();
+}
+
+// Lays the targets of a list that name an item of this page (at the cursor's level, with no
+// deeper level) over that item.
+static void applyTargetList(page* pg, attrList* list) {
+    if (!pg || !list) return;
+    const int pageNo = pg->getNumber();
+    for (list2pNode* n = list->head; n; n = n->next) {
+        targetAttr* t = asTarget(list->at(n));
+        if (!t || t->superseded) continue;
+        int status = 0;
+        unsigned long id = 0;
+        if (!t->pageMatches(pageNo, &status) || status || t->hasDeeperLevel() || t->itemIdAtCursor(&id)) continue;
+        if (schitem* item = pg->findItem(static_cast<std::uint32_t>(id))) item->displaceAttribute(t);
+    }
+}
+
+void schematic::applyTargetsToPage(page* pg) {
+    if (!pg) return;
+    applyTargetList(pg, targets);
+    applyTargetList(pg, &pendingTargets);
+}
+
+void schematic::applyTargets(int on) {
+    if (on == instanceEdit) return;
+    for (auto& r : pageLocations) {
+        if (!r->pg) continue;
+        if (on) applyTargetsToPage(r->pg);
+        else r->pg->removeTargetAttributes();
+    }
+    instanceEdit = on;
+}
+
+void schematic::setTargetsMark(int reset) {
+    auto move = [reset](attrList* list, bool onlyUnentered) {
+        if (!list) return;
+        for (list2pNode* n = list->head; n; n = n->next) {
+            targetAttr* t = asTarget(list->at(n));
+            if (!t || (onlyUnentered && (t->flags & targetEntered))) continue;
+            t->stepBack(reset ? 1 : 0);
+        }
+    };
+    move(targets, false);
+    move(&pendingTargets, true);
+}
+
+void schematic::addPendingTarget(targetAttr* target) {
+    if (!target) return;
+    if (!(target->flags & targetEntered)) {
+        bool found = false;
+        for (list2pNode* n = pendingTargets.head; n; n = n->next) {
+            targetAttr* t = asTarget(pendingTargets.at(n));
+            if (!t || t->superseded) continue;
+            if (t == target) {
+                found = true;
+                continue;
+            }
+            if (strcasecmp(t->target ? t->target : "", target->target ? target->target : "") == 0 &&
+                strcasecmp(t->name(), target->name()) == 0)
+                t->superseded = 1;
+        }
+        if (!found) {
+            pendingTargets.append(target);
+            target->flags |= targetEntered;
+        }
+    } else if (!pendingTargets.contains(target)) {
+        pendingTargets.append(target);
+    }
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+}
+
+void schematic::commitTargets() {
+    if (!isRoot()) {
+        for (list2pNode* n = pendingTargets.head; n; n = n->next) {
+            targetAttr* t = asTarget(pendingTargets.at(n));
+            if (!t || t->superseded || targets->contains(t)) continue;
+            parent->targets->append(t);
+            targets->append(t);
+        }
+        parent->flags |= designNeedsSave;
+        parent->autosaveDirty = 1;
+        // Superseded entries never reached a list that frees them.
+        for (list2pNode* n = pendingTargets.head; n; n = n->next) {
+            targetAttr* t = asTarget(pendingTargets.at(n));
+            if (t && t->superseded && !targets->contains(t)) delete t;
+        }
+        removedTargets.releaseAll();
+        pendingTargets.releaseAll();
+        return;
+    }
+    for (list2pNode* n = pendingTargets.head; n; n = n->next) {
+        targetAttr* t = asTarget(pendingTargets.at(n));
+        if (!t) continue;
+        if (targets->contains(t)) {
+            if (t->superseded) {
+                targets->remove(t);
+                delete t;
+            }
+        } else if (!t->superseded) {
+            targets->append(t);
+            t->flags |= targetEntered;
+        } else {
+            delete t;
+        }
+    }
+    if (pendingTargets.count() > 0) {
+        flags |= designNeedsSave;
+        autosaveDirty = 1;
+    }
+    pendingTargets.releaseAll();
+    removedTargets.releaseAll();
+}
+
+void schematic::deleteTargetEntry(attrList& list, targetAttr* t) {
+    list.remove(t);
+    if (isRoot()) delete t;
+}
+
+int schematic::unannotateTargets(int mode, page* pg) {
+    if (mode == 0) return 0;
+    if (pg) pg->removeTargetAttributes();
+    const unsigned keep = mode == 1 ? targetKeep : 0;
+    for (list2pNode* n = pendingTargets.head; n;) {
+        list2pNode* next = n->next;
+        targetAttr* t = asTarget(pendingTargets.at(n));
+        if (t && !targets->contains(t) && ((keep && (t->flags & keep)) || t->superseded)) {
+            pendingTargets.remove(t);
+            delete t;
+        }
+        n = next;
+    }
+    for (list2pNode* n = targets->head; n;) {
+        list2pNode* next = n->next;
+        targetAttr* t = asTarget(targets->at(n));
+        if (t && !(keep && (t->flags & keep))) {
+            pendingTargets.remove(t);
+            deleteTargetEntry(*targets, t);
+            setModified(1);
+            flags |= designNeedsSave;
+            autosaveDirty = 1;
+        }
+        n = next;
+    }
+    if (changeRecord* p = root()->changes.find('p')) {
+        p->setTime(0);
+        p->status = statusPackagingInvalid;
+    }
+    return 0;
+}
+
+int schematic::removePackagingTargets() {
+    auto isPackaging = [](targetAttr* t) {
+        return t && (t->flags & ATTR_PREDEFINED) && (t->id == ATTR_PKGREF || t->id == ATTR_PKGTYPE || t->id == ATTR_GATE);
+    };
+    for (list2pNode* n = pendingTargets.head; n;) {
+        list2pNode* next = n->next;
+        targetAttr* t = asTarget(pendingTargets.at(n));
+        if (isPackaging(t)) {
+            pendingTargets.remove(t);
+            if (!targets->contains(t)) delete t;
+        }
+        n = next;
+    }
+    for (list2pNode* n = targets->head; n;) {
+        list2pNode* next = n->next;
+        targetAttr* t = asTarget(targets->at(n));
+        if (isPackaging(t)) {
+            deleteTargetEntry(*targets, t);
+            setModified(1);
+            flags |= designNeedsSave;
+            autosaveDirty = 1;
+        }
+        n = next;
+    }
+    if (changeRecord* p = root()->changes.find('p')) {
+        p->setTime(0);
+        p->status = statusPackagingInvalid;
+    }
+    return 0;
+}
+
+void schematic::setTargetById(const char* target, int id, const char* value) {
+    targetAttr* found = nullptr;
+    for (attrList* list : {&pendingTargets, targets}) {
+        for (list2pNode* n = list->head; n && !found; n = n->next) {
+            targetAttr* t = asTarget(list->at(n));
+            if (t && !t->superseded && t->id == id && (t->flags & ATTR_PREDEFINED) && t->target &&
+                strcasecmp(t->target, target) == 0)
+                found = t;
+        }
+        if (found) break;
+    }
+    if (found) {
+        found->setValue(value);
+    } else {
+        targetAttr* t = targetAttr::targetAttrById(target, id, value);
+        t->flags |= targetEntered;
+        targets->append(t);
+    }
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+}
+
+void schematic::setTargetByName(const char* target, const char* name, const char* value) {
+    targetAttr* found = findTargetAttribute(&pendingTargets, target, name);
+    if (!found) found = findTargetAttribute(targets, target, name);
+    if (found) {
+        found->setValue(value);
+    } else {
+        auto* t = new targetAttr(target, name, value);
+        t->flags |= targetEntered;
+        targets->append(t);
+    }
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+}
+
+int schematic::setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    auto setOne = [&](const std::string& instance) {
+        targetAttr* t = findTargetAttribute(targets, instance.c_str(), name);
+        if (!t) {
+            t = new targetAttr(instance.c_str(), name, value);
+            t->flags |= gate ? 0x91u : targetEntered;
+            targets->append(t);
+        } else {
+            t->setValue(value);
+        }
+        int id = predefinedIdOf(name);
+        if (id == ATTR_PKGREF) r->xref->replaceRecord(instance.c_str(), value, nullptr);
+        else if (id == ATTR_GATE) r->xref->replaceRecord(instance.c_str(), nullptr, value);
+    };
+    if (gate) {
+        std::string key = std::string(reference ? reference : "") + gate;
+        std::string instance;
+        if (int rc = r->xref->findInstance(key.c_str(), &instance)) return rc;
+        setOne(instance);
+    } else {
+        std::vector<std::string> instances;
+        if (int rc = r->xref->instancesOfRef(reference, &instances)) return rc;
+        for (const std::string& instance : instances) setOne(instance);
+    }
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+    return 0;
+}
+
+int schematic::swapGates(const char* refA, const char* gateA, const char* refB, const char* gateB) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string keyA = std::string(refA ? refA : "") + (gateA ? gateA : "");
+    std::string keyB = std::string(refB ? refB : "") + (gateB ? gateB : "");
+    std::string instA, instB;
+    if (int rc = r->xref->findInstance(keyA.c_str(), &instA)) return rc;
+    if (int rc = r->xref->findInstance(keyB.c_str(), &instB)) return rc;
+    setTargetById(instA.c_str(), ATTR_PKGREF, refB ? refB : "");
+    setTargetById(instA.c_str(), ATTR_GATE, gateB ? gateB : "");
+    setTargetById(instB.c_str(), ATTR_PKGREF, refA ? refA : "");
+    setTargetById(instB.c_str(), ATTR_GATE, gateA ? gateA : "");
+    int rc = r->xref->replaceRecord(instA.c_str(), refB, gateB);
+    if (!rc) rc = r->xref->replaceRecord(instB.c_str(), refA, gateA);
+    return rc;
+}
+
+int schematic::swapPins(const char* numberA, const char* numberB, const char* reference) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string component, pkgtype;
+    if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
+    if (component.empty()) return msgCannotFindSymbol;
+    std::string gate, pinA, pinB;
+    if (pkgdef* pkg = findPackageDef(component.c_str(), nullptr)) {
+        std::string gateA, gateB;
+        if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberA ? numberA : "", &gateA, &pinA)) return rc;
+        if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberB ? numberB : "", &gateB, &pinB)) return rc;
+        if (strcasecmp(gateA.c_str(), gateB.c_str()) != 0) return msgOnlySameGate;
+        gate = gateA;
+    } else {
+        libsymdef* sym = findSymbolDef(component.c_str());
+        if (!sym) return msgCannotFindSymbol;
+        if (int rc = sym->pinNameByNumber(numberA, &pinA)) return rc;
+        if (int rc = sym->pinNameByNumber(numberB, &pinB)) return rc;
+    }
+    const std::string key = std::string(reference ? reference : "") + gate;
+    std::string instance;
+    if (int rc = r->xref->findInstance(key.c_str(), &instance)) return rc;
+    // Swaps accumulate: each is one more "SWAP" target of the instance.
+    auto* t = new targetAttr(instance.c_str(), "SWAP", (pinA + " " + pinB).c_str());
+    t->flags |= targetEntered;
+    targets->append(t);
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+    return 0;
+}
+
+int schematic::swapGatesOfPins(const char* numberA, const char* numberB, const char* reference) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string component, pkgtype;
+    if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
+    pkgdef* pkg = component.empty() ? nullptr : findPackageDef(component.c_str(), nullptr);
+    if (!pkg) return msgOnlySameGate;
+    std::string gateA, gateB, pin;
+    if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
+    if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
+    if (strcasecmp(gateA.c_str(), gateB.c_str()) == 0) return msgOnlySameGate;
+    int rc = setInstanceAttribute("GATE", gateB.c_str(), reference, gateA.c_str());
+    if (!rc) rc = setInstanceAttribute("GATE", gateA.c_str(), reference, gateB.c_str());
+    return rc;
+}
+
+int schematic::swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB) {
+    schematic* r = root();
+    if (!r->xref) return msgNoXrfFile;
+    std::string componentA, typeA, componentB, typeB;
+    if (int rc = r->xref->componentOfRef(refA, &componentA, &typeA)) return rc;
+    if (int rc = r->xref->componentOfRef(refB, &componentB, &typeB)) return rc;
+    pkgdef* pkgA = componentA.empty() ? nullptr : findPackageDef(componentA.c_str(), nullptr);
+    pkgdef* pkgB = componentB.empty() ? nullptr : findPackageDef(componentB.c_str(), nullptr);
+    if (!pkgA || !pkgB) return msgOnlySameGate;
+    std::string gateA, gateB, pin;
+    if (int rc = pkgA->gatePinOfNumber(typeA, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
+    if (int rc = pkgB->gatePinOfNumber(typeB, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
+    if (!pkgA->gateTypeHasGate(gateB, {}) || !pkgB->gateTypeHasGate(gateA, {})) return msgOnlySameGate;
+    return swapGates(refA, gateA.c_str(), refB, gateB.c_str());
+}
+
+// The page numbers inside the targets' texts move with inserted and deleted pages: every target
+// of a page in first..last gets its number moved by delta (each target once).
+void schematic::shiftTargetPages(int first, int last, int delta) {
+    if (!targets) return;
+    for (list2pNode* n = targets->head; n; n = n->next) {
+        targetAttr* t = asTarget(targets->at(n));
+        if (!t) continue;
+        for (int pageNo = first; pageNo <= last; ++pageNo) {
+            int status = 0;
+            if (t->pageMatches(pageNo, &status) && !status) {
+                t->setPageText(std::to_string(pageNo + delta).c_str());
+                break;
+            }
+        }
+    }
+}

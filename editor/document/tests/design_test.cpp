@@ -1,0 +1,369 @@
+// A whole design: two pages with every section and every item kind read, saved and read again;
+// pages read on demand; the recovery from a wrong page offset; pages inserted and deleted with
+// their instance targets; damaged pages; autosave.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+
+#include "editor/document/tests/designfixture.h"
+#include "editor/document/tests/documenttest.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/testing/capture.h"
+#include "platform/base/clock.h"
+#include "testsupport/sandbox.h"
+
+using doctest::testSchematic;
+
+namespace {
+
+const char* const libraryText = "*version 16.6 0\n@index\nsymloc SPARE 0 14\n*symbol SPARE\n";
+
+std::string replaceOnce(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The fixtures name the folder of the design's library as "@DIR@".
+std::string fixture(const char* name, const std::string& folder) {
+    return replaceOnce(testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/schematic/" + name), "@DIR@", folder);
+}
+
+int count(const std::vector<std::string>& messages, int number) {
+    int n = 0;
+    for (const std::string& m : messages) n += m.rfind(std::to_string(number) + " ", 0) == 0 ? 1 : 0;
+    return n;
+}
+
+class Design : public doctest::documentTest {
+protected:
+    void SetUp() override {
+        documentTest::SetUp();
+        sandbox.file("parts.slb", libraryText);
+    }
+    // The fixture design (with the given changes) in the sandbox.
+    std::string design(const std::string& text, const char* name = "two.sch") { return sandbox.file(name, text); }
+};
+
+// Writes the fixture files when SCHEMATIC_FIXTURE_DIR is set; run by hand after a format change.
+TEST_F(Design, DISABLED_WriteFixtures) {
+    const char* dir = std::getenv("SCHEMATIC_FIXTURE_DIR");
+    ASSERT_NE(nullptr, dir);
+    testSchematic d;
+    const std::string path = sandbox / "two.sch";
+    ASSERT_EQ(0, doctest::buildTwoPageDesign(d, path));
+    std::string text = replaceOnce(sandbox.read("two.sch"), sandbox.path(), "@DIR@");
+    ASSERT_EQ(0, plat::writeFileAtomic(std::string(dir) + "/golden.sch", text));
+    // The input differs from what is written back in the ways readers must accept: an old check
+    // record letter, a comment line and a blank line in the header.
+    text = replaceOnce(text, "\nn 0 ", "\n# made by the test\n\nn 0 ");
+    text = replaceOnce(text, "@status\n", "@status\nr 0 125:11:31:23:50:00;1767225000 e \n");
+    ASSERT_EQ(0, plat::writeFileAtomic(std::string(dir) + "/twopage.sch", text));
+}
+
+TEST_F(Design, ReadsSavesAsANewPathAndMatchesTheGoldenFile) {
+    const std::string path = design(fixture("twopage.sch", sandbox.path()));
+    modeltest::reportCapture capture;
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str())) << ::testing::PrintToString(capture.messages);
+    EXPECT_TRUE(capture.messages.empty()) << ::testing::PrintToString(capture.messages);
+    ASSERT_EQ(1u, d.symbolLibraries.libraries.size());
+    EXPECT_EQ(2, d.pageCount());
+    // Nothing is read before it is asked for; the save copies the pages' bytes.
+    for (auto& r : d.pageLocations) EXPECT_EQ(nullptr, r->pg);
+    const std::string copy = sandbox / "copy.sch";
+    ASSERT_EQ(0, d.save(copy.c_str()));
+    for (auto& r : d.pageLocations) EXPECT_EQ(nullptr, r->pg);
+    const std::string golden = fixture("golden.sch", sandbox.path());
+    // The old "r" record is written as "e"; comment and blank lines are not kept.
+    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"), sandbox.read("copy.sch"));
+
+    // Every page read, every page written back by the page writer, and the whole saved again:
+    // the same bytes.
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(1, &pg));
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    EXPECT_EQ(7, pg->parts.count() + 6);  // page 2 holds one part
+    for (auto& r : d.pageLocations) r->pg->markModified(0);
+    ASSERT_EQ(0, d.save(copy.c_str()));
+    EXPECT_EQ(replaceOnce(golden, "@status\n", "@status\ne 0 125:11:31:23:50:00;1767225000 e \n"), sandbox.read("copy.sch"));
+    EXPECT_TRUE(capture.messages.empty()) << ::testing::PrintToString(capture.messages);
+}
+
+TEST_F(Design, WrittenReadAndWrittenAgainIsByteIdentical) {
+    const std::string first = design(fixture("golden.sch", sandbox.path()), "first.sch");
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.read(first.c_str()));
+        ASSERT_EQ(0, d.save((sandbox / "second.sch").c_str()));
+    }
+    testSchematic again;
+    ASSERT_EQ(0, again.read((sandbox / "second.sch").c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, again.loadPage(2, &pg));
+    ASSERT_EQ(0, again.loadPage(1, &pg));
+    for (auto& r : again.pageLocations) r->pg->markModified(0);
+    ASSERT_EQ(0, again.save((sandbox / "third.sch").c_str()));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("second.sch"));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("third.sch"));
+}
+
+TEST_F(Design, PagesAreReadOnlyWhenAskedFor) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    EXPECT_EQ(0, d.getPage(2, &pg));
+    EXPECT_EQ(nullptr, pg);
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    ASSERT_NE(nullptr, pg);
+    EXPECT_EQ(nullptr, d.findRecord(1)->pg);
+    page* again = nullptr;
+    ASSERT_EQ(0, d.readPage(2, &again));
+    EXPECT_EQ(pg, again);  // never read twice
+    EXPECT_STREQ("2", pg->pageAttributes->getValueById(ATTR_PAGECOUNT));
+    EXPECT_STREQ("2", pg->pageAttributes->getValueById(ATTR_PAGENO));
+    EXPECT_EQ(0, d.unloadPage(2));
+    EXPECT_EQ(1, d.unloadPage(5));
+    EXPECT_EQ(msgPageDoesNotExist, d.loadPage(5, &pg));
+}
+
+TEST_F(Design, AWrongPageOffsetGivesOneMessageARescanAndANeedToSave) {
+    // Page 2's recorded offset points 5 bytes too far.
+    std::string text = fixture("golden.sch", sandbox.path());
+    const std::size_t at = text.find("pageloc 2 ");
+    const std::size_t numberAt = at + 10;
+    const long offset = std::strtol(text.c_str() + numberAt, nullptr, 10);
+    text.replace(numberAt, std::to_string(offset).size(), std::to_string(offset + 5));
+    const std::string path = design(text);
+    modeltest::reportCapture capture;
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    EXPECT_FALSE(d.needsSave());
+    page* pg = nullptr;
+    EXPECT_EQ(2944, d.loadPage(2, &pg));
+    EXPECT_EQ(1, count(capture.messages, 2944)) << ::testing::PrintToString(capture.messages);
+    EXPECT_TRUE(d.needsSave());
+    ASSERT_NE(nullptr, pg);
+    EXPECT_EQ(1, pg->parts.count());  // read again from the rebuilt offset
+    EXPECT_NE(nullptr, d.findRecord(1)->pg);  // the other page was read at once
+    // The next save writes the right offsets: the golden design again.
+    ASSERT_EQ(0, d.save((sandbox / "fixed.sch").c_str()));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("fixed.sch"));
+}
+
+TEST_F(Design, InsertingAndDeletingPagesRenumbersThemAndTheTargets) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    auto targetTexts = [&] {
+        std::string all;
+        for (list2pNode* n = d.targets->head; n; n = n->next)
+            all += std::string(static_cast<targetAttr*>(d.targets->at(n))->target) + " ";
+        return all;
+    };
+    EXPECT_EQ("1;2: 2;13: ", targetTexts());
+    d.autosaveDirty = 1;
+    page* inserted = d.insertPage(1, "new first");
+    ASSERT_NE(nullptr, inserted);
+    EXPECT_EQ(1, d.autosaveDirty);  // edits made before still wait for the autosave
+    EXPECT_EQ("2;2: 3;13: ", targetTexts());
+    EXPECT_EQ(3, d.pageCount());
+    EXPECT_EQ(2, d.pageLocations[0]->number);
+    EXPECT_EQ(1, d.pageLocations[2]->number);  // appended at the end of the index
+    EXPECT_EQ("new first", d.pageLocations[2]->title);
+    ASSERT_EQ(0, d.save(path.c_str()));
+    {
+        testSchematic back;
+        ASSERT_EQ(0, back.read(path.c_str()));
+        EXPECT_EQ(3, back.pageCount());
+        page* pg = nullptr;
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(0, back.loadPage(n, &pg)) << n;
+        EXPECT_EQ(0, back.findRecord(1)->pg->parts.count());
+        EXPECT_EQ(6, back.findRecord(2)->pg->parts.count() + back.findRecord(2)->pg->ports.count() +
+                         back.findRecord(2)->pg->markers.count() + back.findRecord(2)->pg->viewPoints.count() +
+                         back.findRecord(2)->pg->annotations.count());
+    }
+    EXPECT_EQ(0, d.deletePage(2));
+    // The targets of later pages follow; the deleted page's own target is left as it was.
+    EXPECT_EQ("2;2: 2;13: ", targetTexts());
+    EXPECT_TRUE(d.needsSave());
+    EXPECT_EQ(2, d.pageCount());
+    EXPECT_EQ(2, d.pageLocations[0]->number);
+}
+
+TEST_F(Design, AMissingSymbolReadsAsUnknownAndRefusesTheSave) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    modeltest::reportCapture capture;
+    testSchematic d;
+    d.symbols.erase("BLOCK1");
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.symbols.erase("TITLEBLK");
+    page* pg = nullptr;
+    EXPECT_EQ(2839, d.loadPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    const std::string before = sandbox.read("two.sch");
+    // Unchanged, the page's stored bytes (with the names of the missing symbols) are what a save
+    // keeps; once edited, the page cannot be written while it shows "UNKNOWN".
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    pg->markModified(1);
+    EXPECT_EQ(2899, d.save(path.c_str()));
+    EXPECT_EQ(before, sandbox.read("two.sch"));  // nothing written
+}
+
+TEST_F(Design, AJunctionToAVanishedPinIsDeletedAndThePartReconnected) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    // The symbol lost its second pin since the page was saved.
+    auto* r = d.add("R", 'p');
+    r->addPin("1", -10, 0);
+    r->addPin("3", 10, 0);
+    modeltest::reportCapture capture;
+    page* pg = nullptr;
+    EXPECT_EQ(2809, d.loadPage(1, &pg));
+    EXPECT_EQ(1, count(capture.messages, 2852)) << ::testing::PrintToString(capture.messages);
+    EXPECT_EQ(1, count(capture.messages, 2853)) << ::testing::PrintToString(capture.messages);
+}
+
+TEST_F(Design, AnUnknownSheetLetterReadsAsA) {
+    std::string text = replaceOnce(fixture("golden.sch", sandbox.path()), "*page 2 0 0 0 iB", "*page 2 0 0 0 mZ");
+    const std::string path = design(text);
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    EXPECT_EQ('m', pg->unitLetter);
+    EXPECT_EQ('A', pg->sheetLetter);
+}
+
+TEST_F(Design, AutosaveWritesTheChangedPagesBesideTheDesign) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    EXPECT_EQ(0, d.autosave(".scv", ".xrv", 0));  // nothing changed: nothing written
+    EXPECT_FALSE(std::ifstream(sandbox / "two.scv").good());
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    pg->setAttributeByName("NOTE", "changed");
+    pg->markModified(1);
+    ASSERT_EQ(0, d.autosave(".scv", ".xrv", 0));
+    EXPECT_EQ(0, d.autosaveDirty);
+    const std::string saved = sandbox.read("two.scv");
+    EXPECT_NE(std::string::npos, saved.find("NOTE=changed"));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("two.sch"));  // the design file is untouched
+    EXPECT_TRUE(std::ifstream(sandbox / "two.xrv").good());
+    testSchematic back;
+    ASSERT_EQ(0, back.read((sandbox / "two.scv").c_str()));
+    ASSERT_EQ(0, back.loadPage(2, &pg));
+    EXPECT_STREQ("changed", pg->pageAttributes->getValueByName("NOTE"));
+    ASSERT_EQ(0, back.loadPage(1, &pg));
+}
+
+TEST_F(Design, APageCopiedFromAnotherDesignTakesNewIdsAndIsSaved) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic source;
+    ASSERT_EQ(0, source.read(path.c_str()));
+    testSchematic target;
+    const std::string other = sandbox / "other.sch";
+    ASSERT_EQ(0, target.createNew(other.c_str()));
+    target.insertPage(1, "own");
+    target.nextId = 100;
+    ASSERT_EQ(0, target.copyPageFrom(source, 2, 2));
+    EXPECT_EQ(nullptr, source.findRecord(2)->pg);  // the page moved
+    EXPECT_EQ((std::vector<std::string>{"own", "second"}), target.pageTitles());
+    ASSERT_EQ(0, target.save(other.c_str()));
+    testSchematic back;
+    ASSERT_EQ(0, back.read(other.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, back.loadPage(2, &pg));
+    ASSERT_EQ(1, pg->parts.count());
+    EXPECT_GE(pageItemListIter(pg->parts).first()->itemId, 100u);
+    // The head of a page: its parts and ports alone, on a page of the caller's.
+    page* head = nullptr;
+    EXPECT_EQ(0, back.readPageHead(1, &head));
+    ASSERT_NE(nullptr, head);
+    EXPECT_EQ(0, head->parts.count());
+    delete head;
+    EXPECT_EQ(msgPageDoesNotExist, back.readPageHead(4, &head));
+}
+
+TEST_F(Design, AnInstanceAutosavesThroughItsParent) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    testSchematic child(new attrList, &root);
+    ASSERT_EQ(0, child.read(childPath.c_str()));
+    child.applyTargets(1);
+    page* pg = nullptr;
+    ASSERT_EQ(0, child.loadPage(1, &pg));
+    pg->heldInstanceAttributes->append(new targetAttr("1;9:\"CHILD\";1;1:", "VALUE", "47k"));
+    pg->markModified(1);
+    ASSERT_EQ(0, child.autosave(".scv", ".xrv", 0));
+    EXPECT_EQ(0, child.autosaveDirty);
+    EXPECT_FALSE(std::ifstream(sandbox / "child.scv").good());  // an instance has no file of its own
+    EXPECT_NE(std::string::npos, sandbox.read("two.scv").find("t 1;9:\"CHILD\";1;1: a 0 u 13 0 0 0 hln 100 VALUE=47k\n")) << sandbox.read("two.scv").substr(0, 700);
+}
+
+TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.setAttribute("TITLE", "changed");
+    const long offset = d.findRecord(2)->offset;
+    EXPECT_NE(0, d.save((sandbox / "missing/folder/x.sch").c_str()));
+    const std::string readOnly = sandbox.file("ro.sch", "old");
+    ASSERT_EQ(0, ::chmod(readOnly.c_str(), 0444));
+    EXPECT_EQ(msgCannotOpenForWriting, d.save(readOnly.c_str()));
+    EXPECT_EQ("old", sandbox.read("ro.sch"));
+    EXPECT_EQ(msgCannotOpenForWriting, d.save(""));
+    // The design is as it was: its pages still come from its own file, and it still needs saving.
+    EXPECT_EQ(1, d.autosaveDirty);
+    EXPECT_EQ(offset, d.findRecord(2)->offset);
+    page* pg = nullptr;
+    EXPECT_EQ(0, d.loadPage(2, &pg));
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_EQ(0, d.autosaveDirty);
+}
+
+TEST_F(Design, SavingOverTheDesignKeepsABackupAndAFailedBackupIsAFailedSave) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.setAttribute("TITLE", "changed");
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_EQ(fixture("golden.sch", sandbox.path()), sandbox.read("backup/two.sch"));
+    const std::string saved = sandbox.read("two.sch");
+
+    // No backup folder can be used: the configured one is a file, and so is BACKUP in the working
+    // folder. The design goes into a new file beside it; the caller is told it was not saved.
+    sandbox.file("notafolder", "x");
+    cfg_BACKUP.fromString((sandbox / "notafolder").c_str());
+    const std::string readOnly = sandbox / "work";
+    ASSERT_EQ(0, ::mkdir(readOnly.c_str(), 0755));
+    sandbox.file("work/BACKUP", "x");
+    char previous[4096];
+    ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, ::chdir(readOnly.c_str()));
+    d.setAttribute("TITLE", "again");
+    modeltest::reportCapture capture;
+    const int rc = d.save(path.c_str());
+    ASSERT_EQ(0, ::chdir(previous));
+    EXPECT_EQ(msgBackupFailed, rc);
+    EXPECT_EQ(saved, sandbox.read("two.sch"));
+    EXPECT_TRUE(d.autosaveDirty);
+    ASSERT_EQ(1, count(capture.messages, msgBackupFailed)) << ::testing::PrintToString(capture.messages);
+    std::string written;
+    for (const std::string& m : capture.messages)
+        if (m.rfind("2810 ", 0) == 0) written = m.substr(5);
+    EXPECT_NE(std::string::npos, testsupport::readFile(written).find("a TITLE=again")) << written;
+}
+
+}  // namespace

@@ -1,0 +1,952 @@
+// The page's own section of the schematic file: the page record ("*page" header, the six sections
+// in their fixed order, the end), its readers (whole page, parts and ports alone, the header scan
+// that rebuilds a design's page index), the binding of junctions to their items after a read, the
+// page-location record's file operations and the parking of a page in a temporary page file.
+//
+// Recovery on reading: a record that cannot be read is reported with its line and skipped up to
+// the next record of its section; what was read stays on the page, which is marked modified so that
+// the next save writes it without the damaged record. Only a file that does not hold a page record
+// at all (no "*page" line, a damaged header) leaves the page empty.
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "editor/draw/colornames.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/sheets.h"
+#include "editor/model/symitems.h"
+#include "editor/model/text.h"
+#include "editor/model/textbox.h"
+#include "runtime/filequeries.h"
+
+namespace {
+
+constexpr int pageLineSize = 1024;
+
+bool startsNoCase(const char* line, const char* keyword) {
+    return line && strncasecmp(line, keyword, std::strlen(keyword)) == 0;
+}
+
+// The first line of a page record.
+bool isPageHeader(const char* line) { return startsNoCase(line, "*page"); }
+
+// The disk path of a zfile, for deleting a temporary page file.
+std::string diskPathOf(const zfile* f) { return f ? fileSpec(f->path().path).onDisk() : std::string(); }
+
+// Deletes a temporary page file object and its file on the disk.
+void destroyTempFile(zfile* f) {
+    if (!f) return;
+    const std::string disk = diskPathOf(f);
+    delete f;
+    if (!disk.empty()) ::unlink(disk.c_str());
+}
+
+// A copy of a record's first line, kept for the message should the record prove damaged (the
+// reader reuses the line buffer); long lines are cut, which only shortens the message.
+struct recordHead {
+    char text[200];
+    explicit recordHead(const char* line) { std::snprintf(text, sizeof text, "%s", line ? line : ""); }
+};
+
+// The text of a line for a message: without its line end.
+std::string lineText(const char* line) {
+    if (!line) return std::string();
+    std::string s = line;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+const char* attributeValue(schitem* item, int id) {
+    if (!item || !item->attributes) return nullptr;
+    return item->attributes->getValueById(id);
+}
+
+// The symbol name of an item drawn from a symbol; "" for other items.
+const char* symbolNameOf(schitem* item) {
+    auto* b = dynamic_cast<basepart*>(item);
+    return b ? b->getSymbolName() : "";
+}
+
+}  // namespace
+
+// --- designLink defaults -----------------------------------------------------------------------
+
+symdef* designLink::findSymbol(const char*) { return nullptr; }
+symdef* designLink::findMarkerSymbol(const char*) { return nullptr; }
+
+void designLink::reportAt(unsigned message, const char* extra, int, const point*) { reportMessage(message, extra); }
+
+int designLink::attachPageFile(pageLocation* location, zfile* file, long length) {
+    if (!location) return msgNoTempPageFile;
+    location->attachTempFile(file, length);
+    setModified(0);
+    return 0;
+}
+
+// --- pageLocation ------------------------------------------------------------------------------
+
+pageLocation::~pageLocation() { dropTempFile(); }
+
+void pageLocation::dropTempFile() {
+    if (ownsFile && file) destroyTempFile(file);
+    if (ownsFile) file = nullptr;
+    ownsFile = 0;
+}
+
+void pageLocation::setFile(zfile* designFile, long atOffset, long byteLength) {
+    // Pointing again at the file the record already holds keeps its ownership as it is.
+    if (designFile != file) {
+        dropTempFile();
+        ownsFile = 0;
+    }
+    file = designFile;
+    offset = atOffset;
+    length = byteLength;
+}
+
+void pageLocation::attachTempFile(zfile* tempFile, long byteLength) {
+    if (tempFile != file) dropTempFile();
+    file = tempFile;
+    ownsFile = tempFile ? 1 : 0;
+    offset = 0;
+    length = byteLength;
+}
+
+int pageLocation::openForRead() {
+    if (!file || length <= 0 || offset < 0) return msgNoTempPageFile;
+    return file->seek(offset, SEEK_SET);
+}
+
+int pageLocation::checkRecordEnd(zfile* f, const char* line) const {
+    if (!f) return msgInvalidPageOffset;
+    long position = 0;
+    if (f->tell(&position)) return msgInvalidPageOffset;
+    const long expected = offset + length;
+    if (!line) return position == expected ? 0 : msgInvalidPageOffset;
+    // The line that ended the record was read with its line end stripped: "\n" or "\r\n".
+    const long n = static_cast<long>(std::strlen(line));
+    if (position - n - 1 == expected || position - n - 2 == expected) return 0;
+    return msgInvalidPageOffset;
+}
+
+int isPageEnd(designLink* design, const char* line) {
+    const int pages = design ? design->pageCount() : 1;
+    if (!line) return 1;
+    return pages > 1 && isPageHeader(line) ? 1 : 0;
+}
+
+// --- writing -----------------------------------------------------------------------------------
+
+namespace {
+
+// 1 when a shown item of the list is drawn with the "UNKNOWN" symbol (the stand-in a read put in
+// place of a missing symbol; the item keeps the name of the symbol it misses).
+int showsUnknownSymbol(const pageItemList& list, const symdef* unknown) {
+    pageItemListIter it(list);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        symdef* def = item->symbolDef();
+        if (!def) continue;
+        if ((unknown && def == unknown) || strcasecmp(symbolNameOf(item), "UNKNOWN") == 0) return 1;
+    }
+    return 0;
+}
+
+int writeList(zfile* f, const pageItemList& list) {
+    pageItemListIter it(list);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        if (int rc = item->write(f, 0)) return rc;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int page::write(zfile* file, long* length) {
+    if (length) *length = 0;
+    // While the design shows instance values the items hold values that are not their own: the
+    // page is not written, and the caller is told so (it must not take the page as saved).
+    if (design && design->targetsApplied()) return pageNotWritten;
+    if (state & PAGE_PROBLEMS) {
+        const symdef* unknown = design ? design->findSymbol("UNKNOWN") : nullptr;
+        if (showsUnknownSymbol(parts, unknown) || showsUnknownSymbol(ports, unknown) ||
+            showsUnknownSymbol(viewPoints, unknown) || showsUnknownSymbol(markers, unknown))
+            return msgUnknownSymbolsOnPage;
+    }
+
+    zfile* f = file;
+    long start = 0;
+    if (f) {
+        if (int rc = f->tell(&start)) return rc;
+    } else {
+        if (!location) return msgNoTempPageFile;
+        // A new private file for every parked page: unique by exclusive creation, mode 0600.
+        if (int rc = openTempZfile("w+b", &f, nullptr, nullptr, "page", ".tmp")) return rc;
+    }
+
+    const auto fail = [&](int rc) {
+        if (!file) destroyTempFile(f);
+        return rc;
+    };
+
+    if (int rc = f->printf("*page %d %d %d %d %c%c\n", getNumber(), reserved, ownWidth, ownHeight,
+                           static_cast<char>(unitLetter), static_cast<char>(sheetLetter)))
+        return fail(rc);
+    if (int rc = f->printf("@ports\n")) return fail(rc);
+    if (int rc = writeList(f, ports)) return fail(rc);
+    if (int rc = f->printf("@parts\n")) return fail(rc);
+    if (int rc = writeList(f, parts)) return fail(rc);
+    if (int rc = writeList(f, annotations)) return fail(rc);
+    if (int rc = writeList(f, viewPoints)) return fail(rc);
+    if (int rc = writeList(f, markers)) return fail(rc);
+    if (int rc = f->printf("@conn\n")) return fail(rc);
+    for (culist* list : {&wires, &buses}) {
+        cuiter it(list);
+        for (copper* c = it.first(); c; c = it.next()) {
+            const int rc = c->write(f, 0);
+            if (rc == msgNoSegments) {
+                // Nothing of it is written: the wire or bus is left out and the rest goes on.
+                if (design) design->reportAt(msgNoSegments, "", getNumber(), nullptr);
+                else reportMessage(msgNoSegments, "");
+                continue;
+            }
+            if (rc) return fail(rc);
+        }
+    }
+    if (int rc = f->printf("@junction\n")) return fail(rc);
+    if (int rc = writeList(f, junctions)) return fail(rc);
+    if (int rc = f->printf("@attributes\n")) return fail(rc);
+    if (pageAttributes) {
+        if (int rc = pageAttributes->write(f, 0)) return fail(rc);
+    }
+    if (int rc = f->printf("@graphics\n")) return fail(rc);
+    if (int rc = writeList(f, graphics)) return fail(rc);
+    if (int rc = f->flush()) return fail(rc);
+
+    long end = 0;
+    if (int rc = f->tell(&end)) return fail(rc);
+    if (file) {
+        if (length) *length = end - start;
+        return 0;
+    }
+    const long written = end < 0 ? 0 : end;
+    // The rewrite is put in place before the record points at the file: until then a reader
+    // would see the empty file it replaces.
+    if (int rc = f->setMode("rb")) return fail(rc == 0 ? msgCannotReopen : rc);
+    const int rc = design ? design->attachPageFile(location, f, written) : (location->attachTempFile(f, written), 0);
+    if (rc) return fail(rc);
+    state = PAGE_TEMPFILE;
+    if (length) *length = written;
+    f->park();
+    return 0;
+}
+
+// --- reading -----------------------------------------------------------------------------------
+
+namespace {
+
+// What one read of a page keeps beside the page: the fix-up list and the reporting place.
+struct pageReadContext {
+    page* pg;
+    int number;
+    list2p fixups;
+    int substituted = 0;  // a missing symbol was replaced by "UNKNOWN" in this read
+    int damaged = 0;      // first damaged record's message (the record was skipped)
+
+    void report(unsigned message, const std::string& extra, const point* at) const {
+        if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
+        else reportMessage(message, extra.c_str());
+    }
+};
+
+}  // namespace
+
+// The place of the reader's context for the section readers, which the page declares without it.
+namespace {
+thread_local pageReadContext* activeRead = nullptr;
+
+void reportRead(page* pg, unsigned message, const std::string& extra, const point* at) {
+    if (activeRead && activeRead->pg == pg) {
+        activeRead->report(message, extra, at);
+        return;
+    }
+    const int number = pg->location ? pg->location->number : -1;
+    if (pg->design) pg->design->reportAt(message, extra.c_str(), number, at);
+    else reportMessage(message, extra.c_str());
+}
+
+// A damaged record was reported: remember the first one.
+void noteDamaged(page* pg, int message) {
+    if (activeRead && activeRead->pg == pg && !activeRead->damaged) activeRead->damaged = message;
+    pg->markModified(0);
+}
+
+// Reads on from a damaged record to the first line that may begin the next record of the section
+// (`isRecord`), a section keyword or the end of the page. Null at the end of the file.
+template <class Pred>
+char* skipDamaged(zfile* f, char* line, int size, char* current, Pred isRecord) {
+    int err = 0;
+    // A reader that stopped on a line of the next record hands it back: that line is kept.
+    if (current && (isRecord(current) || current[0] == '@' || current[0] == '*')) return current;
+    while (char* next = f->readLine(line, size, &err)) {
+        if (isRecord(next) || next[0] == '@' || next[0] == '*') return next;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status,
+                              const char* keyword2, list2p* fixups) {
+    int local = 0;
+    int& st = status ? *status : local;
+    st = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    int substituted = 0;
+    int typesChanged = 0;
+    bool paramSeen = false;
+    const bool portSection = strcasecmp(keyword1, "port") == 0;
+    const auto isRecord = [&](const char* l) {
+        return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
+    };
+    const auto damaged = [&](int message, const char* text, const point* at) {
+        reportRead(this, static_cast<unsigned>(message), lineText(text), at);
+        noteDamaged(this, message);
+    };
+
+    while (current && isRecord(current)) {
+        const bool isBlockRecord = keyword2 && startsNoCase(current, keyword2) && !startsNoCase(current, keyword1);
+        symbolHeadLine head;
+        if (parseSymbolHeadLine(current, &head)) {
+            damaged(msgInvalidPartFormat, current, nullptr);
+            current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
+            continue;
+        }
+        const point at{head.x, head.y};
+        basepart* item = nullptr;
+        std::unique_ptr<basepart> made;
+        if (isBlockRecord) {
+            // A block's symbol is generated from the schematic below it; until the block makes
+            // it, the design gives it by name (a block without one cannot be written back).
+            made = std::make_unique<block>();
+            if (design) made->setSymbol(design->findSymbol(head.symbolName), 0);
+        } else {
+            symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
+            if (!def && design) {
+                symdef* markerDef = design->findMarkerSymbol(head.symbolName);
+                if (markerDef && markerDef->typeLetter() == 'e') def = markerDef;
+            }
+            if (!def) {
+                char extra[160];
+                std::snprintf(extra, sizeof extra, " %s ", head.symbolName);
+                reportRead(this, msgSymbolMissing, extra, &at);
+                substituted = 1;
+                def = design ? design->findSymbol("UNKNOWN") : nullptr;
+                if (!def) {
+                    damaged(msgNoUnknownSymbol, "unable to find symbol representing unknown symbols", &at);
+                    current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
+                    continue;
+                }
+            }
+            switch (def->typeLetter()) {
+                case 'p': case 'm': case 'i': case 'n': case 'd': case 's': case 'c': case 'r':
+                    made = std::make_unique<part>();
+                    break;
+                case 'v': case 'j': made = std::make_unique<setviewpt>(); break;
+                case 'a': case 'k': case 'b': made = std::make_unique<annotation>(); break;
+                case 'e': made = std::make_unique<marker>(); break;
+                case 'o': case 'g': case 'h': made = std::make_unique<port>(); break;
+                default:
+                    damaged(msgInvalidPartFormat, current, &at);
+                    current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
+                    continue;
+            }
+            made->setSymbolName(head.symbolName);
+            made->setSymbol(def, 0);
+        }
+        item = made.get();
+        if (isBlockRecord) item->setSymbolName(head.symbolName);
+        item->itemId = static_cast<std::uint32_t>(head.id);
+        item->anchor = at;
+        item->setOrientationLetter(head.orientation[0]);
+        item->setPage(this, 0);
+        int message = 0;
+        char* next = item->read(f, line, size, &message);
+        if (message) {
+            damaged(message, next ? next : "", &at);
+            current = skipDamaged(f, line, size, next, isRecord);
+            continue;
+        }
+        item->recomputeBox();
+        if (auto* a = dynamic_cast<annotation*>(item); a && a->itemId == 0) a->setId(nextItemId(), false);
+        made.release();
+        item->linkIntoList(this);
+        stampItem(item);
+
+        if (auto* p = dynamic_cast<part*>(item); p && !dynamic_cast<block*>(item) && design && !paramSeen) {
+            design->hasPartsMark = 1;
+            if (strcasecmp(p->getSymbolName(), "subparam") == 0) {
+                design->hasParamPartMark = 1;
+                paramSeen = true;
+            }
+        }
+        // A symbol that became a port (or stopped being one) since the page was saved: the item is
+        // kept, reported and re-placed after the read.
+        const bool isPortItem = dynamic_cast<port*>(item) != nullptr;
+        if (!isBlockRecord && isPortItem != portSection) {
+            char extra[400];
+            if (!portSection) {
+                const char* refdes = attributeValue(item, ATTR_REFDES);
+                std::snprintf(extra, sizeof extra, "Symbol '%s' referenced by part '%s' changed from a part to port.",
+                              head.symbolName, refdes ? refdes : "");
+            } else {
+                const char* label = attributeValue(item, ATTR_LABEL);
+                std::snprintf(extra, sizeof extra, "Symbol '%s' referenced by port '%s' changed from a port to part.",
+                              head.symbolName, label ? label : "");
+            }
+            reportRead(this, msgSymbolTypesChanged, extra, &at);
+            markModified(0);
+            typesChanged = 1;
+            if (fixups) {
+                list2pPos pos = nullptr;
+                fixups->addUnique(item, pos);
+            }
+        }
+        current = next;
+    }
+    if (substituted) {
+        st = msgSymbolMissing;
+        if (activeRead && activeRead->pg == this) activeRead->substituted = 1;
+    } else if (typesChanged) {
+        st = msgSymbolTypesChanged;
+    }
+    return current;
+}
+
+char* page::readConnections(zfile* f, char* line, int size, int* status) {
+    int local = 0;
+    int& st = status ? *status : local;
+    st = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
+    while (current && isRecord(current)) {
+        std::unique_ptr<copper> c;
+        if (current[0] == 'w') c = std::make_unique<wire>();
+        else c = std::make_unique<bus>();
+        const recordHead header(current);
+        int message = 0;
+        char* next = c->read(f, line, size, &message);
+        if (message) {
+            reportRead(this, static_cast<unsigned>(message), lineText(header.text), nullptr);
+            noteDamaged(this, message);
+            current = skipDamaged(f, line, size, next, isRecord);
+            continue;
+        }
+        copper* made = c.release();
+        made->linkIntoList(this);
+        stampItem(made);
+        current = next;
+    }
+    return current;
+}
+
+char* page::readJunctions(zfile* f, char* line, int size, int* status) {
+    int local = 0;
+    int& st = status ? *status : local;
+    st = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    const auto isRecord = [](const char* l) { return l[0] == 'j'; };
+    while (current && isRecord(current)) {
+        auto j = std::make_unique<junction>();
+        int message = 0;
+        char* next = j->read(f, line, size, &message);
+        if (message) {
+            // The junction reader reported the line itself.
+            noteDamaged(this, message);
+            current = skipDamaged(f, line, size, next, isRecord);
+            continue;
+        }
+        junction* made = j.release();
+        made->linkIntoList(this);
+        stampItem(made);
+        current = next;
+    }
+    return current;
+}
+
+char* page::readGraphics(zfile* f, char* line, int size, int* status) {
+    int local = 0;
+    int& st = status ? *status : local;
+    st = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    while (current && current[0] != '@' && current[0] != '*') {
+        auto g = std::make_unique<schGraph>();
+        const recordHead record(current);
+        int message = 0;
+        char* next = g->read(f, line, size, &message);
+        if (message || !g->prim) {
+            // A line whose letter names no primitive is passed over by the item itself.
+            if (message) {
+                reportRead(this, static_cast<unsigned>(message), lineText(record.text), nullptr);
+                noteDamaged(this, message);
+            } else if (!next) {
+                // A damaged head ("<letter> <id>" missing): the item gave up on the line.
+                if (record.text[0] && std::strchr("acrvti", record.text[0])) {
+                    reportRead(this, msgInvalidFormat, lineText(record.text), nullptr);
+                    noteDamaged(this, msgInvalidFormat);
+                }
+                next = f->readLine(line, size, &err);
+            }
+            current = next;
+            continue;
+        }
+        schGraph* made = g.release();
+        made->linkIntoList(this);
+        stampItem(made);
+        current = next;
+    }
+    return current;
+}
+
+char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
+    int local = 0;
+    int& st = status ? *status : local;
+    st = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    textbox scratch(LAYER_TEXT1);
+    while (current && current[0] == 's') {
+        const std::string record = lineText(current);
+        int message = 0;
+        const int more = scratch.readLegacyRecord(f, line, size, &message);
+        if (message) {
+            reportRead(this, static_cast<unsigned>(message), record, nullptr);
+            noteDamaged(this, message);
+        } else {
+            auto* g = new schGraph(&scratch);
+            g->itemId = nextItemId();
+            g->linkIntoList(this);
+            stampItem(g);
+        }
+        current = more ? line : nullptr;
+    }
+    return current;
+}
+
+namespace {
+
+// The item lists by id, built once per relinking so that a page of many junctions stays linear:
+// one sorted array, the lists' order kept among equal ids (parts before view points before
+// markers).
+using idIndex = std::vector<std::pair<std::uint32_t, schitem*>>;
+
+void indexList(idIndex& index, const pageItemList& list) {
+    pageItemListIter it(list);
+    for (schitem* item = it.first(); item; item = it.next()) index.emplace_back(item->itemId, item);
+}
+
+void sortIndex(idIndex& index) {
+    std::stable_sort(index.begin(), index.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+schitem* lookUp(const idIndex& index, std::uint32_t id) {
+    auto found = std::lower_bound(index.begin(), index.end(), id,
+                                  [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    return found != index.end() && found->first == id ? found->second : nullptr;
+}
+
+// The signal names of an item (a bus's or port's LABEL); null when it has none.
+const char* labelOf(schitem* item) { return attributeValue(item, ATTR_LABEL); }
+
+}  // namespace
+
+int page::resolveJunctions(list2p* fixups) {
+    idIndex wiresById, busesById, portsById, symbolsById;
+    indexList(wiresById, wires);
+    indexList(busesById, buses);
+    indexList(portsById, ports);
+    indexList(symbolsById, parts);
+    indexList(symbolsById, viewPoints);
+    indexList(symbolsById, markers);
+    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) sortIndex(*index);
+
+    int result = 0;
+    int anyFailed = 0;
+    list2p touchedCoppers;
+    std::vector<junction*> all;
+    {
+        jctsIter it(junctions);
+        for (junction* j = it.first(); j; j = it.next()) all.push_back(j);
+    }
+    for (junction* j : all) {
+        schitem* found[2] = {nullptr, nullptr};
+        std::unique_ptr<jconnArray> made[2];
+        bool failed = false;
+        bool pinReported = false;
+        for (int s = 0; s < 2 && !failed; ++s) {
+            junctionSide& sd = j->side[s];
+            made[s] = std::make_unique<jconnArray>();
+            jconnrArray* texts = sd.named;
+            const int count = texts ? texts->count() : 0;
+            schitem* item = nullptr;
+            switch (sd.kind) {
+                case 'w':
+                    item = lookUp(wiresById, sd.itemId);
+                    if (!item) { failed = true; break; }
+                    made[s]->add(-1, -1);
+                    if (!(s == 1 && found[0] == item)) item->addJunction(j);
+                    break;
+                case 'b': {
+                    item = lookUp(busesById, sd.itemId);
+                    if (!item) { failed = true; break; }
+                    const char* label = labelOf(item);
+                    for (int i = 0; i < count; ++i) {
+                        const char* member = texts->secondAt(i);
+                        if (!member || !*member) {
+                            made[s]->add(-1, -1);
+                            continue;
+                        }
+                        const int at = label ? busMemberIndex(label, member) : -1;
+                        if (at < 0) { failed = true; break; }
+                        made[s]->add(-1, at);
+                    }
+                    if (count == 0) made[s]->add(-1, -1);
+                    if (!failed && !(s == 1 && found[0] == item)) item->addJunction(j);
+                    break;
+                }
+                case 'S': case 's': {
+                    item = lookUp(portsById, sd.itemId);
+                    if (!item) { failed = true; break; }
+                    if (sd.kind == 's') {
+                        made[s]->add(0, -1);
+                    } else {
+                        const char* label = labelOf(item);
+                        for (int i = 0; i < count; ++i) {
+                            const char* member = texts->secondAt(i);
+                            const int at = label && member ? busMemberIndex(label, member) : -1;
+                            made[s]->add(0, at >= 0 ? at : i);
+                        }
+                    }
+                    item->addJunction(j);
+                    break;
+                }
+                case 'P': case 'p': case 'i': {
+                    item = lookUp(symbolsById, sd.itemId);
+                    if (!item) { failed = true; break; }
+                    const char* pinName = count > 0 ? texts->firstAt(0) : nullptr;
+                    const int pin = pinName ? item->pinIndexOfName(pinName) : -1;
+                    if (pin >= 0) item->addJunction(j);
+                    unsigned pinMessage = 0;
+                    int atIndex = -1;
+                    auto* ep = dynamic_cast<epart*>(item);
+                    if (pin < 0) pinMessage = msgPinNotFound;
+                    else if (!ep || !ep->findPinAtPoint(j->anchor, &atIndex)) pinMessage = msgPinMoved;
+                    else if (atIndex != pin) pinMessage = msgPinRenamed;
+                    if (pinMessage) {
+                        char extra[300];
+                        std::snprintf(extra, sizeof extra, "pin %s on symbol %s", pinName ? pinName : "",
+                                      symbolNameOf(item));
+                        reportRead(this, pinMessage, extra, &j->anchor);
+                        pinReported = true;
+                        if (fixups) {
+                            list2pPos pos = nullptr;
+                            fixups->addUnique(item, pos);
+                        }
+                        failed = true;
+                        break;
+                    }
+                    if (sd.kind == 'P') {
+                        for (int i = 0; i < count; ++i) {
+                            const char* member = texts->secondAt(i);
+                            if (pinName[0] == '*') {
+                                made[s]->add(pin, i);
+                            } else {
+                                const int at = member ? busMemberIndex(pinName, member) : -1;
+                                made[s]->add(pin, at);
+                            }
+                        }
+                    } else {
+                        made[s]->add(pin, -1);
+                    }
+                    break;
+                }
+                default:
+                    // A side of no item kind (a name alone) binds to nothing: such a junction
+                    // could never be written again, and would keep the whole page from saving.
+                    failed = true;
+                    break;
+            }
+            found[s] = item;
+        }
+        if (failed) {
+            if (!pinReported) reportRead(this, msgInvalidConnections, "", &j->anchor);
+            result = msgInvalidConnections;
+            anyFailed = 1;
+            jctsIter it(junctions);
+            if (it.find(j)) it.removeCurrent();
+            for (int s = 0; s < 2; ++s) {
+                if (found[s] && (j->side[s].kind == 'w' || j->side[s].kind == 'b')) {
+                    list2pPos pos = nullptr;
+                    touchedCoppers.addUnique(found[s], pos);
+                }
+                if (found[s]) found[s]->connectedItem(j, false, this);
+                delete j->side[s].named;
+                j->side[s].named = nullptr;
+                j->side[s].item = nullptr;
+            }
+            delete j;
+            markModified(0);
+            continue;
+        }
+        for (int s = 0; s < 2; ++s) {
+            junctionSide& sd = j->side[s];
+            delete sd.named;
+            sd.named = nullptr;
+            delete sd.conns;
+            sd.conns = made[s].release();
+            sd.item = found[s];
+        }
+    }
+    if (anyFailed && fixups) {
+        list2p scratch;
+        for (list2pNode* n = fixups->head; n; n = n->next) {
+            auto* item = static_cast<schitem*>(n->data);
+            item->removeFromPage(this, 0);
+            item->addToPage(this, 0);
+            const char* name = attributeValue(item, ATTR_REFDES);
+            if (!name) name = attributeValue(item, ATTR_LABEL);
+            reportRead(this, msgReconnecting, name ? name : "", &item->anchor);
+        }
+    }
+    jctsIter it(junctions);
+    for (junction* j = it.first(); j; j = it.next()) j->updateDot();
+    return result;
+}
+
+// Markers with a COLOR attribute take its colour. A value that names no colour (or comes after the
+// table filled up) takes the colour of the first marker whose value named one, else 0.
+void page::applyMarkerColors() {
+    colorTable table(50);
+    COLORREF firstColour = 0;
+    bool haveFirst = false;
+    markeriter it(&markers);
+    for (marker* m = it.first(); m; m = it.next()) {
+        const char* value = attributeValue(m, ATTR_COLOR);
+        if (!value) continue;
+        const int index = table.addColor(value);
+        COLORREF colour = 0;
+        if (index > 0) {
+            colour = table.colorAt(index);
+            if (!haveFirst) {
+                firstColour = colour;
+                haveFirst = true;
+            }
+        } else {
+            colour = haveFirst ? firstColour : 0;
+        }
+        m->colour = colour;
+    }
+}
+
+int page::read() {
+    if (!location) return msgNoTempPageFile;
+    if (int rc = location->openForRead()) return rc;
+    zfile* f = location->file;
+    pageReadContext context{this, location->number, {}};
+    activeRead = &context;
+    struct guard {
+        ~guard() { activeRead = nullptr; }
+    } resetActive;
+
+    state = PAGE_READ;
+    char buffer[pageLineSize];
+    char* line = buffer;
+    int err = 0;
+    char* current = f->readLine(line, pageLineSize, &err);
+    if (!current || !isPageHeader(current)) {
+        // The record is not where the index says: the design's index is wrong, not the page.
+        if (!location->hasTempFile()) {
+            state = PAGE_PROBLEMS;
+            return msgInvalidPageOffset;
+        }
+        char extra[pageLineSize + 64];
+        std::snprintf(extra, sizeof extra, "looking for \"*page\", str = %s\n", current ? current : "");
+        context.report(msgInvalidFormat, extra, nullptr);
+        state = PAGE_PROBLEMS;
+        return msgInvalidFormat;
+    }
+    int number = 0;
+    int fields[3] = {0, 0, 0};
+    char letters[101] = "";
+    if (std::sscanf(current, "%*s %d %d %d %d %100s", &number, &fields[0], &fields[1], &fields[2], letters) < 5) {
+        char extra[pageLineSize + 64];
+        std::snprintf(extra, sizeof extra, " reading page %d, line: %s\n", number, current);
+        context.report(msgInvalidFormat, extra, nullptr);
+        state = PAGE_PROBLEMS;
+        return msgInvalidFormat;
+    }
+    reserved = fields[0];
+    ownWidth = fields[1];
+    ownHeight = fields[2];
+    unitLetter = letters[0] == 'm' ? 'm' : 'i';
+    unsigned sheetFlags = 0;
+    sheetLetter = validSheetLetter(letters[0] ? letters[1] : 0, &sheetFlags);
+
+    int result = 0;
+    current = f->readLine(line, pageLineSize, &err, 1);
+    while (current && current[0] != '*') {
+        int status = 0;
+        if (startsNoCase(current, "@parts")) {
+            current = readSymbolRecords(f, line, pageLineSize, "part", &status, "block", &context.fixups);
+        } else if (startsNoCase(current, "@ports")) {
+            current = readSymbolRecords(f, line, pageLineSize, "port", &status, nullptr, &context.fixups);
+        } else if (startsNoCase(current, "@attributes")) {
+            if (!pageAttributes) pageAttributes = new attrList;
+            const auto isAttributeLine = [](const char* l) { return skipRecordLetter(l, 'a') != nullptr; };
+            current = f->readLine(line, pageLineSize, &err);
+            // The attribute list reads every 'a' line; a damaged one is reported and passed over,
+            // and the lines after it are read on.
+            while (current && isAttributeLine(current)) {
+                int attrStatus = 0;
+                current = pageAttributes->read(f, line, pageLineSize, &attrStatus, 0);
+                if (!attrStatus) continue;
+                context.report(static_cast<unsigned>(attrStatus), lineText(line), nullptr);
+                noteDamaged(this, attrStatus);
+                current = skipDamaged(f, line, pageLineSize, nullptr, isAttributeLine);
+            }
+        } else if (startsNoCase(current, "@conn")) {
+            current = readConnections(f, line, pageLineSize, &status);
+        } else if (startsNoCase(current, "@junction")) {
+            current = readJunctions(f, line, pageLineSize, &status);
+        } else if (startsNoCase(current, "@graphics")) {
+            current = readGraphics(f, line, pageLineSize, &status);
+        } else if (startsNoCase(current, "@text")) {
+            current = readLegacyText(f, line, pageLineSize, &status);
+        } else {
+            char extra[pageLineSize + 80];
+            std::snprintf(extra, sizeof extra, "reading page %d, unknown subsection keyword,  line : %s\n", number,
+                          lineText(current).c_str());
+            context.report(msgInvalidFormat, extra, nullptr);
+            noteDamaged(this, msgInvalidFormat);
+            // The unknown section is passed over up to the next section or the end of the page.
+            current = skipDamaged(f, line, pageLineSize, nullptr, [](const char*) { return false; });
+            continue;
+        }
+        if (status == msgSymbolMissing || status == msgSymbolTypesChanged) {
+            result = msgSymbolsNotFound;
+            state = PAGE_PROBLEMS;
+        }
+    }
+
+    const int relink = resolveJunctions(&context.fixups);
+    if (relink == msgInvalidConnections && result != msgSymbolsNotFound) {
+        result = msgInvalidConnections;
+        state |= PAGE_PROBLEMS;
+    }
+    if (result == msgSymbolsNotFound) state &= ~PAGE_MODIFIED;
+    if (context.damaged) {
+        state |= PAGE_PROBLEMS | PAGE_MODIFIED;
+        if (!result) result = context.damaged;
+    }
+    if (!isPageEnd(design, current)) {
+        state |= PAGE_PROBLEMS;
+        context.report(msgInvalidPageEnd, "", nullptr);
+        return msgInvalidPageEnd;
+    }
+    if (location->checkRecordEnd(f, current)) result = msgInvalidPageOffset;
+    applyMarkerColors();
+    return result;
+}
+
+int page::readPartsAndPorts() {
+    if (!location) return msgNoTempPageFile;
+    if (int rc = location->openForRead()) return rc;
+    zfile* f = location->file;
+    pageReadContext context{this, 0, {}};
+    activeRead = &context;
+    struct guard {
+        ~guard() { activeRead = nullptr; }
+    } resetActive;
+    state = PAGE_PROBLEMS;
+    char line[pageLineSize];
+    int err = 0;
+    char* current = f->readLine(line, pageLineSize, &err);
+    if (!current || !isPageHeader(current)) {
+        if (!location->hasTempFile()) return msgInvalidPageOffset;
+        char extra[pageLineSize + 64];
+        std::snprintf(extra, sizeof extra, "looking for \"*page\", str = %s\n", current ? current : "");
+        context.report(msgInvalidFormat, extra, nullptr);
+        return msgInvalidFormat;
+    }
+    int missing = 0;
+    bool partsRead = false, portsRead = false;
+    current = f->readLine(line, pageLineSize, &err, 1);
+    while (current && current[0] != '*' && !(partsRead && portsRead)) {
+        int status = 0;
+        if (startsNoCase(current, "@parts")) {
+            current = readSymbolRecords(f, line, pageLineSize, "part", &status, "block", &context.fixups);
+            partsRead = true;
+        } else if (startsNoCase(current, "@ports")) {
+            current = readSymbolRecords(f, line, pageLineSize, "port", &status, nullptr, &context.fixups);
+            portsRead = true;
+        } else {
+            current = f->readLine(line, pageLineSize, &err, 1);
+            continue;
+        }
+        if (status == msgSymbolMissing) missing = 1;
+    }
+    return missing ? msgSymbolsNotFound : 0;
+}
+
+int page::scanHeader(designLink* design, zfile* file, int* number, long* offset, long* length) {
+    if (number) *number = 0;
+    if (offset) *offset = 0;
+    if (length) *length = 0;
+    if (!file) return msgNoTempPageFile;
+    char line[pageLineSize];
+    int err = 0;
+    long before = 0;
+    if (int rc = file->tell(&before)) return rc;
+    char* current = nullptr;
+    while (true) {
+        if (file->tell(&before)) return msgTellFailed;
+        current = file->readLine(line, pageLineSize, &err);
+        if (!current) return 0;
+        if (isPageHeader(current)) break;
+    }
+    int n = 0;
+    if (std::sscanf(current, "%*s %d", &n) == 1 && number) *number = n;
+    if (offset) *offset = before;
+    long last = before;
+    while (true) {
+        if (file->tell(&last)) return msgTellFailed;
+        current = file->readLine(line, pageLineSize, &err);
+        if (err) return 0;
+        if (isPageEnd(design, current) || (current && isPageHeader(current))) break;
+    }
+    if (length) *length = last - before;
+    return file->seek(last, SEEK_SET);
+}

@@ -1,0 +1,102 @@
+#include "editor/model/testing/pagefilefixture.h"
+
+#include "editor/draw/layers.h"
+#include "editor/draw/zrect.h"
+#include "editor/model/attribute.h"
+#include "editor/model/junction.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "editor/model/textbox.h"
+
+namespace modeltest {
+
+fileDesign::fileDesign() {
+    testSymbol* r = add("R", 'p');
+    r->addPin("1", -10, 0);
+    r->addPin("2", 10, 0);
+    add("BLOCK1", 'p')->addPin("IN", -20, 0);
+    add("GLOBAL", 'g')->addPin("1", 0, 0);
+    add("MARKER", 'e')->addPin("1", 0, 0);
+    add("VIEWPOINT", 'v')->addPin("1", 0, 0);
+    add("TITLEBLK", 'k');
+    add("UNKNOWN", 'p');
+    add("OFFPAGE", 'o')->addPin("1", 0, 0);
+}
+
+testSymbol* fileDesign::add(const char* name, int type) {
+    auto s = std::make_unique<testSymbol>(type);
+    testSymbol* made = s.get();
+    symbols[name] = std::move(s);
+    return made;
+}
+
+symdef* fileDesign::findSymbol(const char* name) {
+    auto found = symbols.find(name ? name : "");
+    return found == symbols.end() ? nullptr : found->second.get();
+}
+
+void fileDesign::reportAt(unsigned message, const char* extra, int, const point*) {
+    reports.push_back(std::to_string(message) + " " + (extra ? extra : ""));
+}
+
+int fileDesign::attachPageFile(pageLocation* location, zfile* file, long length) {
+    ++attachCalls;
+    return designLink::attachPageFile(location, file, length);
+}
+
+int fileDesign::reported(unsigned message) const {
+    int n = 0;
+    const std::string prefix = std::to_string(message) + " ";
+    for (const std::string& r : reports) n += r.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+junction* joinItems(page& pg, point at, schitem* a, int pinA, schitem* b, int pinB) {
+    auto* j = new junction;
+    j->anchor = at;
+    j->addConnection(0, a, pinA, -1);
+    j->addConnection(1, b, pinB, -1);
+    a->addJunction(j);
+    b->addJunction(j);
+    j->addToPage(&pg, 0);
+    return j;
+}
+
+void fillEveryKind(page& pg, fileDesign& d) {
+    auto* r1 = placeItem(pg, d, new part, "R", point{100, 100});
+    r1->setRefdes("R1");
+    placeItem(pg, d, new block, "BLOCK1", point{400, 100});
+    auto* vcc = placeItem(pg, d, new port, "GLOBAL", point{200, 300});
+    vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
+    auto* m = placeItem(pg, d, new marker, "MARKER", point{300, 300});
+    m->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "NODE", 0));
+    auto* v = placeItem(pg, d, new setviewpt, "VIEWPOINT", point{350, 300});
+    v->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "VIEWPOINT", 0));
+    placeItem(pg, d, new annotation, "TITLEBLK", point{900, 700});
+    wire* w = addCopper<wire>(pg, d, point{110, 100}, point{200, 100}, "N1");
+    bus* b = addCopper<bus>(pg, d, point{500, 200}, point{600, 200}, "D[0:7]");
+    joinItems(pg, point{110, 100}, r1, 1, w, -1);
+    // The port on a wire of its own, and a wire taking member D3 of the bus.
+    wire* vccWire = addCopper<wire>(pg, d, point{200, 300}, point{250, 300}, "VCC");
+    joinItems(pg, point{200, 300}, vcc, 0, vccWire, -1);
+    wire* d3 = addCopper<wire>(pg, d, point{550, 200}, point{550, 300}, "D3");
+    auto* member = new junction;
+    member->anchor = point{550, 200};
+    member->addConnection(0, b, -1, 3);
+    member->addConnection(1, d3, -1, -1);
+    b->addJunction(member);
+    d3->addJunction(member);
+    member->addToPage(&pg, 0);
+    pg.addStandardAttributes();
+    zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
+    auto* g = new schGraph(&r);
+    g->itemId = d.nextItemId();
+    g->addToPage(&pg, 0);
+    box frame{20, 500, 220, 560};
+    textbox t("Two lines\r\nof\ttext", &frame, LAYER_TEXT2);
+    auto* tg = new schGraph(&t);
+    tg->itemId = d.nextItemId();
+    tg->addToPage(&pg, 0);
+}
+
+}  // namespace modeltest

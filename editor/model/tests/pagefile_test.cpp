@@ -1,0 +1,479 @@
+// The page's file section: a page holding every item kind written, read and written again byte for
+// byte (against a golden file), the recovery of damaged and changed pages, temporary page files,
+// the header scan and the reader of parts and ports alone.
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
+#include "editor/draw/zrect.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/pagefilefixture.h"
+#include "editor/model/testing/testsymbol.h"
+#include "editor/model/textbox.h"
+#include "runtime/filequeries.h"
+#include "testsupport/sandbox.h"
+
+using modeltest::addCopper;
+using modeltest::fileDesign;
+using modeltest::fillEveryKind;
+using modeltest::testSymbol;
+using testsupport::SandboxTest;
+
+namespace {
+
+int visibleCount(const pageItemList& list) { return list.count(); }
+
+class PageFile : public SandboxTest {
+protected:
+    fileDesign design;
+
+    // The page written into a sandbox file; its text.
+    std::string writePage(page& pg, const char* name = "page.sch", int* status = nullptr) {
+        const std::string path = sandbox / name;
+        long length = -1;
+        {
+            zfile out(pathName(path), "w+b");
+            const int rc = pg.write(&out, &length);
+            if (status) *status = rc;
+            out.close();
+        }
+        std::string text = sandbox.read(name);
+        if (status && *status == 0) EXPECT_EQ(static_cast<long>(text.size()), length);
+        return text;
+    }
+
+    // A page read from the text (whole file as one record); the read's answer in *status.
+    std::unique_ptr<page> readPage(const std::string& text, pageLocation& where, std::unique_ptr<zfile>& file,
+                                   int* status, const char* name = "in.sch") {
+        file = std::make_unique<zfile>(pathName(sandbox.file(name, text)), "rb");
+        where.setFile(file.get(), 0, static_cast<long>(text.size()));
+        auto pg = std::make_unique<page>(0, &design, &where);
+        *status = pg->read();
+        return pg;
+    }
+};
+
+const std::string emptyPage = "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n@junction\n@attributes\n@graphics\n";
+
+TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
+    pageLocation where;
+    where.number = 1;
+    page pg(0, &design, &where);
+    pg.sheetLetter = 'A';
+    pg.unitLetter = 'i';
+    fillEveryKind(pg, design);
+    int status = -1;
+    const std::string first = writePage(pg, "first.sch", &status);
+    ASSERT_EQ(0, status);
+    const std::string golden = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/pagefile/everykind.sch");
+    EXPECT_EQ(golden, first);
+
+    std::unique_ptr<zfile> file;
+    pageLocation back;
+    back.number = 1;
+    auto read = readPage(first, back, file, &status);
+    EXPECT_EQ(0, status) << ::testing::PrintToString(design.reports);
+    EXPECT_EQ(PAGE_READ, read->state);
+    EXPECT_EQ(2, visibleCount(read->parts));  // the part and the block
+    EXPECT_EQ(1, visibleCount(read->ports));
+    EXPECT_EQ(1, visibleCount(read->markers));
+    EXPECT_EQ(1, visibleCount(read->viewPoints));
+    EXPECT_EQ(1, visibleCount(read->annotations));
+    EXPECT_EQ(3, visibleCount(read->wires));
+    EXPECT_EQ(1, visibleCount(read->buses));
+    EXPECT_EQ(3, visibleCount(read->junctions));
+    EXPECT_EQ(2, visibleCount(read->graphics));
+    EXPECT_EQ(1, design.hasPartsMark);
+
+    // The junction is bound to the part's pin "2" and the whole wire, and both know it.
+    jctsIter jit(&read->junctions);
+    junction* j = jit.first();
+    ASSERT_NE(nullptr, j);
+    partiter pit(&read->parts);
+    part* r1 = pit.first();
+    cuiter wit(&read->wires);
+    copper* w = wit.first();
+    EXPECT_EQ(r1, j->side[0].item);
+    EXPECT_EQ(w, j->side[1].item);
+    ASSERT_NE(nullptr, j->side[0].conns);
+    EXPECT_EQ(1, j->side[0].conns->connAt(0)->pin);
+    EXPECT_EQ(nullptr, j->side[0].named);
+    EXPECT_EQ(1, r1->pinJunctions.count());
+    EXPECT_EQ(1, w->junctionList.count());
+    // The port's junction names its pin, the bus junction its member D3.
+    junction* atPort = jit.next();
+    junction* atBus = jit.next();
+    ASSERT_NE(nullptr, atBus);
+    EXPECT_EQ(0, atPort->side[0].conns->connAt(0)->pin);
+    EXPECT_EQ(3, atBus->side[0].conns->connAt(0)->signal);
+
+    // The text box came back whole.
+    graphiter git(&read->graphics);
+    git.first();
+    auto* tb = dynamic_cast<textbox*>(git.next()->prim);
+    ASSERT_NE(nullptr, tb);
+    EXPECT_EQ("Two lines\r\nof\ttext", tb->body);
+
+    EXPECT_EQ(first, writePage(*read, "second.sch"));
+}
+
+TEST_F(PageFile, EmptyPageWritesTheSixSectionsAndReadsBackClean) {
+    pageLocation where;
+    where.number = 1;
+    page pg(0, &design, &where);
+    pg.sheetLetter = 'A';
+    pg.unitLetter = 'i';
+    EXPECT_EQ(emptyPage, writePage(pg));
+    std::unique_ptr<zfile> file;
+    pageLocation back;
+    int status = -1;
+    auto read = readPage(emptyPage, back, file, &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(PAGE_READ, read->state);
+    EXPECT_TRUE(design.reports.empty());
+}
+
+TEST_F(PageFile, HeaderLettersAndKeywordsReadAsTheirFileForms) {
+    struct row {
+        const char* text;
+        int unit;
+        int sheet;
+        int result;
+    } rows[] = {
+        {"*page 3 7 1100 850 mZ\n@parts\n", 'm', 'A', 0},
+        {"*PAGE 1 0 0 0 ic\n@PARTS and more\n@Ports\n", 'i', 'c', 0},
+        {"*page 1 0 0 0 iX\n", 'i', 'X', 0},
+    };
+    for (const row& r : rows) {
+        design.reports.clear();
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(r.text, where, file, &status);
+        EXPECT_EQ(r.result, status) << r.text;
+        EXPECT_EQ(r.unit, pg->unitLetter) << r.text;
+        EXPECT_EQ(r.sheet, pg->sheetLetter) << r.text;
+        EXPECT_TRUE(design.reports.empty()) << r.text << ::testing::PrintToString(design.reports);
+    }
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage("*page 3 7 1100 850 mZ\n", where, file, &status);
+    EXPECT_EQ(7, pg->reserved);
+    EXPECT_EQ(1100, pg->ownWidth);
+    EXPECT_EQ(850, pg->ownHeight);
+}
+
+// A page record with the part R1 (pins 1 and 2) joined at pin 2 to wire 2.
+std::string partAndWire(const char* symbolName, const char* pinName) {
+    return std::string("*page 1 0 0 0 iA\n@ports\n@parts\npart 1 ") + symbolName +
+           " 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n@conn\nw 2\ns 110 100 200 100 3\n@junction\nj 110 100\n+ p 1 " +
+           pinName + "\n+ w 2\n@attributes\n@graphics\n";
+}
+
+TEST_F(PageFile, MissingSymbolStandsInAsUnknownAndTheSaveIsRefused) {
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(partAndWire("GONE", "2"), where, file, &status);
+    EXPECT_EQ(msgSymbolsNotFound, status);
+    EXPECT_EQ(1, design.reported(msgSymbolMissing));
+    EXPECT_NE(0, pg->state & PAGE_PROBLEMS);
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    partiter it(&pg->parts);
+    part* p = it.first();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(design.findSymbol("UNKNOWN"), p->symbolDef());
+    EXPECT_STREQ("GONE", p->getSymbolName());
+
+    // Saving is refused, and nothing is written or attached.
+    long length = -1;
+    zfile out(pathName(sandbox / "out.sch"), "w+b");
+    EXPECT_EQ(msgUnknownSymbolsOnPage, pg->write(&out, &length));
+    EXPECT_EQ(0, length);
+    EXPECT_EQ(msgUnknownSymbolsOnPage, pg->write(nullptr, &length));
+    EXPECT_FALSE(where.hasTempFile());
+    EXPECT_EQ(0, design.attachCalls);
+
+    // Once the stand-in is deleted the page saves.
+    pg->removePart(p);
+    delete p;
+    EXPECT_EQ(0, pg->write(&out, &length));
+}
+
+TEST_F(PageFile, JunctionToAVanishedPinIsDroppedAndThePartReconnected) {
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(partAndWire("R", "7"), where, file, &status);
+    EXPECT_EQ(msgInvalidConnections, status);
+    EXPECT_EQ(1, design.reported(msgPinNotFound));
+    EXPECT_EQ(1, design.reported(msgReconnecting));
+    EXPECT_EQ(0, design.reported(msgInvalidConnections));  // the pin message said it
+    EXPECT_EQ(0, visibleCount(pg->junctions));
+    cuiter wit(&pg->wires);
+    EXPECT_EQ(0, wit.first()->junctionList.count());
+    EXPECT_NE(0, pg->state & PAGE_PROBLEMS);
+}
+
+TEST_F(PageFile, JunctionsBindByIdAndKind) {
+    struct row {
+        const char* junction;
+        int result;
+        unsigned message;
+    } rows[] = {
+        {"j 110 100\n+ p 1 2\n+ w 2\n", 0, 0},
+        {"j 110 100\n+ p 1 2\n+ w 99\n", msgInvalidConnections, msgInvalidConnections},  // no such wire
+        {"j 110 100\n+ p 1 1\n+ w 2\n", msgInvalidConnections, msgPinRenamed},  // pin 2 lies there
+        {"j 150 100\n+ p 1 2\n+ w 2\n", msgInvalidConnections, msgPinMoved},  // no pin lies there
+        {"j 110 100\n+ w 2\n+ w 2\n", 0, 0},
+        {"j 110 100\n+ n NET1\n+ w 2\n", msgInvalidConnections, msgInvalidConnections},  // no item
+    };
+    for (const row& r : rows) {
+        design.reports.clear();
+        std::string text = partAndWire("R", "2");
+        const auto at = text.find("j 110 100");
+        text = text.substr(0, at) + r.junction + "@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_EQ(r.result, status) << r.junction;
+        if (r.message) EXPECT_EQ(1, design.reported(r.message)) << r.junction;
+        cuiter wit(&pg->wires);
+        if (std::string(r.junction).find("+ w 2\n+ w 2") != std::string::npos) {
+            // Both sides on one wire: the wire lists the junction once.
+            EXPECT_EQ(1, wit.first()->junctionList.count());
+        }
+    }
+}
+
+TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
+    struct row {
+        const char* what;
+        std::string from;
+        std::string to;
+        int parts;
+        int wires;
+    } rows[] = {
+        {"part head", "part 1 R 100 100 h", "part x R 100 100 h", 0, 1},
+        {"wire segment", "s 110 100 200 100 3", "s 110 zz", 1, 0},
+        {"unknown section", "@conn", "@mystery\nstuff\n@conn", 1, 1},
+        {"symbol type", "part 1 R", "part 1 TITLEBLK", 0, 1},
+        {"page attribute", "@attributes\n",
+         "@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=1\na broken\nax\na 0 s 0:13 0 0 0 hln 100 PAGESIZE=A\n", 1, 1},
+    };
+    for (const row& r : rows) {
+        design.reports.clear();
+        std::string text = partAndWire("R", "2");
+        text.replace(text.find(r.from), r.from.size(), r.to);
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_NE(0, status) << r.what;
+        EXPECT_FALSE(design.reports.empty()) << r.what;
+        EXPECT_EQ(r.parts, visibleCount(pg->parts)) << r.what;
+        EXPECT_EQ(r.wires, visibleCount(pg->wires)) << r.what;
+        EXPECT_NE(0, pg->state & PAGE_MODIFIED) << r.what;
+        if (std::string(r.what) == "page attribute") {
+            EXPECT_EQ(2, pg->pageAttributes->count());
+        }
+    }
+}
+
+TEST_F(PageFile, PartRecordOfAPortSymbolBecomesAPortAndIsReported) {
+    const std::string text =
+        "*page 1 0 0 0 iA\n@ports\nport 5 R 0 0 h\n@parts\npart 1 OFFPAGE 100 100 h\na 0 sr 3 0 0 0 hln 100 LABEL=X\n"
+        "@conn\n@junction\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    EXPECT_EQ(msgSymbolsNotFound, status);
+    EXPECT_EQ(2, design.reported(msgSymbolTypesChanged));
+    EXPECT_EQ(1, visibleCount(pg->ports));
+    EXPECT_EQ(1, visibleCount(pg->parts));
+}
+
+TEST_F(PageFile, PageEndsFollowThePageCount) {
+    const std::string twoRecords = emptyPage + emptyPage;
+    struct row {
+        int pages;
+        long length;
+        int result;
+    } rows[] = {
+        {1, static_cast<long>(twoRecords.size()), msgInvalidPageEnd},
+        {2, static_cast<long>(emptyPage.size()), 0},
+        {2, static_cast<long>(emptyPage.size()) + 3, msgInvalidPageOffset},
+    };
+    for (const row& r : rows) {
+        design.pages = r.pages;
+        auto file = std::make_unique<zfile>(pathName(sandbox.file("two.sch", twoRecords)), "rb");
+        pageLocation where;
+        where.setFile(file.get(), 0, r.length);
+        page pg(0, &design, &where);
+        EXPECT_EQ(r.result, pg.read()) << r.pages << " " << r.length;
+    }
+}
+
+TEST_F(PageFile, AnOffsetOffAPageIsTheIndexFaultNotTheFile) {
+    const std::string text = emptyPage + emptyPage;
+    design.pages = 2;
+    auto file = std::make_unique<zfile>(pathName(sandbox.file("two.sch", text)), "rb");
+    pageLocation where;
+    where.setFile(file.get(), 5, static_cast<long>(emptyPage.size()));
+    page pg(0, &design, &where);
+    EXPECT_EQ(msgInvalidPageOffset, pg.read());
+    EXPECT_TRUE(design.reports.empty());
+
+    pageLocation none;
+    page other(0, &design, &none);
+    EXPECT_EQ(msgNoTempPageFile, other.read());
+}
+
+TEST_F(PageFile, ParkedPagesGoToPrivateFilesOfTheirOwn) {
+    pageLocation first, second;
+    first.number = second.number = 1;  // the same page number in two designs
+    fileDesign otherDesign;
+    page a(0, &design, &first);
+    page b(0, &otherDesign, &second);
+    fillEveryKind(a, design);
+    long length = 0;
+    ASSERT_EQ(0, a.write(nullptr, &length));
+    ASSERT_EQ(0, b.write(nullptr, &length));
+    ASSERT_TRUE(first.hasTempFile());
+    ASSERT_TRUE(second.hasTempFile());
+    EXPECT_EQ(PAGE_TEMPFILE, a.state);
+    EXPECT_EQ(1, design.attachCalls);
+    EXPECT_EQ(1, design.modified);
+    EXPECT_EQ(0, first.offset);
+    const std::string pathA = fileSpec(first.file->path().path).onDisk();
+    const std::string pathB = fileSpec(second.file->path().path).onDisk();
+    EXPECT_NE(pathA, pathB);
+    EXPECT_EQ(0u, pathA.rfind(sandbox.tempFolder(), 0)) << pathA;
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(pathA.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    EXPECT_EQ(first.length, static_cast<long>(st.st_size));
+
+    // The parked page reads back from its file as it was written.
+    pageLocation& where = first;
+    page again(0, &design, nullptr);
+    again.location = &where;
+    EXPECT_EQ(0, again.read());
+    EXPECT_EQ(3, visibleCount(again.junctions));
+
+    // A new parking replaces the old file; letting the record go deletes it.
+    ASSERT_EQ(0, a.write(nullptr, &length));
+    EXPECT_NE(0, ::access(pathA.c_str(), F_OK));
+    const std::string latest = fileSpec(first.file->path().path).onDisk();
+    first.dropTempFile();
+    EXPECT_NE(0, ::access(latest.c_str(), F_OK));
+}
+
+TEST_F(PageFile, NothingWrittenIsNeverReportedAsWritten) {
+    pageLocation where;
+    page pg(0, &design, &where);
+    design.applied = 1;
+    long length = 5;
+    EXPECT_EQ(pageNotWritten, pg.write(nullptr, &length));
+    EXPECT_EQ(0, length);
+    EXPECT_FALSE(where.hasTempFile());
+    EXPECT_EQ(0, design.attachCalls);
+    zfile out(pathName(sandbox / "out.sch"), "w+b");
+    EXPECT_EQ(pageNotWritten, pg.write(&out, &length));
+
+    // A page without a place to park in is not parked.
+    design.applied = 0;
+    page homeless(0, &design, nullptr);
+    EXPECT_EQ(msgNoTempPageFile, homeless.write(nullptr, &length));
+}
+
+TEST_F(PageFile, WireWithoutSegmentsIsLeftOutAndTheRestWritten) {
+    pageLocation where;
+    page pg(0, &design, &where);
+    auto* empty = new wire;
+    empty->itemId = 77;
+    empty->addToPage(&pg, 0);
+    addCopper<wire>(pg, design, point{0, 0}, point{10, 0}, "A");
+    int status = -1;
+    const std::string text = writePage(pg, "page.sch", &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(std::string::npos, text.find("w 77"));
+    EXPECT_NE(std::string::npos, text.find("\nw "));
+    EXPECT_EQ(1, design.reported(msgNoSegments));
+}
+
+TEST_F(PageFile, HeaderScanFindsEachRecord) {
+    const std::string second = "*page 2 0 0 0 iA\n@ports\n@parts\n";
+    const std::string text = "junk line\n" + emptyPage + second;
+    design.pages = 2;
+    zfile f(pathName(sandbox.file("scan.sch", text)), "rb");
+    int number = -1;
+    long offset = -1, length = -1;
+    EXPECT_EQ(0, page::scanHeader(&design, &f, &number, &offset, &length));
+    EXPECT_EQ(1, number);
+    EXPECT_EQ(10, offset);
+    EXPECT_EQ(static_cast<long>(emptyPage.size()), length);
+    EXPECT_EQ(0, page::scanHeader(&design, &f, &number, &offset, &length));
+    EXPECT_EQ(2, number);
+    EXPECT_EQ(static_cast<long>(10 + emptyPage.size()), offset);
+    EXPECT_EQ(static_cast<long>(second.size()), length);
+    EXPECT_EQ(0, page::scanHeader(&design, &f, &number, &offset, &length));
+    EXPECT_EQ(0, number);
+    EXPECT_EQ(0, length);
+}
+
+TEST_F(PageFile, PartsAndPortsAloneLeaveTheRestUnread) {
+    std::string text = partAndWire("R", "2");
+    text.replace(text.find("@ports\n"), 7, "@ports\nport 9 GLOBAL 0 0 h\n");
+    auto file = std::make_unique<zfile>(pathName(sandbox.file("pp.sch", text)), "rb");
+    pageLocation where;
+    where.setFile(file.get(), 0, static_cast<long>(text.size()));
+    page pg(0, &design, &where);
+    EXPECT_EQ(0, pg.readPartsAndPorts());
+    EXPECT_EQ(1, visibleCount(pg.parts));
+    EXPECT_EQ(1, visibleCount(pg.ports));
+    EXPECT_EQ(0, visibleCount(pg.wires));
+    EXPECT_EQ(0, visibleCount(pg.junctions));
+
+    std::string gone = text;
+    gone.replace(gone.find("part 1 R"), 8, "part 1 GONE");
+    auto file2 = std::make_unique<zfile>(pathName(sandbox.file("pp2.sch", gone)), "rb");
+    pageLocation where2;
+    where2.setFile(file2.get(), 0, static_cast<long>(gone.size()));
+    page pg2(0, &design, &where2);
+    EXPECT_EQ(msgSymbolsNotFound, pg2.readPartsAndPorts());
+}
+
+TEST_F(PageFile, LegacyTextSectionBecomesTextBoxGraphics) {
+    const std::string text = "*page 1 0 0 0 iA\n@text\ns 5 10 20 hlb 200 Hello there\ns 99 0 0 h\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    EXPECT_EQ(1, design.reported(2213));
+    ASSERT_EQ(1, visibleCount(pg->graphics));
+    graphiter it(&pg->graphics);
+    auto* tb = dynamic_cast<textbox*>(it.first()->prim);
+    ASSERT_NE(nullptr, tb);
+    EXPECT_EQ("Hello there", tb->body);
+    EXPECT_EQ(1, tb->needsSizing);
+    EXPECT_EQ(10, tb->corner1.x);
+}
+
+}  // namespace
