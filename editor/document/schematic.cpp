@@ -276,7 +276,7 @@ void schematic::restoreModifiedState(const std::int64_t record[4]) {
     changeTime = record[3];
 }
 
-bool schematic::hasSimulationResults() {
+int schematic::hasSimulationResults() {
     schematic* r = root();
     return r->simState == simFailed || r->simState == simResults;
 }

@@ -53,7 +53,7 @@ enum : int {
     msgCannotOpenSchematic = 2808,    // "Cannot open file: "
     msgBackupFailed = 2810,           // "Unable to back up the old schematic: schematic written to file: "
     msgNewerVersion = 2811,           // "This schematic was created with a newer version of Draftworks."
-    msgCannotFindSymbol = 2814,       // "Cannot find symbol:"
+    // 2814 "Cannot find symbol:" is the model's msgCannotFindSymbol (symitems.h).
     msgPageDoesNotExist = 2820,       // "Page does not exist"
     msgAnalysisSection = 2829,        // "Analysis section: Improper format or missing"
     msgTempFile = 2851,               // "Cannot open temporary file!"
@@ -173,7 +173,7 @@ public:
     void simulationFinished(int failed);
     bool isSimulationRunning() { return root()->simState == simLaunched; }
     bool areResultsStale() { return root()->simState == simStale; }
-    bool hasSimulationResults();
+    int hasSimulationResults() override;
     // modified, flags, autosave mark and change time out to and back from a record.
     void saveModifiedState(std::int64_t record[4]) const;
     void restoreModifiedState(const std::int64_t record[4]);

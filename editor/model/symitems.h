@@ -14,14 +14,10 @@
 #include "editor/model/symdef.h"
 #include "platform/base/types.h"
 
-#include <cstdint>
-#include <string>
-
+class blockSymbol;
 class copper;
 class pindef;
 class refdesCounters;
-class blockSymbol;
-class copper;
 struct blockPort;
 
 // Message numbers of the symbol-drawn items.
