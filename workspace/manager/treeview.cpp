@@ -4,9 +4,11 @@
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
+#include "workspace/manager/callbackclient.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/treefill.h"
 
+#include <algorithm>
 #include <map>
 
 namespace mgr {
@@ -33,7 +35,10 @@ HIMAGELIST sharedImageList() {
 
 }  // namespace
 
-CWksTreeView::CWksTreeView() { addCommands(); }
+CWksTreeView::CWksTreeView() {
+    addCommands();
+    openTreeViews().push_back(this);
+}
 
 void CWksTreeView::addCommands() {
     for (unsigned id : {kCmdEditCopy, kCmdEditCut, kCmdEditDelete, kCmdEditDeleteNow, kCmdLocalize, kCmdGoToDefinition,
@@ -56,6 +61,16 @@ void CWksTreeView::addCommands() {
         s.check = m_viewMode == 1 ? 1 : 0;
     });
     onCommand(kCmdOpen, [this] { openFocusItem(); });
+    onCommand(kCmdEditCopy, [this] { editSelection(0); });
+    onCommand(kCmdEditCut, [this] { editSelection(1); });
+    onCommand(kCmdEditDelete, [this] { editSelection(2, true); });
+    onCommand(kCmdEditDeleteNow, [this] { editSelection(2, false); });
+    onCommand(kCmdLocalize, [this] { editSelection(3); });
+    onCommand(kCmdEditPaste, [this] { pasteFromClipboard(); });
+    onCommand(kCmdWksCopy, [this] { workspaceOperation(0); });
+    onCommand(kCmdWksMove, [this] { workspaceOperation(1); });
+    onCommand(kCmdWksDelete, [this] { workspaceOperation(2); });
+    onCommand(kCmdWksArchive, [this] { workspaceOperation(3); });
     onCommand(kCmdByCategory, [this] { setViewMode(0); });
     onCommand(kCmdByName, [this] { setViewMode(1); });
     onCommand(kCmdRefresh, [this] {
@@ -205,7 +220,10 @@ void CWksTreeView::recount() {
     m_counts = countSelection(facts);
 }
 
-CWksTreeView::~CWksTreeView() = default;
+CWksTreeView::~CWksTreeView() {
+    auto& views = openTreeViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
 
 // The tree control paints itself; the view never shows through.
 void CWksTreeView::onDraw(HDC) {}
@@ -280,12 +298,25 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (m_tree) SetFocus(m_tree);
         return 0;
+    case WM_LBUTTONUP:
+        if (m_dragging) {
+            endDrag(lParam, wParam);
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        break;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
             if (!openTest()) return 0;
             openFocusItem();
             return 1;
+        }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_BEGINDRAG) {
+            beginDrag(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);
+            return 0;
         }
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_SELCHANGED) {
             onSelectionChanged(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);

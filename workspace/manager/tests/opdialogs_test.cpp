@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         ManagerTest::SetUp();
         responder = std::make_unique<ui::ScriptedResponder>();
+        // An earlier test may have left the process in a folder that is gone.
+        fs::current_path(sandbox.path());
         cwd = fs::current_path();
     }
     void TearDown() override {
