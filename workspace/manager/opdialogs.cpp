@@ -7,6 +7,8 @@
 #include "platform/ui/commdlg.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/propsheet.h"
+#include "workspace/manager/treefill.h"
 #include "workspace/manager/mgrutil.h"
 #include "workspace/manager/settings.h"
 #include "workspace/manager/treemodel.h"
@@ -752,6 +754,39 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+INT_PTR propertiesPageProc(HWND dlg, UINT msg, WPARAM, LPARAM lParam) {
+    if (msg != WM_INITDIALOG) return FALSE;
+    const auto* page = reinterpret_cast<const PROPSHEETPAGE*>(lParam);
+    const auto* t = reinterpret_cast<const PropertiesTexts*>(page ? page->lParam : 0);
+    if (!t) return TRUE;
+    SetDlgItemText(dlg, IDC_PROP_NAME, t->name.c_str());
+    SetDlgItemText(dlg, IDC_PROP_LOCATION, t->location.c_str());
+    SetDlgItemText(dlg, IDC_PROP_SIZE, t->size.c_str());
+    SetDlgItemText(dlg, IDC_PROP_MODIFIED, t->modified.c_str());
+    SetDlgItemText(dlg, IDC_PROP_DESCRIPTION, t->description.c_str());
+    return TRUE;
+}
+
+}  // namespace
+
+INT_PTR runPropertiesSheet(HWND parent, fileItem* item) {
+    const PropertiesTexts texts = propertiesFor(item);
+    const std::string caption = item ? texts.name + " " + mgrText(108) : mgrText(108);
+    PROPSHEETPAGE page;
+    page.pszTemplate = MAKEINTRESOURCE(IDD_PROPERTIES_PAGE);
+    page.pfnDlgProc = propertiesPageProc;
+    page.lParam = reinterpret_cast<LPARAM>(&texts);
+    PROPSHEETHEADER header;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    header.hwndParent = parent;
+    header.pszCaption = caption.c_str();
+    header.nPages = 1;
+    header.ppsp = &page;
+    return PropertySheet(&header);
+}
 
 bool runRenameDialog(const std::string& preset, std::string& name) {
     RenameState s{preset};

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class fileItem;
+
 namespace mgr {
 
 // Templates.
@@ -34,6 +36,9 @@ constexpr int IDC_CB_MESSAGE = 2011, IDC_CB_LINE1 = 2012, IDC_CB_LINE2 = 2013, I
               IDC_CB_SIZE_OLD = 2015, IDC_CB_SIZE_NEW = 2016, IDC_CB_DATE_OLD = 2017, IDC_CB_DATE_NEW = 2018,
               IDC_CB_WHERE_OLD = 2028, IDC_CB_WHERE_NEW = 2027;
 constexpr int kConfirmButtons[6] = {2020, 2019, 2008, 2005, 2004, 2007};
+constexpr UINT IDD_PROPERTIES_PAGE = 109;
+constexpr int IDC_PROP_NAME = 1086, IDC_PROP_LOCATION = 1085, IDC_PROP_DESCRIPTION = 1084, IDC_PROP_SIZE = 2015,
+              IDC_PROP_MODIFIED = 2017;
 constexpr int IDC_PROGRESS_BAR = 2001, IDC_PROGRESS_PERCENT = 2002, IDC_PROGRESS_STATUS = 2003;
 
 // The destination the last workspace copy or move went to (kept for the run).
@@ -145,6 +150,10 @@ struct FileFacts {
     std::string size, date, location;
 };
 FileFacts confirmFileFacts(const std::string& path);
+
+// The file properties of a tree node: a sheet captioned "<name> Properties" with the page "General"
+// (name, location, size, last change, description). Returns the sheet's result.
+INT_PTR runPropertiesSheet(HWND parent, fileItem* item);
 
 // The rename dialog: the new name, or false when it was cancelled. A refused name keeps it open.
 bool runRenameDialog(const std::string& preset, std::string& name);

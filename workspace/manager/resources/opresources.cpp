@@ -15,6 +15,7 @@ using namespace ui;
 
 void registerOperationStrings() {
     registerStrings({
+        {108, "Properties"},
         {136, "Select a  Workspace folder."},
         {137, "Not a valid location or access denied.\n\nThe location specified could not be created."},
         {142, "Copy Workspace"},
@@ -169,6 +170,14 @@ void registerOperationDialogs() {
         {ltext("", 511, 8, 8, 20, 20), ltext("", IDC_WARN_TEXT, 36, 8, 216, 66),
          defPushButton("Continue", IDOK, 90, 82, 50, 14, WS_GROUP | WS_TABSTOP),
          pushButton("Skip", IDC_WARN_SKIP, 146, 82, 50, 14), pushButton("Cancel", IDCANCEL, 202, 82, 50, 14)}});
+    registerDialog(DialogTemplate{
+        "#109", "General", {0, 0, 240, 150},
+        {ltext("", 2010, 8, 8, 20, 20), ltext("", IDC_PROP_NAME, 40, 12, 190, 8, SS_NOPREFIX),
+         ltext("Location:", -1, 8, 36, 50, 8), ltext("", IDC_PROP_LOCATION, 64, 36, 170, 24, SS_NOPREFIX),
+         ltext("Size:", -1, 8, 64, 50, 8), ltext("", IDC_PROP_SIZE, 64, 64, 170, 8),
+         ltext("Modified:", -1, 8, 78, 50, 8), ltext("", IDC_PROP_MODIFIED, 64, 78, 170, 8),
+         ltext("Description:", -1, 8, 96, 50, 8), ltext("", IDC_PROP_DESCRIPTION, 64, 96, 170, 40, SS_NOPREFIX)},
+        WS_CHILD | DS_CONTROL | 0x0040});
     registerDialog(DialogTemplate{
         "#503", "Processing Files...", {0, 0, 220, 64},
         {control("", IDC_PROGRESS_BAR, PROGRESS_CLASS, 0, 8, 8, 172, 10), ltext("0%", IDC_PROGRESS_PERCENT, 186, 9, 28, 8),

@@ -4,7 +4,10 @@
 
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/propsheet.h"
 #include "platform/ui/responder.h"
+#include "workspace/engine/fileitem.h"
+#include "workspace/engine/workspace.h"
 #include "workspace/manager/settings.h"
 #include "workspace/manager/tests/mgrtest.h"
 
@@ -329,4 +332,27 @@ TEST_F(OpDialogs, CallbackDialogsInEachMode) {
     progress->setRange(0, 4);
     progress->setPos(6);
     EXPECT_FALSE(progress->takeCancel());
+}
+
+TEST_F(OpDialogs, PropertiesSheetShowsTheWholeSize) {
+    // A sparse file past 4 GiB: its size shows whole, never cut to 32 bits.
+    const std::string big = sandbox.file("wks/big.dat", "");
+    fs::resize_file(big, (5ull << 30) + 1);
+    sandbox.file("wks/readme.txt", "x");
+    DME_Status status;
+    std::unique_ptr<workspace> ws(OpenWorkspace(status, (sandbox.path() + "/wks").c_str()));
+    ASSERT_NE(ws, nullptr);
+    fileItem* item = ws->findItemByPath(big.c_str());
+    ASSERT_NE(item, nullptr);
+    responder->onDialog("big.dat Properties")
+        .call([&](HWND sheet) {
+            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            EXPECT_EQ(text(page, IDC_PROP_NAME), "big.dat");
+            EXPECT_EQ(text(page, IDC_PROP_LOCATION), big);
+            EXPECT_EQ(text(page, IDC_PROP_SIZE), "5368710 KB");
+            EXPECT_FALSE(text(page, IDC_PROP_MODIFIED).empty());
+        })
+        .press(IDOK);
+    runPropertiesSheet(0, item);
+    EXPECT_TRUE(responder->unused().empty());
 }
