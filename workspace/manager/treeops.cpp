@@ -211,13 +211,19 @@ void CWksTreeView::endDrag(LPARAM point, WPARAM keys) {
     ReleaseCapture();
     POINT pt{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
     ClientToScreen(hwnd(), &pt);
-    for (CWksTreeView* v : openTreeViews()) {
-        if (v == this || !v->m_tree || !IsWindowVisible(v->m_tree)) continue;
+    auto inside = [&pt](HWND w) {
         RECT r{};
-        GetWindowRect(v->m_tree, &r);
-        if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
-        v->dropPayload(m_dragPayload, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0);
-        break;
+        return w && IsWindowVisible(w) && GetWindowRect(w, &r) && pt.x >= r.left && pt.x < r.right && pt.y >= r.top &&
+               pt.y < r.bottom;
+    };
+    // A drop on the view's own tree does nothing; the windows of the frame do not overlap once
+    // tiled, and a view covered by this one is never the target.
+    if (!inside(m_tree)) {
+        for (CWksTreeView* v : openTreeViews()) {
+            if (v == this || !inside(v->m_tree)) continue;
+            v->dropPayload(m_dragPayload, (keys & MK_CONTROL) != 0, (keys & MK_SHIFT) != 0);
+            break;
+        }
     }
     m_dragPayload.clear();
 }
