@@ -262,3 +262,44 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     ASSERT_TRUE(view->runCommand(kCmdByName));
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, nextItem(tree, TVGN_ROOT, 0))), "amp.cir");
 }
+
+TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    settings().initialView = 1;  // by name: the files right below the root
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    sandbox.folder("other");
+    auto viewOf = [](ui::Document* doc) { return doc ? dynamic_cast<CWksTreeView*>(doc->views()[0]) : nullptr; };
+    CWksTreeView* source = viewOf(app->openWorkspaceFolder(amp, nullptr));
+    CWksTreeView* target = viewOf(app->openWorkspaceFolder(sandbox.path() + "/other", nullptr));
+    ASSERT_TRUE(source && target);
+    for (CWksTreeView* v : {source, target}) {
+        v->m_viewMode = 1;
+        v->rebuildTree();
+    }
+    ASSERT_TRUE(source->selectPath(amp + "/README"));
+    EXPECT_EQ(source->selectedFiles().size(), 1u);
+    source->editSelection(0);  // Copy
+    target->pasteFromClipboard();
+    EXPECT_EQ(sandbox.read("other/README"), "data of README\n");
+    EXPECT_TRUE(std::filesystem::exists(amp + "/README"));
+    EXPECT_TRUE(target->selectPath(sandbox.path() + "/other/README"));  // the tree shows it
+
+    // A drag's payload dropped on the other view moves the file (same disk).
+    ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
+    ClipPayload drag;
+    drag.sourceWorkspace = amp;
+    drag.paths = {amp + "/top.bom"};
+    EXPECT_TRUE(target->dropPayload(buildClipPayload(drag), false, false));
+    EXPECT_TRUE(std::filesystem::exists(sandbox.path() + "/other/top.bom"));
+    EXPECT_FALSE(std::filesystem::exists(amp + "/top.bom"));
+    EXPECT_FALSE(source->dropPayload(buildClipPayload(drag), false, false));  // into its own workspace: nothing
+
+    // Delete for good, asked and answered Yes.
+    ASSERT_TRUE(target->selectPath(sandbox.path() + "/other/README"));
+    responder().onMessageBox(IDYES, "delete this file from disk");
+    target->editSelection(2, false);
+    EXPECT_FALSE(std::filesystem::exists(sandbox.path() + "/other/README"));
+    EXPECT_TRUE(responder().unused().empty());
+}

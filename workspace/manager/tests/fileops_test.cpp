@@ -350,3 +350,18 @@ TEST_F(FileOps, OpenWithToolSendsTheStartRequest) {
     ASSERT_EQ(bridge.starts.size(), 1u);
     EXPECT_EQ(bridge.starts[0], "\"/usr/bin/editor\" | -w " + root + "/wksA/sub.cir");
 }
+
+TEST_F(FileOps, DeletePermanentlyWithCheckpoints) {
+    sandbox.file("wksA/amp.sch", "*version 16.6 1\n");
+    sandbox.file("wksA/amp/chkpoint.001/amp.sch", "*version 16.6 1\n");
+    sandbox.file("wksA/amp/chkpoint.001/amp.dsc", "first\n");
+    a = open("wksA");
+    FileOperations ops(a.get(), host);
+    ops.m_collectedItems = {item(a.get(), "wksA/amp.sch")};
+    responder->onMessageBox(IDYES, "delete these 3 files from disk");
+    EXPECT_EQ(ops.deleteFiles(0, true, false, false, false), AfterDelete::Refresh);
+    EXPECT_FALSE(exists("wksA/amp.sch"));
+    EXPECT_FALSE(exists("wksA/amp"));
+    EXPECT_FALSE(fs::exists(trashFolderFor(root + "/wksA/top.cir") + "/files/amp.sch"));  // gone for good
+    EXPECT_TRUE(responder->unused().empty());
+}
