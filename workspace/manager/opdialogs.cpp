@@ -348,6 +348,115 @@ INT_PTR CCopyWksDlg::DoModal() {
     return DialogBoxParam(0, MAKEINTRESOURCE(IDD_COPY_WKS), m_parent, copyWksProc, reinterpret_cast<LPARAM>(this));
 }
 
+// ---- The restore dialog ---------------------------------------------------------------------------
+
+std::string restoreDefaultArchive(const std::string& current) {
+    const std::string folder = withoutTrailingSeparators(current);
+    const std::string last = lastComponent(folder);
+    if (last.empty()) return folder;
+    return folder + "/" + last + "." + mgrText(204);
+}
+
+RestoreOk restoreWksOk(const std::string& archive, const std::string& destination, const AskFn& ask) {
+    RestoreOk r;
+    std::string file = withoutTrailingSeparators(trimmed(archive));
+    if (!file.empty() && extensionWithDot(file).empty()) file += "." + mgrText(204);
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        ask(169, mgrText(169), MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    }
+    std::string folder = withoutTrailingSeparators(trimmed(destination));
+    if (folder.empty()) {
+        ask(170, mgrText(170), MB_OK | MB_ICONEXCLAMATION);
+        return r;
+    }
+    if (!isFolder(folder)) {
+        if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
+        std::string made;
+        const std::string cwd = currentFolder();
+        const int result = makeFolderPath(folder, made);
+        if (!cwd.empty()) (void)::chdir(cwd.c_str());
+        if (result == 101) {
+            ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
+            return r;
+        }
+        folder = made;
+    }
+    r.end = true;
+    r.archive = file;
+    r.destination = folder;
+    return r;
+}
+
+namespace {
+
+INT_PTR restoreProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CRestoreWksDlg* d = bind<CRestoreWksDlg>(dlg, msg, lParam);
+    if (!d) return FALSE;
+    if (msg == WM_INITDIALOG) {
+        if (d->m_archive.empty()) d->m_archive = restoreDefaultArchive(d->m_destination.empty() ? currentFolder() : d->m_destination);
+        SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, d->m_archive.c_str());
+        SetDlgItemText(dlg, IDC_RESTORE_DEST, d->m_destination.c_str());
+        return TRUE;
+    }
+    if (msg != WM_COMMAND) return FALSE;
+    const int id = LOWORD(wParam);
+    const std::string caption = mgrText(167);
+    if (id == IDC_RESTORE_ARCHIVE_BROWSE) {
+        char file[4096] = {};
+        std::snprintf(file, sizeof file, "%s", itemText(dlg, IDC_RESTORE_ARCHIVE).c_str());
+        std::string filter = mgrText(173);
+        for (char& c : filter)
+            if (c == '|') c = '\0';
+        const std::string title = mgrText(168);
+        OPENFILENAME ofn{};
+        ofn.hwndOwner = dlg;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrTitle = title.c_str();
+        ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+        if (GetOpenFileName(&ofn)) SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, file);
+        return TRUE;
+    }
+    if (id == IDC_RESTORE_DEST_BROWSE) {
+        const std::string start = withoutTrailingSeparators(itemText(dlg, IDC_RESTORE_DEST));
+        const std::string title = mgrText(136);
+        BROWSEINFO bi;
+        bi.hwndOwner = dlg;
+        bi.lpszTitle = title.c_str();
+        bi.ulFlags = BIF_RETURNONLYFSDIRS;
+        bi.pszInitialFolder = start.c_str();
+        char chosen[4096] = {};
+        if (BrowseForFolder(&bi, chosen, sizeof chosen)) SetDlgItemText(dlg, IDC_RESTORE_DEST, chosen);
+        return TRUE;
+    }
+    if (id == IDOK) {
+        const RestoreOk r = restoreWksOk(itemText(dlg, IDC_RESTORE_ARCHIVE), itemText(dlg, IDC_RESTORE_DEST),
+                                         [&](UINT, const std::string& text, UINT flags) {
+                                             return MessageBox(dlg, text.c_str(), caption.c_str(), flags);
+                                         });
+        if (r.end) {
+            d->m_archive = r.archive;
+            d->m_destination = r.destination;
+            EndDialog(dlg, IDOK);
+        }
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+INT_PTR CRestoreWksDlg::DoModal() {
+    return DialogBoxParam(0, MAKEINTRESOURCE(IDD_RESTORE_WKS), m_parent, restoreProc, reinterpret_cast<LPARAM>(this));
+}
+
 // ---- Include prompt, confirmation, per-file warning ---------------------------------------------------
 
 int localizePromptChoices(int operation) { return operation == 0 || operation == 3 ? 3 : 2; }

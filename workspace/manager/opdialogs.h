@@ -103,6 +103,33 @@ public:
     HWND m_window = 0;
 };
 
+// ---- The restore dialog ---------------------------------------------------------------------------
+
+constexpr UINT IDD_RESTORE_WKS = 160;
+constexpr int IDC_RESTORE_ARCHIVE = 1074, IDC_RESTORE_ARCHIVE_BROWSE = 1075, IDC_RESTORE_DEST = 1078,
+              IDC_RESTORE_DEST_BROWSE = 1079;
+
+// The archive the dialog proposes when none is given: "<current folder>/<its last component>.ma".
+std::string restoreDefaultArchive(const std::string& currentFolder);
+// OK: the archive must name an existing file (".ma" added to a name without extension), the
+// destination an existing folder or one made after asking.
+struct RestoreOk {
+    bool end = false;
+    std::string archive, destination;
+};
+RestoreOk restoreWksOk(const std::string& archive, const std::string& destination, const AskFn& ask);
+
+class CRestoreWksDlg {
+public:
+    explicit CRestoreWksDlg(HWND parent = 0) : m_parent(parent) {}
+    void setDestination(const std::string& folder) { m_destination = folder; }
+    void setArchive(const std::string& archive) { m_archive = archive; }
+    const std::string& getArchive() const { return m_archive; }
+    INT_PTR DoModal();
+    std::string m_destination, m_archive;
+    HWND m_parent = 0;
+};
+
 // ---- The include prompt, the confirmation, the per-file warning -------------------------------------
 
 class CLocalizePromptDlg {

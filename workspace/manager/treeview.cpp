@@ -120,6 +120,11 @@ void CWksTreeView::addCommands() {
     onCommand(kCmdWksMove, [this] { workspaceOperation(1); });
     onCommand(kCmdWksDelete, [this] { workspaceOperation(2); });
     onCommand(kCmdWksArchive, [this] { workspaceOperation(3); });
+    onCommand(kCmdWksRestore, [this] {
+        CDesignMgrApp* app = CDesignMgrApp::get();
+        CMainFrame* main = app ? app->frame() : nullptr;
+        if (main && document()) main->restore(std::string(), document()->path());
+    });
     onCommand(kCmdByCategory, [this] { setViewMode(0); });
     onCommand(kCmdByName, [this] { setViewMode(1); });
     onCommand(kCmdRefresh, [this] {

@@ -28,6 +28,9 @@ void registerOperationStrings() {
         {149, "&Move"},
         {150, "Archive Workspace"},
         {151, "&Archive"},
+        {167, "Restore Workspace"},
+        {168, "Browse File"},
+        {169, "The specified Archive file is not valid.  The path is invalid\nor the specified file does not exist."},
         {170, "The specified Destination is not valid.  The path is invalid\nor the specified location does not exist."},
         {173, "Archive Files (*.ma)|*.ma|All Files (*.*)|*.*||"},
         {174, "Copying Files..."},
@@ -121,6 +124,14 @@ void registerOperationDialogs() {
          editText(IDC_WKS_ARCHIVE_NAME, 60, 156, 186, 12, ES_AUTOHSCROLL),
          defPushButton("&Copy", IDOK, 90, 176, 50, 14, WS_GROUP | WS_TABSTOP), pushButton("Cancel", IDCANCEL, 146, 176, 50, 14, WS_TABSTOP),
          pushButton("&Help", 57670, 202, 176, 50, 14, WS_TABSTOP)}});
+    registerDialog(DialogTemplate{
+        "#160", "Restore Workspace", {0, 0, 262, 96},
+        {ltext("&Archive file:", -1, 8, 8, 200, 8), editText(IDC_RESTORE_ARCHIVE, 8, 20, 224, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+         pushButton("...", IDC_RESTORE_ARCHIVE_BROWSE, 236, 19, 18, 14, WS_TABSTOP), ltext("&Destination:", -1, 8, 40, 200, 8),
+         editText(IDC_RESTORE_DEST, 8, 52, 224, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+         pushButton("...", IDC_RESTORE_DEST_BROWSE, 236, 51, 18, 14, WS_TABSTOP),
+         defPushButton("OK", IDOK, 90, 76, 50, 14, WS_GROUP | WS_TABSTOP), pushButton("Cancel", IDCANCEL, 146, 76, 50, 14),
+         pushButton("&Help", 57670, 202, 76, 50, 14)}});
     registerDialog(DialogTemplate{
         "#144", "Include", {0, 0, 230, 118},
         {groupBox("Include settings", -1, 7, 4, 216, 84),

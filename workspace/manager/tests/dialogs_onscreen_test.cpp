@@ -35,7 +35,7 @@ TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
           "shown replace-2 'File Conflict' fits=1", "shown replace-3 'Access Error' fits=1",
           "shown replace-4 'Access Error' fits=1", "shown warning-0 'Warning' fits=1",
           "shown warning-1 'Error Processing File...' fits=1", "shown error-0 'Error Processing File...' fits=1",
-          "shown error-1 'Error Processing File...' fits=1", "shown rename 'Rename' fits=1",
-          "shown progress 'Archiving...' fits=1", "dialogs shown: 23"})
+          "shown error-1 'Error Processing File...' fits=1", "shown rename 'Rename' fits=1", "shown restore 'Restore Workspace' fits=1",
+          "shown progress 'Archiving...' fits=1", "dialogs shown: 24"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }

@@ -132,6 +132,11 @@ void showAll(HWND helper) {
         show(helper, "error-" + std::to_string(okOnly), "Error Processing File...",
              [&ui, okOnly] { ui->errorBox("Error Processing File...", "Cannot write the file.", okOnly != 0); });
     }
+    show(helper, "restore", "Restore Workspace", [] {
+        CRestoreWksDlg d;
+        d.setDestination("/tmp");
+        d.DoModal();
+    });
     show(helper, "rename", "Rename", [] {
         std::string name;
         runRenameDialog("amp.sch", name);
@@ -166,5 +171,5 @@ int main(int argc, char** argv) {
     std::printf("dialogs shown: %d\n", g_shown);
     DestroyWindow(helper);
     wxui::stop();
-    return g_shown == 23 ? 0 : 2;
+    return g_shown == 24 ? 0 : 2;
 }

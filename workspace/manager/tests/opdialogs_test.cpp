@@ -356,3 +356,49 @@ TEST_F(OpDialogs, PropertiesSheetShowsTheWholeSize) {
     runPropertiesSheet(0, item);
     EXPECT_TRUE(responder->unused().empty());
 }
+
+TEST_F(OpDialogs, RestoreValidationTableAndDialog) {
+    sandbox.file("arc/wks.ma", "archive");
+    sandbox.folder("arc/folder.ma");
+    const std::string dest = sandbox.folder("dest");
+    const std::string arc = sandbox.path() + "/arc";
+    struct Case {
+        const char* what;
+        std::string archive, destination;
+        std::vector<int> answers;
+        bool ends;
+        std::vector<int> asked;
+        std::string archiveAfter, destinationAfter;
+    } cases[] = {
+        {"both there", arc + "/wks.ma", dest + "/", {}, true, {}, arc + "/wks.ma", dest},
+        {"extension added", " " + arc + "/wks ", dest, {}, true, {}, arc + "/wks.ma", dest},
+        {"no archive", arc + "/none.ma", dest, {IDOK}, false, {169}, "", ""},
+        {"a folder is no archive", arc + "/folder.ma", dest, {IDOK}, false, {169}, "", ""},
+        {"empty archive", "", dest, {IDOK}, false, {169}, "", ""},
+        {"empty destination", arc + "/wks.ma", " ", {IDOK}, false, {170}, "", ""},
+        {"destination made", arc + "/wks.ma", dest + "/new", {IDYES}, true, {194}, arc + "/wks.ma", dest + "/new"},
+        {"destination refused", arc + "/wks.ma", dest + "/no", {IDNO}, false, {194}, "", ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        const RestoreOk r = restoreWksOk(c.archive, c.destination, asker(c.answers));
+        EXPECT_EQ(r.end, c.ends);
+        EXPECT_EQ(asked, c.asked);
+        if (c.ends) {
+            EXPECT_EQ(r.archive, c.archiveAfter);
+            EXPECT_EQ(r.destination, c.destinationAfter);
+        }
+    }
+    EXPECT_EQ(restoreDefaultArchive("/designs/amp/"), "/designs/amp/amp.ma");
+
+    CRestoreWksDlg d;
+    d.setDestination(dest);
+    responder->onDialog("#160")
+        .expectText(IDC_RESTORE_ARCHIVE, dest + "/dest.ma")
+        .setText(IDC_RESTORE_ARCHIVE, arc + "/wks")
+        .press(IDOK);
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(d.getArchive(), arc + "/wks.ma");
+    EXPECT_TRUE(responder->unused().empty());
+}
