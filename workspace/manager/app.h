@@ -15,6 +15,7 @@
 #include "platform/ui/frame.h"
 #include "workspace/manager/ipclink.h"
 #include "workspace/manager/settings.h"
+#include "workspace/manager/fileops.h"
 #include "workspace/manager/treemodel.h"
 
 #include <memory>
@@ -95,6 +96,11 @@ public:
 
 private:
     void refreshAfterOperation();
+    // The workspace the operations run on (null without one) and their host (this view's window
+    // and the program's bridge claims).
+    workspace* operationWorkspace() const;
+    OperationHost operationHost();
+    void applyAfterDelete(AfterDelete after);
     void beginDrag(HTREEITEM item);
     void endDrag(LPARAM point, WPARAM keys);
     // The bridge's file table of the program, when it has a bridge.

@@ -86,18 +86,35 @@ void CWksTreeView::promptMessages(bool errors, bool warnings) {
     MessageBox(hwnd(), mgrText(errors ? 232 : 233).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
 }
 
+workspace* CWksTreeView::operationWorkspace() const {
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    return doc ? doc->m_workspace : nullptr;
+}
+
+OperationHost CWksTreeView::operationHost() {
+    OperationHost host;
+    host.owner = hwnd();
+    host.claims = services().claims.get();
+    return host;
+}
+
+void CWksTreeView::applyAfterDelete(AfterDelete after) {
+    if (after == AfterDelete::CloseWindow) {
+        if (frame()) PostMessage(frame()->hwnd(), WM_CLOSE, 0, 0);
+    } else if (after != AfterDelete::Nothing) {
+        refreshAfterOperation();
+    }
+}
+
 void CWksTreeView::refreshAfterOperation() {
     if (auto* doc = dynamic_cast<CWksTreeDoc*>(document())) doc->rescanWorkspace();
     rebuildTree();
 }
 
 void CWksTreeView::editSelection(int form, bool toTrash) {
-    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
-    if (!doc || !doc->m_workspace) return;
-    OperationHost host;
-    host.owner = hwnd();
-    host.claims = services().claims.get();
-    FileOperations ops(doc->m_workspace, host);
+    workspace* ws = operationWorkspace();
+    if (!ws) return;
+    FileOperations ops(ws, operationHost());
     if (form == 3) {
         // The outside dependencies selected below one design are copied in for it.
         fileItem* design = nullptr;
@@ -126,23 +143,15 @@ void CWksTreeView::editSelection(int form, bool toTrash) {
         ops.copyToClipboard(level, checkpoints, outputs, form == 1);
         return;
     }
-    const AfterDelete after = ops.deleteFiles(level, checkpoints, outputs, false, toTrash);
-    if (after == AfterDelete::CloseWindow) {
-        if (frame()) PostMessage(frame()->hwnd(), WM_CLOSE, 0, 0);
-    } else if (after != AfterDelete::Nothing) {
-        refreshAfterOperation();
-    }
+    applyAfterDelete(ops.deleteFiles(level, checkpoints, outputs, false, toTrash));
 }
 
 void CWksTreeView::pasteFromClipboard() {
-    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
-    if (!doc || !doc->m_workspace) return;
+    workspace* ws = operationWorkspace();
+    if (!ws) return;
     const std::string payload = clipboardPayload(hwnd());
     if (payload.empty()) return;
-    OperationHost host;
-    host.owner = hwnd();
-    host.claims = services().claims.get();
-    FileOperations ops(doc->m_workspace, host);
+    FileOperations ops(ws, operationHost());
     if (ops.pasteItems(payload, false, false)) {
         refreshAfterOperation();
         promptMessages(ops.lastOutcome().errors, ops.lastOutcome().warnings);
@@ -157,10 +166,7 @@ bool CWksTreeView::dropPayload(const std::string& payload, bool ctrl, bool shift
     // A drop into the workspace it came from changes nothing.
     if (plat::equalNoCase(withoutTrailingSeparators(p.sourceWorkspace), here)) return false;
     const DropEffect effect = dropEffect(sameVolume(p.sourceWorkspace, here), ctrl, shift);
-    OperationHost host;
-    host.owner = hwnd();
-    host.claims = services().claims.get();
-    FileOperations ops(doc->m_workspace, host);
+    FileOperations ops(doc->m_workspace, operationHost());
     const bool pasted = ops.pasteItems(payload, effect == DropEffect::Move, true) != 0;
     if (pasted) {
         refreshAfterOperation();
@@ -247,19 +253,11 @@ void CWksTreeView::workspaceOperation(int form) {
     if (form == 3) dlg.setArchiveName(lastComponent(path) + "." + mgrText(204));
     dlg.setOperation(form);
     if (dlg.DoModal() != IDOK) return;
-    OperationHost host;
-    host.owner = hwnd();
-    host.claims = services().claims.get();
-    FileOperations ops(doc->m_workspace, host);
+    FileOperations ops(doc->m_workspace, operationHost());
     ops.m_collectedItems = selectedFiles();
     if (form == 2) {
-        const AfterDelete after = ops.deleteFiles(dlg.localizeLevel(), dlg.checkpointsChecked(), dlg.outputsChecked(),
-                                                  dlg.scopeChoice() == 0, true);
-        if (after == AfterDelete::CloseWindow) {
-            if (frame()) PostMessage(frame()->hwnd(), WM_CLOSE, 0, 0);
-        } else if (after != AfterDelete::Nothing) {
-            refreshAfterOperation();
-        }
+        applyAfterDelete(
+            ops.deleteFiles(dlg.localizeLevel(), dlg.checkpointsChecked(), dlg.outputsChecked(), dlg.scopeChoice() == 0, true));
         return;
     }
     copyOptions options{DME_localizeEnum(dlg.localizeLevel()), dlg.checkpointsChecked(), dlg.outputsChecked()};
@@ -272,12 +270,9 @@ void CWksTreeView::workspaceOperation(int form) {
 }
 
 void CWksTreeView::restoreFromArchive(const std::string& archive) {
-    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
-    if (!doc || !doc->m_workspace) return;
-    OperationHost host;
-    host.owner = hwnd();
-    host.claims = services().claims.get();
-    FileOperations ops(doc->m_workspace, host);
+    workspace* ws = operationWorkspace();
+    if (!ws) return;
+    FileOperations ops(ws, operationHost());
     const OperationOutcome outcome = ops.restoreFromArchive(archive);
     refreshAfterOperation();
     promptMessages(outcome.errors, outcome.warnings);
