@@ -91,6 +91,9 @@ public:
     std::vector<fileItem*> selectedFiles() const;
     // The message prompt after an operation (errors, warnings).
     void promptMessages(bool errors, bool warnings);
+    // The context menu at a screen point: a click on an unselected item selects it first; the menu
+    // shows when the selection allows it, and the chosen command runs.
+    void showContextMenu(POINT screen);
     // Selects the file node whose item has this path (case ignored); false when none is shown.
     bool selectPath(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include "platform/base/nocase.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/comctl.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/msgbox.h"
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
@@ -180,6 +181,37 @@ bool CWksTreeView::dropPayload(const std::string& payload, bool ctrl, bool shift
         promptMessages(ops.lastOutcome().errors, ops.lastOutcome().warnings);
     }
     return pasted;
+}
+
+void CWksTreeView::showContextMenu(POINT screen) {
+    TVHITTESTINFO hit;
+    hit.pt = screen;
+    ScreenToClient(m_tree, &hit.pt);
+    const HTREEITEM item = static_cast<HTREEITEM>(SendMessage(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    UINT state = 0;
+    if (item && nodeOf(m_tree, item, &state) && !(state & TVIS_SELECTED))
+        SendMessage(m_tree, TVM_SELECTITEM, TVGN_CARET, static_cast<LPARAM>(item));
+    recount();
+    const bool offered = IsClipboardFormatAvailable(workspaceClipboardFormat()) != 0;
+    if (!contextMenuShown(m_counts, offered)) return;
+    struct Entry {
+        const char* text;
+        UINT command;
+    };
+    static const Entry entries[] = {{"&Open", kCmdOpen},         {"Cu&t", kCmdEditCut},         {"&Copy", kCmdEditCopy},
+                                    {"&Paste", kCmdEditPaste},   {"&Delete", kCmdEditDelete},   {"&Localize", kCmdLocalize},
+                                    {"&Go To Definition", kCmdGoToDefinition}, {"P&roperties", kCmdProperties}};
+    HMENU menu = CreatePopupMenu();
+    for (const Entry& e : entries) {
+        ui::CommandState st;
+        st.id = e.command;
+        const bool enabled = updateCommand(st) && st.enabled;
+        AppendMenu(menu, MF_STRING | (enabled ? 0u : MF_GRAYED), e.command, e.text);
+    }
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, 0, hwnd(), nullptr));
+    DestroyMenu(menu);
+    if (chosen) runCommand(chosen);
 }
 
 void CWksTreeView::beginDrag(HTREEITEM item) {

@@ -1,6 +1,7 @@
 // The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
 #include "platform/gfx/gdi.h"
 #include "platform/ui/comctl.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/icons.h"
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
@@ -366,6 +367,12 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
             if (!openTest()) return 0;
             openFocusItem();
+            return 1;
+        }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RCLICK) {
+            POINT pt{};
+            GetCursorPos(&pt);
+            showContextMenu(pt);
             return 1;
         }
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_BEGINDRAG) {

@@ -3,6 +3,7 @@
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
+#include "workspace/manager/fileops.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
 #include "workspace/manager/treefill.h"
@@ -301,5 +302,31 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     responder().onMessageBox(IDYES, "delete this file from disk");
     target->editSelection(2, false);
     EXPECT_FALSE(std::filesystem::exists(sandbox.path() + "/other/README"));
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+TEST_F(ManagerApp, ContextMenuRunsTheChosenCommand) {
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    ui::Document* doc = app->openWorkspaceFolder(amp, nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CWksTreeView*>(doc->views()[0]);
+    ASSERT_NE(view, nullptr);
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(amp + "/README"));
+    RECT r{};
+    const HWND tree = view->treeControl();
+    // The selected item's row: a click there keeps the selection.
+    HTREEITEM item = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree, &pt);
+    responder().onPopupMenu(kCmdEditCopy);
+    view->showContextMenu(pt);
+    EXPECT_NE(clipboardPayload(0).find(amp + "/README\n"), std::string::npos);
     EXPECT_TRUE(responder().unused().empty());
 }
