@@ -329,9 +329,22 @@ TEST_F(OpDialogs, CallbackDialogsInEachMode) {
 
     // The progress window: the percentage is clamped, Cancel is read once.
     std::unique_ptr<ProgressSink> progress = ui->openProgress(176);
+    const HWND window = FindWindow(nullptr, "Archiving...");
+    ASSERT_NE(window, 0u);
     progress->setRange(0, 4);
-    progress->setPos(6);
+    progress->setPos(3);
+    EXPECT_EQ(text(window, IDC_PROGRESS_PERCENT), "75%");
+    progress->setPos(6);  // past the end: 100, never 150 taken modulo 100
+    EXPECT_EQ(text(window, IDC_PROGRESS_PERCENT), "100%");
+    progress->setStatus("Archiving amp.sch");
+    EXPECT_EQ(text(window, IDC_PROGRESS_STATUS), "Archiving amp.sch");
     EXPECT_FALSE(progress->takeCancel());
+    SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(window));  // Cancel only sets the flag
+    EXPECT_TRUE(progress->takeCancel());
+    EXPECT_FALSE(progress->takeCancel());
+    progress.reset();
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(OpDialogs, PropertiesSheetShowsTheWholeSize) {
