@@ -466,8 +466,12 @@ AfterDelete FileOperations::deleteFiles(int level, bool checkpoints, bool output
         box(m_host.owner, 0, withInserts(mgrText(kStringDeleteFailed), {list}), MB_OK | MB_ICONEXCLAMATION);
     }
     bool subfoldersGone = true;
-    if (whole && (removed || count == 0) && !folderEmpty(folder) && folderHoldsNoFile(folder))
-        subfoldersGone = removeEmptyFolders(folder, false);
+    // Only the externals folder the copies made is the manager's to remove; other folders stay.
+    if (whole && (removed || count == 0) && !folderEmpty(folder) && folderHoldsNoFile(folder)) {
+        const std::string externals = folder + "/" + GetNameOfExternalsSubdirectory();
+        struct stat st {};
+        if (::lstat(externals.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) subfoldersGone = removeEmptyFolders(externals, true);
+    }
     m_ws->deselectAll();
     if (folderEmpty(folder)) {
         if (box(m_host.owner, 193, mgrText(193), MB_YESNO | MB_ICONQUESTION) == IDYES) {

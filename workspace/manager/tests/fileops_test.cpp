@@ -365,3 +365,17 @@ TEST_F(FileOps, DeletePermanentlyWithCheckpoints) {
     EXPECT_FALSE(fs::exists(trashFolderFor(root + "/wksA/top.cir") + "/files/amp.sch"));  // gone for good
     EXPECT_TRUE(responder->unused().empty());
 }
+
+TEST_F(FileOps, WholeWorkspaceDeleteEmptiesTheFolderAndOffersToRemoveIt) {
+    sandbox.file("wksB/notes.sch", "*version 16.6 1\n");
+    sandbox.folder("wksB/sys_libs");  // the empty externals folder goes with the files
+    b = open("wksB");
+    FileOperations ops(b.get(), host);
+    responder->onMessageBox(IDNO, "The directory is now empty");
+    EXPECT_EQ(ops.deleteFiles(0, false, false, true, true), AfterDelete::Rebuild);
+    EXPECT_TRUE(exists("wksB"));
+    EXPECT_FALSE(exists("wksB/readme.txt"));
+    EXPECT_FALSE(exists("wksB/notes.sch"));
+    EXPECT_FALSE(exists("wksB/sys_libs"));
+    EXPECT_TRUE(responder->unused().empty());
+}
