@@ -142,6 +142,19 @@ void CWksTreeView::editSelection(int form, bool toTrash) {
     ops.m_collectedItems = selectedFiles();
     if (form == 0 || form == 1) {
         ops.copyToClipboard(level, checkpoints, outputs, form == 1);
+        // A cut shows its files faded until they are pasted (the tree is rebuilt then) or a copy
+        // replaces the cut.
+        forEachItem(m_tree, rootItem(m_tree), [&](HTREEITEM h) {
+            UINT state = 0;
+            const WksNode* n = nodeOf(m_tree, h, &state);
+            if (!n || n->kind != WksNodeKind::File) return;
+            TVITEM tv;
+            tv.mask = TVIF_STATE | TVIF_HANDLE;
+            tv.hItem = h;
+            tv.stateMask = TVIS_CUT;
+            tv.state = form == 1 && (state & TVIS_SELECTED) ? TVIS_CUT : 0;
+            SendMessage(m_tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        });
         return;
     }
     applyAfterDelete(ops.deleteFiles(level, checkpoints, outputs, false, toTrash));

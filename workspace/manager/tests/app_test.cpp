@@ -267,6 +267,7 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
 TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     ASSERT_TRUE(start());
     settings().editConfirmLoc = 0;
+    settings().editConfirmMove = 0;
     settings().initialView = 1;  // by name: the files right below the root
     const std::string amp = sandbox.path() + "/amp";
     std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
@@ -286,6 +287,13 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     EXPECT_EQ(sandbox.read("other/README"), "data of README\n");
     EXPECT_TRUE(std::filesystem::exists(amp + "/README"));
     EXPECT_TRUE(target->selectPath(sandbox.path() + "/other/README"));  // the tree shows it
+
+    // A cut fades the cut file in its tree.
+    ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
+    source->editSelection(1);
+    const HTREEITEM cutItem = static_cast<HTREEITEM>(SendMessage(source->treeControl(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    EXPECT_NE(SendMessage(source->treeControl(), TVM_GETITEMSTATE, static_cast<WPARAM>(cutItem), TVIS_CUT) & TVIS_CUT, 0);
+    EXPECT_NE(clipboardPayload(0).find("\nCUT\n"), std::string::npos);
 
     // A drag's payload dropped on the other view moves the file (same disk).
     ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
