@@ -3,6 +3,7 @@
 // control shows its whole text. Skipped without a display.
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
+#include "workspace/manager/tests/displaylock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ class OperationDialogsOnScreen : public testsupport::SandboxTest {};
 TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    testscreen::DisplayLock lock;
     const std::string out = sandbox / "dialogs.txt";
     plat::Process p;
     plat::StartOptions o;

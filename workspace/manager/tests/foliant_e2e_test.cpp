@@ -11,6 +11,7 @@
 #include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
 #include "workspace/manager/mgrids.h"
+#include "workspace/manager/tests/displaylock.h"
 
 #include <gtest/gtest.h>
 
@@ -38,24 +39,6 @@ bool onPath(const std::string& name) {
     return false;
 }
 
-// On-screen tests move the one pointer and focus of the display: one at a time.
-class DisplayLock {
-public:
-    DisplayLock() {
-        const char* display = std::getenv("DISPLAY");
-        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
-        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
-        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~DisplayLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // The test's own link to the bridge, to ask who is registered.
 class TestLink : public ipc {
 public:
@@ -70,7 +53,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-        lock_ = std::make_unique<DisplayLock>();
+        lock_ = std::make_unique<testscreen::DisplayLock>();
         ASSERT_EQ(plat::connectProcesses(), 0);
         settingsFile_ = sandbox.file("Kelbor.ini",
                                      "[KELBOR]\nDRAFTWORKSCMD=/bin/true\nKELBORCMD=/bin/true\nTEXTEDITCMD=/bin/true\n");
@@ -146,7 +129,7 @@ protected:
         ASSERT_NE(link_->id(), 0u);
     }
 
-    std::unique_ptr<DisplayLock> lock_;
+    std::unique_ptr<testscreen::DisplayLock> lock_;
     std::unique_ptr<TestLink> link_;
     std::string settingsFile_;
     HWND testWindow_ = 0;
@@ -256,7 +239,7 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
     // The second workspace is opened as another program asks for it; its window comes on top.
     ASSERT_NE(bridgePostCommand(("DSNMGR_WKS_FILE_OPEN " + amp + "/top.sch").c_str(), bridgeFindApp("foliant")), 0);
-    wait(2000);
+    wait(4000);
     const HWND frame = mainFrame();
 
     const std::string shot = sandbox / "workspaces.png";
@@ -280,7 +263,7 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     auto click = [&](int cx, int cy) {
         run({"xdotool", "mousemove", "--sync", std::to_string(x + cx), std::to_string(y + cy)});
         run({"xdotool", "click", "1"});
-        wait(500);
+        wait(1500);
     };
     // "User Files" opens with its button; README is the row below it.
     click(kUserFilesButton.x, kUserFilesButton.y);
