@@ -15,6 +15,7 @@
 #include "platform/ui/frame.h"
 #include "workspace/manager/ipclink.h"
 #include "workspace/manager/settings.h"
+#include "workspace/manager/fileops.h"
 #include "workspace/manager/treemodel.h"
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class workspace;
+class fileItem;
 
 namespace mgr {
 
@@ -51,6 +53,8 @@ public:
 
 class WksTree;
 struct WksNode;
+class FileOperations;
+class FileClaims;
 
 // The workspace's tree: a tree control filling the view, mirroring the nodes of a WksTree; a node's
 // children are asked of the engine when it is expanded and thrown away when it is collapsed.
@@ -74,7 +78,42 @@ public:
     int m_systemLibraryWorkspace = 0;
     SelectionCounts m_counts;
 
+    // The file operations of the commands (the view's own selection and host).
+    // form: 0 copy, 1 cut, 2 delete, 3 localize; toTrash false deletes for good.
+    void editSelection(int form, bool toTrash = true);
+    void pasteFromClipboard();
+    // form: 0 copy, 1 move, 2 delete, 3 archive.
+    void workspaceOperation(int form);
+    void restoreFromArchive(const std::string& archive);
+    // A payload dropped on this view (from another view's drag); true when something was pasted.
+    bool dropPayload(const std::string& payload, bool ctrl, bool shift);
+    // The selected files as the operations take them.
+    std::vector<fileItem*> selectedFiles() const;
+    // The message prompt after an operation (errors, warnings).
+    void promptMessages(bool errors, bool warnings);
+    // The context menu at a screen point: a click on an unselected item selects it first; the menu
+    // shows when the selection allows it, and the chosen command runs.
+    void showContextMenu(POINT screen);
+    // Selects the file node whose item has this path (case ignored); false when none is shown.
+    bool selectPath(const std::string& path);
+
 private:
+    void refreshAfterOperation();
+    // The workspace the operations run on (null without one) and their host (this view's window
+    // and the program's bridge claims).
+    workspace* operationWorkspace() const;
+    OperationHost operationHost();
+    void applyAfterDelete(AfterDelete after);
+    void beginDrag(HTREEITEM item);
+    void endDrag(LPARAM point, WPARAM keys);
+    // The bridge's file table of the program, when it has a bridge.
+    struct OperationServices {
+        std::unique_ptr<FileClaims> claims;
+    };
+    OperationServices& services();
+    std::unique_ptr<OperationServices> m_services;
+    bool m_dragging = false;
+    std::string m_dragPayload;
     void insertChildren(HTREEITEM parent, WksNode& node);
     HTREEITEM insertNode(HTREEITEM parent, WksNode& node);
     void deleteChildItems(HTREEITEM item);
@@ -130,6 +169,9 @@ private:
     plat::NamedMutex findMutex_;  // the lock the bridge asks about to see whether we run
     int showCommand_ = SW_SHOWNORMAL;
 };
+
+// Every workspace view of the program (a drag ends over one of them).
+std::vector<CWksTreeView*>& openTreeViews();
 
 // Whether the folder is one of the library search path's.
 bool isSystemLibraryFolder(const std::string& folder);

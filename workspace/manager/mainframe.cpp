@@ -1,4 +1,5 @@
 #include "workspace/manager/mainframe.h"
+#include "workspace/manager/opdialogs.h"
 
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
@@ -184,6 +185,11 @@ bool CMainFrame::createFrame() {
         if (m_ipc) bridgePost(IPC_COMMAND, "SW_SHOW", 0);
     });
     onCommand(ID_TOGGLE_OS_VERSION, [] { MessageBeep(0); });
+    onCommand(ID_RESTORE, [this] {
+        auto* view = dynamic_cast<CWksTreeView*>(activeView());
+        auto* doc = view ? dynamic_cast<CWksTreeDoc*>(view->document()) : nullptr;
+        restore(std::string(), doc ? doc->path() : std::string());
+    });
     onCommand(ID_APPS_TOOLBAR, [this] {
         if (m_appsToolBarCreated) showBar(m_appsToolBar.bar, !isBarVisible(m_appsToolBar.bar));
     });
@@ -373,6 +379,17 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return ui::MainFrame::windowProc(msg, wParam, lParam);
+}
+
+void CMainFrame::restore(const std::string& archive, const std::string& folder) {
+    CRestoreWksDlg dlg(hwnd());
+    dlg.setArchive(archive);
+    dlg.setDestination(folder);
+    if (dlg.DoModal() != IDOK) return;
+    CDesignMgrApp* app = CDesignMgrApp::get();
+    ui::Document* doc = app ? app->openWorkspaceFolder(dlg.m_destination, nullptr) : nullptr;
+    if (!doc || doc->views().empty()) return;
+    if (auto* view = dynamic_cast<CWksTreeView*>(doc->views()[0])) view->restoreFromArchive(dlg.getArchive());
 }
 
 }  // namespace mgr

@@ -25,6 +25,9 @@ public:
     int launchTool(const char* iniKey, const char* file, DWORD* id);
     int launchToolByCommand(UINT command);
     void closeViewerLinks();
+    // The restore dialog preset with the archive and the destination folder (either may be empty);
+    // on OK the destination opens as a workspace and the archive is restored into it.
+    void restore(const std::string& archive, const std::string& folder);
     void showBars();
 
     // The pause before a close asks the bridge (200 ms; tests set 0).

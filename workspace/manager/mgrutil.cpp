@@ -1,6 +1,7 @@
 #include "workspace/manager/mgrutil.h"
 
 #include "platform/base/nocase.h"
+#include "platform/ui/resources.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -104,6 +105,46 @@ bool isRemoteOpenAllowed(const std::string& path, int remoteOpenSetting, int ope
         if (plat::equalNoCase(ext, allowed)) return true;
     }
     return false;
+}
+
+}  // namespace mgr
+
+namespace mgr {
+
+std::string mgrText(unsigned id) {
+    const std::string* s = ui::findString(0, id);
+    return s ? *s : std::string();
+}
+
+std::string withInserts(const std::string& text, const std::vector<std::string>& inserts) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+            if (n < inserts.size()) out += inserts[n];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string lastComponent(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionWithDot(const std::string& path) {
+    const std::string name = lastComponent(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
 }
 
 }  // namespace mgr

@@ -40,3 +40,18 @@ bool isRemoteOpenAllowed(const std::string& path, int remoteOpenSetting, int ope
 std::string trimmed(const std::string& text);
 
 }  // namespace mgr
+
+namespace mgr {
+
+// A text of the program's string table ("" when it has none).
+std::string mgrText(unsigned id);
+// `text` with %1 to %9 replaced by the inserts (a missing insert counts as empty).
+std::string withInserts(const std::string& text, const std::vector<std::string>& inserts);
+// The path's last component (after the last '/' or '\').
+std::string lastComponent(const std::string& path);
+// The extension with its dot when the last component has one ("" otherwise).
+std::string extensionWithDot(const std::string& path);
+// `path` without trailing separators, never shorter than one character.
+std::string withoutTrailingSeparators(std::string path);
+
+}  // namespace mgr

@@ -1,4 +1,5 @@
 #include "workspace/manager/mainframe.h"
+#include "workspace/manager/mgrutil.h"
 
 #include "platform/base/system.h"
 #include "platform/ui/msgbox.h"
@@ -30,7 +31,8 @@ void openItem(CWksTreeDoc* doc, fileItem* item, HWND owner) {
     const std::string path = item->getPath() ? item->getPath() : "";
     switch (type) {
     case DME_fileTypeEnum::MA:
-        // Restoring an archive runs through the restore dialog, which is not built yet.
+        if (CMainFrame* frame = app ? app->frame() : nullptr)
+            frame->restore(path, doc && doc->m_workspace ? withoutTrailingSeparators(doc->m_workspace->getPath()) : std::string());
         return;
     case DME_fileTypeEnum::CHKPT: {
         std::string folder = path;

@@ -1,12 +1,17 @@
 // The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
+#include "platform/gfx/gdi.h"
 #include "platform/ui/comctl.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/icons.h"
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
+#include "workspace/manager/callbackclient.h"
 #include "workspace/manager/mainframe.h"
+#include "workspace/manager/opdialogs.h"
 #include "workspace/manager/treefill.h"
 
+#include <algorithm>
 #include <map>
 
 namespace mgr {
@@ -14,6 +19,47 @@ namespace mgr {
 namespace {
 constexpr int kTreeControlId = 1;
 constexpr UINT kOverlayShift = 8;  // the overlay number sits in bits 8 to 11 of the item state
+// The three overlay marks drawn into the lower left quarter of a node's icon: a workspace
+// dependency (a green arrow), an outside dependency (a blue arrow) and a missing file (a red cross).
+// They replace the last three images of the list and become overlays 1 to 3.
+void setOverlayImages(HIMAGELIST list) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP strip = CreateCompatibleBitmap(dc, 48, 16);
+    HGDIOBJ old = SelectObject(dc, strip);
+    HBRUSH key = CreateSolidBrush(ui::kSuiteIconKey);
+    RECT all{0, 0, 48, 16};
+    FillRect(dc, &all, key);
+    DeleteObject(key);
+    const COLORREF colours[3] = {RGB(0, 150, 0), RGB(0, 70, 200), RGB(210, 0, 0)};
+    for (int n = 0; n < 3; ++n) {
+        const int x0 = n * 16;
+        for (int i = 0; i < 7; ++i) {
+            if (n < 2) {
+                // An arrow pointing up and right, two pixels wide, with its head.
+                SetPixel(dc, x0 + 1 + i, 14 - i, colours[n]);
+                SetPixel(dc, x0 + 2 + i, 14 - i, colours[n]);
+                if (i < 4) {
+                    SetPixel(dc, x0 + 4 + i, 8, colours[n]);
+                    SetPixel(dc, x0 + 8, 8 + i, colours[n]);
+                }
+            } else {
+                SetPixel(dc, x0 + 1 + i, 9 + i, colours[n]);
+                SetPixel(dc, x0 + 1 + i, 15 - i, colours[n]);
+                SetPixel(dc, x0 + 2 + i, 9 + i, colours[n]);
+                SetPixel(dc, x0 + 2 + i, 15 - i, colours[n]);
+            }
+        }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int first = kExtraBase + 4;
+    for (int i = 2; i >= 0; --i) ImageList_Remove(list, first + i);
+    if (ImageList_AddMasked(list, strip, ui::kSuiteIconKey) == first) {
+        for (int n = 0; n < 3; ++n) ImageList_SetOverlayImage(list, first + n, n + 1);
+    }
+    DeleteObject(strip);
+}
+
 // The image list all tree views share, built on first use and kept for the program's life: the
 // file-type icons, the category icons and the seven extra images, in the order the node images
 // count on (kCategoryBase, kExtraBase).
@@ -26,14 +72,19 @@ HIMAGELIST sharedImageList() {
         for (const char* extra : {"folder", "folder", "program-foliant", "program-foliant", "file-default",
                                   "file-default", "file-default"})
             names.push_back(extra);
-        return ui::suiteImageList(names, 16);
+        HIMAGELIST images = ui::suiteImageList(names, 16);
+        if (images) setOverlayImages(images);
+        return images;
     }();
     return list;
 }
 
 }  // namespace
 
-CWksTreeView::CWksTreeView() { addCommands(); }
+CWksTreeView::CWksTreeView() {
+    addCommands();
+    openTreeViews().push_back(this);
+}
 
 void CWksTreeView::addCommands() {
     for (unsigned id : {kCmdEditCopy, kCmdEditCut, kCmdEditDelete, kCmdEditDeleteNow, kCmdLocalize, kCmdGoToDefinition,
@@ -56,6 +107,25 @@ void CWksTreeView::addCommands() {
         s.check = m_viewMode == 1 ? 1 : 0;
     });
     onCommand(kCmdOpen, [this] { openFocusItem(); });
+    onCommand(kCmdProperties, [this] {
+        const WksNode* n = focusNode();
+        runPropertiesSheet(hwnd(), n && n->kind == WksNodeKind::File ? n->item : nullptr);
+    });
+    onCommand(kCmdEditCopy, [this] { editSelection(0); });
+    onCommand(kCmdEditCut, [this] { editSelection(1); });
+    onCommand(kCmdEditDelete, [this] { editSelection(2, true); });
+    onCommand(kCmdEditDeleteNow, [this] { editSelection(2, false); });
+    onCommand(kCmdLocalize, [this] { editSelection(3); });
+    onCommand(kCmdEditPaste, [this] { pasteFromClipboard(); });
+    onCommand(kCmdWksCopy, [this] { workspaceOperation(0); });
+    onCommand(kCmdWksMove, [this] { workspaceOperation(1); });
+    onCommand(kCmdWksDelete, [this] { workspaceOperation(2); });
+    onCommand(kCmdWksArchive, [this] { workspaceOperation(3); });
+    onCommand(kCmdWksRestore, [this] {
+        CDesignMgrApp* app = CDesignMgrApp::get();
+        CMainFrame* main = app ? app->frame() : nullptr;
+        if (main && document()) main->restore(std::string(), document()->path());
+    });
     onCommand(kCmdByCategory, [this] { setViewMode(0); });
     onCommand(kCmdByName, [this] { setViewMode(1); });
     onCommand(kCmdRefresh, [this] {
@@ -205,7 +275,10 @@ void CWksTreeView::recount() {
     m_counts = countSelection(facts);
 }
 
-CWksTreeView::~CWksTreeView() = default;
+CWksTreeView::~CWksTreeView() {
+    auto& views = openTreeViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
 
 // The tree control paints itself; the view never shows through.
 void CWksTreeView::onDraw(HDC) {}
@@ -280,12 +353,31 @@ LRESULT CWksTreeView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         if (m_tree) SetFocus(m_tree);
         return 0;
+    case WM_LBUTTONUP:
+        if (m_dragging) {
+            endDrag(lParam, wParam);
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        m_dragging = false;
+        break;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RETURN) {
             if (!openTest()) return 0;
             openFocusItem();
             return 1;
+        }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == NM_RCLICK) {
+            POINT pt{};
+            GetCursorPos(&pt);
+            showContextMenu(pt);
+            return 1;
+        }
+        if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_BEGINDRAG) {
+            beginDrag(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);
+            return 0;
         }
         if (hdr && hdr->hwndFrom == m_tree && hdr->code == TVN_SELCHANGED) {
             onSelectionChanged(reinterpret_cast<NMTREEVIEW*>(lParam)->itemNew.hItem);

@@ -225,6 +225,7 @@ void registerManagerResources() {
     registerMenus();
     registerToolBars();
     registerDialogs();
+    registerOperationResources();
 }
 
 }  // namespace mgr

@@ -15,7 +15,12 @@ inline constexpr const char* kClipboardFormatName = "TROW Workspace FileItem";
 constexpr UINT kSupportAddressString = 244;
 constexpr UINT kHomeAddressString = 245;
 
+// The list of files a delete could not remove ("%1": one path a line).
+constexpr UINT kStringDeleteFailed = 246;
+
 // Registers everything (again: registering replaces).
 void registerManagerResources();
+// The texts and templates of the file operations and their dialogs (part of the above).
+void registerOperationResources();
 
 }  // namespace mgr

@@ -3,6 +3,7 @@
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
+#include "workspace/manager/fileops.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/mgrids.h"
 #include "workspace/manager/treefill.h"
@@ -261,4 +262,79 @@ TEST_F(ManagerApp, TreeViewShowsCategoriesAndFillsOnExpansion) {
     EXPECT_EQ(byName.check, 0);
     ASSERT_TRUE(view->runCommand(kCmdByName));
     EXPECT_EQ(itemText(tree, nextItem(tree, TVGN_CHILD, nextItem(tree, TVGN_ROOT, 0))), "amp.cir");
+}
+
+TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    settings().editConfirmMove = 0;
+    settings().initialView = 1;  // by name: the files right below the root
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    sandbox.folder("other");
+    auto viewOf = [](ui::Document* doc) { return doc ? dynamic_cast<CWksTreeView*>(doc->views()[0]) : nullptr; };
+    CWksTreeView* source = viewOf(app->openWorkspaceFolder(amp, nullptr));
+    CWksTreeView* target = viewOf(app->openWorkspaceFolder(sandbox.path() + "/other", nullptr));
+    ASSERT_TRUE(source && target);
+    for (CWksTreeView* v : {source, target}) {
+        v->m_viewMode = 1;
+        v->rebuildTree();
+    }
+    ASSERT_TRUE(source->selectPath(amp + "/README"));
+    EXPECT_EQ(source->selectedFiles().size(), 1u);
+    source->editSelection(0);  // Copy
+    target->pasteFromClipboard();
+    EXPECT_EQ(sandbox.read("other/README"), "data of README\n");
+    EXPECT_TRUE(std::filesystem::exists(amp + "/README"));
+    EXPECT_TRUE(target->selectPath(sandbox.path() + "/other/README"));  // the tree shows it
+
+    // A cut fades the cut file in its tree.
+    ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
+    source->editSelection(1);
+    const HTREEITEM cutItem = static_cast<HTREEITEM>(SendMessage(source->treeControl(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    EXPECT_NE(SendMessage(source->treeControl(), TVM_GETITEMSTATE, static_cast<WPARAM>(cutItem), TVIS_CUT) & TVIS_CUT, 0);
+    EXPECT_NE(clipboardPayload(0).find("\nCUT\n"), std::string::npos);
+
+    // A drag's payload dropped on the other view moves the file (same disk).
+    ASSERT_TRUE(source->selectPath(amp + "/top.bom"));
+    ClipPayload drag;
+    drag.sourceWorkspace = amp;
+    drag.paths = {amp + "/top.bom"};
+    EXPECT_TRUE(target->dropPayload(buildClipPayload(drag), false, false));
+    EXPECT_TRUE(std::filesystem::exists(sandbox.path() + "/other/top.bom"));
+    EXPECT_FALSE(std::filesystem::exists(amp + "/top.bom"));
+    EXPECT_FALSE(source->dropPayload(buildClipPayload(drag), false, false));  // into its own workspace: nothing
+
+    // Delete for good, asked and answered Yes.
+    ASSERT_TRUE(target->selectPath(sandbox.path() + "/other/README"));
+    responder().onMessageBox(IDYES, "delete this file from disk");
+    target->editSelection(2, false);
+    EXPECT_FALSE(std::filesystem::exists(sandbox.path() + "/other/README"));
+    EXPECT_TRUE(responder().unused().empty());
+}
+
+TEST_F(ManagerApp, ContextMenuRunsTheChosenCommand) {
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    ui::Document* doc = app->openWorkspaceFolder(amp, nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CWksTreeView*>(doc->views()[0]);
+    ASSERT_NE(view, nullptr);
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(amp + "/README"));
+    RECT r{};
+    const HWND tree = view->treeControl();
+    // The selected item's row: a click there keeps the selection.
+    HTREEITEM item = static_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    ASSERT_TRUE(SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree, &pt);
+    responder().onPopupMenu(kCmdEditCopy);
+    view->showContextMenu(pt);
+    EXPECT_NE(clipboardPayload(0).find(amp + "/README\n"), std::string::npos);
+    EXPECT_TRUE(responder().unused().empty());
 }

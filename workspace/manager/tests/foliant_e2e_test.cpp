@@ -11,6 +11,7 @@
 #include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
 #include "workspace/manager/mgrids.h"
+#include "workspace/manager/tests/displaylock.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -37,24 +39,6 @@ bool onPath(const std::string& name) {
     return false;
 }
 
-// On-screen tests move the one pointer and focus of the display: one at a time.
-class DisplayLock {
-public:
-    DisplayLock() {
-        const char* display = std::getenv("DISPLAY");
-        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
-        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
-        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~DisplayLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // The test's own link to the bridge, to ask who is registered.
 class TestLink : public ipc {
 public:
@@ -69,7 +53,7 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
         if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
-        lock_ = std::make_unique<DisplayLock>();
+        lock_ = std::make_unique<testscreen::DisplayLock>();
         ASSERT_EQ(plat::connectProcesses(), 0);
         settingsFile_ = sandbox.file("Kelbor.ini",
                                      "[KELBOR]\nDRAFTWORKSCMD=/bin/true\nKELBORCMD=/bin/true\nTEXTEDITCMD=/bin/true\n");
@@ -145,7 +129,7 @@ protected:
         ASSERT_NE(link_->id(), 0u);
     }
 
-    std::unique_ptr<DisplayLock> lock_;
+    std::unique_ptr<testscreen::DisplayLock> lock_;
     std::unique_ptr<TestLink> link_;
     std::string settingsFile_;
     HWND testWindow_ = 0;
@@ -154,6 +138,11 @@ protected:
 };
 
 HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitle); }
+
+// Places in the frame with two cascaded workspace windows (from the frame's corner): the expand
+// button of the upper window's "User Files" category, the row its first file takes when it is
+// open, and a point of the lower window's tree left of the upper window.
+constexpr POINT kUserFilesButton{78, 166}, kReadmeRow{150, 183}, kOtherTree{38, 300};
 HWND mainFrame() { return FindWindow("KelborFrame", "Kelbor Workspace Manager"); }
 
 }  // namespace
@@ -227,4 +216,73 @@ TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunn
     ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
     EXPECT_EQ(profile.getProfileInt("Settings", "Show State", -1), SW_SHOWNORMAL);
     EXPECT_FALSE(profile.getProfileString("Settings", "Show Rect").empty());
+}
+
+// Two workspaces open in the program: the tree of the one opened last shows its categories with
+// their icons; a file dragged from that tree to the tree of the other moves it there.
+TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
+    namespace fs = std::filesystem;
+    const std::string amp = sandbox / "amp";
+    fs::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, fs::copy_options::recursive);
+    const std::string other = sandbox.folder("other");
+    sandbox.file("other/kept.txt", "kept\n");
+    {
+        ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
+        profile.writeProfileString("Settings", "Open Workspace", other);
+        profile.writeProfileInt("Options", "Reload Last Wks", 1);
+        profile.writeProfileInt("Options", "Edit Confirm Loc", 0);
+    }
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+    joinBridge();
+    ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
+    // The second workspace is opened as another program asks for it; its window comes on top.
+    ASSERT_NE(bridgePostCommand(("DSNMGR_WKS_FILE_OPEN " + amp + "/top.sch").c_str(), bridgeFindApp("foliant")), 0);
+    wait(4000);
+    const HWND frame = mainFrame();
+
+    const std::string shot = sandbox / "workspaces.png";
+    run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", shot});
+    const std::string png = testsupport::readFile(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    if (const char* keep = std::getenv("FOLIANT_WORKSPACES_SCREENSHOT")) std::ofstream(keep, std::ios::binary) << png;
+
+    // The places below are counted from the frame's corner: the windows are cascaded, the later one
+    // lower and to the right, so a strip of the earlier one's tree shows at its left.
+    const std::string frameId = run({"xdotool", "search", "--name", "^Kelbor Workspace Manager"});
+    ASSERT_FALSE(frameId.empty());
+    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", frameId.substr(0, frameId.find('\n'))});
+    auto value = [&](const std::string& key) {
+        const std::size_t at = geometry.find(key + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + key.size() + 1);
+    };
+    const int x = value("X"), y = value("Y");
+    ASSERT_GE(x, 0);
+    auto click = [&](int cx, int cy) {
+        run({"xdotool", "mousemove", "--sync", std::to_string(x + cx), std::to_string(y + cy)});
+        run({"xdotool", "click", "1"});
+        wait(1500);
+    };
+    // "User Files" opens with its button; README is the row below it.
+    click(kUserFilesButton.x, kUserFilesButton.y);
+    const int fromX = x + kReadmeRow.x, fromY = y + kReadmeRow.y, toX = x + kOtherTree.x, toY = y + kOtherTree.y;
+    run({"xdotool", "mousemove", "--sync", std::to_string(fromX), std::to_string(fromY)});
+    run({"xdotool", "mousedown", "1"});
+    for (int step = 1; step <= 8; ++step) {
+        run({"xdotool", "mousemove", std::to_string(fromX + (toX - fromX) * step / 8), std::to_string(fromY + (toY - fromY) * step / 8)});
+        wait(50);
+    }
+    run({"xdotool", "mouseup", "1"});
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(other + "/README") && !fs::exists(amp + "/README"); }, 10000))
+        << "the dragged file did not move; " << testsupport::readFile(errors);
+    EXPECT_EQ(testsupport::readFile(other + "/README"), "data of README\n");
+    if (const char* keep = std::getenv("FOLIANT_WORKSPACES_SCREENSHOT")) {
+        run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", std::string(keep) + ".after.png"});
+    }
+
+    // The program is ended by the fixture: closing with two workspaces open does not finish
+    // under the test's bridge yet (see the design notes).
+    (void)frame;
 }
