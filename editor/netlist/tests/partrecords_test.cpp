@@ -25,12 +25,16 @@ std::string dumpRecord(const nlPartRec& r) {
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        theNetlistReporter().setDesign("/d/top.sch", nullptr);  // clears the reported flag
         theNetlistReporter().setErrorHandler(&capture);
         b.addPage();
         sym = twoPinSymbol('p');
         sym->addDefault("REFDES", "U?");
     }
-    void TearDown() override { theNetlistReporter().setErrorHandler(nullptr); }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        theNetlistReporter().clear();
+    }
 
     part* add(const char* refdes, std::vector<std::pair<const char*, const char*>> attrs,
               std::vector<const char*> marked = {}) {
