@@ -76,8 +76,8 @@ std::string netDisplayName(const net& n) {
 }
 
 net* netList::create() {
-    store_.push_back(std::make_unique<net>());
-    net* n = store_.back().get();
+    store_.emplace_back();
+    net* n = &store_.back();
     n->order = order_.size();
     order_.push_back(n);
     return n;

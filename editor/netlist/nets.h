@@ -119,7 +119,7 @@ public:
     void clear();
 
 private:
-    std::vector<std::unique_ptr<net>> store_;
+    std::deque<net> store_;  // in blocks: a large design makes its nets without a heap call each
     std::vector<net*> order_;
     std::deque<netConn> conns_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name

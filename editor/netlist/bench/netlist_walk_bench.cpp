@@ -6,12 +6,15 @@
 // (each size runs in a child process of its own, so the peak is that size's alone). Ten times the
 // parts should cost about ten times the time.
 //
-//   netlist_walk_bench [largest count]      (default 100000)
+// Times are CPU times of the process (the machine may be shared); wall times vary with its load.
+//
+//   netlist_walk_bench [largest count] [only]      (default 100000; "only": that size alone, in
+//                                                   this process, e.g. under an instruction counter)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,8 +26,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+// CPU time of the process, in seconds.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+double seconds(double from) { return Clock::now() - from; }
 
 struct chainDesign {
     nltest::board b;
@@ -114,6 +125,10 @@ void measure(int parts) {
 
 int main(int argc, char** argv) {
     const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+    if (argc > 2 && std::string(argv[2]) == "only") {
+        measure(largest);
+        return 0;
+    }
     for (int n = 1000; n <= largest; n *= 10) {
         const pid_t child = fork();
         if (child == 0) {
