@@ -45,6 +45,7 @@ public:
     std::vector<nlPair> attributes;  // all but LABEL and EXTERNAL
     std::vector<pinRec> members;
     bool topDesign = true;
+    int pinType = 0;  // the type letter of the port's pin (0 without one)
 };
 
 // Samely named members in the same number, ignoring case.
@@ -74,6 +75,9 @@ struct connCtx {
     // Asked once per page and between records; true cancels the run (2431).
     std::function<bool(int percent)> progress;
     int portSerial = 0;
+    // The number of the next generated stimulus line: it starts again with every run, so that
+    // netlisting the same design twice writes the same file.
+    int stimulusSequence = 0;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,
@@ -91,6 +95,18 @@ std::string netHierName(const net& n);
 int nameUnnamedHierNets(netList& nets, std::size_t designStart);
 // 0 or 2402 (names reported to the viewer and kept in ctx.sharedNames).
 int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign& design);
+
+// ".EXTERNAL <direction> <net>" per member net of each listed port (interface ports, or any port
+// with an EXTERNAL value), each net once, the power nets left out; then "\n\n".
+void writeExternalPorts(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, const netList& nets);
+// The stimulus line of an interface port with a STIMULUS value and an input or bidirectional pin;
+// false when the port yields none.
+bool makePortStimulus(const nlPortRec& r, connCtx& ctx, std::string& line);
+// Every port's stimulus line once per label, between the heading and "\n\n".
+void writePortStimuli(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, connCtx& ctx);
+// Every member of every pin of a block needs an interface port of its schematic with a member
+// of that name: 0, or 2402 after 2468 reports.
+int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nlPortRec>>& interfacePorts);
 
 // Merges a status by the run's rule: 0 and 2453 give way to an error, an error stays, 2431 wins.
 int mergeStatus(int current, int next);
