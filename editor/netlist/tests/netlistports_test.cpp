@@ -10,6 +10,15 @@ using namespace nltest;
 
 namespace {
 
+// A simulator run's walk and naming, unconnected pins not reported.
+void walkAndName(board& b, connCtx& ctx) {
+    ctx.toolType = 1;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, b.design, nullptr);
+    namingState names;
+    nameNets(ctx.nets, defaultNetTemplate, names, false);
+}
+
 class PortsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,11 +50,7 @@ TEST_F(PortsTest, StimuliRestartWithEveryRun) {
         port* e = b.addPort(p, *outSym, point{0, 100}, "Q");  // an output: no stimulus
         e->attributes->append(attribute::attributeByName("STIMULUS", "X"));
         connCtx ctx;
-        ctx.toolType = 1;
-        ctx.unconnectedPins = false;
-        buildConnectivity(ctx, b.design, nullptr);
-        namingState names;
-        nameNets(ctx.nets, defaultNetTemplate, names, false);
+        walkAndName(b, ctx);
         std::string out;
         writePortStimuli(out, ctx.designPorts, ctx);
         EXPECT_EQ(out,
@@ -65,11 +70,7 @@ TEST_F(PortsTest, ExternalLines) {
     gl->attributes->append(attribute::attributeByName("EXTERNAL", "INPUT"));
     b.addPort(p, *g, point{200, 0}, "OTHER");  // a global port without EXTERNAL is not listed
     connCtx ctx;
-    ctx.toolType = 1;
-    ctx.unconnectedPins = false;
-    buildConnectivity(ctx, b.design, nullptr);
-    namingState names;
-    nameNets(ctx.nets, defaultNetTemplate, names, false);
+    walkAndName(b, ctx);
     std::vector<std::unique_ptr<nlPortRec>> all;
     for (auto& x : ctx.designPorts) all.push_back(std::move(x));
     for (auto& x : ctx.globalPorts) all.push_back(std::move(x));
