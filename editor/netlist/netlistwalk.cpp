@@ -621,3 +621,26 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
     }
     return result;
 }
+
+runExpressionScope::runExpressionScope(connCtx& ctx) {
+    for (auto& r : ctx.parts.records) {
+        r->refreshTemplateView(ctx.nets);
+        records_.push_back(r.get());
+    }
+    for (net* n : ctx.nets.liveNets()) {
+        views_.emplace_back();
+        templateNet& t = views_.back();
+        t.name = n->named ? n->name : std::string();
+        t.plName = n->plName;
+        t.names = n->localNames;
+        t.otherNames = n->globalNames;
+        t.flags = n->flags;
+        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), &t);
+        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), &t);
+    }
+}
+
+const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {
+    auto it = byName_.find(upperText(path + name));
+    return it == byName_.end() ? nullptr : it->second;
+}

@@ -6,6 +6,7 @@
 // The passes after it (labels across pages, shared names, unconnected pins) are linear too.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "editor/netlist/nets.h"
 #include "editor/netlist/partrecords.h"
+#include "editor/netlist/templatepins.h"
 
 class netlistDesign;
 class port;
@@ -107,6 +109,20 @@ void writePortStimuli(std::string& out, const std::vector<std::unique_ptr<nlPort
 // Every member of every pin of a block needs an interface port of its schematic with a member
 // of that name: 0, or 2402 after 2468 reports.
 int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nlPortRec>>& interfacePorts);
+
+// The run's nets and records as the template stages' expressions see them. Made after naming
+// (it refreshes every record's pin view); a name is one hash lookup.
+class runExpressionScope : public expressionScope {
+public:
+    explicit runExpressionScope(connCtx& ctx);
+    const templateNet* findNetByJoinedName(const std::string& path, const std::string& name) const override;
+    const std::vector<const expansionContext*>& records() const override { return records_; }
+
+private:
+    std::vector<const expansionContext*> records_;
+    std::deque<templateNet> views_;
+    std::unordered_map<std::string, const templateNet*> byName_;
+};
 
 // Merges a status by the run's rule: 0 and 2453 give way to an error, an error stays, 2431 wins.
 int mergeStatus(int current, int next);

@@ -171,3 +171,27 @@ TEST_F(PortsTest, LongNamesAreKeptWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordsAndTemplates, WalkedRecordsExpandTheirTemplates) {
+    board b;
+    page& p = b.addPage();
+    auto r = twoPinSymbol('p');
+    part* r1 = b.addPart(p, *r, point{100, 0}, "R1", {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 @VALUE"}});
+    b.join(p, r1, 0, b.addWire(p, point{90, 0}, point{50, 0}, "IN"));
+    connCtx ctx;
+    walkAndName(b, ctx);
+    runExpressionScope scope(ctx);
+    const nlPartRec& rec = *ctx.parts.records[0];
+    std::string expanded, netlist, alias;
+    ASSERT_EQ(expandTemplate(rec, *rec.findAttribute("TEMPLATE"), expanded, 4096, nullptr, false), 0);
+    EXPECT_EQ(expanded, "R!R1 %1 %2 1k");  // the top-level hierarchy marker
+    ASSERT_EQ(substitutePins(rec, expanded, netlist, alias, &scope), 0);
+    EXPECT_EQ(netlist, "R_R1         IN $N_0001 1k");
+    ASSERT_NE(scope.findNetByJoinedName("", "in"), nullptr);
+    EXPECT_EQ(scope.findNetByJoinedName("", "in")->name, "IN");
+    EXPECT_EQ(scope.records().size(), 1u);
+}
+
+}  // namespace
