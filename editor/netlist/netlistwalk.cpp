@@ -236,8 +236,8 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
             auto* a = static_cast<attribute*>(ln->data);
             if (a->isBiasValue() || equalNoCase(a->name(), "LABEL")) continue;
             bool seen = false;
-            for (const netAttr& e : n->attributes) seen = seen || equalNoCase(e.name, a->name());
-            if (!seen) n->attributes.push_back({a->name(), a->value ? a->value : ""});
+            for (const netAttr& e : n->wireAttributes) seen = seen || equalNoCase(e.name, a->name());
+            if (!seen) n->wireAttributes.push_back({a->name(), a->value ? a->value : ""});
         }
     }
     return n;

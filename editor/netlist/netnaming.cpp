@@ -13,6 +13,18 @@
 #include "editor/netlist/templatepins.h"
 
 namespace {
+std::string format2(const char* fmt, const std::string& a, const std::string& b) {
+    char buf[2048];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
+#pragma GCC diagnostic pop
+    return buf;
+}
+}  // namespace
+
+namespace {
 
 // One conversion of a template: where it starts and ends, and its flags and width as written.
 struct conversion {
@@ -410,17 +422,6 @@ void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sin
     }
 }
 
-namespace {
-std::string format2(const char* fmt, const std::string& a, const std::string& b) {
-    char buf[2048];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-    std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
-#pragma GCC diagnostic pop
-    return buf;
-}
-}  // namespace
 
 void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
                        const char* attributeLine, const char* headerArg) {
@@ -480,3 +481,69 @@ void writeLogicNetList(const netList& nets, std::string& out) {
     tail(high, "NPL_HI*");
     tail(low, "NPL_LO*");
 }
+
+int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,
+                         const std::string& tmpl, namingState& state) {
+    int result = 0;
+    for (const auto& t : n.terminals) {
+        const std::string name = formatNameTemplate(tmpl, ++state.counter, defaultNetTemplate);
+        const std::string key = upperText(name);
+        state.generatedNames.insert(key);
+        if (state.labelNames.count(key) && state.reportedNames.insert(key).second) {
+            char text[1200];
+            std::snprintf(text, sizeof text,
+                          "Signal name %s conflicts with the netlister's automatic assigning of signal names",
+                          name.c_str());
+            theNetlistReporter().reportText(msgNameConflict, text);
+            if (!result) result = msgNameConflict;
+        }
+        if (nameLine) out += format2(nameLine, name, "");
+        if (item) {
+            out += format2(item, t.first, t.second);
+            const std::size_t len = std::strlen(item);
+            if (len == 0 || item[len - 1] != '\n') out += "\n";
+        }
+        if (trailer) out += format2(trailer, "", "");
+    }
+    return result;
+}
+
+const netAttr* findNetAttribute(const net& n, const std::string& name) {
+    for (const netAttr& a : n.attributes) {
+        if (equalNoCase(a.name, name)) return &a;
+    }
+    return nullptr;
+}
+
+void addNetAttribute(net& n, const std::string& name, const std::string& value) {
+    if (!findNetAttribute(n, name)) n.attributes.push_back({name, value});
+}
+
+int collectNetAttributes(net& n) {
+    int result = 0;
+    auto collect = [&](std::vector<netAttr>& from) {
+        for (netAttr& a : from) {
+            const netAttr* have = findNetAttribute(n, a.name);
+            if (!have) {
+                n.attributes.push_back(a);
+                continue;
+            }
+            if (have->value != a.value) {
+                char text[2400];
+                std::snprintf(text, sizeof text, "Net: %s Attribute %s=%s conflicts with %s=%s",
+                              n.named ? n.name.c_str() : "<unnamed>", have->name.c_str(), have->value.c_str(),
+                              a.name.c_str(), a.value.c_str());
+                theNetlistReporter().reportText(msgNetAttributeConflict, text);
+                result = msgNetlistWarnings;
+            }
+        }
+        from.clear();
+    };
+    collect(n.wireAttributes);
+    for (netConn* c = n.connHead; c; c = c->next) collect(c->attributes);
+    return result;
+}
+
+void purgeDeadNets(netList& nets) { nets.purgeDead(); }
+std::size_t countLiveNets(const netList& nets) { return nets.countLive(); }
+void clearNetList(netList& nets) { nets.clear(); }

@@ -83,5 +83,20 @@ void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sin
 // when the net has no attributes.
 void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
                        const char* attributeLine, const char* headerArg);
+// Every terminal as a net of its own: a generated name (checked against the name sets like
+// nameNets, 2485 reported once per name), the name line, the item line and the trailer.
+int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,
+                         const std::string& tmpl, namingState& state);
+
+// The attributes of the net's connection nodes merged into the net's list: 0, or 2453 after a
+// conflict (2455 reported); a node's attribute goes once it is merged or found in conflict.
+int collectNetAttributes(net& n);
+const netAttr* findNetAttribute(const net& n, const std::string& name);
+void addNetAttribute(net& n, const std::string& name, const std::string& value);
+
+void purgeDeadNets(netList& nets);
+std::size_t countLiveNets(const netList& nets);
+void clearNetList(netList& nets);
+
 // The programmable-logic net list: one line per net, then NPL_HI* and NPL_LO* lines.
 void writeLogicNetList(const netList& nets, std::string& out);

@@ -163,6 +163,8 @@ net* netList::merge(net* into, net* other) {
     if (into->hierPath.empty()) into->hierPath = other->hierPath;
     for (auto& a : other->attributes) into->attributes.push_back(std::move(a));
     other->attributes.clear();
+    for (auto& a : other->wireAttributes) into->wireAttributes.push_back(std::move(a));
+    other->wireAttributes.clear();
     other->flags |= netDead;
     other->forward = into;
     into->flags |= netChanged;

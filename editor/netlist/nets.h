@@ -59,7 +59,8 @@ public:
     unsigned flags = 0;
     std::int16_t erc[4] = {0, 0, 0, 0};  // unknown, input, output, bidirectional
     std::vector<std::string> pinNames;   // "%s:%s", case-insensitive order
-    std::vector<netAttr> attributes;
+    std::vector<netAttr> attributes;      // collected by collectNetAttributes (the layout writers)
+    std::vector<netAttr> wireAttributes;  // copied off the net's wires, waiting to be collected
     std::size_t order = 0;  // creation index: the list order
     net* forward = nullptr; // the net that absorbed this one
 

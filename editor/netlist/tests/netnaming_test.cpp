@@ -254,3 +254,46 @@ TEST_F(NamingTest, ErcClassesAndMixedNets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NamingTest, NetAttributesAndTerminalsAsNets) {
+    board bd;
+    page& p = bd.addPage();
+    auto r = twoPinSymbol('p');
+    part* r1 = bd.addPart(p, *r, point{0, 0}, "R1");
+    wire* a = bd.addWire(p, point{0, 0}, point{5, 0});
+    wire* b = bd.addWire(p, point{0, 0}, point{0, 5});
+    a->attributes->append(attribute::attributeByName("WIDTH", "10"));
+    b->attributes->append(attribute::attributeByName("WIDTH", "20"));
+    b->attributes->append(attribute::attributeByName("CLASS", "PWR"));
+    bd.join(p, r1, 0, a);
+    bd.join(p, r1, 0, b);
+    connCtx ctx;
+    ctx.toolType = 3;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, bd.design, nullptr);
+    net* n = ctx.nets.netOf(ctx.parts.records[0]->pins[0].members[0].conn);
+    EXPECT_EQ(collectNetAttributes(*n), msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgNetAttributeConflict), 1);
+    EXPECT_NE(capture.messages.back().text.find("Net: <unnamed> Attribute WIDTH=10 conflicts with WIDTH=20"),
+              std::string::npos);
+    ASSERT_NE(findNetAttribute(*n, "class"), nullptr);
+    EXPECT_EQ(findNetAttribute(*n, "WIDTH")->value, "10");
+    addNetAttribute(*n, "WIDTH", "99");  // present: unchanged
+    EXPECT_EQ(findNetAttribute(*n, "WIDTH")->value, "10");
+    EXPECT_EQ(collectNetAttributes(*n), 0);  // collected once
+
+    net* t = add();
+    addTerminal(*t, "U1", "3");
+    addTerminal(*t, "U2", "4");
+    state.labelNames.insert("$N_0002");
+    std::string out;
+    EXPECT_EQ(printTerminalsAsNets(*t, out, "NET %s\n", "%s.%s", "END\n", defaultNetTemplate, state), msgNameConflict);
+    EXPECT_EQ(out, "NET $N_0001\nU1.3\nEND\nNET $N_0002\nU2.4\nEND\n");
+    EXPECT_EQ(countLiveNets(nets), 1u);
+    clearNetList(nets);
+    EXPECT_EQ(countLiveNets(nets), 0u);
+}
+
+}  // namespace
