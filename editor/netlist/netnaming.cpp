@@ -128,6 +128,20 @@ const std::string* firstPlain(const std::vector<std::string>& names) {
 
 }  // namespace
 
+namespace {
+
+// 2485 for a name not reported before in the run; the first report sets the result.
+void reportNameConflict(const std::string& name, const std::string& key, namingState& state, int& result) {
+    if (!state.reportedNames.insert(key).second) return;
+    char text[1200];
+    std::snprintf(text, sizeof text,
+                  "Signal name %s conflicts with the netlister's automatic assigning of signal names", name.c_str());
+    theNetlistReporter().reportText(msgNameConflict, text);
+    if (!result) result = msgNameConflict;
+}
+
+}  // namespace
+
 std::string assignNetName(net& n, const std::string& generated, bool& isGenerated) {
     if (n.named) return n.name;
     isGenerated = false;
@@ -226,14 +240,7 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
             state.labelNames.insert(key);
             conflict = state.generatedNames.count(key) != 0;
         }
-        if (conflict && state.reportedNames.insert(key).second) {
-            char text[1200];
-            std::snprintf(text, sizeof text,
-                          "Signal name %s conflicts with the netlister's automatic assigning of signal names",
-                          name.c_str());
-            theNetlistReporter().reportText(msgNameConflict, text);
-            if (!result) result = msgNameConflict;
-        }
+        if (conflict) reportNameConflict(name, key, state, result);
     }
     return result;
 }
@@ -489,14 +496,7 @@ int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, c
         const std::string name = formatNameTemplate(tmpl, ++state.counter, defaultNetTemplate);
         const std::string key = upperText(name);
         state.generatedNames.insert(key);
-        if (state.labelNames.count(key) && state.reportedNames.insert(key).second) {
-            char text[1200];
-            std::snprintf(text, sizeof text,
-                          "Signal name %s conflicts with the netlister's automatic assigning of signal names",
-                          name.c_str());
-            theNetlistReporter().reportText(msgNameConflict, text);
-            if (!result) result = msgNameConflict;
-        }
+        if (state.labelNames.count(key)) reportNameConflict(name, key, state, result);
         if (nameLine) out += format2(nameLine, name, "");
         if (item) {
             out += format2(item, t.first, t.second);
