@@ -322,6 +322,17 @@ const net* nlPartRec::memberNet(const std::string& name, int index, const netLis
     return nullptr;
 }
 
+std::string nlPartRec::memberNode(const std::string& name, int index, const netList& nets) const {
+    const net* n = memberNet(name, index, nets);
+    return n ? netFinalName(*n) : std::string();
+}
+
+std::unique_ptr<nlPartRec> nlPartRec::create(part* p, int pageNumber, const partRecordRun& run,
+                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             int& status) {
+    return createPartRecord(p, pageNumber, run, references, parent, status);
+}
+
 std::vector<std::pair<std::string, int>> nlPartRec::pinWidthList() const {
     std::vector<std::pair<std::string, int>> out;
     for (const pinGroup& g : pins) out.emplace_back(g.name, static_cast<int>(g.members.size()));

@@ -120,10 +120,17 @@ public:
     int pinPosition(const std::string& signal, long& x, long& y) const;
     // The net name of the member of that index of the first group whose member has the name.
     const net* memberNet(const std::string& name, int index, const netList& nets) const;
+    // Its netlist name; empty when no group matches.
+    std::string memberNode(const std::string& name, int index, const netList& nets) const;
     std::vector<std::pair<std::string, int>> pinWidthList() const;
     void addSharedPins(const netList& nets);
     // The second word of the instance key, then "<page>;<id>:".
     std::string instanceKeyText() const;
+    // A record of the part, or null with the status (no reference: null and 0); see
+    // createPartRecord.
+    static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run,
+                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             int& status);
     // The value of a pair or an extra pair, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
 

@@ -192,6 +192,9 @@ TEST(RecordsAndTemplates, WalkedRecordsExpandTheirTemplates) {
     ASSERT_NE(scope.findNetByJoinedName("", "in"), nullptr);
     EXPECT_EQ(scope.findNetByJoinedName("", "in")->name, "IN");
     EXPECT_EQ(scope.records().size(), 1u);
+    EXPECT_EQ(rec.memberNode("1", 0, ctx.nets), "IN");
+    EXPECT_EQ(rec.memberNode("9", 0, ctx.nets), "");
+    EXPECT_EQ(rec.pinWidthList(), (std::vector<std::pair<std::string, int>>{{"1", 1}, {"2", 1}}));
 }
 
 }  // namespace
