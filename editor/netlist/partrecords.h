@@ -131,7 +131,7 @@ public:
     static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run,
                                              std::unordered_set<std::string>& references, nlPartRec* parent,
                                              int& status);
-    // The value of a pair or an extra pair, "" when none (for dumps and writers).
+    // The value of the first pair of the name, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
 
     // The template stages' view: call refreshTemplateView after naming.
