@@ -307,8 +307,6 @@ int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
             else if (n0 > 1) c0 = *j->side[0].conns->connAt(i);
             if (n1 == 1) c1 = *j->side[1].conns->connAt(0);
             else if (n1 > 1) c1 = *j->side[1].conns->connAt(i);
-            // A single connection facing several: a wire meets each member of a bus in turn.
-            if (n0 == 1 && n1 > 1 && c0.signal < 0) c0.signal = -1;
             node x = resolve(a, c0, pageNumber, status);
             node y = resolve(b, c1, pageNumber, status);
             if (x.n && y.n) ctx_.nets.join(x.n, y.n);
@@ -397,6 +395,10 @@ int designWalk::run() {
         if (ctx_.progress && ctx_.progress(-1)) return msgNetlistAborted;
         page* pg = design_.pageAt(number);
         if (!pg) continue;
+        // Layout netlists leave out the pages drawn for simulation only.
+        if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&
+            pg->pageAttributes->findByName("SIMULATIONONLY"))
+            continue;
         nlPartRecList pageParts;
         status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
         typedItemIter<port> pit(&pg->ports);

@@ -282,6 +282,21 @@ TEST_F(WalkTest, HiddenPinsAndFloatingPinTable) {
     theNetlistReporter().setErrorHandler(&capture);
 }
 
+TEST_F(WalkTest, LayoutRunsSkipSimulationOnlyPages) {
+    page& p1 = b.addPage();
+    page& p2 = b.addPage();
+    res(p1, "R1");
+    res(p2, "R2");
+    p2.pageAttributes->append(attribute::attributeByName("SIMULATIONONLY", "1"));
+    for (int tool : {1, 3}) {
+        connCtx c;
+        c.toolType = tool;
+        c.unconnectedPins = false;
+        buildConnectivity(c, b.design, nullptr);
+        EXPECT_EQ(c.parts.size(), tool == 3 ? 1u : 2u) << tool;
+    }
+}
+
 TEST_F(WalkTest, CrossReferenceFileAgainstGolden) {
     testsupport::Sandbox box;
     page& p = b.addPage();
