@@ -117,13 +117,18 @@ net* netList::findByName(const std::string& name) const {
     auto it = byName_.find(upperText(name));
     if (it == byName_.end()) return nullptr;
     net* n = find(it->second);
-    return n && n->live() && n->hasLocalName(name) ? n : nullptr;
+    if (!n || !n->live()) return nullptr;
+    // The supply names are kept as flags, not as names.
+    if (equalNoCase(name, "$D_HI")) return (n->flags & netHigh) ? n : nullptr;
+    if (equalNoCase(name, "$D_LO")) return (n->flags & netLow) ? n : nullptr;
+    return n->hasLocalName(name) ? n : nullptr;
 }
 
 bool netList::addLocalName(net* n, const std::string& name) {
     n = find(n);
     const bool added = netAddLocalName(*n, name);
-    if (added && n->hasLocalName(name)) byName_.emplace(upperText(name), n);
+    const bool power = equalNoCase(name, "$D_HI") || equalNoCase(name, "$D_LO");
+    if (added && (power || n->hasLocalName(name))) byName_.emplace(upperText(name), n);
     return added;
 }
 

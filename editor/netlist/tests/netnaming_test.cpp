@@ -153,6 +153,9 @@ TEST_F(NamingTest, PowerPortsWithBothSupplies) {
     EXPECT_EQ(pl->plName, "PLSIG");
     net* power = ctx.nets.netOf(ctx.globalPorts[0]->members[0].conn);
     EXPECT_EQ(netDisplayName(*power), "$D_HI");
+    // A supply name is a flag, yet found by name: a second $D_HI port joins the same net.
+    EXPECT_EQ(ctx.nets.findByName("$d_hi"), power);
+    EXPECT_EQ(ctx.nets.findOrCreate("$D_LO"), power);
     EXPECT_TRUE(power->flags & netAnalog);  // R1 is an analog leaf
 }
 
