@@ -58,7 +58,7 @@ std::vector<std::string> memberNames(const std::string& label) {
 bool samePins(const nlPortRec& a, const nlPortRec& b) {
     if (a.members.size() != b.members.size()) return false;
     for (std::size_t i = 0; i < a.members.size(); ++i) {
-        if (!equalNoCase(a.members[i].name, b.members[i].name)) return false;
+        if (!plat::equalNoCase(a.members[i].name, b.members[i].name)) return false;
     }
     return true;
 }
@@ -82,10 +82,10 @@ std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::st
         for (list2pNode* n = item->attributes->head; n; n = n->next) {
             auto* a = static_cast<attribute*>(n->data);
             const std::string name = a->name();
-            if (equalNoCase(name, "LABEL")) {
+            if (plat::equalNoCase(name, "LABEL")) {
                 label = a->value ? a->value : "";
                 hasLabel = true;
-            } else if (equalNoCase(name, "EXTERNAL")) {
+            } else if (plat::equalNoCase(name, "EXTERNAL")) {
                 r->external = a->value ? a->value : "";
                 r->hasExternal = true;
             } else {
@@ -234,9 +234,9 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
     if (!isBus && w->attributes) {
         for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
             auto* a = static_cast<attribute*>(ln->data);
-            if (a->isBiasValue() || equalNoCase(a->name(), "LABEL")) continue;
+            if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
             bool seen = false;
-            for (const netAttr& e : n->wireAttributes) seen = seen || equalNoCase(e.name, a->name());
+            for (const netAttr& e : n->wireAttributes) seen = seen || plat::equalNoCase(e.name, a->name());
             if (!seen) n->wireAttributes.push_back({a->name(), a->value ? a->value : ""});
         }
     }
@@ -571,7 +571,7 @@ bool makePortStimulus(const nlPortRec& r, connCtx& ctx, std::string& line) {
     if (r.kind != portInterface || (r.pinType != 'i' && r.pinType != 'b')) return false;
     const nlPair* stimulus = nullptr;
     for (const nlPair& a : r.attributes) {
-        if (equalNoCase(a.name, "STIMULUS")) stimulus = &a;
+        if (plat::equalNoCase(a.name, "STIMULUS")) stimulus = &a;
     }
     if (!stimulus || stimulus->value.empty()) return false;
     char head[128];
@@ -616,7 +616,7 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
         for (const pinRec& m : g.members) {
             if (members.count(upperText(withoutBrackets(m.name)))) continue;
             std::string text = g.name;
-            if (!equalNoCase(g.name, m.name)) text += " (" + m.name + ")";
+            if (!plat::equalNoCase(g.name, m.name)) text += " (" + m.name + ")";
             theNetlistReporter().noteAt(msgNoIfPort, text.c_str(), g.at.x, g.at.y, block.partId, nullptr, nullptr, 0);
             result = msgErc;
         }

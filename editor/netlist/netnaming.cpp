@@ -182,7 +182,7 @@ std::string logicSortKey(const net& n) {
         key += n.pinNames[i];
     }
     for (const netAttr& a : n.attributes) {
-        if (equalNoCase(a.name, "POLARITY")) {
+        if (plat::equalNoCase(a.name, "POLARITY")) {
             key += "," + a.value;
             break;
         }
@@ -299,7 +299,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
         for (const pinRec& m : p->members) {
             net* n = nets.netOf(m.conn);
             if (!n) continue;
-            const bool power = equalNoCase(m.name, "$D_HI") || equalNoCase(m.name, "$D_LO");
+            const bool power = plat::equalNoCase(m.name, "$D_HI") || plat::equalNoCase(m.name, "$D_LO");
             if (!power && m.name.find(':') == std::string::npos) {
                 n->flags |= netPlNamed;
                 if (n->plName.empty() || m.name[0] == '$') n->plName = m.name;
@@ -336,7 +336,7 @@ int netErcClass(const net& n) {
 
 void addTerminal(net& n, const std::string& ref, const std::string& pin) {
     for (const auto& t : n.terminals) {
-        if (equalNoCase(t.first, ref) && equalNoCase(t.second, pin)) return;
+        if (plat::equalNoCase(t.first, ref) && plat::equalNoCase(t.second, pin)) return;
     }
     n.terminals.emplace_back(ref, pin);
 }
@@ -510,7 +510,7 @@ int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, c
 
 const netAttr* findNetAttribute(const net& n, const std::string& name) {
     for (const netAttr& a : n.attributes) {
-        if (equalNoCase(a.name, name)) return &a;
+        if (plat::equalNoCase(a.name, name)) return &a;
     }
     return nullptr;
 }

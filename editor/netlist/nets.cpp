@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string upperText(const std::string& s) {
     std::string u = s;
     for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -21,7 +12,7 @@ std::string upperText(const std::string& s) {
 namespace {
 bool listHas(const std::vector<std::string>& names, const std::string& n) {
     for (const std::string& s : names) {
-        if (equalNoCase(s, n)) return true;
+        if (plat::equalNoCase(s, n)) return true;
     }
     return false;
 }
@@ -47,11 +38,11 @@ void insertNetName(std::vector<std::string>& names, const std::string& name) {
 
 bool netAddLocalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
-    if (equalNoCase(name, "$D_HI")) {
+    if (plat::equalNoCase(name, "$D_HI")) {
         n.flags |= netHigh;
         return true;
     }
-    if (equalNoCase(name, "$D_LO")) {
+    if (plat::equalNoCase(name, "$D_LO")) {
         n.flags |= netLow;
         return true;
     }
@@ -119,15 +110,15 @@ net* netList::findByName(const std::string& name) const {
     net* n = find(it->second);
     if (!n || !n->live()) return nullptr;
     // The supply names are kept as flags, not as names.
-    if (equalNoCase(name, "$D_HI")) return (n->flags & netHigh) ? n : nullptr;
-    if (equalNoCase(name, "$D_LO")) return (n->flags & netLow) ? n : nullptr;
+    if (plat::equalNoCase(name, "$D_HI")) return (n->flags & netHigh) ? n : nullptr;
+    if (plat::equalNoCase(name, "$D_LO")) return (n->flags & netLow) ? n : nullptr;
     return n->hasLocalName(name) ? n : nullptr;
 }
 
 bool netList::addLocalName(net* n, const std::string& name) {
     n = find(n);
     const bool added = netAddLocalName(*n, name);
-    const bool power = equalNoCase(name, "$D_HI") || equalNoCase(name, "$D_LO");
+    const bool power = plat::equalNoCase(name, "$D_HI") || plat::equalNoCase(name, "$D_LO");
     if (added && (power || n->hasLocalName(name))) byName_.emplace(upperText(name), n);
     return added;
 }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/nocase.h"
+
 class net;
 
 // Net flags.
@@ -81,7 +83,7 @@ bool netAddGlobalName(net& n, const std::string& name);
 // "$D_HI", "$D_LO", the final name, or "???".
 std::string netDisplayName(const net& n);
 std::string netFinalName(const net& n);
-bool equalNoCase(const std::string& a, const std::string& b);
+// The text with ASCII letters upper-cased: the key of the name indexes.
 std::string upperText(const std::string& s);
 
 class netList {

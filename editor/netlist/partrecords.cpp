@@ -16,7 +16,7 @@ namespace {
 
 bool startsNoCase(const std::string& s, const char* prefix) {
     std::size_t n = std::char_traits<char>::length(prefix);
-    return s.size() >= n && equalNoCase(s.substr(0, n), prefix);
+    return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
 }
 
 bool blank(const std::string& s) {
@@ -37,7 +37,7 @@ void eachAttribute(const part* p, F f) {
 attribute* partAttribute(const part* p, const char* name) {
     attribute* found = nullptr;
     eachAttribute(p, [&](attribute* a) {
-        if (!found && equalNoCase(a->name(), name)) found = a;
+        if (!found && plat::equalNoCase(a->name(), name)) found = a;
     });
     return found;
 }
@@ -144,14 +144,14 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     } else if (run.toolType >= 1 && run.toolType <= 7) {
         eachAttribute(p, [&](attribute* a) {
             attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
-            if (equalNoCase(a->name(), "refdes")) flags |= recReferenced;
+            if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
         });
     }
 
     // Parts another tool implements. The FPGA vendor library patterns are not part of this run's
     // inputs yet, so only the logic-synthesis mark is decided here.
     const std::string impl = valueOf(partAttribute(p, "IMPL"));
-    if ((flags & recLeaf) && equalNoCase(impl, "MORIK")) flags |= recLogic;
+    if ((flags & recLeaf) && plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
 }
 
 int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
@@ -243,7 +243,7 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
         if (attrs[2].value.empty()) {
             attrs[2].value = found;
             extraPairs.push_back({"GATE", found, 0});
-        } else if (!equalNoCase(attrs[2].value, found)) {
+        } else if (!plat::equalNoCase(attrs[2].value, found)) {
             theNetlistReporter().noteAt(msgGateMismatch, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr, 0);
             if (!status) status = msgGateMismatch;
         }
@@ -272,21 +272,21 @@ nlPartRec::nlPartRec(const nlPartRec& o)
 
 const std::string* nlPartRec::findAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
-        if (equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value;
+        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value;
     }
     return nullptr;
 }
 
 bool nlPartRec::hasAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
-        if (equalNoCase(p.name, name)) return true;
+        if (plat::equalNoCase(p.name, name)) return true;
     }
     return false;
 }
 
 int nlPartRec::setAttr(const std::string& name, const std::string& value) {
     for (nlPair& p : attrs) {
-        if (equalNoCase(p.name, name)) {
+        if (plat::equalNoCase(p.name, name)) {
             p.value = value;
             return 0;
         }
@@ -296,7 +296,7 @@ int nlPartRec::setAttr(const std::string& name, const std::string& value) {
 
 std::string nlPartRec::pairValue(const std::string& name) const {
     for (const nlPair& p : attrs) {
-        if (equalNoCase(p.name, name)) return p.value;
+        if (plat::equalNoCase(p.name, name)) return p.value;
     }
     return std::string();
 }
@@ -304,7 +304,7 @@ std::string nlPartRec::pairValue(const std::string& name) const {
 int nlPartRec::pinPosition(const std::string& signal, long& x, long& y) const {
     for (const pinGroup& g : pins) {
         for (const pinRec& m : g.members) {
-            if (equalNoCase(m.signal, signal)) {
+            if (plat::equalNoCase(m.signal, signal)) {
                 x = g.at.x;
                 y = g.at.y;
                 return 0;
@@ -382,7 +382,7 @@ std::string nlPartRec::instanceKeyText() const {
 
 const std::string* nlPartRec::findAttribute(std::string_view name) const {
     for (const nlPair& p : attrs) {
-        if (equalNoCase(p.name, std::string(name))) return &p.value;
+        if (plat::equalNoCase(p.name, std::string(name))) return &p.value;
     }
     return nullptr;
 }
