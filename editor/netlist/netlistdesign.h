@@ -1,0 +1,65 @@
+// What a netlisting run needs of the design it walks, seen from the netlister: the pages in order,
+// the design's names and switches, the package data of its parts, the schematic that implements a
+// block, and where the cross-reference file goes. The design document implements it; the tests
+// give a small stand-in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class page;
+class part;
+
+// Setup flags of a design.
+constexpr unsigned setupConnectViaLabel = 0x2;
+constexpr unsigned setupConnectViaLocalLabels = 0x4;
+
+// The package definition of a part, as the records and the packager read it.
+class netlistPackage {
+public:
+    virtual ~netlistPackage() = default;
+    // The default package type name; empty when the package has none.
+    virtual std::string defaultPackageType() const = 0;
+    // The gate type names of the package type (the package's only ones without a type name).
+    virtual std::vector<std::string> gateTypes(const std::string& pkgType) const = 0;
+    // 1 when the package holds a list of package types at all.
+    virtual bool hasPackageTypes() const = 0;
+    // The gate a physical pin belongs to: 0 and the gate, or a message number (1024 "Invalid
+    // package type ", ...).
+    virtual int gateOfPin(const std::string& pkgType, const std::string& gateType, const std::string& pin,
+                          std::string& gate) const = 0;
+    // The shared pins of the package type.
+    virtual std::vector<std::string> sharedPins(const std::string& pkgType) const = 0;
+};
+
+class netlistDesign {
+public:
+    virtual ~netlistDesign() = default;
+    virtual int pageCount() const = 0;
+    // Page 1 .. pageCount, loaded; null when it cannot be read.
+    virtual page* pageAt(int number) = 0;
+    // The design's file path and its base name (no folder, no extension).
+    virtual std::string fileName() const = 0;
+    virtual std::string baseName() const = 0;
+    // The "@setup" flags (setupConnectViaLabel, setupConnectViaLocalLabels).
+    virtual unsigned setupFlags() const = 0;
+    // The instance text of the design: "<design> <instance path>" (may be empty).
+    virtual std::string instanceText() const = 0;
+    // The printed hierarchical path: every instance name followed by its separator; empty on top.
+    virtual std::string pathText() const = 0;
+    // The part's package, or null.
+    virtual const netlistPackage* packageOf(const part* p) const = 0;
+    // The schematic a block's symbol view names (the view of that name, else "DEFAULT"); empty
+    // when none. `fullPath` receives the resolved file path (empty when none resolves).
+    virtual std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const = 0;
+    // The cross-reference file of the design.
+    virtual std::string crossReferencePath() const = 0;
+    // The name of the design being netlisted (the message context of leaf records).
+    virtual std::string designName() const = 0;
+    // The file of the design's parent (of the design itself without one), and its instance name
+    // (empty without one): the FIND commands of shared-name reports use them.
+    virtual std::string parentFileName() const = 0;
+    virtual std::string instanceName() const = 0;
+    // The design is the top of its hierarchy.
+    virtual bool isTop() const = 0;
+};

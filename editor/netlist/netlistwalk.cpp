@@ -1,0 +1,648 @@
+#include "editor/netlist/netlistwalk.h"
+
+#include <cstdio>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/netnames.h"
+
+int mergeStatus(int current, int next) {
+    if (next == msgNetlistAborted) return next;
+    if (current == msgNetlistAborted) return current;
+    if (current == 0 || current == msgNetlistWarnings) return next ? next : current;
+    return current;
+}
+
+namespace {
+
+std::string attributeValue(const schitem* item, const char* name) {
+    if (!item->attributes) return std::string();
+    const char* v = item->attributes->getValueByName(name);
+    return v ? v : "";
+}
+
+std::string withoutBrackets(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c != '[' && c != ']') out += c;
+    }
+    return out;
+}
+
+// The members of a label or pin name, legal and without brackets.
+std::vector<std::string> memberNames(const std::string& label) {
+    std::vector<std::string> out;
+    const int count = bitRangeCount(label.c_str());
+    if (count <= 1) {
+        out.push_back(withoutBrackets(legalizeNameSymbols(label)));
+        return out;
+    }
+    for (int i = 0; i < count; ++i) {
+        char buf[100];
+        const char* m = busMemberName(label.c_str(), i, buf, sizeof buf);
+        out.push_back(withoutBrackets(legalizeNameSymbols(m ? std::string(m) : label)));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool samePins(const nlPortRec& a, const nlPortRec& b) {
+    if (a.members.size() != b.members.size()) return false;
+    for (std::size_t i = 0; i < a.members.size(); ++i) {
+        if (!plat::equalNoCase(a.members[i].name, b.members[i].name)) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::string& pathText, connCtx& ctx,
+                                       int& status) {
+    status = 0;
+    const int letter = item->symbol ? item->symbol->typeLetter() : 0;
+    auto r = std::make_unique<nlPortRec>();
+    if (letter == 'g') r->kind = portGlobal;
+    else if (letter == 'h') r->kind = portInterface;
+    else if (letter == 'o') r->kind = portOffPage;
+    else return nullptr;
+    r->item = item;
+    r->x = item->anchor.x;
+    r->y = item->anchor.y;
+    r->pageNumber = pageNumber;
+    std::string label;
+    bool hasLabel = false;
+    if (item->attributes) {
+        for (list2pNode* n = item->attributes->head; n; n = n->next) {
+            auto* a = static_cast<attribute*>(n->data);
+            const std::string name = a->name();
+            if (plat::equalNoCase(name, "LABEL")) {
+                label = a->value ? a->value : "";
+                hasLabel = true;
+            } else if (plat::equalNoCase(name, "EXTERNAL")) {
+                r->external = a->value ? a->value : "";
+                r->hasExternal = true;
+            } else {
+                r->attributes.push_back({name, a->value ? a->value : "", 0});
+            }
+        }
+    }
+    if (r->kind == portOffPage) {
+        if (!hasLabel || label.empty()) {
+            // Without a label of its own the connector takes the widest label of its wires.
+            int best = 0;
+            bool anyWire = false;
+            typedItemIter<junction> jit(&item->pinJunctions);
+            for (junction* j = jit.rawFirst(); j; j = jit.rawNext()) {
+                for (const junctionSide& sd : j->side) {
+                    if (!sd.item || sd.item == item) continue;
+                    auto* w = dynamic_cast<copper*>(sd.item);
+                    if (!w) continue;
+                    anyWire = true;
+                    const std::string l = attributeValue(w, "LABEL");
+                    const int c = bitRangeCount(l.c_str());
+                    if (c > best) {
+                        best = c;
+                        label = l;
+                    }
+                }
+            }
+            if (label.empty()) {
+                label = "??";
+                status = msgNetlistAssertion;
+            } else if (best < 1) {
+                status = msgImproperLabel;
+            } else if (!anyWire) {
+                status = msgNetlistAssertion;
+            }
+        }
+        r->netName = pathText + label;
+    } else {
+        if (label.empty()) {
+            status = msgErc;
+            label = "??";
+        }
+        r->netName = label;
+    }
+    const int count = bitRangeCount(label.c_str());
+    std::vector<std::string> names;
+    if (count == 0) {
+        status = msgErc;
+        r->netName = "??";
+        names.push_back("??");
+    } else {
+        names = memberNames(label);
+    }
+    const std::string prefix = r->kind == portOffPage ? pathText : std::string();
+    for (const std::string& m : names) {
+        pinRec pr;
+        pr.name = m;
+        net* n = ctx.nets.findOrCreate(prefix + m);
+        n->offerRepresentative(static_cast<std::int32_t>(item->itemId), 0);
+        pr.conn = ctx.nets.attach(n);
+        r->members.push_back(std::move(pr));
+    }
+    if (item->pinCount > 0 && item->pins[0].pin) r->pinType = item->pins[0].pin->getPinType();
+    if (!item->symbol || item->symbol->pinCount() < 1) {
+        theNetlistReporter().noteAt(msgPortNoPin, r->netName.c_str(), r->x, r->y, item->itemId, r->netName.c_str(),
+                                    nullptr, 0);
+        if (!status) status = msgNetlistAssertion;
+    }
+    r->serial = ++ctx.portSerial;
+    return r;
+}
+
+namespace {
+
+// The walk of one design.
+class designWalk {
+public:
+    designWalk(connCtx& ctx, netlistDesign& design, const std::unordered_map<std::string, net*>* pinNetMap)
+        : ctx_(ctx), design_(design), pinNetMap_(pinNetMap) {
+        const unsigned setup = design.setupFlags();
+        viaLabel_ = (setup & setupConnectViaLabel) != 0;
+        viaLocal_ = (setup & setupConnectViaLocalLabels) != 0;
+        pathText_ = design.pathText();
+    }
+
+    int run();
+
+private:
+    struct node {
+        net* n = nullptr;
+        bool noConnect = false;
+    };
+
+    int walkPage(page* pg, int pageNumber, nlPartRecList& pageParts);
+    node resolve(schitem* item, const jconn& c, int pageNumber, int& status);
+    net* wireNet(copper* w, int member, int pageNumber, int& status);
+    void connectPorts(int& status);
+    int afterPins(nlPartRecList& pageParts, std::size_t from);
+
+    connCtx& ctx_;
+    netlistDesign& design_;
+    const std::unordered_map<std::string, net*>* pinNetMap_;
+    bool viaLabel_ = false;
+    bool viaLocal_ = false;
+    std::string pathText_;
+    nlPartRecList designParts_;
+    nlPartRecList* pageParts_ = nullptr;
+    std::unordered_map<const schitem*, nlPortRec*> portOf_;
+    std::unordered_map<const copper*, net*> wireNets_;
+    std::unordered_map<std::uint64_t, net*> busMemberNets_;  // bus id << 20 | member
+    std::size_t firstPort_ = 0;
+};
+
+net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
+    const bool isBus = dynamic_cast<bus*>(w) != nullptr;
+    if (!isBus) member = -1;
+    net** slot;
+    if (isBus) {
+        if (member < 0) member = 0;
+        slot = &busMemberNets_[(static_cast<std::uint64_t>(w->itemId) << 20) | static_cast<std::uint32_t>(member)];
+    } else {
+        slot = &wireNets_[w];
+    }
+    if (*slot) return *slot;
+    net* n = ctx_.nets.create();
+    *slot = n;
+    n->offerRepresentative(static_cast<std::int32_t>(w->itemId), 0);
+    const std::string label = attributeValue(w, "LABEL");
+    std::string name;
+    if (isBus) {
+        if (label.empty()) {
+            status = mergeStatus(status, msgErc);
+            return n;
+        }
+        char buf[1024];
+        const std::string legal = legalizeNameSymbols(label);
+        const char* m = busMemberName(legal.c_str(), member, buf, sizeof buf);
+        name = pathText_ + withoutBrackets(m ? std::string(m) : legal);
+    } else if (!label.empty()) {
+        name = pathText_ + withoutBrackets(legalizeNameSymbols(label));
+    }
+    if (!name.empty()) {
+        if (viaLabel_ && viaLocal_) name += ctx_.pathSeparator + std::to_string(pageNumber);
+        ctx_.nets.addGlobalName(n, name);
+    }
+    if (!isBus && w->attributes) {
+        for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
+            auto* a = static_cast<attribute*>(ln->data);
+            if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
+            bool seen = false;
+            for (const netAttr& e : n->wireAttributes) seen = seen || plat::equalNoCase(e.name, a->name());
+            if (!seen) n->wireAttributes.push_back({a->name(), a->value ? a->value : ""});
+        }
+    }
+    return n;
+}
+
+designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumber, int& status) {
+    node out;
+    if (auto* w = dynamic_cast<copper*>(item)) {
+        out.n = wireNet(w, c.signal, pageNumber, status);
+        return out;
+    }
+    if (auto* pt = dynamic_cast<port*>(item)) {
+        auto it = portOf_.find(pt);
+        if (it == portOf_.end()) return out;
+        nlPortRec& r = *it->second;
+        const int m = c.signal < 0 ? 0 : c.signal;
+        if (m >= static_cast<int>(r.members.size())) {
+            theNetlistReporter().noteAt(msgPortNoPin, r.netName.c_str(), r.x, r.y, pt->itemId, r.netName.c_str(),
+                                        nullptr, 0);
+            status = mergeStatus(status, msgNetlistAssertion);
+            return out;
+        }
+        r.members[m].visited = true;
+        out.n = ctx_.nets.netOf(r.members[m].conn);
+        return out;
+    }
+    if (auto* p = dynamic_cast<part*>(item)) {
+        nlPartRec* r = designParts_.findByPart(p);
+        if (!r) r = pageParts_ ? pageParts_->findByPart(p) : nullptr;
+        if (!r) {
+            if (p->symbol && p->symbol->typeLetter() == 'c') out.noConnect = true;
+            return out;
+        }
+        const int m = c.signal < 0 ? 0 : c.signal;
+        if (c.pin < 0 || c.pin >= static_cast<int>(r->pins.size()) ||
+            m >= static_cast<int>(r->pins[c.pin].members.size())) {
+            theNetlistReporter().noteAt(msgErc, "Internal error - didn't find pin", r->xPos, r->yPos, r->partId,
+                                        nullptr, nullptr, 0);
+            status = mergeStatus(status, msgErc);
+            return out;
+        }
+        pinRec& pr = r->pins[c.pin].members[m];
+        pr.visited = true;
+        out.n = ctx_.nets.netOf(pr.conn);
+    }
+    return out;
+}
+
+int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
+    int status = 0;
+    pageParts_ = &pageParts;
+    typedItemIter<junction> it(&pg->junctions);
+    for (junction* j = it.first(); j; j = it.next()) {
+        schitem* a = j->side[0].item;
+        schitem* b = j->side[1].item;
+        const int n0 = j->side[0].conns ? j->side[0].conns->count() : 0;
+        const int n1 = j->side[1].conns ? j->side[1].conns->count() : 0;
+        if (!a || !b || (n0 > 1 && n1 > 1 && n0 != n1)) {
+            status = mergeStatus(status, msgErc);  // a broken junction
+            continue;
+        }
+        if (a == b) continue;  // a wire's own junction
+        const int pairs = std::max(1, std::max(n0, n1));
+        for (int i = 0; i < pairs; ++i) {
+            jconn c0, c1;
+            if (n0 == 1) c0 = *j->side[0].conns->connAt(0);
+            else if (n0 > 1) c0 = *j->side[0].conns->connAt(i);
+            if (n1 == 1) c1 = *j->side[1].conns->connAt(0);
+            else if (n1 > 1) c1 = *j->side[1].conns->connAt(i);
+            node x = resolve(a, c0, pageNumber, status);
+            node y = resolve(b, c1, pageNumber, status);
+            if (x.n && y.n) ctx_.nets.join(x.n, y.n);
+            else if (x.n && y.noConnect) ctx_.nets.find(x.n)->flags |= netNoConnect;
+            else if (y.n && x.noConnect) ctx_.nets.find(y.n)->flags |= netNoConnect;
+        }
+    }
+    pageParts_ = nullptr;
+    return status;
+}
+
+// The pin steps that follow the junction walk: hidden pins join their named nets, unmodelled pins
+// that reached something are noted.
+int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
+    int status = 0;
+    bool unmodelledReported = false;
+    const std::size_t n = pageParts.records.size();
+    for (std::size_t i = from; i < n; ++i) {
+        if (ctx_.progress && ctx_.progress(static_cast<int>(100 * i / (n ? n : 1)))) return msgNetlistAborted;
+        nlPartRec& r = *pageParts.records[i];
+        const std::string ref = r.pairValue("refdes");
+        for (pinGroup& g : r.pins) {
+            for (pinRec& m : g.members) {
+                m.visited = true;
+                net* nt = ctx_.nets.netOf(m.conn);
+                if (!nt) continue;
+                if (nt->connCount <= 1) {
+                    const std::string* hidden = r.findAttr("ipin(" + m.name + ")");
+                    if (hidden) ctx_.nets.join(ctx_.nets.findOrCreate(*hidden), nt);
+                } else if (g.floatType == 'u') {
+                    ctx_.unmodelled.push_back(&m);
+                    if (ctx_.reportUnmodelled) {
+                        char text[1100];
+                        std::snprintf(text, sizeof text, "Warning:  Part %s pin %s is unmodeled", ref.c_str(),
+                                      m.name.c_str());
+                        theNetlistReporter().reportTextAt(msgUnmodeledPin, text, g.at.x, g.at.y, r.partId,
+                                                          ref.c_str(), nullptr);
+                        unmodelledReported = true;
+                    }
+                }
+            }
+        }
+    }
+    if (unmodelledReported && !status) status = msgNetlistWarnings;
+    return status;
+}
+
+void designWalk::connectPorts(int& status) {
+    if (!pinNetMap_) return;
+    for (std::size_t i = firstPort_; i < ctx_.designPorts.size(); ++i) {
+        nlPortRec& r = *ctx_.designPorts[i];
+        if (r.kind != portInterface) continue;
+        for (pinRec& m : r.members) {
+            auto it = pinNetMap_->find(upperText(m.name));
+            if (it == pinNetMap_->end()) {
+                std::string text = m.name;
+                char buf[1200];
+                std::snprintf(buf, sizeof buf, "Interface port %s has no corresponding pin", text.c_str());
+                theNetlistReporter().noteTextAt(msgIfPortNoPin, buf, r.x, r.y, r.item ? r.item->itemId : 0,
+                                                r.netName.c_str(), nullptr, 0);
+                status = mergeStatus(status, msgErc);
+                continue;
+            }
+            net* blockNet = ctx_.nets.find(it->second);
+            blockNet->flags |= netChanged;
+            ctx_.nets.join(blockNet, ctx_.nets.netOf(m.conn));
+        }
+    }
+}
+
+int designWalk::run() {
+    int status = 0;
+    ctx_.nets.addSentinel();
+    net* sentinel = ctx_.nets.all().back();
+    firstPort_ = ctx_.designPorts.size();
+    partRecordRun pr;
+    pr.toolType = ctx_.toolType;
+    pr.packageMode = ctx_.packageMode;
+    pr.viewName = ctx_.viewName;
+    pr.design = &design_;
+    pr.nets = &ctx_.nets;
+    pr.pathText = pathText_;
+    pr.instanceText = design_.instanceText();
+    const int pages = design_.pageCount();
+    for (int number = 1; number <= pages; ++number) {
+        if (ctx_.progress && ctx_.progress(-1)) return msgNetlistAborted;
+        page* pg = design_.pageAt(number);
+        if (!pg) continue;
+        // Layout netlists leave out the pages drawn for simulation only.
+        if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&
+            pg->pageAttributes->findByName("SIMULATIONONLY"))
+            continue;
+        nlPartRecList pageParts;
+        status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
+        typedItemIter<port> pit(&pg->ports);
+        for (port* p = pit.first(); p; p = pit.next()) {
+            int st = 0;
+            std::unique_ptr<nlPortRec> r = makePortRec(p, number, pathText_, ctx_, st);
+            if (!r) continue;
+            if (st) {
+                status = mergeStatus(status, st);
+                continue;
+            }
+            portOf_[p] = r.get();
+            if (r->kind == portGlobal) ctx_.globalPorts.push_back(std::move(r));
+            else ctx_.designPorts.push_back(std::move(r));
+        }
+        status = mergeStatus(status, walkPage(pg, number, pageParts));
+        const int st = afterPins(pageParts, 0);
+        if (st == msgNetlistAborted) return st;
+        status = mergeStatus(status, st);
+        designParts_.append(pageParts);
+    }
+    connectPorts(status);
+    // Nets that no pin or port reached (wires on their own) were never nets.
+    for (net* n : ctx_.nets.all()) {
+        if (n->order > sentinel->order && n->live() && n->connCount == 0) n->flags |= netDead;
+    }
+    ctx_.nets.purgeDead();
+    const std::size_t start = sentinel->order;
+    if (viaLabel_) status = mergeStatus(status, mergeNetsByLabel(ctx_, start, viaLocal_));
+    ctx_.nets.purgeDead();
+    status = mergeStatus(status, checkSharedSignalNames(ctx_, start, design_));
+    status = mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_,
+                                                                ctx_.nets, &ctx_.unmodelled));
+    ctx_.parts.append(designParts_);
+    return status;
+}
+
+}  // namespace
+
+int buildConnectivity(connCtx& ctx, netlistDesign& design, const std::unordered_map<std::string, net*>* pinNetMap) {
+    designWalk walk(ctx, design, pinNetMap);
+    return walk.run();
+}
+
+int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
+    netList& nets = ctx.nets;
+    std::unordered_map<std::string, net*> seen;
+    auto visit = [&](net* n) {
+        auto names = n->globalNames;
+        if (!localLabels) names.insert(names.end(), n->localNames.begin(), n->localNames.end());
+        for (const std::string& s : names) {
+            auto [it, added] = seen.emplace(upperText(s), n);
+            if (!added) it->second = nets.join(it->second, n);
+        }
+    };
+    // Earlier designs' nets that absorbed something since the last pass, then this design's.
+    const std::vector<net*> all = nets.all();
+    for (std::size_t i = 0; i < designStart && i < all.size(); ++i) {
+        if (all[i]->live() && (all[i]->flags & netChanged)) {
+            all[i]->flags &= ~netChanged;
+            visit(all[i]);
+        }
+    }
+    for (std::size_t i = designStart; i < all.size(); ++i) {
+        net* n = nets.find(all[i]);
+        if (n->live()) visit(n);
+    }
+    if (localLabels && !ctx.pathSeparator.empty()) {
+        // A label carries its page: it meets the off-page connectors and interface ports of that
+        // page whose net has the label as a local name.
+        std::unordered_map<std::string, net*> portNets;  // "<page>|<NAME>"
+        for (const auto& r : ctx.designPorts) {
+            for (const pinRec& m : r->members) {
+                net* n = nets.netOf(m.conn);
+                for (const std::string& s : n->localNames)
+                    portNets.emplace(std::to_string(r->pageNumber) + "|" + upperText(s), n);
+            }
+        }
+        const char sep = ctx.pathSeparator[0];
+        for (std::size_t i = designStart; i < all.size(); ++i) {
+            net* n = nets.find(all[i]);
+            if (!n->live()) continue;
+            for (const std::string& g : std::vector<std::string>(n->globalNames)) {
+                const std::size_t cut = g.rfind(sep);
+                if (cut == std::string::npos) continue;
+                const std::string page = g.substr(cut + ctx.pathSeparator.size());
+                auto it = portNets.find(page + "|" + upperText(g.substr(0, cut)));
+                if (it != portNets.end()) n = nets.join(n, it->second);
+            }
+        }
+    }
+    return 0;
+}
+
+std::string netHierName(const net& n) {
+    if (n.hasAnyName()) return netFinalName(n);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04ld-%d", static_cast<long>(n.repId), static_cast<int>(n.repKind));
+    return n.hierPath + "$N_" + buf;
+}
+
+int nameUnnamedHierNets(netList& nets, std::size_t designStart) {
+    const auto& all = nets.all();
+    for (std::size_t i = designStart; i < all.size(); ++i) {
+        net* n = all[i];
+        if (n->live() && !n->hasAnyName()) nets.addLocalName(n, netHierName(*n));
+    }
+    return 0;
+}
+
+int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign& design) {
+    const unsigned setup = design.setupFlags();
+    if ((setup & setupConnectViaLabel) && !(setup & setupConnectViaLocalLabels)) return 0;
+    const std::string path = design.pathText();
+    const std::string file = design.parentFileName();
+    const std::string instance = design.instanceName();
+    std::unordered_map<std::string, net*> first;
+    int status = 0;
+    const auto& all = ctx.nets.all();
+    for (std::size_t i = designStart; i < all.size(); ++i) {
+        net* n = all[i];
+        if (!n->live()) continue;
+        std::vector<std::string> names = n->localNames;
+        names.insert(names.end(), n->globalNames.begin(), n->globalNames.end());
+        for (const std::string& s : names) {
+            auto [it, added] = first.emplace(upperText(s), n);
+            if (added || it->second == n) continue;
+            std::string label = s;
+            if (!path.empty() && label.compare(0, path.size(), path) == 0) label = label.substr(path.size());
+            char cmd[2400];
+            if (!instance.empty())
+                std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s %s", file.c_str(), label.c_str(),
+                              instance.c_str());
+            else
+                std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s ", file.c_str(), label.c_str());
+            ctx.sharedNames.push_back({s, cmd});
+            theNetlistReporter().reportToViewer(msgSharedSignalName, s.c_str(), 0, 0);
+            status = msgErc;
+        }
+    }
+    return status;
+}
+
+void writeExternalPorts(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, const netList& nets) {
+    std::unordered_set<std::string> listed;
+    for (const auto& r : ports) {
+        std::string direction;
+        if (r->hasExternal && !r->external.empty()) {
+            direction = r->external;
+        } else if (r->kind == portInterface) {
+            const int t = r->pinType;
+            direction = (t == 'c' || t == 'e' || t == 'h' || t == 'o') ? "OUTPUT"
+                        : (t == 'i' || t == 'p')                       ? "INPUT"
+                                                                       : "BIDIRECTIONAL";
+        } else {
+            continue;
+        }
+        for (const pinRec& m : r->members) {
+            const net* n = nets.netOf(m.conn);
+            if (!n || (n->flags & (netHigh | netLow))) continue;
+            const std::string name = netFinalName(*n);
+            if (!listed.insert(upperText(name)).second) continue;
+            out += ".EXTERNAL " + direction + " " + name + "\n";
+        }
+    }
+    out += "\n\n";
+}
+
+bool makePortStimulus(const nlPortRec& r, connCtx& ctx, std::string& line) {
+    if (r.kind != portInterface || (r.pinType != 'i' && r.pinType != 'b')) return false;
+    const nlPair* stimulus = nullptr;
+    for (const nlPair& a : r.attributes) {
+        if (plat::equalNoCase(a.name, "STIMULUS")) stimulus = &a;
+    }
+    if (!stimulus || stimulus->value.empty()) return false;
+    char head[128];
+    std::snprintf(head, sizeof head, "U_AUTO_STM_%d\tSTIM( %d, 0 ) $G_DPWR $G_DGND", ctx.stimulusSequence++,
+                  static_cast<int>(r.members.size()));
+    line = head;
+    for (const pinRec& m : r.members) {
+        const net* n = ctx.nets.netOf(m.conn);
+        line += " " + (n ? netFinalName(*n) : std::string("???"));
+    }
+    line += " IO_STM STIMULUS=" + stimulus->value;
+    return true;
+}
+
+void writePortStimuli(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, connCtx& ctx) {
+    std::unordered_set<std::string> used;
+    bool any = false;
+    for (const auto& r : ports) {
+        std::string line;
+        if (used.count(upperText(r->netName)) || !makePortStimulus(*r, ctx, line)) continue;
+        used.insert(upperText(r->netName));
+        if (!any) out += "** AutoGenerated Stimuli from Hierarchical ports **\n";
+        any = true;
+        out += line + "\n";
+    }
+    if (any) out += "\n\n";
+}
+
+int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nlPortRec>>& interfacePorts) {
+    std::unordered_set<std::string> members;
+    for (const auto& p : interfacePorts) {
+        if (p->kind != portInterface) continue;
+        for (const pinRec& m : p->members) {
+            // A trailing bracketed index counts as written without brackets (A[3] is A3).
+            members.insert(upperText(withoutBrackets(m.name)));
+        }
+    }
+    int result = 0;
+    for (const pinGroup& g : block.pins) {
+        const std::string* hidden = block.findAttr("IPIN(" + g.name + ")");
+        if (hidden) continue;
+        for (const pinRec& m : g.members) {
+            if (members.count(upperText(withoutBrackets(m.name)))) continue;
+            std::string text = g.name;
+            if (!plat::equalNoCase(g.name, m.name)) text += " (" + m.name + ")";
+            theNetlistReporter().noteAt(msgNoIfPort, text.c_str(), g.at.x, g.at.y, block.partId, nullptr, nullptr, 0);
+            result = msgErc;
+        }
+    }
+    return result;
+}
+
+runExpressionScope::runExpressionScope(connCtx& ctx) {
+    for (auto& r : ctx.parts.records) {
+        r->refreshTemplateView(ctx.nets);
+        records_.push_back(r.get());
+    }
+    for (net* n : ctx.nets.liveNets()) {
+        views_.emplace_back();
+        templateNet& t = views_.back();
+        t.name = n->named ? n->name : std::string();
+        t.plName = n->plName;
+        t.names = n->localNames;
+        t.otherNames = n->globalNames;
+        t.flags = n->flags;
+        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), &t);
+        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), &t);
+    }
+}
+
+const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {
+    auto it = byName_.find(upperText(path + name));
+    return it == byName_.end() ? nullptr : it->second;
+}

@@ -1,0 +1,128 @@
+// The connectivity walk of a netlisting run: the part records and port records of every page of a
+// design are made, and every junction of the page joins the nodes on its two sides (a part pin
+// member, a port member, a wire, a bus member) into one net. Joining goes through the net list's
+// union-find, and wires, ports and names are found through hash maps, so the walk costs one step
+// per junction, pin and label: no scan over other nets or pages, and each page is visited once.
+// The passes after it (labels across pages, shared names, unconnected pins) are linear too.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/netlist/nets.h"
+#include "editor/netlist/partrecords.h"
+#include "editor/netlist/templatepins.h"
+
+class netlistDesign;
+class port;
+
+// Port kinds of the records.
+constexpr int portGlobal = 103;     // symbol type g
+constexpr int portInterface = 104;  // symbol type h
+constexpr int portOffPage = 111;    // symbol type o
+
+constexpr int msgNetlistAssertion = 2401;   // "Netlist assertion failed"
+constexpr int msgImproperLabel = 2413;      // "Improper label or pin name: "
+constexpr int msgPortNoPin = 2493;          // "Port has no pin"
+constexpr int msgIfPortNoPin = 2486;        // "Interface port %s has no corresponding pin"
+constexpr int msgSharedSignalName = 2488;   // "Signal name is being used for different signals: "
+constexpr int msgSelfReference = 2463;
+
+class nlPortRec {
+public:
+    port* item = nullptr;  // not owned; null for a record made from a name
+    long x = 0;
+    long y = 0;
+    int pageNumber = 0;
+    int kind = portGlobal;
+    int serial = 0;
+    std::string netName;
+    std::string external;  // the EXTERNAL value; empty when none
+    bool hasExternal = false;
+    std::vector<nlPair> attributes;  // all but LABEL and EXTERNAL
+    std::vector<pinRec> members;
+    bool topDesign = true;
+    int pinType = 0;  // the type letter of the port's pin (0 without one)
+};
+
+// Samely named members in the same number, ignoring case.
+bool samePins(const nlPortRec& a, const nlPortRec& b);
+
+// One shared-signal-name report: the name and the FIND command that finds its nets.
+struct sharedNameReport {
+    std::string name;
+    std::string findCommand;
+};
+
+// The context of one run.
+struct connCtx {
+    int toolType = 0;
+    int packageMode = 0;
+    std::string viewName;
+    bool unconnectedPins = true;      // report unconnected pins
+    bool reportUnmodelled = false;    // on for simulator runs
+    std::string pathSeparator = "_";  // PCBHierPathSep
+    netList nets;
+    nlPartRecList parts;
+    std::vector<std::unique_ptr<nlPortRec>> globalPorts;
+    std::vector<std::unique_ptr<nlPortRec>> designPorts;
+    std::unordered_set<std::string> references;  // upper-cased
+    std::vector<const pinRec*> unmodelled;
+    std::vector<sharedNameReport> sharedNames;
+    // Asked once per page and between records; true cancels the run (2431).
+    std::function<bool(int percent)> progress;
+    int portSerial = 0;
+    // The number of the next generated stimulus line: it starts again with every run, so that
+    // netlisting the same design twice writes the same file.
+    int stimulusSequence = 0;
+};
+
+// Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,
+// upper-cased, to its net) ties interface ports to the block being expanded; null on the top
+// level. Returns 0 or the merged status.
+int buildConnectivity(connCtx& ctx, netlistDesign& design, const std::unordered_map<std::string, net*>* pinNetMap);
+
+// A port record of the item (null when the item is not a port kind): `status` 0, 2402, 2413, 2401.
+std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::string& pathText, connCtx& ctx,
+                                       int& status);
+// Merges nets of the design (from designStart) that share a label; 0.
+int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels);
+// "%s%s%04ld-%d": path, "$N_", representative id and kind; or the final name of a named net.
+std::string netHierName(const net& n);
+int nameUnnamedHierNets(netList& nets, std::size_t designStart);
+// 0 or 2402 (names reported to the viewer and kept in ctx.sharedNames).
+int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign& design);
+
+// ".EXTERNAL <direction> <net>" per member net of each listed port (interface ports, or any port
+// with an EXTERNAL value), each net once, the power nets left out; then "\n\n".
+void writeExternalPorts(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, const netList& nets);
+// The stimulus line of an interface port with a STIMULUS value and an input or bidirectional pin;
+// false when the port yields none.
+bool makePortStimulus(const nlPortRec& r, connCtx& ctx, std::string& line);
+// Every port's stimulus line once per label, between the heading and "\n\n".
+void writePortStimuli(std::string& out, const std::vector<std::unique_ptr<nlPortRec>>& ports, connCtx& ctx);
+// Every member of every pin of a block needs an interface port of its schematic with a member
+// of that name: 0, or 2402 after 2468 reports.
+int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nlPortRec>>& interfacePorts);
+
+// The run's nets and records as the template stages' expressions see them. Made after naming
+// (it refreshes every record's pin view); a name is one hash lookup.
+class runExpressionScope : public expressionScope {
+public:
+    explicit runExpressionScope(connCtx& ctx);
+    const templateNet* findNetByJoinedName(const std::string& path, const std::string& name) const override;
+    const std::vector<const expansionContext*>& records() const override { return records_; }
+
+private:
+    std::vector<const expansionContext*> records_;
+    std::deque<templateNet> views_;
+    std::unordered_map<std::string, const templateNet*> byName_;
+};
+
+// Merges a status by the run's rule: 0 and 2453 give way to an error, an error stays, 2431 wins.
+int mergeStatus(int current, int next);

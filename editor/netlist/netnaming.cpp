@@ -1,0 +1,549 @@
+#include "editor/netlist/netnaming.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/model/symitems.h"
+#include "editor/netlist/aliasclient.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/netlistwalk.h"
+#include "editor/netlist/partrecords.h"
+#include "editor/netlist/templatepins.h"
+
+namespace {
+std::string format2(const char* fmt, const std::string& a, const std::string& b) {
+    char buf[2048];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    std::snprintf(buf, sizeof buf, fmt, a.c_str(), b.c_str());
+#pragma GCC diagnostic pop
+    return buf;
+}
+}  // namespace
+
+namespace {
+
+// One conversion of a template: where it starts and ends, and its flags and width as written.
+struct conversion {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string flagsWidth;
+    char letter = 0;
+};
+
+// The conversions of a template; false for a malformed one.
+bool scanConversions(const std::string& t, std::vector<conversion>& out) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '%') continue;
+        if (i + 1 < t.size() && t[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        conversion c;
+        c.begin = i;
+        std::size_t j = i + 1;
+        while (j < t.size() && std::strchr("-+ #0", t[j])) c.flagsWidth += t[j++];
+        int digits = 0;
+        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) {
+            c.flagsWidth += t[j++];
+            if (++digits > 3) return false;  // a width a name would never need
+        }
+        if (j < t.size() && t[j] == '.') {
+            c.flagsWidth += t[j++];
+            while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) c.flagsWidth += t[j++];
+        }
+        int lengthChars = 0;
+        while (j < t.size() && std::strchr("hlqjzt", t[j])) {
+            ++j;
+            if (++lengthChars > 2) return false;
+        }
+        if (j >= t.size()) return false;
+        c.letter = t[j];
+        c.end = j + 1;
+        out.push_back(c);
+        i = j;
+    }
+    return true;
+}
+
+bool isIntegerLetter(char c) { return c && std::strchr("diuxXo", c) != nullptr; }
+
+}  // namespace
+
+bool isNameTemplate(const std::string& tmpl) {
+    std::vector<conversion> cs;
+    if (!scanConversions(tmpl, cs) || cs.size() != 1) return false;
+    return isIntegerLetter(cs[0].letter);
+}
+
+std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback) {
+    const std::string& t = isNameTemplate(tmpl) ? tmpl : std::string(fallback);
+    std::vector<conversion> cs;
+    scanConversions(t, cs);
+    // The conversion is rebuilt with a known length modifier, so the argument always matches.
+    std::string out;
+    std::size_t at = 0;
+    for (const conversion& c : cs) {
+        for (std::size_t i = at; i < c.begin; ++i) {
+            out += t[i];
+            if (t[i] == '%' && i + 1 < c.begin && t[i + 1] == '%') ++i;
+        }
+        const std::string fmt = "%" + c.flagsWidth + "ll" + c.letter;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, fmt.c_str(), static_cast<long long>(number));
+        out += buf;
+        at = c.end;
+    }
+    for (std::size_t i = at; i < t.size(); ++i) {
+        out += t[i];
+        if (t[i] == '%' && i + 1 < t.size() && t[i + 1] == '%') ++i;
+    }
+    return out;
+}
+
+namespace {
+
+int hierarchyLevels(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '.') + std::count(s.begin(), s.end(), '/'));
+}
+
+const std::string* fewestLevels(const std::vector<std::string>& names) {
+    const std::string* best = nullptr;
+    for (const std::string& s : names) {
+        if (s.find(':') != std::string::npos) continue;
+        if (!best || hierarchyLevels(s) < hierarchyLevels(*best)) best = &s;
+    }
+    return best;
+}
+
+const std::string* firstPlain(const std::vector<std::string>& names) {
+    for (const std::string& s : names) {
+        if (s.find(':') == std::string::npos) return &s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// 2485 for a name not reported before in the run; the first report sets the result.
+void reportNameConflict(const std::string& name, const std::string& key, namingState& state, int& result) {
+    if (!state.reportedNames.insert(key).second) return;
+    char text[1200];
+    std::snprintf(text, sizeof text,
+                  "Signal name %s conflicts with the netlister's automatic assigning of signal names", name.c_str());
+    theNetlistReporter().reportText(msgNameConflict, text);
+    if (!result) result = msgNameConflict;
+}
+
+}  // namespace
+
+std::string assignNetName(net& n, const std::string& generated, bool& isGenerated) {
+    if (n.named) return n.name;
+    isGenerated = false;
+    std::string chosen;
+    if (!n.hasAnyName()) {
+        chosen = generated;
+        isGenerated = true;
+    } else if (n.hasLocalName("0")) {
+        chosen = "0";
+    } else if ((n.flags & netPlNamed) && !n.plName.empty() && n.plName.find(':') == std::string::npos) {
+        chosen = n.plName;
+    } else if (n.flags & netFpgaPins) {
+        const std::string* local = fewestLevels(n.localNames);
+        const std::string* global = fewestLevels(n.globalNames);
+        if (local && (!global || hierarchyLevels(*global) >= hierarchyLevels(*local))) chosen = *local;
+        else if (global) chosen = *global;
+        else {
+            chosen = generated;
+            isGenerated = true;
+        }
+    } else if (const std::string* l = firstPlain(n.localNames)) {
+        chosen = *l;
+    } else if (const std::string* g = firstPlain(n.globalNames)) {
+        chosen = *g;
+    } else {
+        chosen = generated;
+        isGenerated = true;
+    }
+    n.name = chosen;
+    n.named = true;
+    return chosen;
+}
+
+std::string logicSortKey(const net& n) {
+    std::string key;
+    for (std::size_t i = 0; i < n.pinNames.size(); ++i) {
+        if (i) key += ',';
+        key += n.pinNames[i];
+    }
+    for (const netAttr& a : n.attributes) {
+        if (plat::equalNoCase(a.name, "POLARITY")) {
+            key += "," + a.value;
+            break;
+        }
+    }
+    return key;
+}
+
+std::vector<net*> sortedLogicNets(const netList& nets) {
+    std::vector<net*> out;
+    for (net* n : nets.all()) {
+        if (n->live() && (n->flags & netLogicPins)) out.push_back(n);
+    }
+    std::vector<std::pair<std::string, net*>> keyed;
+    keyed.reserve(out.size());
+    for (net* n : out) keyed.emplace_back(upperText(logicSortKey(*n)), n);
+    // Stable: nets with equal keys keep their list order, so a run names them the same way twice.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
+    return out;
+}
+
+int nameLogicNets(netList& nets, const std::string& tmpl) {
+    long counter = 1;
+    for (net* n : sortedLogicNets(nets)) {
+        const bool pure = !(n->flags & (netFpgaPins | netAnalog | netPlNamed));
+        std::string candidate;
+        if (pure && (n->flags & netHigh)) candidate = "NPL_HI";
+        else if (pure && (n->flags & netLow)) candidate = "NPL_LO";
+        else candidate = formatNameTemplate(tmpl, counter, defaultLogicTemplate);
+        bool generated = false;
+        const std::string name = assignNetName(*n, candidate, generated);
+        if (generated && name != "NPL_HI" && name != "NPL_LO") ++counter;
+    }
+    return 0;
+}
+
+int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool layout) {
+    nameLogicNets(nets, defaultLogicTemplate);
+    const char* fallback = layout ? defaultLayoutTemplate : defaultNetTemplate;
+    int result = 0;
+    for (net* n : nets.all()) {
+        if (!n->live()) continue;
+        if (n->named) continue;  // named by the programmable-logic step: neither counted nor checked again
+        const std::string candidate = formatNameTemplate(tmpl, state.counter + 1, fallback);
+        bool generated = false;  // decided afresh for every net
+        const std::string name = assignNetName(*n, candidate, generated);
+        const std::string key = upperText(name);
+        bool conflict;
+        if (generated) {
+            ++state.counter;
+            state.generatedNames.insert(key);
+            conflict = state.labelNames.count(key) != 0;
+        } else {
+            state.labelNames.insert(key);
+            conflict = state.generatedNames.count(key) != 0;
+        }
+        if (conflict) reportNameConflict(name, key, state, result);
+    }
+    return result;
+}
+
+int joinPortPinNames(netList& nets, const nlPartRecList& parts,
+                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts) {
+    // Index the part pins by "REF:PIN" once, so each port is one lookup.
+    std::unordered_map<std::string, const pinRec*> pins;
+    for (const auto& r : parts.records) {
+        const std::string ref = r->pairValue("REFDES");
+        if (ref.empty()) continue;
+        for (const pinGroup& g : r->pins) {
+            for (const pinRec& m : g.members) pins.emplace(upperText(ref + ":" + m.name), &m);
+        }
+    }
+    for (const auto& p : globalPorts) {
+        if (p->members.empty()) continue;
+        const std::string& name = p->members[0].name;
+        const std::size_t colon = name.find(':');
+        if (colon == std::string::npos) continue;
+        auto it = pins.find(upperText(name));
+        if (it == pins.end()) continue;
+        nets.merge(nets.netOf(it->second->conn), nets.netOf(p->members[0].conn));
+    }
+    return 0;
+}
+
+int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
+                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop) {
+    for (const auto& rp : parts.records) {
+        const nlPartRec& r = *rp;
+        for (const pinGroup& g : r.pins) {
+            if (g.kind == 'p') continue;
+            for (const pinRec& m : g.members) {
+                net* n = nets.netOf(m.conn);
+                if (!n) continue;
+                if (r.flags & recLogic) {
+                    n->flags |= netLogicPins;
+                    const int k = g.kind;
+                    const int slot = (k == 'b' || k == 'c' || k == 'e' || k == 'h') ? 3 : k == 'i' ? 1 : k == 'o' ? 2 : 0;
+                    ++n->erc[slot];
+                    addLogicPinName(*n, r.path + r.pairValue("refdes"), m.name);
+                } else if (r.flags & recFpga) {
+                    n->flags |= netFpgaPins;
+                    if (r.flags & recExpansionMark) n->flags |= netAnalog;
+                    if (!n->hasAnyName()) n->hierPath = r.path;
+                } else if ((r.flags & recLeaf) && !(r.flags & recDigitalSymbol)) {
+                    n->flags |= netAnalog;
+                }
+            }
+        }
+    }
+    int result = 0;
+    for (const auto& p : globalPorts) {
+        if (hierarchicalTop && p->kind == portInterface) continue;
+        for (const pinRec& m : p->members) {
+            net* n = nets.netOf(m.conn);
+            if (!n) continue;
+            const bool power = plat::equalNoCase(m.name, "$D_HI") || plat::equalNoCase(m.name, "$D_LO");
+            if (!power && m.name.find(':') == std::string::npos) {
+                n->flags |= netPlNamed;
+                if (n->plName.empty() || m.name[0] == '$') n->plName = m.name;
+            } else if ((n->flags & netHigh) && (n->flags & netLow)) {
+                std::string name = n->named ? n->name : std::string("<unnamed>");
+                char text[1200];
+                std::snprintf(text, sizeof text, "Net %s has both HI and LO attached.", name.c_str());
+                theNetlistReporter().noteTextAt(msgHiAndLo, text, p->x, p->y, p->item ? p->item->itemId : 0,
+                                                name.c_str(), nullptr, 0);
+                result = msgErc;
+            }
+        }
+    }
+    return result;
+}
+
+bool isMixedNet(const net& n) {
+    int kinds = 0;
+    kinds += (n.flags & netLogicPins) ? 1 : 0;
+    kinds += (n.flags & netFpgaPins) ? 1 : 0;
+    kinds += (n.flags & netAnalog) ? 1 : 0;
+    return kinds > 1 || (n.flags & netPlNamed);
+}
+
+int netErcClass(const net& n) {
+    const int unknown = n.erc[0], outputs = n.erc[2], bidir = n.erc[3];
+    if (unknown) return 3;
+    if (outputs == 0) return bidir ? 2 : 1;
+    if (outputs > 1) return 4;
+    if (bidir) return 5;
+    if (n.flags & (netHigh | netLow)) return 6;
+    return 0;
+}
+
+void addTerminal(net& n, const std::string& ref, const std::string& pin) {
+    for (const auto& t : n.terminals) {
+        if (plat::equalNoCase(t.first, ref) && plat::equalNoCase(t.second, pin)) return;
+    }
+    n.terminals.emplace_back(ref, pin);
+}
+
+void addLogicPinName(net& n, const std::string& ref, const std::string& pin) {
+    std::string text = ref + ":" + pin;
+    const std::string key = upperText(text);
+    auto at = std::upper_bound(n.pinNames.begin(), n.pinNames.end(), key,
+                               [](const std::string& k, const std::string& e) { return k < upperText(e); });
+    n.pinNames.insert(at, std::move(text));
+}
+
+std::string subcircuitNodeName(const std::string& name, bool keep) {
+    if (keep) return name;
+    std::string out = "X_" + name;
+    std::replace(out.begin(), out.end(), '.', '_');
+    const std::size_t slash = out.find('/');
+    if (slash != std::string::npos) out[slash] = '.';
+    return out;
+}
+
+std::string floatingNetResistorLine(const net& n, int& counter, const std::string& largeResistor) {
+    ++counter;
+    std::string name;
+    for (char c : netFinalName(n)) {
+        if (c == '[' || c == ']') continue;
+        name += c == '.' ? '_' : c;
+    }
+    char head[32];
+    std::snprintf(head, sizeof head, "R__UC%04d", counter);
+    return std::string(head) + "    " + name + "  0  " + largeResistor + "\n";
+}
+
+int writeFloatingNetResistor(const net& n, FILE* f, int& counter, const std::string& largeResistor) {
+    const std::string line = floatingNetResistorLine(n, counter, largeResistor);
+    return std::fputs(line.c_str(), f) < 0 ? 1 : 0;
+}
+
+namespace {
+
+std::string dotsToUnderscores(std::string s) {
+    std::replace(s.begin(), s.end(), '.', '_');
+    return s;
+}
+
+// The first name of the local list (else the global list), then every other name.
+std::vector<std::string> namesInAliasOrder(const net& n) {
+    std::vector<std::string> out;
+    if (!n.localNames.empty()) {
+        out = n.localNames;
+        out.insert(out.end(), n.globalNames.begin(), n.globalNames.end());
+    } else {
+        out = n.globalNames;
+    }
+    return out;
+}
+
+}  // namespace
+
+void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool globalise) {
+    if (!n.live() || !n.hasAnyName()) return;
+    const std::string base = dotsToUnderscores(netDisplayName(n));
+    const bool pureLogic = (n.flags & netLogicPins) && !(n.flags & (netFpgaPins | netAnalog | netPlNamed));
+    const bool power = (n.flags & (netHigh | netLow)) != 0;
+    for (const std::string& name : namesInAliasOrder(n)) {
+        if (name == "0" || name.compare(0, 3, "$$P") == 0) continue;
+        std::string mapped;
+        if ((n.flags & netFpgaPins) && !isMixedNet(n)) mapped = subcircuitNodeName(base, keep);
+        else if (pureLogic && !power) mapped = "X$UPL." + base;
+        else mapped = base;
+        if (globalise && (n.flags & netPlNamed)) globalNetName(mapped);
+        sink(name, mapped);
+    }
+}
+
+void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalise) {
+    writeNetAliases(
+        n, [&](const std::string& a, const std::string& b) { client.addNet(a.c_str(), b.c_str()); }, keep, globalise);
+}
+
+void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sink) {
+    if (!hierarchical || !n.live() || !(n.flags & netPlNamed) || !n.hasAnyName()) return;
+    std::string d = dotsToUnderscores(netDisplayName(n));
+    for (std::string name : namesInAliasOrder(n)) {
+        std::string g = name;
+        if (globalNetName(g)) sink(g, name);
+        std::string gd = d;
+        if (globalNetName(gd)) sink(gd, d);
+        sink(name, d);
+    }
+}
+
+
+void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
+                       const char* attributeLine, const char* headerArg) {
+    if (header) out += format2(header, headerArg ? headerArg : "", "");
+    if (attributeLine && !n.attributes.empty()) {
+        for (const netAttr& a : n.attributes) {
+            if (!a.name.empty() && !a.value.empty()) out += format2(attributeLine, a.name, a.value);
+        }
+    }
+    const std::size_t len = item ? std::strlen(item) : 0;
+    if (item && (len == 0 || item[len - 1] != '\n')) {
+        std::string line;
+        for (const auto& t : n.terminals) {
+            std::string one = format2(item, t.first, t.second);
+            char padded[2048];
+            std::snprintf(padded, sizeof padded, "%-11s ", one.c_str());
+            if (!line.empty() && line.size() + std::strlen(padded) >= 80) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += padded;  // a line holds what it is given: long names are never cut
+        }
+        if (!line.empty()) out += line + "\n";
+    } else if (item) {
+        for (const auto& t : n.terminals) out += format2(item, t.first, t.second);
+    }
+    if (attributeLine && n.attributes.empty()) out += format2(attributeLine, "", "");
+}
+
+void writeLogicNetList(const netList& nets, std::string& out) {
+    std::vector<const net*> high, low;
+    for (const net* n : sortedLogicNets(nets)) {
+        const bool pure = !(n->flags & (netFpgaPins | netAnalog | netPlNamed));
+        if (pure && (n->flags & netHigh)) {
+            high.push_back(n);
+            continue;
+        }
+        if (pure && (n->flags & netLow)) {
+            low.push_back(n);
+            continue;
+        }
+        std::string name = netFinalName(*n);
+        if (n->flags & netPlNamed) name += '*';
+        if (isMixedNet(*n)) name += '*';
+        char buf[2400];
+        std::snprintf(buf, sizeof buf, "%-8s %s\n", name.c_str(), logicSortKey(*n).c_str());
+        out += buf;
+    }
+    auto tail = [&](const std::vector<const net*>& list, const char* name) {
+        if (list.empty()) return;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%-8s ", name);
+        out += buf;
+        for (std::size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + logicSortKey(*list[i]);
+        out += "\n";
+    };
+    tail(high, "NPL_HI*");
+    tail(low, "NPL_LO*");
+}
+
+int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,
+                         const std::string& tmpl, namingState& state) {
+    int result = 0;
+    for (const auto& t : n.terminals) {
+        const std::string name = formatNameTemplate(tmpl, ++state.counter, defaultNetTemplate);
+        const std::string key = upperText(name);
+        state.generatedNames.insert(key);
+        if (state.labelNames.count(key)) reportNameConflict(name, key, state, result);
+        if (nameLine) out += format2(nameLine, name, "");
+        if (item) {
+            out += format2(item, t.first, t.second);
+            const std::size_t len = std::strlen(item);
+            if (len == 0 || item[len - 1] != '\n') out += "\n";
+        }
+        if (trailer) out += format2(trailer, "", "");
+    }
+    return result;
+}
+
+const netAttr* findNetAttribute(const net& n, const std::string& name) {
+    for (const netAttr& a : n.attributes) {
+        if (plat::equalNoCase(a.name, name)) return &a;
+    }
+    return nullptr;
+}
+
+void addNetAttribute(net& n, const std::string& name, const std::string& value) {
+    if (!findNetAttribute(n, name)) n.attributes.push_back({name, value});
+}
+
+int collectNetAttributes(net& n) {
+    int result = 0;
+    auto collect = [&](std::vector<netAttr>& from) {
+        for (netAttr& a : from) {
+            const netAttr* have = findNetAttribute(n, a.name);
+            if (!have) {
+                n.attributes.push_back(a);
+                continue;
+            }
+            if (have->value != a.value) {
+                char text[2400];
+                std::snprintf(text, sizeof text, "Net: %s Attribute %s=%s conflicts with %s=%s",
+                              n.named ? n.name.c_str() : "<unnamed>", have->name.c_str(), have->value.c_str(),
+                              a.name.c_str(), a.value.c_str());
+                theNetlistReporter().reportText(msgNetAttributeConflict, text);
+                result = msgNetlistWarnings;
+            }
+        }
+        from.clear();
+    };
+    collect(n.wireAttributes);
+    for (netConn* c = n.connHead; c; c = c->next) collect(c->attributes);
+    return result;
+}
+
+void purgeDeadNets(netList& nets) { nets.purgeDead(); }
+std::size_t countLiveNets(const netList& nets) { return nets.countLive(); }
+void clearNetList(netList& nets) { nets.clear(); }

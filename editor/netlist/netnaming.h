@@ -1,0 +1,102 @@
+// The passes that follow the connectivity walk: terminal joining through "reference:pin" port
+// names, the power and programmable-logic flags, and net naming (the final name of every net, the
+// generated names and their templates), with the net-level writers the netlist formats use.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/netlist/nets.h"
+
+class aliasClient;
+class nlPartRecList;
+class nlPortRec;
+
+constexpr int msgNameConflict = 2485;  // "Signal name %s conflicts with the netlister's automatic assigning of signal names"
+constexpr int msgHiAndLo = 2464;       // "Net %s has both HI and LO attached."
+constexpr int msgNetAttributeConflict = 2455;
+
+// Default templates of the generated names.
+constexpr const char* defaultNetTemplate = "$N_%04ld";
+constexpr const char* defaultLayoutTemplate = "NN_%04ld";
+constexpr const char* defaultLogicTemplate = "NPL_%04ld";
+
+// True when the template holds exactly one integer conversion ("%d", "%04ld", "%x"...) and no
+// other conversion but "%%": only such a text is used as a format.
+bool isNameTemplate(const std::string& tmpl);
+// The template with the number in its one conversion; an unusable template gives way to the
+// fallback (which must be usable).
+std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback);
+
+// The name sets and the counter of one run.
+struct namingState {
+    long counter = 0;  // the last generated number
+    std::unordered_set<std::string> labelNames;
+    std::unordered_set<std::string> generatedNames;
+    std::unordered_set<std::string> reportedNames;
+};
+
+// A net that has a final name keeps it (isGenerated false). Otherwise "0" among its local names,
+// a programmable-logic name, the FPGA rule (fewest hierarchy levels), the first local, the first
+// global name, or the generated text.
+std::string assignNetName(net& n, const std::string& generated, bool& isGenerated);
+// Names every live net in list order: 0, or 2485 after the first reported conflict.
+int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool layout);
+// Names the programmable-logic nets (flag 0x10) in the order of their sorted pin names.
+int nameLogicNets(netList& nets, const std::string& tmpl);
+// The nets of the programmable-logic pass in sorted (stable) order.
+std::vector<net*> sortedLogicNets(const netList& nets);
+std::string logicSortKey(const net& n);
+
+// Global ports named "<reference>:<pin>" join that part pin's net.
+int joinPortPinNames(netList& nets, const nlPartRecList& parts,
+                     const std::vector<std::unique_ptr<nlPortRec>>& globalPorts);
+// The power and programmable-logic flags: 0 or 2402 (2464 reported).
+int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
+                          const std::vector<std::unique_ptr<nlPortRec>>& globalPorts, bool hierarchicalTop);
+
+bool isMixedNet(const net& n);
+int netErcClass(const net& n);
+void addTerminal(net& n, const std::string& ref, const std::string& pin);
+void addLogicPinName(net& n, const std::string& ref, const std::string& pin);
+
+// "X_" and the name with '.' made '_', then its first '/' made '.'; with keep, the name.
+std::string subcircuitNodeName(const std::string& name, bool keep);
+// "R__UC%04d    %s  0  %s\n": the counter (advanced first), the name with '.' made '_' and no
+// brackets, the resistor value.
+std::string floatingNetResistorLine(const net& n, int& counter, const std::string& largeResistor);
+int writeFloatingNetResistor(const net& n, FILE* f, int& counter, const std::string& largeResistor);
+
+// The (name, node) pairs of a net's names for the alias store.
+using aliasSink = std::function<void(const std::string& name, const std::string& node)>;
+void writeNetAliases(const net& n, const aliasSink& sink, bool keep, bool globalise);
+void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalise);
+// The node equivalences of a hierarchically netlisted design's net.
+void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sink);
+
+// The layout writers' terminal list: header, attribute lines, the terminals (packed into lines
+// of under 80 characters when the item format has no line end), and the attribute line once
+// when the net has no attributes.
+void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
+                       const char* attributeLine, const char* headerArg);
+// Every terminal as a net of its own: a generated name (checked against the name sets like
+// nameNets, 2485 reported once per name), the name line, the item line and the trailer.
+int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,
+                         const std::string& tmpl, namingState& state);
+
+// The attributes of the net's connection nodes merged into the net's list: 0, or 2453 after a
+// conflict (2455 reported); a node's attribute goes once it is merged or found in conflict.
+int collectNetAttributes(net& n);
+const netAttr* findNetAttribute(const net& n, const std::string& name);
+void addNetAttribute(net& n, const std::string& name, const std::string& value);
+
+void purgeDeadNets(netList& nets);
+std::size_t countLiveNets(const netList& nets);
+void clearNetList(netList& nets);
+
+// The programmable-logic net list: one line per net, then NPL_HI* and NPL_LO* lines.
+void writeLogicNetList(const netList& nets, std::string& out);

@@ -1,0 +1,202 @@
+#include "editor/netlist/nets.h"
+
+#include <algorithm>
+#include <cctype>
+
+std::string upperText(const std::string& s) {
+    std::string u = s;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+namespace {
+bool listHas(const std::vector<std::string>& names, const std::string& n) {
+    for (const std::string& s : names) {
+        if (plat::equalNoCase(s, n)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
+bool net::hasGlobalName(const std::string& n) const { return listHas(globalNames, n); }
+
+void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
+    if (id < 0) return;
+    if (repId < 0 || id < repId) {
+        repId = id;
+        repKind = kind;
+    }
+}
+
+void insertNetName(std::vector<std::string>& names, const std::string& name) {
+    const bool tail = name.find('.') != std::string::npos || (!names.empty() && !names.front().empty() &&
+                                                              names.front()[0] == '$');
+    if (tail) names.push_back(name);
+    else names.insert(names.begin(), name);
+}
+
+bool netAddLocalName(net& n, const std::string& name) {
+    if (name.find(':') != std::string::npos) return true;
+    if (plat::equalNoCase(name, "$D_HI")) {
+        n.flags |= netHigh;
+        return true;
+    }
+    if (plat::equalNoCase(name, "$D_LO")) {
+        n.flags |= netLow;
+        return true;
+    }
+    if (n.hasLocalName(name)) return false;
+    insertNetName(n.localNames, name);
+    return true;
+}
+
+bool netAddGlobalName(net& n, const std::string& name) {
+    if (name.find(':') != std::string::npos) return true;
+    if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
+    insertNetName(n.globalNames, name);
+    return true;
+}
+
+std::string netFinalName(const net& n) { return n.named ? n.name : std::string("???"); }
+
+std::string netDisplayName(const net& n) {
+    if (n.flags & netHigh) return "$D_HI";
+    if (n.flags & netLow) return "$D_LO";
+    return netFinalName(n);
+}
+
+net* netList::create() {
+    store_.emplace_back();
+    net* n = &store_.back();
+    n->order = order_.size();
+    order_.push_back(n);
+    return n;
+}
+
+std::size_t netList::addSentinel() {
+    net* n = create();
+    n->flags = netSentinel;
+    return n->order;
+}
+
+net* netList::find(net* n) const {
+    if (!n) return nullptr;
+    net* root = n;
+    while (root->forward) root = root->forward;
+    while (n->forward && n->forward != root) {  // path compression
+        net* nextNet = n->forward;
+        n->forward = root;
+        n = nextNet;
+    }
+    return root;
+}
+
+netConn* netList::attach(net* n) {
+    n = find(n);
+    conns_.emplace_back();
+    netConn* c = &conns_.back();
+    c->owner = n;
+    if (n->connTail) n->connTail->next = c;
+    else n->connHead = c;
+    n->connTail = c;
+    ++n->connCount;
+    return c;
+}
+
+net* netList::findByName(const std::string& name) const {
+    auto it = byName_.find(upperText(name));
+    if (it == byName_.end()) return nullptr;
+    net* n = find(it->second);
+    if (!n || !n->live()) return nullptr;
+    // The supply names are kept as flags, not as names.
+    if (plat::equalNoCase(name, "$D_HI")) return (n->flags & netHigh) ? n : nullptr;
+    if (plat::equalNoCase(name, "$D_LO")) return (n->flags & netLow) ? n : nullptr;
+    return n->hasLocalName(name) ? n : nullptr;
+}
+
+bool netList::addLocalName(net* n, const std::string& name) {
+    n = find(n);
+    const bool added = netAddLocalName(*n, name);
+    const bool power = plat::equalNoCase(name, "$D_HI") || plat::equalNoCase(name, "$D_LO");
+    if (added && (power || n->hasLocalName(name))) byName_.emplace(upperText(name), n);
+    return added;
+}
+
+bool netList::addGlobalName(net* n, const std::string& name) { return netAddGlobalName(*find(n), name); }
+
+net* netList::findOrCreate(const std::string& name) {
+    if (net* n = findByName(name)) return n;
+    net* n = create();
+    addLocalName(n, name);
+    return n;
+}
+
+net* netList::merge(net* into, net* other) {
+    into = find(into);
+    other = find(other);
+    if (!into || !other || into == other) return into;
+    for (const std::string& s : other->localNames) netAddLocalName(*into, s);
+    for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
+    other->localNames.clear();
+    other->globalNames.clear();
+    for (auto& t : other->terminals) into->terminals.push_back(std::move(t));
+    other->terminals.clear();
+    // The chain is spliced; its nodes reach `into` through the forwarding.
+    if (other->connHead) {
+        if (into->connTail) into->connTail->next = other->connHead;
+        else into->connHead = other->connHead;
+        into->connTail = other->connTail;
+        into->connCount += other->connCount;
+    }
+    other->connHead = other->connTail = nullptr;
+    other->connCount = 0;
+    into->flags |= other->flags & (netHigh | netLow | netNoConnect);
+    // Flags the pin passes set travel too, so that a merge after them loses nothing.
+    into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
+    for (int i = 0; i < 4; ++i) into->erc[i] = static_cast<std::int16_t>(into->erc[i] + other->erc[i]);
+    into->offerRepresentative(other->repId, other->repKind);
+    if (into->hierPath.empty()) into->hierPath = other->hierPath;
+    for (auto& a : other->attributes) into->attributes.push_back(std::move(a));
+    other->attributes.clear();
+    for (auto& a : other->wireAttributes) into->wireAttributes.push_back(std::move(a));
+    other->wireAttributes.clear();
+    other->flags |= netDead;
+    other->forward = into;
+    into->flags |= netChanged;
+    return into;
+}
+
+net* netList::join(net* a, net* b) {
+    a = find(a);
+    b = find(b);
+    if (a == b) return a;
+    return a->order < b->order ? merge(a, b) : merge(b, a);
+}
+
+void netList::purgeDead() {
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](const net* n) { return n->flags & netDead; }),
+                 order_.end());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = i;
+}
+
+std::vector<net*> netList::liveNets(std::size_t from) const {
+    std::vector<net*> out;
+    for (std::size_t i = from; i < order_.size(); ++i) {
+        if (order_[i]->live()) out.push_back(order_[i]);
+    }
+    return out;
+}
+
+std::size_t netList::countLive() const {
+    std::size_t n = 0;
+    for (const net* x : order_) n += x->live() ? 1 : 0;
+    return n;
+}
+
+void netList::clear() {
+    byName_.clear();
+    order_.clear();
+    conns_.clear();
+    store_.clear();
+}

@@ -1,0 +1,546 @@
+#include "editor/netlist/partrecords.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "editor/foundation/nameutil.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/netnames.h"
+
+namespace {
+
+bool startsNoCase(const std::string& s, const char* prefix) {
+    std::size_t n = std::char_traits<char>::length(prefix);
+    return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
+}
+
+bool blank(const std::string& s) {
+    for (char c : s) {
+        if (!std::isspace(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+template <class F>
+void eachAttribute(const part* p, F f) {
+    if (!p->attributes) return;
+    for (list2pNode* n = p->attributes->head; n; n = n->next) {
+        if (auto* a = static_cast<attribute*>(n->data)) f(a);
+    }
+}
+
+attribute* partAttribute(const part* p, const char* name) {
+    attribute* found = nullptr;
+    eachAttribute(p, [&](attribute* a) {
+        if (!found && plat::equalNoCase(a->name(), name)) found = a;
+    });
+    return found;
+}
+
+std::string valueOf(const attribute* a) { return a && a->value ? a->value : ""; }
+
+constexpr unsigned attrXMark = ATTR_FIXED;       // the "x" mark
+constexpr unsigned attrWriterSkipped = ATTR_ELSEWHERE;
+
+// The member name of a pin for member i: legal and without brackets.
+std::string memberName(const std::string& pinName, int i, int count) {
+    if (count <= 1) return pinName;
+    char buf[100];
+    if (!busMemberName(pinName.c_str(), i, buf, sizeof buf)) return pinName;
+    std::string legal = legalizeNameSymbols(std::string(buf));
+    std::string out;
+    for (char c : legal) {
+        if (c != '[' && c != ']') out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status)
+    : tool(run.toolType), partItem(p), parentRec(parent), page(pageNumber) {
+    status = 0;
+    symbolType = p->symbol ? p->symbol->typeLetter() : 'p';
+    symbolName = p->getSymbolName();
+    static const std::string designTypes = "pmindscr";
+    if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
+        designBaseName = run.design->baseName();
+    xPos = p->anchor.x;
+    yPos = p->anchor.y;
+    path = run.pathText;
+    flags = recLeaf;
+    if (symbolType == 'd' || symbolType == 'i' || symbolType == 'n') flags |= recDigitalSymbol;
+
+    // Pin groups, one per symbol pin, each member with a node in a net of its own.
+    pins.resize(p->pinCount > 0 ? static_cast<std::size_t>(p->pinCount) : 0);
+    for (int i = 0; i < p->pinCount; ++i) {
+        pinGroup& g = pins[i];
+        const pinInstance& pi = p->pins[i];
+        g.at = pi.at;
+        g.name = pi.pinName();
+        if (pi.pin) {
+            g.ercType = pi.pin->getErcType();
+            g.floatType = run.toolType == 0 ? 'n' : pi.pin->getFloatMode();
+            g.kind = pi.pin->getPinType();
+        }
+        int count = isStarName(g.name.c_str()) ? p->getPinMultiplicity(i) : bitRangeCount(g.name.c_str());
+        if (count < 1) count = 1;
+        if (count > 1) g.busName = g.name;
+        if (pi.attributes) {
+            for (list2pNode* n = pi.attributes->head; n; n = n->next) {
+                auto* a = static_cast<attribute*>(n->data);
+                g.attributes.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+            }
+        }
+        g.members.resize(static_cast<std::size_t>(count));
+        for (int m = 0; m < count; ++m) {
+            pinRec& r = g.members[m];
+            r.name = memberName(g.name, m, count);
+            r.signal = g.name;
+            if (run.nets) {
+                net* n = run.nets->create();
+                n->offerRepresentative(static_cast<std::int32_t>(p->itemId), i);
+                r.conn = run.nets->attach(n);
+            }
+        }
+    }
+    partId = p->itemId;
+    if (symbolType == 'c') return;
+
+    // Implementation: a block names the schematic below it through its view.
+    std::string fullPath;
+    std::string schematicName = run.design ? run.design->viewSchematic(p, run.viewName, fullPath) : std::string();
+    if (schematicName.empty() && (run.toolType == 1 || run.toolType == 2 || run.toolType == 7)) {
+        std::string impl = valueOf(partAttribute(p, "IMPL"));
+        if (!blank(impl) && run.design) {
+            schematicName = run.design->viewSchematic(p, impl, fullPath);
+            flags |= recImplByImpl;
+        }
+    }
+    if (!schematicName.empty() && schematicName[0] != '*') {
+        implementation = fullPath.empty() ? schematicName : fullPath;
+        flags &= ~recLeaf;
+    } else {
+        implementation = run.design ? run.design->designName() : std::string();
+    }
+    instanceKeyValue = run.instanceText;
+    package = run.design ? run.design->packageOf(p) : nullptr;
+
+    if (run.toolType == 0 && (flags & recLeaf)) {
+        status = makePackagePairs(package, run.packageMode);
+        if (symbolType == 'p') flags |= recReferenced;
+    } else if (run.toolType == 0) {
+        // A block keeps its REFDES and IPIN pairs; without a REFDES there is simply no such pair.
+        if (attribute* r = partAttribute(p, "REFDES")) attrs.push_back({r->name(), valueOf(r), r->valueLayer ? 1 : 0});
+        eachAttribute(p, [&](attribute* a) {
+            if (startsNoCase(a->name(), "IPIN")) attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+        });
+        if (symbolType == 'p') flags |= recReferenced;
+    } else if (run.toolType >= 1 && run.toolType <= 7) {
+        eachAttribute(p, [&](attribute* a) {
+            attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+            if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
+        });
+    }
+
+    // Parts another tool implements. The FPGA vendor library patterns are not part of this run's
+    // inputs yet, so only the logic-synthesis mark is decided here.
+    const std::string impl = valueOf(partAttribute(p, "IMPL"));
+    if ((flags & recLeaf) && plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
+}
+
+int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
+    part* p = partItem;
+    const std::string refdes = valueOf(partAttribute(p, "REFDES"));
+    theNetlistReporter().pushContext(implementation.c_str(), partId, 0);
+    attrs.assign(7, nlPair{});
+    // COMPONENT
+    if (attribute* c = partAttribute(p, "COMPONENT")) {
+        attrs[0] = {c->name(), valueOf(c), c->valueLayer ? 1 : 0};
+    } else if (attribute* pa = partAttribute(p, "PART")) {
+        attrs[0] = {"COMPONENT", valueOf(pa), 0};
+    } else {
+        attrs[0] = {"COMPONENT", "noname", 0};
+        if (!partAttribute(p, "SIMULATIONONLY"))
+            theNetlistReporter().reportAt(msgNoPartOrComponent, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
+    }
+    if (partAttribute(p, "SIMULATIONONLY"))
+        theNetlistReporter().reportAt(msgSimulationOnly, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr);
+
+    attribute* pkgref = partAttribute(p, "PKGREF");
+    attribute* gate = partAttribute(p, "GATE");
+    bool unpackaged = false;
+    if (pkgref && mode == 0) {
+        const bool override = pkgref->isInstanceAttribute() != 0;
+        if ((!override && !(pkgref->flags & attrXMark)) || valueOf(pkgref).find('?') != std::string::npos)
+            unpackaged = true;
+    }
+    attrs[1] = {"PKGREF", "", 0};
+    if (pkgref && !(!pkgref->isInstanceAttribute() && (pkgref->flags & attrWriterSkipped))) {
+        const bool copy = (mode == 0 && !unpackaged) || (mode == 1 && (pkgref->flags & attrXMark));
+        if (copy) attrs[1] = {pkgref->name(), valueOf(pkgref), pkgref->valueLayer ? 1 : 0};
+    }
+    attrs[2] = {"GATE", "", 0};
+    if (gate) {
+        const bool marked = (gate->flags & attrXMark) != 0;
+        const bool copy = (mode == 0 && (marked || !unpackaged)) || (mode == 1 && marked);
+        if (copy) attrs[2] = {gate->name(), valueOf(gate), gate->valueLayer ? 1 : 0};
+    }
+    // PKGTYPE
+    attribute* pkgtype = partAttribute(p, "PKGTYPE");
+    attrs[3] = {"PKGTYPE", "", 0};
+    if (pkgtype && ((!valueOf(pkgtype).empty() && mode == 0) || (mode == 1 && (pkgtype->flags & attrXMark)))) {
+        attrs[3] = {pkgtype->name(), valueOf(pkgtype), pkgtype->valueLayer ? 1 : 0};
+    } else if (pkg && !pkg->defaultPackageType().empty()) {
+        attrs[3].value = pkg->defaultPackageType();
+        extraPairs.push_back({"PKGTYPE", attrs[3].value, 0});
+    }
+    // GATETYPE
+    attrs[4] = {"GATETYPE", "", 0};
+    if (attribute* gt = partAttribute(p, "GATETYPE"); gt && !valueOf(gt).empty()) {
+        attrs[4] = {gt->name(), valueOf(gt), gt->valueLayer ? 1 : 0};
+    } else if (pkg) {
+        std::vector<std::string> types = pkg->gateTypes(attrs[3].value);
+        if (types.size() == 1) attrs[4].value = types[0];
+    }
+    // SYMREF: the reference prefix the symbol was drawn with.
+    attrs[5] = {"SYMREF", "", 0};
+    if (p->symbol) {
+        if (const char* v = p->symbol->defaultValue(ATTR_REFDES)) attrs[5].value = v;
+    }
+    attrs[6] = {"REFDES", "noname", 0};
+    if (attribute* r = partAttribute(p, "REFDES")) attrs[6] = {r->name(), valueOf(r), r->valueLayer ? 1 : 0};
+    eachAttribute(p, [&](attribute* a) {
+        if (startsNoCase(a->name(), "ipin(")) attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
+    });
+
+    // pin() attributes: the gate a physical pin implies.
+    int status = 0;
+    eachAttribute(p, [&](attribute* a) {
+        const std::string name = a->name();
+        if (!startsNoCase(name, "pin(") || valueOf(a).empty()) return;
+        if (name.size() < 6 || name.back() != ')') return;  // "pin(" followed by a word
+        const bool marked = (a->flags & attrXMark) != 0;
+        if (mode == 2 || (mode == 1 && !marked)) {
+            extraPairs.push_back({name, "", 0});
+            return;
+        }
+        if (!pkg || !pkg->hasPackageTypes()) return;  // nothing to look up: GATE stays as it was
+        std::string found;
+        const int err = pkg->gateOfPin(attrs[3].value, attrs[4].value, valueOf(a), found);
+        if (err) {
+            theNetlistReporter().noteAt(static_cast<unsigned>(err), refdes.c_str(), xPos, yPos, partId,
+                                        refdes.c_str(), nullptr, 0);
+            if (!status) status = err;
+            return;
+        }
+        if (found.empty()) return;
+        if (attrs[2].value.empty()) {
+            attrs[2].value = found;
+            extraPairs.push_back({"GATE", found, 0});
+        } else if (!plat::equalNoCase(attrs[2].value, found)) {
+            theNetlistReporter().noteAt(msgGateMismatch, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr, 0);
+            if (!status) status = msgGateMismatch;
+        }
+    });
+    theNetlistReporter().popContext();
+    return status;
+}
+
+nlPartRec::nlPartRec(const nlPartRec& o)
+    : expansionContext(),
+      flags(o.flags),
+      designBaseName(o.designBaseName),
+      symbolName(o.symbolName),
+      tool(o.tool),
+      symbolType(o.symbolType),
+      xPos(o.xPos),
+      yPos(o.yPos),
+      page(o.page),
+      partId(o.partId),
+      attrs(o.attrs),
+      package(o.package),
+      extraPairs(o.extraPairs),
+      implementation(o.implementation),
+      path(o.path),
+      instanceKeyValue(o.instanceKeyValue) {}
+
+const std::string* nlPartRec::findAttr(const std::string& name) const {
+    for (const nlPair& p : attrs) {
+        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value;
+    }
+    return nullptr;
+}
+
+bool nlPartRec::hasAttr(const std::string& name) const {
+    for (const nlPair& p : attrs) {
+        if (plat::equalNoCase(p.name, name)) return true;
+    }
+    return false;
+}
+
+int nlPartRec::setAttr(const std::string& name, const std::string& value) {
+    for (nlPair& p : attrs) {
+        if (plat::equalNoCase(p.name, name)) {
+            p.value = value;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+std::string nlPartRec::pairValue(const std::string& name) const {
+    for (const nlPair& p : attrs) {
+        if (plat::equalNoCase(p.name, name)) return p.value;
+    }
+    return std::string();
+}
+
+int nlPartRec::pinPosition(const std::string& signal, long& x, long& y) const {
+    for (const pinGroup& g : pins) {
+        for (const pinRec& m : g.members) {
+            if (plat::equalNoCase(m.signal, signal)) {
+                x = g.at.x;
+                y = g.at.y;
+                return 0;
+            }
+        }
+    }
+    return msgPinNotFound;
+}
+
+const net* nlPartRec::memberNet(const std::string& name, int index, const netList& nets) const {
+    for (const pinGroup& g : pins) {
+        if (index < 0 || index >= static_cast<int>(g.members.size())) continue;
+        if (compareBusNames(g.members[index].name.c_str(), name.c_str()) == 0) return nets.netOf(g.members[index].conn);
+    }
+    return nullptr;
+}
+
+std::string nlPartRec::memberNode(const std::string& name, int index, const netList& nets) const {
+    const net* n = memberNet(name, index, nets);
+    return n ? netFinalName(*n) : std::string();
+}
+
+std::unique_ptr<nlPartRec> nlPartRec::create(part* p, int pageNumber, const partRecordRun& run,
+                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             int& status) {
+    return createPartRecord(p, pageNumber, run, references, parent, status);
+}
+
+std::vector<std::pair<std::string, int>> nlPartRec::pinWidthList() const {
+    std::vector<std::pair<std::string, int>> out;
+    for (const pinGroup& g : pins) out.emplace_back(g.name, static_cast<int>(g.members.size()));
+    return out;
+}
+
+void nlPartRec::addSharedPins(const netList& nets) {
+    if (!package) return;
+    const std::string refdes = pairValue("REFDES");
+    for (const std::string& pin : package->sharedPins(pairValue("PKGTYPE"))) {
+        if (bitRangeCount(pin.c_str()) >= 2) {
+            theNetlistReporter().noteAt(msgSharedBusPin, refdes.c_str(), xPos, yPos, partId, refdes.c_str(), nullptr, 0);
+            continue;
+        }
+        const net* n = memberNet(pin, 0, nets);
+        extraPairs.push_back({"shared(" + pin + ")", n && n->named ? n->name : std::string(), 0});
+    }
+}
+
+std::string nlPartRec::instanceKeyText() const {
+    // The second word of the key, quotes respected.
+    std::string second;
+    std::size_t i = 0;
+    const std::string& k = instanceKeyValue;
+    auto skipWord = [&](std::string* out) {
+        while (i < k.size() && std::isspace(static_cast<unsigned char>(k[i]))) ++i;
+        if (i < k.size() && k[i] == '"') {
+            ++i;
+            while (i < k.size() && k[i] != '"') {
+                if (out) *out += k[i];
+                ++i;
+            }
+            if (i < k.size()) ++i;
+        } else {
+            while (i < k.size() && !std::isspace(static_cast<unsigned char>(k[i]))) {
+                if (out) *out += k[i];
+                ++i;
+            }
+        }
+    };
+    skipWord(nullptr);
+    skipWord(&second);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "%d;%ld:", page, static_cast<long>(partId));
+    return second + tail;
+}
+
+const std::string* nlPartRec::findAttribute(std::string_view name) const {
+    for (const nlPair& p : attrs) {
+        if (plat::equalNoCase(p.name, std::string(name))) return &p.value;
+    }
+    return nullptr;
+}
+
+void nlPartRec::refreshTemplateView(const netList& nets) {
+    templateGroups_.clear();
+    templateNets_.clear();
+    std::unordered_map<const net*, templateNet*> made;
+    for (const pinGroup& g : pins) {
+        templatePinGroup tg;
+        tg.name = g.name;
+        for (const pinRec& m : g.members) {
+            templatePin tp;
+            tp.name = m.name;
+            if (const net* n = nets.netOf(m.conn)) {
+                auto it = made.find(n);
+                if (it == made.end()) {
+                    auto t = std::make_unique<templateNet>();
+                    t->name = n->named ? n->name : std::string();
+                    t->plName = n->plName;
+                    t->names = n->localNames;
+                    t->otherNames = n->globalNames;
+                    t->flags = n->flags;
+                    it = made.emplace(n, t.get()).first;
+                    templateNets_.push_back(std::move(t));
+                }
+                tp.net = it->second;
+            }
+            tg.members.push_back(std::move(tp));
+        }
+        templateGroups_.push_back(std::move(tg));
+    }
+}
+
+// ---- lists ---------------------------------------------------------------------------------------
+
+nlPartRec* nlPartRecList::findByPart(const part* p) const {
+    auto it = byPart_.find(p);
+    return it == byPart_.end() ? nullptr : it->second;
+}
+
+void nlPartRecList::add(std::unique_ptr<nlPartRec> r) {
+    if (r->partItem) byPart_.emplace(r->partItem, r.get());
+    records.push_back(std::move(r));
+}
+
+void nlPartRecList::append(nlPartRecList& other) {
+    for (auto& r : other.records) add(std::move(r));
+    other.deleteAll();
+}
+
+void nlPartRecList::deleteAll() {
+    records.clear();
+    byPart_.clear();
+}
+
+std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
+                                            std::unordered_set<std::string>& references, nlPartRec* parent,
+                                            int& status) {
+    status = 0;
+    auto r = std::make_unique<nlPartRec>(p, pageNumber, run, parent, status);
+    if (!(r->flags & recReferenced)) {
+        status = 0;
+        return nullptr;
+    }
+    if (run.toolType == 0) return r;
+    const std::string* ref = r->findAttr("refdes");
+    netlistReporter& rep = theNetlistReporter();
+    int err = 0;
+    if (!ref) {
+        rep.noteAt(msgNoRefdes, nullptr, r->xPos, r->yPos, r->partId, "", nullptr, 0);
+        err = msgNoRefdes;
+    } else {
+        if (!references.insert(upperText(*ref)).second) {
+            rep.noteAt(msgDuplicatePart, ref->c_str(), r->xPos, r->yPos, r->partId, ref->c_str(), nullptr, 0);
+            err = msgDuplicatePart;
+        }
+        if (ref->find('?') != std::string::npos) {
+            rep.noteAt(msgNotAnnotated, ref->c_str(), r->xPos, r->yPos, r->partId, ref->c_str(), nullptr, 0);
+            if (!err) err = msgNotAnnotated;
+        }
+    }
+    status = err;
+    if (err) return nullptr;
+    return r;
+}
+
+int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
+                           std::unordered_set<std::string>& references, nlPartRec* parent) {
+    int first = 0;
+    partlist& list = pg->parts;
+    typedItemIter<part> it(&list);
+    for (part* p = it.first(); p; p = it.next()) {
+        int status = 0;
+        std::unique_ptr<nlPartRec> r = createPartRecord(p, pageNumber, run, references, parent, status);
+        if (status && !first) first = status;
+        if (r) add(std::move(r));
+    }
+    return first;
+}
+
+int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
+                                     std::vector<const pinRec*>* unmodelled) const {
+    int status = 0;
+    netlistReporter& rep = theNetlistReporter();
+    for (const auto& rp : records) {
+        const nlPartRec& r = *rp;
+        std::string ref = r.pairValue("refdes");
+        if (ref.empty()) ref = r.pairValue("PKGREF");
+        for (const pinGroup& g : r.pins) {
+            for (const pinRec& m : g.members) {
+                net* n = nets.netOf(m.conn);
+                if (!n || n->connCount != 1) continue;
+                const std::string* hidden = r.findAttr("ipin(" + m.name + ")");
+                if (hidden) continue;
+                const bool excluded = exclusionSwitch && n->hasAnyName();
+                if (toolType != 1 && toolType != 7) {
+                    if (n->flags & netNoConnect) continue;
+                    n->flags |= netNoConnect;
+                    if (excluded) continue;
+                    if (reportSwitch) {
+                        char text[1100];
+                        std::snprintf(text, sizeof text, "Pin %s:%s is unconnected", ref.c_str(), m.name.c_str());
+                        rep.reportTextAt(msgUnconnectedPin, text, g.at.x, g.at.y, r.partId, ref.c_str(), nullptr);
+                    }
+                    if (!status) status = msgNetlistWarnings;
+                } else if (r.findAttr("TEMPLATE")) {
+                    if (g.floatType == 'n' || g.floatType == 'u') continue;
+                    if (g.floatType == 'r') {
+                        if (unmodelled) unmodelled->push_back(&m);
+                        continue;
+                    }
+                    if (excluded) continue;
+                    char text[1100];
+                    std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), m.name.c_str());
+                    rep.noteTextAt(msgFloatingPin, text, g.at.x, g.at.y, r.partId, ref.c_str(), nullptr, 0);
+                    if (!status || status == msgNetlistWarnings) status = msgErc;
+                }
+            }
+        }
+    }
+    return status;
+}
+
+int nlPartRecList::writeCrossReference(const std::string& fileName) const {
+    FILE* f = fileName.empty() ? nullptr : std::fopen(fileName.c_str(), "w");
+    if (!f) return msgNoXrfFile;
+    int err = 0;
+    for (const auto& rp : records) {
+        const nlPartRec& r = *rp;
+        if (!(r.flags & recLeaf) || (r.flags & recLogic)) continue;
+        std::string component = r.pairValue("COMPONENT");
+        if (component.empty()) component = r.pairValue("PART");
+        if (std::fprintf(f, "%s\t%s:%s\t%s\t%s\n", r.instanceKeyText().c_str(), r.pairValue("PKGREF").c_str(),
+                         r.pairValue("GATE").c_str(), component.c_str(), r.pairValue("PKGTYPE").c_str()) < 0 &&
+            !err)
+            err = 1;
+    }
+    if (std::fclose(f) != 0 && !err) err = 1;
+    return err;
+}

@@ -1,0 +1,187 @@
+// The netlister's detached copies of the parts of a design: one record per part (or block
+// instance) that carries a reference, per instance of its page in the hierarchy. A record holds
+// the attributes as name/value pairs, the pins as pin groups whose members hold the connection
+// nodes the walk joins into nets, the package pairs a layout netlist needs, and where messages
+// about it point. The records never write back to the drawing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/foundation/geometry.h"
+#include "editor/netlist/nets.h"
+#include "editor/netlist/templateexpand.h"
+
+class netlistDesign;
+class netlistPackage;
+class part;
+class page;
+
+// Message numbers of the records.
+constexpr int msgNoPartOrComponent = 2428;   // "No PART or COMPONENT attribute "
+constexpr int msgSimulationOnly = 2501;      // "Simulation only part will not be packaged"
+constexpr int msgGateMismatch = 2427;        // "Gate implied by pin() attribute, and gate specified don't match"
+constexpr int msgSharedBusPin = 2425;        // "Shared pins cannot be bus pins! "
+constexpr int msgPinNotFound = 2499;
+constexpr int msgNoRefdes = 2484;            // "Part does not have a REFDES attribute"
+constexpr int msgDuplicatePart = 2412;       // "Duplicate part name"
+constexpr int msgNotAnnotated = 2411;        // "Part not annotated"
+constexpr int msgErc = 2402;                 // "ERC:"
+constexpr int msgUnmodeledPin = 2489;
+constexpr int msgUnconnectedPin = 2503;
+constexpr int msgFloatingPin = 2492;
+constexpr int msgNetlistWarnings = 2453;
+constexpr int msgNetlistAborted = 2431;      // "Netlisting aborted."
+constexpr int msgNoXrfFile = 2883;           // "No XRF file found"
+constexpr int msgNoIfPort = 2468;            // "No corresponding I/F port in subschematic for pin "
+
+// Record flags.
+constexpr unsigned recReferenced = 1;
+constexpr unsigned recLeaf = 2;
+constexpr unsigned recLogic = 4;
+constexpr unsigned recDigitalSymbol = 8;
+constexpr unsigned recFpga = 16;
+constexpr unsigned recImplByImpl = 32;
+constexpr unsigned recExpansionMark = 64;
+
+struct nlPair {
+    std::string name;
+    std::string value;
+    int shown = 0;
+};
+
+struct pinRec {
+    std::string name;
+    std::string signal = "*";
+    netConn* conn = nullptr;
+    bool visited = false;
+};
+
+struct pinGroup {
+    std::string name;
+    point at{};
+    int floatType = 'n';
+    int ercType = 'n';
+    int kind = 'n';         // the pin's type letter
+    std::string busName;    // only with two or more members
+    std::vector<pinRec> members;
+    std::vector<nlPair> attributes;
+};
+
+// What making the records of a page takes from the run.
+struct partRecordRun {
+    int toolType = 0;
+    int packageMode = 0;    // 0, 1 or 2
+    std::string viewName;
+    netlistDesign* design = nullptr;
+    netList* nets = nullptr;
+    std::string pathText;      // printed hierarchical path of the page's design
+    std::string instanceText;  // instance text of the page's design
+};
+
+class nlPartRec : public expansionContext {
+public:
+    unsigned flags = 0;
+    std::string designBaseName;
+    std::string symbolName;
+    int tool = 0;  // the run's tool type
+    int symbolType = 'p';
+    part* partItem = nullptr;     // not owned; null in copies
+    nlPartRec* parentRec = nullptr;  // not owned; null in copies
+    long xPos = 0;
+    long yPos = 0;
+    int page = 0;
+    unsigned partId = 0;
+    std::vector<nlPair> attrs;
+    std::vector<pinGroup> pins;
+    const netlistPackage* package = nullptr;
+    std::vector<nlPair> extraPairs;
+    std::string implementation;
+    std::string path;             // printed hierarchical path
+    std::string instanceKeyValue;
+
+    // `status` receives 0 or the first package lookup error.
+    nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status);
+    // Everything but the part, the parent and the pin groups.
+    nlPartRec(const nlPartRec& other);
+    nlPartRec& operator=(const nlPartRec&) = delete;
+
+    // The value of the first pair of the name (ignoring case); null when none, empty or blank.
+    const std::string* findAttr(const std::string& name) const;
+    bool hasAttr(const std::string& name) const;
+    bool hasValue(const std::string& name) const { return findAttr(name) != nullptr; }
+    // 0, or 1 when there is no pair of the name.
+    int setAttr(const std::string& name, const std::string& value);
+    bool hasLibVer() const { return hasAttr("LIBVER"); }
+    // 0 and the location of the first group with a member whose signal is the text; else 2499.
+    int pinPosition(const std::string& signal, long& x, long& y) const;
+    // The net name of the member of that index of the first group whose member has the name.
+    const net* memberNet(const std::string& name, int index, const netList& nets) const;
+    // Its netlist name; empty when no group matches.
+    std::string memberNode(const std::string& name, int index, const netList& nets) const;
+    std::vector<std::pair<std::string, int>> pinWidthList() const;
+    void addSharedPins(const netList& nets);
+    // The second word of the instance key, then "<page>;<id>:".
+    std::string instanceKeyText() const;
+    // A record of the part, or null with the status (no reference: null and 0); see
+    // createPartRecord.
+    static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run,
+                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             int& status);
+    // The value of the first pair of the name, "" when none (for dumps and writers).
+    std::string pairValue(const std::string& name) const;
+
+    // The template stages' view: call refreshTemplateView after naming.
+    void refreshTemplateView(const netList& nets);
+    const std::string* findAttribute(std::string_view name) const override;
+    const expansionContext* parent() const override { return parentRec; }
+    std::string pathText() const override { return path; }
+    int toolType() const override { return tool; }
+    bool hierarchicalNetlist() const override { return false; }
+    bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
+    std::string parameterList() const override { return std::string(); }
+    const std::vector<templatePinGroup>& pinGroups() const override { return templateGroups_; }
+    bool subcircuitSetting(const char*, std::string&) const override { return false; }
+    unsigned recordFlags() const override { return flags; }
+    long x() const override { return xPos; }
+    long y() const override { return yPos; }
+    int pageNumber() const override { return page; }
+    std::string implementationText() const override { return implementation; }
+    std::string instanceKey() const override { return instanceKeyValue; }
+
+private:
+    int makePackagePairs(const netlistPackage* pkg, int mode);
+    std::vector<templatePinGroup> templateGroups_;
+    std::vector<std::unique_ptr<templateNet>> templateNets_;
+};
+
+class nlPartRecList {
+public:
+    std::vector<std::unique_ptr<nlPartRec>> records;
+
+    nlPartRec* findByPart(const part* p) const;
+    void add(std::unique_ptr<nlPartRec> r);
+    void append(nlPartRecList& other);
+    void deleteAll();
+    std::size_t size() const { return records.size(); }
+
+    // The records of the page's visible parts; the first error.
+    int addPage(::page* pg, int pageNumber, const partRecordRun& run, std::unordered_set<std::string>& references,
+                nlPartRec* parent);
+    // Unconnected and floating pins: 0, 2453 or 2402.
+    int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
+                          std::vector<const pinRec*>* unmodelled) const;
+    // The ".xrf" lines of the leaf records; 0, 2883 or a file error.
+    int writeCrossReference(const std::string& fileName) const;
+
+private:
+    std::unordered_map<const part*, nlPartRec*> byPart_;
+};
+
+// A record of the part, or null with the status (no reference: null and 0).
+std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
+                                            std::unordered_set<std::string>& references, nlPartRec* parent,
+                                            int& status);

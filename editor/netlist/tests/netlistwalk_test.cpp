@@ -1,0 +1,335 @@
+// The connectivity walk: nets of designs made in code, dumped as names, members and flags.
+#include "editor/netlist/netlistwalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "editor/netlist/netnaming.h"
+#include "editor/netlist/tests/netlistfake.h"
+#include "testsupport/sandbox.h"
+
+using namespace nltest;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += (s.empty() ? "" : ",") + x;
+    return s;
+}
+
+// One line per live net: local names, global names, the members and the flags.
+std::string dumpNets(connCtx& ctx) {
+    std::unordered_map<const netConn*, std::string> owner;
+    for (const auto& r : ctx.parts.records) {
+        for (const pinGroup& g : r->pins) {
+            for (const pinRec& m : g.members) owner[m.conn] = r->pairValue("REFDES") + ":" + m.name;
+        }
+    }
+    for (const auto* list : {&ctx.designPorts, &ctx.globalPorts}) {
+        for (const auto& p : *list) {
+            for (const pinRec& m : p->members) owner[m.conn] = "port:" + m.name;
+        }
+    }
+    std::string out;
+    for (net* n : ctx.nets.liveNets()) {
+        out += "[" + joined(n->localNames) + "|" + joined(n->globalNames) + "]";
+        for (const netConn* c = n->connHead; c; c = c->next) out += " " + owner[c];
+        char f[32];
+        std::snprintf(f, sizeof f, " %#x\n", n->flags & ~netChanged);
+        out += f;
+    }
+    return out;
+}
+
+class WalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theNetlistReporter().setDesign("/d/top.sch", nullptr);  // clears the reported flag
+        theNetlistReporter().setErrorHandler(&capture);
+        r = twoPinSymbol('p');
+        g = twoPinSymbol('g', "1", nullptr);
+        h = twoPinSymbol('h', "1", nullptr);
+        o = twoPinSymbol('o', "1", nullptr);
+        nc = twoPinSymbol('c', "1", nullptr);
+        ctx.toolType = 1;
+        ctx.unconnectedPins = true;
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        theNetlistReporter().clear();
+    }
+    part* res(page& p, const char* ref, int x = 100) { return b.addPart(p, *r, point{x, 100}, ref); }
+
+    captureHandler capture;
+    board b;
+    connCtx ctx;
+    std::unique_ptr<modeltest::testSymbol> r, g, h, o, nc;
+};
+
+TEST_F(WalkTest, LabelsAcrossPagesUnderTheThreeSwitchSettings) {
+    struct row {
+        unsigned setup;
+        const char* dump;
+    };
+    const row rows[] = {
+        {0, "[|A] R1:1 0\n[|A] R2:1 0\n"},
+        {setupConnectViaLabel, "[|A] R1:1 R2:1 0\n"},
+        {setupConnectViaLabel | setupConnectViaLocalLabels, "[|A_1] R1:1 0\n[|A_2] R2:1 0\n"},
+    };
+    for (const row& rw : rows) {
+        board bd;
+        connCtx c;
+        c.toolType = 1;
+        c.unconnectedPins = false;
+        for (int i = 0; i < 2; ++i) {
+            page& p = bd.addPage();
+            // The second pin of each resistor is left open: only pin 1 is walked into the label.
+            part* pt = bd.addPart(p, *r, point{100, 100}, i == 0 ? "R1" : "R2");
+            wire* w = bd.addWire(p, point{90, 100}, point{50, 100}, "A");
+            bd.join(p, pt, 0, w);
+        }
+        bd.design.setup = rw.setup;
+        buildConnectivity(c, bd.design, nullptr);
+        std::string dump = dumpNets(c);
+        // Only the nets of pin 1 are of interest here.
+        std::string kept;
+        std::istringstream in(dump);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(":1") != std::string::npos) kept += line + "\n";
+        }
+        EXPECT_EQ(kept, rw.dump) << rw.setup;
+    }
+}
+
+TEST_F(WalkTest, BusMembersAndJunctionsOnThem) {
+    page& p = b.addPage();
+    bus* d = b.addBus(p, point{0, 0}, point{0, 500}, "D[0-3]");
+    part* r1 = res(p, "R1");
+    part* r2 = res(p, "R2", 200);
+    part* r3 = res(p, "R3", 300);
+    b.join(p, r1, 0, d, -1, 2);  // member 2: D2
+    b.join(p, r2, 0, d, -1, 2);
+    b.join(p, r3, 0, d, -1, 1);  // member 1 is a net of its own
+    ctx.unconnectedPins = false;
+    EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), 0);
+    const std::string dump = dumpNets(ctx);
+    EXPECT_NE(dump.find("[|D2] R1:1 R2:1 0"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[|D1] R3:1 0"), std::string::npos) << dump;
+    // An unlabelled bus member is an ERC error.
+    board b2;
+    page& p2 = b2.addPage();
+    bus* u = b2.addBus(p2, point{0, 0}, point{0, 500});
+    b2.join(p2, b2.addPart(p2, *r, point{100, 100}, "R1"), 0, u, -1, 0);
+    connCtx c2;
+    c2.toolType = 1;
+    EXPECT_EQ(buildConnectivity(c2, b2.design, nullptr), msgErc);
+}
+
+TEST_F(WalkTest, NoConnectSymbolsAndBrokenJunctions) {
+    page& p = b.addPage();
+    part* r1 = res(p, "R1");
+    part* x = b.addPart(p, *nc, point{50, 100}, nullptr);
+    wire* w = b.addWire(p, point{90, 100}, point{60, 100});
+    b.join(p, r1, 0, w);
+    b.join(p, x, 0, w);
+    ctx.toolType = 3;  // layout: unconnected pins are reported
+    const int status = buildConnectivity(ctx, b.design, nullptr);
+    // Pin 2 of R1 is open and reported once; pin 1 sits on a no-connect and is not.
+    EXPECT_EQ(status, msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgUnconnectedPin), 1);
+    ASSERT_EQ(capture.messages.back().text.find("Pin R1:2 is unconnected") != std::string::npos, true);
+    EXPECT_NE(dumpNets(ctx).find("[|] R1:1 0x80"), std::string::npos) << dumpNets(ctx);
+    // A junction with a side that names no item.
+    board b2;
+    page& p2 = b2.addPage();
+    part* r2 = b2.addPart(p2, *r, point{100, 100}, "R2");
+    auto* j = new junction;
+    j->addConnection(0, r2, 0, -1);
+    r2->addJunction(j);
+    j->addToPage(&p2, 0);
+    connCtx c2;
+    c2.toolType = 1;
+    c2.unconnectedPins = false;
+    EXPECT_EQ(buildConnectivity(c2, b2.design, nullptr), msgErc);
+}
+
+TEST_F(WalkTest, SharedSignalNameReportAndFindCommand) {
+    page& p = b.addPage();
+    part* r1 = res(p, "R1");
+    part* r2 = res(p, "R2", 300);
+    b.join(p, r1, 0, b.addWire(p, point{90, 100}, point{50, 100}, "X"));
+    b.join(p, r2, 0, b.addWire(p, point{290, 100}, point{250, 100}, "X"));
+    ctx.unconnectedPins = false;
+    EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), msgErc);
+    ASSERT_EQ(ctx.sharedNames.size(), 1u);
+    EXPECT_EQ(ctx.sharedNames[0].name, "X");
+    EXPECT_EQ(ctx.sharedNames[0].findCommand, "FIND \"/d/top.sch\" NET WITH HASSIGNAL=X ");
+    // With an instance name and a child's path, the path is taken off the label.
+    board b2;
+    page& q = b2.addPage();
+    b2.design.path = "X1.";
+    b2.design.instance = "X1";
+    part* s1 = b2.addPart(q, *r, point{100, 100}, "R1");
+    part* s2 = b2.addPart(q, *r, point{300, 100}, "R2");
+    b2.join(q, s1, 0, b2.addWire(q, point{90, 100}, point{50, 100}, "Y"));
+    b2.join(q, s2, 0, b2.addWire(q, point{290, 100}, point{250, 100}, "Y"));
+    connCtx c2;
+    c2.toolType = 1;
+    c2.unconnectedPins = false;
+    buildConnectivity(c2, b2.design, nullptr);
+    ASSERT_EQ(c2.sharedNames.size(), 1u);
+    EXPECT_EQ(c2.sharedNames[0].findCommand, "FIND \"/d/top.sch\" NET WITH HASSIGNAL=Y X1");
+    // connectViaLabel without local labels joins them instead: no report.
+    board b3;
+    page& q3 = b3.addPage();
+    b3.design.setup = setupConnectViaLabel;
+    b3.join(q3, b3.addPart(q3, *r, point{100, 100}, "R1"), 0, b3.addWire(q3, point{90, 100}, point{50, 100}, "Z"));
+    b3.join(q3, b3.addPart(q3, *r, point{300, 100}, "R2"), 0, b3.addWire(q3, point{290, 100}, point{250, 100}, "Z"));
+    connCtx c3;
+    c3.toolType = 1;
+    c3.unconnectedPins = false;
+    EXPECT_EQ(buildConnectivity(c3, b3.design, nullptr), 0);
+    EXPECT_TRUE(c3.sharedNames.empty());
+}
+
+TEST_F(WalkTest, PortKinds) {
+    page& p1 = b.addPage();
+    page& p2 = b.addPage();
+    b.design.path = "X1.";
+    // Global ports of one name join across pages; off-page connectors carry the path.
+    b.join(p1, res(p1, "R1"), 0, b.addWire(p1, point{90, 100}, point{50, 100}));
+    b.join(p1, b.addPort(p1, *g, point{60, 100}, "VCC"), 0, p1.wires.tail ? static_cast<copper*>(p1.wires.tail->data) : nullptr);
+    wire* w2 = b.addWire(p2, point{90, 100}, point{50, 100});
+    b.join(p2, res(p2, "R2"), 0, w2);
+    b.join(p2, b.addPort(p2, *g, point{60, 100}, "VCC"), 0, w2);
+    wire* w3 = b.addWire(p2, point{110, 100}, point{150, 100});
+    b.join(p2, p2.parts.tail ? static_cast<part*>(p2.parts.tail->data) : nullptr, 1, w3);
+    b.join(p2, b.addPort(p2, *o, point{150, 100}, "OUT"), 0, w3);
+    // An interface port of the block: its member joins the block pin's net.
+    port* hp = b.addPort(p1, *h, point{300, 300}, "IN");
+    b.addPort(p1, *h, point{300, 400}, "LOST");
+    wire* w4 = b.addWire(p1, point{110, 100}, point{300, 300});
+    b.join(p1, static_cast<part*>(p1.parts.head->data), 1, w4);
+    b.join(p1, hp, 0, w4);
+    ctx.unconnectedPins = false;
+    net* blockPin = ctx.nets.create();
+    ctx.nets.addLocalName(blockPin, "TOP_IN");
+    ctx.nets.attach(blockPin);
+    std::unordered_map<std::string, net*> map{{"IN", blockPin}};
+    const int status = buildConnectivity(ctx, b.design, &map);
+    EXPECT_EQ(status, msgErc);  // LOST has no block pin
+    EXPECT_EQ(capture.count(msgIfPortNoPin), 1);
+    const std::string dump = dumpNets(ctx);
+    EXPECT_NE(dump.find("[VCC|] R1:1 port:VCC port:VCC R2:1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[X1.OUT|] R2:2 port:OUT"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("[IN,TOP_IN|]  R1:2 port:IN"), std::string::npos) << dump;
+    // A port whose symbol has no pin.
+    board b2;
+    page& q = b2.addPage();
+    modeltest::testSymbol bare('g');
+    b2.addPort(q, bare, point{0, 0}, "GND");
+    connCtx c2;
+    c2.toolType = 1;
+    EXPECT_EQ(buildConnectivity(c2, b2.design, nullptr), msgNetlistAssertion);
+    EXPECT_EQ(capture.count(msgPortNoPin), 1);
+}
+
+TEST_F(WalkTest, HiddenPinsAndFloatingPinTable) {
+    // ipin(2)=VDD: the open pin joins VDD and is not reported.
+    page& p = b.addPage();
+    part* r1 = b.addPart(p, *r, point{100, 100}, "R1", {{"ipin(2)", "VDD"}, {"TEMPLATE", "R^@REFDES %1 %2"}});
+    b.join(p, r1, 0, b.addWire(p, point{90, 100}, point{50, 100}, "N"));
+    ctx.toolType = 3;
+    EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), msgNetlistWarnings);  // pin 1 alone on N
+    EXPECT_NE(dumpNets(ctx).find("[VDD|] R1:2"), std::string::npos) << dumpNets(ctx);
+    EXPECT_EQ(capture.count(msgUnconnectedPin), 1);
+
+    // Simulator runs: the float letter of the open pin decides.
+    struct row {
+        int tool;
+        int floatLetter;
+        bool exclusion;
+        int status;
+        int floating;
+        int unmodelled;
+    };
+    const row rows[] = {
+        {1, 'n', false, 0, 0, 0},      {1, 'u', false, 0, 0, 0},
+        {1, 'r', false, 0, 0, 1},      {1, 'e', false, msgErc, 1, 0},
+        {7, 'e', false, msgErc, 1, 0}, {1, 'e', true, 0, 0, 0},
+        {3, 'e', false, msgNetlistWarnings, 0, 0},
+    };
+    for (const row& rw : rows) {
+        captureHandler cap;
+        theNetlistReporter().setErrorHandler(&cap);
+        auto sym = std::make_unique<modeltest::testSymbol>('p');
+        sym->addPin("1", -10, 0)->setFloatMode(rw.floatLetter);
+        board bd;
+        page& q = bd.addPage();
+        bd.design.setup = rw.exclusion ? setupConnectViaLabel : 0;
+        part* pt = bd.addPart(q, *sym, point{100, 100}, "U1", {{"TEMPLATE", "X"}});
+        bd.join(q, pt, 0, bd.addWire(q, point{90, 100}, point{50, 100}, "L"));
+        connCtx c;
+        c.toolType = rw.tool;
+        EXPECT_EQ(buildConnectivity(c, bd.design, nullptr), rw.status) << rw.tool << char(rw.floatLetter);
+        EXPECT_EQ(cap.count(msgFloatingPin), rw.floating) << rw.tool << char(rw.floatLetter);
+        EXPECT_EQ(static_cast<int>(c.unmodelled.size()), rw.unmodelled) << rw.tool << char(rw.floatLetter);
+    }
+    theNetlistReporter().setErrorHandler(&capture);
+}
+
+TEST_F(WalkTest, LayoutRunsSkipSimulationOnlyPages) {
+    page& p1 = b.addPage();
+    page& p2 = b.addPage();
+    res(p1, "R1");
+    res(p2, "R2");
+    p2.pageAttributes->append(attribute::attributeByName("SIMULATIONONLY", "1"));
+    for (int tool : {1, 3}) {
+        connCtx c;
+        c.toolType = tool;
+        c.unconnectedPins = false;
+        buildConnectivity(c, b.design, nullptr);
+        EXPECT_EQ(c.parts.size(), tool == 3 ? 1u : 2u) << tool;
+    }
+}
+
+TEST_F(WalkTest, CrossReferenceFileAgainstGolden) {
+    testsupport::Sandbox box;
+    page& p = b.addPage();
+    b.design.instanceKey = "top.sch /";
+    auto sym = twoPinSymbol('p');
+    b.addPart(p, *sym, point{0, 0}, "U1", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "DIP14"}});
+    b.addPart(p, *sym, point{0, 0}, "R1", {{"COMPONENT", "RES"}});
+    b.addPart(p, *sym, point{0, 0}, "U2", {{"PART", "SYN"}, {"IMPL", "MORIK"}});
+    for (auto* it = p.parts.head; it; it = it->next) {
+        auto* pt = static_cast<part*>(it->data);
+        if (attribute* a = pt->attributes->findByName("PKGREF")) a->flags |= ATTR_FIXED;
+        if (attribute* a = pt->attributes->findByName("GATE")) a->flags |= ATTR_FIXED;
+    }
+    ctx.toolType = 0;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, b.design, nullptr);
+    const std::string file = box / "top.xrf";
+    ASSERT_EQ(ctx.parts.writeCrossReference(file), 0);
+    std::ifstream in(file);
+    std::stringstream got;
+    got << in.rdbuf();
+    std::ifstream goldenIn(std::string(SUITE_TEST_FIXTURES) + "/records/top.xrf");
+    std::stringstream golden;
+    golden << goldenIn.rdbuf();
+    std::string expected = golden.str();
+    // The golden file names the item ids as {U1} {R1}: ids depend on the fixture's counter.
+    for (const auto& r : ctx.parts.records) {
+        const std::string key = "{" + r->pairValue("REFDES") + "}";
+        const std::size_t at = expected.find(key);
+        if (at != std::string::npos) expected.replace(at, key.size(), std::to_string(r->partId));
+    }
+    EXPECT_EQ(got.str(), expected);
+    EXPECT_EQ(ctx.parts.writeCrossReference(""), msgNoXrfFile);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// Net naming and the net-level writers, on net lists made directly.
+#include "editor/netlist/netnaming.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/netlist/tests/netlistfake.h"
+
+using namespace nltest;
+
+namespace {
+
+class NamingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theNetlistReporter().setDesign("/d/top.sch", nullptr);
+        theNetlistReporter().setErrorHandler(&capture);
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        theNetlistReporter().clear();
+    }
+    net* add(std::vector<std::string> local = {}, std::vector<std::string> global = {}, unsigned flags = 0) {
+        net* n = nets.create();
+        for (const auto& s : local) nets.addLocalName(n, s);
+        for (const auto& s : global) nets.addGlobalName(n, s);
+        n->flags |= flags;
+        nets.attach(n);
+        return n;
+    }
+    std::string names() const {
+        std::string s;
+        for (net* n : nets.liveNets()) s += (s.empty() ? "" : " ") + netFinalName(*n);
+        return s;
+    }
+    captureHandler capture;
+    netList nets;
+    namingState state;
+};
+
+TEST_F(NamingTest, TemplatesHoldExactlyOneIntegerConversion) {
+    struct row {
+        const char* tmpl;
+        bool usable;
+        const char* seven;  // the template formatted with 7 (the fallback "$N_%04ld" when unusable)
+    };
+    const row rows[] = {
+        {"$N_%04ld", true, "$N_0007"}, {"NN_%d", true, "NN_7"},     {"N%%%03x", true, "N%007"},
+        {"%s", false, "$N_0007"},      {"%d_%d", false, "$N_0007"}, {"PLAIN", false, "$N_0007"},
+        {"%n", false, "$N_0007"},      {"%99999d", false, "$N_0007"}, {"%lld", true, "7"},
+        {"N%", false, "$N_0007"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(isNameTemplate(r.tmpl), r.usable) << r.tmpl;
+        EXPECT_EQ(formatNameTemplate(r.tmpl, 7, defaultNetTemplate), r.seven) << r.tmpl;
+    }
+}
+
+TEST_F(NamingTest, GeneratedNamesInNetOrderAndConflicts) {
+    add();
+    add({"CLK"});
+    add();
+    add({}, {"X1.DATA"});
+    add();
+    EXPECT_EQ(nameNets(nets, defaultNetTemplate, state, false), 0);
+    // Labelled nets use no number.
+    EXPECT_EQ(names(), "$N_0001 CLK $N_0002 X1.DATA $N_0003");
+    EXPECT_EQ(state.counter, 3);
+
+    // A label equal to a generated name: reported once, however many nets meet it.
+    netList other;
+    nets.clear();
+    state = namingState{};
+    add();
+    add({"$N_0001"});
+    add({}, {"$N_0001"});
+    EXPECT_EQ(nameNets(nets, defaultNetTemplate, state, false), msgNameConflict);
+    EXPECT_EQ(capture.count(msgNameConflict), 1);
+    EXPECT_NE(capture.messages[0].text.find("Signal name $N_0001 conflicts"), std::string::npos);
+}
+
+TEST_F(NamingTest, NameChoiceRules) {
+    struct row {
+        const char* name;
+        std::vector<std::string> local, global;
+        unsigned flags;
+        std::string pl;
+        const char* expected;
+    };
+    const std::vector<row> rows = {
+        {"ground wins", {"VCC", "0"}, {"A"}, 0, "", "0"},
+        {"local before global", {"L"}, {"G"}, 0, "", "L"},
+        {"':' names skipped", {"U1:3"}, {"G"}, 0, "", "G"},
+        {"logic name", {"L"}, {}, netPlNamed, "PLN", "PLN"},
+        {"logic name with ':' ignored", {"L"}, {}, netPlNamed, "U1:A", "L"},
+        {"FPGA: the global with fewer levels", {"A.B.C"}, {"X.Y"}, netFpgaPins, "", "X.Y"},
+        {"FPGA: equal levels take the local", {"A.B"}, {"X.Y"}, netFpgaPins, "", "A.B"},
+        {"FPGA: only ':' names", {"U1:A"}, {}, netFpgaPins, "", "GEN"},
+    };
+    for (const row& r : rows) {
+        netList l;
+        net* n = l.create();
+        for (const auto& s : r.local) l.addLocalName(n, s);
+        for (const auto& s : r.global) l.addGlobalName(n, s);
+        n->flags |= r.flags;
+        n->plName = r.pl;
+        bool generated = true;
+        EXPECT_EQ(assignNetName(*n, "GEN", generated), r.expected) << r.name;
+        EXPECT_EQ(generated, std::string(r.expected) == "GEN") << r.name;
+    }
+}
+
+TEST_F(NamingTest, LogicNetsPowerNamesAndTheCounterFlag) {
+    net* hi = add({}, {}, netLogicPins | netHigh);
+    addLogicPinName(*hi, "U1", "A");
+    net* a = add({}, {}, netLogicPins);
+    addLogicPinName(*a, "U2", "B");
+    net* b = add({}, {}, netLogicPins);
+    addLogicPinName(*b, "U2", "B");  // the same key: stable order keeps a before b
+    net* lo = add({}, {}, netLogicPins | netLow);
+    addLogicPinName(*lo, "U0", "Z");
+    add();  // an ordinary unnamed net after the logic ones
+    EXPECT_EQ(nameNets(nets, defaultNetTemplate, state, false), 0);
+    EXPECT_EQ(netFinalName(*hi), "NPL_HI");
+    EXPECT_EQ(netFinalName(*lo), "NPL_LO");
+    EXPECT_EQ(netFinalName(*a), "NPL_0001");
+    EXPECT_EQ(netFinalName(*b), "NPL_0002");
+    // The logic-named nets neither took nor skipped a number of the ordinary counter.
+    EXPECT_EQ(netFinalName(*nets.liveNets().back()), "$N_0001");
+    std::string list;
+    writeLogicNetList(nets, list);
+    EXPECT_EQ(list, "NPL_0001 U2:B\nNPL_0002 U2:B\nNPL_HI*  U1:A\nNPL_LO*  U0:Z\n");
+}
+
+TEST_F(NamingTest, PowerPortsWithBothSupplies) {
+    board bd;
+    page& p = bd.addPage();
+    auto g = twoPinSymbol('g', "1", nullptr);
+    auto r = twoPinSymbol('p');
+    wire* w = bd.addWire(p, point{0, 0}, point{50, 0});
+    bd.join(p, bd.addPort(p, *g, point{0, 0}, "$D_HI"), 0, w);
+    bd.join(p, bd.addPort(p, *g, point{50, 0}, "$D_LO"), 0, w);
+    bd.join(p, bd.addPart(p, *r, point{60, 0}, "R1"), 0, w);
+    bd.join(p, bd.addPort(p, *g, point{200, 0}, "PLSIG"), 0, bd.addWire(p, point{200, 0}, point{300, 0}));
+    connCtx ctx;
+    ctx.toolType = 1;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, bd.design, nullptr);
+    EXPECT_EQ(markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false), msgErc);
+    EXPECT_EQ(capture.count(msgHiAndLo), 2);  // once per supply port on the net
+    EXPECT_NE(capture.messages.back().text.find("Net <unnamed> has both HI and LO attached."), std::string::npos);
+    net* pl = ctx.nets.netOf(ctx.globalPorts.back()->members[0].conn);
+    EXPECT_TRUE(pl->flags & netPlNamed);
+    EXPECT_EQ(pl->plName, "PLSIG");
+    net* power = ctx.nets.netOf(ctx.globalPorts[0]->members[0].conn);
+    EXPECT_EQ(netDisplayName(*power), "$D_HI");
+    // A supply name is a flag, yet found by name: a second $D_HI port joins the same net.
+    EXPECT_EQ(ctx.nets.findByName("$d_hi"), power);
+    EXPECT_EQ(ctx.nets.findOrCreate("$D_LO"), power);
+    EXPECT_TRUE(power->flags & netAnalog);  // R1 is an analog leaf
+}
+
+TEST_F(NamingTest, PortPinNamesJoinPartPins) {
+    board bd;
+    page& p = bd.addPage();
+    auto g = twoPinSymbol('g', "1", nullptr);
+    auto r = twoPinSymbol('p');
+    part* r1 = bd.addPart(p, *r, point{0, 0}, "R1");
+    bd.join(p, r1, 0, bd.addWire(p, point{0, 0}, point{5, 0}, "N"));
+    bd.join(p, bd.addPort(p, *g, point{100, 0}, "R1:2"), 0, bd.addWire(p, point{100, 0}, point{150, 0}, "M"));
+    bd.join(p, bd.addPort(p, *g, point{300, 0}, "R9:1"), 0, bd.addWire(p, point{300, 0}, point{350, 0}));
+    connCtx ctx;
+    ctx.toolType = 1;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, bd.design, nullptr);
+    const std::size_t before = ctx.nets.countLive();
+    joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts);
+    EXPECT_EQ(ctx.nets.countLive(), before - 1);  // R9 is no record: nothing changes for it
+    net* pin2 = ctx.nets.netOf(ctx.parts.records[0]->pins[1].members[0].conn);
+    EXPECT_TRUE(pin2->hasGlobalName("M"));
+}
+
+TEST_F(NamingTest, WritersOfNets) {
+    net* n = add({"A[3]"});
+    n->name = "X1.D[3]";
+    n->named = true;
+    int counter = 0;
+    EXPECT_EQ(floatingNetResistorLine(*n, counter, "{1/GMIN}"), "R__UC0001    X1_D3  0  {1/GMIN}\n");
+    EXPECT_EQ(floatingNetResistorLine(*n, counter, "1G"), "R__UC0002    X1_D3  0  1G\n");
+
+    EXPECT_EQ(subcircuitNodeName("X1.N/2", false), "X_X1_N.2");
+    EXPECT_EQ(subcircuitNodeName("X1.N", true), "X1.N");
+
+    // Terminals packed into lines under 80 characters.
+    net* t = add();
+    for (int i = 1; i <= 9; ++i) addTerminal(*t, "R" + std::to_string(i), "1");
+    addTerminal(*t, "r1", "1");  // already there
+    t->attributes.push_back({"WIDTH", "10"});
+    std::string out;
+    printNetTerminals(*t, out, "NET '%s'\n", "%s-%s", "ATTR %s=%s\n", "N1");
+    EXPECT_EQ(out,
+              "NET 'N1'\nATTR WIDTH=10\n"
+              "R1-1        R2-1        R3-1        R4-1        R5-1        R6-1        \n"
+              "R7-1        R8-1        R9-1        \n");
+    out.clear();
+    t->attributes.clear();
+    printNetTerminals(*t, out, nullptr, "%s %s\n", "END\n", nullptr);
+    EXPECT_EQ(out.substr(0, 5), "R1 1\n");
+    EXPECT_EQ(out.substr(out.size() - 4), "END\n");
+
+    // Aliases: every name but "0" and "$$P..." maps to the display name.
+    net* al = add({"OUT", "0", "$$P1"}, {"X1.OUT"});
+    al->name = "OUT";
+    al->named = true;
+    std::vector<std::string> pairs;
+    writeNetAliases(*al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false,
+                    false);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"OUT=OUT", "X1.OUT=OUT"}));
+    pairs.clear();
+    al->flags |= netLogicPins;
+    writeNetAliases(*al, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); }, false,
+                    false);
+    EXPECT_EQ(pairs.front(), "OUT=X$UPL.OUT");
+    // Node equivalences: only for a hierarchical design and a net with a logic name.
+    pairs.clear();
+    net* eq = add({"SIG"});
+    eq->name = "SIG";
+    eq->named = true;
+    writeNodeEquivalences(*eq, true, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); });
+    EXPECT_TRUE(pairs.empty());
+    eq->flags |= netPlNamed;
+    writeNodeEquivalences(*eq, true, [&](const std::string& a, const std::string& b) { pairs.push_back(a + "=" + b); });
+    EXPECT_EQ(pairs, (std::vector<std::string>{"$G_SIG=SIG", "$G_SIG=SIG", "SIG=SIG"}));
+}
+
+TEST_F(NamingTest, ErcClassesAndMixedNets) {
+    struct row {
+        std::int16_t unknown, in, out, bidir;
+        unsigned flags;
+        int cls;
+    };
+    const row rows[] = {{1, 0, 1, 0, 0, 3}, {0, 2, 0, 0, 0, 1}, {0, 0, 0, 1, 0, 2}, {0, 0, 2, 0, 0, 4},
+                        {0, 0, 1, 1, 0, 5}, {0, 1, 1, 0, netHigh, 6}, {0, 1, 1, 0, 0, 0}};
+    for (const row& r : rows) {
+        net n;
+        n.erc[0] = r.unknown;
+        n.erc[1] = r.in;
+        n.erc[2] = r.out;
+        n.erc[3] = r.bidir;
+        n.flags = r.flags;
+        EXPECT_EQ(netErcClass(n), r.cls);
+    }
+    net m;
+    m.flags = netLogicPins | netAnalog;
+    EXPECT_TRUE(isMixedNet(m));
+    m.flags = netLogicPins;
+    EXPECT_FALSE(isMixedNet(m));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NamingTest, NetAttributesAndTerminalsAsNets) {
+    board bd;
+    page& p = bd.addPage();
+    auto r = twoPinSymbol('p');
+    part* r1 = bd.addPart(p, *r, point{0, 0}, "R1");
+    wire* a = bd.addWire(p, point{0, 0}, point{5, 0});
+    wire* b = bd.addWire(p, point{0, 0}, point{0, 5});
+    a->attributes->append(attribute::attributeByName("WIDTH", "10"));
+    b->attributes->append(attribute::attributeByName("WIDTH", "20"));
+    b->attributes->append(attribute::attributeByName("CLASS", "PWR"));
+    bd.join(p, r1, 0, a);
+    bd.join(p, r1, 0, b);
+    connCtx ctx;
+    ctx.toolType = 3;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, bd.design, nullptr);
+    net* n = ctx.nets.netOf(ctx.parts.records[0]->pins[0].members[0].conn);
+    EXPECT_EQ(collectNetAttributes(*n), msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgNetAttributeConflict), 1);
+    EXPECT_NE(capture.messages.back().text.find("Net: <unnamed> Attribute WIDTH=10 conflicts with WIDTH=20"),
+              std::string::npos);
+    ASSERT_NE(findNetAttribute(*n, "class"), nullptr);
+    EXPECT_EQ(findNetAttribute(*n, "WIDTH")->value, "10");
+    addNetAttribute(*n, "WIDTH", "99");  // present: unchanged
+    EXPECT_EQ(findNetAttribute(*n, "WIDTH")->value, "10");
+    EXPECT_EQ(collectNetAttributes(*n), 0);  // collected once
+
+    net* t = add();
+    addTerminal(*t, "U1", "3");
+    addTerminal(*t, "U2", "4");
+    state.labelNames.insert("$N_0002");
+    std::string out;
+    EXPECT_EQ(printTerminalsAsNets(*t, out, "NET %s\n", "%s.%s", "END\n", defaultNetTemplate, state), msgNameConflict);
+    EXPECT_EQ(out, "NET $N_0001\nU1.3\nEND\nNET $N_0002\nU2.4\nEND\n");
+    EXPECT_EQ(countLiveNets(nets), 1u);
+    clearNetList(nets);
+    EXPECT_EQ(countLiveNets(nets), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Part records: flags and pairs by tool type and package mode, the reference checks, the pin
+// walk's hidden and floating pins, and the cross-reference file.
+#include "editor/netlist/partrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "editor/netlist/tests/netlistfake.h"
+#include "testsupport/sandbox.h"
+
+using namespace nltest;
+
+namespace {
+
+std::string dumpRecord(const nlPartRec& r) {
+    std::string s = "flags=" + std::to_string(r.flags) + " |";
+    for (const nlPair& p : r.attrs) s += " " + p.name + "=" + p.value;
+    s += " | extra:";
+    for (const nlPair& p : r.extraPairs) s += " " + p.name + "=" + p.value;
+    return s;
+}
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theNetlistReporter().setDesign("/d/top.sch", nullptr);  // clears the reported flag
+        theNetlistReporter().setErrorHandler(&capture);
+        b.addPage();
+        sym = twoPinSymbol('p');
+        sym->addDefault("REFDES", "U?");
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        theNetlistReporter().clear();
+    }
+
+    part* add(const char* refdes, std::vector<std::pair<const char*, const char*>> attrs,
+              std::vector<const char*> marked = {}) {
+        part* p = b.addPart(b.pg(), *sym, point{100, 100}, refdes, attrs);
+        for (const char* m : marked) p->attributes->findByName(m)->flags |= ATTR_FIXED;
+        return p;
+    }
+    std::unique_ptr<nlPartRec> record(part* p, int tool, int mode, int* statusOut = nullptr) {
+        partRecordRun run;
+        run.toolType = tool;
+        run.packageMode = mode;
+        run.design = &b.design;
+        run.nets = &nets;
+        int status = 0;
+        auto r = createPartRecord(p, 1, run, refs, nullptr, status);
+        if (statusOut) *statusOut = status;
+        return r;
+    }
+
+    captureHandler capture;
+    board b;
+    std::unique_ptr<modeltest::testSymbol> sym;
+    netList nets;
+    std::unordered_set<std::string> refs;
+};
+
+TEST_F(RecordTest, PackagePairsByMode) {
+    fakePackage pkg;
+    pkg.defaultType = "DIP14";
+    pkg.gates["DIP14"] = {"NAND"};
+    pkg.pinGate["DIP14"] = {{"3", "A"}, {"6", "B"}};
+    struct row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> attrs;
+        std::vector<const char*> marked;
+        int mode;
+        const char* dump;
+    };
+    const row rows[] = {
+        {"packaged, mode 0", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}}, {"PKGREF", "GATE"}, 0,
+         "flags=3 | COMPONENT=7400 PKGREF=U1 GATE=A PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14"},
+        {"U? is not packaged, GATE without the mark dropped", {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}},
+         {"PKGREF"}, 0,
+         "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14"},
+        {"U? with a marked GATE", {{"PART", "7400"}, {"PKGREF", "U?"}, {"GATE", "B"}}, {"GATE"}, 0,
+         "flags=3 | COMPONENT=7400 PKGREF= GATE=B PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14"},
+        {"mode 1 copies marked values only", {{"COMPONENT", "74LS00"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}},
+         {"PKGREF"}, 1,
+         "flags=3 | COMPONENT=74LS00 PKGREF=U1 GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14"},
+        {"mode 2 repackages everything", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"pin(Y)", "3"}},
+         {"PKGREF", "GATE"}, 2,
+         "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14 pin(Y)="},
+        {"pin() finds the gate", {{"PART", "7400"}, {"pin(Y)", "6"}}, {}, 0,
+         "flags=3 | COMPONENT=7400 PKGREF= GATE=B PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 | extra: "
+         "PKGTYPE=DIP14 GATE=B"},
+        {"ipin pairs follow", {{"PART", "7400"}, {"ipin(VCC)", "VDD"}}, {}, 0,
+         "flags=3 | COMPONENT=7400 PKGREF= GATE= PKGTYPE=DIP14 GATETYPE=NAND SYMREF=U? REFDES=U1 ipin(VCC)=VDD | "
+         "extra: PKGTYPE=DIP14"},
+    };
+    for (const row& r : rows) {
+        part* p = add("U1", r.attrs, r.marked);
+        b.design.packages[p] = &pkg;
+        auto rec = record(p, 0, r.mode);
+        ASSERT_TRUE(rec) << r.name;
+        EXPECT_EQ(dumpRecord(*rec), r.dump) << r.name;
+    }
+    EXPECT_EQ(capture.messages.size(), 0u);
+}
+
+TEST_F(RecordTest, PackageMessages) {
+    fakePackage pkg;
+    pkg.gates["DIP14"] = {"NAND"};
+    pkg.pinGate["DIP14"] = {{"3", "A"}};
+    // pin(Y)=3 implies A while GATE says B.
+    part* p = add("U1", {{"PART", "7400"}, {"GATE", "B"}, {"PKGTYPE", "DIP14"}, {"PKGREF", "U1"}, {"pin(Y)", "3"}},
+                  {"GATE", "PKGREF"});
+    b.design.packages[p] = &pkg;
+    int status = 0;
+    auto r = record(p, 0, 0, &status);
+    EXPECT_EQ(status, msgGateMismatch);
+    EXPECT_EQ(capture.count(msgGateMismatch), 1);
+    EXPECT_FALSE(theNetlistReporter().reported());  // a note leaves the flag
+    // An unknown package type: its own number becomes the status.
+    part* q = add("U2", {{"PART", "7400"}, {"PKGTYPE", "QFP"}, {"pin(Y)", "3"}});
+    b.design.packages[q] = &pkg;
+    record(q, 0, 0, &status);
+    EXPECT_EQ(status, 1024);
+    // Neither PART nor COMPONENT: 2428, unless simulation-only (then 2501).
+    capture.messages.clear();
+    auto n = record(add("R1", {}), 0, 0);
+    EXPECT_EQ(n->pairValue("COMPONENT"), "noname");
+    auto s = record(add("R2", {{"SIMULATIONONLY", "1"}}), 0, 0);
+    ASSERT_EQ(capture.messages.size(), 2u);
+    EXPECT_EQ(capture.messages[0].number, static_cast<unsigned>(msgNoPartOrComponent));
+    EXPECT_EQ(capture.messages[1].number, static_cast<unsigned>(msgSimulationOnly));
+    // A part without a package: empty PKGTYPE and GATETYPE, a pin() lookup leaves GATE alone.
+    auto bare = record(add("U3", {{"PART", "X"}, {"GATE", "C"}, {"PKGREF", "U3"}, {"pin(Y)", "3"}}, {"PKGREF"}), 0, 0,
+                       &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bare->pairValue("GATE"), "C");
+    EXPECT_EQ(bare->pairValue("PKGTYPE"), "");
+}
+
+TEST_F(RecordTest, BlocksNoConnectsAndCopies) {
+    // A block of a packaging run keeps REFDES and its IPIN pairs; one without REFDES keeps IPINs.
+    part* blk = add("B1", {{"IPIN(A)", "N1"}, {"PART", "X"}});
+    b.design.views[blk] = "sub.sch";
+    auto r = record(blk, 0, 0);
+    EXPECT_EQ(dumpRecord(*r), "flags=1 | REFDES=B1 IPIN(A)=N1 | extra:");
+    EXPECT_EQ(r->implementation, "/d/sub.sch");
+    part* blk2 = add(nullptr, {{"IPIN(A)", "N1"}});
+    b.design.views[blk2] = "sub.sch";
+    EXPECT_EQ(dumpRecord(*record(blk2, 0, 0)), "flags=1 | IPIN(A)=N1 | extra:");
+    // A no-connect symbol makes a record without pairs (and without a reference: none at all).
+    auto nc = twoPinSymbol('c', "1", nullptr);
+    part* c = b.addPart(b.pg(), *nc, point{0, 0}, nullptr);
+    partRecordRun run;
+    run.nets = &nets;
+    int status = 0;
+    nlPartRec direct(c, 1, run, nullptr, status);
+    EXPECT_TRUE(direct.attrs.empty());
+    EXPECT_EQ(record(c, 0, 0), nullptr);
+    // A copy has the pairs but no pins and no part.
+    auto u = record(add("R9", {{"PART", "R"}, {"VALUE", "1k"}}), 1, 0);
+    nlPartRec copy(*u);
+    EXPECT_EQ(copy.attrs.size(), u->attrs.size());
+    EXPECT_TRUE(copy.pins.empty());
+    EXPECT_EQ(copy.partItem, nullptr);
+    EXPECT_EQ(u->pins.size(), 2u);
+    // Digital symbols, logic-synthesis parts.
+    auto d = twoPinSymbol('d');
+    part* dp = b.addPart(b.pg(), *d, point{0, 0}, "U5", {{"IMPL", "morik"}});
+    // IMPL names a view that does not exist: still marked as looked up through IMPL.
+    EXPECT_EQ(record(dp, 1, 0)->flags, recReferenced | recLeaf | recDigitalSymbol | recLogic | recImplByImpl);
+}
+
+TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
+    struct row {
+        const char* refdes;
+        int status;
+    };
+    const row rows[] = {{"R1", 0}, {"R1", msgDuplicatePart}, {"R?", msgNotAnnotated}, {"r1", msgDuplicatePart},
+                        {"R2", 0}};
+    for (const row& r : rows) {
+        int status = -1;
+        auto rec = record(add(r.refdes, {}), 1, 0, &status);
+        EXPECT_EQ(status, r.status) << r.refdes;
+        EXPECT_EQ(rec != nullptr, r.status == 0) << r.refdes;
+    }
+    EXPECT_EQ(capture.count(msgDuplicatePart), 2);
+    EXPECT_EQ(capture.count(msgNotAnnotated), 1);
+    // A symbol without a reference gives no record and no message in a simulator run.
+    auto plain = twoPinSymbol('p');
+    part* p = b.addPart(b.pg(), *plain, point{0, 0}, nullptr);
+    int status = -1;
+    EXPECT_EQ(record(p, 1, 0, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    // An empty REFDES still counts as carried but is missing as a value: 2484.
+    part* e = b.addPart(b.pg(), *plain, point{0, 0}, "");
+    EXPECT_EQ(record(e, 1, 0, &status), nullptr);
+    EXPECT_EQ(status, msgNoRefdes);
+}
+
+TEST_F(RecordTest, AttributeQueriesAndKeys) {
+    auto r = record(add("R1", {{"VALUE", " "}, {"TOL", "5%"}}), 1, 0);
+    EXPECT_EQ(r->findAttr("value"), nullptr);  // blank
+    EXPECT_TRUE(r->hasAttr("VALUE"));
+    EXPECT_TRUE(r->hasValue("tol"));
+    EXPECT_EQ(r->setAttr("Tol", "1%"), 0);
+    EXPECT_EQ(*r->findAttr("TOL"), "1%");
+    EXPECT_EQ(r->setAttr("NONE", "x"), 1);
+    long x = 0, y = 0;
+    EXPECT_EQ(r->pinPosition("2", x, y), 0);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(r->pinPosition("9", x, y), msgPinNotFound);
+    r->instanceKeyValue = "top.sch \"/a b/X1\" more";
+    EXPECT_EQ(r->instanceKeyText(), "/a b/X11;" + std::to_string(r->partId) + ":");
+    r->instanceKeyValue = "top.sch";
+    EXPECT_EQ(r->instanceKeyText(), "1;" + std::to_string(r->partId) + ":");
+}
+
+}  // namespace
