@@ -311,7 +311,7 @@ int nlPartRec::pinPosition(const std::string& signal, long& x, long& y) const {
             }
         }
     }
-    return msgPinNotFound;
+    return msgRecordPinNotFound;
 }
 
 const net* nlPartRec::memberNet(const std::string& name, int index, const netList& nets) const {

@@ -214,7 +214,7 @@ TEST_F(RecordTest, AttributeQueriesAndKeys) {
     long x = 0, y = 0;
     EXPECT_EQ(r->pinPosition("2", x, y), 0);
     EXPECT_EQ(x, 110);
-    EXPECT_EQ(r->pinPosition("9", x, y), msgPinNotFound);
+    EXPECT_EQ(r->pinPosition("9", x, y), msgRecordPinNotFound);
     r->instanceKeyValue = "top.sch \"/a b/X1\" more";
     EXPECT_EQ(r->instanceKeyText(), "/a b/X11;" + std::to_string(r->partId) + ":");
     r->instanceKeyValue = "top.sch";
