@@ -12,6 +12,7 @@
 #include "editor/model/refdes.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/scriptedparts.h"
 #include "editor/model/testing/testpackage.h"
 #include "editor/model/testing/testsymbol.h"
 #include "testsupport/sandbox.h"
@@ -222,33 +223,13 @@ TEST_F(Packaging, AttributeRulesOfParts) {
     EXPECT_EQ(0, item.layoutLinkName(buf, 8, &out)) << "a name that does not fit";
 }
 
-// The reference designator dialog, answered by a script.
-class scriptedRefdes : public refdesDialogHook {
-public:
-    int answer = 1;
-    texts reply;
-    texts shown;
-    int calls = 0;
-    int run(part*, texts* values) override {
-        ++calls;
-        shown = *values;
-        if (answer == 1) {
-            values->pkgref = reply.pkgref;
-            values->gate = reply.gate;
-            values->pkgtype = reply.pkgtype;
-        }
-        return answer;
-    }
-};
-
 TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
     modeltest::testDesign design;
     page pg(0, &design, nullptr);
     add(ATTR_PKGREF, "U3");
     add(ATTR_GATE, "A");
     item.deriveRefdes(0);
-    scriptedRefdes dialog;
-    refdesDialogHook* previous = setRefdesDialog(&dialog);
+    modeltest::scriptedRefdesDialog dialog;
 
     attribute* refdes = item.attributes->findById(ATTR_REFDES);
     dialog.reply = {"", "U3", "A", "", ""};
@@ -271,7 +252,6 @@ TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
     EXPECT_EQ(refdes, item.attributes->findById(ATTR_REFDES)) << "the caller is handed the new REFDES";
     EXPECT_TRUE(pg.state & PAGE_MODIFIED);
     EXPECT_EQ(nullptr, item.attributes->findById(ATTR_PKGTYPE)) << "an empty PKGTYPE is not added";
-    setRefdesDialog(previous);
 }
 
 }  // namespace
