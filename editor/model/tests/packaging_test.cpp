@@ -3,6 +3,7 @@
 // counters, package pin numbers with SWAP and PIN(...) on top, and the reference designator dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "editor/draw/layers.h"
@@ -288,6 +289,49 @@ TEST_F(Packaging, WireOnAPackagePinNumber) {
     // The junction belongs to the page; the part goes first.
     list2pPos pos = nullptr;
     if (item.pinJunctions.find(j, pos)) item.pinJunctions.removeAt(pos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Packaging, InstanceAttributesOverrideAndPackagingFollows) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    add(ATTR_GATETYPE, "NAND2");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, "DIP14"));
+    attribute* ownRef = item.attributes->findById(ATTR_PKGREF);
+    ownRef->setValue("U1");
+    item.deriveRefdes(0);
+    ASSERT_STREQ("U1A", value(ATTR_REFDES));
+
+    // An instance of this part: its gate is B.
+    auto* gate = new targetAttr("1;7:", "GATE", "B");
+    gate->bindPredefined(&gate->id, nullptr);
+    ASSERT_TRUE(gate->isPredefined());
+    gate->cursor = gate->target;  // the cursor stands on this part's level
+    item.displaceAttribute(gate);
+    EXPECT_EQ(gate, item.attributes->findById(ATTR_GATE));
+    EXPECT_STREQ("U1B", value(ATTR_REFDES));
+    EXPECT_EQ("4,5,6", numbers());
+    ASSERT_NE(nullptr, item.savedAttributes);
+    EXPECT_STREQ("A", item.savedAttributes->getValueById(ATTR_GATE));
+
+    // One for an instance below this part stays aside.
+    auto* below = new targetAttr("1;7:2;9:", "VALUE", "10k");
+    below->cursor = below->target;
+    item.displaceAttribute(below);
+    EXPECT_EQ(nullptr, item.attributes->findByName("VALUE"));
+    ASSERT_NE(nullptr, item.otherInstanceAttributes);
+    EXPECT_TRUE(item.otherInstanceAttributes->contains(below));
+
+    item.removeTargetAttributes();
+    EXPECT_STREQ("A", value(ATTR_GATE));
+    EXPECT_STREQ("U1A", value(ATTR_REFDES));
+    EXPECT_EQ("1,2,3", numbers());
+    EXPECT_EQ(0, item.otherInstanceAttributes->count());
+    delete gate;
+    delete below;
 }
 
 }  // namespace
