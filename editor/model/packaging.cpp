@@ -344,10 +344,7 @@ char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int
     pkgref->flags &= ~ATTR_DELETABLE;
     assignPinNumbers(0);
     deriveRefdes(0);
-    if (next && isOptimizerPart() && onPage && onPage->design) {
-        // The design reads its optimizer file into the part (or marks it to be written).
-        onPage->design->setOptimizerChanged();
-    }
+    if (next && isOptimizerPart() && onPage && onPage->design) onPage->design->optimizerPartRead(this);
     return next;
 }
 

@@ -335,3 +335,59 @@ TEST_F(Packaging, InstanceAttributesOverrideAndPackagingFollows) {
 }
 
 }  // namespace
+
+#include "editor/foundation/zfile.h"
+
+namespace {
+
+class optimizerDesign : public modeltest::testDesign {
+public:
+    int reads = 0;
+    void optimizerPartRead(part*) override { ++reads; }
+};
+
+TEST_F(Packaging, ReadingBindsThePackageAndPkgrefFollowsRefdes) {
+    sandbox.file("part.txt", "part 3 7400 0 0 h\n"
+                             "a 0 s 9 0 15 0 hln 100 REFDES=U5\n"
+                             "a 0 s 13 0 0 0 hln 100 COMPONENT=7400\n"
+                             "a 0 s 13 0 0 0 hln 100 SOURCE=TI\n"
+                             "a 0 s 13 0 0 0 hln 100 GATE=B\n"
+                             "a 0 s 13 0 0 0 hln 100 PKGTYPE=DIP14\n"
+                             "port 4 IN 0 0 h\n");
+    zfile in(pathName(sandbox / "part.txt"), "rt");
+    char line[256];
+    int err = 0, message = -1;
+    ASSERT_NE(nullptr, in.readLine(line, sizeof line, &err));
+    // As the page reader makes it: the symbol's defaults come in behind what was read.
+    part read;
+    read.setSymbolName("7400");
+    read.setSymbol(&sym, 0);
+    char* next = read.readPart(&libs, &in, line, sizeof line, &message);
+    EXPECT_EQ(0, message);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(0, std::strncmp(next, "port 4", 6));
+    EXPECT_EQ(&pkg, read.packageData);
+    attribute* pkgref = read.attributes->findById(ATTR_PKGREF);
+    ASSERT_NE(nullptr, pkgref);
+    EXPECT_STREQ("U5", pkgref->value);
+    EXPECT_FALSE(pkgref->flags & ATTR_DELETABLE);
+    EXPECT_STREQ("U5B", read.attributes->getValueById(ATTR_REFDES));
+    ASSERT_EQ(3, read.pinCount);
+    EXPECT_STREQ("4", read.pins[0].pinNumber);
+    EXPECT_STREQ("6", read.pins[2].pinNumber);
+
+    // An optimizer part read on a page hands itself to the design for the optimizer file.
+    optimizerDesign design;
+    page pg(0, &design, nullptr);
+    testSymbol opt('r');
+    part p;
+    p.setSymbol(&opt, 1);
+    p.onPage = &pg;
+    sandbox.file("opt.txt", "part 4 OPT 0 0 h\na 0 s 13 0 0 0 hln 100 name1=R1\nport 9 X 0 0 h\n");
+    zfile optIn(pathName(sandbox / "opt.txt"), "rt");
+    ASSERT_NE(nullptr, optIn.readLine(line, sizeof line, &err));
+    p.readPart(nullptr, &optIn, line, sizeof line, &message);
+    EXPECT_EQ(1, design.reads);
+}
+
+}  // namespace
