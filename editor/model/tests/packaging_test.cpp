@@ -126,6 +126,11 @@ TEST_F(Packaging, PlacingBindsThePackageTypeGateAndPinNumbers) {
     EXPECT_EQ("4,5,6", numbers());
     EXPECT_STREQ("U?B", value(ATTR_REFDES));
 
+    // Placing again (a new symbol, a new package) keeps the gate the part has of its own.
+    EXPECT_EQ(0, item.updatePackageInfo(&libs, nullptr));
+    EXPECT_STREQ("B", value(ATTR_GATE));
+    EXPECT_EQ("4,5,6", numbers());
+
     // A gate the package does not know: the pins lose their numbers and the error is returned.
     EXPECT_EQ(1044, item.setGate("Q"));
     EXPECT_EQ(",,", numbers());
