@@ -1,6 +1,7 @@
 // The optimizer parameters of an optimizer part (symbol type 'r'): up to eight parameters, each
 // kept as seven attributes whose names end in the parameter's digit, converted to and from the
 // records of the optimizer file and dialog.
+#include <cstring>
 #include <string>
 #include <strings.h>
 
@@ -94,21 +95,35 @@ int part::setOptimizerParameters(const std::vector<optParam>& list) {
 int part::edit(schematic* design, page* pg) {
     if (!isOptimizerPart()) return epart::edit(design, pg);
     optimizerDialogHook* dialog = currentOptimizerDialog();
-    if (!dialog) return 0;
+    if (!dialog || !attributes) return 0;
+    // The dialog works on copies; what it changed replaces the part's attributes one by one.
+    std::vector<attribute*> originals;
     attrList working;
-    if (attributes) working.copyAll(attributes);
-    int changed = 0;
-    const int ok = dialog->run(this, &working, &changed);
-    if (ok == 1 && changed) {
-        replaceAttributes(&working, nullptr, pg, design);
-        working.releaseAll();
-        draw(0);
-        if (pg) {
-            pg->markModified(0);
-            if (pg->design) pg->design->setModified(1);
-        }
-        return 1;
+    for (list2pNode* n = attributes->head; n; n = n->next) {
+        originals.push_back(attributes->at(n));
+        working.append(attributes->at(n)->cloneAttribute());
     }
+    int changed = 0;
+    const int ok = dialog->run(this, &working, &changed) == 1 && changed;
+    std::vector<attribute*> copies;
+    for (list2pNode* n = working.head; n; n = n->next) copies.push_back(working.at(n));
     working.releaseAll();
-    return 0;
+    int replaced = 0;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        attribute* original = i < originals.size() ? originals[i] : nullptr;
+        if (ok && original && std::strcmp(original->value, copies[i]->value) != 0) {
+            copies[i]->flags &= ~ATTR_SYMBOL_OWNED;
+            replacePartAttribute(*this, original, copies[i], pg);
+            replaced = 1;
+        } else {
+            delete copies[i];
+        }
+    }
+    if (!replaced) return 0;
+    draw(0);
+    if (pg) {
+        pg->markModified(0);
+        if (pg->design) pg->design->setModified(1);
+    }
+    return 1;
 }

@@ -268,9 +268,12 @@ int part::updatePackageInfo(packageLibraries* libs, const char* packageType) {
     }
     std::vector<std::string> gates;
     if (packageData->gatesOf(valueOf(*this, ATTR_GATETYPE), &gates) == 0 && !gates.empty()) {
-        if (!attrOf(*this, ATTR_GATE)) addNew(*this, ATTR_GATE, "", ATTR_DELETABLE);
+        // A gate the part has of its own (the user's choice) stays; otherwise the first gate.
+        const attribute* gate = attrOf(*this, ATTR_GATE);
+        const std::string chosenGate = gate && !gate->isSymbolOwned() && *gate->value ? gate->value : gates.front();
+        if (!gate) addNew(*this, ATTR_GATE, "", ATTR_DELETABLE);
         else ownOf(*this, ATTR_GATE);
-        return setGate(gates.front().c_str());
+        return setGate(chosenGate.c_str());
     }
     assignPinNumbers(0);
     deriveRefdes(ATTR_AUTOMATIC);
@@ -344,10 +347,7 @@ char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int
     pkgref->flags &= ~ATTR_DELETABLE;
     assignPinNumbers(0);
     deriveRefdes(0);
-    if (next && isOptimizerPart() && onPage && onPage->design) {
-        // The design reads its optimizer file into the part (or marks it to be written).
-        onPage->design->setOptimizerChanged();
-    }
+    if (next && isOptimizerPart() && onPage && onPage->design) onPage->design->optimizerPartRead(this);
     return next;
 }
 

@@ -76,6 +76,9 @@ public:
     virtual packageLibraries* packageLibs() { return nullptr; }
     // Marks the root design's optimizer parameters as changed (written at the next save).
     virtual void setOptimizerChanged() {}
+    // An optimizer part was read: the root design reads its optimizer file into the part
+    // (`part::setOptimizerParameters`), or marks the parameters changed when it cannot.
+    virtual void optimizerPartRead(part* p) { (void)p; }
     // The design's file path ("" while it has none).
     virtual std::string filePath() { return std::string(); }
     // --- what reading and writing a page's file section needs (pagefile.cpp) ----------------

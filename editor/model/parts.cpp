@@ -58,3 +58,49 @@ int part::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeS
     }
     return 1;
 }
+
+int part::displaceAttribute(attribute* a) {
+    if (!a) return 0;
+    if (a->isInstanceAttribute() && static_cast<targetAttr*>(a)->hasDeeperLevel()) {
+        if (!otherInstanceAttributes) otherInstanceAttributes = new attrList;
+        otherInstanceAttributes->append(a);
+        return 0;
+    }
+    if (!attributes) attributes = new attrList;
+    if (!savedAttributes) savedAttributes = new attrList;
+    attribute* overridden = a->isPredefined() ? attributes->findById(a->id) : nullptr;
+    if (!overridden) overridden = attributes->findByName(a->name());
+    if (overridden && overridden != a) {
+        a->copyPlacement(overridden);
+        a->flags |= ATTR_CHANGEABLE | ATTR_DELETABLE;
+        attributes->remove(overridden);
+        if (overridden->isInstanceAttribute()) static_cast<targetAttr*>(overridden)->giveUp();
+        else savedAttributes->list2p::prepend(overridden);
+    }
+    attributes->list2p::prepend(a);
+    if (!attributes->mark) attributes->mark = a;
+    if (a->isPredefined()) {
+        if (a->id == ATTR_PKGREF || a->id == ATTR_GATE) deriveRefdes(0);
+        if (a->id == ATTR_GATE || a->id == ATTR_PKGTYPE || a->id == ATTR_COMPONENT || a->id == ATTR_SWAP)
+            assignPinNumbers(0);
+    }
+    return 0;
+}
+
+int part::removeTargetAttributes() {
+    if (otherInstanceAttributes) otherInstanceAttributes->releaseAll();
+    epart::removeTargetAttributes();
+    // The part's own PKGREF and GATE are back: REFDES and the pin numbers follow them.
+    deriveRefdes(0);
+    assignPinNumbers(0);
+    return 0;
+}
+
+int part::keepTargetAttributes() {
+    if (otherInstanceAttributes) {
+        otherInstanceAttributes->releaseAll();
+        delete otherInstanceAttributes;
+        otherInstanceAttributes = nullptr;
+    }
+    return epart::keepTargetAttributes();
+}

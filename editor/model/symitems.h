@@ -427,6 +427,14 @@ public:
     int pinIndexByName(const char* pinNumber) override;
     char* pinNetName(int pin) override;
 
+    // --- instance attributes (parts.cpp) ------------------------------------------------------
+    // One addressed to an instance below this part's (its target goes on past the cursor) is
+    // only kept in otherInstanceAttributes; any other takes the place and layout of the
+    // attribute it overrides (that one saved) and goes to the front; packaging follows.
+    int displaceAttribute(attribute* instanceAttribute) override;
+    int removeTargetAttributes() override;
+    int keepTargetAttributes() override;
+
     // --- colours and stimuli (parts.cpp) -----------------------------------------------------
     // A part without views: its IMPL names the implementation (without regard to case). The
     // views' implementation files come with the implementation support: 0 for a part with views.

@@ -3,6 +3,7 @@
 // counters, package pin numbers with SWAP and PIN(...) on top, and the reference designator dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "editor/draw/layers.h"
@@ -12,6 +13,7 @@
 #include "editor/model/refdes.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/scriptedparts.h"
 #include "editor/model/testing/testpackage.h"
 #include "editor/model/testing/testsymbol.h"
 #include "testsupport/sandbox.h"
@@ -124,6 +126,11 @@ TEST_F(Packaging, PlacingBindsThePackageTypeGateAndPinNumbers) {
     EXPECT_EQ("4,5,6", numbers());
     EXPECT_STREQ("U?B", value(ATTR_REFDES));
 
+    // Placing again (a new symbol, a new package) keeps the gate the part has of its own.
+    EXPECT_EQ(0, item.updatePackageInfo(&libs, nullptr));
+    EXPECT_STREQ("B", value(ATTR_GATE));
+    EXPECT_EQ("4,5,6", numbers());
+
     // A gate the package does not know: the pins lose their numbers and the error is returned.
     EXPECT_EQ(1044, item.setGate("Q"));
     EXPECT_EQ(",,", numbers());
@@ -222,33 +229,13 @@ TEST_F(Packaging, AttributeRulesOfParts) {
     EXPECT_EQ(0, item.layoutLinkName(buf, 8, &out)) << "a name that does not fit";
 }
 
-// The reference designator dialog, answered by a script.
-class scriptedRefdes : public refdesDialogHook {
-public:
-    int answer = 1;
-    texts reply;
-    texts shown;
-    int calls = 0;
-    int run(part*, texts* values) override {
-        ++calls;
-        shown = *values;
-        if (answer == 1) {
-            values->pkgref = reply.pkgref;
-            values->gate = reply.gate;
-            values->pkgtype = reply.pkgtype;
-        }
-        return answer;
-    }
-};
-
 TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
     modeltest::testDesign design;
     page pg(0, &design, nullptr);
     add(ATTR_PKGREF, "U3");
     add(ATTR_GATE, "A");
     item.deriveRefdes(0);
-    scriptedRefdes dialog;
-    refdesDialogHook* previous = setRefdesDialog(&dialog);
+    modeltest::scriptedRefdesDialog dialog;
 
     attribute* refdes = item.attributes->findById(ATTR_REFDES);
     dialog.reply = {"", "U3", "A", "", ""};
@@ -271,7 +258,6 @@ TEST_F(Packaging, RefdesDialogChangesPackagingOnlyWhenValuesDiffer) {
     EXPECT_EQ(refdes, item.attributes->findById(ATTR_REFDES)) << "the caller is handed the new REFDES";
     EXPECT_TRUE(pg.state & PAGE_MODIFIED);
     EXPECT_EQ(nullptr, item.attributes->findById(ATTR_PKGTYPE)) << "an empty PKGTYPE is not added";
-    setRefdesDialog(previous);
 }
 
 }  // namespace
@@ -308,6 +294,105 @@ TEST_F(Packaging, WireOnAPackagePinNumber) {
     // The junction belongs to the page; the part goes first.
     list2pPos pos = nullptr;
     if (item.pinJunctions.find(j, pos)) item.pinJunctions.removeAt(pos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Packaging, InstanceAttributesOverrideAndPackagingFollows) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    add(ATTR_GATETYPE, "NAND2");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, "DIP14"));
+    attribute* ownRef = item.attributes->findById(ATTR_PKGREF);
+    ownRef->setValue("U1");
+    item.deriveRefdes(0);
+    ASSERT_STREQ("U1A", value(ATTR_REFDES));
+
+    // An instance of this part: its gate is B.
+    auto* gate = new targetAttr("1;7:", "GATE", "B");
+    gate->bindPredefined(&gate->id, nullptr);
+    ASSERT_TRUE(gate->isPredefined());
+    gate->cursor = gate->target;  // the cursor stands on this part's level
+    item.displaceAttribute(gate);
+    EXPECT_EQ(gate, item.attributes->findById(ATTR_GATE));
+    EXPECT_STREQ("U1B", value(ATTR_REFDES));
+    EXPECT_EQ("4,5,6", numbers());
+    ASSERT_NE(nullptr, item.savedAttributes);
+    EXPECT_STREQ("A", item.savedAttributes->getValueById(ATTR_GATE));
+
+    // One for an instance below this part stays aside.
+    auto* below = new targetAttr("1;7:2;9:", "VALUE", "10k");
+    below->cursor = below->target;
+    item.displaceAttribute(below);
+    EXPECT_EQ(nullptr, item.attributes->findByName("VALUE"));
+    ASSERT_NE(nullptr, item.otherInstanceAttributes);
+    EXPECT_TRUE(item.otherInstanceAttributes->contains(below));
+
+    item.removeTargetAttributes();
+    EXPECT_STREQ("A", value(ATTR_GATE));
+    EXPECT_STREQ("U1A", value(ATTR_REFDES));
+    EXPECT_EQ("1,2,3", numbers());
+    EXPECT_EQ(0, item.otherInstanceAttributes->count());
+    delete gate;
+    delete below;
+}
+
+}  // namespace
+
+#include "editor/foundation/zfile.h"
+
+namespace {
+
+class optimizerDesign : public modeltest::testDesign {
+public:
+    int reads = 0;
+    void optimizerPartRead(part*) override { ++reads; }
+};
+
+TEST_F(Packaging, ReadingBindsThePackageAndPkgrefFollowsRefdes) {
+    sandbox.file("part.txt", "part 3 7400 0 0 h\n"
+                             "a 0 s 9 0 15 0 hln 100 REFDES=U5\n"
+                             "a 0 s 13 0 0 0 hln 100 COMPONENT=7400\n"
+                             "a 0 s 13 0 0 0 hln 100 SOURCE=TI\n"
+                             "a 0 s 13 0 0 0 hln 100 GATE=B\n"
+                             "a 0 s 13 0 0 0 hln 100 PKGTYPE=DIP14\n"
+                             "port 4 IN 0 0 h\n");
+    zfile in(pathName(sandbox / "part.txt"), "rt");
+    char line[256];
+    int err = 0, message = -1;
+    ASSERT_NE(nullptr, in.readLine(line, sizeof line, &err));
+    // As the page reader makes it: the symbol's defaults come in behind what was read.
+    part read;
+    read.setSymbolName("7400");
+    read.setSymbol(&sym, 0);
+    char* next = read.readPart(&libs, &in, line, sizeof line, &message);
+    EXPECT_EQ(0, message);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(0, std::strncmp(next, "port 4", 6));
+    EXPECT_EQ(&pkg, read.packageData);
+    attribute* pkgref = read.attributes->findById(ATTR_PKGREF);
+    ASSERT_NE(nullptr, pkgref);
+    EXPECT_STREQ("U5", pkgref->value);
+    EXPECT_FALSE(pkgref->flags & ATTR_DELETABLE);
+    EXPECT_STREQ("U5B", read.attributes->getValueById(ATTR_REFDES));
+    ASSERT_EQ(3, read.pinCount);
+    EXPECT_STREQ("4", read.pins[0].pinNumber);
+    EXPECT_STREQ("6", read.pins[2].pinNumber);
+
+    // An optimizer part read on a page hands itself to the design for the optimizer file.
+    optimizerDesign design;
+    page pg(0, &design, nullptr);
+    testSymbol opt('r');
+    part p;
+    p.setSymbol(&opt, 1);
+    p.onPage = &pg;
+    sandbox.file("opt.txt", "part 4 OPT 0 0 h\na 0 s 13 0 0 0 hln 100 name1=R1\nport 9 X 0 0 h\n");
+    zfile optIn(pathName(sandbox / "opt.txt"), "rt");
+    ASSERT_NE(nullptr, optIn.readLine(line, sizeof line, &err));
+    p.readPart(nullptr, &optIn, line, sizeof line, &message);
+    EXPECT_EQ(1, design.reads);
 }
 
 }  // namespace

@@ -437,3 +437,29 @@ TEST(PinInstanceRecords, CopiesOfPinAttributesGoWithTheRecordWhateverTheirFlags)
 }
 
 }  // namespace
+
+#include "editor/model/testing/scriptedparts.h"
+
+namespace {
+
+TEST_F(OptimizerPart, TheDialogChangesWhatTheUserChanged) {
+    give("name1", "R1");
+    give("curval1", "1k");
+    modeltest::scriptedOptimizerDialog dialog;
+    dialog.values = {{"curval1", "2k"}};
+    dialog.answer = 0;
+    pg.state = 0;
+    EXPECT_EQ(0, item.edit(nullptr, &pg));
+    EXPECT_STREQ("1k", value("curval1"));
+    dialog.answer = 1;
+    EXPECT_EQ(1, item.edit(nullptr, &pg));
+    EXPECT_STREQ("2k", value("curval1"));
+    EXPECT_STREQ("R1", value("name1"));
+    EXPECT_TRUE(pg.state & PAGE_MODIFIED);
+    pg.state = 0;
+    EXPECT_EQ(0, item.edit(nullptr, &pg)) << "nothing changed";
+    EXPECT_FALSE(pg.state & PAGE_MODIFIED);
+    EXPECT_EQ(3, dialog.runs);
+}
+
+}  // namespace
