@@ -1,10 +1,8 @@
 // How a bus meets the rest of the page: other buses (one name: one bus; a narrower unnamed piece
 // joins the wider bus; else junctions where they touch), wires (a tap: the wire keeps its
 // identity and gets a junction at every touching point), part and port pins (member by member
-// when the widths agree), a freshly drawn bus segment, the page's bus passes, and the drawing
-// of bus segments with their rubber bands.
-#include "editor/draw/drawenv.h"
-#include "editor/draw/layers.h"
+// when the widths agree), a freshly drawn bus segment, the page's bus passes and the
+// relabelling of a bus segment.
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -420,81 +418,6 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
 }
 
 int busseg::addToPage(page* pg, int) { return placeOnPage(pg); }
-
-// --- drawing ------------------------------------------------------------------------------------
-
-namespace {
-
-// Where the ends of a dragged segment are: state 2 moves the second end only, 3 the first only.
-void draggedEnds(const segment& s, int dx, int dy, point* a, point* b) {
-    const int state = s.selection();
-    *a = s.anchor;
-    *b = s.endPoint;
-    if (state != 2) *a = point{a->x + dx, a->y + dy};
-    if (state != 3) *b = point{b->x + dx, b->y + dy};
-}
-
-}  // namespace
-
-int busseg::draw(int) {
-    drawenv* d = currentDevice;
-    if (!d || !theLayers().isVisible(LAYER_BUS) || (flags & ITEM_MARKED_DELETE)) return 0;
-    const layerProps& bus = theLayers().layer(LAYER_BUS);
-    const COLORREF oldColor = d->setPenColor(bus.info.LineColor);
-    const int oldWidth = d->setLineWidth(bus.info.LineWidth);
-    const int oldOp = d->setRasterOp(ROP_COPY);
-    d->drawLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
-    d->setRasterOp(oldOp);
-    d->setLineWidth(oldWidth);
-    d->setPenColor(oldColor);
-    if (attributes) attributes->drawAll(1);
-    return 0;
-}
-
-int busseg::erase(int) {
-    drawenv* d = currentDevice;
-    if (!d) return 0;
-    const layerProps& bus = theLayers().layer(LAYER_BUS);
-    const COLORREF oldColor = d->setPenColor(bus.info.LineColor);
-    const int oldWidth = d->setLineWidth(bus.info.LineWidth);
-    d->eraseLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
-    d->setLineWidth(oldWidth);
-    d->setPenColor(oldColor);
-    if (attributes) attributes->drawAll(0);
-    return 0;
-}
-
-// The dragged picture inverts the screen under the line, so drawing it twice restores the screen.
-void busseg::drawDragged(int dx, int dy, int) {
-    drawenv* d = currentDevice;
-    if (!d) return;
-    point a, b;
-    draggedEnds(*this, dx, dy, &a, &b);
-    const COLORREF oldColor = d->setPenColor(theLayers().layer(LAYER_BUS).info.LineColor);
-    const int oldOp = d->setRasterOp(ROP_INVERT);
-    d->drawLine(a.x, a.y, b.x, b.y);
-    d->setRasterOp(oldOp);
-    d->setPenColor(oldColor);
-}
-
-// The rubber band in the RUBBERBAND colour, combined with the screen by a negated exclusive or
-// (drawing it twice puts the screen back); dashed with the flag.
-void busseg::drawOffset(int dx, int dy, int flag) {
-    drawenv* d = currentDevice;
-    if (!d) return;
-    point a, b;
-    draggedEnds(*this, dx, dy, &a, &b);
-    const COLORREF oldColor = d->setPenColor(theLayers().layer(LAYER_RUBBERBAND).info.LineColor);
-    const bool styled = flag || d->highlightDashed;
-    const int oldStyle = styled ? d->setLineStyle(flag ? DOTTEDLINE : DASHEDLINE) : d->lineStyle;
-    const int oldWidth = d->setLineWidth(theLayers().layer(LAYER_BUS).info.LineWidth);
-    const int oldOp = d->setRasterOp(ROP_NOTXOR);
-    d->drawLine(a.x, a.y, b.x, b.y);
-    d->setRasterOp(oldOp);
-    d->setLineWidth(oldWidth);
-    if (styled) d->setLineStyle(oldStyle);
-    d->setPenColor(oldColor);
-}
 
 // --- relabelling a bus segment ------------------------------------------------------------------
 

@@ -300,7 +300,6 @@ segment* wireseg::copyGeometry() {
     s->previousOwner = previousOwner;
     return s;
 }
-void wireseg::drawDragged(int, int, int) {}
 segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
 int wireseg::linkIntoList(page*) { return 0; }

@@ -5,8 +5,10 @@
 // and label. Joining, splitting, labels and the records grow with the wire and bus support; the
 // fields, the kinds and the operations the page and the versions rely on are here.
 //
-// The segment operations drawDragged and eraseDragged of the segment itself take an erase flag;
-// the item-level operations of the same role are drawSelectedAt and drawUnselectedAt.
+// The segment operations drawDragged and eraseDragged of the segment itself take an erase flag
+// (the bus code calls the rubber band drawOffset); the item-level operations of the same role
+// are drawSelectedAt and drawUnselectedAt (the bus code's item-level drawDragged), and the
+// highlighted drawing is showSelected (drawHighlighted).
 //
 // The bus and copper code knows some segment operations by other names: placeNew =
 // connectAfterPlace, copyShape = copyGeometry, versionCopy = copyItem, takeAttributes =
@@ -82,8 +84,6 @@ public:
     virtual segment* copyGeometry() = 0;
     virtual void drawDragged(int dx, int dy, int eraseFlag) = 0;
     virtual void eraseDragged(int dx, int dy, int eraseFlag) { drawDragged(dx, dy, eraseFlag); }
-    // The rubber band of a segment being placed or dragged, its ends moved by the selection state.
-    virtual void drawOffset(int dx, int dy, int flag) { (void)dx, (void)dy, (void)flag; }
     virtual int hasLabel();
     virtual segment* copyItem(page* pg) = 0;
     virtual void setMemberName(const char*) {}
@@ -104,6 +104,19 @@ public:
     // The deletion record of a segment is the record of its wire or bus (null without a page or
     // an owner).
     schitem* makeDeletionRecord(page* pg) override;
+    // Drawing on the segment's layer (WIRE or BUS): the line in the layer's colour and width with
+    // the copy operation, then the attributes; nothing when the layer is hidden or the segment is
+    // marked for deletion.
+    int drawOn(int layer);
+    int eraseOn(int layer);
+    // The highlighted line: SELECTION colour when selected, else the layer's.
+    int showOn(int layer, int selected);
+    // The dragged line inverting the screen (drawn twice, the screen is back); the colour is set
+    // only when a layer is given for it.
+    int invertDragged(int dx, int dy, int widthLayer, int colourLayer);
+    // The rubber band: RUBBERBAND colour, the layer's width, negated exclusive or; dotted with
+    // the flag, dashed when the device dashes rubber bands.
+    void rubberBand(int dx, int dy, int flag, int widthLayer);
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -122,7 +135,13 @@ public:
     using segment::segment;
     int connectAfterPlace(page* pg, list2p* rebuilt) override;
     segment* copyGeometry() override;
+    // The rubber band on the WIRE layer's width.
     void drawDragged(int dx, int dy, int eraseFlag) override;
+    int draw(int mode) override;
+    int erase(int mode) override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
     segment* copyItem(page* pg) override;
     schitem* clone() override;
     int addToPage(page* pg, int flag) override;
@@ -150,10 +169,12 @@ public:
     // On the BUS layer (not when hidden or marked for deletion), then the attributes.
     int draw(int mode) override;
     int erase(int mode) override;
-    // The dragged picture inverts the screen under it; the rubber band is combined with a negated
-    // exclusive or in the RUBBERBAND colour (dotted with the flag, dashed when the device dashes
-    // rubber bands). Either drawn twice puts the screen back.
-    void drawOffset(int dx, int dy, int flag) override;
+    // The dragged picture inverts the screen under it in the BUS colour; the rubber band
+    // (`drawDragged`) is combined with a negated exclusive or in the RUBBERBAND colour. Either
+    // drawn twice puts the screen back.
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
 };
 
 class copper : public schitem {
