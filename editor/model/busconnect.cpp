@@ -10,6 +10,7 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
+#include <functional>
 #include <strings.h>
 #include <vector>
 
@@ -29,21 +30,6 @@ bool listed(const list2p& l, void* element) {
     return const_cast<list2p&>(l).find(element, pos) != 0;
 }
 
-// The items of the page whose pins a copper meets: parts, ports, view points and markers, each
-// list up to the item that was last when the walk began.
-template <class F>
-void eachPinnedItem(page* pg, F f) {
-    for (pageItemList* list : {static_cast<pageItemList*>(&pg->parts), static_cast<pageItemList*>(&pg->ports),
-                               static_cast<pageItemList*>(&pg->viewPoints), static_cast<pageItemList*>(&pg->markers)}) {
-        std::vector<schitem*> items;
-        pageItemListIter it(list);
-        for (schitem* item = it.first(); item; item = it.next()) items.push_back(item);
-        for (schitem* item : items) {
-            if (auto* e = dynamic_cast<epart*>(item)) f(e);
-        }
-    }
-}
-
 std::vector<copper*> visibleCoppers(culist& list) {
     std::vector<copper*> out;
     pageItemListIter it(&list);
@@ -56,6 +42,19 @@ std::vector<copper*> visibleCoppers(culist& list) {
 int memberCount(const char* name) { return name && *name ? bitRangeCount(name) : 0; }
 
 }  // namespace
+
+void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit) {
+    if (!pg) return;
+    for (pageItemList* list : {static_cast<pageItemList*>(&pg->parts), static_cast<pageItemList*>(&pg->ports),
+                               static_cast<pageItemList*>(&pg->viewPoints), static_cast<pageItemList*>(&pg->markers)}) {
+        std::vector<schitem*> items;
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) items.push_back(item);
+        for (schitem* item : items) {
+            if (auto* e = dynamic_cast<epart*>(item)) visit(e);
+        }
+    }
+}
 
 // --- junctions between coppers ------------------------------------------------------------------
 
@@ -359,25 +358,7 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
     if (!pg) return 0;
     list2p scratch;
     if (!changes) changes = &scratch;
-    copper* b = nullptr;
-    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
-        // Dropped back during the same edit: the bus it came from takes it again.
-        b = previousOwner;
-        takeFrom(*changes, b);
-        b->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
-        b->flags |= ITEM_SEGMENT_EDIT;
-        if (b->ancestor()) b->mergeAttributes(b->ancestor()->attributes);
-    } else {
-        b = new bus;
-        b->itemId = pg->nextItemId();
-        if (previousOwner && previousOwner->ancestor()) b->setAncestor(previousOwner->ancestor());
-        pg->addTouched(b);
-    }
-    b->addToPage(pg, 0);
-    flags &= ~ITEM_TRANSIENT;
-    stamp = pg->currentStamp;
-    b->addSegment(this);
-    b->mergeAttributes(attributes);
+    copper* b = placingCopper(pg, changes, true);
     if (segment::hasLabel()) {
         b->labelSegment = this;
     } else if (!memberText.empty()) {
@@ -385,7 +366,7 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
         // not made the label segment.
         delete b->setLabel(nullptr, memberText.c_str());
     }
-    eachPinnedItem(pg, [&](epart* e) { b->connectToPins(e, e->pins, e->pinCount, pg, changes); });
+    forEachPinnedItem(pg, [&](epart* e) { b->connectToPins(e, e->pins, e->pinCount, pg, changes); });
     // Wires meeting an end of the segment become one; every wire is tapped where it touches.
     std::vector<copper*> atStart, atEnd;
     for (copper* v : visibleCoppers(pg->wires)) {
@@ -465,7 +446,7 @@ void bus::reconnectAll(page* pg, list2p* changes) {
         letJunctionGo(j, pg);
     }
     junctionList.clear();
-    eachPinnedItem(pg, [&](epart* e) { connectToPins(e, e->pins, e->pinCount, pg, changes); });
+    forEachPinnedItem(pg, [&](epart* e) { connectToPins(e, e->pins, e->pinCount, pg, changes); });
     for (copper* w : visibleCoppers(pg->wires)) w->connectCopper(this, 0, pg, changes);
 }
 

@@ -18,6 +18,7 @@
 // (= connectCopper).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/model/pagelists.h"
@@ -34,6 +35,7 @@ constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0
 
 class bus;
 class copper;
+class epart;
 class pinInstance;
 class wire;
 
@@ -99,6 +101,11 @@ public:
     // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
     // else both); 1 when the segment became zero length (it is then in flux).
     int dragBy(dragContext* context, point delta, int flag) override;
+    // The wire or bus a placed segment goes into, entered on the page and holding the segment:
+    // the one it was taken from in this edit when that one is in flux (the older version's
+    // attributes come back to it), else a new one with a fresh id whose ancestor is that older
+    // version. The copper adopts the segment's attributes it lacks.
+    copper* placingCopper(page* pg, list2p* changes, bool asBus);
     // A drawn or pasted segment: a fresh id when new, then `connectAfterPlace`.
     int placeOnPage(page* pg);
     // The deletion record of a segment is the record of its wire or bus (null without a page or
@@ -478,6 +485,10 @@ public:
     // connection names a member; 2805 (after the other lines) for a member that cannot be named.
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
+
+// The items whose pins a wire or bus meets: the parts, ports, view points and markers of the page
+// in this order, each list up to the item that was its last when the walk began.
+void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit);
 
 // What a wire or bus adds is neutral in its deletion record: a record joins, splits and labels
 // nothing. Its ancestor is the wire or bus owning the item it was made for, so that a record made

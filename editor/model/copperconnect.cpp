@@ -388,49 +388,82 @@ copper* copper::currentVersionOn(page* pg) {
     return static_cast<copper*>(makeNewVersion(pg));
 }
 
+copper* segment::placingCopper(page* pg, list2p* changes, bool asBus) {
+    copper* c = nullptr;
+    copper* history = previousOwner ? static_cast<copper*>(previousOwner->ancestor()) : nullptr;
+    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
+        // Dropped back during the same edit: the copper it came from takes it again.
+        c = previousOwner;
+        if (changes) {
+            list2pPos pos = nullptr;
+            if (changes->find(c, pos)) changes->removeAt(pos);
+        }
+        c->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
+        c->flags |= ITEM_SEGMENT_EDIT;
+        if (history) c->mergeAttributes(history->attributes);
+    } else {
+        c = asBus ? static_cast<copper*>(new bus) : static_cast<copper*>(new wire);
+        c->itemId = pg->nextItemId();
+        if (history) {
+            c->setAncestor(history);
+            if (previousOwner->flags & ITEM_SEGMENT_EDIT) c->mergeAttributes(history->attributes);
+        }
+        pg->addTouched(c);
+    }
+    c->addToPage(pg, 0);
+    flags &= ~ITEM_TRANSIENT;
+    stamp = pg->currentStamp;
+    c->addSegment(this);
+    c->mergeAttributes(attributes);
+    return c;
+}
+
 int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     if (isZeroLength()) {
         flags |= ITEM_TRANSIENT;
         return 1;
     }
     if (!pg) return 0;
-    copper* w = nullptr;
-    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
-        // Dropped back during the same edit: the wire it came from takes it again.
-        w = previousOwner;
-        if (rebuilt) {
-            list2pPos pos = nullptr;
-            if (rebuilt->find(w, pos)) rebuilt->removeAt(pos);
-        }
-        w->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
-        w->flags |= ITEM_SEGMENT_EDIT;
-    } else {
-        w = new wire;
-        w->itemId = pg->nextItemId();
-        pg->addTouched(w);
-    }
-    w->addToPage(pg, 0);
-    flags &= ~ITEM_TRANSIENT;
-    w->addSegment(this);
-    stamp = pg->currentStamp;
+    list2p scratch;
+    if (!rebuilt) rebuilt = &scratch;
+    copper* w = placingCopper(pg, rebuilt, false);
     if (!w->labelSegment && hasLabel()) w->labelSegment = this;
-    // The wire adopts the segment's label.
-    if (attributes && w->attributes) {
-        if (attribute* label = attributes->findById(ATTR_LABEL); label && !w->attributes->findById(ATTR_LABEL))
-            w->attributes->append(label->cloneAttribute());
-    }
     // The pins that the wire now touches are joined.
     box wb;
     w->bounds(&wb);
-    pageItemListIter it(&pg->parts);
-    for (schitem* item = it.first(); item; item = it.next()) {
-        auto* p = static_cast<epart*>(item);
+    forEachPinnedItem(pg, [&](epart* p) {
         box pb;
         p->bounds(&pb);
-        if (!pb.intersect(wb) || !p->pins) continue;
-        w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+        if (pb.intersect(wb) && p->pins) w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+    });
+    // Buses at either end: each is tapped by the wire (at the start), and buses meeting at one
+    // end meet each other.
+    for (const point end : {anchor, endPoint}) {
+        std::vector<copper*> met;
+        std::vector<copper*> buses;
+        pageItemListIter it(&pg->buses);
+        for (schitem* item = it.first(); item; item = it.next()) buses.push_back(static_cast<copper*>(item));
+        for (copper* b : buses) {
+            if (b->flags & ITEM_TRANSIENT) continue;
+            if (b->segmentAt(end)) {
+                copper* current = b->currentVersionOn(pg);
+                if (!current) return 0;
+                b = current;
+                met.push_back(b);
+            }
+            if (end.equals(anchor)) w->connectCopper(b, 0, pg, rebuilt);
+        }
+        for (std::size_t i = 1; i < met.size(); ++i) {
+            if (!(met[i]->flags & ITEM_TRANSIENT) && !(met[0]->flags & ITEM_TRANSIENT))
+                met[0]->connectCopper(met[i], 0, pg, rebuilt);
+        }
     }
-    if (!pg->mergeTouchingWires(w, rebuilt)) pg->addTouched(w);
+    copper* survivor = pg->mergeTouchingWires(w, rebuilt);
+    if (!survivor) {
+        pg->addTouched(w);
+    } else if (previousOwner && previousOwner->ancestor() && previousOwner != survivor) {
+        survivor->setAncestor(previousOwner->ancestor());
+    }
     return 0;
 }
 

@@ -387,3 +387,26 @@ TEST(BusHistory, ABusSegmentJoiningOlderWires) {
     EXPECT_EQ(2, live(pg.wires));
     EXPECT_EQ(0, live(pg.buses));
 }
+
+// A wire segment drawn from the middle of a bus taps it; one drawn to a port's pin joins the pin.
+TEST_F(BusEdit, AWireSegmentDrawnFromABusOrToAPort) {
+    bus* b = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
+    point from{0, 40};
+    auto* s = new wireseg(&from);
+    s->endPoint = point{60, 40};
+    s->addToPage(&pg, 0);
+    ASSERT_NE(nullptr, s->owner);
+    EXPECT_EQ(2, b->segmentCount());
+    EXPECT_TRUE(b->hasJunctionWith(s->owner, from));
+    EXPECT_EQ(1, b->verify(0));
+
+    port* p = build.addPort("IN", point{200, 200}, "IN1");
+    p->allocatePins(1);
+    p->pins[0].at = point{200, 200};
+    point start{200, 200};
+    auto* t = new wireseg(&start);
+    t->endPoint = point{260, 200};
+    t->addToPage(&pg, 0);
+    ASSERT_NE(nullptr, t->owner);
+    EXPECT_TRUE(t->owner->hasJunctionWith(p, start));
+}
