@@ -597,3 +597,36 @@ TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
 }
+
+// Two wires joined to part pins merge in a later step: the pin junctions follow the survivor, go
+// back to their own wires on undo and to the survivor again on redo.
+TEST_F(WireEdit, PinJunctionsFollowAMergeThroughUndoAndRedo) {
+    part* left = build.addPart("R", point{0, 0});
+    part* right = build.addPart("R", point{200, 0});
+    placeInStep(point{10, 0}, point{60, 0});
+    placeInStep(point{140, 0}, point{190, 0});
+    ASSERT_EQ(2, visibleWires());
+    ASSERT_EQ(2, visibleJunctions());
+    auto pinJunction = [&](part* p) { return static_cast<junction*>(p->pinJunctions.head->data); };
+    junction* jl = pinJunction(left);
+    junction* jr = pinJunction(right);
+    schitem* wl = jl->getConnectionsOf(left);
+    schitem* wr = jr->getConnectionsOf(right);
+    ASSERT_NE(wl, wr);
+    placeInStep(point{60, 0}, point{140, 0});
+    ASSERT_EQ(1, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    schitem* merged = jl->getConnectionsOf(left);
+    EXPECT_EQ(merged, jr->getConnectionsOf(right));
+    EXPECT_EQ(1, static_cast<wire*>(merged)->verify(0));
+    undoStep();
+    EXPECT_EQ(2, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    EXPECT_EQ(wl, jl->getConnectionsOf(left));
+    EXPECT_EQ(wr, jr->getConnectionsOf(right));
+    redoStep();
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    EXPECT_EQ(merged, jl->getConnectionsOf(left));
+    EXPECT_EQ(merged, jr->getConnectionsOf(right));
+}
