@@ -10,6 +10,7 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
+#include <algorithm>
 #include <functional>
 #include <strings.h>
 #include <vector>
@@ -330,14 +331,46 @@ int bus::joinOnPage(page* pg, list2p* changes) {
 // --- the page's bus passes ----------------------------------------------------------------------
 
 copper* page::mergeTouchingBuses(copper* b, list2p* changes) {
-    if (!b || !changes) return nullptr;
-    auto* result = static_cast<bus*>(b);
+    if (b) b = b->currentVersionOn(this);
+    if (!b) return nullptr;
+    list2p scratch;
+    if (!changes) changes = &scratch;
+    // Unnamed touching buses first, so that they join before the named ones meet.
+    std::vector<copper*> set{b};
+    std::vector<copper*> named;
     for (copper* other : visibleCoppers(buses)) {
-        if (other == result || (other->flags & ITEM_TRANSIENT) || (result->flags & ITEM_TRANSIENT)) continue;
-        if (!result->touches(other, nullptr, nullptr)) continue;
-        if (copper* survivor = result->joinBus(other, this, changes)) result = static_cast<bus*>(survivor);
+        if (other == b || !b->touches(other, nullptr, nullptr)) continue;
+        copper* current = other->currentVersionOn(this);
+        if (!current) return nullptr;
+        if (current == b) continue;
+        bool labelled = current->labelSegment != nullptr;
+        for (list2pNode* n = current->segments.head; n && !labelled; n = n->next)
+            labelled = static_cast<segment*>(n->data)->hasLabel() != 0;
+        if (labelled) named.push_back(current);
+        else set.insert(set.begin(), current);
     }
-    return result;
+    set.insert(set.end(), named.begin(), named.end());
+    if (set.size() == 1) return nullptr;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        for (std::size_t j = i + 1; j < set.size(); ++j) {
+            if ((set[i]->flags & ITEM_TRANSIENT) || (set[j]->flags & ITEM_TRANSIENT)) continue;
+            copper* r = static_cast<bus*>(set[j])->joinBus(set[i], this, changes);
+            if (r && r != set[j] && std::find(set.begin(), set.end(), r) == set.end()) set.push_back(r);
+        }
+    }
+    copper* result = b;
+    if (b->flags & ITEM_TRANSIENT) {
+        result = nullptr;
+        for (copper* c : set) {
+            if (!(c->flags & ITEM_TRANSIENT)) {
+                result = c;
+                break;
+            }
+        }
+    }
+    markModified(0);
+    if (design) design->setModified(1);
+    return !result || result == b || result->itemId == b->itemId ? nullptr : result;
 }
 
 void page::propagateBusLabels(int all) {
