@@ -644,7 +644,9 @@ int enterPage(copper* c, page* pg, const copperKind& kind) {
     if (!pg) return 0;
     (pg->*kind.add)(c);
     c->onPage = pg;
-    c->addJunctionsToPage(pg);  // a copper coming back in the same edit finds its junctions again
+    // A copper coming back in the same edit finds its junctions again, pointing at it.
+    c->addJunctionsToPage(pg);
+    if (c->ancestor()) c->ancestor()->moveJunctionsTo(pg, c);
     return 0;
 }
 

@@ -630,3 +630,24 @@ TEST_F(WireEdit, PinJunctionsFollowAMergeThroughUndoAndRedo) {
     EXPECT_EQ(merged, jl->getConnectionsOf(left));
     EXPECT_EQ(merged, jr->getConnectionsOf(right));
 }
+
+// The only segment of a wire of an earlier step taken out and put back in one edit: the wire's
+// version takes it again and its pin junction points at that version.
+TEST_F(WireEdit, SegmentOfAnOlderWirePutBack) {
+    part* r = build.addPart("R", point{0, 0});
+    placeInStep(point{10, 0}, point{60, 0});
+    junction* j = static_cast<junction*>(r->pinJunctions.head->data);
+    auto* older = static_cast<wire*>(j->getConnectionsOf(r));
+    pageEditScope scope(&pg);
+    scope.begin();
+    auto* current = static_cast<wire*>(older->makeNewVersion(&pg));
+    ASSERT_NE(older, current);
+    auto* s = static_cast<segment*>(current->segments.head->data);
+    s->removeFromPage(&pg, 0);
+    EXPECT_EQ(0, visibleJunctions());
+    s->addToPage(&pg, 0);
+    EXPECT_EQ(current, s->owner);
+    EXPECT_EQ(current, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+    scope.commit();
+}
