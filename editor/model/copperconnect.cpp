@@ -269,11 +269,46 @@ void copper::updateJunctionDots() {
 
 // The junction recomputed after one leaves is the one at the vacated point, so that the picture
 // there is right afterwards (the first junction of the list may lie anywhere on the wire).
-int copper::connectedItem(junction* j, bool refreshDots, page*) {
+//
+// Where the junction leaves two collinear segments meeting with nothing else attached (a pin
+// that split the wire has gone), the joint heals: the two become one again (answer 1). A copper
+// of an earlier step changes through its version for the current one.
+int copper::connectedItem(junction* j, bool refreshDots, page* pg) {
+    if (pg && stamp >= 1 && stamp < pg->currentStamp) {
+        copper* current = currentVersionOn(pg);
+        if (!current) return -1;
+        if (current != this) return current->connectedItem(j, refreshDots, pg);
+    }
     list2pPos pos = nullptr;
     if (!j || !junctionList.find(j, pos)) return 1;
     junctionList.removeAt(pos);
-    if (refreshDots) updateDotAt(j->anchor);
+    const point p = j->anchor;
+    segment* s = segmentAt(p);
+    if (!s) return 0;
+    const int use = endPointUse(p, s);
+    if ((use & ~1) == 8 && s->selection() != 1 && (s->anchor.equals(p) || s->endPoint.equals(p))) {
+        segment* t = nullptr;
+        eachSegment(*this, [&](segment* o) {
+            if (o != s && (o->anchor.equals(p) || o->endPoint.equals(p))) t = o;
+            return t != nullptr;
+        });
+        if (t && t->overlapsOrTouches(*s)) {
+            // A self-junction left there joins nothing any more.
+            if (junction* self = junctionAt(p); self && self->getConnectionsOf(this) == this) {
+                self->erase(0);
+                letJunctionGo(self, pg);
+            }
+            list2p retired;
+            joinSegments(t, s, p, pg, &retired);
+            if (!pg) delete s;  // without a page no step deletes it
+            return 1;
+        }
+        return 0;
+    }
+    if (refreshDots) {
+        if (junctionList.head) updateDotAt(p);
+        else if (use & 32) addSelfJunction(pg, p);
+    }
     return 0;
 }
 

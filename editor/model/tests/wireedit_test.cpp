@@ -651,3 +651,38 @@ TEST_F(WireEdit, SegmentOfAnOlderWirePutBack) {
     EXPECT_EQ(1, visibleJunctions());
     scope.commit();
 }
+
+// A pin that split a wire goes: the two halves become one segment again. With a third segment
+// ending there the joint stays.
+TEST_F(WireEdit, AJointHealsWhenThePinJunctionGoes) {
+    part* r = build.addPart("R", point{60, 0});  // its left pin at (50, 0)
+    wire* w = build.addWire(point{50, -50}, point{50, 50});
+    list2p changes;
+    EXPECT_EQ(3, w->connectToPins(r, r->pins, r->pinCount, &pg, &changes));
+    ASSERT_EQ(2, w->segmentCount());
+    auto* j = static_cast<junction*>(r->pinJunctions.head->data);
+    pageEditScope scope(&pg);
+    scope.begin();
+    j->removeFromPage(&pg, 0);
+    // The wire of the earlier step changed through its version; the older one keeps both halves.
+    auto* healed = static_cast<wire*>(pg.findItem(w->itemId));
+    ASSERT_NE(nullptr, healed);
+    EXPECT_NE(w, healed);
+    EXPECT_EQ(2, w->segmentCount());
+    ASSERT_EQ(1, healed->segmentCount());
+    auto* whole = static_cast<segment*>(healed->segments.head->data);
+    EXPECT_TRUE(whole->containsPoint(point{50, -50}) && whole->containsPoint(point{50, 50}));
+    EXPECT_EQ(1, healed->verify(0));
+    scope.commit();
+
+    part* q = build.addPart("R", point{60, 300});
+    wire* v = build.addWire(point{50, 250}, point{50, 350});
+    EXPECT_EQ(3, v->connectToPins(q, q->pins, q->pinCount, &pg, &changes));
+    point mid{50, 300};
+    auto* stem = new wireseg(&mid);
+    stem->endPoint = point{0, 300};
+    v->addSegment(stem);
+    auto* k = static_cast<junction*>(q->pinJunctions.head->data);
+    k->removeFromPage(&pg, 0);
+    EXPECT_EQ(3, v->segmentCount());
+}
