@@ -260,11 +260,32 @@ void copper::updateDotAt(const point& p) {
     if (junction* j = junctionAt(p)) j->updateDot();
 }
 
+// A self-junction stays where three ends meet (or two, one of them wholly selected, while an
+// edit is under way); elsewhere it joins nothing and goes.
 void copper::updateJunctionDots() {
-    eachJunctionOf(junctionList, [](junction* j) {
-        j->updateDot();
+    std::vector<junction*> stale;
+    eachJunctionOf(junctionList, [&](junction* j) {
+        schitem* o = j->getConnectionsOf(this);
+        if (!o) return false;
+        if (o->itemId != itemId) {
+            j->updateDot();
+            return false;
+        }
+        int ends = 0;
+        bool selected = false;
+        eachSegment(*this, [&](segment* s) {
+            if (!s->anchor.equals(j->anchor) && !s->endPoint.equals(j->anchor)) return false;
+            selected = selected || s->selection() == 1;
+            return ++ends >= 3;
+        });
+        if (ends > 2 || (ends == 2 && selected)) j->updateDot();
+        else stale.push_back(j);
         return false;
     });
+    for (junction* j : stale) {
+        j->erase(0);
+        letJunctionGo(j, onPage);
+    }
 }
 
 // The junction recomputed after one leaves is the one at the vacated point, so that the picture
