@@ -268,6 +268,11 @@ public:
     // segment joined two occupied points, else 1. When the copper falls apart, *cameAway (when
     // given) receives the new copper holding the part that came away (on the page, touched).
     int removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway);
+    // A pin joined at p moves by (dx, dy) with the item `dragged` (its junction j already moved):
+    // a plain end shortens or stretches along its segment, reaching the far end the segment
+    // goes (what was joined there meets the item directly), else a new leg runs to the new
+    // place. 2 when no segment holds p.
+    int dragEndpoint(const point& p, int dx, int dy, junction* j, schitem* dragged, page* pg);
     // Joins two collinear segments meeting at p into t1; t2 is retired.
     void joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes);
     // The junction leaves both its items and the page (parked for undo); one that never entered

@@ -763,3 +763,72 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
     updateBounds();
     return 1;
 }
+
+// --- following a moving pin ---------------------------------------------------------------------
+
+int copper::dragEndpoint(const point& p, int dx, int dy, junction* j, schitem* dragged, page* pg) {
+    if (dx == 0 && dy == 0) return 0;
+    const point q{p.x + dx, p.y + dy};
+    segment* s = segmentAt(p);
+    if (!s) return 2;
+    point* m = s->anchor.equals(p) ? &s->anchor : &s->endPoint;
+    const point f = m == &s->anchor ? s->endPoint : s->anchor;
+    const bool plainEnd = (endPointUse(p, s) & ~6) == 0 && (s->anchor.equals(p) || s->endPoint.equals(p));
+    if (plainEnd && s->containsPoint(q)) {
+        if (!q.equals(f)) {
+            *m = q;  // shortened along itself
+            updateBounds();
+            return 0;
+        }
+        // The pin reaches the far end: the segment vanishes. Its attributes stay with a segment
+        // of this copper ending there, and what was joined there meets the moving item directly.
+        segment* heir = nullptr;
+        eachSegment(*this, [&](segment* o) {
+            if (o != s && (o->anchor.equals(q) || o->endPoint.equals(q))) heir = o;
+            return heir != nullptr;
+        });
+        if (heir) heir->takeAttributesFrom(s);
+        if (j) {
+            j->removeFromPage(pg, 0);
+            if (j->stamp < 1 || !pg) {
+                if (pg) pg->unparkJunction(j);
+                delete j;
+            }
+        }
+        std::vector<schitem*> joined;
+        eachJunctionOf(junctionList, [&](junction* k) {
+            schitem* o = k->anchor.equals(q) ? k->getConnectionsOf(this) : nullptr;
+            if (o && o->itemId != itemId) joined.push_back(o);
+            return false;
+        });
+        list2p scratch;
+        for (schitem* o : joined) {
+            if (auto* c = dynamic_cast<copper*>(o)) c->connectToItem(dragged, pg, &scratch);
+            else if (auto* e = dynamic_cast<epart*>(dragged); e && dynamic_cast<epart*>(o))
+                e->connectPinsTo(static_cast<epart*>(o), pg);
+        }
+        const bool last = segmentCount() == 1;
+        s->removeFromPage(pg, 0);
+        delete s;
+        if (last && pg && ancestor()) pg->getDeletionRecord(ancestor());
+        return 0;
+    }
+    const bool straight = (m->x == f.x && f.x == q.x) || (m->y == f.y && f.y == q.y);
+    if (plainEnd && !segmentAt(q) && straight) {
+        *m = q;  // stretched along itself
+        updateBounds();
+        return 0;
+    }
+    // A new leg from the old end to the pin's new place.
+    segment* leg = s->copyGeometry();
+    leg->previousOwner = nullptr;
+    leg->anchor = p;
+    leg->endPoint = q;
+    if (pg) {
+        leg->itemId = pg->nextItemId();
+        leg->stamp = pg->currentStamp;
+        pg->addTouched(leg);
+    }
+    addSegment(leg);
+    return 0;
+}

@@ -686,3 +686,35 @@ TEST_F(WireEdit, AJointHealsWhenThePinJunctionGoes) {
     k->removeFromPage(&pg, 0);
     EXPECT_EQ(3, v->segmentCount());
 }
+
+// A wire end joined to a moving pin follows it: along its segment it shortens or stretches,
+// reaching the far end the segment goes, elsewhere a new leg runs to the pin.
+TEST_F(WireEdit, AWireEndFollowsAMovingPin) {
+    struct {
+        const char* name;
+        int dx, dy;
+        int segments;
+        point farEnd;
+    } cases[] = {
+        {"shortened", -30, 0, 2, {70, 0}},
+        {"stretched", 20, 0, 2, {120, 0}},
+        {"new leg", 0, 20, 3, {100, 20}},
+        {"vanishes", -50, 0, 1, {50, 0}},
+    };
+    for (auto& c : cases) {
+        wire* w = build.addWire(point{0, 0}, point{50, 0});
+        point mid{50, 0};
+        auto* end = new wireseg(&mid);
+        end->endPoint = point{100, 0};
+        end->itemId = pg.nextItemId();
+        w->addSegment(end);
+        EXPECT_EQ(0, w->dragEndpoint(point{100, 0}, c.dx, c.dy, nullptr, nullptr, &pg)) << c.name;
+        EXPECT_EQ(c.segments, w->segmentCount()) << c.name;
+        EXPECT_NE(nullptr, w->segmentAt(c.farEnd)) << c.name;
+        if (c.segments > 1) EXPECT_EQ(1, w->verify(0)) << c.name;
+        w->moveBy(point{0, 500});
+    }
+    wire* lone = build.addWire(point{0, 0}, point{10, 0});
+    EXPECT_EQ(2, lone->dragEndpoint(point{500, 500}, 1, 1, nullptr, nullptr, &pg));
+    EXPECT_EQ(0, lone->dragEndpoint(point{10, 0}, 0, 0, nullptr, nullptr, &pg));
+}
