@@ -1,10 +1,8 @@
 // How a bus meets the rest of the page: other buses (one name: one bus; a narrower unnamed piece
 // joins the wider bus; else junctions where they touch), wires (a tap: the wire keeps its
 // identity and gets a junction at every touching point), part and port pins (member by member
-// when the widths agree), a freshly drawn bus segment, the page's bus passes, and the drawing
-// of bus segments with their rubber bands.
-#include "editor/draw/drawenv.h"
-#include "editor/draw/layers.h"
+// when the widths agree), a freshly drawn bus segment, the page's bus passes and the
+// relabelling of a bus segment.
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -12,6 +10,8 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
+#include <algorithm>
+#include <functional>
 #include <strings.h>
 #include <vector>
 
@@ -31,21 +31,6 @@ bool listed(const list2p& l, void* element) {
     return const_cast<list2p&>(l).find(element, pos) != 0;
 }
 
-// The items of the page whose pins a copper meets: parts, ports, view points and markers, each
-// list up to the item that was last when the walk began.
-template <class F>
-void eachPinnedItem(page* pg, F f) {
-    for (pageItemList* list : {static_cast<pageItemList*>(&pg->parts), static_cast<pageItemList*>(&pg->ports),
-                               static_cast<pageItemList*>(&pg->viewPoints), static_cast<pageItemList*>(&pg->markers)}) {
-        std::vector<schitem*> items;
-        pageItemListIter it(list);
-        for (schitem* item = it.first(); item; item = it.next()) items.push_back(item);
-        for (schitem* item : items) {
-            if (auto* e = dynamic_cast<epart*>(item)) f(e);
-        }
-    }
-}
-
 std::vector<copper*> visibleCoppers(culist& list) {
     std::vector<copper*> out;
     pageItemListIter it(&list);
@@ -58,6 +43,19 @@ std::vector<copper*> visibleCoppers(culist& list) {
 int memberCount(const char* name) { return name && *name ? bitRangeCount(name) : 0; }
 
 }  // namespace
+
+void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit) {
+    if (!pg) return;
+    for (pageItemList* list : {static_cast<pageItemList*>(&pg->parts), static_cast<pageItemList*>(&pg->ports),
+                               static_cast<pageItemList*>(&pg->viewPoints), static_cast<pageItemList*>(&pg->markers)}) {
+        std::vector<schitem*> items;
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) items.push_back(item);
+        for (schitem* item : items) {
+            if (auto* e = dynamic_cast<epart*>(item)) visit(e);
+        }
+    }
+}
 
 // --- junctions between coppers ------------------------------------------------------------------
 
@@ -333,14 +331,46 @@ int bus::joinOnPage(page* pg, list2p* changes) {
 // --- the page's bus passes ----------------------------------------------------------------------
 
 copper* page::mergeTouchingBuses(copper* b, list2p* changes) {
-    if (!b || !changes) return nullptr;
-    auto* result = static_cast<bus*>(b);
+    if (b) b = b->currentVersionOn(this);
+    if (!b) return nullptr;
+    list2p scratch;
+    if (!changes) changes = &scratch;
+    // Unnamed touching buses first, so that they join before the named ones meet.
+    std::vector<copper*> set{b};
+    std::vector<copper*> named;
     for (copper* other : visibleCoppers(buses)) {
-        if (other == result || (other->flags & ITEM_TRANSIENT) || (result->flags & ITEM_TRANSIENT)) continue;
-        if (!result->touches(other, nullptr, nullptr)) continue;
-        if (copper* survivor = result->joinBus(other, this, changes)) result = static_cast<bus*>(survivor);
+        if (other == b || !b->touches(other, nullptr, nullptr)) continue;
+        copper* current = other->currentVersionOn(this);
+        if (!current) return nullptr;
+        if (current == b) continue;
+        bool labelled = current->labelSegment != nullptr;
+        for (list2pNode* n = current->segments.head; n && !labelled; n = n->next)
+            labelled = static_cast<segment*>(n->data)->hasLabel() != 0;
+        if (labelled) named.push_back(current);
+        else set.insert(set.begin(), current);
     }
-    return result;
+    set.insert(set.end(), named.begin(), named.end());
+    if (set.size() == 1) return nullptr;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        for (std::size_t j = i + 1; j < set.size(); ++j) {
+            if ((set[i]->flags & ITEM_TRANSIENT) || (set[j]->flags & ITEM_TRANSIENT)) continue;
+            copper* r = static_cast<bus*>(set[j])->joinBus(set[i], this, changes);
+            if (r && r != set[j] && std::find(set.begin(), set.end(), r) == set.end()) set.push_back(r);
+        }
+    }
+    copper* result = b;
+    if (b->flags & ITEM_TRANSIENT) {
+        result = nullptr;
+        for (copper* c : set) {
+            if (!(c->flags & ITEM_TRANSIENT)) {
+                result = c;
+                break;
+            }
+        }
+    }
+    markModified(0);
+    if (design) design->setModified(1);
+    return !result || result == b || result->itemId == b->itemId ? nullptr : result;
 }
 
 void page::propagateBusLabels(int all) {
@@ -361,25 +391,7 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
     if (!pg) return 0;
     list2p scratch;
     if (!changes) changes = &scratch;
-    copper* b = nullptr;
-    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
-        // Dropped back during the same edit: the bus it came from takes it again.
-        b = previousOwner;
-        takeFrom(*changes, b);
-        b->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
-        b->flags |= ITEM_SEGMENT_EDIT;
-        if (b->ancestor()) b->mergeAttributes(b->ancestor()->attributes);
-    } else {
-        b = new bus;
-        b->itemId = pg->nextItemId();
-        if (previousOwner && previousOwner->ancestor()) b->setAncestor(previousOwner->ancestor());
-        pg->addTouched(b);
-    }
-    b->addToPage(pg, 0);
-    flags &= ~ITEM_TRANSIENT;
-    stamp = pg->currentStamp;
-    b->addSegment(this);
-    b->mergeAttributes(attributes);
+    copper* b = placingCopper(pg, changes, true);
     if (segment::hasLabel()) {
         b->labelSegment = this;
     } else if (!memberText.empty()) {
@@ -387,7 +399,7 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
         // not made the label segment.
         delete b->setLabel(nullptr, memberText.c_str());
     }
-    eachPinnedItem(pg, [&](epart* e) { b->connectToPins(e, e->pins, e->pinCount, pg, changes); });
+    forEachPinnedItem(pg, [&](epart* e) { b->connectToPins(e, e->pins, e->pinCount, pg, changes); });
     // Wires meeting an end of the segment become one; every wire is tapped where it touches.
     std::vector<copper*> atStart, atEnd;
     for (copper* v : visibleCoppers(pg->wires)) {
@@ -420,81 +432,6 @@ int busseg::connectAfterPlace(page* pg, list2p* changes) {
 }
 
 int busseg::addToPage(page* pg, int) { return placeOnPage(pg); }
-
-// --- drawing ------------------------------------------------------------------------------------
-
-namespace {
-
-// Where the ends of a dragged segment are: state 2 moves the second end only, 3 the first only.
-void draggedEnds(const segment& s, int dx, int dy, point* a, point* b) {
-    const int state = s.selection();
-    *a = s.anchor;
-    *b = s.endPoint;
-    if (state != 2) *a = point{a->x + dx, a->y + dy};
-    if (state != 3) *b = point{b->x + dx, b->y + dy};
-}
-
-}  // namespace
-
-int busseg::draw(int) {
-    drawenv* d = currentDevice;
-    if (!d || !theLayers().isVisible(LAYER_BUS) || (flags & ITEM_MARKED_DELETE)) return 0;
-    const layerProps& bus = theLayers().layer(LAYER_BUS);
-    const COLORREF oldColor = d->setPenColor(bus.info.LineColor);
-    const int oldWidth = d->setLineWidth(bus.info.LineWidth);
-    const int oldOp = d->setRasterOp(ROP_COPY);
-    d->drawLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
-    d->setRasterOp(oldOp);
-    d->setLineWidth(oldWidth);
-    d->setPenColor(oldColor);
-    if (attributes) attributes->drawAll(1);
-    return 0;
-}
-
-int busseg::erase(int) {
-    drawenv* d = currentDevice;
-    if (!d) return 0;
-    const layerProps& bus = theLayers().layer(LAYER_BUS);
-    const COLORREF oldColor = d->setPenColor(bus.info.LineColor);
-    const int oldWidth = d->setLineWidth(bus.info.LineWidth);
-    d->eraseLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
-    d->setLineWidth(oldWidth);
-    d->setPenColor(oldColor);
-    if (attributes) attributes->drawAll(0);
-    return 0;
-}
-
-// The dragged picture inverts the screen under the line, so drawing it twice restores the screen.
-void busseg::drawDragged(int dx, int dy, int) {
-    drawenv* d = currentDevice;
-    if (!d) return;
-    point a, b;
-    draggedEnds(*this, dx, dy, &a, &b);
-    const COLORREF oldColor = d->setPenColor(theLayers().layer(LAYER_BUS).info.LineColor);
-    const int oldOp = d->setRasterOp(ROP_INVERT);
-    d->drawLine(a.x, a.y, b.x, b.y);
-    d->setRasterOp(oldOp);
-    d->setPenColor(oldColor);
-}
-
-// The rubber band in the RUBBERBAND colour, combined with the screen by a negated exclusive or
-// (drawing it twice puts the screen back); dashed with the flag.
-void busseg::drawOffset(int dx, int dy, int flag) {
-    drawenv* d = currentDevice;
-    if (!d) return;
-    point a, b;
-    draggedEnds(*this, dx, dy, &a, &b);
-    const COLORREF oldColor = d->setPenColor(theLayers().layer(LAYER_RUBBERBAND).info.LineColor);
-    const bool styled = flag || d->highlightDashed;
-    const int oldStyle = styled ? d->setLineStyle(flag ? DOTTEDLINE : DASHEDLINE) : d->lineStyle;
-    const int oldWidth = d->setLineWidth(theLayers().layer(LAYER_BUS).info.LineWidth);
-    const int oldOp = d->setRasterOp(ROP_NOTXOR);
-    d->drawLine(a.x, a.y, b.x, b.y);
-    d->setRasterOp(oldOp);
-    d->setLineWidth(oldWidth);
-    if (styled) d->setLineStyle(oldStyle);
-    d->setPenColor(oldColor);
-}
 
 // --- relabelling a bus segment ------------------------------------------------------------------
 
@@ -542,7 +479,7 @@ void bus::reconnectAll(page* pg, list2p* changes) {
         letJunctionGo(j, pg);
     }
     junctionList.clear();
-    eachPinnedItem(pg, [&](epart* e) { connectToPins(e, e->pins, e->pinCount, pg, changes); });
+    forEachPinnedItem(pg, [&](epart* e) { connectToPins(e, e->pins, e->pinCount, pg, changes); });
     for (copper* w : visibleCoppers(pg->wires)) w->connectCopper(this, 0, pg, changes);
 }
 

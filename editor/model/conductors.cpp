@@ -300,7 +300,6 @@ segment* wireseg::copyGeometry() {
     s->previousOwner = previousOwner;
     return s;
 }
-void wireseg::drawDragged(int, int, int) {}
 segment* wireseg::copyItem(page* pg) { return pg ? copySegment(*this, pg) : nullptr; }
 schitem* wireseg::clone() { return copySegment(*this, nullptr); }
 int wireseg::linkIntoList(page*) { return 0; }
@@ -645,7 +644,9 @@ int enterPage(copper* c, page* pg, const copperKind& kind) {
     if (!pg) return 0;
     (pg->*kind.add)(c);
     c->onPage = pg;
-    c->addJunctionsToPage(pg);  // a copper coming back in the same edit finds its junctions again
+    // A copper coming back in the same edit finds its junctions again, pointing at it.
+    c->addJunctionsToPage(pg);
+    if (c->ancestor()) c->ancestor()->moveJunctionsTo(pg, c);
     return 0;
 }
 

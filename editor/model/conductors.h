@@ -5,8 +5,10 @@
 // and label. Joining, splitting, labels and the records grow with the wire and bus support; the
 // fields, the kinds and the operations the page and the versions rely on are here.
 //
-// The segment operations drawDragged and eraseDragged of the segment itself take an erase flag;
-// the item-level operations of the same role are drawSelectedAt and drawUnselectedAt.
+// The segment operations drawDragged and eraseDragged of the segment itself take an erase flag
+// (the bus code calls the rubber band drawOffset); the item-level operations of the same role
+// are drawSelectedAt and drawUnselectedAt (the bus code's item-level drawDragged), and the
+// highlighted drawing is showSelected (drawHighlighted).
 //
 // The bus and copper code knows some segment operations by other names: placeNew =
 // connectAfterPlace, copyShape = copyGeometry, versionCopy = copyItem, takeAttributes =
@@ -16,6 +18,7 @@
 // (= connectCopper).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/model/pagelists.h"
@@ -32,6 +35,7 @@ constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0
 
 class bus;
 class copper;
+class epart;
 class pinInstance;
 class wire;
 
@@ -82,8 +86,6 @@ public:
     virtual segment* copyGeometry() = 0;
     virtual void drawDragged(int dx, int dy, int eraseFlag) = 0;
     virtual void eraseDragged(int dx, int dy, int eraseFlag) { drawDragged(dx, dy, eraseFlag); }
-    // The rubber band of a segment being placed or dragged, its ends moved by the selection state.
-    virtual void drawOffset(int dx, int dy, int flag) { (void)dx, (void)dy, (void)flag; }
     virtual int hasLabel();
     virtual segment* copyItem(page* pg) = 0;
     virtual void setMemberName(const char*) {}
@@ -99,11 +101,29 @@ public:
     // Leaves the owner, then moves by the drag state (2 the end point only, 3 the start only,
     // else both); 1 when the segment became zero length (it is then in flux).
     int dragBy(dragContext* context, point delta, int flag) override;
+    // The wire or bus a placed segment goes into, entered on the page and holding the segment:
+    // the one it was taken from in this edit when that one is in flux (the older version's
+    // attributes come back to it), else a new one with a fresh id whose ancestor is that older
+    // version. The copper adopts the segment's attributes it lacks.
+    copper* placingCopper(page* pg, list2p* changes, bool asBus);
     // A drawn or pasted segment: a fresh id when new, then `connectAfterPlace`.
     int placeOnPage(page* pg);
     // The deletion record of a segment is the record of its wire or bus (null without a page or
     // an owner).
     schitem* makeDeletionRecord(page* pg) override;
+    // Drawing on the segment's layer (WIRE or BUS): the line in the layer's colour and width with
+    // the copy operation, then the attributes; nothing when the layer is hidden or the segment is
+    // marked for deletion.
+    int drawOn(int layer);
+    int eraseOn(int layer);
+    // The highlighted line: SELECTION colour when selected, else the layer's.
+    int showOn(int layer, int selected);
+    // The dragged line inverting the screen (drawn twice, the screen is back); the colour is set
+    // only when a layer is given for it.
+    int invertDragged(int dx, int dy, int widthLayer, int colourLayer);
+    // The rubber band: RUBBERBAND colour, the layer's width, negated exclusive or; dotted with
+    // the flag, dashed when the device dashes rubber bands.
+    void rubberBand(int dx, int dy, int flag, int widthLayer);
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -122,7 +142,13 @@ public:
     using segment::segment;
     int connectAfterPlace(page* pg, list2p* rebuilt) override;
     segment* copyGeometry() override;
+    // The rubber band on the WIRE layer's width.
     void drawDragged(int dx, int dy, int eraseFlag) override;
+    int draw(int mode) override;
+    int erase(int mode) override;
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
     segment* copyItem(page* pg) override;
     schitem* clone() override;
     int addToPage(page* pg, int flag) override;
@@ -150,10 +176,12 @@ public:
     // On the BUS layer (not when hidden or marked for deletion), then the attributes.
     int draw(int mode) override;
     int erase(int mode) override;
-    // The dragged picture inverts the screen under it; the rubber band is combined with a negated
-    // exclusive or in the RUBBERBAND colour (dotted with the flag, dashed when the device dashes
-    // rubber bands). Either drawn twice puts the screen back.
-    void drawOffset(int dx, int dy, int flag) override;
+    // The dragged picture inverts the screen under it in the BUS colour; the rubber band
+    // (`drawDragged`) is combined with a negated exclusive or in the RUBBERBAND colour. Either
+    // drawn twice puts the screen back.
+    int drawSelectedAt(int dx, int dy) override;
+    int drawUnselectedAt(int dx, int dy) override;
+    int showSelected(int selected) override;
 };
 
 class copper : public schitem {
@@ -240,6 +268,11 @@ public:
     // segment joined two occupied points, else 1. When the copper falls apart, *cameAway (when
     // given) receives the new copper holding the part that came away (on the page, touched).
     int removeSegment(page* pg, segment* r, list2p* changes, copper** cameAway);
+    // A pin joined at p moves by (dx, dy) with the item `dragged` (its junction j already moved):
+    // a plain end shortens or stretches along its segment, reaching the far end the segment
+    // goes (what was joined there meets the item directly), else a new leg runs to the new
+    // place. 2 when no segment holds p.
+    int dragEndpoint(const point& p, int dx, int dy, junction* j, schitem* dragged, page* pg);
     // Joins two collinear segments meeting at p into t1; t2 is retired.
     void joinSegments(segment* t1, segment* t2, const point& p, page* pg, list2p* changes);
     // The junction leaves both its items and the page (parked for undo); one that never entered
@@ -457,6 +490,10 @@ public:
     // connection names a member; 2805 (after the other lines) for a member that cannot be named.
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };
+
+// The items whose pins a wire or bus meets: the parts, ports, view points and markers of the page
+// in this order, each list up to the item that was its last when the walk began.
+void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit);
 
 // What a wire or bus adds is neutral in its deletion record: a record joins, splits and labels
 // nothing. Its ancestor is the wire or bus owning the item it was made for, so that a record made

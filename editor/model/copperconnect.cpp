@@ -262,20 +262,76 @@ void copper::updateDotAt(const point& p) {
     if (junction* j = junctionAt(p)) j->updateDot();
 }
 
+// A self-junction stays where three ends meet (or two, one of them wholly selected, while an
+// edit is under way); elsewhere it joins nothing and goes.
 void copper::updateJunctionDots() {
-    eachJunctionOf(junctionList, [](junction* j) {
-        j->updateDot();
+    std::vector<junction*> stale;
+    eachJunctionOf(junctionList, [&](junction* j) {
+        schitem* o = j->getConnectionsOf(this);
+        if (!o) return false;
+        if (o->itemId != itemId) {
+            j->updateDot();
+            return false;
+        }
+        int ends = 0;
+        bool selected = false;
+        eachSegment(*this, [&](segment* s) {
+            if (!s->anchor.equals(j->anchor) && !s->endPoint.equals(j->anchor)) return false;
+            selected = selected || s->selection() == 1;
+            return ++ends >= 3;
+        });
+        if (ends > 2 || (ends == 2 && selected)) j->updateDot();
+        else stale.push_back(j);
         return false;
     });
+    for (junction* j : stale) {
+        j->erase(0);
+        letJunctionGo(j, onPage);
+    }
 }
 
 // The junction recomputed after one leaves is the one at the vacated point, so that the picture
 // there is right afterwards (the first junction of the list may lie anywhere on the wire).
-int copper::connectedItem(junction* j, bool refreshDots, page*) {
+//
+// Where the junction leaves two collinear segments meeting with nothing else attached (a pin
+// that split the wire has gone), the joint heals: the two become one again (answer 1). A copper
+// of an earlier step changes through its version for the current one.
+int copper::connectedItem(junction* j, bool refreshDots, page* pg) {
+    if (pg && stamp >= 1 && stamp < pg->currentStamp) {
+        copper* current = currentVersionOn(pg);
+        if (!current) return -1;
+        if (current != this) return current->connectedItem(j, refreshDots, pg);
+    }
     list2pPos pos = nullptr;
     if (!j || !junctionList.find(j, pos)) return 1;
     junctionList.removeAt(pos);
-    if (refreshDots) updateDotAt(j->anchor);
+    const point p = j->anchor;
+    segment* s = segmentAt(p);
+    if (!s) return 0;
+    const int use = endPointUse(p, s);
+    if ((use & ~1) == 8 && s->selection() != 1 && (s->anchor.equals(p) || s->endPoint.equals(p))) {
+        segment* t = nullptr;
+        eachSegment(*this, [&](segment* o) {
+            if (o != s && (o->anchor.equals(p) || o->endPoint.equals(p))) t = o;
+            return t != nullptr;
+        });
+        if (t && t->overlapsOrTouches(*s)) {
+            // A self-junction left there joins nothing any more.
+            if (junction* self = junctionAt(p); self && self->getConnectionsOf(this) == this) {
+                self->erase(0);
+                letJunctionGo(self, pg);
+            }
+            list2p retired;
+            joinSegments(t, s, p, pg, &retired);
+            if (!pg) delete s;  // without a page no step deletes it
+            return 1;
+        }
+        return 0;
+    }
+    if (refreshDots) {
+        if (junctionList.head) updateDotAt(p);
+        else if (use & 32) addSelfJunction(pg, p);
+    }
     return 0;
 }
 
@@ -382,49 +438,82 @@ copper* copper::currentVersionOn(page* pg) {
     return static_cast<copper*>(makeNewVersion(pg));
 }
 
+copper* segment::placingCopper(page* pg, list2p* changes, bool asBus) {
+    copper* c = nullptr;
+    copper* history = previousOwner ? static_cast<copper*>(previousOwner->ancestor()) : nullptr;
+    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
+        // Dropped back during the same edit: the copper it came from takes it again.
+        c = previousOwner;
+        if (changes) {
+            list2pPos pos = nullptr;
+            if (changes->find(c, pos)) changes->removeAt(pos);
+        }
+        c->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
+        c->flags |= ITEM_SEGMENT_EDIT;
+        if (history) c->mergeAttributes(history->attributes);
+    } else {
+        c = asBus ? static_cast<copper*>(new bus) : static_cast<copper*>(new wire);
+        c->itemId = pg->nextItemId();
+        if (history) {
+            c->setAncestor(history);
+            if (previousOwner->flags & ITEM_SEGMENT_EDIT) c->mergeAttributes(history->attributes);
+        }
+        pg->addTouched(c);
+    }
+    c->addToPage(pg, 0);
+    flags &= ~ITEM_TRANSIENT;
+    stamp = pg->currentStamp;
+    c->addSegment(this);
+    c->mergeAttributes(attributes);
+    return c;
+}
+
 int wireseg::connectAfterPlace(page* pg, list2p* rebuilt) {
     if (isZeroLength()) {
         flags |= ITEM_TRANSIENT;
         return 1;
     }
     if (!pg) return 0;
-    copper* w = nullptr;
-    if (previousOwner && (previousOwner->flags & ITEM_TRANSIENT)) {
-        // Dropped back during the same edit: the wire it came from takes it again.
-        w = previousOwner;
-        if (rebuilt) {
-            list2pPos pos = nullptr;
-            if (rebuilt->find(w, pos)) rebuilt->removeAt(pos);
-        }
-        w->flags &= ~(ITEM_TRANSIENT | ITEM_SUPERSEDED);
-        w->flags |= ITEM_SEGMENT_EDIT;
-    } else {
-        w = new wire;
-        w->itemId = pg->nextItemId();
-        pg->addTouched(w);
-    }
-    w->addToPage(pg, 0);
-    flags &= ~ITEM_TRANSIENT;
-    w->addSegment(this);
-    stamp = pg->currentStamp;
+    list2p scratch;
+    if (!rebuilt) rebuilt = &scratch;
+    copper* w = placingCopper(pg, rebuilt, false);
     if (!w->labelSegment && hasLabel()) w->labelSegment = this;
-    // The wire adopts the segment's label.
-    if (attributes && w->attributes) {
-        if (attribute* label = attributes->findById(ATTR_LABEL); label && !w->attributes->findById(ATTR_LABEL))
-            w->attributes->append(label->cloneAttribute());
-    }
     // The pins that the wire now touches are joined.
     box wb;
     w->bounds(&wb);
-    pageItemListIter it(&pg->parts);
-    for (schitem* item = it.first(); item; item = it.next()) {
-        auto* p = static_cast<epart*>(item);
+    forEachPinnedItem(pg, [&](epart* p) {
         box pb;
         p->bounds(&pb);
-        if (!pb.intersect(wb) || !p->pins) continue;
-        w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+        if (pb.intersect(wb) && p->pins) w->connectToPins(p, p->pins, p->pinCount, pg, rebuilt);
+    });
+    // Buses at either end: each is tapped by the wire (at the start), and buses meeting at one
+    // end meet each other.
+    for (const point end : {anchor, endPoint}) {
+        std::vector<copper*> met;
+        std::vector<copper*> buses;
+        pageItemListIter it(&pg->buses);
+        for (schitem* item = it.first(); item; item = it.next()) buses.push_back(static_cast<copper*>(item));
+        for (copper* b : buses) {
+            if (b->flags & ITEM_TRANSIENT) continue;
+            if (b->segmentAt(end)) {
+                copper* current = b->currentVersionOn(pg);
+                if (!current) return 0;
+                b = current;
+                met.push_back(b);
+            }
+            if (end.equals(anchor)) w->connectCopper(b, 0, pg, rebuilt);
+        }
+        for (std::size_t i = 1; i < met.size(); ++i) {
+            if (!(met[i]->flags & ITEM_TRANSIENT) && !(met[0]->flags & ITEM_TRANSIENT))
+                met[0]->connectCopper(met[i], 0, pg, rebuilt);
+        }
     }
-    if (!pg->mergeTouchingWires(w, rebuilt)) pg->addTouched(w);
+    copper* survivor = pg->mergeTouchingWires(w, rebuilt);
+    if (!survivor) {
+        pg->addTouched(w);
+    } else if (previousOwner && previousOwner->ancestor() && previousOwner != survivor) {
+        survivor->setAncestor(previousOwner->ancestor());
+    }
     return 0;
 }
 
@@ -667,4 +756,73 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
     if (total == 2 && t1 && t2 && t1->overlapsOrTouches(*t2)) joinSegments(t1, t2, q, pg, changes);
     updateBounds();
     return 1;
+}
+
+// --- following a moving pin ---------------------------------------------------------------------
+
+int copper::dragEndpoint(const point& p, int dx, int dy, junction* j, schitem* dragged, page* pg) {
+    if (dx == 0 && dy == 0) return 0;
+    const point q{p.x + dx, p.y + dy};
+    segment* s = segmentAt(p);
+    if (!s) return 2;
+    point* m = s->anchor.equals(p) ? &s->anchor : &s->endPoint;
+    const point f = m == &s->anchor ? s->endPoint : s->anchor;
+    const bool plainEnd = (endPointUse(p, s) & ~6) == 0 && (s->anchor.equals(p) || s->endPoint.equals(p));
+    if (plainEnd && s->containsPoint(q)) {
+        if (!q.equals(f)) {
+            *m = q;  // shortened along itself
+            updateBounds();
+            return 0;
+        }
+        // The pin reaches the far end: the segment vanishes. Its attributes stay with a segment
+        // of this copper ending there, and what was joined there meets the moving item directly.
+        segment* heir = nullptr;
+        eachSegment(*this, [&](segment* o) {
+            if (o != s && (o->anchor.equals(q) || o->endPoint.equals(q))) heir = o;
+            return heir != nullptr;
+        });
+        if (heir) heir->takeAttributesFrom(s);
+        if (j) {
+            j->removeFromPage(pg, 0);
+            if (j->stamp < 1 || !pg) {
+                if (pg) pg->unparkJunction(j);
+                delete j;
+            }
+        }
+        std::vector<schitem*> joined;
+        eachJunctionOf(junctionList, [&](junction* k) {
+            schitem* o = k->anchor.equals(q) ? k->getConnectionsOf(this) : nullptr;
+            if (o && o->itemId != itemId) joined.push_back(o);
+            return false;
+        });
+        list2p scratch;
+        for (schitem* o : joined) {
+            if (auto* c = dynamic_cast<copper*>(o)) c->connectToItem(dragged, pg, &scratch);
+            else if (auto* e = dynamic_cast<epart*>(dragged); e && dynamic_cast<epart*>(o))
+                e->connectPinsTo(static_cast<epart*>(o), pg);
+        }
+        const bool last = segmentCount() == 1;
+        s->removeFromPage(pg, 0);
+        delete s;
+        if (last && pg && ancestor()) pg->getDeletionRecord(ancestor());
+        return 0;
+    }
+    const bool straight = (m->x == f.x && f.x == q.x) || (m->y == f.y && f.y == q.y);
+    if (plainEnd && !segmentAt(q) && straight) {
+        *m = q;  // stretched along itself
+        updateBounds();
+        return 0;
+    }
+    // A new leg from the old end to the pin's new place.
+    segment* leg = s->copyGeometry();
+    leg->previousOwner = nullptr;
+    leg->anchor = p;
+    leg->endPoint = q;
+    if (pg) {
+        leg->itemId = pg->nextItemId();
+        leg->stamp = pg->currentStamp;
+        pg->addTouched(leg);
+    }
+    addSegment(leg);
+    return 0;
 }

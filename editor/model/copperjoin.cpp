@@ -117,7 +117,7 @@ void copper::letJunctionGo(junction* j, page* pg) {
         if (l && l->find(j, pos)) l->removeAt(pos);
     }
     if (pg) pg->removeJunction(j);
-    if (j->stamp < 1) {
+    if (j->stamp < 1 || !pg) {  // without a page there is no history to keep it for
         if (pg) pg->unparkJunction(j);
         delete j;
     }

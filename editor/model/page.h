@@ -248,8 +248,10 @@ public:
     // version): the first touching wire absorbs the others and `w`; the absorbed wires go to
     // `rebuilt`. The surviving wire, or null when nothing touched (or a version failed).
     copper* mergeTouchingWires(copper* w, list2p* rebuilt);
-    // Joins the bus with every visible bus that touches it (`bus::joinBus`); the bus that holds
-    // the segments of `b` afterwards. (The wire and bus code knows it as joinBuses.)
+    // Joins the bus with every visible bus that touches it (`bus::joinBus`; unnamed ones first,
+    // one of an earlier step through its version). The bus that took `b` over, or null when `b`
+    // (or its id) stands, nothing touched or a version failed. (The wire and bus code knows it as
+    // joinBuses.)
     copper* mergeTouchingBuses(copper* b, list2p* changes);
     // Every bus gives its LABEL to its segments as member text (see `copper::propagateBusLabel`).
     void propagateBusLabels(int all);

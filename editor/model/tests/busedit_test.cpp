@@ -265,36 +265,50 @@ TEST_F(BusEdit, RelabellingASegment) {
 }
 
 // Rubber bands: the dragged picture inverts the screen, the placing band combines with a negated
-// exclusive or; both put the device's state back, so drawing twice restores the screen.
-TEST(BusSegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
+// exclusive or; both put the device's state back, so drawing twice restores the screen. Wire
+// and bus segments draw alike on their own layers.
+TEST(SegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
     recordingDevice device;
     currentDeviceScope current(&device);
     point a{0, 0};
-    busseg s(&a);
-    s.endPoint = point{100, 0};
-    s.flags |= 3;  // only the first end selected
-    s.drawDragged(5, 7, 0);
-    std::string text = device.text();
-    EXPECT_NE(std::string::npos, text.find("rop 8")) << text;
-    EXPECT_NE(std::string::npos, text.find("line 5 7 100 0")) << text;
-    EXPECT_EQ(ROP_COPY, device.rasterOp);
-    device.clear();
-    s.flags = (s.flags & ~ITEM_SELECTION) | 2u;  // only the second end
-    s.drawOffset(5, 7, 1);
-    text = device.text();
-    EXPECT_NE(std::string::npos, text.find("rop 6")) << text;
-    EXPECT_NE(std::string::npos, text.find("linestyle 2")) << text;
-    EXPECT_NE(std::string::npos, text.find("line 0 0 105 7")) << text;
-    EXPECT_EQ(ROP_COPY, device.rasterOp);
-    EXPECT_EQ(SOLIDLINE, device.lineStyle);
-    device.clear();
-    s.flags &= ~ITEM_SELECTION;
-    s.draw(0);
-    EXPECT_NE(std::string::npos, device.text().find("line 0 0 100 0")) << device.text();
-    s.flags |= ITEM_MARKED_DELETE;
-    device.clear();
-    s.draw(0);
-    EXPECT_EQ(0, device.count("line"));
+    busseg b(&a);
+    wireseg w(&a);
+    for (segment* s : {static_cast<segment*>(&b), static_cast<segment*>(&w)}) {
+        s->endPoint = point{100, 0};
+        s->flags = (s->flags & ~ITEM_SELECTION) | 3u;  // only the first end selected
+        device.clear();
+        s->drawSelectedAt(5, 7);
+        std::string text = device.text();
+        EXPECT_NE(std::string::npos, text.find("rop 8")) << text;
+        EXPECT_NE(std::string::npos, text.find("line 5 7 100 0")) << text;
+        EXPECT_EQ(ROP_COPY, device.rasterOp);
+        device.clear();
+        s->flags = (s->flags & ~ITEM_SELECTION) | 2u;  // only the second end
+        s->drawDragged(5, 7, 1);
+        text = device.text();
+        EXPECT_NE(std::string::npos, text.find("rop 6")) << text;
+        EXPECT_NE(std::string::npos, text.find("linestyle 2")) << text;
+        EXPECT_NE(std::string::npos, text.find("line 0 0 105 7")) << text;
+        EXPECT_EQ(ROP_COPY, device.rasterOp);
+        EXPECT_EQ(SOLIDLINE, device.lineStyle);
+        // Dashed while the device dashes rubber bands.
+        device.clear();
+        device.highlightDashed = 1;
+        s->drawDragged(0, 0, 0);
+        EXPECT_NE(std::string::npos, device.text().find("linestyle 1")) << device.text();
+        device.highlightDashed = 0;
+        device.clear();
+        s->flags &= ~ITEM_SELECTION;
+        s->draw(0);
+        EXPECT_NE(std::string::npos, device.text().find("line 0 0 100 0")) << device.text();
+        device.clear();
+        s->showSelected(1);
+        EXPECT_EQ(1, device.count("line"));
+        s->flags |= ITEM_MARKED_DELETE;
+        device.clear();
+        s->draw(0);
+        EXPECT_EQ(0, device.count("line"));
+    }
 }
 
 // Two buses of an earlier step that a relabelling makes one: undo brings both back.
@@ -372,4 +386,27 @@ TEST(BusHistory, ABusSegmentJoiningOlderWires) {
     pg.commitStep();
     EXPECT_EQ(2, live(pg.wires));
     EXPECT_EQ(0, live(pg.buses));
+}
+
+// A wire segment drawn from the middle of a bus taps it; one drawn to a port's pin joins the pin.
+TEST_F(BusEdit, AWireSegmentDrawnFromABusOrToAPort) {
+    bus* b = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
+    point from{0, 40};
+    auto* s = new wireseg(&from);
+    s->endPoint = point{60, 40};
+    s->addToPage(&pg, 0);
+    ASSERT_NE(nullptr, s->owner);
+    EXPECT_EQ(2, b->segmentCount());
+    EXPECT_TRUE(b->hasJunctionWith(s->owner, from));
+    EXPECT_EQ(1, b->verify(0));
+
+    port* p = build.addPort("IN", point{200, 200}, "IN1");
+    p->allocatePins(1);
+    p->pins[0].at = point{200, 200};
+    point start{200, 200};
+    auto* t = new wireseg(&start);
+    t->endPoint = point{260, 200};
+    t->addToPage(&pg, 0);
+    ASSERT_NE(nullptr, t->owner);
+    EXPECT_TRUE(t->owner->hasJunctionWith(p, start));
 }

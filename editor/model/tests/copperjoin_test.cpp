@@ -208,3 +208,21 @@ TEST_F(CopperJoin, DifferingValuesAreReconciledOnAMerge) {
     EXPECT_NE(nullptr, merged->attributes->findByName("V"));
     EXPECT_EQ(1, merged->verify(0));
 }
+
+// Recomputing the dots drops a self-junction that joins nothing any more (a corner) and keeps
+// one where three ends meet.
+TEST_F(CopperJoin, StaleSelfJunctionsGo) {
+    wire* corner = receiver({{0, 0, 50, 0}, {50, 0, 50, 50}});
+    corner->addSelfJunction(&pg, point{50, 0});
+    wire* tee = receiver({{0, 200, 50, 200}, {50, 200, 100, 200}, {50, 200, 50, 250}});
+    tee->addSelfJunction(&pg, point{50, 200});
+    const int before = pg.junctions.count();
+    corner->updateJunctionDots();
+    tee->updateJunctionDots();
+    EXPECT_EQ(0, corner->junctionList.count());
+    ASSERT_EQ(1, tee->junctionList.count());
+    EXPECT_EQ(0, tee->junctionAt(point{50, 200})->dotHidden);
+    EXPECT_EQ(before - 1, pg.junctions.count());
+    EXPECT_EQ(1, corner->verify(0));
+    EXPECT_EQ(1, tee->verify(0));
+}

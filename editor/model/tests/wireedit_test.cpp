@@ -597,3 +597,124 @@ TEST_F(WireEdit, DeletingAWireAndUndoingIt) {
     EXPECT_EQ(0, visibleWires());
     EXPECT_EQ(0, visibleJunctions());
 }
+
+// Two wires joined to part pins merge in a later step: the pin junctions follow the survivor, go
+// back to their own wires on undo and to the survivor again on redo.
+TEST_F(WireEdit, PinJunctionsFollowAMergeThroughUndoAndRedo) {
+    part* left = build.addPart("R", point{0, 0});
+    part* right = build.addPart("R", point{200, 0});
+    placeInStep(point{10, 0}, point{60, 0});
+    placeInStep(point{140, 0}, point{190, 0});
+    ASSERT_EQ(2, visibleWires());
+    ASSERT_EQ(2, visibleJunctions());
+    auto pinJunction = [&](part* p) { return static_cast<junction*>(p->pinJunctions.head->data); };
+    junction* jl = pinJunction(left);
+    junction* jr = pinJunction(right);
+    schitem* wl = jl->getConnectionsOf(left);
+    schitem* wr = jr->getConnectionsOf(right);
+    ASSERT_NE(wl, wr);
+    placeInStep(point{60, 0}, point{140, 0});
+    ASSERT_EQ(1, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    schitem* merged = jl->getConnectionsOf(left);
+    EXPECT_EQ(merged, jr->getConnectionsOf(right));
+    EXPECT_EQ(1, static_cast<wire*>(merged)->verify(0));
+    undoStep();
+    EXPECT_EQ(2, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    EXPECT_EQ(wl, jl->getConnectionsOf(left));
+    EXPECT_EQ(wr, jr->getConnectionsOf(right));
+    redoStep();
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(2, visibleJunctions());
+    EXPECT_EQ(merged, jl->getConnectionsOf(left));
+    EXPECT_EQ(merged, jr->getConnectionsOf(right));
+}
+
+// The only segment of a wire of an earlier step taken out and put back in one edit: the wire's
+// version takes it again and its pin junction points at that version.
+TEST_F(WireEdit, SegmentOfAnOlderWirePutBack) {
+    part* r = build.addPart("R", point{0, 0});
+    placeInStep(point{10, 0}, point{60, 0});
+    junction* j = static_cast<junction*>(r->pinJunctions.head->data);
+    auto* older = static_cast<wire*>(j->getConnectionsOf(r));
+    pageEditScope scope(&pg);
+    scope.begin();
+    auto* current = static_cast<wire*>(older->makeNewVersion(&pg));
+    ASSERT_NE(older, current);
+    auto* s = static_cast<segment*>(current->segments.head->data);
+    s->removeFromPage(&pg, 0);
+    EXPECT_EQ(0, visibleJunctions());
+    s->addToPage(&pg, 0);
+    EXPECT_EQ(current, s->owner);
+    EXPECT_EQ(current, j->getConnectionsOf(r));
+    EXPECT_EQ(1, visibleJunctions());
+    scope.commit();
+}
+
+// A pin that split a wire goes: the two halves become one segment again. With a third segment
+// ending there the joint stays.
+TEST_F(WireEdit, AJointHealsWhenThePinJunctionGoes) {
+    part* r = build.addPart("R", point{60, 0});  // its left pin at (50, 0)
+    wire* w = build.addWire(point{50, -50}, point{50, 50});
+    list2p changes;
+    EXPECT_EQ(3, w->connectToPins(r, r->pins, r->pinCount, &pg, &changes));
+    ASSERT_EQ(2, w->segmentCount());
+    auto* j = static_cast<junction*>(r->pinJunctions.head->data);
+    pageEditScope scope(&pg);
+    scope.begin();
+    j->removeFromPage(&pg, 0);
+    // The wire of the earlier step changed through its version; the older one keeps both halves.
+    auto* healed = static_cast<wire*>(pg.findItem(w->itemId));
+    ASSERT_NE(nullptr, healed);
+    EXPECT_NE(w, healed);
+    EXPECT_EQ(2, w->segmentCount());
+    ASSERT_EQ(1, healed->segmentCount());
+    auto* whole = static_cast<segment*>(healed->segments.head->data);
+    EXPECT_TRUE(whole->containsPoint(point{50, -50}) && whole->containsPoint(point{50, 50}));
+    EXPECT_EQ(1, healed->verify(0));
+    scope.commit();
+
+    part* q = build.addPart("R", point{60, 300});
+    wire* v = build.addWire(point{50, 250}, point{50, 350});
+    EXPECT_EQ(3, v->connectToPins(q, q->pins, q->pinCount, &pg, &changes));
+    point mid{50, 300};
+    auto* stem = new wireseg(&mid);
+    stem->endPoint = point{0, 300};
+    v->addSegment(stem);
+    auto* k = static_cast<junction*>(q->pinJunctions.head->data);
+    k->removeFromPage(&pg, 0);
+    EXPECT_EQ(3, v->segmentCount());
+}
+
+// A wire end joined to a moving pin follows it: along its segment it shortens or stretches,
+// reaching the far end the segment goes, elsewhere a new leg runs to the pin.
+TEST_F(WireEdit, AWireEndFollowsAMovingPin) {
+    struct {
+        const char* name;
+        int dx, dy;
+        int segments;
+        point farEnd;
+    } cases[] = {
+        {"shortened", -30, 0, 2, {70, 0}},
+        {"stretched", 20, 0, 2, {120, 0}},
+        {"new leg", 0, 20, 3, {100, 20}},
+        {"vanishes", -50, 0, 1, {50, 0}},
+    };
+    for (auto& c : cases) {
+        wire* w = build.addWire(point{0, 0}, point{50, 0});
+        point mid{50, 0};
+        auto* end = new wireseg(&mid);
+        end->endPoint = point{100, 0};
+        end->itemId = pg.nextItemId();
+        w->addSegment(end);
+        EXPECT_EQ(0, w->dragEndpoint(point{100, 0}, c.dx, c.dy, nullptr, nullptr, &pg)) << c.name;
+        EXPECT_EQ(c.segments, w->segmentCount()) << c.name;
+        EXPECT_NE(nullptr, w->segmentAt(c.farEnd)) << c.name;
+        if (c.segments > 1) EXPECT_EQ(1, w->verify(0)) << c.name;
+        w->moveBy(point{0, 500});
+    }
+    wire* lone = build.addWire(point{0, 0}, point{10, 0});
+    EXPECT_EQ(2, lone->dragEndpoint(point{500, 500}, 1, 1, nullptr, nullptr, &pg));
+    EXPECT_EQ(0, lone->dragEndpoint(point{10, 0}, 0, 0, nullptr, nullptr, &pg));
+}
