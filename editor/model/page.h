@@ -16,12 +16,13 @@
 
 #include "editor/model/pagelists.h"
 
+class pageLocation;  // below
+class symdef;
+class zfile;
+
 class attrList;
 class hierPath;
-class pageLocation;
-class symdef;
 class zborder;
-class zfile;
 
 // What the page needs of its design.
 class designLink {
@@ -37,12 +38,6 @@ public:
     virtual std::string rootName() { return std::string(); }
     // The root design's data-collection setting is "all data".
     virtual int collectsAllData() { return 0; }
-    virtual void translatorValue(const char* name, char* buffer, int size);
-    // The design's instance path text.
-    virtual std::string instancePath() { return std::string(); }
-    // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
-    // The design document answers it; a link that cannot tell is taken as nested.
-    virtual int isTopLevel() { return 0; }
 
     // --- what reading and writing a page's file section needs (pagefile.cpp) ----------------
     int hasPartsMark = 0;      // 1 once a page read a part record
@@ -54,14 +49,19 @@ public:
     virtual symdef* findMarkerSymbol(const char* name);
     // 1 while the design shows its instance-specific attribute values: pages are not written then.
     virtual int targetsApplied() { return 0; }
-    // The design's instance name for the place of a message.
-    virtual std::string instanceName() { return rootName(); }
     // Reports a message of a page read or write with its place: the page number (-1 when none)
     // and the position (null when none). The base hands it to the model's message receiver.
     virtual void reportAt(unsigned message, const char* extra, int pageNumber, const point* at);
     // A page was written to a temporary page file: the record takes the file (offset 0, that
     // length; the record's earlier temporary file is deleted) and the design needs saving. 0.
     virtual int attachPageFile(pageLocation* location, zfile* file, long length);
+
+    virtual void translatorValue(const char* name, char* buffer, int size);
+    // The design's instance path text.
+    virtual std::string instancePath() { return std::string(); }
+    // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
+    // The design document answers it; a link that cannot tell is taken as nested.
+    virtual int isTopLevel() { return 0; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.
