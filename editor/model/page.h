@@ -105,7 +105,7 @@ public:
 constexpr int msgInvalidConnections = 2809;  // "Invalid connection(s) occured during readin. Connection deleted."
 constexpr int msgSymbolMissing = 2814;  // "Cannot find symbol:"
 constexpr int msgNoTempPageFile = 2821;  // "Unable to open temporary page file"
-constexpr int msgNoUnknownSymbol = 2823;  // "Unable to find symbol for unknown symbols"
+constexpr int msgUnknownStandInMissing = 2823;  // "Unable to find symbol for unknown symbols"
 constexpr int msgSymbolsNotFound = 2839;  // "One or more symbols could not be found."
 constexpr int msgPinNotFound = 2852;  // "Pin not found: "
 constexpr int msgReconnecting = 2853;  // "Reconnecting due to possible pin change(s): "

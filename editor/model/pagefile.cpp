@@ -358,7 +358,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 substituted = 1;
                 def = design ? design->findSymbol("UNKNOWN") : nullptr;
                 if (!def) {
-                    damaged(msgNoUnknownSymbol, "unable to find symbol representing unknown symbols", &at);
+                    damaged(msgUnknownStandInMissing, "unable to find symbol representing unknown symbols", &at);
                     current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
                     continue;
                 }
