@@ -295,14 +295,17 @@ void noteDamaged(page* pg, int message) {
 }
 
 // Reads on from a damaged record to the first line that may begin the next record of the section
-// (`isRecord`), a section keyword or the end of the page. Null at the end of the file.
+// (`isRecord`), a section keyword or the next page. Null at the end of the file. Other lines
+// beginning with '*' belong to the damaged record (a block carries its symbol record in lines of
+// that kind) and are passed over with it.
 template <class Pred>
 char* skipDamaged(zfile* f, char* line, int size, char* current, Pred isRecord) {
     int err = 0;
+    const auto resumes = [&](const char* l) { return isRecord(l) || l[0] == '@' || isPageHeader(l); };
     // A reader that stopped on a line of the next record hands it back: that line is kept.
-    if (current && (isRecord(current) || current[0] == '@' || current[0] == '*')) return current;
+    if (current && resumes(current)) return current;
     while (char* next = f->readLine(line, size, &err)) {
-        if (isRecord(next) || next[0] == '@' || next[0] == '*') return next;
+        if (resumes(next)) return next;
     }
     return nullptr;
 }
