@@ -263,7 +263,6 @@ struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
-    int substituted = 0;  // a missing symbol was replaced by "UNKNOWN" in this read
     int damaged = 0;      // first damaged record's message (the record was skipped)
 
     void report(unsigned message, const std::string& extra, const point* at) const {
@@ -434,7 +433,6 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     }
     if (substituted) {
         st = msgSymbolMissing;
-        if (activeRead && activeRead->pg == this) activeRead->substituted = 1;
     } else if (typesChanged) {
         st = msgSymbolTypesChanged;
     }
