@@ -16,6 +16,10 @@
 
 #include "editor/model/pagelists.h"
 
+class pageLocation;  // below
+class symdef;
+class zfile;
+
 class attrList;
 class biasResultLookup;
 class hierPath;
@@ -23,10 +27,7 @@ class netAliasLookup;
 class refdesCounters;
 class stringList;
 class packageLibraries;
-class pageLocation;
-class symdef;
 class zborder;
-class zfile;
 
 // What the page needs of its design.
 class designLink {
@@ -42,12 +43,6 @@ public:
     virtual std::string rootName() { return std::string(); }
     // The root design's data-collection setting is "all data".
     virtual int collectsAllData() { return 0; }
-    virtual void translatorValue(const char* name, char* buffer, int size);
-    // The design's instance path text.
-    virtual std::string instancePath() { return std::string(); }
-    // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
-    // The design document answers it; a link that cannot tell is taken as nested.
-    virtual int isTopLevel() { return 0; }
 
     // --- simulation and connection checks (pageservices.h) -----------------------------------
     // The design's hierarchy path text: every instance name followed by its separator, empty at
@@ -97,6 +92,13 @@ public:
     // A page was written to a temporary page file: the record takes the file (offset 0, that
     // length; the record's earlier temporary file is deleted) and the design needs saving. 0.
     virtual int attachPageFile(pageLocation* location, zfile* file, long length);
+
+    virtual void translatorValue(const char* name, char* buffer, int size);
+    // The design's instance path text.
+    virtual std::string instancePath() { return std::string(); }
+    // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
+    // The design document answers it; a link that cannot tell is taken as nested.
+    virtual int isTopLevel() { return 0; }
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.
@@ -140,7 +142,7 @@ public:
 constexpr int msgInvalidConnections = 2809;  // "Invalid connection(s) occured during readin. Connection deleted."
 constexpr int msgSymbolMissing = 2814;  // "Cannot find symbol:"
 constexpr int msgNoTempPageFile = 2821;  // "Unable to open temporary page file"
-// 2823 "Unable to find symbol for unknown symbols" is msgNoUnknownSymbol of symitems.h.
+constexpr int msgUnknownStandInMissing = 2823;  // "Unable to find symbol for unknown symbols"
 constexpr int msgSymbolsNotFound = 2839;  // "One or more symbols could not be found."
 constexpr int msgPinNotFound = 2852;  // "Pin not found: "
 constexpr int msgReconnecting = 2853;  // "Reconnecting due to possible pin change(s): "

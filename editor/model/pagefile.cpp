@@ -263,7 +263,6 @@ struct pageReadContext {
     page* pg;
     int number;
     list2p fixups;
-    int substituted = 0;  // a missing symbol was replaced by "UNKNOWN" in this read
     int damaged = 0;      // first damaged record's message (the record was skipped)
 
     void report(unsigned message, const std::string& extra, const point* at) const {
@@ -295,14 +294,17 @@ void noteDamaged(page* pg, int message) {
 }
 
 // Reads on from a damaged record to the first line that may begin the next record of the section
-// (`isRecord`), a section keyword or the end of the page. Null at the end of the file.
+// (`isRecord`), a section keyword or the next page. Null at the end of the file. Other lines
+// beginning with '*' belong to the damaged record (a block carries its symbol record in lines of
+// that kind) and are passed over with it.
 template <class Pred>
 char* skipDamaged(zfile* f, char* line, int size, char* current, Pred isRecord) {
     int err = 0;
+    const auto resumes = [&](const char* l) { return isRecord(l) || l[0] == '@' || isPageHeader(l); };
     // A reader that stopped on a line of the next record hands it back: that line is kept.
-    if (current && (isRecord(current) || current[0] == '@' || current[0] == '*')) return current;
+    if (current && resumes(current)) return current;
     while (char* next = f->readLine(line, size, &err)) {
-        if (isRecord(next) || next[0] == '@' || next[0] == '*') return next;
+        if (resumes(next)) return next;
     }
     return nullptr;
 }
@@ -358,7 +360,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 substituted = 1;
                 def = design ? design->findSymbol("UNKNOWN") : nullptr;
                 if (!def) {
-                    damaged(msgNoUnknownSymbol, "unable to find symbol representing unknown symbols", &at);
+                    damaged(msgUnknownStandInMissing, "unable to find symbol representing unknown symbols", &at);
                     current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
                     continue;
                 }
@@ -431,7 +433,6 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     }
     if (substituted) {
         st = msgSymbolMissing;
-        if (activeRead && activeRead->pg == this) activeRead->substituted = 1;
     } else if (typesChanged) {
         st = msgSymbolTypesChanged;
     }
