@@ -343,10 +343,11 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         basepart* item = nullptr;
         std::unique_ptr<basepart> made;
         if (isBlockRecord) {
-            // A block's symbol is generated from the schematic below it; until the block makes
-            // it, the design gives it by name (a block without one cannot be written back).
-            made = std::make_unique<block>();
-            if (design) made->setSymbol(design->findSymbol(head.symbolName), 0);
+            // A block carries its own symbol, which its record reader fills.
+            part placement;
+            placement.setOrientationLetter(head.orientation[0]);
+            made.reset(block::forReading(head.symbolName, at, placement.rotation, placement.mirrored,
+                                         static_cast<std::uint32_t>(head.id)));
         } else {
             symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
             if (!def && design) {

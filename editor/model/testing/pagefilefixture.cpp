@@ -2,6 +2,7 @@
 
 #include "editor/draw/layers.h"
 #include "editor/draw/zrect.h"
+#include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/junction.h"
 #include "editor/model/schgraph.h"
@@ -9,6 +10,26 @@
 #include "editor/model/textbox.h"
 
 namespace modeltest {
+
+lineBlockRecords::lineBlockRecords() : previous_(setBlockSymbolRecords(this)) {}
+lineBlockRecords::~lineBlockRecords() { setBlockSymbolRecords(previous_); }
+
+int lineBlockRecords::write(zfile& f, const blockSymbol& s) {
+    return f.printf("*symbol %s\n*pins %d\n", s.name.c_str(), s.pins.count());
+}
+
+int lineBlockRecords::read(zfile& f, std::string* line, blockSymbol* s) {
+    s->name = line->size() > 8 ? line->substr(8) : std::string();
+    char buf[256];
+    int err = 0;
+    if (!f.readLine(buf, sizeof buf, &err)) return 1;
+    if (!f.readLine(buf, sizeof buf, &err)) {
+        line->clear();
+        return 0;
+    }
+    *line = buf;
+    return 0;
+}
 
 fileDesign::fileDesign() {
     testSymbol* r = add("R", 'p');
@@ -65,7 +86,12 @@ junction* joinItems(page& pg, point at, schitem* a, int pinA, schitem* b, int pi
 void fillEveryKind(page& pg, fileDesign& d) {
     auto* r1 = placeItem(pg, d, new part, "R", point{100, 100});
     r1->setRefdes("R1");
-    placeItem(pg, d, new block, "BLOCK1", point{400, 100});
+    block* blk = block::newBlock();
+    blk->anchor = point{400, 100};
+    blk->assignId(d.nextItemId(), nullptr);
+    blk->recomputePinPositions();
+    blk->recomputeBox();
+    blk->addToPage(&pg, 0);
     auto* vcc = placeItem(pg, d, new port, "GLOBAL", point{200, 300});
     vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
     auto* m = placeItem(pg, d, new marker, "MARKER", point{300, 300});

@@ -9,12 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
 
 namespace modeltest {
+
+// A block symbol record stand-in: "*symbol <name>", "*pins <n>"; installed while it lives.
+class lineBlockRecords : public blockSymbolRecords {
+public:
+    lineBlockRecords();
+    ~lineBlockRecords() override;
+    int write(zfile& f, const blockSymbol& s) override;
+    int read(zfile& f, std::string* line, blockSymbol* s) override;
+
+private:
+    blockSymbolRecords* previous_;
+};
 
 // Symbols known: R ('p', pins 1 and 2 at (-10, 0) and (10, 0)), BLOCK1 ('p', pin IN), GLOBAL
 // ('g'), OFFPAGE ('o'), MARKER ('e'), VIEWPOINT ('v'), each with pin 1 at the origin, TITLEBLK
@@ -25,6 +38,7 @@ public:
     std::vector<std::string> reports;  // "<message> <text>"
     int applied = 0;                   // the answer of targetsApplied
     int attachCalls = 0;
+    lineBlockRecords blockRecords;
 
     fileDesign();
     // A new symbol of the type under the name (replacing one of that name).
