@@ -776,7 +776,11 @@ schitem* part::newVersionCopy(page* pg) {
 
 schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this); }
 
-int part::revertVersion(page* pg) { return pg ? revertFromList(this, pg->parts) : 0; }
+int part::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->parts);
+}
 
 schitem* block::clone() {
     return madeBy<block>([&](block& b) { return b.copyPartFrom(nullptr, *this); });
@@ -852,7 +856,11 @@ schitem* port::newVersionCopy(page* pg) {
 
 schitem* port::makeDeletionRecord(page*) { return deletionRecordOf<delPort>(this); }
 
-int port::revertVersion(page* pg) { return pg ? revertFromList(this, pg->ports) : 0; }
+int port::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->ports);
+}
 
 // --- port net names -----------------------------------------------------------------------------
 
@@ -1020,7 +1028,11 @@ schitem* marker::newVersionCopy(page* pg) {
 
 schitem* marker::makeDeletionRecord(page*) { return deletionRecordOf<delMarker>(this); }
 
-int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->markers) : 0; }
+int marker::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->markers);
+}
 
 int setviewpt::setBiasValue(const char*) { return 0; }
 int setviewpt::addToPage(page* pg, int) { return pg ? pg->addSimViewPoint(this, nullptr, 0) : 0; }

@@ -347,6 +347,9 @@ public:
     int connect(int mode) override;
     int disconnect(int mode) override;
     int invalidate() override;
+    // For a version given up: the junctions of earlier steps name the older version again (and
+    // it lists them); the version lists none afterwards.
+    void handJunctionsBack();
     // The wire or bus joins itself to the pins it touches; 0 without a symbol or overlap.
     int connectToCopper(copper* c, page* pg);
     // The item check, then every junction's, and every junction naming this item must name one of

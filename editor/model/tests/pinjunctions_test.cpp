@@ -142,6 +142,25 @@ TEST_F(PinJunctionItems, VersionsTakeOverSharedJunctions) {
     delete other;
 }
 
+TEST_F(PinJunctionItems, AnAbandonedStepGivesTheJunctionsBack) {
+    junction* j = theJunction();
+    pg.stampItem(left);
+    pg.stampItem(right);
+    j->stamp = 1;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        auto* moved = static_cast<part*>(left->makeNewVersion(&pg));
+        ASSERT_NE(nullptr, moved);
+        ASSERT_NE(left, moved);
+        EXPECT_TRUE(j->side[0].item == moved || j->side[1].item == moved);
+        // not committed: abandoned at the end of the scope
+    }
+    EXPECT_TRUE(j->side[0].item == left || j->side[1].item == left);
+    EXPECT_EQ(1, left->pinJunctions.count());
+    EXPECT_EQ(1, left->verify(0));
+}
+
 TEST_F(PinJunctionItems, TheCheckFindsPinsThatDoNotMeetTheirJunction) {
     reportCapture reports;
     EXPECT_EQ(1, left->verify(0));
