@@ -327,6 +327,8 @@ public:
     void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) override;
     // 1 unless the item's design holds simulation results.
     int resultsAreObsolete();
+    // The page a part or port says it is on; null for other items and off a page.
+    page* placedOn();
     // The symbol and texts, then the pins' attributes.
     int draw(int mode) override;
     int erase(int mode) override;
