@@ -357,9 +357,7 @@ void epart::drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point*
 }
 
 int epart::resultsAreObsolete() {
-    page* pg = nullptr;
-    if (auto* p = dynamic_cast<part*>(this)) pg = p->onPage;
-    else if (auto* p = dynamic_cast<port*>(this)) pg = p->onPage;
+    page* pg = placedOn();
     return !(pg && pg->design && pg->design->hasSimulationResults());
 }
 

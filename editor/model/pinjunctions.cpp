@@ -164,6 +164,20 @@ int epart::moveJunctionsTo(page*, schitem* other) {
     return 0;
 }
 
+void epart::handJunctionsBack() {
+    auto* back = dynamic_cast<epart*>(older);
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        // A junction of this version's own step goes with the step; an older one joins the
+        // older version again.
+        if (!back || j->stamp < 1 || j->stamp >= stamp) continue;
+        j->replaceSideItem(this, back, 0);
+        list2pPos pos = nullptr;
+        back->pinJunctions.addUnique(j, pos);
+    }
+    pinJunctions.clear();
+}
+
 int epart::connect(int mode) {
     for (list2pNode* n = pinJunctions.head; n; n = n->next) static_cast<junction*>(n->data)->draw(mode);
     return 0;

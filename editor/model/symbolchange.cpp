@@ -20,13 +20,6 @@ namespace {
 
 bool isPortType(int t) { return t == 'o' || t == 'g' || t == 'h'; }
 
-// The page an item says it is on (parts and ports keep it), or null.
-page* pageOfItem(epart* item) {
-    if (auto* p = dynamic_cast<part*>(item)) return p->onPage;
-    if (auto* p = dynamic_cast<port*>(item)) return p->onPage;
-    return nullptr;
-}
-
 // Where a placed item stands, for the reports about its symbol.
 std::string placeText(const basepart& item, symbolSource* libs, page* pg) {
     const std::string design = libs ? libs->instanceName() : std::string();
@@ -49,6 +42,12 @@ void dropJunction(junction* j, page* pg) {
 }
 
 }  // namespace
+
+page* epart::placedOn() {
+    if (auto* p = dynamic_cast<part*>(this)) return p->onPage;
+    if (auto* p = dynamic_cast<port*>(this)) return p->onPage;
+    return nullptr;
+}
 
 // --- the item for a symbol ----------------------------------------------------------------------
 
@@ -259,7 +258,7 @@ int epart::mirror(point* centre) {
 int epart::dragBy(dragContext*, point delta, int) {
     const int state = selection();
     if (state == 2 || state == 3) return 0;
-    if (pinJunctions.head) detachPinJunctions(pageOfItem(this));
+    if (pinJunctions.head) detachPinJunctions(placedOn());
     moveBy(delta);
     return 0;
 }

@@ -787,7 +787,11 @@ schitem* part::newVersionCopy(page* pg) {
 
 schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this); }
 
-int part::revertVersion(page* pg) { return pg ? revertFromList(this, pg->parts) : 0; }
+int part::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->parts);
+}
 
 // The block's own operations are in block.cpp.
 
@@ -855,7 +859,11 @@ schitem* port::newVersionCopy(page* pg) {
 
 schitem* port::makeDeletionRecord(page*) { return deletionRecordOf<delPort>(this); }
 
-int port::revertVersion(page* pg) { return pg ? revertFromList(this, pg->ports) : 0; }
+int port::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->ports);
+}
 
 // --- port net names -----------------------------------------------------------------------------
 
@@ -1023,7 +1031,11 @@ schitem* marker::newVersionCopy(page* pg) {
 
 schitem* marker::makeDeletionRecord(page*) { return deletionRecordOf<delMarker>(this); }
 
-int marker::revertVersion(page* pg) { return pg ? revertFromList(this, pg->markers) : 0; }
+int marker::revertVersion(page* pg) {
+    if (!pg) return 0;
+    handJunctionsBack();
+    return revertFromList(this, pg->markers);
+}
 
 int setviewpt::addToPage(page* pg, int) { return pg ? pg->addSimViewPoint(this, nullptr, 0) : 0; }
 int setviewpt::removeFromPage(page* pg, int) {

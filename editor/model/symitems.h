@@ -331,6 +331,8 @@ public:
     void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) override;
     // 1 unless the item's design holds simulation results.
     int resultsAreObsolete();
+    // The page a part or port says it is on; null for other items and off a page.
+    page* placedOn();
     // The symbol and texts, then the pins' attributes.
     int draw(int mode) override;
     int erase(int mode) override;
@@ -351,6 +353,9 @@ public:
     int connect(int mode) override;
     int disconnect(int mode) override;
     int invalidate() override;
+    // For a version given up: the junctions of earlier steps name the older version again (and
+    // it lists them); the version lists none afterwards.
+    void handJunctionsBack();
     // The wire or bus joins itself to the pins it touches; 0 without a symbol or overlap.
     int connectToCopper(copper* c, page* pg);
     // The item check, then every junction's, and every junction naming this item must name one of

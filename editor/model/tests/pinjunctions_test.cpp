@@ -142,6 +142,49 @@ TEST_F(PinJunctionItems, VersionsTakeOverSharedJunctions) {
     delete other;
 }
 
+TEST_F(PinJunctionItems, AnAbandonedStepGivesTheJunctionsBack) {
+    junction* j = theJunction();
+    pg.stampItem(left);
+    pg.stampItem(right);
+    j->stamp = 1;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        auto* moved = static_cast<part*>(left->makeNewVersion(&pg));
+        ASSERT_NE(nullptr, moved);
+        ASSERT_NE(left, moved);
+        EXPECT_TRUE(j->side[0].item == moved || j->side[1].item == moved);
+        // not committed: abandoned at the end of the scope
+    }
+    EXPECT_TRUE(j->side[0].item == left || j->side[1].item == left);
+    EXPECT_EQ(1, left->pinJunctions.count());
+    EXPECT_EQ(1, left->verify(0));
+}
+
+TEST_F(PinJunctionItems, UndoAndRedoMoveTheJunctionsBetweenVersions) {
+    junction* j = theJunction();
+    pg.stampItem(left);
+    pg.stampItem(right);
+    part* moved = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        moved = static_cast<part*>(left->makeNewVersion(&pg));
+        ASSERT_NE(nullptr, moved);
+        scope.commit();
+    }
+    auto names = [&](const schitem* item) { return j->side[0].item == item || j->side[1].item == item; };
+    EXPECT_TRUE(names(moved));
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_TRUE(names(left));
+    EXPECT_EQ(1, left->verify(0));
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_TRUE(names(moved));
+    EXPECT_EQ(1, moved->verify(0));
+}
+
 TEST_F(PinJunctionItems, TheCheckFindsPinsThatDoNotMeetTheirJunction) {
     reportCapture reports;
     EXPECT_EQ(1, left->verify(0));
