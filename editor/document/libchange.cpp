@@ -35,8 +35,8 @@ private:
 // Libraries a page could not let go of (an item whose symbol is missing with no "UNKNOWN" to
 // stand in keeps its old definition): kept until the process ends rather than deleted under it.
 std::vector<genericLib*>& keptLibraries() {
-    static std::vector<genericLib*> kept;
-    return kept;
+    static auto* kept = new std::vector<genericLib*>;  // never destroyed, as what it holds
+    return *kept;
 }
 
 void addRetired(retiredLibraries* retired, genericLib* lib) {

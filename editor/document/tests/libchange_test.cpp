@@ -114,6 +114,16 @@ TEST_F(LibChange, ADeletedLibraryLeavesTheStandInInEveryDesign) {
     EXPECT_TRUE(two->symbolLibraries.libraries.empty());
 }
 
+TEST_F(LibChange, ADefinitionNothingCanReplaceOutlivesItsDeletedLibrary) {
+    // Without a stand-in the part keeps its definition: its library must not go under it.
+    const std::string basePath = theSymbolLibraries().libraries[1]->fileName();
+    ASSERT_EQ(0, ::unlink(partsPath.c_str()));
+    ASSERT_EQ(0, ::unlink(basePath.c_str()));
+    EXPECT_NE(0, libraryFilesDeletedRequest(shell, {partsPath, basePath}));
+    EXPECT_EQ("first", shown(*one)->description);
+    EXPECT_EQ("first", shown(*two)->description);
+}
+
 TEST_F(LibChange, AMarkerLibraryDeletedCountsOnlyThroughTheOpenDesigns) {
     sandbox.file("marker.slb", libraryFileText({{"M", smallSymbol("M")}}));
     curlibs markers;
