@@ -92,6 +92,23 @@ TEST_F(LibChange, ARedefinedSymbolShowsInEveryOpenDesign) {
     EXPECT_TRUE(shell.statuses.empty());
 }
 
+TEST_F(LibChange, AChangedPackageLibraryIsReadAgain) {
+    sandbox.file("q.plb", libraryFileText({{"7400", doctest::quadNandPackage()}}));
+    ASSERT_EQ(0, thePackageLibraries().addLibraryFrom("q.plb", false, false, sandbox.path().c_str()));
+    genericLib* old = thePackageLibraries().libraries.at(0);
+    const std::string path = old->fileName();
+    int changed = 0;
+    retiredLibraries retired;
+    ASSERT_EQ(0, libraryFileChanged(shell, path, &changed, &retired));
+    EXPECT_EQ(1, changed);
+    EXPECT_EQ((retiredLibraries{old}), retired);
+    genericLib* fresh = thePackageLibraries().findByFileName(path);
+    EXPECT_NE(old, fresh);
+    EXPECT_EQ(fresh, thePackageLibraries().cache.findByFileName(path));
+    ASSERT_EQ(0, librariesChanged(shell, &retired));
+    EXPECT_TRUE(retired.empty());
+}
+
 TEST_F(LibChange, TheSymbolEditorsWriteRefreshesAndLeavesItsLibraryToIt) {
     genericLib* edited = theSymbolLibraries().findByFileName(partsPath);
     writeParts("edited");

@@ -29,10 +29,13 @@ protected:
         const std::string xrf = sandbox.file("d.xrf",
                                              "1;4:\tU1:A\t7400\tDIP14\n"
                                              "1;5:\tU1:B\t7400\tDIP14\n"
-                                             "1;6:\tU2:A\t7400\tDIP14\n");
+                                             "1;6:\tU2:A\t7400\tDIP14\n"
+                                             "1;7:\tU3:A\tONE\tDIP8\n");
         root.xref = std::make_unique<xrefList>();
         ASSERT_EQ(0, root.xref->open(xrf.c_str(), 0));
-        sandbox.file("q.plb", doctest::libraryFileText({{"7400", doctest::quadNandPackage()}}));
+        // ONE: a package whose only gate type has gate A alone.
+        sandbox.file("q.plb", doctest::libraryFileText({{"7400", doctest::quadNandPackage()},
+                                                        {"ONE", "*package ONE\n@types 1\ng T A\n@pinout\nt DIP8\ng T\np P 1\n"}}));
         ASSERT_EQ(0, thePackageLibraries().addLibraryFrom("q.plb", false, false, sandbox.path().c_str()));
     }
     void TearDown() override {
@@ -72,7 +75,10 @@ TEST_F(XrefEdits, TheWorkFileGoesToThePackagerAndComesBack) {
     ASSERT_EQ(0, root.writeXref());
     EXPECT_EQ(0, root.xref->loaded());
     const std::string work = root.xref->workFile()->path().toString();
-    EXPECT_EQ("1;4:\tU1:A\t7400\tDIP14\n1;5:\tU1:B\t7400\tDIP14\n1;6:\tU9:A\t7400\tDIP14\n", fileText(work));
+    // The replaced record's successor goes last.
+    EXPECT_EQ("1;4:\tU1:A\t7400\tDIP14\n1;5:\tU1:B\t7400\tDIP14\n1;7:\tU3:A\tONE\tDIP8\n"
+              "1;6:\tU9:A\t7400\tDIP14\n",
+              fileText(work));
     // The packager rewrites the file; the design reads what it wrote.
     std::ofstream(work, std::ios::binary) << "1;4:\tU3:C\t7400\tDIP14\n";
     ASSERT_EQ(0, root.readXref());
@@ -102,6 +108,8 @@ TEST_F(XrefEdits, GateSwapsChangeBothInstancesOrNeither) {
         {"a second instance missing", [](schematic& d) { return d.swapGates("U1", "A", "U7", "B"); }, msgNoXrfEntry},
         {"a first instance missing", [](schematic& d) { return d.swapGates("U7", "B", "U1", "A"); }, msgNoXrfEntry},
         {"a pin of no gate", [](schematic& d) { return d.swapGatesByPins("U1", "1", "U2", "99"); }, msgPkgBadGate},
+        {"a gate the other gate type lacks", [](schematic& d) { return d.swapGatesByPins("U1", "4", "U3", "1"); },
+         msgOnlySameGate},
     };
     for (const failing& c : cases) {
         const std::string before = targetTexts();
