@@ -92,6 +92,22 @@ TEST_F(LibChange, ARedefinedSymbolShowsInEveryOpenDesign) {
     EXPECT_TRUE(shell.statuses.empty());
 }
 
+TEST_F(LibChange, APartWhoseSymbolBecameAPortIsReplacedAndItsHistoryGoes) {
+    page* pg = one->findRecord(1)->pg;
+    const std::uint32_t id = pageItemListIter(pg->parts).first()->itemId;
+    pg->currentStamp = pg->highestStamp = 3;  // an undo history that refers to the old definition
+    sandbox.file("parts.slb",
+                 libraryFileText({{"R", "*symbol R\nd now a port\n@type g\n@attributes\n@pins\n@graphics 40 20 0 10 10\n"}}));
+    ASSERT_EQ(0, libraryFilesChangedRequest(shell, {partsPath}));
+    EXPECT_EQ(0, pg->parts.count());
+    ASSERT_EQ(1, pg->ports.count());
+    schitem* port = pageItemListIter(pg->ports).first();
+    EXPECT_EQ(id, port->itemId);
+    EXPECT_EQ("now a port", static_cast<libsymdef*>(static_cast<basepart*>(port)->symbol)->description);
+    EXPECT_EQ(1, pg->currentStamp);
+    EXPECT_EQ(nullptr, pg->touched.head);
+}
+
 TEST_F(LibChange, AChangedPackageLibraryIsReadAgain) {
     sandbox.file("q.plb", libraryFileText({{"7400", doctest::quadNandPackage()}}));
     ASSERT_EQ(0, thePackageLibraries().addLibraryFrom("q.plb", false, false, sandbox.path().c_str()));
