@@ -96,8 +96,8 @@ TEST_F(LibChange, APartWhoseSymbolBecameAPortIsReplacedAndItsHistoryGoes) {
     page* pg = one->findRecord(1)->pg;
     const std::uint32_t id = pageItemListIter(pg->parts).first()->itemId;
     pg->currentStamp = pg->highestStamp = 3;  // an undo history that refers to the old definition
-    sandbox.file("parts.slb",
-                 libraryFileText({{"R", "*symbol R\nd now a port\n@type g\n@attributes\n@pins\n@graphics 40 20 0 10 10\n"}}));
+    const char* const portRecord = "*symbol R\nd now a port\n@type g\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+    sandbox.file("parts.slb", libraryFileText({{"R", portRecord}}));
     ASSERT_EQ(0, libraryFilesChangedRequest(shell, {partsPath}));
     EXPECT_EQ(0, pg->parts.count());
     ASSERT_EQ(1, pg->ports.count());

@@ -34,8 +34,8 @@ protected:
         root.xref = std::make_unique<xrefList>();
         ASSERT_EQ(0, root.xref->open(xrf.c_str(), 0));
         // ONE: a package whose only gate type has gate A alone.
-        sandbox.file("q.plb", doctest::libraryFileText({{"7400", doctest::quadNandPackage()},
-                                                        {"ONE", "*package ONE\n@types 1\ng T A\n@pinout\nt DIP8\ng T\np P 1\n"}}));
+        const char* const onePackage = "*package ONE\n@types 1\ng T A\n@pinout\nt DIP8\ng T\np P 1\n";
+        sandbox.file("q.plb", doctest::libraryFileText({{"7400", doctest::quadNandPackage()}, {"ONE", onePackage}}));
         ASSERT_EQ(0, thePackageLibraries().addLibraryFrom("q.plb", false, false, sandbox.path().c_str()));
     }
     void TearDown() override {
