@@ -283,6 +283,13 @@ public:
     int swapPins(const char* numberA, const char* numberB, const char* reference);
     int swapGatesOfPins(const char* numberA, const char* numberB, const char* reference);
     int swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB);
+    // The root's cross-reference list and its work file (xrefedits.cpp): writeXref puts the
+    // records into the work file and lets them go (the packager then rewrites the file); readXref
+    // reads the work file back; checkXref asks whether there is a list. 0, 2883 without a list
+    // (reading: or without a readable work file), or the file's error.
+    int writeXref();
+    int readXref();
+    int checkXref();
 
     // --- library lists ----------------------------------------------------------------------
     int loadLibraries();

@@ -266,31 +266,35 @@ void schematic::setTargetByName(const char* target, const char* name, const char
     autosaveDirty = 1;
 }
 
+// One instance's value of a named attribute, in its target (found, or made with the given flags)
+// and, for the predefined PKGREF and GATE, in its cross-reference record.
+static void setInstanceValue(schematic& d, const std::string& instance, const char* name, const char* value,
+                             unsigned newFlags) {
+    targetAttr* t = findTargetAttribute(d.targets, instance.c_str(), name);
+    if (!t) {
+        t = new targetAttr(instance.c_str(), name, value);
+        t->flags |= newFlags;
+        d.targets->append(t);
+    } else {
+        t->setValue(value);
+    }
+    int id = predefinedIdOf(name);
+    if (id == ATTR_PKGREF) d.root()->xref->replaceRecord(instance.c_str(), value, nullptr);
+    else if (id == ATTR_GATE) d.root()->xref->replaceRecord(instance.c_str(), nullptr, value);
+}
+
 int schematic::setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate) {
     schematic* r = root();
     if (!r->xref) return msgNoXrfFile;
-    auto setOne = [&](const std::string& instance) {
-        targetAttr* t = findTargetAttribute(targets, instance.c_str(), name);
-        if (!t) {
-            t = new targetAttr(instance.c_str(), name, value);
-            t->flags |= gate ? 0x91u : targetEntered;
-            targets->append(t);
-        } else {
-            t->setValue(value);
-        }
-        int id = predefinedIdOf(name);
-        if (id == ATTR_PKGREF) r->xref->replaceRecord(instance.c_str(), value, nullptr);
-        else if (id == ATTR_GATE) r->xref->replaceRecord(instance.c_str(), nullptr, value);
-    };
     if (gate) {
         std::string key = std::string(reference ? reference : "") + gate;
         std::string instance;
         if (int rc = r->xref->findInstance(key.c_str(), &instance)) return rc;
-        setOne(instance);
+        setInstanceValue(*this, instance, name, value, 0x91u);
     } else {
         std::vector<std::string> instances;
         if (int rc = r->xref->instancesOfRef(reference, &instances)) return rc;
-        for (const std::string& instance : instances) setOne(instance);
+        for (const std::string& instance : instances) setInstanceValue(*this, instance, name, value, targetEntered);
     }
     setModified(1);
     flags |= designNeedsSave;
@@ -306,19 +310,28 @@ int schematic::swapGates(const char* refA, const char* gateA, const char* refB, 
     std::string instA, instB;
     if (int rc = r->xref->findInstance(keyA.c_str(), &instA)) return rc;
     if (int rc = r->xref->findInstance(keyB.c_str(), &instB)) return rc;
+    // Both records can take the new values (each found, each given something) before anything
+    // changes: a swap is whole or not at all.
+    if ((!refA && !gateA) || (!refB && !gateB)) return msgNoXrfEntry;
+    int rc = r->xref->replaceRecord(instA.c_str(), refB, gateB);
+    if (!rc) rc = r->xref->replaceRecord(instB.c_str(), refA, gateA);
+    if (rc) return rc;
     setTargetById(instA.c_str(), ATTR_PKGREF, refB ? refB : "");
     setTargetById(instA.c_str(), ATTR_GATE, gateB ? gateB : "");
     setTargetById(instB.c_str(), ATTR_PKGREF, refA ? refA : "");
     setTargetById(instB.c_str(), ATTR_GATE, gateA ? gateA : "");
-    int rc = r->xref->replaceRecord(instA.c_str(), refB, gateB);
-    if (!rc) rc = r->xref->replaceRecord(instB.c_str(), refA, gateA);
-    return rc;
+    return 0;
 }
+
+// The list's records, read from its work file when they are not in memory: the look-ups by
+// reference answer from the records alone.
+static int loadedXref(xrefList* list) { return list->loaded() ? 0 : list->load(); }
 
 int schematic::swapPins(const char* numberA, const char* numberB, const char* reference) {
     schematic* r = root();
     if (!r->xref) return msgNoXrfFile;
     std::string component, pkgtype;
+    if (int rc = loadedXref(r->xref.get())) return rc;
     if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
     if (component.empty()) return msgCannotFindSymbol;
     std::string gate, pinA, pinB;
@@ -351,6 +364,7 @@ int schematic::swapGatesOfPins(const char* numberA, const char* numberB, const c
     schematic* r = root();
     if (!r->xref) return msgNoXrfFile;
     std::string component, pkgtype;
+    if (int rc = loadedXref(r->xref.get())) return rc;
     if (int rc = r->xref->componentOfRef(reference, &component, &pkgtype)) return rc;
     pkgdef* pkg = component.empty() ? nullptr : findPackageDef(component.c_str(), nullptr);
     if (!pkg) return msgOnlySameGate;
@@ -358,15 +372,36 @@ int schematic::swapGatesOfPins(const char* numberA, const char* numberB, const c
     if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
     if (int rc = pkg->gatePinOfNumber(pkgtype, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
     if (strcasecmp(gateA.c_str(), gateB.c_str()) == 0) return msgOnlySameGate;
-    int rc = setInstanceAttribute("GATE", gateB.c_str(), reference, gateA.c_str());
-    if (!rc) rc = setInstanceAttribute("GATE", gateA.c_str(), reference, gateB.c_str());
-    return rc;
+    // Both instances are found before either changes: a swap is whole or not at all (a gate
+    // without an instance would otherwise leave the first instance moved onto an occupied gate).
+    // Looking the second one up after the first moved would also find the moved one.
+    const std::string ref(reference ? reference : "");
+    std::string instA, instB;
+    if (int rc = r->xref->findInstance((ref + gateA).c_str(), &instA)) return rc;
+    if (int rc = r->xref->findInstance((ref + gateB).c_str(), &instB)) return rc;
+    setInstanceValue(*this, instA, "GATE", gateB.c_str(), 0x91u);
+    setInstanceValue(*this, instB, "GATE", gateA.c_str(), 0x91u);
+    setModified(1);
+    flags |= designNeedsSave;
+    autosaveDirty = 1;
+    return 0;
+}
+
+// The gate type of the group that holds the pin number in the package type; empty when none.
+static std::string gateTypeOfNumber(const pkgdef& pkg, const std::string& packageType, const char* number) {
+    const pinOut* t = pkg.findPackageType(packageType);
+    if (!t || !number) return std::string();
+    for (const auto& group : t->groups)
+        for (const auto& pins : group->pins)
+            if (pins->findNumber(number) >= 0) return group->typeName();
+    return std::string();
 }
 
 int schematic::swapGatesByPins(const char* refA, const char* numberA, const char* refB, const char* numberB) {
     schematic* r = root();
     if (!r->xref) return msgNoXrfFile;
     std::string componentA, typeA, componentB, typeB;
+    if (int rc = loadedXref(r->xref.get())) return rc;
     if (int rc = r->xref->componentOfRef(refA, &componentA, &typeA)) return rc;
     if (int rc = r->xref->componentOfRef(refB, &componentB, &typeB)) return rc;
     pkgdef* pkgA = componentA.empty() ? nullptr : findPackageDef(componentA.c_str(), nullptr);
@@ -375,7 +410,10 @@ int schematic::swapGatesByPins(const char* refA, const char* numberA, const char
     std::string gateA, gateB, pin;
     if (int rc = pkgA->gatePinOfNumber(typeA, {}, numberA ? numberA : "", &gateA, &pin)) return rc;
     if (int rc = pkgB->gatePinOfNumber(typeB, {}, numberB ? numberB : "", &gateB, &pin)) return rc;
-    if (!pkgA->gateTypeHasGate(gateB, {}) || !pkgB->gateTypeHasGate(gateA, {})) return msgOnlySameGate;
+    // Each gate must exist in the other part's gate type: the gate type a pin number is of.
+    if (!pkgA->gateTypeHasGate(gateB, gateTypeOfNumber(*pkgA, typeA, numberA)) ||
+        !pkgB->gateTypeHasGate(gateA, gateTypeOfNumber(*pkgB, typeB, numberB)))
+        return msgOnlySameGate;
     return swapGates(refA, gateA.c_str(), refB, gateB.c_str());
 }
 
