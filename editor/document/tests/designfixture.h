@@ -14,6 +14,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
+#include "editor/model/testing/pagefilefixture.h"
 #include "editor/model/testing/testsymbol.h"
 #include "editor/model/textbox.h"
 
@@ -22,6 +23,8 @@ namespace doctest {
 class testSchematic : public schematic {
 public:
     std::map<std::string, std::unique_ptr<modeltest::testSymbol>> symbols;
+    // Blocks carry their own symbol; its record is written and read by this stand-in.
+    modeltest::lineBlockRecords blockRecords;
 
     explicit testSchematic(attrList* targetList = nullptr, schematic* parentDesign = nullptr)
         : schematic(targetList, parentDesign) {
@@ -88,7 +91,12 @@ inline junction* join(page& pg, point at, schitem* a, int pinA, schitem* b, int 
 inline void fillPages(schematic& d, page& first, page& second) {
     auto* r1 = placeItem(first, d, new part, "R", point{100, 100});
     r1->setRefdes("R1");
-    placeItem(first, d, new block, "BLOCK1", point{400, 100});
+    block* blk = block::newBlock();
+    blk->anchor = point{400, 100};
+    blk->assignId(d.nextItemId(), nullptr);
+    blk->recomputePinPositions();
+    blk->recomputeBox();
+    blk->addToPage(&first, 0);
     auto* vcc = placeItem(first, d, new port, "GLOBAL", point{200, 300});
     vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
     auto* m = placeItem(first, d, new marker, "MARKER", point{300, 300});
