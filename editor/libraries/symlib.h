@@ -20,6 +20,7 @@
 #include "editor/model/symdef.h"
 
 class symlib;
+class pkgdef;
 
 // Message numbers of the symbol record and the symbol library.
 constexpr int msgSymNoBase = 1001;            // "Unable to read base part from current library: "
@@ -123,6 +124,22 @@ public:
     int chooseView(std::string* value, std::string* viewName) const;
     // The "ipin(name)" attribute of a pin name, or null.
     attribute* findImplicitPinAttr(const char* pinName) const;
+
+    // Editing services of the symbol editor and wizards (symedit.cpp).
+    // The side of a pin's direction letter: 'h' 1 left, 'v' 2 bottom, 'u' 3 right, 'd' 4 top.
+    static int pinSide(int direction);
+    // The name and number of a new pin, each the greatest-numbered pin's stepped on; "pin1" and "1"
+    // without one. 3257 without room for the name, else incrementNumberSuffix's result.
+    int nextPinName(std::string* name, std::string* number) const;
+    // Checks the pins on a grid: the first finding bit in the order 1, 2, 16, 8, 4 (and the pin's
+    // name), 0 when all pass; every finding is reported (3275 to 3279). A grid of 0 or less is
+    // refused with -1 and nothing is checked.
+    int checkPins(int grid, std::string* name) const;
+    // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
+    void sortPins(int mode);
+    // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.
+    int makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,
+                    bool hiddenAsShared, const char* defaultGate) const;
 
     // symdef
     int typeLetter() const override { return type; }

@@ -1,0 +1,111 @@
+// Symbol editing services: the next pin's name, the pin check, sorting pins, and a package made
+// from a symbol's pins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+class SymbolEdit : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        setLibraryReportHook([this](const libReport& r) { reports.push_back({r.id, r.text}); });
+    }
+    void TearDown() override {
+        setLibraryReportHook({});
+        SandboxTest::TearDown();
+    }
+    // A symbol of a 40 x 40 box with the given pin lines ("p ..." and their "a" lines).
+    libsymdef* symbol(const std::string& pins, const std::string& attributes = "") {
+        const std::string body = "*symbol S\nd test\n@type p\n@attributes\n" + attributes + "@pins\n" + pins +
+                                 "@graphics 40 40 0 0 10\n";
+        const std::string text =
+            "*version 16.6 0\n@index\nsymloc S 0 " + std::to_string(body.size()) + "\n" + body;
+        lib = std::make_unique<symlib>();
+        EXPECT_EQ(0, lib->load(sandbox.file("s.slb", text)));
+        libsymdef* s = lib->loadSymbol("S");
+        EXPECT_NE(nullptr, s);
+        return s;
+    }
+    static std::string pin(const char* name, int x, int y, char dir, const char* number = nullptr) {
+        std::string p = "p 0 " + std::to_string(x) + " " + std::to_string(y) + " hln 100 " + name + " n " +
+                        std::to_string(x) + " " + std::to_string(y) + " " + dir + "\n";
+        if (number) p += std::string("a 0 u 1 0 0 0 hln 100 PIN=") + number + "\n";
+        return p;
+    }
+    std::unique_ptr<symlib> lib;
+    std::vector<std::pair<int, std::string>> reports;
+};
+
+TEST_F(SymbolEdit, NextPinName) {
+    std::string name, number;
+    EXPECT_EQ(0, symbol("")->nextPinName(&name, &number));
+    EXPECT_EQ("pin1", name);
+    EXPECT_EQ("1", number);
+    EXPECT_EQ(0, symbol(pin("A1", 0, 10, 'h', "3") + pin("B", 0, 20, 'h', "10"))->nextPinName(&name, &number));
+    EXPECT_EQ("B1", name);
+    EXPECT_EQ("11", number);
+    EXPECT_EQ(3257, symbol("")->nextPinName(nullptr, &number));
+}
+
+TEST_F(SymbolEdit, PinCheck) {
+    std::string name;
+    // Same name and point: bits 2 and 8, the result 2.
+    EXPECT_EQ(2, symbol(pin("A", 0, 10, 'h') + pin("a", 0, 10, 'h'))->checkPins(10, &name));
+    EXPECT_EQ("A", name);
+    reports.clear();
+    // Off the grid from the origin (0, 10).
+    EXPECT_EQ(1, symbol(pin("X", 15, 10, 'h'))->checkPins(10, &name));
+    EXPECT_EQ("X", name);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(3278, reports[0].first);
+    EXPECT_EQ("X", reports[0].second);
+    // Equal numbers.
+    EXPECT_EQ(4, symbol(pin("A", 0, 10, 'h', "1") + pin("B", 0, 20, 'h', "1"))->checkPins(10, &name));
+    EXPECT_EQ(0, symbol(pin("A", 0, 10, 'h', "1") + pin("B", 0, 20, 'h', "2"))->checkPins(10, &name));
+    // A grid of 0 from the settings is refused, not divided by.
+    reports.clear();
+    EXPECT_EQ(-1, symbol(pin("A", 0, 10, 'h'))->checkPins(0, &name));
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SymbolEdit, SortPinsRoundTheBody) {
+    libsymdef* s = symbol(pin("T1", 10, 0, 'd') + pin("R1", 40, 10, 'u') + pin("L2", 0, 30, 'h') +
+                          pin("B2", 30, 40, 'v') + pin("L1", 0, 10, 'h') + pin("T2", 30, 0, 'd') +
+                          pin("R2", 40, 30, 'u') + pin("B1", 10, 40, 'v'));
+    auto names = [s] {
+        std::vector<std::string> out;
+        for (int i = 0; i < s->pinCount(); ++i) out.push_back(s->pinAt(i)->getName());
+        return out;
+    };
+    s->sortPins(1);
+    EXPECT_EQ(std::vector<std::string>({"L1", "L2", "B1", "B2", "R2", "R1", "T2", "T1"}), names());
+    s->sortPins(0);
+    EXPECT_EQ(std::vector<std::string>({"L1", "L2", "B1", "B2", "R1", "R2", "T1", "T2"}), names());
+}
+
+TEST_F(SymbolEdit, PackageFromPins) {
+    libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
+                              "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
+                              pin("GND", 20, 40, 'v', "4"),
+                          "a 0 u 0 0 0 0 hln 100 GATETYPE=BUF\n");
+    s->pinAt(2)->hidden = 1;
+    std::unique_ptr<pkgdef> p;
+    ASSERT_EQ(0, s->makePackage(&p, "P1", false, true, "G"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ("*package P1\n@types 1\ng BUF \n@pinout\nt DIP14\ng BUF\np IN 2\np OUT 6\np GND 4\ns VCC 7\n",
+              p->recordText("P1"));
+    // Without hiddenAsShared every pin is a gate pin.
+    ASSERT_EQ(0, s->makePackage(&p, nullptr, false, false, "G"));
+    std::vector<std::string> pins;
+    p->pinsOfGate(pins, "BUF", "");
+    EXPECT_EQ(4u, pins.size());
+}
+
+}  // namespace
