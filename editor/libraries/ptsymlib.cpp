@@ -1,6 +1,7 @@
 // ptSymLib (subcktsym.h): a symbol library file edited as text. Bodies are read whole from their
 // place however long they are, and the library is written through a temporary file beside it that
 // is renamed over it (platform/base/atomicfile.h), so a failed write leaves the old file as it was.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -98,10 +99,22 @@ int ptSymLib::readIndex() {
         n.offset = readIndexNumber(w[2]);
         n.length = readIndexNumber(w[3]);
         n.hidden = w.size() > 4 && (w[4][0] == 'b' || w[4][0] == 'B');
-        if (n.length == 0) continue;
+        if (n.length <= 0) continue;  // a damaged negative length names no body
         nodes_.push_back(std::move(n));
     }
-    // The bodies lie in index order, each at a "*symbol" line.
+    // Where the index's offsets each lead to a "*symbol" line inside the file (as every library this
+    // class writes), they place the bodies; so a body that holds a "*symbol" line of its own does
+    // not shift the ones after it.
+    const bool offsetsHold = atBodies && std::all_of(nodes_.begin(), nodes_.end(), [&](const node& n) {
+        const std::size_t at = lineStart + static_cast<std::size_t>(n.offset);
+        return n.offset >= 0 && at + static_cast<std::size_t>(n.length) <= bytes.size() &&
+               bytes.compare(at, 7, "*symbol") == 0;
+    });
+    if (offsetsHold) {
+        for (auto& n : nodes_) n.position = static_cast<long>(lineStart) + n.offset;
+        return 0;
+    }
+    // Otherwise the bodies lie in index order, each at a "*symbol" line.
     std::size_t next = 0;
     std::size_t at = lineStart;
     while (atBodies && next < nodes_.size()) {

@@ -207,6 +207,13 @@ TEST_F(SubcktSymbolTest, TextLibraryEdits) {
     EXPECT_EQ("B", lib.lastName().value_or(""));
     ASSERT_EQ(0, lib.writeBack());
     EXPECT_EQ("*version 8.0 0\n@index\nsymloc B 0 14\n*symbol B\nd b\n", sandbox.read("new.slb"));
+    // The index's offsets place the bodies when they lead to records: a line of a body that begins
+    // with "*symbol" does not move the next body.
+    const std::string a = "*symbol A\n*symbol-like line\n", b = "*symbol B\n";
+    ptSymLib placed(sandbox.file("p.slb", "*version 8.0 0\n@index\nsymloc A 0 " + std::to_string(a.size()) +
+                                              "\nsymloc B " + std::to_string(a.size()) + " " +
+                                              std::to_string(b.size()) + "\n" + a + b));
+    EXPECT_EQ(b, placed.body("B").value_or(""));
     // A body that does not begin with "*symbol" is reported and kept.
     ptSymLib odd(sandbox.file("odd.slb", "*version 8.0 0\n@index\nsymloc X 0 4\n*symbol\n"));
     EXPECT_TRUE(odd.contains("x"));
