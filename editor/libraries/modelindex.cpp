@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include "editor/libraries/genericlib.h"
-#include "platform/base/nocase.h"
 #include "editor/libraries/libformat.h"
 
 namespace {
@@ -77,15 +76,30 @@ bool startsWith(const std::string& s, std::size_t at, const char* prefix) {
     return s.size() >= at + n && s.compare(at, n, prefix) == 0;
 }
 
-// Reads one line with its line feed (any length); false at the end of the file.
-bool readLine(std::FILE* fp, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(fp)) != EOF) {
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
+// Reads lines with their line feeds (any length, NUL bytes kept) into one reused buffer.
+class lineReader {
+public:
+    lineReader() = default;
+    lineReader(const lineReader&) = delete;
+    lineReader& operator=(const lineReader&) = delete;
+    ~lineReader() { std::free(buffer_); }
+    // False at the end of the file.
+    bool next(std::FILE* fp, std::string& line) {
+        const ssize_t n = ::getline(&buffer_, &capacity_, fp);
+        if (n > 0) line.assign(buffer_, static_cast<std::size_t>(n));
+        else line.clear();
+        return n > 0;
     }
-    return !line.empty();
+
+private:
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
+std::string folded(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 struct fileCloser {
@@ -173,9 +187,14 @@ void modLib::scan(std::FILE* fp) {
 
     std::string raw;
     long lineStart = 0;
+    lineReader reader;
+    // Positions are counted from the bytes read (ftell would ask the system for every line).
+    long nextStart = 0;
     auto nextLine = [&]() {
-        lineStart = std::ftell(fp);
-        return readLine(fp, raw);
+        lineStart = nextStart;
+        const bool got = reader.next(fp, raw);
+        nextStart += static_cast<long>(raw.size());
+        return got;
     };
     // The line without its leading blanks; empty (or ending the line) counts as class 4.
     auto firstIsEnd = [](const std::string& s) {
@@ -269,12 +288,13 @@ void modLib::scan(std::FILE* fp) {
         blockLength_ += len;
     }
     if (blockOpen_ && !blockName_.empty()) addnode(lineStart);
+    byName_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) byName_.emplace(folded(entries_[i].name), i);
 }
 
 const modLib::entry* modLib::find(const std::string& name) const {
-    for (const auto& e : entries_)
-        if (plat::equalNoCase(e.name, name)) return &e;
-    return nullptr;
+    auto at = byName_.find(folded(name));
+    return at == byName_.end() ? nullptr : &entries_[at->second];
 }
 
 std::optional<std::string> modLib::modelText(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/pathname.h"
@@ -73,6 +74,7 @@ private:
     std::string directory_;
     bool opened_ = false;
     std::vector<entry> entries_;
+    std::unordered_map<std::string, std::size_t> byName_;  // upper-cased name: its first entry
     std::size_t cursor_ = 0;
     std::vector<problem> problems_;
 
