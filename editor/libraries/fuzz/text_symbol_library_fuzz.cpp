@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "editor/libraries/subcktsym.h"
+#include "platform/base/nocase.h"
 #include "platform/base/system.h"
 
 namespace {
@@ -35,9 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ptSymLib lib(path);
     if (lib.state() != 0) return 0;
-    for (const auto& n : lib.nodes())
+    // A body is fetched by name, so only the first node of a name is checked against its length.
+    std::vector<std::string> seen;
+    bool repeated = false;
+    for (const auto& n : lib.nodes()) {
+        bool first = true;
+        for (const auto& s : seen) first = first && !plat::equalNoCase(s, n.name);
+        seen.push_back(n.name);
+        repeated = repeated || !first;
+        if (!first) continue;
         if (auto body = lib.body(n.name))
             if (static_cast<long>(body->size()) != n.length) std::abort();
+    }
     const std::string record = "*symbol FUZZ\nd generated\n";
     lib.replace("FUZZ", record);
     std::vector<std::string> names;
@@ -50,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> namesAgain;
     for (auto n = again.firstName(); n; n = again.nextName()) namesAgain.push_back(*n);
     if (namesAgain != names) std::abort();
-    // Bodies that are records (each beginning with "*symbol") read back as they were.
-    bool allRecords = true;
+    // Bodies that are records (each beginning with "*symbol") read back as they were. (A body
+    // hidden behind a repeated name is not seen here, so such libraries are left out.)
+    bool allRecords = !repeated;
     for (const auto& b : bodies) allRecords = allRecords && b.compare(0, 7, "*symbol") == 0;
     for (std::size_t i = 0; allRecords && i < names.size(); ++i)
         if (again.body(names[i]).value_or("") != bodies[i]) std::abort();
