@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/draw/zrect.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "runtime/textutil.h"
@@ -97,6 +98,20 @@ int libsymdef::checkPins(int grid, std::string* name) const {
             return bit;
         }
     return 0;
+}
+
+gprim* libsymdef::outlineRect(int anyCount) const {
+    if (!body) return nullptr;
+    const auto& graphics = body->graphics;
+    auto isRect = [](gprim* g) { return g && g->recordLetter() == 'r' && dynamic_cast<zrect*>(g); };
+    if (anyCount == 0) return graphics.size() == 1 && isRect(graphics[0].get()) ? graphics[0].get() : nullptr;
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        if (!isRect(it->get())) continue;
+        auto* r = static_cast<zrect*>(it->get());
+        const long long area = static_cast<long long>(r->corner2.x - r->corner1.x) * (r->corner2.y - r->corner1.y);
+        if (area >= 0) return r;
+    }
+    return nullptr;
 }
 
 void libsymdef::sortPins(int mode) {

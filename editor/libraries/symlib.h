@@ -135,6 +135,9 @@ public:
     // name), 0 when all pass; every finding is reported (3275 to 3279). A grid of 0 or less is
     // refused with -1 and nothing is checked.
     int checkPins(int grid, std::string* name) const;
+    // The rectangle outlining the body: with anyCount 0 the only graphic when it is a rectangle,
+    // with anyCount 1 the last rectangle whose area is not negative; null when none.
+    gprim* outlineRect(int anyCount) const;
     // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
     void sortPins(int mode);
     // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.

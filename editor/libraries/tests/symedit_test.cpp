@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/zrect.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "testsupport/sandbox.h"
@@ -22,9 +23,9 @@ protected:
         SandboxTest::TearDown();
     }
     // A symbol of a 40 x 40 box with the given pin lines ("p ..." and their "a" lines).
-    libsymdef* symbol(const std::string& pins, const std::string& attributes = "") {
+    libsymdef* symbol(const std::string& pins, const std::string& attributes = "", const std::string& graphics = "") {
         const std::string body = "*symbol S\nd test\n@type p\n@attributes\n" + attributes + "@pins\n" + pins +
-                                 "@graphics 40 40 0 0 10\n";
+                                 "@graphics 40 40 0 0 10\n" + graphics;
         const std::string text =
             "*version 16.6 0\n@index\nsymloc S 0 " + std::to_string(body.size()) + "\n" + body;
         lib = std::make_unique<symlib>();
@@ -73,6 +74,20 @@ TEST_F(SymbolEdit, PinCheck) {
     reports.clear();
     EXPECT_EQ(-1, symbol(pin("A", 0, 10, 'h'))->checkPins(0, &name));
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(SymbolEdit, OutlineRectangle) {
+    EXPECT_EQ(nullptr, symbol("")->outlineRect(0));
+    EXPECT_EQ(nullptr, symbol("")->outlineRect(1));
+    libsymdef* one = symbol("", "", "r 0 10 0 30 40\n");
+    ASSERT_EQ(1u, one->body->graphics.size());
+    EXPECT_EQ(one->body->graphics[0].get(), one->outlineRect(0));
+    // With more graphics only the last rectangle of an area that is not negative counts.
+    libsymdef* more = symbol("", "", "r 0 10 0 30 40\nv 0 0 0\n10 10\n;\n");
+    more->body->graphics.push_back(std::make_unique<zrect>(30, 0, 10, 20, 10));  // corners as given
+    ASSERT_EQ(3u, more->body->graphics.size());
+    EXPECT_EQ(nullptr, more->outlineRect(0));
+    EXPECT_EQ(more->body->graphics[0].get(), more->outlineRect(1));
 }
 
 TEST_F(SymbolEdit, SortPinsRoundTheBody) {
