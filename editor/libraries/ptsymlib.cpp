@@ -188,6 +188,10 @@ bool ptSymLib::loadBody(node& n, bool internalCheck) {
         reportLibraryProblem({805, path_, path_});
         return false;
     }
+    // A length from a damaged index may reach past the file: nothing is allocated for it.
+    if (std::fseek(fp.get(), 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(fp.get());
+    if (n.length < 0 || size < 0 || n.position > size || n.length > size - n.position) return false;
     if (std::fseek(fp.get(), n.position, SEEK_SET) != 0) return false;
     std::string text(static_cast<std::size_t>(n.length), '\0');
     std::size_t got = std::fread(text.data(), 1, text.size(), fp.get());

@@ -214,6 +214,12 @@ TEST_F(SubcktSymbolTest, TextLibraryEdits) {
                                               "\nsymloc B " + std::to_string(a.size()) + " " +
                                               std::to_string(b.size()) + "\n" + a + b));
     EXPECT_EQ(b, placed.body("B").value_or(""));
+    // A length past the end of the file reads no body, and the library is not written over.
+    const std::string damaged = "*version 8.0 0\n@index\nsymloc A 0 99999999999\n*symbol A\n";
+    ptSymLib longer(sandbox.file("long.slb", damaged));
+    EXPECT_FALSE(longer.body("A"));
+    EXPECT_EQ(-1, longer.writeBack());
+    EXPECT_EQ(damaged, sandbox.read("long.slb"));
     // A body that does not begin with "*symbol" is reported and kept.
     ptSymLib odd(sandbox.file("odd.slb", "*version 8.0 0\n@index\nsymloc X 0 4\n*symbol\n"));
     EXPECT_TRUE(odd.contains("x"));
