@@ -113,6 +113,7 @@ void partBrowser::dropPreview() {
     description_.clear();
     libraryName_.clear();
     previewWidth_ = previewHeight_ = 0;
+    previewSymbol_ = nullptr;
 }
 
 void partBrowser::nameEdited(const std::string& text) {
@@ -155,6 +156,7 @@ bool partBrowser::selectPart(const std::string& name) {
     }
     previewWidth_ = def->width;
     previewHeight_ = def->height;
+    previewSymbol_ = def;
     return true;
 }
 

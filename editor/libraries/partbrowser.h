@@ -10,6 +10,7 @@
 #include <vector>
 
 class symlib;
+class libsymdef;
 
 // Message numbers of the part browser (partBrowserMessageText gives the texts).
 constexpr int msgPbFound = 23936;            // "Found %d items"
@@ -96,6 +97,8 @@ public:
     int currentDefaultCommand() const;
     // The preview's view of the previewed symbol (its box enlarged on every side).
     partPreviewView previewView() const;
+    // The previewed symbol (kept by its library), or null.
+    const libsymdef* previewSymbol() const { return previewSymbol_; }
 
 private:
     int findRecord(const std::string& name) const;  // binary search in the sorted list
@@ -115,5 +118,6 @@ private:
     std::string description_;
     std::string libraryName_;
     int previewWidth_ = 0, previewHeight_ = 0;
+    const libsymdef* previewSymbol_ = nullptr;
     int configuredCommand_ = pbCommandPlace;
 };

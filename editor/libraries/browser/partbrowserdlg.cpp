@@ -1,6 +1,11 @@
 // The part browser dialog (partbrowserdlg.h).
 #include "editor/libraries/browser/partbrowserdlg.h"
 
+#include <algorithm>
+
+#include "editor/draw/devices/window.h"
+#include "editor/draw/recdev.h"
+#include "editor/libraries/symlib.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -171,4 +176,33 @@ int mgrPBrowse::apply(int id) {
     default:
         return 0;
     }
+}
+
+int mgrPBrowse::onDrawItem(int id, DRAWITEMSTRUCT* item) {
+    if (id != idPbPreview || !item) return 0;
+    // The preview draws with its own view and no grid: the editor's grid settings ("GRIDON",
+    // "GRIDSIZE") are neither read nor changed here.
+    grODWin device(0);
+    device.attachDC(item->hDC);
+    device.beginDraw(1, nullptr, nullptr);
+    const int pixelsWide = item->rcItem.right - item->rcItem.left;
+    const int pixelsHigh = item->rcItem.bottom - item->rcItem.top;
+    const libsymdef* symbol = browser_.previewSymbol();
+    if (symbol && symbol->body && pixelsWide > 0 && pixelsHigh > 0) {
+        const partPreviewView v = browser_.previewView();
+        device.viewOrigin = point{v.left, v.top};
+        device.viewWidth = std::max(1, v.right - v.left);
+        device.viewHeight = std::max(1, v.bottom - v.top);
+        device.viewportX = item->rcItem.left;
+        device.viewportY = item->rcItem.top;
+        device.viewportWidth = pixelsWide;
+        device.viewportHeight = pixelsHigh;
+        device.applyMapping();
+        currentDeviceScope scope(&device);
+        point zero{0, 0};
+        for (const auto& g : symbol->body->graphics) g->draw(&zero, &zero, 0, 0, 0, 0, 0, nullptr);
+        symbol->drawPlaced(zero, 0, 0, 0, 0);
+    }
+    device.endDraw(0, nullptr);
+    return 1;
 }

@@ -39,6 +39,8 @@ public:
     int apply(int id) override;
     int onCommand(int id, WPARAM code, LPARAM lParam) override;
     int onActivate() override;
+    // The preview control (109): the previewed symbol drawn into its box, without a grid.
+    int onDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
     partBrowser& browser() { return browser_; }
     bool advanced() const { return advanced_; }

@@ -21,7 +21,7 @@ inline std::string libraryOf(const std::vector<part>& parts) {
     std::string index, bodies;
     for (const auto& p : parts) {
         std::string body = std::string("*symbol ") + p.name + "\nd " + p.description +
-                           "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
+                           "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\nr 0 10 0 30 20\n";
         index += std::string("symloc ") + p.name + " " + std::to_string(bodies.size()) + " " +
                  std::to_string(body.size()) + (p.hidden ? " b" : "") + "\n";
         bodies += body;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/libraries/browser/partbrowserdlg.h"
 #include "editor/libraries/symlib.h"
 #include "editor/libraries/tests/pbtest.h"
+#include "platform/gfx/device.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
@@ -97,6 +99,38 @@ TEST_F(PartBrowserDialog, DescriptionSearchModes) {
     script.doubleClick(idPbList, 0);
     d.runModalHwnd(0);
     EXPECT_EQ(std::vector<std::string>({"LF411"}), host.placed);
+}
+
+// The preview draws the symbol in its own view and leaves the editor's grid settings alone.
+TEST_F(PartBrowserDialog, PreviewKeepsTheGridSettings) {
+    const int grid = cfg_GRIDSIZE.value, on = cfg_GRIDON.value;
+    cfg_GRIDSIZE.value = 7;
+    cfg_GRIDON.value = 1;
+    mgrPBrowse d(host, true, "", 0);
+    auto& script = responder->onDialog("DLGPBROWADV");
+    script.type(idPbName, "LM741").call([&](HWND) {
+        ASSERT_NE(nullptr, d.browser().previewSymbol());
+        HDC mem = plat::gfx::createMemoryDevice(120, 80);
+        DRAWITEMSTRUCT item{};
+        item.CtlID = idPbPreview;
+        item.hDC = mem;
+        item.rcItem = RECT{0, 0, 120, 80};
+        EXPECT_EQ(1, d.onDrawItem(idPbPreview, &item));
+        plat::gfx::PixelView px;
+        ASSERT_TRUE(plat::gfx::devicePixels(mem, px));
+        int dark = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if ((px.at(x, y) & 0xffffff) != 0xffffff) ++dark;
+        EXPECT_GT(dark, 0);  // the body rectangle was drawn
+        DeleteDC(mem);
+        EXPECT_EQ(7, cfg_GRIDSIZE.value);
+        EXPECT_EQ(1, cfg_GRIDON.value);
+    });
+    script.press(IDCANCEL);
+    d.runModalHwnd(0);
+    cfg_GRIDSIZE.value = grid;
+    cfg_GRIDON.value = on;
 }
 
 }  // namespace
