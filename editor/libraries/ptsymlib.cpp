@@ -86,12 +86,16 @@ int ptSymLib::readIndex() {
     std::size_t lineStart = pos;
     bool atBodies = false;
     while (nextLine(line)) {
-        if (line.compare(0, 7, "*symbol") == 0) {
+        const bool indexLine = line.size() >= 6 && plat::equalNoCase(line.substr(0, 6), "symloc");
+        // The bodies begin at the first "*symbol" line, or at a line after the index that is
+        // neither an index line nor the section line: a "symloc" line inside a damaged body
+        // written back as it was is not taken for an index line on the next reading.
+        if (line.compare(0, 7, "*symbol") == 0 || (!nodes_.empty() && !indexLine && !line.empty() && line != "@index")) {
             atBodies = true;
             break;
         }
         lineStart = pos;
-        if (line.size() < 6 || !plat::equalNoCase(line.substr(0, 6), "symloc")) continue;
+        if (!indexLine) continue;
         auto w = words(line);
         if (w.size() < 4) continue;
         node n;
