@@ -90,7 +90,8 @@ int ptSymLib::readIndex() {
         // The bodies begin at the first "*symbol" line, or at a line after the index that is
         // neither an index line nor the section line: a "symloc" line inside a damaged body
         // written back as it was is not taken for an index line on the next reading.
-        if (line.compare(0, 7, "*symbol") == 0 || (!nodes_.empty() && !indexLine && !line.empty() && line != "@index")) {
+        const bool otherLine = !indexLine && !line.empty() && line != "@index";
+        if (line.compare(0, 7, "*symbol") == 0 || (!nodes_.empty() && otherLine)) {
             atBodies = true;
             break;
         }
