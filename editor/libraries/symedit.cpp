@@ -131,6 +131,90 @@ void libsymdef::sortPins(int mode) {
     for (pindef* p : pins) body->pins.add(p);
 }
 
+int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
+    if (!body) return 0;
+    struct sideInfo {
+        int count = 0;
+        int length = 0;                                     // the longest pin
+        box extent{100000, 100000, -100000, -100000};       // union of the pins' extents
+        int width() const { return count ? extent.x2 - extent.x1 : 0; }
+        int height() const { return count ? extent.y2 - extent.y1 : 0; }
+    } sides[5];
+    int across = 0;  // the last pin's extent across its side
+    const point zero{0, 0};
+    for (pindef* p : pinsOf(&body->pins)) {
+        if (skipHidden && p->hidden) continue;
+        const int s = pinSide(p->direction);
+        box e;
+        p->getExtent(&e, zero, zero, 0, 0);
+        e.normalize();
+        sideInfo& side = sides[s];
+        ++side.count;
+        side.length = std::max(side.length, p->getLength());
+        side.extent.x1 = std::min(side.extent.x1, e.x1);
+        side.extent.y1 = std::min(side.extent.y1, e.y1);
+        side.extent.x2 = std::max(side.extent.x2, e.x2);
+        side.extent.y2 = std::max(side.extent.y2, e.y2);
+        across = (s == 1 || s == 3) ? e.y2 - e.y1 : e.x2 - e.x1;
+    }
+    const sideInfo &left = sides[1], &bottom = sides[2], &right = sides[3], &top = sides[4];
+    if (!left.count && !bottom.count && !right.count && !top.count) return 0;
+    int bodyH, bodyW;
+    if (mode == 0) {
+        bodyH = across + 10 * std::max(bottom.count, top.count);
+        bodyW = std::max(0, left.width() + right.width() - left.length - right.length + across);
+    } else {
+        bodyH = std::max(across / 2 + 10 * std::max(left.count, right.count),
+                         across / 2 - top.length - bottom.length + top.height() + bottom.height());
+        bodyW = 10 * std::max(top.count, bottom.count) - right.length - left.length + left.width() + right.width() +
+                across;
+    }
+    bodyH = (bodyH + 5) / 10 * 10;
+    bodyW = (bodyW + 5) / 10 * 10;
+    if (squareBody) bodyH = bodyW = std::max(bodyH, bodyW);
+    height = bodyH + top.length + bottom.length;
+    width = bodyW + left.length + right.length;
+
+    // The new outline between the pin lengths.
+    if (gprim* old = outlineRect(1)) {
+        auto& graphics = body->graphics;
+        graphics.erase(std::find_if(graphics.begin(), graphics.end(), [old](const auto& g) { return g.get() == old; }));
+    }
+    const int x1 = left.length, y1 = top.length, x2 = left.length + bodyW, y2 = top.length + bodyH;
+    body->graphics.emplace_back(zrect::zrectBox(x1, y1, x2, y2, 10));
+
+    // Each side's pins 10 apart from its body corner, the hidden ones on a pitch of their own.
+    sortPins(0);
+    int placed[5][2] = {};
+    for (pindef* p : pinsOf(&body->pins)) {
+        const int s = pinSide(p->direction);
+        const int k = ++placed[s][skipHidden && p->hidden ? 1 : 0];
+        const int len = p->getLength();
+        point to{};
+        switch (s) {
+        case 1: to = {x1 - len, y1 + 10 * k}; break;
+        case 2: to = {x1 + 10 * k, y2 + len}; break;
+        case 3: to = {x2 + len, y1 + 10 * k}; break;
+        default: to = {x1 + 10 * k, y1 - len}; break;
+        }
+        p->moveTo(to);
+    }
+    originX = 0;
+    originY = 10;
+    for (int s : {1, 4, 3, 2}) {
+        bool found = false;
+        for (const pindef* p : pinsOf(&body->pins))
+            if (!p->hidden && pinSide(p->direction) == s) {
+                originX = p->x;
+                originY = p->y;
+                found = true;
+                break;
+            }
+        if (found) break;
+    }
+    return 0;
+}
+
 int libsymdef::makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,
                            bool hiddenAsShared, const char* defaultGate) const {
     if (out) out->reset();

@@ -138,6 +138,9 @@ public:
     // The rectangle outlining the body: with anyCount 0 the only graphic when it is a rectangle,
     // with anyCount 1 the last rectangle whose area is not negative; null when none.
     gprim* outlineRect(int anyCount) const;
+    // Sizes the body around the pins, replaces the outline rectangle, lines the pins up along
+    // their sides 10 apart and puts the origin on the first left (else top, right, bottom) pin.
+    int fitOutline(bool squareBody, int mode, bool skipHidden);
     // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
     void sortPins(int mode);
     // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.

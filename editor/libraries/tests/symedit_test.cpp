@@ -105,6 +105,37 @@ TEST_F(SymbolEdit, SortPinsRoundTheBody) {
     EXPECT_EQ(std::vector<std::string>({"L1", "L2", "B1", "B2", "R1", "R2", "T1", "T2"}), names());
 }
 
+TEST_F(SymbolEdit, FitOutline) {
+    libsymdef* s = symbol(pin("A", 0, 30, 'h') + pin("B", 0, 10, 'h') + pin("Y", 40, 20, 'u'), "",
+                          "r 0 10 0 30 40\n");
+    ASSERT_EQ(0, s->fitOutline(false, 1, true));
+    // One outline, between the pin lengths; the pins lined up 10 apart; the origin on the first
+    // left pin as moved.
+    ASSERT_EQ(1u, s->body->graphics.size());
+    auto* outline = dynamic_cast<zrect*>(s->outlineRect(0));
+    ASSERT_NE(nullptr, outline);
+    const int len = s->pinAt(0)->getLength();
+    EXPECT_EQ(len, outline->corner1.x);
+    EXPECT_EQ("B", std::string(s->pinAt(0)->getName()));  // sorted by y
+    EXPECT_EQ(s->pinAt(0)->x, s->originX);
+    EXPECT_EQ(s->pinAt(0)->y, s->originY);
+    EXPECT_EQ(0, s->pinAt(0)->x);
+    EXPECT_EQ(s->pinAt(0)->y + 10, s->pinAt(1)->y);
+    EXPECT_EQ(s->width, outline->corner2.x + len);
+    EXPECT_EQ(0, (outline->corner2.y - outline->corner1.y) % 10);
+    // Only top pins: the first top pin's point.
+    libsymdef* t = symbol(pin("T2", 30, 0, 'd') + pin("T1", 10, 0, 'd'));
+    ASSERT_EQ(0, t->fitOutline(true, 0, false));
+    EXPECT_EQ("T1", std::string(t->pinAt(0)->getName()));
+    EXPECT_EQ(t->pinAt(0)->x, t->originX);
+    EXPECT_EQ(t->pinAt(0)->y, t->originY);
+    EXPECT_EQ(0, t->pinAt(0)->y);
+    // Without pins nothing changes.
+    libsymdef* none = symbol("", "", "r 0 10 0 30 40\n");
+    ASSERT_EQ(0, none->fitOutline(false, 0, false));
+    EXPECT_EQ(40, none->width);
+}
+
 TEST_F(SymbolEdit, PackageFromPins) {
     libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
                               "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
