@@ -83,6 +83,42 @@ void partBrowser::ensurePartList() {
     applyNameFilter();
 }
 
+bool partBrowser::showPart(const std::string& name, bool shown) {
+    ensurePartList();
+    const int at = findRecord(name);
+    if (at < 0 || !records_[static_cast<std::size_t>(at)].visible) return false;
+    selection_ = at;
+    if (!selectPart(records_[static_cast<std::size_t>(at)].name)) return false;
+    if (shown) nameField_ = records_[static_cast<std::size_t>(at)].name;
+    return true;
+}
+
+void partBrowser::copyState(const partBrowser& other) {
+    records_ = other.records_;
+    built_ = other.built_;
+    libraries_ = other.libraries_;
+    filter_ = other.filter_;
+    nameField_ = other.nameField_;
+    selection_ = other.selection_;
+    status_ = other.status_;
+    previewName_ = other.previewName_;
+    description_ = other.description_;
+    libraryName_ = other.libraryName_;
+    previewWidth_ = other.previewWidth_;
+    previewHeight_ = other.previewHeight_;
+    previewSymbol_ = other.previewSymbol_;
+    configuredCommand_ = other.configuredCommand_;
+    lastTyped_.clear();
+}
+
+void partBrowser::releaseAll() {
+    records_.clear();
+    built_ = false;
+    libraries_.clear();
+    selection_ = -1;
+    dropPreview();
+}
+
 void partBrowser::applyNameFilter() {
     bool all = true;
     for (auto& r : records_) {

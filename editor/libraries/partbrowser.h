@@ -66,6 +66,15 @@ public:
 
     partBrowser(partBrowserHost& host, const std::string& commandName);
 
+    // Brings the list up to date and, when the name is listed and visible, previews it and (shown)
+    // puts it into the name field; false when it is not listed.
+    bool showPart(const std::string& name, bool shown);
+    // Takes the other form's state when the user switches forms: its list, libraries, name,
+    // library name, filter, default command (the last typed name starts empty).
+    void copyState(const partBrowser& other);
+    // Frees the list and the preview.
+    void releaseAll();
+
     // Building and keeping the list.
     void buildPartList();
     void ensurePartList();

@@ -120,6 +120,27 @@ TEST_F(PartBrowser, DescriptionSearchModes) {
     EXPECT_EQ(2u, host.asked.size());
 }
 
+TEST_F(PartBrowser, ShowPartAndFormSwitch) {
+    partBrowser basic(host, "Place && Close");
+    EXPECT_TRUE(basic.showPart("lm741", true));
+    EXPECT_EQ("LM741", basic.nameField());
+    EXPECT_EQ("op amp", basic.description());
+    EXPECT_FALSE(basic.showPart("RSECRET", true));  // hidden: not in the list
+    basic.nameEdited("R*");
+    partBrowser advanced(host, "");
+    advanced.copyState(basic);
+    EXPECT_EQ(pbCommandPlaceClose, advanced.defaultCommand());
+    EXPECT_EQ("R*", advanced.filter());
+    EXPECT_EQ(basic.visibleNames(), advanced.visibleNames());
+    EXPECT_EQ(basic.previewName(), advanced.previewName());
+    // The last typed name starts empty: typing the same name again selects it.
+    advanced.nameEdited("RES");
+    EXPECT_EQ("RES", advanced.previewName());
+    advanced.releaseAll();
+    EXPECT_TRUE(advanced.records().empty());
+    EXPECT_EQ(nullptr, advanced.previewSymbol());
+}
+
 TEST_F(PartBrowser, ListFollowsTheLibrariesAndPreviewKeepsItsOwnGrid) {
     partBrowser b(host, "");
     b.ensurePartList();
