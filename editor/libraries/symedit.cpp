@@ -215,6 +215,70 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     return 0;
 }
 
+void libsymdef::buildDataSheet(bool withDrawing, bool withData, bool withAttributes, bool withPins,
+                               bool forwardSlashes) {
+    auto add = [this](int x, int y, long size, const std::string& s) {
+        auto t = std::make_unique<text>(s.c_str());
+        t->setPlacement(10, x, y, 'h', 'l', 'n', size, nullptr);
+        dataSheet.push_back(std::move(t));
+    };
+    std::string file = library ? library->fileName() : std::string();
+    std::string title = (file.empty() ? std::string("<new>") : file) + " : " +
+                        (entry && !entry->name.empty() ? entry->name : std::string("<new>"));
+    if (forwardSlashes) std::replace(title.begin(), title.end(), '\\', '/');
+    add(0, -20, 100, title);
+    int y = withDrawing ? height + 10 : 0;
+    if (!withDrawing) displayLayer = 0;
+    const int pitch = 8;
+    if (withData) {
+        add(0, y += pitch, 75, "Symbol Data:");
+        add(0, y += pitch, 60, "Description = " + description);
+        add(0, y += pitch, 60, formatText("Type = %c", type));
+        add(0, y += pitch, 60, formatText("Bbox = (0 0) (%d %d)", width, height));
+        add(0, y += pitch, 60, formatText("Origin = (%d %d)", originX, originY));
+        if (isAko() && akoBaseName()) add(0, y += pitch, 60, std::string("AKO symbol name = ") + akoBaseName());
+        if (entry)
+            for (std::size_t i = 0; i < entry->aliases.size(); ++i)
+                add(i ? 10 : 0, y += pitch, 60, (i ? "= " : "Aliases = ") + entry->aliases[i]);
+    }
+    if (withAttributes) {
+        add(0, y += pitch, 75, "Attributes");
+        for (list2pNode* n = attributes.head; n; n = n->next)
+            if (const attribute* a = attributes.at(n)) add(0, y += pitch, 60, std::string(a->name()) + " = " + a->value);
+    }
+    if (withPins) {
+        // The table stands right of the texts above; a column full to the page's height goes on
+        // in a further column.
+        int column = 200;
+        const int top = withDrawing ? height + 10 : 0;
+        auto heads = [&](int rowY) {
+            add(column, rowY, 75, "Pin Data");
+            const char* names[] = {"X", "Y", "ERC", "#", "Name"};
+            const int offsets[] = {0, 15, 25, 40, 50};
+            for (int i = 0; i < 5; ++i) add(column + offsets[i], rowY + pitch, 60, names[i]);
+            return rowY + 2 * pitch;
+        };
+        int rowY = heads(top + pitch);
+        for (const pindef* p : pinsOf(pinArray())) {
+            if (rowY + pitch > top + 350) {
+                column += 100;
+                rowY = heads(top + pitch);
+            }
+            rowY += pitch;
+            add(column, rowY, 60, formatText("%d", p->x));
+            add(column + 15, rowY, 60, formatText("%d", p->y));
+            add(column + 30, rowY, 60, formatText("%c", p->getErcType()));
+            add(column + 40, rowY, 60, numberOf(p));
+            add(column + 50, rowY, 60, std::string(p->getName()) + (p->hidden ? " (inv)" : ""));
+        }
+    }
+}
+
+void libsymdef::clearDataSheet(int layer) {
+    displayLayer = layer;
+    dataSheet.clear();
+}
+
 int libsymdef::makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,
                            bool hiddenAsShared, const char* defaultGate) const {
     if (out) out->reset();

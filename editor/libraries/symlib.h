@@ -141,6 +141,12 @@ public:
     // Sizes the body around the pins, replaces the outline rectangle, lines the pins up along
     // their sides 10 apart and puts the origin on the first left (else top, right, bottom) pin.
     int fitOutline(bool squareBody, int mode, bool skipHidden);
+    // The printable data sheet: a title, and as asked the symbol's data, its attributes and a
+    // table of its pins, as texts on layer 10 in `dataSheet`. Without the drawing the texts start
+    // at the top and the display layer becomes 0.
+    void buildDataSheet(bool withDrawing, bool withData, bool withAttributes, bool withPins, bool forwardSlashes);
+    // Sets the display layer and deletes the data sheet's texts.
+    void clearDataSheet(int layer);
     // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
     void sortPins(int mode);
     // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.
@@ -163,6 +169,7 @@ public:
     attrList views;
     std::shared_ptr<symbolBody> body;
     short versionMajor = 0, versionMinor = 0;
+    std::vector<std::unique_ptr<text>> dataSheet;  // the data sheet's texts (buildDataSheet)
 
 private:
     void problem(int id, const std::string& text) const;

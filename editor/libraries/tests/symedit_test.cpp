@@ -2,6 +2,7 @@
 // from a symbol's pins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,24 @@ TEST_F(SymbolEdit, FitOutline) {
     libsymdef* none = symbol("", "", "r 0 10 0 30 40\n");
     ASSERT_EQ(0, none->fitOutline(false, 0, false));
     EXPECT_EQ(40, none->width);
+}
+
+TEST_F(SymbolEdit, DataSheet) {
+    libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6"),
+                          "a 0 u 0 0 0 0 hln 100 PART=BUF\n");
+    s->pinAt(1)->hidden = 1;
+    s->buildDataSheet(false, true, true, true, true);
+    std::vector<std::string> texts;
+    for (const auto& t : s->dataSheet) texts.push_back(t->str ? t->str : "");
+    EXPECT_EQ(0, s->displayLayer);
+    auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_NE(std::string::npos, texts[0].find("s.slb : S"));
+    for (const char* t : {"Symbol Data:", "Description = test", "Type = p", "Bbox = (0 0) (40 40)", "Attributes",
+                          "PART = BUF", "Pin Data", "ERC", "IN", "OUT (inv)", "6"})
+        EXPECT_TRUE(has(t)) << t;
+    s->clearDataSheet(10);
+    EXPECT_TRUE(s->dataSheet.empty());
+    EXPECT_EQ(10, s->displayLayer);
 }
 
 TEST_F(SymbolEdit, PackageFromPins) {
