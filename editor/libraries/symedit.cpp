@@ -8,6 +8,8 @@
 #include "editor/draw/zrect.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
+#include "editor/foundation/nameutil.h"
+#include "runtime/pathname.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -277,6 +279,22 @@ void libsymdef::buildDataSheet(bool withDrawing, bool withData, bool withAttribu
 void libsymdef::clearDataSheet(int layer) {
     displayLayer = layer;
     dataSheet.clear();
+}
+
+int libsymdef::collectViewFiles(std::vector<std::string>& list) const {
+    int appended = 0;
+    for (list2pNode* n = views.head; n; n = n->next) {
+        const attribute* view = views.at(n);
+        const char* value = view ? view->value : nullptr;
+        if (!value || !*value || isStarNamePtr(value) || extensionMatchesSetting(value)) continue;
+        const std::string full = pathName(value).path;
+        const bool held = std::any_of(list.begin(), list.end(),
+                                      [&full](const std::string& f) { return pathName(f).path == full; });
+        if (held) continue;
+        list.emplace_back(value);
+        ++appended;
+    }
+    return appended;
 }
 
 int libsymdef::makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,

@@ -147,6 +147,10 @@ public:
     void buildDataSheet(bool withDrawing, bool withData, bool withAttributes, bool withPins, bool forwardSlashes);
     // Sets the display layer and deletes the data sheet's texts.
     void clearDataSheet(int layer);
+    // Appends the files of the views (a non-empty value not beginning with "*" and without the
+    // extension of the program-wide setting) unless the list holds the same full path; returns
+    // how many were appended.
+    int collectViewFiles(std::vector<std::string>& list) const;
     // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
     void sortPins(int mode);
     // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.

@@ -155,6 +155,18 @@ TEST_F(SymbolEdit, DataSheet) {
     EXPECT_EQ(10, s->displayLayer);
 }
 
+TEST_F(SymbolEdit, ViewFiles) {
+    libsymdef* s = symbol("");
+    s->setView("DEFAULT", "amp.sch");
+    s->setView("SIM", "*");
+    s->setView("OTHER", "sub/amp2.sch");
+    s->setView("AGAIN", "./amp.sch");
+    s->setView("EMPTY", "");
+    std::vector<std::string> list = {"sub/amp2.sch"};
+    EXPECT_EQ(1, s->collectViewFiles(list));
+    EXPECT_EQ(std::vector<std::string>({"sub/amp2.sch", "amp.sch"}), list);
+}
+
 TEST_F(SymbolEdit, PackageFromPins) {
     libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
                               "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
