@@ -281,6 +281,33 @@ void libsymdef::clearDataSheet(int layer) {
     dataSheet.clear();
 }
 
+gprim* libsymdef::findItemAt(int x, int y, pindef** pin, pickRecord* hit, int tolerance) const {
+    if (pin) *pin = nullptr;
+    if (!body) return nullptr;
+    point p{x, y};
+    long best = 2147483647L;
+    gprim* found = nullptr;
+    for (const auto& g : body->graphics) {
+        pickRecord r;
+        if (!g->hitTest(&p, tolerance, &r)) continue;
+        const long d = r.rank < 0 ? 0 : r.rank;
+        if (d >= best) continue;
+        best = d;
+        found = g.get();
+        if (hit) *hit = r;
+    }
+    for (pindef* candidate : pinsOf(&body->pins)) {
+        pickRecord r;
+        int d = 0;
+        if (!candidate->hitDistance(p, tolerance, 0, &d, &r) || d >= best) continue;
+        best = d;
+        found = nullptr;
+        if (pin) *pin = candidate;
+        if (hit) *hit = r;
+    }
+    return found;
+}
+
 int libsymdef::collectViewFiles(std::vector<std::string>& list) const {
     int appended = 0;
     for (list2pNode* n = views.head; n; n = n->next) {

@@ -145,6 +145,9 @@ public:
     // table of its pins, as texts on layer 10 in `dataSheet`. Without the drawing the texts start
     // at the top and the display layer becomes 0.
     void buildDataSheet(bool withDrawing, bool withData, bool withAttributes, bool withPins, bool forwardSlashes);
+    // The graphic or pin nearest to the point among those within `tolerance` of it: the graphic
+    // (null when a pin or nothing wins), with *pin set when a pin is nearer than every graphic.
+    gprim* findItemAt(int x, int y, pindef** pin, pickRecord* hit, int tolerance = 2) const;
     // Sets the display layer and deletes the data sheet's texts.
     void clearDataSheet(int layer);
     // Appends the files of the views (a non-empty value not beginning with "*" and without the

@@ -167,6 +167,17 @@ TEST_F(SymbolEdit, ViewFiles) {
     EXPECT_EQ(std::vector<std::string>({"sub/amp2.sch", "amp.sch"}), list);
 }
 
+TEST_F(SymbolEdit, ItemUnderThePoint) {
+    libsymdef* s = symbol(pin("IN", 0, 20, 'h'), "", "r 0 10 0 30 40\n");
+    pindef* pin = nullptr;
+    EXPECT_EQ(s->body->graphics[0].get(), s->findItemAt(30, 25, &pin, nullptr));
+    EXPECT_EQ(nullptr, pin);
+    EXPECT_EQ(nullptr, s->findItemAt(4, 20, &pin, nullptr));  // on the pin line
+    EXPECT_EQ(s->pinAt(0), pin);
+    EXPECT_EQ(nullptr, s->findItemAt(20, 20, &pin, nullptr));  // inside the unfilled body: nothing
+    EXPECT_EQ(nullptr, pin);
+}
+
 TEST_F(SymbolEdit, PackageFromPins) {
     libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
                               "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
