@@ -281,6 +281,33 @@ void libsymdef::clearDataSheet(int layer) {
     dataSheet.clear();
 }
 
+attribute* libsymdef::findTextAt(point p, pindef** pin, pickRecord* hit) const {
+    if (pin) *pin = nullptr;
+    point zero{0, 0};
+    long best = 2147483647L;
+    attribute* found = nullptr;
+    for (list2pNode* n = attributes.head; n; n = n->next) {
+        attribute* a = attributes.at(n);
+        pickRecord r;
+        if (!a || !a->hitTest(&p, &zero, &zero, 0, 0, &r) || r.distanceFromCentre >= best) continue;
+        best = r.distanceFromCentre;
+        found = a;
+        if (hit) *hit = r;
+    }
+    for (pindef* candidate : pinsOf(pinArray())) {
+        if (!candidate->attributes) continue;
+        for (list2pNode* n = candidate->attributes->head; n; n = n->next) {
+            attribute* a = candidate->attributes->at(n);
+            pickRecord r;
+            if (!a || !a->hitTest(&p, &zero, &zero, 0, 0, &r) || r.distanceFromCentre >= best) continue;
+            if (pin) *pin = candidate;
+            if (hit) *hit = r;
+            return a;
+        }
+    }
+    return found;
+}
+
 gprim* libsymdef::findItemAt(int x, int y, pindef** pin, pickRecord* hit, int tolerance) const {
     if (pin) *pin = nullptr;
     if (!body) return nullptr;

@@ -148,6 +148,10 @@ public:
     // The graphic or pin nearest to the point among those within `tolerance` of it: the graphic
     // (null when a pin or nothing wins), with *pin set when a pin is nearer than every graphic.
     gprim* findItemAt(int x, int y, pindef** pin, pickRecord* hit, int tolerance = 2) const;
+    // The symbol attribute whose shown text holds the point, the one whose centre is nearest; then
+    // the first pin attribute (in pin order) that is nearer gives its pin and wins. Null when
+    // nothing is hit.
+    attribute* findTextAt(point p, pindef** pin, pickRecord* hit) const;
     // Sets the display layer and deletes the data sheet's texts.
     void clearDataSheet(int layer);
     // Appends the files of the views (a non-empty value not beginning with "*" and without the

@@ -178,6 +178,24 @@ TEST_F(SymbolEdit, ItemUnderThePoint) {
     EXPECT_EQ(nullptr, pin);
 }
 
+TEST_F(SymbolEdit, TextUnderThePoint) {
+    libsymdef* s = symbol(pin("IN", 0, 20, 'h', "1"), "a 0 sp 9 0 10 -2 hln 100 REFDES=U?\n");
+    pindef* pin = nullptr;
+    attribute* refdes = s->attributes.findByName("REFDES");
+    ASSERT_NE(nullptr, refdes);
+    ASSERT_TRUE(refdes->isDisplayed());
+    point zero{0, 0};
+    box b;
+    refdes->layout(&zero, &zero, 0, 0, &b);
+    b.normalize();
+    pickRecord hit;
+    EXPECT_EQ(refdes, s->findTextAt(point{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2}, &pin, &hit));
+    EXPECT_EQ(nullptr, pin);
+    EXPECT_EQ(0, hit.rank);
+    EXPECT_EQ(nullptr, s->findTextAt(point{500, 500}, &pin, nullptr));
+    EXPECT_EQ(nullptr, pin);
+}
+
 TEST_F(SymbolEdit, PackageFromPins) {
     libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6") +
                               "p 0 20 0 hln 100 VCC n 20 0 d\na 0 u 1 0 0 0 hln 100 PIN=7\n" +
