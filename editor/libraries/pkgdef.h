@@ -219,6 +219,45 @@ public:
     // Writes the listing and lets the file's handle go. 0 or a write error.
     int writeReport(zfile& file) const;
 
+    // Editing (pkgedit.cpp, pkgedit.h has the message numbers). Each keeps every package type in
+    // step with the gate types. G and P are given by name; an empty P is the first package type.
+    // An ako package is refused with 1077 except by addGateType, clearPinNumbers, setSwapEntries.
+    gateDesc* addGateType(const char* name);
+    int addGate(std::string_view g, const char* name);
+    int removeGate(std::string_view g, int index);
+    int renameGate(std::string_view g, const char* name, int index);
+    int addPin(const char* pin, std::string_view g);
+    int removePin(const char* pin, std::string_view g);
+    int renamePin(const char* oldPin, const char* newPin, std::string_view g);
+    int setPinNumberOfGate(const char* pin, const char* gate, const char* number, std::string_view g,
+                           std::string_view p);
+    int setPinNumbers(const char* pin, const std::vector<std::string>& numbers, std::string_view g,
+                      std::string_view p);
+    int clearPinNumbers(const char* pin, std::string_view g, std::string_view p);
+    int addSharedPin(const char* pin);
+    int removeSharedPin(const char* pin);
+    int renameSharedPin(const char* oldPin, const char* newPin);
+    int setSharedPinNumber(const char* pin, const char* number, std::string_view p);
+    int addPackageType(const char* names);
+    int renamePackageType(const char* oldName, const char* newName);
+    int addSwapFromPins(const std::vector<std::string>& pins, std::string_view g);
+    int removeSwapEntry(std::string_view entry, std::string_view g);
+    int setSwapEntries(std::string_view g, const std::vector<std::string>* entries);
+    // Checks: 0 or the finding's number; the offending names go to the list when one is given.
+    int checkGateNames(std::vector<std::string>* list) const;
+    int checkDuplicatePinNames(std::string_view g, std::string_view p, std::vector<std::string>* list) const;
+    int checkDuplicatePinNumbers(std::string_view p, std::vector<std::string>* list) const;
+    int checkPinNames(std::string_view g, std::vector<std::string>* list) const;
+    int checkSharedPinNames(std::vector<std::string>* list) const;
+    int checkSwapEntries(std::string_view g, std::vector<std::string>* list) const;
+    int checkGatePinNumbers(std::string_view g, std::string_view p, std::vector<std::string>* list) const;
+    int checkSharedPinNumbers(std::string_view p, std::vector<std::string>* list) const;
+    // The pins of other's only gate type against this package's (1105 when they differ).
+    int comparePins(const pkgdef& other, std::vector<std::string>* onlyHere, std::vector<std::string>* onlyOther,
+                    std::vector<std::string>* sharedOnlyHere, std::vector<std::string>* sharedOnlyOther) const;
+    static pkgdef* findPackageWithGateType(const std::vector<pkgdef*>& list, std::string_view g);
+    static void deleteAll(std::vector<pkgdef*>& list);
+
     int gateCount = 0;
     std::vector<std::shared_ptr<gateDesc>> gateTypes;  // shared with an ako package's base
     std::vector<std::unique_ptr<pinOut>> packageTypes;

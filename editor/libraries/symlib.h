@@ -20,6 +20,7 @@
 #include "editor/model/symdef.h"
 
 class symlib;
+class pkgdef;
 
 // Message numbers of the symbol record and the symbol library.
 constexpr int msgSymNoBase = 1001;            // "Unable to read base part from current library: "
@@ -125,6 +126,45 @@ public:
     // The "ipin(name)" attribute of a pin name, or null.
     attribute* findImplicitPinAttr(const char* pinName) const;
 
+    // Editing services of the symbol editor and wizards (symedit.cpp).
+    // The side of a pin's direction letter: 'h' 1 left, 'v' 2 bottom, 'u' 3 right, 'd' 4 top.
+    static int pinSide(int direction);
+    // The name and number of a new pin, each the greatest-numbered pin's stepped on; "pin1" and "1"
+    // without one. 3257 without room for the name, else incrementNumberSuffix's result.
+    int nextPinName(std::string* name, std::string* number) const;
+    // Checks the pins on a grid: the first finding bit in the order 1, 2, 16, 8, 4 (and the pin's
+    // name), 0 when all pass; every finding is reported (3275 to 3279). A grid of 0 or less is
+    // refused with -1 and nothing is checked.
+    int checkPins(int grid, std::string* name) const;
+    // The rectangle outlining the body: with anyCount 0 the only graphic when it is a rectangle,
+    // with anyCount 1 the last rectangle whose area is not negative; null when none.
+    gprim* outlineRect(int anyCount) const;
+    // Sizes the body around the pins, replaces the outline rectangle, lines the pins up along
+    // their sides 10 apart and puts the origin on the first left (else top, right, bottom) pin.
+    int fitOutline(bool squareBody, int mode, bool skipHidden);
+    // The printable data sheet: a title, and as asked the symbol's data, its attributes and a
+    // table of its pins, as texts on layer 10 in `dataSheet`. Without the drawing the texts start
+    // at the top and the display layer becomes 0.
+    void buildDataSheet(bool withDrawing, bool withData, bool withAttributes, bool withPins, bool forwardSlashes);
+    // The graphic or pin nearest to the point among those within `tolerance` of it: the graphic
+    // (null when a pin or nothing wins), with *pin set when a pin is nearer than every graphic.
+    gprim* findItemAt(int x, int y, pindef** pin, pickRecord* hit, int tolerance = 2) const;
+    // The symbol attribute whose shown text holds the point, the one whose centre is nearest; then
+    // the first pin attribute (in pin order) that is nearer gives its pin and wins. Null when
+    // nothing is hit.
+    attribute* findTextAt(point p, pindef** pin, pickRecord* hit) const;
+    // Sets the display layer and deletes the data sheet's texts.
+    void clearDataSheet(int layer);
+    // Appends the files of the views (a non-empty value not beginning with "*" and without the
+    // extension of the program-wide setting) unless the list holds the same full path; returns
+    // how many were appended.
+    int collectViewFiles(std::vector<std::string>& list) const;
+    // Mode 0: by side, then y (left, right) or x (bottom, top); mode 1: round the body.
+    void sortPins(int mode);
+    // A package of the symbol's pins (see pkgedit): 0 and the package, or the first error.
+    int makePackage(std::unique_ptr<pkgdef>* out, const char* packageName, bool continueOnError,
+                    bool hiddenAsShared, const char* defaultGate) const;
+
     // symdef
     int typeLetter() const override { return type; }
     point origin() const override { return point{originX, originY}; }
@@ -141,6 +181,7 @@ public:
     attrList views;
     std::shared_ptr<symbolBody> body;
     short versionMajor = 0, versionMinor = 0;
+    std::vector<std::unique_ptr<text>> dataSheet;  // the data sheet's texts (buildDataSheet)
 
 private:
     mutable std::string libraryFile_;  // what libraryFile() hands out

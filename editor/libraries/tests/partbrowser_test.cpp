@@ -1,0 +1,159 @@
+// The part browser driven as the dialog drives it: the list of two libraries, the name filter,
+// type-ahead, placing and the description search modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/libraries/partbrowser.h"
+#include "editor/libraries/tests/pbtest.h"
+#include "editor/libraries/symlib.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using pbtest::libraryOf;
+using pbtest::scriptedHost;
+
+class PartBrowser : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ASSERT_EQ(0, discrete.load(sandbox.file("discrete.slb", libraryOf({{"RES", "resistor", false},
+                                                                             {"R_VAR", "variable resistor", false},
+                                                                             {"C", "capacitor", false},
+                                                                             {"RSECRET", "hidden resistor", true},
+                                                                             {"DIODE", "small signal diode", false}}))));
+        ASSERT_EQ(0, analog.load(sandbox.file("analog.slb", libraryOf({{"res", "resistor again", false},
+                                                                        {"RESNET", "resistor network", false},
+                                                                        {"LM741", "op amp", false},
+                                                                        {"LF411", "jfet op amp", false}}))));
+        host.libs = {&discrete, &analog};
+    }
+    symlib discrete, analog;
+    scriptedHost host;
+};
+
+TEST_F(PartBrowser, ListFilterAndTypeAhead) {
+    partBrowser b(host, "Place");
+    b.ensurePartList();
+    // Sorted without regard to case; the name in both libraries once; the hidden part left out.
+    EXPECT_EQ(std::vector<std::string>({"C", "DIODE", "LF411", "LM741", "R_VAR", "RES", "RESNET"}), b.visibleNames());
+    EXPECT_EQ("Full List", b.status());
+
+    b.nameEdited("R*");
+    EXPECT_EQ(std::vector<std::string>({"R_VAR", "RES", "RESNET"}), b.visibleNames());
+    EXPECT_EQ("Partial List - R*", b.status());
+    EXPECT_EQ("R_VAR", b.previewName());
+    EXPECT_EQ("variable resistor", b.description());
+    EXPECT_EQ("discrete.slb", b.libraryName());
+    // Enter on the pattern takes the selected entry into the field instead of placing.
+    b.defaultButton();
+    EXPECT_EQ("R_VAR", b.nameField());
+    EXPECT_TRUE(host.placed.empty());
+
+    b.nameEdited("*");
+    b.nameEdited("R");
+    b.nameEdited("RE");
+    b.nameEdited("RES");
+    EXPECT_EQ(7u, b.visibleNames().size());  // type-ahead does not filter
+    EXPECT_EQ("RES", b.records()[static_cast<std::size_t>(b.selection())].name);
+    b.nameEdited("RESN");
+    EXPECT_EQ("RESNET", b.records()[static_cast<std::size_t>(b.selection())].name);
+    EXPECT_EQ("resistor network", b.description());
+    b.nameEdited("L");  // shorter: from the top again
+    EXPECT_EQ("LF411", b.previewName());
+}
+
+TEST_F(PartBrowser, Placing) {
+    partBrowser b(host, "Place && Close");
+    EXPECT_EQ(pbCommandPlaceClose, b.defaultCommand());
+    b.ensurePartList();
+    b.nameEdited("LM");
+    EXPECT_TRUE(b.place(pbCommandPlace));
+    EXPECT_EQ(std::vector<std::string>({"LM741"}), host.placed);
+    EXPECT_EQ(0, host.closed);
+    // A hidden part is placed by its full name after the question.
+    b.nameEdited("RSECRET");
+    host.answers = {true};
+    EXPECT_TRUE(b.place(pbCommandPlaceClose));
+    EXPECT_EQ(std::vector<int>({msgPbNotInList}), host.asked);
+    EXPECT_EQ("RSECRET", host.placed.back());
+    EXPECT_EQ(1, host.closed);
+    // "No" places nothing; a name no library has is "Part not found" and the browser stays open.
+    b.nameEdited("RSECRET2");
+    EXPECT_FALSE(b.place(pbCommandPlaceClose));
+    EXPECT_EQ(std::vector<int>({msgPbPartNotFound}), host.boxes);
+    EXPECT_EQ(1, host.closed);
+    // Without an active schematic nothing is placed and the default command is the libraries.
+    host.schematicActive = false;
+    EXPECT_EQ(pbCommandLibraries, b.currentDefaultCommand());
+    b.nameEdited("C");
+    EXPECT_FALSE(b.place(pbCommandPlace));
+    EXPECT_EQ(2u, host.placed.size());
+}
+
+TEST_F(PartBrowser, DescriptionSearchModes) {
+    partBrowser b(host, "");
+    b.ensurePartList();
+    EXPECT_EQ(3, b.descriptionSearch("resistor", partBrowser::createList));
+    EXPECT_EQ(std::vector<std::string>({"R_VAR", "RES", "RESNET"}), b.visibleNames());
+    EXPECT_EQ("Found 3 items", b.status());  // RES is in both libraries: one match; RSECRET is hidden
+    EXPECT_EQ("", b.filter());
+    EXPECT_EQ(2, b.descriptionSearch("op & amp", partBrowser::addToList));
+    EXPECT_EQ(std::vector<std::string>({"LF411", "LM741", "R_VAR", "RES", "RESNET"}), b.visibleNames());
+    EXPECT_EQ(1, b.descriptionSearch("jfet", partBrowser::searchWithinList));
+    EXPECT_EQ(std::vector<std::string>({"LF411"}), b.visibleNames());
+    // Nothing found: the question brings the previous list back on "Yes".
+    host.answers = {true};
+    EXPECT_EQ(0, b.descriptionSearch("transformer", partBrowser::searchWithinList));
+    EXPECT_EQ(std::vector<int>({msgPbRestoreList}), host.asked);
+    EXPECT_EQ(std::vector<std::string>({"LF411"}), b.visibleNames());
+    // "*" alone shows the whole list again.
+    b.descriptionSearch("*", partBrowser::createList);
+    EXPECT_EQ(7u, b.visibleNames().size());
+    EXPECT_EQ("*", b.filter());
+    // An abort stops after the library being searched, and the question follows.
+    host.abortAfter = 1;
+    host.answers = {false};
+    EXPECT_EQ(3, b.descriptionSearch("resistor", partBrowser::createList));
+    EXPECT_EQ(2u, host.asked.size());
+}
+
+TEST_F(PartBrowser, ShowPartAndFormSwitch) {
+    partBrowser basic(host, "Place && Close");
+    EXPECT_TRUE(basic.showPart("lm741", true));
+    EXPECT_EQ("LM741", basic.nameField());
+    EXPECT_EQ("op amp", basic.description());
+    EXPECT_FALSE(basic.showPart("RSECRET", true));  // hidden: not in the list
+    basic.nameEdited("R*");
+    partBrowser advanced(host, "");
+    advanced.copyState(basic);
+    EXPECT_EQ(pbCommandPlaceClose, advanced.defaultCommand());
+    EXPECT_EQ("R*", advanced.filter());
+    EXPECT_EQ(basic.visibleNames(), advanced.visibleNames());
+    EXPECT_EQ(basic.previewName(), advanced.previewName());
+    // The last typed name starts empty: typing the same name again selects it.
+    advanced.nameEdited("RES");
+    EXPECT_EQ("RES", advanced.previewName());
+    advanced.releaseAll();
+    EXPECT_TRUE(advanced.records().empty());
+    EXPECT_EQ(nullptr, advanced.previewSymbol());
+}
+
+TEST_F(PartBrowser, ListFollowsTheLibrariesAndPreviewKeepsItsOwnGrid) {
+    partBrowser b(host, "");
+    b.ensurePartList();
+    host.libs = {&analog};
+    b.ensurePartList();
+    EXPECT_EQ(4u, b.visibleNames().size());
+    ASSERT_TRUE(b.selectPart("LM741"));
+    const partPreviewView v = b.previewView();
+    EXPECT_FALSE(v.gridOn);
+    EXPECT_EQ(1, v.gridSize);
+    EXPECT_EQ(-4, v.left);
+    EXPECT_EQ(44, v.right);
+    EXPECT_EQ(24, v.bottom);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The part browser tests' helpers: a symbol library file from a table of parts, and a host that
+// records what the browser asks of the application.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/libraries/partbrowser.h"
+
+namespace pbtest {
+
+// A library file of symbols {name, description, hidden}.
+struct part {
+    const char* name;
+    const char* description;
+    bool hidden;
+};
+
+inline std::string libraryOf(const std::vector<part>& parts) {
+    std::string index, bodies;
+    for (const auto& p : parts) {
+        std::string body = std::string("*symbol ") + p.name + "\nd " + p.description +
+                           "\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\nr 0 10 0 30 20\n";
+        index += std::string("symloc ") + p.name + " " + std::to_string(bodies.size()) + " " +
+                 std::to_string(body.size()) + (p.hidden ? " b" : "") + "\n";
+        bodies += body;
+    }
+    return "*version 16.6 0\n@index\n" + index + bodies;
+}
+
+struct scriptedHost : partBrowserHost {
+    std::vector<symlib*> libs;
+    bool changed = false;
+    bool schematicActive = true;
+    std::vector<bool> answers;  // answers to the questions, in order (then "No")
+    std::vector<int> asked;
+    std::vector<int> boxes;
+    std::vector<std::string> placed;
+    int closed = 0;
+    int abortAfter = -1;  // progress calls before the user aborts
+    int progressCalls = 0;
+
+    std::vector<symlib*> browseLibraries() override { return libs; }
+    bool librariesChanged() override { return std::exchange(changed, false); }
+    bool canPlace() override { return schematicActive; }
+    bool placePart(const std::string& name) override {
+        placed.push_back(name);
+        return true;
+    }
+    bool ask(int id, const std::string&) override {
+        asked.push_back(id);
+        if (answers.empty()) return false;
+        bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    void messageBox(int id, const std::string&) override { boxes.push_back(id); }
+    bool progress(const std::string&, int) override { return abortAfter < 0 || progressCalls++ < abortAfter; }
+    void closeBrowser() override { ++closed; }
+};
+
+}  // namespace pbtest
