@@ -6,6 +6,7 @@
 
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "editor/model/conductors.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -506,16 +507,44 @@ void junction::bounds(box* out) {
     *out = dotHidden ? box{0, 0, 0, 0} : box{anchor.x - 2, anchor.y - 2, anchor.x + 2, anchor.y + 2};
 }
 
+namespace {
+
+// The older version of a wire or bus that still lists the junction: the copper's version for the
+// step let it go, the older one keeps it for undo. A copper made from several takes the one of
+// its ancestors that had the junction.
+schitem* copperListing(copper* c, junction* j) {
+    auto lists = [j](schitem* version) {
+        jnlist* own = version ? version->junctions() : nullptr;
+        list2pPos pos = nullptr;
+        return own && own->find(j, pos);
+    };
+    if (lists(c)) return nullptr;
+    if (c->ancestors) {
+        for (list2pNode* n = c->ancestors->head; n; n = n->next)
+            if (auto* a = static_cast<schitem*>(n->data); lists(a)) return a;
+    }
+    return lists(c->ancestor()) ? c->ancestor() : nullptr;
+}
+
+}  // namespace
+
 // A parked junction of an earlier step points its sides back at the versions its items had then.
-// A side on a part, port or other item takes the item's ancestor. A side on a wire or bus
-// segment stays: finding the earlier segment at the junction point is the wire's and bus's
-// business and arrives with their versions.
+// A side on a part, port or other item takes the item's ancestor. A side on a wire or bus takes
+// the older version that still lists the junction when the step's version let it go (the step's
+// version may be deleted with the redo future, and undo makes the older one current again). A
+// side on a wire or bus segment stays: finding the earlier segment at the junction point is the
+// wire's and bus's business and arrives with their versions.
 int junction::undoVersion(page* pg) {
     if (!pg) return 1;
     for (junctionSide& s : side) {
         schitem* item = s.item;
         if (!item || (item->stamp != pg->currentStamp && item->stamp != 0)) continue;
-        if (!item->hasAncestor() || item->ownerCopperConst()) continue;
+        if (!item->hasAncestor()) continue;
+        if (const schitem* owner = item->ownerCopperConst()) {
+            if (owner != item) continue;
+            if (schitem* older = copperListing(static_cast<copper*>(item), this)) s.item = older;
+            continue;
+        }
         s.item = item->ancestor();
     }
     return 0;

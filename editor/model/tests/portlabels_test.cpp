@@ -3,6 +3,7 @@
 // type, the look-up by net name and the PORT layer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -180,7 +181,24 @@ TEST_F(PortLabels, ErcTypeFindByNameAndPortLayer) {
 
 namespace {
 
-// A port joined to a wire, deleted in a step and brought back by undo, is joined again.
+// The wire with that id the page shows now (a wire of an earlier step touched in a step is on the
+// page through its version for that step).
+wire* wireOnPage(page& pg, std::uint32_t id) {
+    list2pPos pos = nullptr;
+    for (schitem* item = pg.wires.firstVisible(&pos); item; item = pg.wires.nextVisible(&pos))
+        if (item->itemId == id) return static_cast<wire*>(item);
+    return nullptr;
+}
+
+bool lists(const wire* w, const junction* j) {
+    for (list2pNode* n = w->junctionList.head; n; n = n->next)
+        if (n->data == j) return true;
+    return false;
+}
+
+// A port joined to a wire, deleted in a step and brought back by undo, is joined again; the wire
+// of the earlier step lets the junction go through its version for the step and gets it back
+// (and the junction names it) on undo; redo takes the junction off again.
 TEST(DeletedWithJunctions, DeletedPortComesBackJoined) {
     testDesign design;
     pageLocation where;
@@ -201,13 +219,34 @@ TEST(DeletedWithJunctions, DeletedPortComesBackJoined) {
     }
     EXPECT_EQ(0, pg.ports.count());
     EXPECT_EQ(0, pg.junctions.count());  // the junction left with the port
-    EXPECT_EQ(0, w->junctionList.count());
+    wire* current = wireOnPage(pg, w->itemId);
+    ASSERT_NE(nullptr, current);
+    EXPECT_NE(w, current);
+    EXPECT_EQ(0, current->junctionList.count());
+    EXPECT_TRUE(lists(w, j));  // the older version keeps it for undo
     EXPECT_EQ(1, pg.undo());
     pg.commitStep();
     EXPECT_EQ(1, pg.ports.count());
     EXPECT_EQ(1, pg.junctions.count());
     EXPECT_EQ(p, pg.ports.findByName("A"));
+    EXPECT_EQ(w, wireOnPage(pg, w->itemId));
+    EXPECT_TRUE(j->side[0].item == w);
     EXPECT_TRUE(j->side[1].item == p);
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ(0, pg.ports.count());
+    EXPECT_EQ(0, pg.junctions.count());
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    // A new step discards the redo future (the wire's version for the delete with it): the
+    // junction on the page names only items that are still there.
+    {
+        pageEditScope scope(&pg);
+        pg.beginStep();
+        scope.commit();
+    }
+    EXPECT_TRUE(j->side[0].item == w);
+    EXPECT_TRUE(lists(w, j));
     pg.deleteEveryItem();
 }
 
@@ -244,10 +283,13 @@ TEST(DeletedWithJunctions, ItemsComeBackJoined) {
             auto* k = static_cast<junction*>(n->data);
             for (const junctionSide& sd : k->side) EXPECT_NE(nullptr, sd.item) << item->getSymbolName();
         }
-        EXPECT_EQ(0, w->junctionList.count()) << item->getSymbolName();
+        wire* current = wireOnPage(pg, w->itemId);
+        ASSERT_NE(nullptr, current) << item->getSymbolName();
+        EXPECT_EQ(0, current->junctionList.count()) << item->getSymbolName();
         EXPECT_EQ(1, pg.undo());
         pg.commitStep();
         EXPECT_TRUE(j->side[1].item == item) << item->getSymbolName();
+        EXPECT_TRUE(j->side[0].item == w) << item->getSymbolName();
     }
     pg.deleteEveryItem();
 }
