@@ -16,6 +16,7 @@
 
 #include "editor/model/pagelists.h"
 
+class annotation;
 class attrList;
 class biasResultLookup;
 class hierPath;
@@ -37,6 +38,9 @@ public:
     virtual void setModified(int newChangeTime) = 0;
     // The design's next free item id.
     virtual std::uint32_t nextItemId() = 0;
+    // The next item id the design will hand out, without taking it; 0 when the design cannot tell
+    // (the page check then leaves item ids unchecked).
+    virtual std::uint32_t peekNextItemId() { return 0; }
     virtual int pageCount() { return 0; }
     // The name of the root design (the parent's when there is one).
     virtual std::string rootName() { return std::string(); }
@@ -409,6 +413,50 @@ public:
     int resolveJunctions(list2p* fixups);
     // Markers with a COLOR attribute take their drawing colour.
     void applyMarkerColors();
+
+    // --- finding and picking (pagefind.cpp) --------------------------------------------------
+    // Half the configured grid (GRIDSIZE), toward zero; wires and buses are picked with half of
+    // that, at most 3.
+    static int pickTolerance();
+    static int wirePickTolerance();
+    // The best visible item under the point (graphics, wires, buses, parts, ports, annotations,
+    // view points, markers; an equal hit keeps the earlier one); `best` (may be null) gets its
+    // pick record. Null when nothing is hit.
+    schitem* pickAt(point* p, pickRecord* best);
+    // The connectable items at the point by kind bits (1 part and port pins, 8 marker and view-point
+    // pins, 2 wires, 4 buses): the nearest into *item / *pin (0 for wires and buses); `hits` (may
+    // be null) gets a heap pick record per pin hit, nearest first. 1 when the nearest is unique.
+    int findConnectableAt(point* p, int tolerance, unsigned kinds, schitem** item, int* pin, list2p* hits);
+    // The first visible annotation drawn by a title-block symbol ('k'), or null.
+    annotation* findTitleBlock() const;
+    // The box of everything shown except title blocks and borders; 1 when the page shows nothing.
+    int extents(int* left, int* top, int* right, int* bottom);
+
+    // --- page-wide edits (pageedits.cpp) --------------------------------------------------------
+    // Marks selected and lists every visible item lying wholly inside the area (of a wire or bus,
+    // its segments with both ends inside); 1 when the selection holds anything afterwards.
+    int selectInBox(box* area, list2p* selection);
+    // Marks selected and lists every visible item but title blocks and borders; the selection's size.
+    int selectAll(list2p* selection);
+    // Gives the items drawn by `oldName` (any case; blocks excluded), or with `selectedOnly` the
+    // selected items, the symbol `newName`. *count the number changed (0 on failure too). 0, or 3220
+    // when the new symbol is missing. A wildcard in oldName hands over to replaceSymbolsMatching.
+    int replaceSymbol(int* count, const char* oldName, const char* newName, int unused, bool keepOwnAttributes,
+                      refdesCounters* counters, bool selectedOnly);
+    // The same for every item whose symbol name matches the pattern (with `selectedOnly`, only the
+    // selected ones among them); a wildcard in newName renames each from its own name.
+    int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused,
+                               bool keepOwnAttributes, refdesCounters* counters, bool selectedOnly);
+
+    // --- page check and generated content (pagecheck2.cpp) --------------------------------------
+    // The item-id and junction part of the page check (traced at level 4); 1 when clean.
+    int verifyIdsAndJunctions();
+    // Fills the page with one port for every pin of a block's symbol. 0 (failures are reported).
+    // `failed` (may be null) is set to 1 when a port symbol was missing or of the wrong kind; no
+    // port is left on the page then.
+    int createInterfacePorts(symdef* blockSymbol, int* failed = nullptr);
+    // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
+    int placeInRow(part* p, point& pos, int gapX, int gapY);
 
 private:
     void deleteItems(pageItemList& list, bool fromTail);
