@@ -427,6 +427,11 @@ public:
     // pins, 2 wires, 4 buses): the nearest into *item / *pin (0 for wires and buses); `hits` (may
     // be null) gets a heap pick record per pin hit, nearest first. 1 when the nearest is unique.
     int findConnectableAt(point* p, int tolerance, unsigned kinds, schitem** item, int* pin, list2p* hits);
+    // The items matching a Find request (parts, ports, wires, buses, annotations, view points,
+    // markers; each item's `matches` appends its records to `results`). With `all`, every match;
+    // without, the first match after *cursor (from the start when cursor or *cursor is null),
+    // which then becomes *cursor. The number of matches (0: results unchanged).
+    int findMatching(attrList* search, list2p* results, schitem** cursor, bool all);
     // The first visible annotation drawn by a title-block symbol ('k'), or null.
     annotation* findTitleBlock() const;
     // The box of everything shown except title blocks and borders; 1 when the page shows nothing.

@@ -187,3 +187,44 @@ int page::extents(int* left, int* top, int* right, int* bottom) {
     if (bottom) *bottom = b;
     return (l > r || t > b) ? 1 : 0;
 }
+
+int page::findMatching(attrList* search, list2p* results, schitem** cursor, bool all) {
+    pageItemList* lists[] = {&parts, &ports, &wires, &buses, &annotations, &viewPoints, &markers};
+    int total = 0;
+    list2p scratch;
+    schitem* lastSeen = nullptr;
+    const bool fromStart = !cursor || !*cursor;
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (cursor && *cursor == item) {
+                lastSeen = item;
+                continue;
+            }
+            list2p found;
+            const int n = item->matches(search, &found);
+            if (n <= 0) continue;
+            if (all) {
+                total += n;
+                for (list2pNode* f = found.head; f; f = f->next) scratch.append(f->data);
+                continue;
+            }
+            if (fromStart || (cursor && lastSeen == *cursor)) {
+                if (cursor) *cursor = item;
+                for (list2pNode* f = found.head; f; f = f->next) {
+                    list2pPos pos = nullptr;
+                    if (results && !results->find(f->data, pos)) results->append(f->data);
+                }
+                return n;
+            }
+            lastSeen = item;
+        }
+    }
+    if (all && results) {
+        for (list2pNode* f = scratch.head; f; f = f->next) {
+            list2pPos pos = nullptr;
+            if (!results->find(f->data, pos)) results->append(f->data);
+        }
+    }
+    return total;
+}

@@ -1,0 +1,238 @@
+#include "editor/document/navigate.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "editor/document/designops.h"
+#include "editor/document/schematic.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+
+box zoomBoxForSelection(const box& selection) {
+    box b = selection;
+    b.normalize();
+    int m = std::max(std::abs(b.x2 - b.x1) / 10, std::abs(b.y2 - b.y1) / 10);
+    if (m < 2) m = 2;
+    b.x1 -= m;
+    b.y1 -= m;
+    b.x2 += m;
+    b.y2 += m;
+    // A short side is widened to 400 about its centre; a view that would begin before the origin
+    // starts at 0.
+    auto widen = [](std::int32_t& low, std::int32_t& high) {
+        if (high - low >= 400) return;
+        const std::int32_t centre = low + (high - low) / 2;
+        low = centre - 200;
+        high = centre + 200;
+        if (low < 0) {
+            low = 0;
+            high = 400;
+        }
+    };
+    widen(b.x1, b.x2);
+    widen(b.y1, b.y2);
+    if (b.x1 < 0) b.x1 = 0;
+    if (b.y1 < 0) b.y1 = 0;
+    return b;
+}
+
+namespace {
+
+std::vector<std::string> splitName(const char* name, const char* separators) {
+    std::vector<std::string> tokens;
+    std::string current;
+    for (const char* c = name ? name : ""; *c; ++c) {
+        if (std::strchr(separators, *c)) {
+            if (!current.empty()) tokens.push_back(current);
+            current.clear();
+        } else {
+            current += *c;
+        }
+    }
+    if (!current.empty()) tokens.push_back(current);
+    return tokens;
+}
+
+int searchByAttribute(schematic& design, const char* name, const char* value, searchHitList* hits) {
+    attrList criteria;
+    criteria.append(attribute::attributeByName(name, value));
+    int count = 0;
+    const int rc = searchItems(design, &criteria, hits, &count);
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+    return rc;
+}
+
+// The windows one call touched, each once: a window's selection is cleared on its first use only
+// and each is zoomed once at the end.
+class touchedWindows {
+public:
+    std::vector<void*> list;
+    bool contains(void* w) const {
+        for (void* x : list)
+            if (x == w) return true;
+        return false;
+    }
+    void add(void* w) {
+        if (!contains(w)) list.push_back(w);
+    }
+};
+
+// The window showing the hit's page, opened when there is none; made current and its selection
+// cleared on its first use in this call. Null when none can be had.
+void* windowForHit(schematic* root, const searchHit& hit, navigationWindows& windows, touchedWindows& touched) {
+    const int pageNumber = hit.pg ? hit.pg->getNumber() : 0;
+    void* w = windows.findWindow(hit.design, pageNumber);
+    if (!w) {
+        w = windows.openWindow(root, hit.design, pageNumber);
+    } else {
+        windows.bringToFront(w);
+    }
+    if (!w) return nullptr;
+    windows.activate(w);
+    if (!touched.contains(w)) windows.clearSelection(w);
+    return w;
+}
+
+void zoomTouched(touchedWindows& touched, navigationWindows& windows) {
+    void* before = windows.currentWindow();
+    for (void* w : touched.list) {
+        box selection;
+        if (windows.selectionBounds(w, &selection)) {
+            windows.zoomTo(w, zoomBoxForSelection(selection));
+        } else {
+            windows.showSelection(w);
+        }
+    }
+    if (before) windows.activate(before);
+}
+
+// Selects every segment of the first wire or bus joined to the part's pin at `at`.
+void selectWireAtPin(void* w, part* p, const point& at, navigationWindows& windows) {
+    jnlist* js = p->junctions();
+    if (!js) return;
+    for (list2pNode* n = js->head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (!j->anchor.equals(at)) continue;
+        for (const junctionSide& side : j->side) {
+            schitem* other = side.item;
+            if (!other || other == p) continue;
+            auto* c = dynamic_cast<copper*>(other->ownerCopper() ? other->ownerCopper() : other);
+            if (!c) continue;
+            for (list2pNode* s = c->segments.head; s; s = s->next) {
+                auto* seg = static_cast<schitem*>(s->data);
+                if (!(seg->flags & ITEM_TRANSIENT)) windows.select(w, seg);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                 childDesigns& children) {
+    if (!root) return 1;
+    std::vector<std::string> tokens = splitName(name, "./");
+    if (tokens.empty()) return msgNoPhysicalNode;
+    schematic* current = root;
+    schematic* openedChild = nullptr;
+    auto releaseChild = [&]() {
+        if (openedChild) children.release(openedChild);
+        openedChild = nullptr;
+    };
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        searchHitList hits;
+        if (searchByAttribute(*current, "REFDES", tokens[i].c_str(), &hits) && hits.size() == 0) {
+            releaseChild();
+            return 1;
+        }
+        part* blockPart = hits.size() ? dynamic_cast<part*>(hits.at(0).item) : nullptr;
+        hits.clear();
+        if (!blockPart) {
+            releaseChild();
+            return msgNoPhysicalNode;
+        }
+        schematic* child = nullptr;
+        if (int rc = children.open(blockPart, viewName, &child)) {
+            releaseChild();
+            return rc;
+        }
+        releaseChild();
+        openedChild = child;
+        current = child;
+    }
+    std::string reference = tokens.back();
+    std::string pinName;
+    if (std::size_t colon = reference.find(':'); colon != std::string::npos) {
+        pinName = reference.substr(colon + 1);
+        reference.resize(colon);
+    }
+    searchHitList hits;
+    searchByAttribute(*current, "REFDES", reference.c_str(), &hits);
+    if (hits.size() == 0) {
+        releaseChild();
+        return msgNoPhysicalNode;
+    }
+    touchedWindows touched;
+    int result = 0;
+    for (int i = 0; i < hits.size() && !result; ++i) {
+        const searchHit& hit = hits.at(i);
+        void* before = windows.currentWindow();
+        void* w = windowForHit(root, hit, windows, touched);
+        if (!w) {
+            result = 1;
+            break;
+        }
+        if (i == 0) {
+            auto* p = dynamic_cast<part*>(hit.item);
+            if (!pinName.empty()) {
+                symdef* symbol = p ? p->symbol : nullptr;
+                int index = -1;
+                for (int k = 0; symbol && k < symbol->pinCount() && index < 0; ++k) {
+                    pindef* pd = symbol->pinAt(k);
+                    if (pd && strcasecmp(pd->getName(), pinName.c_str()) == 0) index = k;
+                }
+                point at;
+                if (index < 0 || symbol->pinPosition(index, p->anchor, p->mirrored, p->rotation, &at)) {
+                    result = msgNoPhysicalNode;
+                } else {
+                    selectWireAtPin(w, p, at, windows);
+                }
+            } else {
+                windows.select(w, hit.item);
+            }
+        }
+        if (before) windows.activate(before);
+        touched.add(w);
+    }
+    if (!result) zoomTouched(touched, windows);
+    releaseChild();
+    return result;
+}
+
+int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows) {
+    if (!root) return 1;
+    const char* eq = criterion ? std::strchr(criterion, '=') : nullptr;
+    if (!eq) return msgInvalidIpcMessage;
+    const std::string attrName(criterion, static_cast<std::size_t>(eq - criterion));
+    searchHitList hits;
+    searchByAttribute(*root, attrName.c_str(), eq + 1, &hits);
+    if (hits.size() == 0) return msgNoPartsMatching;
+    touchedWindows touched;
+    void* before = windows.currentWindow();
+    for (int i = 0; i < hits.size(); ++i) {
+        void* w = windowForHit(root, hits.at(i), windows, touched);
+        if (!w) return 1;
+        windows.select(w, hits.at(i).item);
+        touched.add(w);
+    }
+    if (!touched.list.empty()) windows.bringToFront(touched.list.front());
+    for (void* w : touched.list) windows.showSelection(w);
+    if (before) windows.activate(before);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Hierarchy navigation and locating: other tools name a place of a design in their own terms (a
+// simulator device or pin name such as "X1.X2.R5" or "R5:2", an attribute criterion NAME=VALUE);
+// the design hierarchy is walked to the instance that holds it, a window is brought up on the right
+// page, the objects are selected and the window is zoomed to them.
+//
+// The editing windows live above the document, so the document declares what it needs of them
+// (`navigationWindows`) and of the list of open designs (`childDesigns`); the editor implements both.
+#pragma once
+
+#include <string>
+
+#include "editor/foundation/geometry.h"
+
+class part;
+class schematic;
+class schitem;
+
+// Message numbers of navigation.
+constexpr int msgNoPhysicalNode = 2704;  // "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "
+constexpr int msgInvalidIpcMessage = 2634;  // "Invalid IPC message "
+constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the criteria."
+
+// What navigation needs of the editing windows. A window is an opaque handle; null is none.
+class navigationWindows {
+public:
+    virtual ~navigationWindows() = default;
+    // The window that shows page `pageNumber` of the design, or null.
+    virtual void* findWindow(schematic* design, int pageNumber) = 0;
+    // Opens a window on that page of the design (an instance of `root`); null when it cannot.
+    virtual void* openWindow(schematic* root, schematic* design, int pageNumber) = 0;
+    virtual void bringToFront(void* window) = 0;
+    virtual void* currentWindow() = 0;
+    // Makes the window current (activates it).
+    virtual void activate(void* window) = 0;
+    virtual void clearSelection(void* window) = 0;
+    // Adds the item to the window's selection (marked selected).
+    virtual void select(void* window, schitem* item) = 0;
+    // The bounding box of the window's selection; 0 when it is empty.
+    virtual int selectionBounds(void* window, box* out) = 0;
+    // Zooms the window to show the box (the view history remembers the view before).
+    virtual void zoomTo(void* window, const box& view) = 0;
+    // Brings the selection into view (centred when it fits, zoomed to it otherwise).
+    virtual void showSelection(void* window) = 0;
+};
+
+// The child designs behind the parts of a design.
+class childDesigns {
+public:
+    virtual ~childDesigns() = default;
+    // The child design behind the part's view of that name: 0 and *child (one reference held),
+    // or a message number.
+    virtual int open(part* p, const char* viewName, schematic** child) = 0;
+    // Gives one reference back (the document closes when none is left).
+    virtual void release(schematic* child) = 0;
+};
+
+// The view a window is zoomed to for a selection box: grown by a tenth of its larger side (at least
+// 2) on every side, a side shorter than 400 widened to 400 about its centre (moved to start at 0
+// when it would begin below 0), and negative left and top made 0.
+box zoomBoxForSelection(const box& selection);
+
+// Selects the part named by a simulator device or pin name ("X1.X2.R5", "X1/R5", "R5:2") in the
+// design hierarchy under `root`, opening children through `viewName`, and zooms every window it
+// touched. 0, 2704 when a level, the part or the pin is missing, 1 when no window could be had.
+int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                 childDesigns& children);
+
+// Selects every item matching the criterion NAME=VALUE in the design. 0, 2634 without '=', 2659
+// when nothing matches, 1 when no window could be had.
+int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows);
