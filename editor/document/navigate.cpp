@@ -57,9 +57,11 @@ std::vector<std::string> splitName(const char* name, const char* separators) {
     return tokens;
 }
 
-int searchByAttribute(schematic& design, const char* name, const char* value, searchHitList* hits) {
+int searchByAttribute(schematic& design, const char* name, const char* value, searchHitList* hits,
+                      const char* name2 = nullptr, const char* value2 = nullptr) {
     attrList criteria;
     criteria.append(attribute::attributeByName(name, value));
+    if (name2) criteria.append(attribute::attributeByName(name2, value2));
     int count = 0;
     const int rc = searchItems(design, &criteria, hits, &count);
     for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
@@ -234,5 +236,46 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
     if (!touched.list.empty()) windows.bringToFront(touched.list.front());
     for (void* w : touched.list) windows.showSelection(w);
     if (before) windows.activate(before);
+    return 0;
+}
+
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows) {
+    if (count) *count = 0;
+    const bool withPin = pinNumber && *pinNumber;
+    if (netMode && !withPin) return msgInvalidIpcMessage;
+    if (!root || !windows.windowForDesign(root)) return msgDesignNotShown;
+    searchHitList hits;
+    if (withPin) {
+        searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits, "PINNO", pinNumber);
+    } else {
+        searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits);
+    }
+    if (hits.size() == 0) return msgNoPartsMatching;
+    touchedWindows touched;
+    for (int i = 0; i < hits.size(); ++i) {
+        const searchHit& hit = hits.at(i);
+        void* w = windowForHit(root, hit, windows, touched);
+        if (!w) continue;
+        if (netMode) {
+            if (auto* p = dynamic_cast<part*>(hit.item)) {
+                for (int k = 0; k < p->pinCount; ++k) {
+                    if (p->pins[k].pinNumber && strcasecmp(p->pins[k].pinNumber, pinNumber) == 0) {
+                        selectWireAtPin(w, p, p->pins[k].at, windows);
+                        break;
+                    }
+                }
+            }
+        } else {
+            windows.select(w, hit.item);
+        }
+        touched.add(w);
+        if (usedWindows) {
+            bool listed = false;
+            for (void* x : *usedWindows) listed = listed || x == w;
+            if (!listed) usedWindows->push_back(w);
+        }
+        if (count) ++*count;
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/foundation/geometry.h"
 
@@ -19,6 +20,10 @@ class schitem;
 constexpr int msgNoPhysicalNode = 2704;  // "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "
 constexpr int msgInvalidIpcMessage = 2634;  // "Invalid IPC message "
 constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the criteria."
+// A layout request for a design no window can show: 2808 "Cannot open file: " (with the design's
+// file). The design is not open; nothing of an optimizer parameter is involved, so the text that
+// says so (2636) is not given.
+constexpr int msgDesignNotShown = 2808;
 
 // What navigation needs of the editing windows. A window is an opaque handle; null is none.
 class navigationWindows {
@@ -41,6 +46,9 @@ public:
     virtual void zoomTo(void* window, const box& view) = 0;
     // Brings the selection into view (centred when it fits, zoomed to it otherwise).
     virtual void showSelection(void* window) = 0;
+    // The window that shows the design's file, one opened for it when there is none; null when
+    // none can be had.
+    virtual void* windowForDesign(schematic* design) = 0;
 };
 
 // The child designs behind the parts of a design.
@@ -68,3 +76,10 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
 // Selects every item matching the criterion NAME=VALUE in the design. 0, 2634 without '=', 2659
 // when nothing matches, 1 when no window could be had.
 int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows);
+
+// Selects the parts with that package reference (and pin number when one is given), or in net mode
+// the wires on that pin, in the design and its pages; every window used joins `usedWindows` (may be
+// null). 0 and the number of matches in *count, 2634 for a net request without a pin, 2659 when
+// nothing matches, 2808 when the design has no window.
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows);

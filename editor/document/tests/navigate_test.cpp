@@ -152,6 +152,8 @@ public:
         calls.push_back("zoom " + std::to_string(id(w)));
     }
     void showSelection(void* w) override { calls.push_back("show " + std::to_string(id(w))); }
+    std::set<schematic*> shown;  // designs that have a window
+    void* windowForDesign(schematic* d) override { return shown.count(d) ? handle(99) : nullptr; }
 };
 
 class fakeChildren : public childDesigns {
@@ -271,6 +273,23 @@ TEST_F(LocateTest, FindByAttribute) {
     EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", windows));
     ASSERT_EQ(1u, windows.selection[1].size());
     EXPECT_EQ(topR5, windows.selection[1][0]);
+}
+
+TEST_F(LocateTest, LayoutRequests) {
+    r5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    topR5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    int count = -1;
+    std::vector<void*> used;
+    // A design without a window gives the message that says the design cannot be shown.
+    EXPECT_EQ(msgDesignNotShown, locateFromLayout(&leaf, "U7", "", &count, &used, 0, windows));
+    windows.shown.insert(&leaf);
+    EXPECT_EQ(msgInvalidIpcMessage, locateFromLayout(&leaf, "U7", "", &count, &used, 1, windows));
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&leaf, "U9", "", &count, &used, 0, windows));
+    EXPECT_EQ(0, locateFromLayout(&leaf, "U7", "", &count, &used, 0, windows));
+    EXPECT_EQ(1, count);
+    ASSERT_EQ(1u, used.size());
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]);
 }
 
 }  // namespace
