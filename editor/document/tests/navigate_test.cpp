@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/document/designops.h"
+#include "editor/document/hierrefs.h"
 #include "editor/document/navigate.h"
 #include "editor/document/tests/designfixture.h"
 #include "editor/document/tests/documenttest.h"
@@ -290,6 +291,28 @@ TEST_F(LocateTest, LayoutRequests) {
     ASSERT_EQ(1u, used.size());
     ASSERT_EQ(1u, windows.selection[1].size());
     EXPECT_EQ(r5, windows.selection[1][0]);
+}
+
+TEST(HierRefs, FilterCountAndClear) {
+    hierPath p;
+    p.push("X1");
+    list2p refs;
+    refs.append(new hierSchRef("XILINX", "a.sch", "X1:", &p));
+    refs.append(new hierSchRef("Xilinx2", "b.sch", "X2:", nullptr));
+    refs.append(new hierSchRef("xilinx", "*c.sch", "X3:", nullptr));
+    refs.append(new hierSchRef("xilinx", "d.sch", "X4:", nullptr));
+    hierSchRefIter it(&refs, "XILINX");
+    std::vector<std::string> seen;
+    for (hierSchRef* r = it.first(); r; r = it.next()) seen.push_back(r->instanceText);
+    EXPECT_EQ((std::vector<std::string>{"X1:", "X3:", "X4:"}), seen);
+    EXPECT_EQ(1, static_cast<hierSchRef*>(refs.head->data)->path.count());
+    EXPECT_EQ(2, hierSchRefList::countSchematicFiles(&refs, "xilinx")) << "a star name is no file";
+    EXPECT_EQ(3, hierSchRefList::countSchematicFiles(&refs, ""));
+    std::string f;
+    EXPECT_EQ("a.sch", static_cast<hierSchRef*>(refs.head->data)->filePath(f));
+    hierSchRefList::clear(&refs);
+    EXPECT_EQ(nullptr, refs.head);
+    EXPECT_EQ(-1, refs.last);
 }
 
 }  // namespace
