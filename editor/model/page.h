@@ -460,6 +460,20 @@ public:
     // `failed` (may be null) is set to 1 when a port symbol was missing or of the wrong kind; no
     // port is left on the page then.
     int createInterfacePorts(symdef* blockSymbol, int* failed = nullptr);
+    // Turns, moves and labels the port (LABEL = net) at the pin of the part with that reference
+    // designator and adds it to the page. 0, 2901 without the part, 2854 without the pin.
+    int attachPortToPin(port* p, const char* net, const char* refdes, const char* pinName);
+    // Every visible part, port, annotation, view point and marker lays its attribute texts out
+    // again for its placement; the number changed is added to *changed (the page is modified
+    // when any changed). 0.
+    int relayAllAttributeTexts(int* changed);
+    // The page's title (its page-location record's; empty without one) and setting it, with the
+    // page's PAGETITLE attribute.
+    std::string getTitle() const;
+    void setTitle(const char* text);
+    // A new item of the kind the symbol's type letter calls for, with that id; null for a letter
+    // outside the table.
+    static schitem* makeItemForSymbol(std::uint32_t id, symdef* symbol, const char* symbolName);
     // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
     int placeInRow(part* p, point& pos, int gapX, int gapY);
 

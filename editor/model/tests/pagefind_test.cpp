@@ -407,3 +407,68 @@ TEST_F(PageFindTest, PlaceInRowWrapsAndFills) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, AttachPortToPinTurnsByThePinDirection) {
+    testSymbol* res = design.add("RES", 'p');
+    res->addPin("1", 0, 10, 'v');
+    res->addPin("2", 40, 10, 'u');
+    res->addPin("3", 20, 0, 'h');
+    testSymbol* ifSym = design.add("IF_IN", 'h');
+    auto* r = new part;
+    r->itemId = design.nextItemId();
+    r->setSymbolName("RES");
+    r->setSymbol(res, 1);
+    r->anchor = point{100, 100};
+    r->recomputePinPositions();
+    r->setRefdes("R1");
+    r->addToPage(&pg, 0);
+    auto makePort = [&]() {
+        auto* p = new port;
+        p->itemId = design.nextItemId();
+        p->setSymbolName("IF_IN");
+        p->setSymbol(ifSym, 1);
+        return p;
+    };
+    struct row {
+        const char* pin;
+        int rotation, mirrored;
+    } rows[] = {{"1", 900, 1}, {"2", 1800, 0}, {"3", 0, 0}};
+    for (const row& rw : rows) {
+        port* p = makePort();
+        ASSERT_EQ(0, pg.attachPortToPin(p, "NET1", "r1", rw.pin)) << rw.pin;
+        EXPECT_EQ(rw.rotation, p->rotation) << rw.pin;
+        EXPECT_EQ(rw.mirrored, p->mirrored) << rw.pin;
+        EXPECT_EQ(r->pins[rw.pin[0] - '1'].at.x, p->anchor.x) << rw.pin;
+        attribute* label = p->findAttribute("LABEL");
+        ASSERT_NE(nullptr, label) << rw.pin;
+        EXPECT_STREQ("NET1", label->value);
+    }
+    port* stray = makePort();
+    EXPECT_EQ(2901, pg.attachPortToPin(stray, "N", "R9", "1"));
+    EXPECT_EQ(2854, pg.attachPortToPin(stray, "N", "R1", "9"));
+    EXPECT_EQ(3, pg.ports.count());
+    delete stray;
+}
+
+TEST_F(PageFindTest, TitleAndItemsForSymbols) {
+    EXPECT_EQ("", pg.getTitle());
+    pg.addStandardAttributes();
+    pg.setTitle("Power");
+    EXPECT_EQ("Power", pg.getTitle());
+    EXPECT_STREQ("Power", pg.pageAttributes->getValueById(ATTR_PAGETITLE));
+    struct row {
+        int letter;
+        bool made;
+    } rows[] = {{'p', true}, {'h', true}, {'k', true}, {'v', true}, {'e', true}, {'z', false}};
+    for (const row& r : rows) {
+        testSymbol s(r.letter);
+        schitem* item = page::makeItemForSymbol(42, &s, "SYM");
+        EXPECT_EQ(r.made, item != nullptr) << char(r.letter);
+        if (item) EXPECT_EQ(42u, item->itemId);
+        delete item;
+    }
+}
+
+}  // namespace
