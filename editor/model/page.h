@@ -26,6 +26,7 @@ class stringList;
 class packageLibraries;
 class pageLocation;
 class symdef;
+class targetAttr;
 class zborder;
 class zfile;
 
@@ -474,6 +475,22 @@ public:
     // A new item of the kind the symbol's type letter calls for, with that id; null for a letter
     // outside the table.
     static schitem* makeItemForSymbol(std::uint32_t id, symdef* symbol, const char* symbolName);
+    // --- instance attributes on a page (pageinstattrs.cpp) --------------------------------------
+    // An edit for the instance shown: one made on this page retires the held attribute of the same
+    // target and name (any case) that is not given back; the design's own joins once. 0.
+    int useInstanceAttribute(targetAttr* a);
+    // Moves a held instance attribute to the retired list. 0.
+    int retireHeldAttribute(targetAttr* a);
+    // 1 when the attribute or the retired list is missing, else 0 (appended unless there).
+    int addRetired(targetAttr* a);
+    // 1 when the attribute or the list is missing or it was found and unlinked; 0 when not there.
+    int removeRetired(targetAttr* a);
+    // Puts the instance attributes of the list that address this page of the design's instance
+    // into their items (malformed targets and items not on the page are passed over). 0.
+    int applyInstanceAttributes(attrList* list);
+    // Clears the given-back marks, deletes the held attributes made on this page and every
+    // defined one, and empties the held list. 0.
+    int resetInstanceAttributes();
     // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
     int placeInRow(part* p, point& pos, int gapX, int gapY);
 

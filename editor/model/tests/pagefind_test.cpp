@@ -472,3 +472,51 @@ TEST_F(PageFindTest, TitleAndItemsForSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, InstanceAttributesHeldRetiredAndApplied) {
+    auto* first = new targetAttr("1;5:", "VALUE", "1k");
+    auto* second = new targetAttr("1;5:", "value", "2k");
+    auto* designs = new targetAttr("1;6:", "VALUE", "3k");
+    designs->flags |= ATTR_ELSEWHERE;
+    EXPECT_EQ(0, pg.useInstanceAttribute(first));
+    EXPECT_EQ(0, pg.useInstanceAttribute(second));
+    EXPECT_FALSE(pg.heldInstanceAttributes->contains(first));
+    EXPECT_TRUE(pg.retiredInstanceAttributes->contains(first)) << "the second edit retires the first";
+    pg.useInstanceAttribute(designs);
+    pg.useInstanceAttribute(designs);
+    EXPECT_EQ(2, pg.heldInstanceAttributes->last + 1) << "the design's own joins once";
+
+    EXPECT_EQ(0, pg.removeRetired(second));
+    EXPECT_EQ(1, pg.removeRetired(first));
+    EXPECT_EQ(0, pg.addRetired(first));
+    EXPECT_EQ(0, pg.addRetired(first));
+    EXPECT_EQ(0, pg.retiredInstanceAttributes->last);
+    EXPECT_EQ(1, pg.addRetired(nullptr));
+
+    EXPECT_EQ(0, pg.resetInstanceAttributes());
+    EXPECT_EQ(nullptr, pg.heldInstanceAttributes->head);
+    EXPECT_TRUE(pg.retiredInstanceAttributes->contains(first)) << "the reset leaves the retired one";
+    pg.removeRetired(first);
+    delete first;
+    delete designs;
+
+    where.number = 1;
+    part* p = build.addPart("RES", point{0, 0}, "R1");
+    attrList list;
+    const std::string target = "1;" + std::to_string(p->itemId) + ":";
+    auto* forPart = new targetAttr(target.c_str(), "VALUE", "47k");
+    auto* otherPage = new targetAttr(("2;" + std::to_string(p->itemId) + ":").c_str(), "VALUE", "1");
+    auto* malformed = new targetAttr("garbage", "VALUE", "1");
+    auto* missing = new targetAttr("1;9999:", "VALUE", "1");
+    for (targetAttr* t : {forPart, otherPage, malformed, missing}) list.append(t);
+    EXPECT_EQ(0, pg.applyInstanceAttributes(&list));
+    attribute* value = p->findAttribute("VALUE");
+    ASSERT_NE(nullptr, value);
+    EXPECT_STREQ("47k", value->value);
+    p->removeTargetAttributes();
+    list.deleteAll(0);
+}
+
+}  // namespace
