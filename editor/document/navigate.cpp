@@ -9,6 +9,7 @@
 #include "editor/document/schematic.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 
@@ -136,6 +137,34 @@ void selectWireAtPin(void* w, part* p, const point& at, navigationWindows& windo
 
 }  // namespace
 
+namespace {
+
+// Walks down the hierarchy through every token but the last: each names a part (REFDES) of the
+// current design whose child design, opened through the view, becomes the current one. The child
+// opened at a level is released when the next one is opened; the last one opened stays in
+// *opened for the caller to release. 0, 1 for a failed search, 2704 for a missing level, or the
+// error of opening a child.
+int descend(schematic* root, const std::vector<std::string>& tokens, const char* viewName, childDesigns& children,
+            schematic** current, schematic** opened) {
+    *current = root;
+    *opened = nullptr;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        searchHitList hits;
+        if (searchByAttribute(**current, "REFDES", tokens[i].c_str(), &hits) && hits.size() == 0) return 1;
+        part* blockPart = hits.size() ? dynamic_cast<part*>(hits.at(0).item) : nullptr;
+        hits.clear();
+        if (!blockPart) return msgNoPhysicalNode;
+        schematic* child = nullptr;
+        if (int rc = children.open(blockPart, viewName, &child)) return rc;
+        if (*opened) children.release(*opened);
+        *opened = child;
+        *current = child;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                  childDesigns& children) {
     if (!root) return 1;
@@ -147,26 +176,9 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
         if (openedChild) children.release(openedChild);
         openedChild = nullptr;
     };
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        searchHitList hits;
-        if (searchByAttribute(*current, "REFDES", tokens[i].c_str(), &hits) && hits.size() == 0) {
-            releaseChild();
-            return 1;
-        }
-        part* blockPart = hits.size() ? dynamic_cast<part*>(hits.at(0).item) : nullptr;
-        hits.clear();
-        if (!blockPart) {
-            releaseChild();
-            return msgNoPhysicalNode;
-        }
-        schematic* child = nullptr;
-        if (int rc = children.open(blockPart, viewName, &child)) {
-            releaseChild();
-            return rc;
-        }
+    if (int rc = descend(root, tokens, viewName, children, &current, &openedChild)) {
         releaseChild();
-        openedChild = child;
-        current = child;
+        return rc;
     }
     std::string reference = tokens.back();
     std::string pinName;
@@ -278,4 +290,41 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
         if (count) ++*count;
     }
     return 0;
+}
+
+int locateFpgaSignal(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                     childDesigns& children) {
+    if (!root) {
+        reportMessage(msgNoFpgaSubdesigns, "");
+        return 0;
+    }
+    std::vector<std::string> tokens = splitName(name, "/");
+    if (tokens.empty()) return 0;
+    schematic* current = root;
+    schematic* openedChild = nullptr;
+    int shown = 0;
+    if (descend(root, tokens, viewName, children, &current, &openedChild) == 0) {
+        const std::string& last = tokens.back();
+        searchHitList hits;
+        if (last.rfind("$N_", 0) == 0) {
+            // An automatic net name: the number after the prefix (up to '-') is an item id.
+            const unsigned long id = std::strtoul(last.c_str() + 3, nullptr, 10);
+            if (id) findItemOnPages(*current, static_cast<std::uint32_t>(id), &hits);
+        } else {
+            searchByAttribute(*current, "HASSIGNAL", last.c_str(), &hits);
+        }
+        touchedWindows touched;
+        for (int i = 0; i < hits.size(); ++i) {
+            void* before = windows.currentWindow();
+            void* w = windowForHit(root, hits.at(i), windows, touched);
+            if (!w) break;
+            windows.select(w, hits.at(i).item);
+            if (before) windows.activate(before);
+            touched.add(w);
+            shown = 1;
+        }
+        zoomTouched(touched, windows);
+    }
+    if (openedChild) children.release(openedChild);
+    return shown;
 }

@@ -24,6 +24,7 @@ constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the crit
 // file). The design is not open; nothing of an optimizer parameter is involved, so the text that
 // says so (2636) is not given.
 constexpr int msgDesignNotShown = 2808;
+constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and family."
 
 // What navigation needs of the editing windows. A window is an opaque handle; null is none.
 class navigationWindows {
@@ -83,3 +84,10 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
 // nothing matches, 2808 when the design has no window.
 int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
                      std::vector<void*>* usedWindows, int netMode, navigationWindows& windows);
+
+// Selects the net or items named by a programmable-logic hierarchical signal name ("U1/U2/DATA",
+// or "U1/$N_42" for an automatic net name, 42 being an item id) below `fpgaDesign`, opening
+// children through `viewName`, and zooms every window touched. Without a design 2670 is
+// reported. 1 when something was shown, else 0.
+int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewName, navigationWindows& windows,
+                     childDesigns& children);

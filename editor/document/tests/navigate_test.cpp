@@ -13,6 +13,7 @@
 #include "editor/document/navigate.h"
 #include "editor/document/tests/designfixture.h"
 #include "editor/document/tests/documenttest.h"
+#include "editor/model/testing/capture.h"
 
 using doctest::testSchematic;
 
@@ -291,6 +292,21 @@ TEST_F(LocateTest, LayoutRequests) {
     ASSERT_EQ(1u, used.size());
     ASSERT_EQ(1u, windows.selection[1].size());
     EXPECT_EQ(r5, windows.selection[1][0]);
+}
+
+TEST_F(LocateTest, FpgaSignals) {
+    const std::string autoName = "X1/X2/$N_" + std::to_string(w->itemId) + "-1";
+    EXPECT_EQ(1, locateFpgaSignal(&root, autoName.c_str(), "XILINX", windows, children));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(w, windows.selection[1][0]);
+    windows = fakeWindows{};
+    EXPECT_EQ(1, locateFpgaSignal(&root, "X1/X2/N1", "XILINX", windows, children));
+    EXPECT_EQ(0, locateFpgaSignal(&root, "X1/X2/NOSUCH", "XILINX", windows, children));
+    EXPECT_EQ(0, locateFpgaSignal(&root, "X7/N1", "XILINX", windows, children));
+    modeltest::reportCapture capture;
+    EXPECT_EQ(0, locateFpgaSignal(nullptr, "N1", "XILINX", windows, children));
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_EQ(0u, capture.messages[0].rfind("2670", 0));
 }
 
 TEST(HierRefs, FilterCountAndClear) {
