@@ -328,3 +328,19 @@ int locateFpgaSignal(schematic* root, const char* name, const char* viewName, na
     if (openedChild) children.release(openedChild);
     return shown;
 }
+
+int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows) {
+    if (!design) return 0;
+    page* pg = nullptr;
+    design->getPage(pageNumber, &pg);
+    void* w = pg ? windows.findWindow(design, pageNumber) : nullptr;
+    if (w) {
+        windows.bringToFront(w);
+    } else {
+        w = windows.openWindow(design, design, pageNumber);
+    }
+    if (!w) return 0;
+    windows.activate(w);
+    windows.centreOn(w, point{x, y});
+    return 0;
+}

@@ -50,6 +50,9 @@ public:
     // The window that shows the design's file, one opened for it when there is none; null when
     // none can be had.
     virtual void* windowForDesign(schematic* design) = 0;
+    // Centres the window's view on the point without changing the zoom (the view history
+    // remembers the view before) and puts the cursor on it.
+    virtual void centreOn(void* window, point at) = 0;
 };
 
 // The child designs behind the parts of a design.
@@ -91,3 +94,7 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
 // reported. 1 when something was shown, else 0.
 int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewName, navigationWindows& windows,
                      childDesigns& children);
+
+// Shows page `pageNumber` of the design with the point in view and the cursor on it: the window
+// that shows the page when it is loaded and shown, else a new one. Always 0.
+int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);

@@ -156,6 +156,9 @@ public:
     void showSelection(void* w) override { calls.push_back("show " + std::to_string(id(w))); }
     std::set<schematic*> shown;  // designs that have a window
     void* windowForDesign(schematic* d) override { return shown.count(d) ? handle(99) : nullptr; }
+    void centreOn(void* w, point at) override {
+        calls.push_back("centre " + std::to_string(id(w)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
 };
 
 class fakeChildren : public childDesigns {
@@ -307,6 +310,16 @@ TEST_F(LocateTest, FpgaSignals) {
     EXPECT_EQ(0, locateFpgaSignal(nullptr, "N1", "XILINX", windows, children));
     ASSERT_EQ(1u, capture.messages.size());
     EXPECT_EQ(0u, capture.messages[0].rfind("2670", 0));
+}
+
+TEST_F(LocateTest, GoToLocationReusesTheWindowOfALoadedPage) {
+    EXPECT_EQ(0, goToLocation(&leaf, 30, 40, 2, windows));
+    EXPECT_EQ((std::vector<std::string>{"open 1 page 2", "activate 1", "centre 1 30,40"}), windows.calls);
+    windows.calls.clear();
+    EXPECT_EQ(0, goToLocation(&leaf, 5, 6, 2, windows));
+    EXPECT_EQ((std::vector<std::string>{"front 1", "activate 1", "centre 1 5,6"}), windows.calls);
+    windows.refuseOpen = true;
+    EXPECT_EQ(0, goToLocation(&leaf, 5, 6, 1, windows));
 }
 
 TEST(HierRefs, FilterCountAndClear) {
