@@ -433,6 +433,12 @@ public:
     // without, the first match after *cursor (from the start when cursor or *cursor is null),
     // which then becomes *cursor. The number of matches (0: results unchanged).
     int findMatching(attrList* search, list2p* results, schitem** cursor, bool all);
+    // The nearest live segment of a visible wire, then bus, within the pick tolerance (a strictly
+    // nearer one takes over); its nearest point into *nearest. Null when none is that near.
+    schitem* nearestSegmentAt(point* p, point* nearest);
+    // 1 when a visible port, bus or wire other than the one with except's item id carries a signal
+    // name whose signals include `name`.
+    int signalNameInUse(schitem* except, const char* name);
     // The first visible annotation drawn by a title-block symbol ('k'), or null.
     annotation* findTitleBlock() const;
     // The box of everything shown except title blocks and borders; 1 when the page shows nothing.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
@@ -227,4 +228,43 @@ int page::findMatching(attrList* search, list2p* results, schitem** cursor, bool
         }
     }
     return total;
+}
+
+schitem* page::nearestSegmentAt(point* p, point* nearest) {
+    if (!p) return nullptr;
+    const int tolerance = pickTolerance();
+    int best = tolerance + 1;
+    schitem* winner = nullptr;
+    for (culist* l : {&wires, &buses}) {
+        typedItemIter<copper> it(l);
+        for (copper* c = it.first(); c; c = it.next()) {
+            for (list2pNode* n = c->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                if (s->flags & ITEM_TRANSIENT) continue;
+                point q;
+                const int d = s->nearestPoint(*p, &q, tolerance);
+                if (d < 0 || d >= best) continue;
+                best = d;
+                winner = s;
+                if (nearest) *nearest = q;
+            }
+        }
+    }
+    return winner;
+}
+
+int page::signalNameInUse(schitem* except, const char* name) {
+    if (!name || !*name) return 0;
+    const std::uint32_t skipId = except ? except->itemId : 0;
+    for (pageItemList* l : {static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&buses),
+                            static_cast<pageItemList*>(&wires)}) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (except && item->itemId == skipId) continue;
+            const char* signal = item->signalName(-1, nullptr);
+            if (!signal || !*signal) continue;
+            if (compareBusNames(signal, name) == 0 || busMemberIndex(signal, name) >= 0) return 1;
+        }
+    }
+    return 0;
 }

@@ -520,3 +520,26 @@ TEST_F(PageFindTest, InstanceAttributesHeldRetiredAndApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, NearestSegmentAndSignalNamesInUse) {
+    cfg_GRIDSIZE.value = 10;  // tolerance 5
+    wire* w = build.addWire(point{0, 0}, point{100, 0}, "N1");
+    bus* b = build.addBus(point{0, 8}, point{100, 8}, "D[0:7]");
+    point at{50, 3}, q{};
+    EXPECT_EQ(w->segments.head->data, pg.nearestSegmentAt(&at, &q));
+    EXPECT_EQ(50, q.x);
+    EXPECT_EQ(0, q.y);
+    point nearBus{50, 6};
+    EXPECT_EQ(b->segments.head->data, pg.nearestSegmentAt(&nearBus, &q));
+    point far{50, 40};
+    EXPECT_EQ(nullptr, pg.nearestSegmentAt(&far, &q));
+
+    EXPECT_EQ(1, pg.signalNameInUse(nullptr, "n1"));
+    EXPECT_EQ(1, pg.signalNameInUse(nullptr, "D3"));
+    EXPECT_EQ(0, pg.signalNameInUse(nullptr, "D9"));
+    EXPECT_EQ(0, pg.signalNameInUse(w, "N1")) << "the item asked about is left out";
+}
+
+}  // namespace
