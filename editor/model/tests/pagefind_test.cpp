@@ -543,3 +543,36 @@ TEST_F(PageFindTest, NearestSegmentAndSignalNamesInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, FindMatchingWithAndWithoutCursor) {
+    part* r1 = build.addPart("RES", point{0, 0}, "R1");
+    build.addPart("CAP", point{100, 0}, "C1");
+    part* r2 = build.addPart("RES", point{200, 0}, "R2");
+    attrList search;
+    list2p results;
+    schitem* cursor = nullptr;
+    search.append(attribute::attributeById(ATTR_REFDES, "R1"));
+    EXPECT_EQ(1, pg.findMatching(&search, &results, &cursor, false));
+    EXPECT_EQ(r1, cursor);
+    EXPECT_EQ(r1, results.head->data);
+    // Cursor on the last match: nothing after it, results unchanged.
+    EXPECT_EQ(0, pg.findMatching(&search, &results, &cursor, false));
+    EXPECT_EQ(0, results.last);
+    // Two matches: the one after the cursor.
+    r1->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    r2->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    search.deleteAll(0);
+    search.append(attribute::attributeByName("VALUE", "1k"));
+    cursor = r1;
+    list2p next;
+    EXPECT_EQ(1, pg.findMatching(&search, &next, &cursor, false));
+    EXPECT_EQ(r2, cursor);
+    list2p both;
+    EXPECT_EQ(2, pg.findMatching(&search, &both, nullptr, true));
+    EXPECT_EQ(1, both.last);
+    search.deleteAll(0);
+}
+
+}  // namespace
