@@ -439,6 +439,10 @@ public:
     // 1 when a visible port, bus or wire other than the one with except's item id carries a signal
     // name whose signals include `name`.
     int signalNameInUse(schitem* except, const char* name);
+    // The attribute text nearest the point among the visible wires, buses, parts, ports,
+    // annotations, view points and markers (an equal hit keeps the earlier); its item into *owner,
+    // its sub-index into *sub and its record into *best (each may be null). Null when none is hit.
+    attribute* pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord* best);
     // The first visible annotation drawn by a title-block symbol ('k'), or null.
     annotation* findTitleBlock() const;
     // The box of everything shown except title blocks and borders; 1 when the page shows nothing.

@@ -268,3 +268,29 @@ int page::signalNameInUse(schitem* except, const char* name) {
     }
     return 0;
 }
+
+attribute* page::pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord* best) {
+    pickRecord local;
+    pickRecord& bestRecord = best ? *best : local;
+    resetPick(&bestRecord);
+    if (owner) *owner = nullptr;
+    if (sub) *sub = 0;
+    if (!p) return nullptr;
+    attribute* found = nullptr;
+    pageItemList* lists[] = {&wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            schitem* itemOwner = nullptr;
+            pickRecord record;
+            resetPick(&record);
+            attribute* a = item->pickAttribute(p, &itemOwner, 0, &record);
+            if (!a || (found && !isPickBetter(record, bestRecord))) continue;
+            found = a;
+            bestRecord = record;
+            if (owner) *owner = itemOwner ? itemOwner : item;
+            if (sub) *sub = record.detail;
+        }
+    }
+    return found;
+}

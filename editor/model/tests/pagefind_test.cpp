@@ -576,3 +576,44 @@ TEST_F(PageFindTest, FindMatchingWithAndWithoutCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part whose attribute text answers every point with the given rank.
+class textPart : public part {
+public:
+    attribute* text = attribute::attributeByName("TAG", "x");
+    int rank = 5;
+    ~textPart() override { delete text; }
+    attribute* pickAttribute(point*, schitem** owner, int, pickRecord* out) override {
+        if (owner) *owner = this;
+        if (out) {
+            out->rank = rank;
+            out->distanceToShape = out->distanceToBounds = 0;
+            out->detail = 3;
+        }
+        return text;
+    }
+};
+
+TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
+    auto* first = new textPart;
+    auto* second = new textPart;
+    first->itemId = design.nextItemId();
+    second->itemId = design.nextItemId();
+    first->addToPage(&pg, 0);
+    second->addToPage(&pg, 0);
+    point at{10, 10};
+    schitem* owner = nullptr;
+    int sub = -1;
+    pickRecord best;
+    EXPECT_EQ(first->text, pg.pickAttributeAt(&at, &owner, &sub, &best)) << "a tie keeps the earlier";
+    EXPECT_EQ(first, owner);
+    EXPECT_EQ(3, sub);
+    second->rank = 1;
+    EXPECT_EQ(second->text, pg.pickAttributeAt(&at, &owner, &sub, &best));
+    EXPECT_EQ(second, owner);
+    EXPECT_EQ(1, best.rank);
+}
+
+}  // namespace
