@@ -155,10 +155,13 @@ page::~page() {
 int page::verify(int) {
     pageItemList* lists[] = {&junctions, &parts, &ports, &wires, &graphics,
                              &buses, &viewPoints, &annotations, &markers};
+    // Every check runs, so that one report shows every finding.
+    int sound = 1;
     for (pageItemList* l : lists) {
-        if (!l->verify(this)) return 0;
+        if (!l->verify(this)) sound = 0;
     }
-    return 1;
+    if (!verifyIdsAndJunctions()) sound = 0;
+    return sound;
 }
 
 void page::deleteItems(pageItemList& list, bool fromTail) {

@@ -20,6 +20,7 @@ class pageLocation;  // below
 class symdef;
 class zfile;
 
+class annotation;
 class attrList;
 class biasResultLookup;
 class hierPath;
@@ -27,6 +28,9 @@ class netAliasLookup;
 class refdesCounters;
 class stringList;
 class packageLibraries;
+class pageLocation;
+class symdef;
+class targetAttr;
 class zborder;
 
 // What the page needs of its design.
@@ -38,6 +42,9 @@ public:
     virtual void setModified(int newChangeTime) = 0;
     // The design's next free item id.
     virtual std::uint32_t nextItemId() = 0;
+    // The next item id the design will hand out, without taking it; 0 when the design cannot tell
+    // (the page check then leaves item ids unchecked).
+    virtual std::uint32_t peekNextItemId() { return 0; }
     virtual int pageCount() { return 0; }
     // The name of the root design (the parent's when there is one).
     virtual std::string rootName() { return std::string(); }
@@ -416,6 +423,95 @@ public:
     int resolveJunctions(list2p* fixups);
     // Markers with a COLOR attribute take their drawing colour.
     void applyMarkerColors();
+
+    // --- finding and picking (pagefind.cpp) --------------------------------------------------
+    // Half the configured grid (GRIDSIZE), toward zero; wires and buses are picked with half of
+    // that, at most 3.
+    static int pickTolerance();
+    static int wirePickTolerance();
+    // The best visible item under the point (graphics, wires, buses, parts, ports, annotations,
+    // view points, markers; an equal hit keeps the earlier one); `best` (may be null) gets its
+    // pick record. Null when nothing is hit.
+    schitem* pickAt(point* p, pickRecord* best);
+    // The connectable items at the point by kind bits (1 part and port pins, 8 marker and view-point
+    // pins, 2 wires, 4 buses): the nearest into *item / *pin (0 for wires and buses); `hits` (may
+    // be null) gets a heap pick record per pin hit, nearest first. 1 when the nearest is unique.
+    int findConnectableAt(point* p, int tolerance, unsigned kinds, schitem** item, int* pin, list2p* hits);
+    // The items matching a Find request (parts, ports, wires, buses, annotations, view points,
+    // markers; each item's `matches` appends its records to `results`). With `all`, every match;
+    // without, the first match after *cursor (from the start when cursor or *cursor is null),
+    // which then becomes *cursor. The number of matches (0: results unchanged).
+    int findMatching(attrList* search, list2p* results, schitem** cursor, bool all);
+    // The nearest live segment of a visible wire, then bus, within the pick tolerance (a strictly
+    // nearer one takes over); its nearest point into *nearest. Null when none is that near.
+    schitem* nearestSegmentAt(point* p, point* nearest);
+    // 1 when a visible port, bus or wire other than the one with except's item id carries a signal
+    // name whose signals include `name`.
+    int signalNameInUse(schitem* except, const char* name);
+    // The attribute text nearest the point among the visible wires, buses, parts, ports,
+    // annotations, view points and markers (an equal hit keeps the earlier); its item into *owner,
+    // its sub-index into *sub and its record into *best (each may be null). Null when none is hit.
+    attribute* pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord* best);
+    // The first visible annotation drawn by a title-block symbol ('k'), or null.
+    annotation* findTitleBlock() const;
+    // The box of everything shown except title blocks and borders; 1 when the page shows nothing.
+    int extents(int* left, int* top, int* right, int* bottom);
+
+    // --- page-wide edits (pageedits.cpp) --------------------------------------------------------
+    // Marks selected and lists every visible item lying wholly inside the area (of a wire or bus,
+    // its segments with both ends inside); 1 when the selection holds anything afterwards.
+    int selectInBox(box* area, list2p* selection);
+    // Marks selected and lists every visible item but title blocks and borders; the selection's size.
+    int selectAll(list2p* selection);
+    // Gives the items drawn by `oldName` (any case; blocks excluded), or with `selectedOnly` the
+    // selected items, the symbol `newName`. *count the number changed (0 on failure too). 0, or 3220
+    // when the new symbol is missing. A wildcard in oldName hands over to replaceSymbolsMatching.
+    int replaceSymbol(int* count, const char* oldName, const char* newName, int unused, bool keepOwnAttributes,
+                      refdesCounters* counters, bool selectedOnly);
+    // The same for every item whose symbol name matches the pattern (with `selectedOnly`, only the
+    // selected ones among them); a wildcard in newName renames each from its own name.
+    int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused,
+                               bool keepOwnAttributes, refdesCounters* counters, bool selectedOnly);
+
+    // --- page check and generated content (pagecheck2.cpp) --------------------------------------
+    // The item-id and junction part of the page check (traced at level 4); 1 when clean.
+    int verifyIdsAndJunctions();
+    // Fills the page with one port for every pin of a block's symbol. 0 (failures are reported).
+    // `failed` (may be null) is set to 1 when a port symbol was missing or of the wrong kind; no
+    // port is left on the page then.
+    int createInterfacePorts(symdef* blockSymbol, int* failed = nullptr);
+    // Turns, moves and labels the port (LABEL = net) at the pin of the part with that reference
+    // designator and adds it to the page. 0, 2901 without the part, 2854 without the pin.
+    int attachPortToPin(port* p, const char* net, const char* refdes, const char* pinName);
+    // Every visible part, port, annotation, view point and marker lays its attribute texts out
+    // again for its placement; the number changed is added to *changed (the page is modified
+    // when any changed). 0.
+    int relayAllAttributeTexts(int* changed);
+    // The page's title (its page-location record's; empty without one) and setting it, with the
+    // page's PAGETITLE attribute.
+    std::string getTitle() const;
+    void setTitle(const char* text);
+    // A new item of the kind the symbol's type letter calls for, with that id; null for a letter
+    // outside the table.
+    static schitem* makeItemForSymbol(std::uint32_t id, symdef* symbol, const char* symbolName);
+    // --- instance attributes on a page (pageinstattrs.cpp) --------------------------------------
+    // An edit for the instance shown: one made on this page retires the held attribute of the same
+    // target and name (any case) that is not given back; the design's own joins once. 0.
+    int useInstanceAttribute(targetAttr* a);
+    // Moves a held instance attribute to the retired list. 0.
+    int retireHeldAttribute(targetAttr* a);
+    // 1 when the attribute or the retired list is missing, else 0 (appended unless there).
+    int addRetired(targetAttr* a);
+    // 1 when the attribute or the list is missing or it was found and unlinked; 0 when not there.
+    int removeRetired(targetAttr* a);
+    // Puts the instance attributes of the list that address this page of the design's instance
+    // into their items (malformed targets and items not on the page are passed over). 0.
+    int applyInstanceAttributes(attrList* list);
+    // Clears the given-back marks, deletes the held attributes made on this page and every
+    // defined one, and empties the held list. 0.
+    int resetInstanceAttributes();
+    // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
+    int placeInRow(part* p, point& pos, int gapX, int gapY);
 
 private:
     void deleteItems(pageItemList& list, bool fromTail);

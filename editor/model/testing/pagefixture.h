@@ -26,6 +26,7 @@ public:
         ++setModifiedCalls;
     }
     std::uint32_t nextItemId() override { return nextId++; }
+    std::uint32_t peekNextItemId() override { return nextId; }
     int pageCount() override { return pages; }
     std::string rootName() override { return "TESTDESIGN"; }
     int collectsAllData() override { return allData; }

@@ -1,0 +1,101 @@
+#include "editor/document/designops.h"
+
+#include "editor/document/schematic.h"
+#include "runtime/list2p.h"
+
+searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
+    : kind(hitKind), item(hitItem), pg(hitPage), design(hitDesign) {
+    if (design) ++design->refCount;
+}
+
+searchHit::~searchHit() {
+    if (design && design->refCount > 0) --design->refCount;
+}
+
+int searchHit::equals(const searchHit& other) const {
+    return kind == other.kind && item == other.item && pg == other.pg && design == other.design ? 1 : 0;
+}
+
+int searchHitList::addUnique(std::unique_ptr<searchHit> hit) {
+    if (!hit) return 0;
+    for (const auto& h : hits)
+        if (h->equals(*hit)) return 0;
+    hits.push_back(std::move(hit));
+    return 1;
+}
+
+namespace {
+
+// Runs `visit` on every page in number order; a page that was not loaded is loaded for it and
+// dropped again when `visit` answers 0 (nothing kept from it). The first error met; the walk goes
+// on after a page that cannot be read. `visit` answers -1 to end the walk.
+template <class Fn>
+int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
+    int firstError = 0;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        bool loadedHere = false;
+        if (!rc && !pg) {
+            rc = design.loadPage(n, &pg);
+            loadedHere = pg != nullptr;
+        }
+        if (rc && !firstError) firstError = rc;
+        if (!pg) {
+            if (rc && stopAtFirstError) return firstError;
+            continue;
+        }
+        const int kept = visit(pg);
+        if (loadedHere && kept == 0) design.unloadPage(n);
+        if (kept < 0) break;
+    }
+    return firstError;
+}
+
+}  // namespace
+
+int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int* count) {
+    if (count) *count = 0;
+    return eachPage(
+        design,
+        [&](page* pg) {
+            list2p found;
+            const int n = pg->findMatching(criteria, &found, nullptr, true);
+            if (n <= 0) return 0;
+            if (count) *count += n;
+            for (list2pNode* f = found.head; f; f = f->next) {
+                if (hits) hits->addUnique(std::make_unique<searchHit>(static_cast<schitem*>(f->data), pg, &design));
+            }
+            return 1;
+        },
+        false);
+}
+
+int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits) {
+    int lastError = 0;
+    // Loaded pages first, as they come; then the others, each read and dropped unless it holds it.
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        if (design.getPage(n, &pg) || !pg) continue;
+        if (schitem* item = pg->findItem(id)) {
+            if (hits) hits->addUnique(std::make_unique<searchHit>(item, pg, &design));
+            return 0;
+        }
+    }
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        if (int rc = design.getPage(n, &pg)) {
+            lastError = rc;
+            continue;
+        }
+        if (pg) continue;
+        if (int rc = design.loadPage(n, &pg)) lastError = rc;
+        if (!pg) continue;
+        if (schitem* item = pg->findItem(id)) {
+            if (hits) hits->addUnique(std::make_unique<searchHit>(item, pg, &design));
+            return lastError;
+        }
+        design.unloadPage(n);
+    }
+    return lastError;
+}

@@ -1,0 +1,47 @@
+// Design-wide page operations: searching every page of a design for items, with the pages that
+// were not in memory read for the walk and dropped again unless they hold a hit, so that a walk
+// over a large design never keeps more than the pages loaded before plus the pages with hits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class attrList;
+class page;
+class schematic;
+class schitem;
+
+// One hit of a search: {kind (0 for item hits), item, page, design}. A hit holds one reference on
+// its design, which it drops (never below 0) when it goes.
+class searchHit {
+public:
+    int kind = 0;
+    schitem* item = nullptr;
+    page* pg = nullptr;
+    schematic* design = nullptr;
+
+    searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind = 0);
+    ~searchHit();
+    searchHit(const searchHit&) = delete;
+    searchHit& operator=(const searchHit&) = delete;
+    int equals(const searchHit& other) const;
+};
+
+class searchHitList {
+public:
+    std::vector<std::unique_ptr<searchHit>> hits;
+    // Appends the hit unless an equal one is there: 1 appended, 0 not (the hit is then freed).
+    int addUnique(std::unique_ptr<searchHit> hit);
+    int size() const { return static_cast<int>(hits.size()); }
+    const searchHit& at(int i) const { return *hits[static_cast<std::size_t>(i)]; }
+    void clear() { hits.clear(); }
+};
+
+// Every page of the design in page-number order lists its items matching the criteria (an item's
+// attribute conditions, `page::findMatching`); each becomes a hit. *count the number of matches.
+// A page read for the search that had no match is dropped again. The first error met, else 0.
+int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int* count);
+// The first item with that id over the pages in order (pages read for the walk and holding no
+// match are dropped again); the hit joins the list. The last page error, else 0.
+int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits);

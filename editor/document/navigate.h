@@ -1,0 +1,100 @@
+// Hierarchy navigation and locating: other tools name a place of a design in their own terms (a
+// simulator device or pin name such as "X1.X2.R5" or "R5:2", an attribute criterion NAME=VALUE);
+// the design hierarchy is walked to the instance that holds it, a window is brought up on the right
+// page, the objects are selected and the window is zoomed to them.
+//
+// The editing windows live above the document, so the document declares what it needs of them
+// (`navigationWindows`) and of the list of open designs (`childDesigns`); the editor implements both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/foundation/geometry.h"
+
+class part;
+class schematic;
+class schitem;
+
+// Message numbers of navigation.
+constexpr int msgNoPhysicalNode = 2704;  // "There is no physical representation of the node or device\nin the Schematic(s) that make up this design. "
+constexpr int msgInvalidIpcMessage = 2634;  // "Invalid IPC message "
+constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the criteria."
+// A layout request for a design no window can show: 2808 "Cannot open file: " (with the design's
+// file). The design is not open; nothing of an optimizer parameter is involved, so the text that
+// says so (2636) is not given.
+constexpr int msgDesignNotShown = 2808;
+constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and family."
+
+// What navigation needs of the editing windows. A window is an opaque handle; null is none.
+class navigationWindows {
+public:
+    virtual ~navigationWindows() = default;
+    // The window that shows page `pageNumber` of the design, or null.
+    virtual void* findWindow(schematic* design, int pageNumber) = 0;
+    // Opens a window on that page of the design (an instance of `root`); null when it cannot.
+    virtual void* openWindow(schematic* root, schematic* design, int pageNumber) = 0;
+    virtual void bringToFront(void* window) = 0;
+    virtual void* currentWindow() = 0;
+    // Makes the window current (activates it).
+    virtual void activate(void* window) = 0;
+    virtual void clearSelection(void* window) = 0;
+    // Adds the item to the window's selection (marked selected).
+    virtual void select(void* window, schitem* item) = 0;
+    // The bounding box of the window's selection; 0 when it is empty.
+    virtual int selectionBounds(void* window, box* out) = 0;
+    // Zooms the window to show the box (the view history remembers the view before).
+    virtual void zoomTo(void* window, const box& view) = 0;
+    // Brings the selection into view (centred when it fits, zoomed to it otherwise).
+    virtual void showSelection(void* window) = 0;
+    // The window that shows the design's file, one opened for it when there is none; null when
+    // none can be had.
+    virtual void* windowForDesign(schematic* design) = 0;
+    // Centres the window's view on the point without changing the zoom (the view history
+    // remembers the view before) and puts the cursor on it.
+    virtual void centreOn(void* window, point at) = 0;
+};
+
+// The child designs behind the parts of a design.
+class childDesigns {
+public:
+    virtual ~childDesigns() = default;
+    // The child design behind the part's view of that name: 0 and *child (one reference held),
+    // or a message number.
+    virtual int open(part* p, const char* viewName, schematic** child) = 0;
+    // Gives one reference back (the document closes when none is left).
+    virtual void release(schematic* child) = 0;
+};
+
+// The view a window is zoomed to for a selection box: grown by a tenth of its larger side (at least
+// 2) on every side, a side shorter than 400 widened to 400 about its centre (moved to start at 0
+// when it would begin below 0), and negative left and top made 0.
+box zoomBoxForSelection(const box& selection);
+
+// Selects the part named by a simulator device or pin name ("X1.X2.R5", "X1/R5", "R5:2") in the
+// design hierarchy under `root`, opening children through `viewName`, and zooms every window it
+// touched. 0, 2704 when a level, the part or the pin is missing, 1 when no window could be had.
+int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                 childDesigns& children);
+
+// Selects every item matching the criterion NAME=VALUE in the design. 0, 2634 without '=', 2659
+// when nothing matches, 1 when no window could be had.
+int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows);
+
+// Selects the parts with that package reference (and pin number when one is given), or in net mode
+// the wires on that pin, in the design and its pages; every window used joins `usedWindows` (may be
+// null). 0 and the number of matches in *count, 2634 for a net request without a pin, 2659 when
+// nothing matches, 2808 when the design has no window.
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows);
+
+// Selects the net or items named by a programmable-logic hierarchical signal name ("U1/U2/DATA",
+// or "U1/$N_42" for an automatic net name, 42 being an item id) below `fpgaDesign`, opening
+// children through `viewName`, and zooms every window touched. Without a design 2670 is
+// reported. 1 when something was shown, else 0.
+int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewName, navigationWindows& windows,
+                     childDesigns& children);
+
+// Shows page `pageNumber` of the design with the point in view and the cursor on it: the window
+// that shows the page when it is loaded and shown, else a new one. Always 0.
+int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);

@@ -1,0 +1,347 @@
+// Design-wide searches (the pages they leave loaded) and hierarchy navigation against a window
+// layer that records what it is asked to do.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/document/designops.h"
+#include "editor/document/hierrefs.h"
+#include "editor/document/navigate.h"
+#include "editor/document/tests/designfixture.h"
+#include "editor/document/tests/documenttest.h"
+#include "editor/model/testing/capture.h"
+
+using doctest::testSchematic;
+
+namespace {
+
+class NavigateTest : public doctest::documentTest {};
+
+part* addPart(schematic& d, page& pg, const char* symbol, const char* refdes, point at) {
+    auto* p = doctest::placeItem(pg, d, new part, symbol, at);
+    p->setRefdes(refdes);
+    return p;
+}
+
+TEST_F(NavigateTest, SearchKeepsLoadedOnlyPagesLoadedBeforeAndPagesWithHits) {
+    const std::string path = sandbox / "four.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        for (int n = 1; n <= 4; ++n) {
+            page* pg = d.insertPage(n, "p");
+            addPart(d, *pg, "R", n == 3 ? "R5" : ("R" + std::to_string(10 + n)).c_str(), point{100, 100});
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    for (int n = 1; n <= 4; ++n) {
+        if (n != 2 && d.findRecord(n)->pg) d.unloadPage(n);
+    }
+    searchHitList hits;
+    attrList criteria;
+    criteria.append(attribute::attributeByName("REFDES", "R5"));
+    int count = -1;
+    EXPECT_EQ(0, searchItems(d, &criteria, &hits, &count));
+    EXPECT_EQ(1, count);
+    ASSERT_EQ(1, hits.size());
+    EXPECT_EQ(3, hits.at(0).pg->getNumber());
+    EXPECT_EQ(1, d.refCount) << "the hit holds one reference";
+    std::set<int> loaded;
+    for (int n = 1; n <= 4; ++n)
+        if (d.findRecord(n)->pg) loaded.insert(n);
+    EXPECT_EQ((std::set<int>{2, 3}), loaded);
+    hits.clear();
+    EXPECT_EQ(0, d.refCount);
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+
+    // The item id search keeps the page of the hit and drops the others it read.
+    d.unloadPage(3);
+    std::uint32_t id = 0;
+    {
+        page* p4 = nullptr;
+        ASSERT_EQ(0, d.loadPage(4, &p4));
+        id = static_cast<schitem*>(p4->parts.head->data)->itemId;
+        d.unloadPage(4);
+    }
+    EXPECT_EQ(0, findItemOnPages(d, id, &hits));
+    ASSERT_EQ(1, hits.size());
+    loaded.clear();
+    for (int n = 1; n <= 4; ++n)
+        if (d.findRecord(n)->pg) loaded.insert(n);
+    EXPECT_EQ((std::set<int>{2, 4}), loaded);
+}
+
+TEST(ZoomBox, SmallSelectionsWidenTo400AboutTheirCentre) {
+    struct row {
+        box in, out;
+    } rows[] = {
+        {{0, 0, 50, 50}, {0, 0, 400, 400}},           // at the origin: 0..400
+        {{1000, 1000, 1050, 1050}, {825, 825, 1225, 1225}},  // keeps its centre (1025)
+        {{0, 0, 1000, 20}, {0, 0, 1100, 400}},         // grown by 100; the height from 0
+        {{500, 300, 600, 310}, {350, 105, 750, 505}},  // m = 10: 490..610 -> centre 550
+    };
+    for (const row& r : rows) {
+        box b = zoomBoxForSelection(r.in);
+        EXPECT_EQ(r.out.x1, b.x1) << r.in.x1;
+        EXPECT_EQ(r.out.y1, b.y1) << r.in.x1;
+        EXPECT_EQ(r.out.x2, b.x2) << r.in.x1;
+        EXPECT_EQ(r.out.y2, b.y2) << r.in.x1;
+    }
+}
+
+// The window layer of the tests: one window per design page, every call recorded.
+class fakeWindows : public navigationWindows {
+public:
+    std::vector<std::string> calls;
+    std::map<std::pair<schematic*, int>, int> open;
+    std::map<int, std::vector<schitem*>> selection;
+    std::map<int, box> zoomed;
+    int current = 0;
+    int next = 1;
+    bool refuseOpen = false;
+
+    static int id(void* w) { return static_cast<int>(reinterpret_cast<std::intptr_t>(w)); }
+    static void* handle(int i) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(i)); }
+
+    void* findWindow(schematic* d, int pageNumber) override {
+        auto it = open.find({d, pageNumber});
+        return it == open.end() ? nullptr : handle(it->second);
+    }
+    void* openWindow(schematic*, schematic* d, int pageNumber) override {
+        if (refuseOpen) return nullptr;
+        int w = next++;
+        open[{d, pageNumber}] = w;
+        calls.push_back("open " + std::to_string(w) + " page " + std::to_string(pageNumber));
+        return handle(w);
+    }
+    void bringToFront(void* w) override { calls.push_back("front " + std::to_string(id(w))); }
+    void* currentWindow() override { return current ? handle(current) : nullptr; }
+    void activate(void* w) override {
+        current = id(w);
+        calls.push_back("activate " + std::to_string(current));
+    }
+    void clearSelection(void* w) override {
+        selection[id(w)].clear();
+        calls.push_back("clear " + std::to_string(id(w)));
+    }
+    void select(void* w, schitem* item) override {
+        selection[id(w)].push_back(item);
+        calls.push_back("select " + std::to_string(id(w)));
+    }
+    int selectionBounds(void* w, box* out) override {
+        auto& s = selection[id(w)];
+        if (s.empty()) return 0;
+        box all{};
+        for (schitem* i : s) {
+            box b;
+            i->bounds(&b);
+            all.unite(b);
+        }
+        *out = all;
+        return 1;
+    }
+    void zoomTo(void* w, const box& view) override {
+        zoomed[id(w)] = view;
+        calls.push_back("zoom " + std::to_string(id(w)));
+    }
+    void showSelection(void* w) override { calls.push_back("show " + std::to_string(id(w))); }
+    std::set<schematic*> shown;  // designs that have a window
+    void* windowForDesign(schematic* d) override { return shown.count(d) ? handle(99) : nullptr; }
+    void centreOn(void* w, point at) override {
+        calls.push_back("centre " + std::to_string(id(w)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+};
+
+class fakeChildren : public childDesigns {
+public:
+    std::map<std::string, schematic*> byRefdes;
+    std::vector<std::string> opened;
+    int released = 0;
+    int open(part* p, const char*, schematic** child) override {
+        auto it = byRefdes.find(p->getRefdes() ? p->getRefdes() : "");
+        if (it == byRefdes.end()) return 2871;
+        opened.push_back(it->first);
+        *child = it->second;
+        return 0;
+    }
+    void release(schematic*) override { ++released; }
+};
+
+class LocateTest : public NavigateTest {
+protected:
+    std::unique_ptr<testSchematic> rootDesign = std::make_unique<testSchematic>();
+    std::unique_ptr<testSchematic> midDesign = std::make_unique<testSchematic>();
+    std::unique_ptr<testSchematic> leafDesign = std::make_unique<testSchematic>();
+    testSchematic& root = *rootDesign;
+    testSchematic& mid = *midDesign;
+    testSchematic& leaf = *leafDesign;
+    fakeWindows windows;
+    fakeChildren children;
+    part* r5 = nullptr;
+    part* topR5 = nullptr;
+    wire* w = nullptr;
+    void SetUp() override {
+        NavigateTest::SetUp();
+        ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+        ASSERT_EQ(0, mid.createNew((sandbox / "mid.sch").c_str()));
+        ASSERT_EQ(0, leaf.createNew((sandbox / "leaf.sch").c_str()));
+        page* r1 = root.insertPage(1, "top");
+        addPart(root, *r1, "BLOCK1", "X1", point{400, 400});
+        topR5 = addPart(root, *r1, "R", "R5", point{1000, 1000});
+        page* m1 = mid.insertPage(1, "mid");
+        addPart(mid, *m1, "BLOCK1", "X2", point{400, 400});
+        leaf.insertPage(1, "one");
+        page* l2 = leaf.insertPage(2, "two");
+        r5 = addPart(leaf, *l2, "R", "R5", point{20, 20});
+        // Pin 2 of R5 lies at (30, 20); a wire leaves it.
+        w = doctest::addCopper<wire>(*l2, leaf, point{30, 20}, point{80, 20}, "N1");
+        doctest::join(*l2, point{30, 20}, r5, 1, w, -1);
+        children.byRefdes = {{"X1", &mid}, {"X2", &leaf}};
+    }
+    void TearDown() override {
+        // The designs go before the fixture lets the open files go.
+        leafDesign.reset();
+        midDesign.reset();
+        rootDesign.reset();
+        NavigateTest::TearDown();
+    }
+};
+
+TEST_F(LocateTest, DottedAndSlashedNamesDescend) {
+    for (const char* name : {"X1.X2.R5", "X1/X2/R5"}) {
+        windows = fakeWindows{};
+        children.opened.clear();
+        EXPECT_EQ(0, locateDevice(&root, name, "SCHEMATIC", windows, children)) << name;
+        EXPECT_EQ((std::vector<std::string>{"X1", "X2"}), children.opened) << name;
+        ASSERT_EQ(1u, windows.selection[1].size()) << name;
+        EXPECT_EQ(r5, windows.selection[1][0]) << name;
+        EXPECT_EQ(1, windows.open.count({&leaf, 2})) << name;
+        EXPECT_EQ(1u, windows.zoomed.count(1)) << name;
+    }
+    EXPECT_EQ(4, children.released) << "every child opened is given back";
+}
+
+TEST_F(LocateTest, ShortNameDescendsOneLevel) {
+    children.byRefdes["X1"] = &leaf;
+    EXPECT_EQ(0, locateDevice(&root, "X1/R5", "SCHEMATIC", windows, children));
+    EXPECT_EQ((std::vector<std::string>{"X1"}), children.opened);
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]);
+}
+
+TEST_F(LocateTest, PinNamesAndMissingThings) {
+    // R5 of the root: no pin 3 there.
+    EXPECT_EQ(msgNoPhysicalNode, locateDevice(&root, "R5:3", "SCHEMATIC", windows, children));
+    // A pin that exists selects the wire on it.
+    windows = fakeWindows{};
+    EXPECT_EQ(0, locateDevice(&root, "X1.X2.R5:2", "SCHEMATIC", windows, children));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(w->segments.head->data, windows.selection[1][0]);
+    // An existing pin with no wire selects nothing and succeeds.
+    windows = fakeWindows{};
+    EXPECT_EQ(0, locateDevice(&root, "R5:2", "SCHEMATIC", windows, children));
+    EXPECT_TRUE(windows.selection[1].empty());
+    // Missing levels and parts.
+    EXPECT_EQ(msgNoPhysicalNode, locateDevice(&root, "X9.R5", "SCHEMATIC", windows, children));
+    EXPECT_EQ(msgNoPhysicalNode, locateDevice(&root, "X1.X2.R6", "SCHEMATIC", windows, children));
+    // No window to be had.
+    fakeWindows none;
+    none.refuseOpen = true;
+    EXPECT_EQ(1, locateDevice(&root, "R5", "SCHEMATIC", none, children));
+}
+
+TEST_F(LocateTest, ZoomOfASmallSelectionAtTheOrigin) {
+    // The leaf's R5 is drawn 10..50 by 10..30 (the test symbol is 40 by 20 about its origin).
+    EXPECT_EQ(0, locateDevice(&root, "X1.X2.R5", "SCHEMATIC", windows, children));
+    const box v = windows.zoomed[1];
+    EXPECT_EQ(0, v.x1);
+    EXPECT_EQ(0, v.y1);
+    EXPECT_EQ(400, v.x2);
+    EXPECT_EQ(400, v.y2);
+    // The order: window opened, made current, selection cleared, part selected, zoomed.
+    std::vector<std::string> expected = {"open 1 page 2", "activate 1", "clear 1", "select 1", "zoom 1", "activate 1"};
+    EXPECT_EQ(expected, windows.calls);
+}
+
+TEST_F(LocateTest, FindByAttribute) {
+    EXPECT_EQ(msgInvalidIpcMessage, findByAttribute(&root, "REFDES", windows));
+    EXPECT_EQ(msgNoPartsMatching, findByAttribute(&root, "REFDES=R77", windows));
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", windows));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(topR5, windows.selection[1][0]);
+}
+
+TEST_F(LocateTest, LayoutRequests) {
+    r5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    topR5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    int count = -1;
+    std::vector<void*> used;
+    // A design without a window gives the message that says the design cannot be shown.
+    EXPECT_EQ(msgDesignNotShown, locateFromLayout(&leaf, "U7", "", &count, &used, 0, windows));
+    windows.shown.insert(&leaf);
+    EXPECT_EQ(msgInvalidIpcMessage, locateFromLayout(&leaf, "U7", "", &count, &used, 1, windows));
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&leaf, "U9", "", &count, &used, 0, windows));
+    EXPECT_EQ(0, locateFromLayout(&leaf, "U7", "", &count, &used, 0, windows));
+    EXPECT_EQ(1, count);
+    ASSERT_EQ(1u, used.size());
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]);
+}
+
+TEST_F(LocateTest, FpgaSignals) {
+    const std::string autoName = "X1/X2/$N_" + std::to_string(w->itemId) + "-1";
+    EXPECT_EQ(1, locateFpgaSignal(&root, autoName.c_str(), "XILINX", windows, children));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(w, windows.selection[1][0]);
+    windows = fakeWindows{};
+    EXPECT_EQ(1, locateFpgaSignal(&root, "X1/X2/N1", "XILINX", windows, children));
+    EXPECT_EQ(0, locateFpgaSignal(&root, "X1/X2/NOSUCH", "XILINX", windows, children));
+    EXPECT_EQ(0, locateFpgaSignal(&root, "X7/N1", "XILINX", windows, children));
+    modeltest::reportCapture capture;
+    EXPECT_EQ(0, locateFpgaSignal(nullptr, "N1", "XILINX", windows, children));
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_EQ(0u, capture.messages[0].rfind("2670", 0));
+}
+
+TEST_F(LocateTest, GoToLocationReusesTheWindowOfALoadedPage) {
+    EXPECT_EQ(0, goToLocation(&leaf, 30, 40, 2, windows));
+    EXPECT_EQ((std::vector<std::string>{"open 1 page 2", "activate 1", "centre 1 30,40"}), windows.calls);
+    windows.calls.clear();
+    EXPECT_EQ(0, goToLocation(&leaf, 5, 6, 2, windows));
+    EXPECT_EQ((std::vector<std::string>{"front 1", "activate 1", "centre 1 5,6"}), windows.calls);
+    windows.refuseOpen = true;
+    EXPECT_EQ(0, goToLocation(&leaf, 5, 6, 1, windows));
+}
+
+TEST(HierRefs, FilterCountAndClear) {
+    hierPath p;
+    p.push("X1");
+    list2p refs;
+    refs.append(new hierSchRef("XILINX", "a.sch", "X1:", &p));
+    refs.append(new hierSchRef("Xilinx2", "b.sch", "X2:", nullptr));
+    refs.append(new hierSchRef("xilinx", "*c.sch", "X3:", nullptr));
+    refs.append(new hierSchRef("xilinx", "d.sch", "X4:", nullptr));
+    hierSchRefIter it(&refs, "XILINX");
+    std::vector<std::string> seen;
+    for (hierSchRef* r = it.first(); r; r = it.next()) seen.push_back(r->instanceText);
+    EXPECT_EQ((std::vector<std::string>{"X1:", "X3:", "X4:"}), seen);
+    EXPECT_EQ(1, static_cast<hierSchRef*>(refs.head->data)->path.count());
+    EXPECT_EQ(2, hierSchRefList::countSchematicFiles(&refs, "xilinx")) << "a star name is no file";
+    EXPECT_EQ(3, hierSchRefList::countSchematicFiles(&refs, ""));
+    std::string f;
+    EXPECT_EQ("a.sch", static_cast<hierSchRef*>(refs.head->data)->filePath(f));
+    hierSchRefList::clear(&refs);
+    EXPECT_EQ(nullptr, refs.head);
+    EXPECT_EQ(-1, refs.last);
+}
+
+}  // namespace

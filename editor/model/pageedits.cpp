@@ -1,0 +1,176 @@
+// Page-wide edits: selection by area and of the whole page, and replacing the symbol of the items
+// that use a given symbol (by name, by wildcard pattern or by selection).
+#include <cstring>
+#include <strings.h>
+
+#include "editor/model/conductors.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "runtime/list2p.h"
+#include "runtime/textutil.h"
+
+namespace {
+
+constexpr int msgPartNotFound = 3220;              // "Part not found"
+
+
+void markSelected(schitem* item) { item->flags = (item->flags & ~ITEM_SELECTION) | 1u; }
+
+void addOnce(list2p* selection, schitem* item) {
+    list2pPos pos = nullptr;
+    if (!selection->find(item, pos)) selection->append(item);
+}
+
+int symbolType(const basepart* item) { return item && item->symbol ? item->symbol->typeLetter() : 0; }
+
+int isFrameAnnotation(const annotation* a) {
+    int t = symbolType(a);
+    return t == 'k' || t == 'b';
+}
+
+// The list that holds items of a symbol's type letter; null for a letter outside the table.
+pageItemList* listForType(page& pg, int letter) {
+    if (letter && std::strchr("pmindscr", letter)) return &pg.parts;
+    if (letter && std::strchr("ogh", letter)) return &pg.ports;
+    if (letter && std::strchr("akb", letter)) return &pg.annotations;
+    if (letter && std::strchr("vj", letter)) return &pg.viewPoints;
+    return nullptr;
+}
+
+// Walks the visible items of a list up to the item that was last when the walk began, so that the
+// new versions the changes append are not visited.
+template <class Fn>
+void walkToOldEnd(pageItemList& list, Fn fn) {
+    pageItemListIter it(&list);
+    schitem* last = it.last();
+    if (!last) return;
+    pageItemListIter walk(&list);
+    for (schitem* item = walk.first(); item; item = walk.next()) {
+        const bool end = item == last;
+        fn(static_cast<basepart*>(item));
+        if (end) break;
+    }
+}
+
+int changeOne(page& pg, basepart* item, const char* newName, symdef* symbol, bool keepOwn, refdesCounters* counters,
+              pageItemList* list) {
+    return item->changeSymbol(&pg, newName, symbol, keepOwn ? 1 : 0, list == &pg.parts ? counters : nullptr);
+}
+
+void markChanged(page& pg, int changed) {
+    if (changed <= 0) return;
+    if (pg.design) pg.design->setModified(1);
+    pg.state |= PAGE_MODIFIED;
+}
+
+}  // namespace
+
+int page::selectInBox(box* area, list2p* selection) {
+    if (!area || !selection) return 0;
+    pageItemList* lists[] = {&graphics, &wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (l == &wires || l == &buses) {
+                static_cast<copper*>(item)->selectInBox(area, selection);
+                continue;
+            }
+            if (!item->enclosedBy(area, 0)) continue;
+            markSelected(item);
+            addOnce(selection, item);
+        }
+    }
+    return selection->last >= 0 ? 1 : 0;
+}
+
+int page::selectAll(list2p* selection) {
+    if (!selection) return 0;
+    pageItemList* lists[] = {&graphics, &parts, &ports, &viewPoints, &markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            markSelected(item);
+            addOnce(selection, item);
+        }
+    }
+    for (pageItemList* l : {static_cast<pageItemList*>(&wires), static_cast<pageItemList*>(&buses)}) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) static_cast<copper*>(item)->selectAllSegments(selection);
+    }
+    typedItemIter<annotation> ai(&annotations);
+    for (annotation* a = ai.first(); a; a = ai.next()) {
+        if (isFrameAnnotation(a)) continue;
+        markSelected(a);
+        addOnce(selection, a);
+    }
+    return selection->last + 1;
+}
+
+int page::replaceSymbol(int* count, const char* oldName, const char* newName, int unused, bool keepOwnAttributes,
+                        refdesCounters* counters, bool selectedOnly) {
+    if (count) *count = 0;
+    if (oldName && hasWildcard(oldName))
+        return replaceSymbolsMatching(count, oldName, newName, unused, keepOwnAttributes, counters, selectedOnly);
+    symdef* symbol = (design && newName) ? design->findSymbol(newName) : nullptr;
+    if (!symbol) return msgPartNotFound;
+    pageItemList* list = listForType(*this, symbol->typeLetter());
+    int changed = 0;
+    if (list) {
+        walkToOldEnd(*list, [&](basepart* item) {
+            if (list == &parts && item->isBlock()) return;
+            const bool takes = selectedOnly ? item->isSelected() != 0
+                                            : (oldName && strcasecmp(item->getSymbolName(), oldName) == 0);
+            if (!takes) return;
+            if (changeOne(*this, item, newName, symbol, keepOwnAttributes, counters, list) == 0) ++changed;
+        });
+    }
+    if (count) *count = changed;
+    markChanged(*this, changed);
+    return 0;
+}
+
+int page::replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int, bool keepOwnAttributes,
+                                 refdesCounters* counters, bool selectedOnly) {
+    if (count) *count = 0;
+    if (!pattern || !newName) return msgPartNotFound;
+    const bool renameEach = hasWildcard(newName) != 0;
+    symdef* fixed = nullptr;
+    pageItemList* only = nullptr;
+    if (!renameEach) {
+        fixed = design ? design->findSymbol(newName) : nullptr;
+        if (!fixed) return msgPartNotFound;
+        only = listForType(*this, fixed->typeLetter());
+        if (!only) return 0;
+    }
+    int changed = 0;
+    pageItemList* lists[] = {&parts, &ports, &annotations, &viewPoints};
+    for (pageItemList* l : lists) {
+        if (only && l != only) continue;
+        walkToOldEnd(*l, [&](basepart* item) {
+            // "Selected only" narrows the matching items to the selected ones.
+            if (!wildcardMatch(pattern, item->getSymbolName())) return;
+            if (selectedOnly && !item->isSelected()) return;
+            const char* name = newName;
+            symdef* symbol = fixed;
+            char renamed[100];
+            if (renameEach) {
+                if (wildcardRename(item->getSymbolName(), pattern, newName, renamed, sizeof renamed)) {
+                    reportMessage(msgInvalidReplacementPattern, item->getSymbolName());
+                    return;
+                }
+                name = renamed;
+                symbol = design ? design->findSymbol(renamed) : nullptr;
+                if (!symbol) {
+                    reportMessage(msgPartNotFound, renamed);
+                    return;
+                }
+            }
+            if (changeOne(*this, item, name, symbol, keepOwnAttributes, counters, l) == 0) ++changed;
+        });
+    }
+    if (count) *count = changed;
+    markChanged(*this, changed);
+    return 0;
+}

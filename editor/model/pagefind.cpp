@@ -1,0 +1,296 @@
+// Finding and picking on a page: the item under a point, the connectable items at a point, the
+// title block and the extents of the drawing. Every walk uses the lists' visibility rule and
+// changes nothing but its out-parameters.
+#include <climits>
+#include <cstdint>
+
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "runtime/list2p.h"
+
+int page::pickTolerance() { return cfg_GRIDSIZE.value / 2; }
+
+int page::wirePickTolerance() {
+    int t = pickTolerance() / 2;
+    return t < 3 ? t : 3;
+}
+
+namespace {
+
+void resetPick(pickRecord* r) {
+    *r = pickRecord{};
+    r->item = 0;
+    r->detail = r->reserved = 0;
+    r->rank = r->distanceToBounds = r->distanceFromCentre = r->distanceToShape = INT32_MAX;
+}
+
+void freePicks(list2p& picks) {
+    for (list2pNode* n = picks.head; n; n = n->next) delete static_cast<pickRecord*>(n->data);
+    picks.clear();
+}
+
+int symbolType(const basepart* item) {
+    return item && item->symbol ? item->symbol->typeLetter() : 0;
+}
+
+}  // namespace
+
+schitem* page::pickAt(point* p, pickRecord* best) {
+    pickRecord local;
+    if (!best) best = &local;
+    resetPick(best);
+    if (!p) return nullptr;
+    const int tolerance = pickTolerance();
+    const int wireTolerance = wirePickTolerance();
+    pageItemList* lists[] = {&graphics, &wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    schitem* winner = nullptr;
+    for (pageItemList* l : lists) {
+        const int tol = (l == &wires || l == &buses) ? wireTolerance : tolerance;
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            list2p picks;
+            int distance = INT32_MAX;
+            schitem* hit = item->pickAt(p, tol, &distance, &picks);
+            if (!hit) {
+                freePicks(picks);
+                continue;
+            }
+            // The hit's own record, else the first one the item gave.
+            pickRecord record;
+            resetPick(&record);
+            pickRecord* chosen = nullptr;
+            for (list2pNode* n = picks.head; n; n = n->next) {
+                auto* r = static_cast<pickRecord*>(n->data);
+                if (r->item == reinterpret_cast<std::intptr_t>(hit)) {
+                    chosen = r;
+                    break;
+                }
+            }
+            if (!chosen && picks.head) chosen = static_cast<pickRecord*>(picks.head->data);
+            if (chosen) record = *chosen;
+            freePicks(picks);
+            if (!winner || hit->comparePicks(&record, best) < 0) {
+                winner = hit;
+                *best = record;
+            }
+        }
+    }
+    return winner;
+}
+
+namespace {
+
+// Inserts a heap record keeping the list in order of distance (equal distances keep their order).
+void insertByDistance(list2p* hits, pickRecord* r) {
+    list2pPos pos = nullptr;
+    for (list2pNode* n = hits->head; n; n = n->next) {
+        if (static_cast<pickRecord*>(n->data)->rank > r->rank) {
+            pos = n;
+            break;
+        }
+    }
+    if (pos) hits->insertBefore(r, pos);
+    else hits->append(r);
+}
+
+}  // namespace
+
+int page::findConnectableAt(point* p, int tolerance, unsigned kinds, schitem** item, int* pin, list2p* hits) {
+    if (item) *item = nullptr;
+    if (pin) *pin = 0;
+    if (!p) return 0;
+    int bestDistance = 100;
+    int unique = 0;
+    auto consider = [&](schitem* found, int foundPin, int distance) {
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            unique = 1;
+            if (item) *item = found;
+            if (pin) *pin = foundPin;
+        } else if (distance == bestDistance) {
+            unique = 0;
+        }
+    };
+    auto pinsOf = [&](pageItemList& l) {
+        pageItemListIter it(&l);
+        for (schitem* s = it.first(); s; s = it.next()) {
+            if (s->flags & ITEM_TRANSIENT) continue;
+            schitem* owner = nullptr;
+            int index = -1;
+            if (!s->pinAtPoint(p, 1, &owner, &index, 1, nullptr, 0)) continue;
+            // A pin lies exactly at the point: distance 0.
+            consider(owner ? owner : s, index, 0);
+            if (hits) {
+                auto* r = new pickRecord;
+                resetPick(r);
+                r->item = reinterpret_cast<std::intptr_t>(owner ? owner : s);
+                r->detail = index;
+                r->rank = 0;
+                insertByDistance(hits, r);
+            }
+        }
+    };
+    auto coppersOf = [&](pageItemList& l) {
+        pageItemListIter it(&l);
+        for (schitem* s = it.first(); s; s = it.next()) {
+            int distance = INT32_MAX;
+            if (!s->pickAt(p, tolerance, &distance, nullptr)) continue;
+            consider(s, 0, distance);
+        }
+    };
+    if (kinds & 1) {
+        pinsOf(parts);
+        pinsOf(ports);
+    }
+    if (kinds & 8) {
+        pinsOf(markers);
+        pinsOf(viewPoints);
+    }
+    if (kinds & 2) coppersOf(wires);
+    if (kinds & 4) coppersOf(buses);
+    return unique;
+}
+
+annotation* page::findTitleBlock() const {
+    typedItemIter<annotation> it(&annotations);
+    for (annotation* a = it.first(); a; a = it.next()) {
+        if (symbolType(a) == 'k') return a;
+    }
+    return nullptr;
+}
+
+int page::extents(int* left, int* top, int* right, int* bottom) {
+    int l = 32767, t = 32767, r = 0, b = 0;
+    pageItemList* lists[] = {&parts, &wires, &buses, &ports, &graphics, &viewPoints, &annotations, &markers};
+    for (pageItemList* list : lists) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (list == &annotations) {
+                int type = symbolType(static_cast<annotation*>(item));
+                if (type == 'k' || type == 'b') continue;
+            }
+            box bx;
+            item->fullBounds(&bx);
+            bx.normalize();
+            if (bx.x1 < l) l = bx.x1;
+            if (bx.y1 < t) t = bx.y1;
+            if (bx.x2 > r) r = bx.x2;
+            if (bx.y2 > b) b = bx.y2;
+        }
+    }
+    if (left) *left = l;
+    if (top) *top = t;
+    if (right) *right = r;
+    if (bottom) *bottom = b;
+    return (l > r || t > b) ? 1 : 0;
+}
+
+int page::findMatching(attrList* search, list2p* results, schitem** cursor, bool all) {
+    pageItemList* lists[] = {&parts, &ports, &wires, &buses, &annotations, &viewPoints, &markers};
+    int total = 0;
+    list2p scratch;
+    schitem* lastSeen = nullptr;
+    const bool fromStart = !cursor || !*cursor;
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (cursor && *cursor == item) {
+                lastSeen = item;
+                continue;
+            }
+            list2p found;
+            const int n = item->matches(search, &found);
+            if (n <= 0) continue;
+            if (all) {
+                total += n;
+                for (list2pNode* f = found.head; f; f = f->next) scratch.append(f->data);
+                continue;
+            }
+            if (fromStart || (cursor && lastSeen == *cursor)) {
+                if (cursor) *cursor = item;
+                for (list2pNode* f = found.head; f; f = f->next) {
+                    list2pPos pos = nullptr;
+                    if (results && !results->find(f->data, pos)) results->append(f->data);
+                }
+                return n;
+            }
+            lastSeen = item;
+        }
+    }
+    if (all && results) {
+        for (list2pNode* f = scratch.head; f; f = f->next) {
+            list2pPos pos = nullptr;
+            if (!results->find(f->data, pos)) results->append(f->data);
+        }
+    }
+    return total;
+}
+
+schitem* page::nearestSegmentAt(point* p, point* nearest) {
+    if (!p) return nullptr;
+    const int tolerance = pickTolerance();
+    int best = tolerance + 1;
+    schitem* winner = nullptr;
+    for (culist* l : {&wires, &buses}) {
+        typedItemIter<copper> it(l);
+        for (copper* c = it.first(); c; c = it.next()) {
+            for (list2pNode* n = c->segments.head; n; n = n->next) {
+                auto* s = static_cast<segment*>(n->data);
+                if (s->flags & ITEM_TRANSIENT) continue;
+                point q;
+                const int d = s->nearestPoint(*p, &q, tolerance);
+                if (d < 0 || d >= best) continue;
+                best = d;
+                winner = s;
+                if (nearest) *nearest = q;
+            }
+        }
+    }
+    return winner;
+}
+
+int page::signalNameInUse(schitem* except, const char* name) {
+    if (!name || !*name) return 0;
+    const std::uint32_t skipId = except ? except->itemId : 0;
+    for (pageItemList* l : {static_cast<pageItemList*>(&ports), static_cast<pageItemList*>(&buses),
+                            static_cast<pageItemList*>(&wires)}) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (except && item->itemId == skipId) continue;
+            const char* signal = item->signalName(-1, nullptr);
+            if (!signal || !*signal) continue;
+            if (compareBusNames(signal, name) == 0 || busMemberIndex(signal, name) >= 0) return 1;
+        }
+    }
+    return 0;
+}
+
+attribute* page::pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord* best) {
+    pickRecord local;
+    pickRecord& bestRecord = best ? *best : local;
+    resetPick(&bestRecord);
+    if (owner) *owner = nullptr;
+    if (sub) *sub = 0;
+    if (!p) return nullptr;
+    attribute* found = nullptr;
+    pageItemList* lists[] = {&wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            schitem* itemOwner = nullptr;
+            pickRecord record;
+            resetPick(&record);
+            attribute* a = item->pickAttribute(p, &itemOwner, 0, &record);
+            if (!a || (found && !isPickBetter(record, bestRecord))) continue;
+            found = a;
+            bestRecord = record;
+            if (owner) *owner = itemOwner ? itemOwner : item;
+            if (sub) *sub = record.detail;
+        }
+    }
+    return found;
+}

@@ -1,0 +1,619 @@
+// Finding and picking on a page, page-wide edits (selection, symbol replacement), the item-id and
+// junction checks of the page check, and the content the page makes: interface ports and parts
+// placed in rows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/testing/capture.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
+
+using namespace modeltest;
+
+namespace {
+
+// A design whose symbol libraries are a map of test symbols.
+class libraryDesign : public testDesign {
+public:
+    std::map<std::string, std::unique_ptr<testSymbol>> symbols;
+    testSymbol* add(const char* name, int type) {
+        auto& s = symbols[name];
+        s = std::make_unique<testSymbol>(type);
+        return s.get();
+    }
+    symdef* findSymbol(const char* name) override {
+        auto it = symbols.find(name ? name : "");
+        return it == symbols.end() ? nullptr : it->second.get();
+    }
+};
+
+class PageFindTest : public ::testing::Test {
+protected:
+    libraryDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    pageBuilder build{pg};
+    int savedGrid = cfg_GRIDSIZE.value;
+    void TearDown() override { cfg_GRIDSIZE.value = savedGrid; }
+};
+
+TEST_F(PageFindTest, PickToleranceFollowsTheGrid) {
+    struct row {
+        int grid, pick, wire;
+    } rows[] = {{10, 5, 2}, {20, 10, 3}, {3, 1, 0}};
+    for (const row& r : rows) {
+        cfg_GRIDSIZE.value = r.grid;
+        EXPECT_EQ(r.pick, page::pickTolerance()) << r.grid;
+        EXPECT_EQ(r.wire, page::wirePickTolerance()) << r.grid;
+    }
+}
+
+// A part whose pick ranks against the best as the test says.
+class rankedPart : public part {
+public:
+    int verdict = 0;
+    schitem* pickAt(point*, int, int* out, list2p* picks) override {
+        if (out) *out = 0;
+        if (picks) {
+            auto* r = new pickRecord;
+            r->item = reinterpret_cast<std::intptr_t>(this);
+            r->rank = 0;
+            picks->append(r);
+        }
+        return this;
+    }
+    int comparePicks(pickRecord*, pickRecord*) override { return verdict; }
+};
+
+TEST_F(PageFindTest, PickAtKeepsTheEarlierListOnATie) {
+    cfg_GRIDSIZE.value = 10;
+    schGraph* g = build.addRectangle(point{0, 0}, point{100, 100});
+    auto* p = new rankedPart;
+    p->itemId = 77;
+    p->anchor = point{50, 50};
+    p->addToPage(&pg, 0);
+    point at{0, 50};
+    pickRecord best;
+    p->verdict = 0;  // equal: the graphic, looked at first, stays
+    EXPECT_EQ(g, pg.pickAt(&at, &best));
+    p->verdict = -1;  // ranks before: the part takes over
+    EXPECT_EQ(p, pg.pickAt(&at, &best));
+    EXPECT_EQ(0, best.rank);
+}
+
+TEST_F(PageFindTest, PickAtNothingResetsTheRecord) {
+    pickRecord best;
+    best.rank = 3;
+    point at{10, 10};
+    EXPECT_EQ(nullptr, pg.pickAt(&at, &best));
+    EXPECT_EQ(INT_MAX, best.rank);
+    EXPECT_EQ(INT_MAX, best.distanceToShape);
+    EXPECT_EQ(0, best.item);
+}
+
+TEST_F(PageFindTest, FindItemAnswersASegmentId) {
+    wire* w = build.addWire(point{0, 0}, point{100, 0}, "N1");
+    auto* s = static_cast<schitem*>(w->segments.head->data);
+    ASSERT_NE(w->itemId, s->itemId);
+    EXPECT_EQ(s, pg.findItem(s->itemId));
+    EXPECT_EQ(w, pg.findItem(w->itemId));
+}
+
+TEST_F(PageFindTest, TitleBlockAndExtents) {
+    testSymbol* title = design.add("TITLEBLK", 'k');
+    annotation* t = build.addAnnotation("TITLEBLK", point{900, 700});
+    t->symbol = title;
+    int l, tp, r, b;
+    EXPECT_EQ(1, pg.extents(&l, &tp, &r, &b)) << "a title block alone shows nothing";
+    EXPECT_EQ(t, pg.findTitleBlock());
+    build.addRectangle(point{10, 20}, point{30, 40});
+    EXPECT_EQ(0, pg.extents(&l, &tp, &r, &b));
+    EXPECT_LE(l, 10);
+    EXPECT_GE(r, 30);
+    EXPECT_LT(r, 800);
+}
+
+TEST_F(PageFindTest, SelectInBoxTakesTheTitleBlockSelectAllDoesNot) {
+    testSymbol* title = design.add("TITLEBLK", 'k');
+    annotation* t = build.addAnnotation("TITLEBLK", point{900, 700});
+    t->symbol = title;
+    part* r1 = build.addPart("RES", point{100, 100}, "R1");
+    wire* w = build.addWire(point{0, 0}, point{50, 0});
+
+    list2p none;
+    box empty{2000, 2000, 2100, 2100};
+    EXPECT_EQ(0, pg.selectInBox(&empty, &none));
+    EXPECT_EQ(nullptr, none.head);
+
+    list2p inBox;
+    box around{850, 650, 950, 750};
+    EXPECT_EQ(1, pg.selectInBox(&around, &inBox));
+    EXPECT_EQ(t, inBox.head->data);
+    EXPECT_EQ(1, t->isSelected());
+
+    t->flags &= ~ITEM_SELECTION;
+    list2p all;
+    int n = pg.selectAll(&all);
+    list2pPos pos = nullptr;
+    EXPECT_FALSE(all.find(t, pos));
+    EXPECT_TRUE(all.find(r1, pos));
+    EXPECT_TRUE(all.find(w->segments.head->data, pos));
+    EXPECT_EQ(2, n);
+    EXPECT_EQ(0, t->isSelected());
+}
+
+class ReplaceSymbolTest : public PageFindTest {
+protected:
+    void SetUp() override {
+        design.add("RES", 'p');
+        design.add("XES", 'p');
+        design.add("CAP2", 'p');
+        design.add("XAP", 'p');
+    }
+};
+
+TEST_F(ReplaceSymbolTest, ByNameIsCaseBlindAndLeavesBlocks) {
+    part* a = build.addPart("RES", point{0, 0}, "R1");
+    part* b = build.addPart("res", point{100, 0}, "R2");
+    part* c = build.addPart("CAP", point{200, 0}, "C1");
+    block* blk = build.addBlock("RES", point{300, 0});
+    pg.state &= ~PAGE_MODIFIED;
+    design.setModifiedCalls = 0;
+    int count = -1;
+    EXPECT_EQ(0, pg.replaceSymbol(&count, "Res", "XES", 0, true, nullptr, false));
+    EXPECT_EQ(2, count);
+    EXPECT_STREQ("XES", a->getSymbolName());
+    EXPECT_STREQ("XES", b->getSymbolName());
+    EXPECT_STREQ("CAP", c->getSymbolName());
+    EXPECT_STREQ("RES", blk->getSymbolName());
+    EXPECT_TRUE(pg.state & PAGE_MODIFIED);
+    EXPECT_LE(1, design.setModifiedCalls);
+}
+
+TEST_F(ReplaceSymbolTest, SelectedOnlyChangesTheSelectedWhateverTheirNames) {
+    part* a = build.addPart("RES", point{0, 0});
+    part* c = build.addPart("CAP", point{200, 0});
+    c->flags |= 1;
+    int count = -1;
+    EXPECT_EQ(0, pg.replaceSymbol(&count, "RES", "XES", 0, true, nullptr, true));
+    EXPECT_EQ(1, count);
+    EXPECT_STREQ("RES", a->getSymbolName());
+    EXPECT_STREQ("XES", c->getSymbolName());
+}
+
+TEST_F(ReplaceSymbolTest, MissingNewSymbolChangesNothingAndCountsZero) {
+    part* a = build.addPart("RES", point{0, 0});
+    int count = -1;
+    EXPECT_EQ(3220, pg.replaceSymbol(&count, "RES", "NOSUCH", 0, true, nullptr, false));
+    EXPECT_EQ(0, count) << "the count is set on the failure path too";
+    EXPECT_STREQ("RES", a->getSymbolName());
+    count = -1;
+    EXPECT_EQ(3220, pg.replaceSymbolsMatching(&count, "R*", "NOSUCH", 0, true, nullptr, false));
+    EXPECT_EQ(0, count);
+}
+
+TEST_F(ReplaceSymbolTest, PatternTables) {
+    struct row {
+        const char* pattern;
+        const char* newName;
+        bool selectedOnly;
+        const char* expectRes;  // what the selected RES becomes
+        const char* expectRes2; // what the unselected RES becomes
+        const char* expectCap;
+        int count;
+    } rows[] = {
+        {"R*", "X*", false, "XES", "XES", "CAP", 2},
+        {"r?s", "XES", false, "XES", "XES", "CAP", 2},
+        // Selected only: of the matching items only the selected one changes.
+        {"R*", "X*", true, "XES", "RES", "CAP", 1},
+        {"C*", "X*", false, "RES", "RES", "XAP", 1},
+    };
+    for (const row& r : rows) {
+        pg.deleteEveryItem();
+        part* sel = build.addPart("RES", point{0, 0});
+        part* other = build.addPart("RES", point{100, 0});
+        part* cap = build.addPart("CAP", point{200, 0});
+        sel->flags |= 1;
+        int count = -1;
+        EXPECT_EQ(0, pg.replaceSymbol(&count, r.pattern, r.newName, 0, true, nullptr, r.selectedOnly)) << r.pattern;
+        EXPECT_EQ(r.count, count) << r.pattern;
+        EXPECT_STREQ(r.expectRes, sel->getSymbolName()) << r.pattern;
+        EXPECT_STREQ(r.expectRes2, other->getSymbolName()) << r.pattern;
+        EXPECT_STREQ(r.expectCap, cap->getSymbolName()) << r.pattern;
+    }
+}
+
+TEST_F(ReplaceSymbolTest, RenamedSymbolMissingIsReportedAndSkipped) {
+    reportCapture capture;
+    part* a = build.addPart("RQQ", point{0, 0});
+    int count = -1;
+    EXPECT_EQ(0, pg.replaceSymbolsMatching(&count, "R*", "X*", 0, true, nullptr, false));
+    EXPECT_EQ(0, count);
+    EXPECT_STREQ("RQQ", a->getSymbolName());
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_EQ("3220 XQQ", capture.messages[0]);
+}
+
+// --- the page check ---------------------------------------------------------------------------
+
+TEST_F(PageFindTest, IdsUpToTheCounterPass) {
+    part* p = build.addPart("RES", point{0, 0});
+    reportCapture capture;
+    p->itemId = design.nextId;
+    EXPECT_EQ(1, pg.verifyIdsAndJunctions());
+    p->itemId = design.nextId + 1;
+    EXPECT_EQ(0, pg.verifyIdsAndJunctions());
+    EXPECT_TRUE(capture.traced("Part, bad schematic ID = " + std::to_string(design.nextId + 1)));
+}
+
+TEST_F(PageFindTest, JunctionCounts) {
+    const point m{100, 100};
+    struct row {
+        int wires;        // wire ends meeting at m
+        int junctions;    // junctions put there
+        int dotShown;
+        const char* finding;  // null: clean
+    } rows[] = {
+        {2, 1, 0, nullptr},
+        {2, 0, 0, "Junction, bad # of junctions at point"},
+        {2, 1, 1, "Junction visible, but <= 2 objects"},
+        {3, 3, 1, nullptr},
+        {3, 1, 1, "Junction, bad # of junctions at point"},
+        {3, 3, 0, "Junction not visible, but > 2 objects"},
+    };
+    for (const row& r : rows) {
+        pg.deleteEveryItem();
+        reportCapture capture;
+        wire* w[3] = {build.addWire(point{0, 100}, m), build.addWire(m, point{200, 100}), nullptr};
+        if (r.wires == 3) w[2] = build.addWire(point{100, 0}, m);
+        for (int i = 0; i < r.junctions; ++i) {
+            junction* j = build.addJunction(m, w[i % r.wires], w[(i + 1) % r.wires]);
+            j->dotHidden = r.dotShown ? 0 : 1;
+        }
+        const int sound = pg.verifyIdsAndJunctions();
+        if (!r.finding) {
+            EXPECT_EQ(1, sound) << r.wires << " " << r.junctions;
+            EXPECT_TRUE(capture.trace.empty()) << (capture.trace.empty() ? "" : capture.trace[0]);
+        } else {
+            EXPECT_EQ(0, sound) << r.finding;
+            EXPECT_TRUE(capture.traced(r.finding)) << r.finding;
+        }
+    }
+}
+
+TEST_F(PageFindTest, LoneJunction) {
+    reportCapture capture;
+    build.addJunction(point{500, 500}, nullptr, nullptr);
+    EXPECT_EQ(0, pg.verifyIdsAndJunctions());
+    EXPECT_TRUE(capture.traced("Junction, but < 2 objects"));
+}
+
+// --- interface ports and rows ------------------------------------------------------------------
+
+class InterfacePortsTest : public PageFindTest {
+protected:
+    testSymbol* blk = nullptr;
+    void SetUp() override {
+        design.add("IF_IN", 'h');
+        design.add("IF_OUT", 'h');
+        design.add("interface", 'h');
+        design.add("global", 'g');
+        blk = design.add("BLK", 'p');
+        blk->width = 100;
+        blk->height = 60;
+    }
+    port* portLabelled(const char* name) {
+        typedItemIter<port> it(&pg.ports);
+        for (port* p = it.first(); p; p = it.next()) {
+            attribute* a = p->findAttribute("LABEL");
+            if (a && std::string(a->value) == name) return p;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(InterfacePortsTest, LayoutOfBothSidesAndHiddenPins) {
+    blk->addPin("A", 0, 10)->setErcType('i');
+    blk->addPin("B", 0, 20)->setErcType('o');
+    blk->addPin("Y", 100, 10)->setErcType('o');
+    blk->addPin("Z", 100, 20)->setErcType('i');
+    blk->addPin("VCC", 50, 0)->hidden = 1;
+    blk->addPin("GND", 50, 60)->hidden = 1;
+    int failed = -1;
+    EXPECT_EQ(0, pg.createInterfacePorts(blk, &failed));
+    EXPECT_EQ(0, failed);
+    struct row {
+        const char* label;
+        const char* symbol;
+        point at;
+        int mirrored;
+    } rows[] = {
+        {"A", "IF_IN", {100, 10}, 0},  {"B", "IF_OUT", {100, 20}, 0},
+        {"Y", "IF_OUT", {140, 10}, 0}, {"Z", "IF_IN", {140, 20}, 1},
+        {"GND", "global", {160, 70}, 0}, {"VCC", "global", {160, 10}, 0},
+    };
+    for (const row& r : rows) {
+        port* p = portLabelled(r.label);
+        ASSERT_NE(nullptr, p) << r.label;
+        EXPECT_STREQ(r.symbol, p->getSymbolName()) << r.label;
+        EXPECT_EQ(r.at.x, p->anchor.x) << r.label;
+        EXPECT_EQ(r.at.y, p->anchor.y) << r.label;
+        EXPECT_EQ(r.mirrored, p->mirrored) << r.label;
+        EXPECT_NE(0u, p->itemId);
+    }
+    EXPECT_EQ(6, pg.ports.count());
+}
+
+TEST_F(InterfacePortsTest, MissingPortSymbolLeavesNoHalfMadeSet) {
+    design.symbols.erase("IF_OUT");
+    blk->addPin("A", 0, 10)->setErcType('i');
+    blk->addPin("Y", 100, 10)->setErcType('o');
+    reportCapture capture;
+    int failed = 0;
+    EXPECT_EQ(0, pg.createInterfacePorts(blk, &failed));
+    EXPECT_EQ(1, failed);
+    EXPECT_EQ(0, pg.ports.count());
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_EQ("2814 IF_OUT", capture.messages[0]);
+}
+
+TEST_F(InterfacePortsTest, WrongKindOfGlobalStops) {
+    design.add("global", 'h');
+    blk->addPin("VCC", 50, 0)->hidden = 1;
+    reportCapture capture;
+    int failed = 0;
+    pg.createInterfacePorts(blk, &failed);
+    EXPECT_EQ(1, failed);
+    ASSERT_EQ(1u, capture.messages.size());
+    EXPECT_EQ("2875 global", capture.messages[0]);
+}
+
+TEST_F(PageFindTest, PlaceInRowWrapsAndFills) {
+    testSymbol* s = design.add("RES", 'p');
+    s->width = 40;
+    s->height = 20;
+    pg.sheetLetter = 'X';
+    pg.ownWidth = 200;
+    pg.ownHeight = 95;
+    auto make = [&]() {
+        auto* p = new part;
+        p->itemId = design.nextItemId();
+        p->setSymbolName("RES");
+        p->setSymbol(s, 1);
+        return p;
+    };
+    point pos{10, 10};
+    // 10..50, 60..100, 110..150 fit (right edge + gap <= 200); the fourth wraps.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(0, pg.placeInRow(make(), pos, 10, 10)) << i;
+    EXPECT_EQ(160, pos.x);
+    EXPECT_EQ(10, pos.y);
+    ASSERT_EQ(0, pg.placeInRow(make(), pos, 10, 10));
+    EXPECT_EQ(60, pos.x);
+    EXPECT_EQ(40, pos.y) << "the row below the lowest part of the row (30) plus the gap";
+    // The second row fills; a third (70..90, 90 + 10 > 95) would pass the bottom.
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(0, pg.placeInRow(make(), pos, 10, 10)) << i;
+    part* last = make();
+    EXPECT_EQ(2900, pg.placeInRow(last, pos, 10, 10));
+    delete last;
+    EXPECT_EQ(10, pos.x);
+    EXPECT_EQ(70, pos.y);
+    EXPECT_EQ(6, pg.parts.count());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, AttachPortToPinTurnsByThePinDirection) {
+    testSymbol* res = design.add("RES", 'p');
+    res->addPin("1", 0, 10, 'v');
+    res->addPin("2", 40, 10, 'u');
+    res->addPin("3", 20, 0, 'h');
+    testSymbol* ifSym = design.add("IF_IN", 'h');
+    auto* r = new part;
+    r->itemId = design.nextItemId();
+    r->setSymbolName("RES");
+    r->setSymbol(res, 1);
+    r->anchor = point{100, 100};
+    r->recomputePinPositions();
+    r->setRefdes("R1");
+    r->addToPage(&pg, 0);
+    auto makePort = [&]() {
+        auto* p = new port;
+        p->itemId = design.nextItemId();
+        p->setSymbolName("IF_IN");
+        p->setSymbol(ifSym, 1);
+        return p;
+    };
+    struct row {
+        const char* pin;
+        int rotation, mirrored;
+    } rows[] = {{"1", 900, 1}, {"2", 1800, 0}, {"3", 0, 0}};
+    for (const row& rw : rows) {
+        port* p = makePort();
+        ASSERT_EQ(0, pg.attachPortToPin(p, "NET1", "r1", rw.pin)) << rw.pin;
+        EXPECT_EQ(rw.rotation, p->rotation) << rw.pin;
+        EXPECT_EQ(rw.mirrored, p->mirrored) << rw.pin;
+        EXPECT_EQ(r->pins[rw.pin[0] - '1'].at.x, p->anchor.x) << rw.pin;
+        attribute* label = p->findAttribute("LABEL");
+        ASSERT_NE(nullptr, label) << rw.pin;
+        EXPECT_STREQ("NET1", label->value);
+    }
+    port* stray = makePort();
+    EXPECT_EQ(2901, pg.attachPortToPin(stray, "N", "R9", "1"));
+    EXPECT_EQ(2854, pg.attachPortToPin(stray, "N", "R1", "9"));
+    EXPECT_EQ(3, pg.ports.count());
+    delete stray;
+}
+
+TEST_F(PageFindTest, TitleAndItemsForSymbols) {
+    EXPECT_EQ("", pg.getTitle());
+    pg.addStandardAttributes();
+    pg.setTitle("Power");
+    EXPECT_EQ("Power", pg.getTitle());
+    EXPECT_STREQ("Power", pg.pageAttributes->getValueById(ATTR_PAGETITLE));
+    struct row {
+        int letter;
+        bool made;
+    } rows[] = {{'p', true}, {'h', true}, {'k', true}, {'v', true}, {'e', true}, {'z', false}};
+    for (const row& r : rows) {
+        testSymbol s(r.letter);
+        schitem* item = page::makeItemForSymbol(42, &s, "SYM");
+        EXPECT_EQ(r.made, item != nullptr) << char(r.letter);
+        if (item) EXPECT_EQ(42u, item->itemId);
+        delete item;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, InstanceAttributesHeldRetiredAndApplied) {
+    auto* first = new targetAttr("1;5:", "VALUE", "1k");
+    auto* second = new targetAttr("1;5:", "value", "2k");
+    auto* designs = new targetAttr("1;6:", "VALUE", "3k");
+    designs->flags |= ATTR_ELSEWHERE;
+    EXPECT_EQ(0, pg.useInstanceAttribute(first));
+    EXPECT_EQ(0, pg.useInstanceAttribute(second));
+    EXPECT_FALSE(pg.heldInstanceAttributes->contains(first));
+    EXPECT_TRUE(pg.retiredInstanceAttributes->contains(first)) << "the second edit retires the first";
+    pg.useInstanceAttribute(designs);
+    pg.useInstanceAttribute(designs);
+    EXPECT_EQ(2, pg.heldInstanceAttributes->last + 1) << "the design's own joins once";
+
+    EXPECT_EQ(0, pg.removeRetired(second));
+    EXPECT_EQ(1, pg.removeRetired(first));
+    EXPECT_EQ(0, pg.addRetired(first));
+    EXPECT_EQ(0, pg.addRetired(first));
+    EXPECT_EQ(0, pg.retiredInstanceAttributes->last);
+    EXPECT_EQ(1, pg.addRetired(nullptr));
+
+    EXPECT_EQ(0, pg.resetInstanceAttributes());
+    EXPECT_EQ(nullptr, pg.heldInstanceAttributes->head);
+    EXPECT_TRUE(pg.retiredInstanceAttributes->contains(first)) << "the reset leaves the retired one";
+    pg.removeRetired(first);
+    delete first;
+    delete designs;
+
+    where.number = 1;
+    part* p = build.addPart("RES", point{0, 0}, "R1");
+    attrList list;
+    const std::string target = "1;" + std::to_string(p->itemId) + ":";
+    auto* forPart = new targetAttr(target.c_str(), "VALUE", "47k");
+    auto* otherPage = new targetAttr(("2;" + std::to_string(p->itemId) + ":").c_str(), "VALUE", "1");
+    auto* malformed = new targetAttr("garbage", "VALUE", "1");
+    auto* missing = new targetAttr("1;9999:", "VALUE", "1");
+    for (targetAttr* t : {forPart, otherPage, malformed, missing}) list.append(t);
+    EXPECT_EQ(0, pg.applyInstanceAttributes(&list));
+    attribute* value = p->findAttribute("VALUE");
+    ASSERT_NE(nullptr, value);
+    EXPECT_STREQ("47k", value->value);
+    p->removeTargetAttributes();
+    list.deleteAll(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, NearestSegmentAndSignalNamesInUse) {
+    cfg_GRIDSIZE.value = 10;  // tolerance 5
+    wire* w = build.addWire(point{0, 0}, point{100, 0}, "N1");
+    bus* b = build.addBus(point{0, 8}, point{100, 8}, "D[0:7]");
+    point at{50, 3}, q{};
+    EXPECT_EQ(w->segments.head->data, pg.nearestSegmentAt(&at, &q));
+    EXPECT_EQ(50, q.x);
+    EXPECT_EQ(0, q.y);
+    point nearBus{50, 6};
+    EXPECT_EQ(b->segments.head->data, pg.nearestSegmentAt(&nearBus, &q));
+    point far{50, 40};
+    EXPECT_EQ(nullptr, pg.nearestSegmentAt(&far, &q));
+
+    EXPECT_EQ(1, pg.signalNameInUse(nullptr, "n1"));
+    EXPECT_EQ(1, pg.signalNameInUse(nullptr, "D3"));
+    EXPECT_EQ(0, pg.signalNameInUse(nullptr, "D9"));
+    EXPECT_EQ(0, pg.signalNameInUse(w, "N1")) << "the item asked about is left out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageFindTest, FindMatchingWithAndWithoutCursor) {
+    part* r1 = build.addPart("RES", point{0, 0}, "R1");
+    build.addPart("CAP", point{100, 0}, "C1");
+    part* r2 = build.addPart("RES", point{200, 0}, "R2");
+    attrList search;
+    list2p results;
+    schitem* cursor = nullptr;
+    search.append(attribute::attributeById(ATTR_REFDES, "R1"));
+    EXPECT_EQ(1, pg.findMatching(&search, &results, &cursor, false));
+    EXPECT_EQ(r1, cursor);
+    EXPECT_EQ(r1, results.head->data);
+    // Cursor on the last match: nothing after it, results unchanged.
+    EXPECT_EQ(0, pg.findMatching(&search, &results, &cursor, false));
+    EXPECT_EQ(0, results.last);
+    // Two matches: the one after the cursor.
+    r1->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    r2->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    search.deleteAll(0);
+    search.append(attribute::attributeByName("VALUE", "1k"));
+    cursor = r1;
+    list2p next;
+    EXPECT_EQ(1, pg.findMatching(&search, &next, &cursor, false));
+    EXPECT_EQ(r2, cursor);
+    list2p both;
+    EXPECT_EQ(2, pg.findMatching(&search, &both, nullptr, true));
+    EXPECT_EQ(1, both.last);
+    search.deleteAll(0);
+}
+
+}  // namespace
+
+namespace {
+
+// A part whose attribute text answers every point with the given rank.
+class textPart : public part {
+public:
+    attribute* text = attribute::attributeByName("TAG", "x");
+    int rank = 5;
+    ~textPart() override { delete text; }
+    attribute* pickAttribute(point*, schitem** owner, int, pickRecord* out) override {
+        if (owner) *owner = this;
+        if (out) {
+            out->rank = rank;
+            out->distanceToShape = out->distanceToBounds = 0;
+            out->detail = 3;
+        }
+        return text;
+    }
+};
+
+TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
+    auto* first = new textPart;
+    auto* second = new textPart;
+    first->itemId = design.nextItemId();
+    second->itemId = design.nextItemId();
+    first->addToPage(&pg, 0);
+    second->addToPage(&pg, 0);
+    point at{10, 10};
+    schitem* owner = nullptr;
+    int sub = -1;
+    pickRecord best;
+    EXPECT_EQ(first->text, pg.pickAttributeAt(&at, &owner, &sub, &best)) << "a tie keeps the earlier";
+    EXPECT_EQ(first, owner);
+    EXPECT_EQ(3, sub);
+    second->rank = 1;
+    EXPECT_EQ(second->text, pg.pickAttributeAt(&at, &owner, &sub, &best));
+    EXPECT_EQ(second, owner);
+    EXPECT_EQ(1, best.rank);
+}
+
+}  // namespace
