@@ -76,7 +76,7 @@ public:
 
 // A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
 // part's second pin and the next part's first pin share a wire; the chain crosses pages by a
-// label, the gates all meet on the labelled net VG. With `blockParts` above 0 the chain is cut
+// label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts` above 0 the chain is cut
 // into blocks of that many parts, each block's nets named apart (distinct blocks).
 int writeChain(const std::string& path, int parts, int perPage, int blockParts) {
     genDesign d;
@@ -94,14 +94,18 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts) 
                 carry = d.addWire(*pg, point{0, 0}, point{5, 0}, label.c_str());
             }
         }
-        if (blockParts > 0 && i % blockParts == 0) carry = nullptr;  // a new block starts apart
+        if (blockParts > 0 && i % blockParts == 0 && carry) {
+            // A block ends on ground; the next one starts apart.
+            carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));
+            carry = nullptr;
+        }
         const int x = (i % perPage) * 40 + 20;
         const int kind = i % 3;
         const std::string ref = (kind == 0 ? "R" : kind == 1 ? "C" : "M") + std::to_string(i + 1);
         part* p = kind == 0   ? d.addPart(*pg, "R", point{x, 100}, ref.c_str(), {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}})
                   : kind == 1 ? d.addPart(*pg, "C", point{x, 100}, ref.c_str(), {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}})
                               : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
-        if (!carry) carry = d.addWire(*pg, point{x - 30, 100}, point{x - 10, 100});
+        if (!carry) carry = d.addWire(*pg, point{x - 30, 100}, point{x - 10, 100}, "0");  // from ground
         d.join(*pg, p, 0, carry);
         carry = d.addWire(*pg, point{x + 10, 100}, point{x + 30, 100});
         d.join(*pg, p, 1, carry);
@@ -110,8 +114,8 @@ int writeChain(const std::string& path, int parts, int perPage, int blockParts) 
             d.join(*pg, p, 2, d.addWire(*pg, point{x, 110}, point{x, 130}, gate.c_str()));
         }
     }
-    const int rc = d.save(path.c_str());
-    return rc;
+    if (carry) carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));  // back to ground
+    return d.save(path.c_str());
 }
 
 int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>>& pages, unsigned setup) {

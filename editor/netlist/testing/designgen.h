@@ -35,7 +35,8 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
 
 // A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
 // part's second pin and the next part's first pin share a wire; the chain crosses pages by a
-// label, the gates all meet on the labelled net VG. With `blockParts` above 0 the chain is cut
+// label, the gates all meet on the labelled net VG, both ends are on ground ("0"). With
+// `blockParts` above 0 the chain is cut
 // into blocks of that many parts whose nets are apart (distinct blocks).
 int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0);
 

@@ -194,3 +194,18 @@ TEST(FlatNetlistLines, WrapAndIdentifiers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlatNetlistTest, GeneratedChainNetlistsCleanly) {
+    // The benchmark's designs: two pages of chain, and distinct blocks.
+    for (int block : {0, 100}) {
+        const std::string name = "chain" + std::to_string(block) + ".sch";
+        ASSERT_EQ(nlgen::writeChain(sandbox / name, 2000, 1000, block), 0);
+        capture.messages.clear();
+        EXPECT_EQ(run(name), 0) << block;
+        for (const auto& m : capture.messages) ADD_FAILURE() << m.number << " " << m.text;
+    }
+}
+
+}  // namespace
