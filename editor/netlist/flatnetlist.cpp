@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/optfile.h"
 #include "editor/netlist/templateexpand.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
@@ -96,6 +98,27 @@ std::string subcircuitHeader(const std::string& name, const connCtx& ctx) {
     std::string text = ".SUBCKT " + name + " ";
     for (const std::string& p : pins) text += p + " ";
     return "\n" + wrappedText(text);
+}
+
+// The parameters of an optimizer part: "name1", "initval1", "curval1"... up to the first missing
+// name.
+optimizerParamList optimizerParamsOf(const nlPartRec& rec) {
+    optimizerParamList list;
+    for (int i = 1; i <= optimizerParamCount; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string* name = rec.findAttr("name" + n);
+        if (!name) break;
+        optimizerParam p;
+        p.name = *name;
+        p.enable = std::atoi(rec.pairValue("enable" + n).c_str());
+        p.initial = rec.pairValue("initval" + n);
+        p.current = rec.pairValue("curval" + n);
+        p.low = rec.pairValue("loval" + n);
+        p.high = rec.pairValue("hival" + n);
+        p.tolerance = rec.pairValue("tol" + n);
+        list.push_back(std::move(p));
+    }
+    return list;
 }
 
 }  // namespace
@@ -187,6 +210,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     const std::size_t count = ctx.parts.records.size();
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
+    bool optimizerDone = false;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -236,7 +260,21 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                 }
                 continue;
             }
-            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) continue;  // the optimizer block
+            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
+                // The optimizer block: the first such part's ".param" lines go into the ".par" file,
+                // which the circuit file includes.
+                if (optimizerDone) continue;
+                optimizerDone = true;
+                const std::string par = designFileWithExtension(design, ".par");
+                if (plat::writeFileAtomic(par, paramLines(optimizerParamsOf(rec), false))) {
+                    theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
+                    keep(msgCannotOpenFile);
+                    continue;
+                }
+                cirFile.put(libraryLineText(".INC \"" + par + "\"\n"));
+                run.addIncludeFile(par);
+                continue;
+            }
             if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
             if (model)
                 reportTemplateMessage(

@@ -52,6 +52,7 @@ int makeNetlistFolder(const std::string& netlistFile, netlistShell& shell) {
 int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& shell, const netlistRunOptions& options,
                  connCtx* given) {
     // A fresh context each run: the counters, the stimulus sequence and the pin lists start again.
+    if (options.root) options.root->clear();
     std::unique_ptr<connCtx> own;
     if (!given) own = std::make_unique<connCtx>();
     connCtx& ctx = given ? *given : *own;
@@ -92,7 +93,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
             std::unique_ptr<netlist> writer =
                 options.writerFactory ? options.writerFactory(tool) : standardNetlistWriter(tool);
             if (writer) {
-                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp};
+                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }
@@ -159,4 +160,12 @@ bool recordNetlistRun(changeLog& log, int toolType, bool ruleCheck, const std::s
     }
     return !ruleCheck && (toolType == toolSimulator || toolType == toolDigitalSimulator) &&
            (status == 0 || status == msgNetlistWarnings);
+}
+
+void netlistRunData::addIncludeFile(const std::string& path) {
+    if (root && design.isTop()) root->includeFiles.push_back(path);
+}
+
+void netlistRunData::addCircuitCommand(const std::string& text) {
+    if (root && design.isTop()) root->circuitCommands.push_back(text);
 }

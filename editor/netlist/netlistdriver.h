@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/netlist/hiertree.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/netnaming.h"
 
@@ -98,6 +99,20 @@ public:
     void box(int number, const std::string& caption, const std::string& text) override;
 };
 
+// The accumulators a run keeps for its root design: the circuit-file commands and include files
+// the writers add, and the node equivalences of a hierarchical run. Every run empties them first,
+// so a second run on the same open design never finds the first run's entries.
+struct netlistRootLists {
+    std::vector<std::string> circuitCommands;
+    std::vector<std::string> includeFiles;
+    nodeEquivalenceMap equivalences;
+    void clear() {
+        circuitCommands.clear();
+        includeFiles.clear();
+        equivalences.clear();
+    }
+};
+
 // What a writer receives: the design, the tool, the walked and named records and nets.
 struct netlistRunData {
     netlistDesign& design;
@@ -107,6 +122,10 @@ struct netlistRunData {
     bool subcircuit = false;
     bool addOp = false;  // an ".OP" command for the simulation viewpoint
     std::int64_t stamp = 0;
+    netlistRootLists* root = nullptr;
+    // Appended only when the design is a top design (the lists are the root's).
+    void addIncludeFile(const std::string& path);
+    void addCircuitCommand(const std::string& text);
 };
 
 // The base of every writer: one format each.
@@ -142,6 +161,7 @@ struct netlistRunOptions {
     bool addOp = false;
     std::int64_t stamp = 0;  // 0: the run's own time stamp
     netlistWriterFactory writerFactory;  // empty: standardNetlistWriter
+    netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

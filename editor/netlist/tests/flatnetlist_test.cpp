@@ -209,3 +209,28 @@ TEST_F(FlatNetlistTest, GeneratedChainNetlistsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
+    auto pages = divider();
+    pages[0].push_back({"R", "P1", {"OUT", "0"},
+                        {{"PART", "OPTPARAM"}, {"name1", "RL"}, {"initval1", "1k"}, {"curval1", "2k"},
+                         {"name2", "CL"}, {"initval2", "1p"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "opt.sch", pages), 0);
+    netlistRootLists root;
+    root.includeFiles.push_back("left over from before");
+    for (int pass = 0; pass < 2; ++pass) {
+        nlgen::openedDesign d;
+        ASSERT_EQ(d.open(sandbox / "opt.sch"), 0);
+        netlistRunOptions o;
+        o.root = &root;
+        EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0);
+        // Cleared at the start of each run: one entry, never the earlier runs' ones.
+        EXPECT_EQ(root.includeFiles, (std::vector<std::string>{sandbox / "opt.par"})) << pass;
+    }
+    EXPECT_EQ(sandbox.read("opt.par"), ".param RL = 1k\n.param CL = 1p\n");
+    EXPECT_NE(sandbox.read("opt.cir").find(".INC \"" + sandbox / "opt.par\""), std::string::npos);
+}
+
+}  // namespace
