@@ -35,17 +35,16 @@ bool startsNoCase(const std::string& s, const char* word) {
     return true;
 }
 
-// A field as splitOptFields reads it back: quoted when empty or holding a separator or a quote
-// would not survive (a quote inside a name cannot be written and is dropped).
+// A field as splitOptFields reads it back: as it is when it holds no separator and does not begin
+// with a quote; otherwise in quotes (a quote inside such a field cannot be written and is dropped).
 std::string field(const std::string& text) {
     bool quote = text.empty() || text[0] == '"';
-    std::string out;
-    for (char c : text) {
-        if (c == '"') continue;
-        if (isSeparator(c)) quote = true;
-        out += c;
-    }
-    return quote ? "\"" + out + "\"" : out;
+    for (char c : text) quote = quote || isSeparator(c);
+    if (!quote) return text;
+    std::string out = "\"";
+    for (char c : text)
+        if (c != '"') out += c;
+    return out + "\"";
 }
 
 }  // namespace
