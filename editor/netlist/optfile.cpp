@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/base/atomicfile.h"
+#include "platform/base/nocase.h"
 
 namespace {
 
@@ -82,9 +83,11 @@ int readOptParams(const std::string& path, optimizerParamList& list) {
         if (line.empty() || line[0] == '#') continue;  // as the line reader passes over them
         if (startsNoCase(line, "changed")) continue;
         const std::vector<std::string> head = splitOptFields(line, 4);
-        if (head.size() != 3 || i + 1 >= lines.size()) break;
+        // The keywords are checked too: the next section's heading line must not pass for a
+        // parameter because it happens to have three fields.
+        if (head.size() != 3 || !plat::equalNoCase(head[0], "param") || i + 1 >= lines.size()) break;
         const std::vector<std::string> vals = splitOptFields(bare(lines[i + 1]), 7);
-        if (vals.size() != 6) break;
+        if (vals.size() != 6 || !plat::equalNoCase(vals[0], "val")) break;
         optimizerParam p;
         p.name = head[1];
         p.enable = std::atoi(head[2].c_str());

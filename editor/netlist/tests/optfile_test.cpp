@@ -53,6 +53,10 @@ TEST(OptFile, ReadingStopsAtABrokenRecordAndFailuresKeepTheFile) {
     ASSERT_EQ(readOptParams(path, list), 0);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "A");
+    // A heading of three fields and a line of six after it are no parameter.
+    ASSERT_EQ(readOptParams(box.file("next.opt", "@params\nchanged\n@ot RL 2\nvalx 1 2 3 4 5\n"), list), 0);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(readOptParams(path, list), 0);
     EXPECT_EQ(readOptParams(box.file("none.opt", "@other\n"), list), -1);
     EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(readOptParams(box / "missing.opt", list), -1);
