@@ -144,6 +144,26 @@ void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std
     }
 }
 
+unsigned waveformMask(int dataCollection, bool collectAll) {
+    if (dataCollection == 1) return 0x444440;
+    if (dataCollection == 2) return 0x888880;
+    if (dataCollection == 0) return collectAll ? 0x111110 : 0x222220;
+    return static_cast<unsigned>(dataCollection);
+}
+
+std::string waveformLine(unsigned mask, bool csdf) {
+    std::string line = csdf ? ".OSTLE/CSDF " : ".OSTLE ";
+    const char* names[] = {"V", "I", "W", "D", "NOISE"};
+    for (int q = 0; q < 5; ++q) {
+        const unsigned group = (mask >> (4 * (q + 1))) & 0xF;
+        if (group & 1)
+            line += std::string(names[q]) + "(*) ";
+        else if (group & 2)
+            line += std::string(names[q]) + "(alias(*)) ";
+    }
+    return line.size() > 8 ? line + "\n" : std::string();
+}
+
 std::string netlistTimeText() {
     timeStamp now;  // the suite's clock: 0 while zero time stamps are on
     const std::tm cal = now.calendar();
@@ -310,6 +330,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         cirFile.put(libraryLineText(l + "\n"));
     }
     cirFile.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
+    if (t.hasWaveformSetup) cirFile.put(waveformLine(waveformMask(t.dataCollection, t.collectAll), t.csdf));
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
     alias.close();

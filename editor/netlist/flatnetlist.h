@@ -33,5 +33,12 @@ std::string toIdentifier(const std::string& text);
 // names the record carries); `current` keeps its value when the record carries none.
 void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current);
 
+// The quantity mask of the waveform viewer's setup: a group of four bits per quantity (V from
+// 0x10, I 0x100, W 0x1000, D 0x10000, NOISE 0x100000): all data, all but inside subcircuits, at
+// markers only, none.
+unsigned waveformMask(int dataCollection, bool collectAll);
+// The ".OSTLE" line of the mask (with "\n"); empty when it would be 8 characters or fewer.
+std::string waveformLine(unsigned mask, bool csdf);
+
 // The circuit-file header's time line: the time stamp's text as asctime gives it.
 std::string netlistTimeText();

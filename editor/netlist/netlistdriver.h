@@ -65,6 +65,12 @@ struct netlistTool {
     // The commands of the design's analysis setups ("\n"-ended lines), given the alias client that
     // turns schematic names into netlist names: 0 or a message number. Empty: no commands.
     std::function<int(aliasClient&, std::string& out)> analysisCommands;
+    // The waveform viewer's setup: its data-collection value (1 at markers only, 2 none), the
+    // collect-all switch and the CSDF format. Without a setup no ".OSTLE" line is written.
+    bool hasWaveformSetup = false;
+    int dataCollection = 0;
+    bool collectAll = true;
+    bool csdf = false;
     // The map file of that index (0, 1, 2); null above 2 or when none.
     const std::string* mapFile(int index) const {
         return index >= 0 && index < 3 && static_cast<std::size_t>(index) < mapFiles.size()

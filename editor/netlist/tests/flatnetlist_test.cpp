@@ -190,6 +190,21 @@ TEST(FlatNetlistLines, WrapAndIdentifiers) {
     EXPECT_EQ(wrappedText(base + " a"), base + " a\n");
     EXPECT_EQ(wrappedText(base + " ab"), base + "\n+  ab\n");
     EXPECT_EQ(toIdentifier("amp-1.v2"), "amp_1_v2");
+    // The waveform viewer's line per data collection, collect-all switch and format.
+    struct row {
+        int collection;
+        bool all, csdf;
+        const char* line;
+    } rows[] = {
+        {0, true, false, ".OSTLE V(*) I(*) W(*) D(*) NOISE(*) \n"},
+        {0, false, true, ".OSTLE/CSDF V(alias(*)) I(alias(*)) W(alias(*)) D(alias(*)) NOISE(alias(*)) \n"},
+        {1, true, false, ""},                 // at markers only: the marker statements say it
+        {2, true, false, ""},                 // none, plain: 7 characters, not written
+        {2, true, true, ".OSTLE/CSDF \n"},   // none, CSDF: the bare prefix is longer than 8
+        {0x20, true, false, ".OSTLE V(alias(*)) \n"},  // any other value is the mask itself
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(waveformLine(waveformMask(r.collection, r.all), r.csdf), r.line) << r.collection;
     EXPECT_EQ(toIdentifier(std::string(2000, 'a')).size(), 1024u);
 }
 
