@@ -43,7 +43,9 @@ bool quoteLibraryFile(std::string& line) {
     return true;
 }
 
-int writeWrapped(zfile& file, const std::string& text) {
+int writeWrapped(zfile& file, const std::string& text) { return put(file, wrappedText(text)); }
+
+std::string wrappedText(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32 + 2);
     int column = 0;
@@ -62,13 +64,15 @@ int writeWrapped(zfile& file, const std::string& text) {
         column = c == '\n' ? 0 : column + 1;
     }
     if (out.empty() || out.back() != '\n') out += '\n';
-    return put(file, out);
+    return out;
 }
 
-int writeLibraryLine(zfile& file, const std::string& line) {
-    if (!isLibraryLine(line)) return writeWrapped(file, line);
+int writeLibraryLine(zfile& file, const std::string& line) { return put(file, libraryLineText(line)); }
+
+std::string libraryLineText(const std::string& line) {
+    if (!isLibraryLine(line)) return wrappedText(line);
     std::string quoted = line;
-    if (!quoteLibraryFile(quoted)) return writeWrapped(file, line);
+    if (!quoteLibraryFile(quoted)) return wrappedText(line);
     // One break for every full 132 characters of the line, each inside the quoted name only.
     const std::size_t breaks = line.size() / 132;
     std::size_t pos = 131;
@@ -77,7 +81,7 @@ int writeLibraryLine(zfile& file, const std::string& line) {
         if (close == std::string::npos || pos >= close || quoted.find('"') >= pos) break;
         quoted.insert(pos, "\"\n+ \"");
     }
-    return put(file, quoted);
+    return quoted;
 }
 
 int writeIncludeLine(zfile& file, const std::string& path) { return writeLibraryLine(file, ".INC \"" + path + "\"\n"); }

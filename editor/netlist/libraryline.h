@@ -29,3 +29,7 @@ int writeLibraryLine(zfile& file, const std::string& line);
 
 // ".INC \"<path>\"" through writeLibraryLine.
 int writeIncludeLine(zfile& file, const std::string& path);
+
+// The same texts as they go into a file, for writers that gather their lines in memory first.
+std::string wrappedText(const std::string& text);
+std::string libraryLineText(const std::string& line);

@@ -59,6 +59,7 @@ public:
 
     // The handler that receives the messages; null restores the default. Not owned.
     void setErrorHandler(netlistErrorHandler* handler);
+    netlistErrorHandler* errorHandler() const { return handler_; }
 
     int reportText(unsigned number, const char* extraText);
     // The message text of the number, a blank and the extra text, located at the object (the

@@ -1,0 +1,108 @@
+// The whole netlisting run against reading the same design alone: generated flat designs (a chain
+// of R 1k, C 1p and NMOS parts, 1,000 a page, every connection a drawn wire; see
+// testing/designgen.h) of 1,000, 10,000 and 100,000 parts, and 1,000 distinct blocks of 100 parts
+// each. For each design one child process reads it (the design file and every page) and another
+// runs the netlister on it (read, part records, connectivity, naming, the flat simulator writer),
+// so each peak memory is that work's alone. The whole run should stay within three times the read,
+// and ten times the parts should cost about ten times the time.
+//
+//   netlist_run_bench [largest count]      (default 100000)
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/netlistdriver.h"
+#include "editor/netlist/testing/designgen.h"
+
+namespace {
+
+class benchShell : public netlistShell {
+public:
+    void progressText(const std::string&) override {}
+    bool cancelled(int) override { return false; }
+    void message(int, const std::string&) override {}
+    void box(int, const std::string&, const std::string&) override {}
+};
+
+struct result {
+    double seconds = 0;
+    long peakKb = 0;
+    int status = 0;
+};
+
+// Runs the work in a child process and brings back its time and peak memory through a pipe.
+template <class Work>
+result inChild(Work work) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const auto t0 = std::chrono::steady_clock::now();
+        result r;
+        r.status = work();
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        r.peakKb = u.ru_maxrss;
+        if (write(fds[1], &r, sizeof r) != sizeof r) std::_Exit(1);
+        std::_Exit(0);
+    }
+    close(fds[1]);
+    result r;
+    if (read(fds[0], &r, sizeof r) != sizeof r) r.status = -1;
+    close(fds[0]);
+    int st = 0;
+    waitpid(child, &st, 0);
+    return r;
+}
+
+void measure(const std::string& folder, const char* label, int parts, int blockParts) {
+    const std::string path = folder + "/chain" + std::to_string(parts) + "_" + std::to_string(blockParts) + ".sch";
+    if (int rc = nlgen::writeChain(path, parts, 1000, blockParts)) {
+        std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), rc);
+        return;
+    }
+    const result readOnly = inChild([&] {
+        nlgen::openedDesign d;
+        if (int rc = d.open(path)) return rc;
+        return d.loadAll();
+    });
+    const result whole = inChild([&] {
+        nlgen::openedDesign d;
+        if (int rc = d.open(path)) return rc;
+        netlistTool tool;
+        tool.name = "KELBOR";
+        benchShell shell;
+        netlistRunOptions o;
+        o.report = false;
+        return runNetlister(tool, d.design(), shell, o);
+    });
+    std::printf("%-22s %7d  read %7.3f s %8ld kB   run %7.3f s %8ld kB   run/read %4.2f  status %d/%d\n", label,
+                parts, readOnly.seconds, readOnly.peakKb, whole.seconds, whole.peakKb,
+                readOnly.seconds > 0 ? whole.seconds / readOnly.seconds : 0.0, readOnly.status, whole.status);
+    std::fflush(stdout);
+    const std::string base = path.substr(0, path.size() - 4);
+    for (const char* ext : {".sch", ".cir", ".net", ".als"}) std::remove((base + ext).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
+    timeStamp::zeroTime = 1;
+    char pattern[] = "/tmp/netlist-run-bench-XXXXXX";
+    const char* folder = ::mkdtemp(pattern);
+    if (!folder) return 1;
+    for (int n = 1000; n <= largest; n *= 10) measure(folder, "chain", n, 0);
+    measure(folder, "1000 blocks of 100", 100000 < largest ? 100000 : largest, 100);
+    ::rmdir(folder);
+    return 0;
+}

@@ -1,0 +1,357 @@
+#include "editor/netlist/flatnetlist.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/aliasclient.h"
+#include "editor/netlist/libraryline.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/optfile.h"
+#include "editor/netlist/templateexpand.h"
+#include "editor/netlist/templatepins.h"
+#include "platform/base/atomicfile.h"
+#include "platform/base/nocase.h"
+
+namespace {
+
+// One output file: its lines are gathered in a buffer that goes into the temporary file whenever
+// it grows past a block, and the temporary file replaces the target only on commit.
+class outputFile {
+public:
+    int open(const std::string& path) {
+        path_ = path;
+        error_ = file_.open(path);
+        return error_;
+    }
+    void put(const std::string& text) {
+        buffer_ += text;
+        if (buffer_.size() >= 1 << 16) flush();
+    }
+    void flush() {
+        if (!error_ && !buffer_.empty()) error_ = file_.write(buffer_);
+        buffer_.clear();
+    }
+    // 0 or an errno value; the old file stays when anything failed.
+    int commit() {
+        flush();
+        if (!error_) error_ = file_.commit();
+        if (error_) file_.abandon();
+        return error_;
+    }
+    void abandon() { file_.abandon(); }
+    int error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    plat::ReplaceFile file_;
+    std::string buffer_;
+    std::string path_;
+    int error_ = 0;
+};
+
+std::string fileNameOnly(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string trimmed(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+bool isCommandText(const std::string& text) {
+    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
+}
+
+std::string partName(const nlPartRec& rec) { return rec.pairValue("REFDES"); }
+
+std::string formatPart(const char* format, const std::string& name) {
+    std::string out(format);
+    const std::size_t at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, name);
+    return out;
+}
+
+// The ".SUBCKT" line of the design: the nets of its interface ports, each once, "0" never, sorted.
+std::string subcircuitHeader(const std::string& name, const connCtx& ctx) {
+    std::vector<std::string> pins;
+    std::unordered_set<std::string> taken;
+    for (const auto& r : ctx.designPorts) {
+        if (r->kind != portInterface) continue;
+        for (const pinRec& m : r->members) {
+            const net* n = ctx.nets.netOf(m.conn);
+            const std::string pin = n ? netFinalName(*n) : m.name;
+            if (pin.empty() || pin == "0" || !taken.insert(upperText(pin)).second) continue;
+            pins.push_back(pin);
+        }
+    }
+    std::sort(pins.begin(), pins.end());
+    std::string text = ".SUBCKT " + name + " ";
+    for (const std::string& p : pins) text += p + " ";
+    return "\n" + wrappedText(text);
+}
+
+// The parameters of an optimizer part: "name1", "initval1", "curval1"... up to the first missing
+// name.
+optimizerParamList optimizerParamsOf(const nlPartRec& rec) {
+    optimizerParamList list;
+    for (int i = 1; i <= optimizerParamCount; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string* name = rec.findAttr("name" + n);
+        if (!name) break;
+        optimizerParam p;
+        p.name = *name;
+        p.enable = std::atoi(rec.pairValue("enable" + n).c_str());
+        p.initial = rec.pairValue("initval" + n);
+        p.current = rec.pairValue("curval" + n);
+        p.low = rec.pairValue("loval" + n);
+        p.high = rec.pairValue("hival" + n);
+        p.tolerance = rec.pairValue("tol" + n);
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string toIdentifier(const std::string& text) {
+    std::string out = text.substr(0, 1024);
+    for (char& c : out)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return out;
+}
+
+void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current) {
+    std::size_t from = 0;
+    while (from <= names.size()) {
+        std::size_t comma = names.find(',', from);
+        if (comma == std::string::npos) comma = names.size();
+        const std::string name = trimmed(names.substr(from, comma - from));
+        if (!name.empty() && rec.hasAttr(name)) {
+            current = name;
+            return;
+        }
+        from = comma + 1;
+    }
+}
+
+unsigned waveformMask(int dataCollection, bool collectAll) {
+    if (dataCollection == 1) return 0x444440;
+    if (dataCollection == 2) return 0x888880;
+    if (dataCollection == 0) return collectAll ? 0x111110 : 0x222220;
+    return static_cast<unsigned>(dataCollection);
+}
+
+std::string waveformLine(unsigned mask, bool csdf) {
+    std::string line = csdf ? ".OSTLE/CSDF " : ".OSTLE ";
+    const char* names[] = {"V", "I", "W", "D", "NOISE"};
+    for (int q = 0; q < 5; ++q) {
+        const unsigned group = (mask >> (4 * (q + 1))) & 0xF;
+        if (group & 1)
+            line += std::string(names[q]) + "(*) ";
+        else if (group & 2)
+            line += std::string(names[q]) + "(alias(*)) ";
+    }
+    return line.size() > 8 ? line + "\n" : std::string();
+}
+
+std::string netlistTimeText() {
+    timeStamp now;  // the suite's clock: 0 while zero time stamps are on
+    const std::tm cal = now.calendar();
+    char buffer[64];
+    // asctime's own layout, without its static buffer.
+    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y\n", &cal);
+    return buffer;
+}
+
+int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
+    netlistDesign& design = run.design;
+    connCtx& ctx = run.ctx;
+    const netlistTool& t = tool();
+    const std::string designPath = design.fileName();
+    const std::string netPath = designFileWithExtension(design, run.subcircuit ? ".sub" : t.netExt);
+    const std::string cirPath = designFileWithExtension(design, t.ext);
+    const std::string aliasPath = designFileWithExtension(design, t.aliasExt);
+
+    if (int rc = makeNetlistFolder(netPath, run.shell)) return rc;
+    outputFile netFile, cirFile;
+    // The alias file is written under a temporary name and renamed into place with the others.
+    const std::string aliasTemp = aliasPath + ".tmp~" + std::to_string(::getpid());
+    aliasClient alias;
+    if (netFile.open(netPath) || cirFile.open(cirPath) || !alias.open(aliasTemp, "w")) {
+        const std::string failed = netFile.error() ? netPath : cirFile.error() ? cirPath : aliasPath;
+        theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
+        netFile.abandon();
+        cirFile.abandon();
+        alias.close();
+        std::remove(aliasTemp.c_str());
+        return msgCannotOpenFile;
+    }
+    int status = 0;
+    auto keep = [&status](int r) {
+        if (r && status == 0) status = r;
+    };
+
+    // Circuit-file header.
+    cirFile.put(formatPart(t.type == toolSimulatorParasitics ? "* %s - with Parasitics\n\n" : "* %s\n\n", designPath));
+    cirFile.put("* Draftworks Version 16.6.0\n");
+    cirFile.put("* " + netlistTimeText() + "\n");
+
+    // Netlist-file header.
+    std::string subName;
+    if (run.subcircuit) {
+        netFile.put("* Draftworks Subcircuit *\n\n");
+        subName = toIdentifier(design.baseName());
+        netFile.put(subcircuitHeader(subName, ctx));
+    } else {
+        netFile.put("* Draftworks Netlist *\n\n");
+        std::string ports;
+        writeExternalPorts(ports, ctx.designPorts, ctx.nets);
+        netFile.put(ports);
+        if (design.isTop()) {
+            std::string stimuli;
+            writePortStimuli(stimuli, ctx.designPorts, ctx);
+            netFile.put(stimuli);
+        }
+    }
+
+    // Parts.
+    static std::string templateName = "template";
+    runExpressionScope scope(ctx);
+    const std::size_t count = ctx.parts.records.size();
+    std::string expanded, line, aliasText, device, aliasName;
+    std::vector<std::string> pins, nodes;
+    bool optimizerDone = false;
+    for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
+        const nlPartRec& rec = *ctx.parts.records[i];
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
+            status = msgNetlistAborted;
+            break;
+        }
+        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        const bool primitive = (rec.flags & recLeaf) != 0;
+        const bool xilinx = (rec.flags & recFpga) != 0;
+        const std::string* tmpl = rec.findAttr(templateName);
+        if (primitive && !xilinx) {
+            if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
+            const std::string* model = rec.findAttr("MODEL");
+            if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
+                reportTemplateMessage(rec, msgNoSimulationModel,
+                                      formatPart("Part '%s' does not have a simulation model", partName(rec)));
+                continue;
+            }
+            if (tmpl) {
+                expanded.clear();
+                line.clear();
+                aliasText.clear();
+                device.clear();
+                aliasName.clear();
+                pins.clear();
+                nodes.clear();
+                int st = expandTemplate(rec, *tmpl, expanded, 4096, nullptr, false);
+                keep(st);
+                if (st) continue;
+                st = substitutePins(rec, expanded, line, aliasText, &scope,
+                                    templateOutputs{&device, &aliasName, &pins, &nodes});
+                if (st) {
+                    keep(st > 0 ? st : msgErc);
+                    continue;
+                }
+                if (isCommandText(line)) {
+                    cirFile.put(line + "\n");
+                } else {
+                    netFile.put(wrappedText(line));
+                }
+                std::size_t from = 0;
+                while (from < aliasText.size()) {
+                    std::size_t end = aliasText.find('\n', from);
+                    if (end == std::string::npos) end = aliasText.size();
+                    if (end > from) alias.addText(aliasText.substr(from, end - from).c_str());
+                    from = end + 1;
+                }
+                continue;
+            }
+            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
+                // The optimizer block: the first such part's ".param" lines go into the ".par" file,
+                // which the circuit file includes.
+                if (optimizerDone) continue;
+                optimizerDone = true;
+                const std::string par = designFileWithExtension(design, ".par");
+                if (plat::writeFileAtomic(par, paramLines(optimizerParamsOf(rec), false))) {
+                    theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
+                    keep(msgCannotOpenFile);
+                    continue;
+                }
+                cirFile.put(libraryLineText(".INC \"" + par + "\"\n"));
+                run.addIncludeFile(par);
+                continue;
+            }
+            if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
+            if (model)
+                reportTemplateMessage(
+                    rec, msgModelNoTemplate,
+                    formatPart("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.",
+                               partName(rec)));
+            else
+                reportTemplateMessage(
+                    rec, msgTemplateUndefined,
+                    formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
+        }
+    }
+
+    // Net aliases, then the alias store is read back for the analysis commands.
+    if (status != msgNetlistAborted) {
+        for (net* n : ctx.nets.liveNets())
+            if (n && !n->name.empty()) writeNetAliases(*n, alias, false, false);
+    }
+    const bool aliasWritten = alias.close();
+    if (aliasWritten) alias.open(aliasTemp, "r");
+
+    cirFile.put("\n** Analysis setup **\n");
+    if (t.analysisCommands) {
+        std::string commands;
+        keep(t.analysisCommands(alias, commands));
+        cirFile.put(commands);
+    }
+    if (run.addOp) cirFile.put(".OP\n");
+    cirFile.put("\n\n");
+    cirFile.put("* From [KELBOR NETLIST] section of " + t.settingsPath + ":\n");
+    for (const std::string& l : t.configLines) {
+        if (l.empty()) break;
+        cirFile.put(libraryLineText(l + "\n"));
+    }
+    cirFile.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
+    if (t.hasWaveformSetup) cirFile.put(waveformLine(waveformMask(t.dataCollection, t.collectAll), t.csdf));
+    cirFile.put("\n\n.END\n");
+    if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
+    alias.close();
+
+    // Kept only on success: an error or Cancel leaves the files of the last good run.
+    const bool good = status == 0 || status == msgNetlistWarnings;
+    if (good && aliasWritten) {
+        const int a = netFile.commit();
+        const int b = a ? a : cirFile.commit();
+        if (a || b || std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
+            theNetlistReporter().reportText(msgCannotOpenFile, (a ? netPath : b ? cirPath : aliasPath).c_str());
+            status = msgCannotOpenFile;
+        }
+    } else {
+        if (good) {
+            theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
+            status = msgCannotOpenFile;
+        }
+        netFile.abandon();
+        cirFile.abandon();
+    }
+    std::remove(aliasTemp.c_str());
+    return status;
+}

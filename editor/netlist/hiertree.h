@@ -1,0 +1,84 @@
+// The schematic files of a design's hierarchy for one tool: one node per file, linked to the
+// nodes of the designs that use it and of the files it uses, so that a schematic-by-schematic
+// run netlists each file once and knows which netlists are older than their schematics. And the
+// node-equivalence map of a hierarchical run: names joined into groups written as ".equal" lines.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
+constexpr int msgReferencesParent = 2463;  // "Hierarchical view cannot reference parent schematic: "
+
+// One block of a schematic implemented by a schematic file.
+struct hierBlockRef {
+    std::string file;          // as the block names it: relative to the using design's folder, or absolute
+    std::string instanceText;  // the instance's path text
+};
+
+// What the tree asks of the editor (its open-design list opens the files): the blocks of a
+// schematic file, implemented under the translator text by schematic files. 0 or the open error.
+class hierDesignSource {
+public:
+    virtual ~hierDesignSource() = default;
+    virtual int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) = 0;
+};
+
+struct hierNode {
+    std::string file;  // absolute
+    std::string instanceText;  // empty for the top node
+    bool done = false;
+    std::vector<hierNode*> parents;
+    std::vector<hierNode*> children;
+};
+
+class hierNetTree {
+public:
+    // Empties the tree, adds the top node and, with expand, every file below it, each once.
+    // 0, or the first error (2463 for a file that uses a design above it, an open error).
+    int build(const std::string& topFile, hierDesignSource& source, bool expand);
+    // Adds the files the node's design uses: 0, 2500 (no file) or 2463.
+    int expandNode(hierNode& node, hierDesignSource& source);
+    // The netlist file of a node for the tree's tool (the file with the netlist extension).
+    std::string netlistPath(const hierNode& node) const;
+    // The schematic is newer than its netlist (a missing file counts as time 0).
+    bool isOutOfDate(const hierNode& node) const;
+    // The nodes out of date, or whose netlist is later than the limit when one is given; their
+    // netlist paths are appended to `names` when given.
+    int countOutOfDate(std::vector<std::string>* names, const std::int64_t* limit) const;
+    void clearDone();
+    void clear();
+
+    std::deque<hierNode> nodes;  // the top node first, then in the order found
+    std::string netlistExtension = ".net";
+    std::string translatorText = "*";
+    bool complete = false;
+    // The 2463 reports: instance text, two blanks and the file.
+    std::vector<std::string> refusedLinks;
+};
+
+// Names joined into sets (union by weight); names compared ignoring case.
+class nodeEquivalenceMap {
+public:
+    // False when both names are in one set already.
+    bool join(const std::string& a, const std::string& b);
+    // Every set of at least two names as one text, in the map's order, "0" first, the others
+    // after, separated by one blank.
+    std::vector<std::string> groups() const;
+    void clear();
+    bool empty() const { return entries_.empty(); }
+
+private:
+    struct setNode {
+        std::string name;
+        int parent = -1;
+        int weight = 1;
+    };
+    int root(int i) const;
+    std::vector<setNode> nodes_;
+    std::map<std::string, int> entries_;  // upper-cased name -> set node
+};

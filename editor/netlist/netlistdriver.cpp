@@ -1,0 +1,171 @@
+#include "editor/netlist/netlistdriver.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/document/changelog.h"
+#include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+
+namespace {
+
+bool isSimulatorType(int type) {
+    return type == toolSimulator || type == toolSimulatorParasitics || type == toolDigitalSimulator;
+}
+
+}  // namespace
+
+void batchNetlistShell::message(int number, const std::string& text) {
+    netlistErrorHandler* handler = theNetlistReporter().errorHandler();
+    if (handler) handler->reportText(static_cast<unsigned>(number), text, theNetlistReporter().messageLink());
+}
+
+void batchNetlistShell::box(int number, const std::string&, const std::string& text) { message(number, text); }
+
+std::unique_ptr<netlist> standardNetlistWriter(const netlistTool& tool) {
+    if (isSimulatorType(tool.type)) return std::make_unique<kelborNetlist>(tool);
+    return nullptr;
+}
+
+std::string designFileWithExtension(const netlistDesign& design, const std::string& extension) {
+    std::string p = design.fileName();
+    if (p.empty()) return "<new>" + extension;
+    const std::size_t slash = p.find_last_of('/');
+    const std::size_t dot = p.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+    return p + extension;
+}
+
+int makeNetlistFolder(const std::string& netlistFile, netlistShell& shell) {
+    const std::filesystem::path folder = std::filesystem::path(netlistFile).parent_path();
+    if (folder.empty()) return 0;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return 0;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && std::filesystem::is_directory(folder, ec)) return 0;
+    shell.message(msgCantCreateFolder, "Can't create directory " + folder.string());
+    return msgCantCreateFolder;
+}
+
+int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& shell, const netlistRunOptions& options,
+                 connCtx* given) {
+    // A fresh context each run: the counters, the stimulus sequence and the pin lists start again.
+    if (options.root) options.root->clear();
+    std::unique_ptr<connCtx> own;
+    if (!given) own = std::make_unique<connCtx>();
+    connCtx& ctx = given ? *given : *own;
+    ctx.toolType = tool.type;
+    ctx.reportUnmodelled = isSimulatorType(tool.type);
+    ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };
+
+    shell.progressText(tool.type == toolPackager ? "Collecting parts..." : "Netlisting...");
+    const std::string name = design.fileName().empty() ? std::string("<new>") : design.fileName();
+    netlistReporter& reporter = theNetlistReporter();
+    if (options.report) {
+        reporter.clear();
+        reporter.setDesign(name.c_str(), reporter.messageLink());
+    }
+    reporter.pushContext(name.c_str(), 0, 0);
+
+    int status = buildConnectivity(ctx, design, nullptr);
+    if (status != msgNetlistAborted) {
+        status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
+        status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));
+        namingState names;
+        const bool layout = tool.type == toolLayoutXref || tool.type == toolLayout;
+        const std::string tmpl =
+            tool.nameTemplate.empty() ? std::string(layout ? defaultLayoutTemplate : defaultNetTemplate)
+                                      : tool.nameTemplate;
+        status = mergeStatus(status, nameNets(ctx.nets, tmpl, names, layout));
+    }
+
+    if (options.write && (status == 0 || status == msgNetlistWarnings)) {
+        if (shell.cancelled(100)) {
+            status = msgNetlistAborted;
+        } else if (tool.type == toolPackager) {
+            shell.progressText("Packaging...");
+            for (auto& r : ctx.parts.records)
+                if (r->flags & recLeaf) r->addSharedPins(ctx.nets);
+        } else {
+            shell.progressText("Writing netlist...");
+            std::unique_ptr<netlist> writer =
+                options.writerFactory ? options.writerFactory(tool) : standardNetlistWriter(tool);
+            if (writer) {
+                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
+                const int r = writer->write(run);
+                if (r) status = mergeStatus(status, r);
+            }
+        }
+    }
+    reporter.popContext();
+    if (options.report) {
+        reportNetlistOutcome(shell, status, reporter.reported());
+        if (status == 0 && reporter.reported()) status = msgNetlistWarnings;
+    }
+    return status;
+}
+
+void reportNetlistOutcome(netlistShell& shell, int status, bool reported) {
+    if (status == msgNetlistAborted) {
+        shell.message(msgNetlistAborted, "Netlisting aborted.");
+    } else if (status == 0 && !reported) {
+        shell.message(msgNetlistCompleted, "Netlist completed.");
+    } else if (status == 0 || status == msgNetlistWarnings) {
+        const std::string text = "Netlist/ERC warnings occurred";
+        shell.message(msgWarningsOccurred, text);
+        shell.box(msgNetlistWarnings, "ERC Warning:", "ERC Warning: " + text);
+    } else {
+        const std::string text = "Netlist/ERC errors - netlist not created.";
+        shell.message(msgErrorsOccurred, text);
+        shell.box(msgErc, "ERC:", "ERC: " + text);
+    }
+}
+
+char netlistRecordKind(int toolType, bool ruleCheck, const std::string& toolName, std::string& recordName) {
+    recordName.clear();
+    if (ruleCheck) return 'e';
+    switch (toolType) {
+    case toolPackager:
+        return 'p';
+    case toolSimulator:
+    case toolDigitalSimulator:
+        return 'n';
+    case toolSimulatorParasitics:
+    case toolLayoutXref:
+    case toolFpga:
+        recordName = toolName;
+        return 'i';
+    case toolLayout:
+    case toolLvs:
+        recordName = toolName;
+        return 'u';
+    default:
+        return 'n';
+    }
+}
+
+bool recordNetlistRun(changeLog& log, int toolType, bool ruleCheck, const std::string& toolName, std::int64_t time,
+                      int status) {
+    std::string recordName;
+    const char kind = netlistRecordKind(toolType, ruleCheck, toolName, recordName);
+    changeRecord* rec = log.find(kind, recordName.empty() ? nullptr : recordName.c_str());
+    if (!rec) {
+        rec = log.append(std::make_unique<changeRecord>(time ? time : changeNow(), "", kind, status,
+                                                        recordName.c_str(), 0));
+    } else {
+        rec->setTime(time);
+        rec->status = status;
+    }
+    return !ruleCheck && (toolType == toolSimulator || toolType == toolDigitalSimulator) &&
+           (status == 0 || status == msgNetlistWarnings);
+}
+
+void netlistRunData::addIncludeFile(const std::string& path) {
+    if (root && design.isTop()) root->includeFiles.push_back(path);
+}
+
+void netlistRunData::addCircuitCommand(const std::string& text) {
+    if (root && design.isTop()) root->circuitCommands.push_back(text);
+}

@@ -1,0 +1,18 @@
+#include "editor/netlist/schematicaccess.h"
+
+#include "editor/document/schematic.h"
+
+int sdPageCount(schematic& d) { return d.pageCount(); }
+int sdLoadPage(schematic& d, int number, page** out) { return d.loadPage(number, out); }
+std::string sdFilePath(const schematic& d) { return d.filePath(); }
+unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
+std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }
+std::string sdPathWithExtension(const schematic& d, const char* extension) { return d.pathWithExtension(extension); }
+std::string sdInstanceName(const schematic& d) { return d.instancePathValue; }
+bool sdIsRoot(const schematic& d) { return d.isRoot(); }
+std::string sdHierPathText(const schematic& d) {
+    std::string text;
+    d.hier.toString(&text);
+    return text;
+}
+std::string sdParentFilePath(const schematic& d) { return (d.parent ? d.parent : &d)->filePath(); }

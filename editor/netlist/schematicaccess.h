@@ -1,0 +1,26 @@
+// The questions the netlister's design adapter asks of the schematic document, answered in a unit
+// of their own: the document's "@setup" flag names and message numbers meet the netlister's
+// namesakes in no translation unit.
+#pragma once
+
+#include <string>
+
+class page;
+class schematic;
+
+int sdPageCount(schematic& d);
+int sdLoadPage(schematic& d, int number, page** out);
+std::string sdFilePath(const schematic& d);
+unsigned sdSetupFlags(const schematic& d);
+std::string sdInstancePathText(const schematic& d);
+std::string sdPathWithExtension(const schematic& d, const char* extension);
+std::string sdInstanceName(const schematic& d);
+bool sdIsRoot(const schematic& d);
+std::string sdHierPathText(const schematic& d);
+std::string sdParentFilePath(const schematic& d);
+
+// The netlister's view of a document (a schematicNetlistDesign), for code that sees the document's
+// header and not the netlister's; released with releaseNetlistDesign.
+class netlistDesign;
+netlistDesign* makeNetlistDesign(schematic& d);
+void releaseNetlistDesign(netlistDesign* design);

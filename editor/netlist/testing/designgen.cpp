@@ -1,0 +1,160 @@
+#include "editor/netlist/testing/designgen.h"
+
+#include "editor/document/schematic.h"
+#include "editor/foundation/zfile.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
+#include "editor/netlist/schematicaccess.h"
+
+namespace nlgen {
+
+
+class genDesign : public schematic {
+public:
+    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'};
+    genDesign() {
+        for (modeltest::testSymbol* s : {&r, &c, &v}) {
+            s->addPin("1", -10, 0);
+            s->addPin("2", 10, 0);
+        }
+        m.addPin("D", -10, 0);
+        m.addPin("S", 10, 0);
+        m.addPin("G", 0, 10);
+    }
+    symdef* findSymbol(const char* name) override {
+        switch (name && *name ? *name : 'R') {
+        case 'C': return &c;
+        case 'V': return &v;
+        case 'M': return &m;
+        default: return &r;
+        }
+    }
+
+    part* addPart(page& pg, const char* symbolName, point at, const char* refdes,
+                  std::vector<std::pair<const char*, const char*>> attrs = {}) {
+        modeltest::pageBuilder b(pg);
+        part* p = b.addPart(symbolName, at, refdes);
+        modeltest::testSymbol* sym = static_cast<modeltest::testSymbol*>(findSymbol(symbolName));
+        p->symbol = sym;
+        p->allocatePins(sym->pinCount());
+        for (int i = 0; i < sym->pinCount(); ++i) p->pins[i].init(sym->pinAt(i));
+        p->recomputePinPositions();
+        for (auto& [n, val] : attrs) p->attributes->append(attribute::attributeByName(n, val));
+        return p;
+    }
+    wire* addWire(page& pg, point a, point b, const char* label = nullptr) {
+        return modeltest::pageBuilder(pg).addWire(a, b, label);
+    }
+    // A junction between the part's pin and the wire, at the pin.
+    junction* join(page& pg, part* p, int pin, wire* w) {
+        auto* j = new junction;
+        j->anchor = p->pins[pin].at;
+        j->addConnection(0, p, pin, -1);
+        j->addConnection(1, w, -1, -1);
+        p->addJunction(j);
+        w->addJunction(j);
+        j->addToPage(&pg, 0);
+        return j;
+    }
+    // A part whose pins each get a wire of their own (labelled by `nets`, null for none).
+    part* placeWired(page& pg, const char* symbolName, point at, const char* refdes,
+                     std::vector<const char*> nets, std::vector<std::pair<const char*, const char*>> attrs) {
+        part* p = addPart(pg, symbolName, at, refdes, std::move(attrs));
+        for (int i = 0; i < p->pinCount && i < static_cast<int>(nets.size()); ++i) {
+            const point a = p->pins[i].at;
+            wire* w = addWire(pg, a, point{a.x, a.y + 50}, nets[static_cast<std::size_t>(i)]);
+            join(pg, p, i, w);
+        }
+        return p;
+    }
+};
+
+// A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
+// part's second pin and the next part's first pin share a wire; the chain crosses pages by a
+// label, the gates all meet on the labelled net VG, and both ends of the chain are on ground ("0"). With `blockParts` above 0 the chain is cut
+// into blocks of that many parts, each block's nets named apart (distinct blocks).
+int writeChain(const std::string& path, int parts, int perPage, int blockParts) {
+    genDesign d;
+    if (int rc = d.createNew(path.c_str())) return rc;
+    d.setupFlags = setupConnectViaLabel;
+    page* pg = nullptr;
+    wire* carry = nullptr;
+    int pageNo = 0;
+    for (int i = 0; i < parts; ++i) {
+        if (i % perPage == 0) {
+            pg = d.insertPage(++pageNo, "chain");
+            if (carry) {
+                const std::string label = "CHAIN" + std::to_string(pageNo);
+                carry->attributes->append(attribute::attributeById(ATTR_LABEL, label.c_str()));
+                carry = d.addWire(*pg, point{0, 0}, point{5, 0}, label.c_str());
+            }
+        }
+        if (blockParts > 0 && i % blockParts == 0 && carry) {
+            // A block ends on ground; the next one starts apart.
+            carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));
+            carry = nullptr;
+        }
+        const int x = (i % perPage) * 40 + 20;
+        const int kind = i % 3;
+        const std::string ref = (kind == 0 ? "R" : kind == 1 ? "C" : "M") + std::to_string(i + 1);
+        part* p = kind == 0   ? d.addPart(*pg, "R", point{x, 100}, ref.c_str(), {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}})
+                  : kind == 1 ? d.addPart(*pg, "C", point{x, 100}, ref.c_str(), {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}})
+                              : d.addPart(*pg, "M", point{x, 100}, ref.c_str(), {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}});
+        if (!carry) carry = d.addWire(*pg, point{x - 30, 100}, point{x - 10, 100}, "0");  // from ground
+        d.join(*pg, p, 0, carry);
+        carry = d.addWire(*pg, point{x + 10, 100}, point{x + 30, 100});
+        d.join(*pg, p, 1, carry);
+        if (kind == 2) {
+            const std::string gate = blockParts > 0 ? "VG" + std::to_string(i / blockParts) : std::string("VG");
+            d.join(*pg, p, 2, d.addWire(*pg, point{x, 110}, point{x, 130}, gate.c_str()));
+        }
+    }
+    if (carry) carry->attributes->append(attribute::attributeById(ATTR_LABEL, "0"));  // back to ground
+    return d.save(path.c_str());
+}
+
+int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>>& pages, unsigned setup) {
+    genDesign d;
+    if (int rc = d.createNew(path.c_str())) return rc;
+    d.setupFlags = setup;
+    int n = 0;
+    for (const auto& parts : pages) {
+        page* pg = d.insertPage(++n, "fixture");
+        int x = 100;
+        for (const partSpec& ps : parts) {
+            std::vector<std::pair<const char*, const char*>> attrs;
+            for (const auto& [a, b] : ps.attrs) attrs.emplace_back(a.c_str(), b.c_str());
+            std::vector<const char*> nets;
+            for (const std::string& net : ps.nets) nets.push_back(net.empty() ? nullptr : net.c_str());
+            d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
+            x += 200;
+        }
+    }
+    return d.save(path.c_str());
+}
+
+struct openedDesign::impl {
+    genDesign doc;
+    netlistDesign* adapter = makeNetlistDesign(doc);
+    ~impl() { releaseNetlistDesign(adapter); }
+};
+
+openedDesign::openedDesign() : impl_(std::make_unique<impl>()) {}
+openedDesign::~openedDesign() = default;
+int openedDesign::open(const std::string& path) { return impl_->doc.read(path.c_str()); }
+netlistDesign& openedDesign::design() { return *impl_->adapter; }
+changeLog& openedDesign::changes() { return impl_->doc.changes; }
+int openedDesign::loadAll() {
+    for (int n = 1; n <= impl_->doc.pageCount(); ++n) {
+        page* pg = nullptr;
+        if (int rc = impl_->doc.loadPage(n, &pg)) return rc;
+    }
+    return 0;
+}
+
+}  // namespace nlgen

@@ -1,0 +1,59 @@
+// Design files made in code for netlist runs (the tests and the benchmark): a schematic document
+// whose symbols (R, C, V: pins "1" and "2"; M: pins "D", "S", "G") are made in code, parts with
+// their templates, every pin joined to a drawn wire, saved to a file and read back by the
+// document's own reader. The document's header stays out of this one: its "@setup" names and the
+// netlister's meet in no translation unit.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class changeLog;
+class netlistDesign;
+
+namespace nlgen {
+
+constexpr const char* resistorTemplate = "R^@REFDES %1 %2 @VALUE";
+constexpr const char* capacitorTemplate = "C^@REFDES %1 %2 @VALUE";
+constexpr const char* sourceTemplate = "V^@REFDES %1 %2 @VALUE";
+constexpr const char* mosTemplate = "M^@REFDES %D %G %S %S @MODEL";
+
+// One part: its symbol (R, C, V, M), reference, the label of each pin's wire (empty: none) and its
+// attributes.
+struct partSpec {
+    std::string symbol;
+    std::string refdes;
+    std::vector<std::string> nets;
+    std::vector<std::pair<std::string, std::string>> attrs;
+};
+
+// A design of the pages' parts; `setup` the "@setup" flags (2: connect by label). 0 or the
+// document's error.
+int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>>& pages, unsigned setup = 2);
+
+// A chain of R 1k, C 1p and NMOS parts, `perPage` a page, every connection a drawn wire: each
+// part's second pin and the next part's first pin share a wire; the chain crosses pages by a
+// label, the gates all meet on the labelled net VG, both ends are on ground ("0"). With
+// `blockParts` above 0 the chain is cut
+// into blocks of that many parts whose nets are apart (distinct blocks).
+int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0);
+
+// A design read from its file, with the netlister's view of it.
+class openedDesign {
+public:
+    openedDesign();
+    ~openedDesign();
+    int open(const std::string& path);
+    // Reads every page (what a run does as it goes).
+    int loadAll();
+    netlistDesign& design();
+    changeLog& changes();
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+}  // namespace nlgen

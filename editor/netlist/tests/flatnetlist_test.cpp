@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/libraryline.h"
+#include "editor/netlist/testing/designgen.h"
+#include "editor/netlist/tests/netlistfake.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+class quietShell : public netlistShell {
+public:
+    std::vector<std::string> messages;
+    void progressText(const std::string&) override {}
+    bool cancelled(int) override { return false; }
+    void message(int, const std::string& t) override { messages.push_back(t); }
+    void box(int, const std::string&, const std::string&) override {}
+};
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class FlatNetlistTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        sandbox.setEnv("TZ", "UTC");
+        tzset();
+        timeStamp::zeroTime = 1;
+        theNetlistReporter().setErrorHandler(&capture);
+        tool.name = "KELBOR";
+        tool.settingsPath = "@SETTINGS@";
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        timeStamp::zeroTime = 0;
+    }
+    // Compares the run's file with the golden one (the sandbox folder written "@DIR@"); with
+    // NETLIST_GOLDEN_UPDATE set, writes the golden file instead.
+    void expectGolden(const std::string& file, const std::string& golden) {
+        const std::string got = replaceAll(sandbox.read(file), sandbox.path(), "@DIR@");
+        const std::string path = std::string(SUITE_TEST_FIXTURES) + "/flat/" + golden;
+        if (std::getenv("NETLIST_GOLDEN_UPDATE")) {
+            std::filesystem::create_directories(std::string(SUITE_TEST_FIXTURES) + "/flat");
+            testsupport::writeFile(path, got);
+            return;
+        }
+        EXPECT_EQ(got, testsupport::readFile(path)) << golden;
+    }
+    int run(const std::string& designFile, bool subcircuit = false) {
+        nlgen::openedDesign d;
+        if (int rc = d.open(sandbox / designFile)) return rc;
+        netlistRunOptions o;
+        o.subcircuit = subcircuit;
+        return runNetlister(tool, d.design(), shell, o);
+    }
+    std::vector<std::vector<nlgen::partSpec>> divider() {
+        using nlgen::partSpec;
+        return {{
+            {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+            {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+            {"R", "R2", {"OUT", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+            {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+        }};
+    }
+    nltest::captureHandler capture;
+    quietShell shell;
+    netlistTool tool;
+};
+
+TEST_F(FlatNetlistTest, GoldenFilesOfAFixtureDesign) {
+    auto pages = divider();
+    using nlgen::partSpec;
+    // A device line past column 78, a command for the circuit file, and the parts that get no line.
+    pages[0].push_back({"R", "R3", {"OUT", "0"},
+                        {{"VALUE", "1k"},
+                         {"TEMPLATE", "R^@REFDES %1 %2 @VALUE TC=0.001,0.0002 ; a comment that runs well past "
+                                      "the column where lines wrap {braced}"}}});
+    pages[0].push_back({"R", "R4", {"OUT", "0"}, {{"TEMPLATE", ".MODEL RMOD RES (R=1)"}}});
+    pages[0].push_back({"R", "R5", {"OUT", "0"}, {{"MODEL", "*NOMODEL*"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    pages[0].push_back({"R", "R6", {"OUT", "0"}, {{"MODEL", "RMOD"}}});
+    pages[0].push_back({"R", "R7", {"OUT", "0"}, {}});
+    pages[0].push_back({"R", "R8", {"OUT", "0"}, {{"MODEL", "*IGNORE*"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "fixture.sch", pages), 0);
+    tool.configLines = {".LIB \"nom.lib\"", ".INC /" + std::string(299, 'p'), ""};
+    tool.analysisCommands = [](aliasClient&, std::string& out) {
+        out = ".TRAN 1n 10n\n";
+        return 0;
+    };
+    EXPECT_EQ(run("fixture.sch"), msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgNoSimulationModel), 1);
+    EXPECT_EQ(capture.count(msgModelNoTemplate), 1);
+    EXPECT_EQ(capture.count(msgTemplateUndefined), 1);
+    for (const auto& m : capture.messages)
+        if (m.number == msgModelNoTemplate)
+            EXPECT_NE(m.text.find("Part 'R6' not included in simulation.  Has a MODEL but no TEMPLATE attribute."),
+                      std::string::npos);
+    expectGolden("fixture.cir", "fixture.cir");
+    expectGolden("fixture.net", "fixture.net");
+    expectGolden("fixture.als", "fixture.als");
+    // The 300-character include is three physical lines.
+    const std::string cir = sandbox.read("fixture.cir");
+    EXPECT_NE(cir.find("\"\n+ \""), std::string::npos);
+    for (std::size_t from = 0, end; (end = sandbox.read("fixture.net").find('\n', from)) != std::string::npos;
+         from = end + 1)
+        EXPECT_LE(end - from, 80u);
+}
+
+TEST_F(FlatNetlistTest, EmptyDesignAndSubcircuitMode) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "empty.sch", {{}}), 0);
+    EXPECT_EQ(run("empty.sch"), 0);
+    expectGolden("empty.cir", "empty.cir");
+    expectGolden("empty.net", "empty.net");
+
+    using nlgen::partSpec;
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "amp-1.sch", divider()), 0);
+    EXPECT_EQ(run("amp-1.sch", true), 0);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "amp-1.net"));
+    expectGolden("amp-1.sub", "amp-1.sub");
+    expectGolden("amp-1.cir", "amp-1.cir");
+    EXPECT_NE(sandbox.read("amp-1.cir").find(".INC \"amp-1.sub\""), std::string::npos);
+    EXPECT_NE(sandbox.read("amp-1.sub").find(".ENDS    amp_1\n"), std::string::npos);
+}
+
+TEST_F(FlatNetlistTest, AnErrorKeepsTheFilesOfTheLastGoodRun) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "keep.sch", divider()), 0);
+    ASSERT_EQ(run("keep.sch"), 0);
+    const std::string cir = sandbox.read("keep.cir"), net = sandbox.read("keep.net"), als = sandbox.read("keep.als");
+    // The same design with a template naming a pin the part does not have (2404).
+    auto pages = divider();
+    pages[0][1].attrs[1].second = "R^@REFDES %1 %9 @VALUE";
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "next.sch", pages), 0);
+    std::filesystem::rename(sandbox / "next.sch", sandbox / "keep.sch");
+    const int st = run("keep.sch");
+    EXPECT_NE(st, 0);
+    EXPECT_NE(st, msgNetlistWarnings);
+    EXPECT_EQ(sandbox.read("keep.cir"), cir);
+    EXPECT_EQ(sandbox.read("keep.net"), net);
+    EXPECT_EQ(sandbox.read("keep.als"), als);
+    // A netlist file that cannot be made: 2533, and no file of the run.
+    std::filesystem::create_directories(sandbox / "locked");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "locked/d.sch", divider()), 0);
+    std::filesystem::create_directories(sandbox / "locked/d.net");  // a folder where the file goes
+    EXPECT_EQ(run("locked/d.sch"), msgCannotOpenFile);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "locked/d.cir"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "locked/d.als"));
+}
+
+TEST_F(FlatNetlistTest, TheSimulatorRunsTheNetlist) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "divider.sch", divider()), 0);
+    tool.analysisCommands = [](aliasClient&, std::string& out) {
+        out = ".TRAN 1n 10n\n.PRINT TRAN V(OUT)\n";
+        return 0;
+    };
+    ASSERT_EQ(run("divider.sch"), 0);
+    const std::string cmd = "cd '" + sandbox.path() + "' && ngspice -b divider.cir > ngspice.out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("ngspice.out");
+    const std::string out = sandbox.read("ngspice.out");
+    // Every printed value of V(OUT) is half the source's 1 V.
+    std::size_t values = 0;
+    std::size_t from = 0;
+    while (from < out.size()) {
+        std::size_t eol = out.find('\n', from);
+        if (eol == std::string::npos) eol = out.size();
+        const std::string line = out.substr(from, eol - from);
+        from = eol + 1;
+        double index = 0, time = 0, v = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf", &index, &time, &v) == 3) {
+            EXPECT_NEAR(v, 0.5, 1e-6) << line;
+            ++values;
+        }
+    }
+    EXPECT_GT(values, 3u) << out;
+}
+
+TEST(FlatNetlistLines, WrapAndIdentifiers) {
+    // 77 characters, a blank and one letter stay one line of 79; two letters move to "+ ".
+    const std::string base(77, 'x');
+    EXPECT_EQ(wrappedText(base + " a"), base + " a\n");
+    EXPECT_EQ(wrappedText(base + " ab"), base + "\n+  ab\n");
+    EXPECT_EQ(toIdentifier("amp-1.v2"), "amp_1_v2");
+    // The waveform viewer's line per data collection, collect-all switch and format.
+    struct row {
+        int collection;
+        bool all, csdf;
+        const char* line;
+    } rows[] = {
+        {0, true, false, ".OSTLE V(*) I(*) W(*) D(*) NOISE(*) \n"},
+        {0, false, true, ".OSTLE/CSDF V(alias(*)) I(alias(*)) W(alias(*)) D(alias(*)) NOISE(alias(*)) \n"},
+        {1, true, false, ""},                 // at markers only: the marker statements say it
+        {2, true, false, ""},                 // none, plain: 7 characters, not written
+        {2, true, true, ".OSTLE/CSDF \n"},   // none, CSDF: the bare prefix is longer than 8
+        {0x20, true, false, ".OSTLE V(alias(*)) \n"},  // any other value is the mask itself
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(waveformLine(waveformMask(r.collection, r.all), r.csdf), r.line) << r.collection;
+    EXPECT_EQ(toIdentifier(std::string(2000, 'a')).size(), 1024u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlatNetlistTest, GeneratedChainNetlistsCleanly) {
+    // The benchmark's designs: two pages of chain, and distinct blocks.
+    for (int block : {0, 100}) {
+        const std::string name = "chain" + std::to_string(block) + ".sch";
+        ASSERT_EQ(nlgen::writeChain(sandbox / name, 2000, 1000, block), 0);
+        capture.messages.clear();
+        EXPECT_EQ(run(name), 0) << block;
+        for (const auto& m : capture.messages) ADD_FAILURE() << m.number << " " << m.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
+    auto pages = divider();
+    pages[0].push_back({"R", "P1", {"OUT", "0"},
+                        {{"PART", "OPTPARAM"}, {"name1", "RL"}, {"initval1", "1k"}, {"curval1", "2k"},
+                         {"name2", "CL"}, {"initval2", "1p"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "opt.sch", pages), 0);
+    netlistRootLists root;
+    root.includeFiles.push_back("left over from before");
+    for (int pass = 0; pass < 2; ++pass) {
+        nlgen::openedDesign d;
+        ASSERT_EQ(d.open(sandbox / "opt.sch"), 0);
+        netlistRunOptions o;
+        o.root = &root;
+        EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0);
+        // Cleared at the start of each run: one entry, never the earlier runs' ones.
+        EXPECT_EQ(root.includeFiles, (std::vector<std::string>{sandbox / "opt.par"})) << pass;
+    }
+    EXPECT_EQ(sandbox.read("opt.par"), ".param RL = 1k\n.param CL = 1p\n");
+    EXPECT_NE(sandbox.read("opt.cir").find(".INC \"" + sandbox / "opt.par\""), std::string::npos);
+}
+
+}  // namespace
