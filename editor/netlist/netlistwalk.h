@@ -32,6 +32,7 @@ constexpr int msgPortNoPin = 2493;          // "Port has no pin"
 constexpr int msgIfPortNoPin = 2486;        // "Interface port %s has no corresponding pin"
 constexpr int msgSharedSignalName = 2488;   // "Signal name is being used for different signals: "
 constexpr int msgSelfReference = 2463;
+constexpr int msgInvalidPage = 2530;      // "Page %d is invalid - Check for missing symbols."
 
 class nlPortRec {
 public:
