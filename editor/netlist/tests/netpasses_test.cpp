@@ -129,3 +129,53 @@ TEST_F(PassesTest, PageReadWithMissingSymbolsIsReportedAndLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortRecords, NamedGlobalPortJoinsTheNetOfItsName) {
+    connCtx ctx;
+    net* existing = ctx.nets.findOrCreate("VCC");
+    ctx.nets.attach(existing);
+    auto a = makeNamedPortRec("VCC", ctx);
+    auto b = makeNamedPortRec("D<3>[1]", ctx);
+    EXPECT_EQ(a->kind, portGlobal);
+    EXPECT_EQ(a->item, nullptr);
+    ASSERT_EQ(a->members.size(), 1u);
+    EXPECT_EQ(ctx.nets.netOf(a->members[0].conn), existing);
+    EXPECT_EQ(existing->connCount, 2u);
+    // Legal and without brackets, on a net of that name.
+    EXPECT_EQ(b->members[0].name, "Dlt3gt1");
+    EXPECT_EQ(ctx.nets.netOf(b->members[0].conn), ctx.nets.findByName("Dlt3gt1"));
+    EXPECT_EQ(b->netName, "D<3>[1]");
+    EXPECT_EQ(b->serial, a->serial + 1);
+}
+
+TEST(PortRecords, FindingMembersAndRecordEdits) {
+    connCtx ctx;
+    std::vector<std::unique_ptr<nlPortRec>> list;
+    list.push_back(makeNamedPortRec("A", ctx));
+    list.push_back(std::make_unique<nlPortRec>());
+    port* const fakeItem = reinterpret_cast<port*>(&list);  // only compared, never used
+    list.back()->item = fakeItem;
+    list.back()->kind = portInterface;
+    list.back()->members.resize(2);
+    EXPECT_EQ(findPortRec(list, fakeItem), list[1].get());
+    EXPECT_EQ(findPortRec(list, nullptr), nullptr);  // a named record is not found as "no item"
+    nlPortRec& r = *list[1];
+    EXPECT_EQ(portRecPin(r, 1), &r.members[1]);
+    EXPECT_EQ(portRecPin(r, 2), nullptr);
+    EXPECT_EQ(portRecPin(r, -1), nullptr);
+    markPinsVisited(r);
+    EXPECT_TRUE(r.members[0].visited && r.members[1].visited);
+    addPortAttribute(r, "STIMULUS", "S1");
+    ASSERT_EQ(r.attributes.size(), 1u);
+    EXPECT_EQ(r.attributes[0].value, "S1");
+    // Only interface ports give up their members.
+    EXPECT_FALSE(releasePins(*list[0]));
+    EXPECT_EQ(list[0]->members.size(), 1u);
+    EXPECT_TRUE(releasePins(r));
+    EXPECT_TRUE(r.members.empty());
+    EXPECT_EQ(portRecPin(r, 0), nullptr);
+}
+
+}  // namespace
