@@ -112,3 +112,6 @@ bool logicName(const net& n, std::string& out);
 // A port pin whose node is the only one of its net: the net is marked dead and left without
 // connections, the node's attributes go and the pin's node is cleared (true). Otherwise nothing.
 bool removeUnusedPortNet(netList& nets, pinRec& pin);
+// The first live net in list order with a+b among its local or global names (compared as the
+// net's own name lists compare), or null.
+net* findNetByJoinedName(const netList& nets, const std::string& a, const std::string& b);

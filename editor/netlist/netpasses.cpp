@@ -40,3 +40,11 @@ bool removeUnusedPortNet(netList& nets, pinRec& pin) {
     pin.conn = nullptr;
     return true;
 }
+
+net* findNetByJoinedName(const netList& nets, const std::string& a, const std::string& b) {
+    const std::string joined = a + b;
+    for (net* n : nets.all()) {
+        if (n->live() && (n->hasLocalName(joined) || n->hasGlobalName(joined))) return n;
+    }
+    return nullptr;
+}

@@ -179,3 +179,27 @@ TEST(PortRecords, FindingMembersAndRecordEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JoinedNames, FindsLocalOrGlobalNamesOfLiveNetsOnly) {
+    netList nets;
+    net* local = nets.create();
+    nets.addLocalName(local, "U1.CLK");
+    net* global = nets.create();
+    nets.addGlobalName(global, "TOP_A");
+    net* dead = nets.create();
+    nets.addGlobalName(dead, "GONE");
+    dead->flags |= netDead;
+    EXPECT_EQ(findNetByJoinedName(nets, "U1.", "CLK"), local);
+    EXPECT_EQ(findNetByJoinedName(nets, "TOP_", "A"), global);
+    EXPECT_EQ(findNetByJoinedName(nets, "", "GONE"), nullptr);
+    EXPECT_EQ(findNetByJoinedName(nets, "U1", "CLK"), nullptr);  // the texts are joined as they are
+    // A merged-away net forwards: the name is found on the net that absorbed it.
+    net* other = nets.create();
+    nets.addGlobalName(other, "B");
+    nets.join(global, other);
+    EXPECT_EQ(findNetByJoinedName(nets, "", "B"), global);
+}
+
+}  // namespace
