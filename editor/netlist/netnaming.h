@@ -112,6 +112,9 @@ bool logicName(const net& n, std::string& out);
 // A port pin whose node is the only one of its net: the net is marked dead and left without
 // connections, the node's attributes go and the pin's node is cleared (true). Otherwise nothing.
 bool removeUnusedPortNet(netList& nets, pinRec& pin);
+// Gives the pin record a new node: on the net found or created by its name when byName (and it
+// has one), else on a new empty net. Answers the node.
+netConn* attachPinRec(netList& nets, pinRec& pin, bool byName);
 // The first live net in list order with a+b among its local or global names (compared as the
 // net's own name lists compare), or null.
 net* findNetByJoinedName(const netList& nets, const std::string& a, const std::string& b);

@@ -48,3 +48,11 @@ net* findNetByJoinedName(const netList& nets, const std::string& a, const std::s
     }
     return nullptr;
 }
+
+netConn* attachPinRec(netList& nets, pinRec& pin, bool byName) {
+    // findOrCreate gives a new net its name through the name index, so a later pin of the same
+    // name finds it.
+    net* n = byName && !pin.name.empty() ? nets.findOrCreate(pin.name) : nets.create();
+    pin.conn = nets.attach(n);
+    return pin.conn;
+}

@@ -203,3 +203,25 @@ TEST(JoinedNames, FindsLocalOrGlobalNamesOfLiveNetsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PinRecords, NamedPinsShareTheNetOfTheirNameOthersGetTheirOwn) {
+    netList nets;
+    pinRec a{"CLK"}, b{"clk"}, c{"CLK"}, d{""};
+    attachPinRec(nets, a, true);
+    attachPinRec(nets, b, true);   // names are looked up as the net list indexes them
+    attachPinRec(nets, c, false);  // not by name: a net of its own
+    attachPinRec(nets, d, true);   // no name: a net of its own
+    net* clk = nets.netOf(a.conn);
+    ASSERT_NE(clk, nullptr);
+    EXPECT_TRUE(clk->hasLocalName("CLK"));
+    EXPECT_EQ(nets.netOf(b.conn), clk);
+    EXPECT_EQ(clk->connCount, 2u);
+    EXPECT_NE(nets.netOf(c.conn), clk);
+    EXPECT_FALSE(nets.netOf(c.conn)->hasAnyName());
+    EXPECT_NE(nets.netOf(d.conn), clk);
+    EXPECT_EQ(countLiveNets(nets), 3u);
+}
+
+}  // namespace
