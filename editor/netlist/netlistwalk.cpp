@@ -395,6 +395,16 @@ int designWalk::run() {
         if (ctx_.progress && ctx_.progress(-1)) return msgNetlistAborted;
         page* pg = design_.pageAt(number);
         if (!pg) continue;
+        // A page read with missing symbols lacks the pins of those parts: walking it would give
+        // nets silently cut apart, so it is left out and the run ends in an error.
+        if (pg->state == PAGE_PROBLEMS) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Page %d is invalid - Check for missing symbols.", number);
+            const std::string where = design_.instanceText();
+            theNetlistReporter().reportTextAt(msgInvalidPage, text, -1, -1, 0, where.c_str(), nullptr);
+            status = mergeStatus(status, msgInvalidPage);
+            continue;
+        }
         // Layout netlists leave out the pages drawn for simulation only.
         if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&
             pg->pageAttributes->findByName("SIMULATIONONLY"))

@@ -32,6 +32,7 @@ constexpr int msgPortNoPin = 2493;          // "Port has no pin"
 constexpr int msgIfPortNoPin = 2486;        // "Interface port %s has no corresponding pin"
 constexpr int msgSharedSignalName = 2488;   // "Signal name is being used for different signals: "
 constexpr int msgSelfReference = 2463;
+constexpr int msgInvalidPage = 2530;      // "Page %d is invalid - Check for missing symbols."
 
 class nlPortRec {
 public:
@@ -49,6 +50,21 @@ public:
     bool topDesign = true;
     int pinType = 0;  // the type letter of the port's pin (0 without one)
 };
+
+struct connCtx;
+
+// A global port made from a bare name: one member (the name legal and without brackets) on the
+// net of that name, a serial number of its own.
+std::unique_ptr<nlPortRec> makeNamedPortRec(const std::string& name, connCtx& ctx);
+// The record of the item in the list, or null (also for a null item).
+nlPortRec* findPortRec(const std::vector<std::unique_ptr<nlPortRec>>& list, const port* item);
+// The member at the index, or null outside the record's members.
+pinRec* portRecPin(nlPortRec& r, int index);
+void markPinsVisited(nlPortRec& r);
+// An interface port's members go (their nodes stay with the net list); true when released. Other
+// kinds keep theirs.
+bool releasePins(nlPortRec& r);
+void addPortAttribute(nlPortRec& r, const std::string& name, const std::string& value);
 
 // Samely named members in the same number, ignoring case.
 bool samePins(const nlPortRec& a, const nlPortRec& b);

@@ -15,6 +15,7 @@
 class aliasClient;
 class nlPartRecList;
 class nlPortRec;
+struct pinRec;
 
 constexpr int msgNameConflict = 2485;  // "Signal name %s conflicts with the netlister's automatic assigning of signal names"
 constexpr int msgHiAndLo = 2464;       // "Net %s has both HI and LO attached."
@@ -100,3 +101,20 @@ void clearNetList(netList& nets);
 
 // The programmable-logic net list: one line per net, then NPL_HI* and NPL_LO* lines.
 void writeLogicNetList(const netList& nets, std::string& out);
+// "+ <name>\n" for every sorted programmable-logic net that is mixed or carries a port's name:
+// with asIs the final name (symbols legalised), else the display name as a plain identifier.
+void writeLogicNetNames(const netList& nets, std::string& out, bool asIs);
+int writeLogicNetNames(const netList& nets, FILE* f, bool asIs);
+// The programmable-logic name of a net (a global port's pin name); logicName answers whether the
+// net carries one (flag 0x2).
+void setLogicName(net& n, const std::string& name);
+bool logicName(const net& n, std::string& out);
+// A port pin whose node is the only one of its net: the net is marked dead and left without
+// connections, the node's attributes go and the pin's node is cleared (true). Otherwise nothing.
+bool removeUnusedPortNet(netList& nets, pinRec& pin);
+// Gives the pin record a new node: on the net found or created by its name when byName (and it
+// has one), else on a new empty net. Answers the node.
+netConn* attachPinRec(netList& nets, pinRec& pin, bool byName);
+// The first live net in list order with a+b among its local or global names (compared as the
+// net's own name lists compare), or null.
+net* findNetByJoinedName(const netList& nets, const std::string& a, const std::string& b);

@@ -45,6 +45,21 @@ public:
     }
 };
 
+// A captureHandler installed on the process-wide reporter for the holder's lifetime.
+class capturedReports : public captureHandler {
+public:
+    capturedReports() {
+        theNetlistReporter().setDesign("/d/top.sch", nullptr);
+        theNetlistReporter().setErrorHandler(this);
+    }
+    ~capturedReports() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        theNetlistReporter().clear();
+    }
+    capturedReports(const capturedReports&) = delete;
+    capturedReports& operator=(const capturedReports&) = delete;
+};
+
 class fakePackage : public netlistPackage {
 public:
     std::string defaultType;
