@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editor/document/designlookup.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/libraries/liblist.h"
@@ -14,23 +15,6 @@
 #include "runtime/pathname.h"
 
 namespace {
-
-// The symbols a page's items take: the design's libraries, and the editor's marker list for
-// markers.
-class designSymbols : public symbolSource {
-public:
-    designSymbols(schematic& d, curlibs* markers) : design_(d), markers_(markers) {}
-    symdef* findSymbol(const char* name) override { return design_.findSymbol(name); }
-    symdef* findMarkerSymbol(const char* name) override {
-        if (markers_ && name) return markers_->findSymbol(name, false, nullptr);
-        return design_.findMarkerSymbol(name);
-    }
-    std::string instanceName() override { return design_.instanceName(); }
-
-private:
-    schematic& design_;
-    curlibs* markers_;
-};
 
 // Libraries a page could not let go of (an item whose symbol is missing with no "UNKNOWN" to
 // stand in keeps its old definition): kept until the process ends rather than deleted under it.
@@ -70,7 +54,7 @@ int ask(openDesigns& shell, cfgbool& setting, int message, const char* text) {
 
 int refreshPageSymbols(openDesigns& shell, schematic& design, page* pg) {
     if (!pg) return 0;
-    designSymbols source(design, shell.markerLibraries());
+    designLibraryLookup source(design, shell.markerLibraries());
     int result = 0, changed = 0;
     auto each = [&](pageItemList& list) {
         std::vector<basepart*> items;

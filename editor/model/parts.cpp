@@ -3,12 +3,24 @@
 #include <strings.h>
 
 #include "editor/draw/layers.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/model/page.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 
 int part::isImplementedBy(const char* name) {
-    if (hasViews()) return 0;
+    if (hasViews()) {
+        // The view the implementation tool names, when the design has one and the symbol has it;
+        // else DEFAULT. Its file is an implementation when it has the program's implementation
+        // extension.
+        const char* file = nullptr;
+        char tool[256] = {};
+        if (onPage) onPage->translatorValue("KELBOR", tool, sizeof tool);
+        if (tool[0]) file = symbol->viewValue(tool);
+        if (!file) file = symbol->viewValue("DEFAULT");
+        return file && extensionMatchesSetting(file) ? 1 : 0;
+    }
     const char* impl = attributes ? attributes->getValueById(ATTR_IMPL) : nullptr;
     return impl && name && strcasecmp(impl, name) == 0 ? 1 : 0;
 }

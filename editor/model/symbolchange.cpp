@@ -195,29 +195,70 @@ const char* basepart::getRefdes() const {
 
 // --- resolving the symbol again -----------------------------------------------------------------
 
-int basepart::resolveSymbolFrom(symbolSource* libs, page* pg, int report) {
-    if (!libs) return 0;
-    symdef* found = libs->findSymbol(getSymbolName());
+namespace {
+
+// The definition an item takes when looked up again: its own name in the libraries, a marker
+// symbol, else "UNKNOWN" (2814 into *status). Null when UNKNOWN is missing too (2823 reported).
+symdef* lookUpAgain(basepart& item, symbolSource* libs, page* pg, int report, int* status) {
+    *status = 0;
+    symdef* found = libs->findSymbol(item.getSymbolName());
     if (!found) {
-        symdef* markerSymbol = libs->findMarkerSymbol(getSymbolName());
+        symdef* markerSymbol = libs->findMarkerSymbol(item.getSymbolName());
         if (markerSymbol && markerSymbol->typeLetter() == 'e') found = markerSymbol;
     }
+    if (found) return found;
+    *status = msgCannotFindSymbol;
+    if (report) reportMessage(msgCannotFindSymbol, placeText(item, libs, pg).c_str());
+    found = libs->findSymbol("UNKNOWN");
+    if (!found) reportMessage(msgNoUnknownSymbol, "");
+    return found;
+}
+
+}  // namespace
+
+int basepart::resolveSymbolFrom(symbolSource* libs, page* pg, int report) {
+    if (!libs) return 0;
+    // A part also looks its package up again.
+    if (auto* asPart = dynamic_cast<part*>(this)) return asPart->resolvePartSymbolFrom(libs, pg, report);
     int status = 0;
-    if (!found) {
-        status = msgCannotFindSymbol;
-        if (report) reportMessage(msgCannotFindSymbol, placeText(*this, libs, pg).c_str());
-        found = libs->findSymbol("UNKNOWN");
-        if (!found) {
-            reportMessage(msgNoUnknownSymbol, "");
-            return msgNoUnknownSymbol;
-        }
-    }
+    symdef* found = lookUpAgain(*this, libs, pg, report, &status);
+    if (!found) return msgNoUnknownSymbol;
     if (found == symbol) return status;
     if (symbol && found->typeLetter() != symbol->typeLetter()) {
         if (int r = replaceForSymbolType(found, libs, pg)) return r;
     }
     if (int r = changeSymbol(pg, getSymbolName(), found, 1, nullptr)) return r;
     return msgSymbolChanged;
+}
+
+int part::resolvePartSymbolFrom(symbolSource* libs, page* pg, int report) {
+    if (!libs) return 0;
+    int status = 0;
+    symdef* found = lookUpAgain(*this, libs, pg, report, &status);
+    if (!found) return msgNoUnknownSymbol;
+    packageLibraries* packages = libs->packageLookup();
+    // Without package libraries the package is not in question: the bound one stays.
+    // The name the package was bound by (with SOURCE), so that a part placed with a source keeps it.
+    const std::string component = componentName(true);
+    packageView* pkg = !packages ? packageData : component.empty() ? nullptr : findPackageFor(packages, component.c_str());
+    if (found == symbol && pkg == packageData) return status;
+    if (symbol && found->typeLetter() != symbol->typeLetter()) {
+        if (int r = replaceForSymbolType(found, libs, pg)) return r;
+    }
+    if (int r = changeSymbol(pg, getSymbolName(), found, 1, nullptr)) return r;
+    if (pkg != packageData) {
+        // The pin numbers come from the package: a new one numbers them again.
+        bindPackage(pkg);
+        assignPinNumbers(0);
+    }
+    return msgSymbolChanged;
+}
+
+int part::changeSymbolAndPackage(packageLibraries* libs, page* pg, const char* symbolName, symdef* newSymbol,
+                                 int keepOwnAttributes, refdesCounters* counters) {
+    if (int r = changeSymbol(pg, symbolName, newSymbol, keepOwnAttributes, counters)) return r;
+    if (!keepOwnAttributes) return updatePackageInfo(libs, nullptr);
+    return 0;
 }
 
 int basepart::replaceForSymbolType(symdef* newSymbol, symbolSource* libs, page* pg) {

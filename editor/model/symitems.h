@@ -56,6 +56,9 @@ public:
     virtual symdef* findMarkerSymbol(const char*) { return nullptr; }
     // The design's instance name, for the reports.
     virtual std::string instanceName() { return std::string(); }
+    // The design's package libraries (with those above it); null: a part's package is not looked
+    // up again and stays as it is.
+    virtual packageLibraries* packageLookup() { return nullptr; }
 };
 
 // One placed pin: its definition, its page position, its package pin number and its attributes.
@@ -403,6 +406,16 @@ public:
     packageView* findPackageFor(packageLibraries* libs, const char* name, int* message = nullptr);
     // Binds the package and fills PKGREF, PKGTYPE and GATE; 0 or a package message number.
     int updatePackageInfo(packageLibraries* libs, const char* packageType);
+    // The editor's change of symbol: changeSymbol, then, when own attributes were not kept, the
+    // package info made again from the libraries (no preferred type). changeSymbol's result, else
+    // updatePackageInfo's.
+    int changeSymbolAndPackage(packageLibraries* libs, page* pg, const char* symbolName, symdef* newSymbol,
+                               int keepOwnAttributes, refdesCounters* counters);
+    // resolveSymbolFrom for a part: the symbol as for any item, and the package of the component
+    // name looked up again (when the source has package libraries). Unchanged symbol and package:
+    // the lookup's status; a changed one of the same type: changeSymbol's non-zero result, else
+    // 2907 with the new package bound; another type: replaceForSymbolType's result.
+    int resolvePartSymbolFrom(symbolSource* libs, page* pg, int report);
     // The package pin number of every pin, then SWAP and PIN(...) attributes; 0 or the last
     // package error.
     int assignPinNumbers(int redraw);
@@ -441,8 +454,10 @@ public:
     int keepTargetAttributes() override;
 
     // --- colours and stimuli (parts.cpp) -----------------------------------------------------
-    // A part without views: its IMPL names the implementation (without regard to case). The
-    // views' implementation files come with the implementation support: 0 for a part with views.
+    // A part without views: its IMPL names the implementation (without regard to case). A part
+    // with views: the view the design's "KELBOR" translator names (else DEFAULT) is implemented
+    // when its file has the program's implementation extension (extensionMatchesSetting); IMPL
+    // does not count then.
     int isImplementedBy(const char* name);
     // The implementation layer (MORIK) recolours an implemented part, else STIMULUS one with a
     // stimulus; 0: the part's own colours.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/document/designlookup.h"
 #include "editor/document/libchange.h"
 #include "editor/document/schematic.h"
 #include "editor/document/tests/designfixture.h"
@@ -16,7 +17,10 @@
 #include "editor/document/tests/libtext.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/libraries/liblist.h"
+#include "editor/draw/layers.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/attribute.h"
+#include "editor/model/symitems.h"
 
 namespace {
 
@@ -248,3 +252,26 @@ TEST_F(LibChange, QuestionsBeforeLosingUndo) {
 }
 
 }  // namespace
+
+TEST_F(LibChange, APartTakesThePackageOfItsLibraryReadAgain) {
+    sandbox.file("q.plb", libraryFileText({{"7400", doctest::quadNandPackage()}}));
+    ASSERT_EQ(0, thePackageLibraries().addLibraryFrom("q.plb", false, false, sandbox.path().c_str()));
+    const std::string path = thePackageLibraries().libraries.at(0)->fileName();
+    page* pg = one->findRecord(1)->pg;
+    auto* p = static_cast<part*>(pageItemListIter(pg->parts).first());
+    p->attributes->append(attribute::attributeById(ATTR_COMPONENT, "7400", LAYER_ATTRIBUTES));
+    {
+        designLibraryLookup lookup(*one);
+        ASSERT_EQ(0, p->updatePackageInfo(lookup.packageLookup(), nullptr));
+    }
+    pkgdef* before = p->package();
+    ASSERT_NE(nullptr, before);
+    int changed = 0;
+    retiredLibraries retired;
+    ASSERT_EQ(0, libraryFileChanged(shell, path, &changed, &retired));
+    // The old library object is deleted here: a part still bound to its package would dangle.
+    ASSERT_EQ(0, librariesChanged(shell, &retired));
+    EXPECT_NE(before, p->package());
+    EXPECT_EQ(one->findPackageDef("7400", nullptr), p->package());
+    EXPECT_NE(nullptr, p->package());
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "editor/draw/layers.h"
@@ -396,3 +397,79 @@ TEST_F(Packaging, ReadingBindsThePackageAndPkgrefFollowsRefdes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design's libraries as the part looks its symbol and package up again.
+class partSource : public symbolSource {
+public:
+    std::map<std::string, symdef*> symbols;
+    packageLibraries* packages = nullptr;
+    symdef* findSymbol(const char* name) override {
+        auto it = symbols.find(name);
+        return it == symbols.end() ? nullptr : it->second;
+    }
+    packageLibraries* packageLookup() override { return packages; }
+};
+
+}  // namespace
+
+TEST_F(Packaging, ResolvingAgainTakesARedefinedSymbolAndPackage) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    add(ATTR_GATETYPE, "NAND2");
+    ASSERT_EQ(0, item.updatePackageInfo(&libs, nullptr));
+    ASSERT_EQ("1,2,3", numbers());
+    partSource source;
+    source.symbols["7400"] = &sym;
+    source.packages = &libs;
+    EXPECT_EQ(0, item.resolveSymbolFrom(&source, nullptr, 0)) << "nothing changed: the package bound by SOURCE stays";
+    EXPECT_EQ(&pkg, item.packageData);
+
+    // The library's package redefined: the part takes it and numbers its pins from it.
+    testPackage redefined;
+    redefined.types = {"DIP14"};
+    redefined.gateTypes = pkg.gateTypes;
+    for (const char* pin : {"1", "2", "CLK"}) redefined.addNumber("DIP14", "A", pin, std::string("1") + pin);
+    libs.byName["7400TI"] = &redefined;
+    EXPECT_EQ(msgSymbolChanged, item.resolveSymbolFrom(&source, nullptr, 0));
+    EXPECT_EQ(&redefined, item.packageData);
+    EXPECT_EQ("11,12,1CLK", numbers());
+
+    // The symbol redefined in the library; without package libraries the package stays.
+    testSymbol again;
+    again.addPin("1", 0, 10);
+    again.addPin("2", 0, 20);
+    again.addPin("CLK", 0, 30);
+    again.addDefault("REFDES", "U?");
+    source.symbols["7400"] = &again;
+    source.packages = nullptr;
+    EXPECT_EQ(msgSymbolChanged, item.resolveSymbolFrom(&source, nullptr, 0));
+    EXPECT_EQ(&again, item.symbol);
+    EXPECT_EQ(&redefined, item.packageData);
+
+    // The package gone from the library: the part is left without one.
+    source.packages = &libs;
+    libs.byName.clear();
+    EXPECT_EQ(msgSymbolChanged, item.resolveSymbolFrom(&source, nullptr, 0));
+    EXPECT_EQ(nullptr, item.packageData);
+}
+
+TEST_F(Packaging, ChangingTheSymbolFromTheEditorBindsThePackageUnlessOwnAttributesStay) {
+    add(ATTR_COMPONENT, "7400");
+    add(ATTR_SOURCE, "TI");
+    add(ATTR_GATETYPE, "NAND2");
+    testSymbol other;
+    other.addPin("1", 0, 10);
+    other.addPin("2", 0, 20);
+    other.addPin("CLK", 0, 30);
+    other.addDefault("REFDES", "U?");
+    other.addDefault("COMPONENT", "7400");
+    other.addDefault("SOURCE", "TI");
+    other.addDefault("GATETYPE", "NAND2");
+    EXPECT_EQ(0, item.changeSymbolAndPackage(&libs, nullptr, "7400B", &other, 1, nullptr));
+    EXPECT_EQ(nullptr, item.packageData) << "own attributes kept: the package is not made again";
+    EXPECT_EQ(0, item.changeSymbolAndPackage(&libs, nullptr, "7400C", &other, 0, nullptr));
+    EXPECT_EQ(&pkg, item.packageData);
+    EXPECT_EQ("1,2,3", numbers());
+}

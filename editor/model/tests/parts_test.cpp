@@ -421,6 +421,23 @@ TEST(PartColours, ImplementedAndStimulatedPartsTakeTheirLayersColours) {
 
 namespace {
 
+TEST(PartColours, APartWithViewsIsImplementedByItsViewsFileNotByImpl) {
+    testSymbol sym;
+    sym.addPin("A", 0, 10);
+    part item;
+    item.setSymbolName("AND2");
+    item.setSymbol(&sym, 1);
+    item.attributes->append(attribute::attributeById(ATTR_IMPL, "MORIK"));
+    EXPECT_EQ(1, item.isImplementedBy("morik")) << "without views IMPL decides";
+    // With views the file decides; no file here has the implementation extension, whatever the
+    // view (one the symbol lacks falls back to DEFAULT).
+    for (const char* file : {"child.sch", "logic.dsl", "*"}) {
+        sym.views = {{"DEFAULT", file}};
+        EXPECT_EQ(0, item.isImplementedBy("MORIK")) << file;
+        EXPECT_EQ(0, item.colourLayer()) << file;
+    }
+}
+
 TEST(PinInstanceRecords, CopiesOfPinAttributesGoWithTheRecordWhateverTheirFlags) {
     testsupport::Sandbox box;
     testSymbol sym;
