@@ -164,6 +164,8 @@ std::string waveformLine(unsigned mask, bool csdf) {
     return line.size() > 8 ? line + "\n" : std::string();
 }
 
+bool markerStatementsWanted(unsigned mask) { return (mask & 0x40) || (mask & 0x444400); }
+
 std::string netlistTimeText() {
     timeStamp now;  // the suite's clock: 0 while zero time stamps are on
     const std::tm cal = now.calendar();
@@ -330,7 +332,19 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         cirFile.put(libraryLineText(l + "\n"));
     }
     cirFile.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
-    if (t.hasWaveformSetup) cirFile.put(waveformLine(waveformMask(t.dataCollection, t.collectAll), t.csdf));
+    if (!run.floatingNets.empty()) {
+        netFile.put("\n** Floating/unmodeled pin fixups **\n");
+        int counter = 0;
+        for (const net* n : run.floatingNets)
+            if (n) netFile.put(floatingNetResistorLine(*n, counter, run.largeResistor));
+        netFile.put("\n\n");
+    }
+    if (t.hasWaveformSetup) {
+        const unsigned mask = waveformMask(t.dataCollection, t.collectAll);
+        cirFile.put(waveformLine(mask, t.csdf));
+        if (run.markers && markerStatementsWanted(mask))
+            cirFile.put(markerStatementLines(*run.markers, run.translateMarker, t.csdf, mask));
+    }
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
     alias.close();

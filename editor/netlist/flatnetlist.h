@@ -39,6 +39,9 @@ void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std
 unsigned waveformMask(int dataCollection, bool collectAll);
 // The ".OSTLE" line of the mask (with "\n"); empty when it would be 8 characters or fewer.
 std::string waveformLine(unsigned mask, bool csdf);
+// True when the mask asks for the markers' statements (V at markers only, or any quantity at
+// markers only).
+bool markerStatementsWanted(unsigned mask);
 
 // The circuit-file header's time line: the time stamp's text as asctime gives it.
 std::string netlistTimeText();

@@ -249,3 +249,81 @@ TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fills the floating-net list the way the connectivity passes would, then writes.
+class floatingNetsWriter : public kelborNetlist {
+public:
+    using kelborNetlist::kelborNetlist;
+    std::vector<std::string> names;
+    int write(netlistRunData& run) override {
+        for (const std::string& want : names)
+            for (net* n : run.ctx.nets.liveNets())
+                if (n && n->name == want) run.floatingNets.push_back(n);
+        return writeFlatNetlist(run);
+    }
+};
+
+TEST_F(FlatNetlistTest, MarkerStatementsAndFloatingNetFixups) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mk.sch", divider()), 0);
+    itemList markers;
+    markers.add(new markerRec("V(OUT)", "RED", markerVoltage, "/"));
+    markers.add(new markerRec("I(R1)", "", markerCurrent, "/"));
+    markers.add(new markerRec("V(GONE)", "", markerVoltage, "/"));
+    const markerTranslator translate = [](const std::string& e, std::string& out) {
+        if (e.find("GONE") != std::string::npos) return false;
+        out = e;
+        return true;
+    };
+    struct row {
+        int dataCollection;
+        bool collectAll;
+        bool csdf;
+        std::string statements;  // the marker lines expected after the ".OSTLE" line
+    };
+    const row rows[] = {
+        {1, true, false, ".ostle V(OUT)\n.ostle I(R1)\n"},      // at markers only
+        {1, false, true, ".ostle/CSDF V(OUT)\n.ostle/CSDF I(R1)\n"},
+        {0, true, false, ""},                                      // all data: no marker lines
+        {0, false, false, ""},
+        {2, true, false, ""},                                      // none
+        {0x40, true, false, ".ostle V(OUT)\n"},                   // V at markers only, by the value itself
+        {0x4400, true, false, ".ostle I(R1)\n"},
+    };
+    for (const row& r : rows) {
+        tool.hasWaveformSetup = true;
+        tool.dataCollection = r.dataCollection;
+        tool.collectAll = r.collectAll;
+        tool.csdf = r.csdf;
+        nlgen::openedDesign d;
+        ASSERT_EQ(d.open(sandbox / "mk.sch"), 0);
+        netlistRunOptions o;
+        o.markers = &markers;
+        o.translateMarker = translate;
+        o.writerFactory = [](const netlistTool& t) {
+            auto w = std::make_unique<floatingNetsWriter>(t);
+            w->names = {"OUT", "IN"};
+            return w;
+        };
+        EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0) << r.dataCollection;
+        const std::string cir = sandbox.read("mk.cir");
+        const std::string ostle = waveformLine(waveformMask(r.dataCollection, r.collectAll), r.csdf);
+        const std::string tail = ostle + r.statements + "\n\n.END\n";
+        ASSERT_GE(cir.size(), tail.size());
+        EXPECT_EQ(cir.substr(cir.size() - tail.size()), tail) << r.dataCollection << " " << r.collectAll;
+        EXPECT_EQ(cir.find(".ostle V(GONE)"), std::string::npos);
+        // The fixups close the netlist file, numbered from 1 in list order.
+        const std::string net = sandbox.read("mk.net");
+        const std::string fixups =
+            "\n** Floating/unmodeled pin fixups **\nR__UC0001    OUT  0  {1/GMIN}\nR__UC0002    IN  0  {1/GMIN}\n\n\n";
+        ASSERT_GE(net.size(), fixups.size());
+        EXPECT_EQ(net.substr(net.size() - fixups.size()), fixups);
+    }
+    deleteMarkerRecs(markers);
+    // Without floating nets the netlist file has no fixup section (the golden files hold none).
+    EXPECT_EQ(run("mk.sch"), 0);
+    EXPECT_EQ(sandbox.read("mk.net").find("fixups"), std::string::npos);
+}
+
+}  // namespace
