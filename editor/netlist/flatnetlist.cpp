@@ -285,10 +285,21 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
                 // The optimizer block: the first such part's ".param" lines go into the ".par" file,
                 // which the circuit file includes.
-                if (optimizerDone) continue;
+                // Both refusals are warnings on the part: the run's netlist stays good.
+                if (optimizerDone) {
+                    reportTemplateMessage(rec, msgOptimizerRepeated,
+                                          "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol");
+                    continue;
+                }
+                if (!design.isTop()) {
+                    reportTemplateMessage(rec, msgOptimizerNotTop,
+                                          "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol");
+                    continue;
+                }
                 optimizerDone = true;
                 const std::string par = designFileWithExtension(design, ".par");
-                if (plat::writeFileAtomic(par, paramLines(optimizerParamsOf(rec), false))) {
+                if (plat::writeFileAtomic(par, "* Optimizer Parameters *\n\n" +
+                                                   paramLines(optimizerParamsOf(rec), false))) {
                     theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
                     keep(msgCannotOpenFile);
                     continue;

@@ -244,7 +244,17 @@ TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
         // Cleared at the start of each run: one entry, never the earlier runs' ones.
         EXPECT_EQ(root.includeFiles, (std::vector<std::string>{sandbox / "opt.par"})) << pass;
     }
-    EXPECT_EQ(sandbox.read("opt.par"), ".param RL = 1k\n.param CL = 1p\n");
+    EXPECT_EQ(sandbox.read("opt.par"), "* Optimizer Parameters *\n\n.param RL = 1k\n.param CL = 1p\n");
+
+    // A second optimizer part is refused with a warning on it; the first one's block stands.
+    pages[0].push_back({"R", "P2", {"OUT", "0"}, {{"PART", "OPTPARAM"}, {"name1", "XX"}, {"initval1", "5"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "opt2.sch", pages), 0);
+    capture.messages.clear();
+    EXPECT_EQ(run("opt2.sch"), msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgOptimizerRepeated), 1);
+    EXPECT_EQ(sandbox.read("opt2.par"), "* Optimizer Parameters *\n\n.param RL = 1k\n.param CL = 1p\n");
+    const std::string cir = sandbox.read("opt2.cir");
+    EXPECT_EQ(cir.find(".par\""), cir.rfind(".par\""));  // included once
     EXPECT_NE(sandbox.read("opt.cir").find(".INC \"" + sandbox / "opt.par\""), std::string::npos);
 }
 
