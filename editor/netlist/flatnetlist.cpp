@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/aliasclient.h"
@@ -164,6 +165,27 @@ std::string waveformLine(unsigned mask, bool csdf) {
     return line.size() > 8 ? line + "\n" : std::string();
 }
 
+int xilinxIncludeText(const nlPartRecList& parts, std::string& out) {
+    int status = 0;
+    std::string line, alias;
+    for (const auto& rp : parts.records) {
+        const nlPartRec& rec = *rp;
+        if (!(rec.flags & recFpga) || rec.implementation.empty()) continue;
+        const std::filesystem::path impl(rec.implementation);
+        const std::string sub = (impl.parent_path() / impl.stem()).string() + ".sub";
+        line.clear();
+        alias.clear();
+        const int st = blockInstanceLine(rec, toIdentifier(impl.stem().string()).substr(0, 1024), line, alias);
+        if (st) {
+            if (!status) status = st > 0 ? st : msgErc;
+            continue;
+        }
+        out += wrappedText(line);
+        out += libraryLineText(".INC \"" + sub + "\"\n");
+    }
+    return status;
+}
+
 bool markerStatementsWanted(unsigned mask) { return (mask & 0x40) || (mask & 0x444400); }
 
 std::string netlistTimeText() {
@@ -233,6 +255,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
+    bool xilinxPresent = false;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -243,6 +266,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
+        if (xilinx && !primitive) xilinxPresent = true;
         if (primitive && !xilinx) {
             if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
             const std::string* model = rec.findAttr("MODEL");
@@ -319,6 +343,13 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                     rec, msgTemplateUndefined,
                     formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
         }
+    }
+
+    if (xilinxPresent && status != msgNetlistAborted) {
+        std::string text;
+        const int x = xilinxIncludeText(ctx.parts, text);
+        netFile.put(text);
+        if (x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings))) status = x;
     }
 
     // Net aliases, then the alias store is read back for the analysis commands.

@@ -41,6 +41,10 @@ void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std
 unsigned waveformMask(int dataCollection, bool collectAll);
 // The ".OSTLE" line of the mask (with "\n"); empty when it would be 8 characters or fewer.
 std::string waveformLine(unsigned mask, bool csdf);
+// The lines of the Xilinx parts with an implementation file: each part's instance line of the
+// subcircuit named after the file, then the ".INC" of the file's ".sub" beside it. 0 or the first
+// instance line's status.
+int xilinxIncludeText(const nlPartRecList& parts, std::string& out);
 // True when the mask asks for the markers' statements (V at markers only, or any quantity at
 // markers only).
 bool markerStatementsWanted(unsigned mask);

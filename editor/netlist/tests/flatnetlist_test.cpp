@@ -337,3 +337,45 @@ TEST_F(FlatNetlistTest, MarkerStatementsAndFloatingNetFixups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marks R2 as a Xilinx part implemented by an FPGA file, as the record pass will.
+class xilinxWriter : public kelborNetlist {
+public:
+    using kelborNetlist::kelborNetlist;
+    std::string implementation;
+    int write(netlistRunData& run) override {
+        for (auto& r : run.ctx.parts.records)
+            if (r->pairValue("refdes") == "R2") {
+                r->flags = (r->flags | recFpga) & ~recLeaf;
+                r->implementation = implementation;
+            }
+        return writeFlatNetlist(run);
+    }
+};
+
+TEST_F(FlatNetlistTest, XilinxPartsGetAnInstanceAndTheirSubcircuitInclude) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "fx.sch", divider()), 0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "fx.sch"), 0);
+    netlistRunOptions o;
+    const std::string impl = sandbox / "impl/my-chip.bit";
+    o.writerFactory = [impl](const netlistTool& t) {
+        auto w = std::make_unique<xilinxWriter>(t);
+        w->implementation = impl;
+        return w;
+    };
+    EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0);
+    const std::string net = sandbox.read("fx.net");
+    const std::size_t include = net.find(".INC \"" + sandbox / "impl/my-chip.sub\"\n");
+    ASSERT_NE(include, std::string::npos) << net;
+    // The instance line names the subcircuit after the file, before its include; R2 gets no
+    // device line of its own.
+    const std::size_t instance = net.find("my_chip");
+    EXPECT_LT(instance, include) << net;
+    EXPECT_EQ(net.find("R_R2 "), std::string::npos) << net;
+    EXPECT_NE(net.find("R_R1 "), std::string::npos) << net;
+}
+
+}  // namespace
