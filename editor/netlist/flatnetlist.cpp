@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/aliasclient.h"
@@ -164,6 +165,29 @@ std::string waveformLine(unsigned mask, bool csdf) {
     return line.size() > 8 ? line + "\n" : std::string();
 }
 
+int xilinxIncludeText(const nlPartRecList& parts, std::string& out) {
+    int status = 0;
+    std::string line, alias;
+    for (const auto& rp : parts.records) {
+        const nlPartRec& rec = *rp;
+        if (!(rec.flags & recFpga) || rec.implementation.empty()) continue;
+        const std::filesystem::path impl(rec.implementation);
+        const std::string sub = (impl.parent_path() / impl.stem()).string() + ".sub";
+        line.clear();
+        alias.clear();
+        const int st = blockInstanceLine(rec, toIdentifier(impl.stem().string()).substr(0, 1024), line, alias);
+        if (st) {
+            if (!status) status = st > 0 ? st : msgErc;
+            continue;
+        }
+        out += wrappedText(line);
+        out += libraryLineText(".INC \"" + sub + "\"\n");
+    }
+    return status;
+}
+
+bool markerStatementsWanted(unsigned mask) { return (mask & 0x40) || (mask & 0x444400); }
+
 std::string netlistTimeText() {
     timeStamp now;  // the suite's clock: 0 while zero time stamps are on
     const std::tm cal = now.calendar();
@@ -231,6 +255,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
+    bool xilinxPresent = false;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -241,6 +266,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
+        if (xilinx && !primitive) xilinxPresent = true;
         if (primitive && !xilinx) {
             if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
             const std::string* model = rec.findAttr("MODEL");
@@ -283,10 +309,21 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
                 // The optimizer block: the first such part's ".param" lines go into the ".par" file,
                 // which the circuit file includes.
-                if (optimizerDone) continue;
+                // Both refusals are warnings on the part: the run's netlist stays good.
+                if (optimizerDone) {
+                    reportTemplateMessage(rec, msgOptimizerRepeated,
+                                          "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol");
+                    continue;
+                }
+                if (!design.isTop()) {
+                    reportTemplateMessage(rec, msgOptimizerNotTop,
+                                          "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol");
+                    continue;
+                }
                 optimizerDone = true;
                 const std::string par = designFileWithExtension(design, ".par");
-                if (plat::writeFileAtomic(par, paramLines(optimizerParamsOf(rec), false))) {
+                if (plat::writeFileAtomic(par, "* Optimizer Parameters *\n\n" +
+                                                   paramLines(optimizerParamsOf(rec), false))) {
                     theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
                     keep(msgCannotOpenFile);
                     continue;
@@ -306,6 +343,13 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                     rec, msgTemplateUndefined,
                     formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
         }
+    }
+
+    if (xilinxPresent && status != msgNetlistAborted) {
+        std::string text;
+        const int x = xilinxIncludeText(ctx.parts, text);
+        netFile.put(text);
+        if (x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings))) status = x;
     }
 
     // Net aliases, then the alias store is read back for the analysis commands.
@@ -330,7 +374,19 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         cirFile.put(libraryLineText(l + "\n"));
     }
     cirFile.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
-    if (t.hasWaveformSetup) cirFile.put(waveformLine(waveformMask(t.dataCollection, t.collectAll), t.csdf));
+    if (!run.floatingNets.empty()) {
+        netFile.put("\n** Floating/unmodeled pin fixups **\n");
+        int counter = 0;
+        for (const net* n : run.floatingNets)
+            if (n) netFile.put(floatingNetResistorLine(*n, counter, run.largeResistor));
+        netFile.put("\n\n");
+    }
+    if (t.hasWaveformSetup) {
+        const unsigned mask = waveformMask(t.dataCollection, t.collectAll);
+        cirFile.put(waveformLine(mask, t.csdf));
+        if (run.markers && markerStatementsWanted(mask))
+            cirFile.put(markerStatementLines(*run.markers, run.translateMarker, t.csdf, mask));
+    }
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
     alias.close();

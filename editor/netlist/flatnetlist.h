@@ -15,6 +15,8 @@
 
 constexpr int msgNoSimulationModel = 2525;   // "Part '%s' does not have a simulation model"
 constexpr int msgModelNoTemplate = 2502;     // "Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute."
+constexpr int msgOptimizerRepeated = 2448;   // "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol"
+constexpr int msgOptimizerNotTop = 2449;     // "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol"
 constexpr int msgTemplateUndefined = 2531;   // "Part '%s' not included in simulation. Template attribute is undefined."
 
 class kelborNetlist : public netlist {
@@ -39,6 +41,13 @@ void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std
 unsigned waveformMask(int dataCollection, bool collectAll);
 // The ".OSTLE" line of the mask (with "\n"); empty when it would be 8 characters or fewer.
 std::string waveformLine(unsigned mask, bool csdf);
+// The lines of the Xilinx parts with an implementation file: each part's instance line of the
+// subcircuit named after the file, then the ".INC" of the file's ".sub" beside it. 0 or the first
+// instance line's status.
+int xilinxIncludeText(const nlPartRecList& parts, std::string& out);
+// True when the mask asks for the markers' statements (V at markers only, or any quantity at
+// markers only).
+bool markerStatementsWanted(unsigned mask);
 
 // The circuit-file header's time line: the time stamp's text as asctime gives it.
 std::string netlistTimeText();

@@ -48,6 +48,7 @@ void linkOnce(std::vector<hierNode*>& list, hierNode* n) {
 
 int hierNetTree::build(const std::string& topFile, hierDesignSource& source, bool expand) {
     clear();
+    this->source = &source;
     if (topFile.empty()) return 0;
     nodes.push_back(hierNode{topFile, std::string(), false, {}, {}});
     int error = 0;
@@ -108,6 +109,63 @@ int hierNetTree::countOutOfDate(std::vector<std::string>* names, const std::int6
         if (names) names->push_back(netlistPath(n));
     }
     return count;
+}
+
+namespace {
+
+hierNode& topOf(hierNode& node) {
+    hierNode* at = &node;
+    std::vector<const hierNode*> seen;
+    while (!at->parents.empty() && std::find(seen.begin(), seen.end(), at) == seen.end()) {
+        seen.push_back(at);
+        at = at->parents.front();
+    }
+    return *at;
+}
+
+}  // namespace
+
+int hierNetTree::openNode(hierNode& node) {
+    if (node.design) return 0;
+    hierNode& top = topOf(node);
+    if (&top == &node && topDesign) {
+        node.design = topDesign;
+        return 0;
+    }
+    if (!source) return msgNoSubschematic;
+    netlistDesign* d = nullptr;
+    std::string instance = node.instanceText;
+    const int rc = source->openDesign(node.file, top.file, instance, d);
+    if (rc) return rc;
+    node.design = d;
+    // The top design keeps the node as it is.
+    if (d != topDesign) node.instanceText = instance;
+    return 0;
+}
+
+void hierNetTree::releaseNode(hierNode& node) {
+    if (node.design && node.design != topDesign && source) source->releaseDesign(node.design);
+    node.design = nullptr;
+}
+
+int hierNetTree::checkNode(hierNode& node) {
+    if (translatorText.empty()) {
+        node.done = true;
+        return msgNoSubschematic;
+    }
+    int result = 0;
+    auto check = [&](hierNode& n) {
+        n.done = true;
+        const bool wasOpen = n.design != nullptr;
+        int rc = wasOpen ? 0 : openNode(n);
+        if (!rc && n.design && source) rc = source->checkDesign(*n.design, translatorText);
+        if (!wasOpen) releaseNode(n);
+        if (rc && !result) result = rc;
+    };
+    if (!node.done) check(node);
+    for (hierNode* p : node.parents)
+        if (p && !p->done) check(*p);
+    return result;
 }
 
 void hierNetTree::clearDone() {

@@ -15,6 +15,8 @@ constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
 constexpr int msgReferencesParent = 2463;  // "Hierarchical view cannot reference parent schematic: "
 
 // One block of a schematic implemented by a schematic file.
+class netlistDesign;
+
 struct hierBlockRef {
     std::string file;          // as the block names it: relative to the using design's folder, or absolute
     std::string instanceText;  // the instance's path text
@@ -26,6 +28,21 @@ class hierDesignSource {
 public:
     virtual ~hierDesignSource() = default;
     virtual int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) = 0;
+    // The design of a file as an instance of the top design: the one already open (one more
+    // reference; `instanceText` refreshed from its own instance) or the file opened with the
+    // instance text. 0 or the open error.
+    virtual int openDesign(const std::string& file, const std::string& topFile, std::string& instanceText,
+                           netlistDesign*& design) {
+        (void)file, (void)topFile, (void)instanceText, (void)design;
+        return msgNoSubschematic;
+    }
+    // Drops the reference openDesign took.
+    virtual void releaseDesign(netlistDesign* design) { (void)design; }
+    // The design's pages checked for the translator: 0 or a message number.
+    virtual int checkDesign(netlistDesign& design, const std::string& translatorText) {
+        (void)design, (void)translatorText;
+        return 0;
+    }
 };
 
 struct hierNode {
@@ -34,6 +51,7 @@ struct hierNode {
     bool done = false;
     std::vector<hierNode*> parents;
     std::vector<hierNode*> children;
+    netlistDesign* design = nullptr;  // held between openNode and releaseNode
 };
 
 class hierNetTree {
@@ -51,6 +69,14 @@ public:
     // netlist paths are appended to `names` when given.
     int countOutOfDate(std::vector<std::string>* names, const std::int64_t* limit) const;
     void clearDone();
+    // The node's design through the source the tree was built with; the top node is the top
+    // design and is never opened or released here.
+    int openNode(hierNode& node);
+    void releaseNode(hierNode& node);
+    // Before a node is netlisted: the node and then each parent not yet done are marked done and
+    // their pages checked for the translator (a design not open is opened for the check and
+    // released). 2500 without a translator text; else 0 or the first check's result.
+    int checkNode(hierNode& node);
     void clear();
 
     std::deque<hierNode> nodes;  // the top node first, then in the order found
@@ -59,6 +85,8 @@ public:
     bool complete = false;
     // The 2463 reports: instance text, two blanks and the file.
     std::vector<std::string> refusedLinks;
+    hierDesignSource* source = nullptr;  // set by build
+    netlistDesign* topDesign = nullptr;   // the run's own design, when the caller has it open
 };
 
 // Names joined into sets (union by weight); names compared ignoring case.

@@ -26,6 +26,18 @@ unsigned maskBitOf(int type) {
     }
 }
 
+// The statement of one marker, or false when the mask does not select its kind or its expression
+// does not translate.
+bool markerStatementLine(const markerRec& m, const markerTranslator& translate, bool csdf, unsigned mask,
+                         std::string& line) {
+    const unsigned bit = maskBitOf(m.type);
+    if (!bit || !(mask & bit)) return false;
+    std::string translated;
+    if (!translate || !translate(m.expression(), translated)) return false;
+    line = (csdf ? ".ostle/CSDF " : ".ostle ") + markerStatementText(translated) + "\n";
+    return true;
+}
+
 }  // namespace
 
 std::string markerStatementText(const std::string& expression) {
@@ -57,18 +69,23 @@ std::string markerStatementText(const std::string& expression) {
     return out;
 }
 
+std::string markerStatementLines(const itemList& markers, const markerTranslator& translate, bool csdf,
+                                 unsigned mask) {
+    std::string out, line;
+    itemListIter it(&markers);
+    for (namedItem* item = it.first(); item; item = it.next())
+        if (markerStatementLine(*static_cast<const markerRec*>(item), translate, csdf, mask, line)) out += line;
+    return out;
+}
+
 int writeMarkerStatements(const itemList& markers, const markerTranslator& translate, bool csdf, zfile& out,
                           unsigned mask) {
     int status = 0;
+    std::string line;
     itemListIter it(&markers);
     for (namedItem* item = it.first(); item; item = it.next()) {
-        const auto* m = static_cast<const markerRec*>(item);
-        const unsigned bit = maskBitOf(m->type);
-        if (!bit || !(mask & bit)) continue;
-        std::string translated;
-        if (!translate || !translate(m->expression(), translated)) continue;
-        const std::string text = markerStatementText(translated);
-        const int rc = out.printf(csdf ? ".ostle/CSDF %s\n" : ".ostle %s\n", text.c_str());
+        if (!markerStatementLine(*static_cast<const markerRec*>(item), translate, csdf, mask, line)) continue;
+        const int rc = out.printf("%s", line.c_str());
         if (rc && !status) status = rc;
     }
     return status;

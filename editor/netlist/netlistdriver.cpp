@@ -94,6 +94,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 options.writerFactory ? options.writerFactory(tool) : standardNetlistWriter(tool);
             if (writer) {
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
+                run.markers = options.markers;
+                run.translateMarker = options.translateMarker;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/netlist/hiertree.h"
+#include "editor/netlist/markers.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/netnaming.h"
 
@@ -132,6 +133,13 @@ struct netlistRunData {
     // Appended only when the design is a top design (the lists are the root's).
     void addIncludeFile(const std::string& path);
     void addCircuitCommand(const std::string& text);
+    // The markers that become ".ostle" statements (null: none) and their translation into netlist
+    // names.
+    const itemList* markers = nullptr;
+    markerTranslator translateMarker;
+    // Nets that get a resistor to ground in the netlist file, and the resistor's value.
+    std::vector<const net*> floatingNets;
+    std::string largeResistor = "{1/GMIN}";
 };
 
 // The base of every writer: one format each.
@@ -168,6 +176,8 @@ struct netlistRunOptions {
     std::int64_t stamp = 0;  // 0: the run's own time stamp
     netlistWriterFactory writerFactory;  // empty: standardNetlistWriter
     netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null
+    const itemList* markers = nullptr;   // the hierarchy's markers for the ".ostle" statements
+    markerTranslator translateMarker;
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

@@ -244,8 +244,138 @@ TEST_F(FlatNetlistTest, OptimizerBlockAndTheRootIncludeListOfEachRun) {
         // Cleared at the start of each run: one entry, never the earlier runs' ones.
         EXPECT_EQ(root.includeFiles, (std::vector<std::string>{sandbox / "opt.par"})) << pass;
     }
-    EXPECT_EQ(sandbox.read("opt.par"), ".param RL = 1k\n.param CL = 1p\n");
+    EXPECT_EQ(sandbox.read("opt.par"), "* Optimizer Parameters *\n\n.param RL = 1k\n.param CL = 1p\n");
+
+    // A second optimizer part is refused with a warning on it; the first one's block stands.
+    pages[0].push_back({"R", "P2", {"OUT", "0"}, {{"PART", "OPTPARAM"}, {"name1", "XX"}, {"initval1", "5"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "opt2.sch", pages), 0);
+    capture.messages.clear();
+    EXPECT_EQ(run("opt2.sch"), msgNetlistWarnings);
+    EXPECT_EQ(capture.count(msgOptimizerRepeated), 1);
+    EXPECT_EQ(sandbox.read("opt2.par"), "* Optimizer Parameters *\n\n.param RL = 1k\n.param CL = 1p\n");
+    const std::string cir = sandbox.read("opt2.cir");
+    EXPECT_EQ(cir.find(".par\""), cir.rfind(".par\""));  // included once
     EXPECT_NE(sandbox.read("opt.cir").find(".INC \"" + sandbox / "opt.par\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Fills the floating-net list the way the connectivity passes would, then writes.
+class floatingNetsWriter : public kelborNetlist {
+public:
+    using kelborNetlist::kelborNetlist;
+    std::vector<std::string> names;
+    int write(netlistRunData& run) override {
+        for (const std::string& want : names)
+            for (net* n : run.ctx.nets.liveNets())
+                if (n && n->name == want) run.floatingNets.push_back(n);
+        return writeFlatNetlist(run);
+    }
+};
+
+TEST_F(FlatNetlistTest, MarkerStatementsAndFloatingNetFixups) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mk.sch", divider()), 0);
+    itemList markers;
+    markers.add(new markerRec("V(OUT)", "RED", markerVoltage, "/"));
+    markers.add(new markerRec("I(R1)", "", markerCurrent, "/"));
+    markers.add(new markerRec("V(GONE)", "", markerVoltage, "/"));
+    const markerTranslator translate = [](const std::string& e, std::string& out) {
+        if (e.find("GONE") != std::string::npos) return false;
+        out = e;
+        return true;
+    };
+    struct row {
+        int dataCollection;
+        bool collectAll;
+        bool csdf;
+        std::string statements;  // the marker lines expected after the ".OSTLE" line
+    };
+    const row rows[] = {
+        {1, true, false, ".ostle V(OUT)\n.ostle I(R1)\n"},      // at markers only
+        {1, false, true, ".ostle/CSDF V(OUT)\n.ostle/CSDF I(R1)\n"},
+        {0, true, false, ""},                                      // all data: no marker lines
+        {0, false, false, ""},
+        {2, true, false, ""},                                      // none
+        {0x40, true, false, ".ostle V(OUT)\n"},                   // V at markers only, by the value itself
+        {0x4400, true, false, ".ostle I(R1)\n"},
+    };
+    for (const row& r : rows) {
+        tool.hasWaveformSetup = true;
+        tool.dataCollection = r.dataCollection;
+        tool.collectAll = r.collectAll;
+        tool.csdf = r.csdf;
+        nlgen::openedDesign d;
+        ASSERT_EQ(d.open(sandbox / "mk.sch"), 0);
+        netlistRunOptions o;
+        o.markers = &markers;
+        o.translateMarker = translate;
+        o.writerFactory = [](const netlistTool& t) {
+            auto w = std::make_unique<floatingNetsWriter>(t);
+            w->names = {"OUT", "IN"};
+            return w;
+        };
+        EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0) << r.dataCollection;
+        const std::string cir = sandbox.read("mk.cir");
+        const std::string ostle = waveformLine(waveformMask(r.dataCollection, r.collectAll), r.csdf);
+        const std::string tail = ostle + r.statements + "\n\n.END\n";
+        ASSERT_GE(cir.size(), tail.size());
+        EXPECT_EQ(cir.substr(cir.size() - tail.size()), tail) << r.dataCollection << " " << r.collectAll;
+        EXPECT_EQ(cir.find(".ostle V(GONE)"), std::string::npos);
+        // The fixups close the netlist file, numbered from 1 in list order.
+        const std::string net = sandbox.read("mk.net");
+        const std::string fixups =
+            "\n** Floating/unmodeled pin fixups **\nR__UC0001    OUT  0  {1/GMIN}\nR__UC0002    IN  0  {1/GMIN}\n\n\n";
+        ASSERT_GE(net.size(), fixups.size());
+        EXPECT_EQ(net.substr(net.size() - fixups.size()), fixups);
+    }
+    deleteMarkerRecs(markers);
+    // Without floating nets the netlist file has no fixup section (the golden files hold none).
+    EXPECT_EQ(run("mk.sch"), 0);
+    EXPECT_EQ(sandbox.read("mk.net").find("fixups"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Marks R2 as a Xilinx part implemented by an FPGA file, as the record pass will.
+class xilinxWriter : public kelborNetlist {
+public:
+    using kelborNetlist::kelborNetlist;
+    std::string implementation;
+    int write(netlistRunData& run) override {
+        for (auto& r : run.ctx.parts.records)
+            if (r->pairValue("refdes") == "R2") {
+                r->flags = (r->flags | recFpga) & ~recLeaf;
+                r->implementation = implementation;
+            }
+        return writeFlatNetlist(run);
+    }
+};
+
+TEST_F(FlatNetlistTest, XilinxPartsGetAnInstanceAndTheirSubcircuitInclude) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "fx.sch", divider()), 0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "fx.sch"), 0);
+    netlistRunOptions o;
+    const std::string impl = sandbox / "impl/my-chip.bit";
+    o.writerFactory = [impl](const netlistTool& t) {
+        auto w = std::make_unique<xilinxWriter>(t);
+        w->implementation = impl;
+        return w;
+    };
+    EXPECT_EQ(runNetlister(tool, d.design(), shell, o), 0);
+    const std::string net = sandbox.read("fx.net");
+    const std::size_t include = net.find(".INC \"" + sandbox / "impl/my-chip.sub\"\n");
+    ASSERT_NE(include, std::string::npos) << net;
+    // The instance line names the subcircuit after the file, before its include; R2 gets no
+    // device line of its own.
+    const std::size_t instance = net.find("my_chip");
+    EXPECT_LT(instance, include) << net;
+    EXPECT_EQ(net.find("R_R2 "), std::string::npos) << net;
+    EXPECT_NE(net.find("R_R1 "), std::string::npos) << net;
 }
 
 }  // namespace

@@ -106,3 +106,93 @@ TEST(NodeEquivalence, GroupsWithGroundFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open-design list with reference counts: designs open before the walk stay open.
+class countingSource : public fakeSource {
+public:
+    std::map<std::string, nltest::fakeDesign> designs;
+    std::map<std::string, int> references;
+    std::map<std::string, std::string> ownInstance;  // the instance an open design carries
+    std::vector<std::string> checked;
+    std::map<std::string, int> checkResult;
+    int openDesign(const std::string& file, const std::string&, std::string& instanceText,
+                   netlistDesign*& design) override {
+        auto it = designs.find(file);
+        if (it == designs.end()) return 2809;
+        ++references[file];
+        if (ownInstance.count(file)) instanceText = ownInstance[file];
+        design = &it->second;
+        return 0;
+    }
+    void releaseDesign(netlistDesign* design) override {
+        for (auto& [file, d] : designs)
+            if (&d == design) --references[file];
+    }
+    int checkDesign(netlistDesign& design, const std::string&) override {
+        for (auto& [file, d] : designs)
+            if (&d == &design) {
+                checked.push_back(file);
+                return checkResult[file];
+            }
+        return 0;
+    }
+};
+
+TEST(HierTree, OpenReleaseAndCheckNodes) {
+    testsupport::Sandbox box;
+    const std::string top = box / "top.sch", mid = box / "mid.sch", leaf = box / "leaf.sch";
+    countingSource src;
+    src.blocks[top] = {{"mid.sch", "X1"}};
+    src.blocks[mid] = {{"leaf.sch", "X1.U1"}};
+    src.blocks[leaf] = {};
+    src.designs[mid];
+    src.designs[leaf];
+    nltest::fakeDesign topDesign;
+    hierNetTree tree;
+    tree.topDesign = &topDesign;
+    ASSERT_EQ(tree.build(top, src, true), 0);
+    ASSERT_EQ(tree.nodes.size(), 3u);
+    hierNode &topNode = tree.nodes[0], &midNode = tree.nodes[1], &leafNode = tree.nodes[2];
+
+    // The top node is the run's design: never opened or released through the source.
+    EXPECT_EQ(tree.openNode(topNode), 0);
+    EXPECT_EQ(topNode.design, &topDesign);
+    tree.releaseNode(topNode);
+    EXPECT_EQ(topNode.design, nullptr);
+    EXPECT_TRUE(src.references.empty());
+
+    // An open design refreshes the node's instance text; release drops exactly one reference.
+    src.ownInstance[mid] = "X9";
+    EXPECT_EQ(tree.openNode(midNode), 0);
+    EXPECT_EQ(midNode.instanceText, "X9");
+    EXPECT_EQ(tree.openNode(midNode), 0);  // already held: no second reference
+    EXPECT_EQ(src.references[mid], 1);
+    tree.releaseNode(midNode);
+    tree.releaseNode(midNode);
+    EXPECT_EQ(src.references[mid], 0);
+
+    // Checking the leaf checks it and then its parent, each once, and leaves nothing open.
+    src.checkResult[mid] = 2453;
+    EXPECT_EQ(tree.checkNode(leafNode), 2453);
+    EXPECT_EQ(src.checked, (std::vector<std::string>{leaf, mid}));
+    EXPECT_TRUE(leafNode.done && midNode.done);
+    EXPECT_EQ(src.references[leaf], 0);
+    EXPECT_EQ(src.references[mid], 0);
+    EXPECT_EQ(tree.checkNode(leafNode), 0);  // all done: nothing checked again
+    EXPECT_EQ(src.checked.size(), 2u);
+
+    // A node whose file cannot be opened reports the open error.
+    tree.clearDone();
+    src.designs.erase(leaf);
+    EXPECT_EQ(tree.checkNode(leafNode), 2809);
+
+    // Without a translator text the node is only marked done.
+    tree.clearDone();
+    tree.translatorText.clear();
+    EXPECT_EQ(tree.checkNode(midNode), msgNoSubschematic);
+    EXPECT_TRUE(midNode.done);
+}
+
+}  // namespace
