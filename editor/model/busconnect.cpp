@@ -81,18 +81,8 @@ void copper::connectJunctionsAt(page* pg, const point& p, copper* other) {
     }
     for (junction* j : at) {
         schitem* x = j->getConnectionsOf(other);
-        if (!x || x->itemId == other->itemId || x->itemId == itemId || hasJunctionWith(x, p)) continue;
-        // The same connection to the third item, now from this copper.
-        auto* copy = new junction;
-        if (copy->copyJunction(pg, *j)) {
-            delete copy;
-            continue;
-        }
-        copy->replaceSideItem(other, this, 0);
-        addJunction(copy);
-        x->addJunction(copy);
-        copy->matchSignals(this);
-        copy->addToPage(pg, 0);
+        if (!x || x->itemId == other->itemId || x->itemId == itemId) continue;
+        connectLike(pg, j, x);
     }
 }
 
