@@ -61,6 +61,8 @@ void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit) {
 
 junction* copper::connectAt(page* pg, const point& p, schitem* other) {
     if (!other || hasJunctionWith(other, p)) return nullptr;
+    // The other item changes through its version for the step; without one, as it is.
+    if (schitem* current = versionForStep(other, pg)) other = current;
     auto* j = new junction;
     j->anchor = p;
     j->addConnection(1, this, -1, -1);

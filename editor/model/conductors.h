@@ -301,6 +301,11 @@ public:
     // for the current step). This copper (its version) when it meets the block, else null; null
     // too when a needed version cannot be made.
     copper* attachToBlock(block** b, page* pg);
+    // Any item's version for the page's current step: the item itself when it was never stamped or
+    // already belongs to the step; null when none can be made.
+    static schitem* versionForStep(schitem* item, page* pg);
+    // 1 when the junction is in this copper's list.
+    int ownsJunction(const junction* j) const;
 
     // --- attributes and labels (copperattrs.cpp) -------------------------------------------------
     // Sets one attribute: the copper's matching one takes x's value (copy on write) or a copy of x

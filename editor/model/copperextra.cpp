@@ -5,14 +5,16 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 
-namespace {
-// The item's version for the page's current step: itself when it already belongs to the step or
-// was never stamped; null when none can be made.
-schitem* versionForStep(schitem* item, page* pg) {
+schitem* copper::versionForStep(schitem* item, page* pg) {
     if (!pg || !item || item->stamp < 1 || item->stamp >= pg->currentStamp) return item;
     return item->makeNewVersion(pg);
 }
-}  // namespace
+
+int copper::ownsJunction(const junction* j) const {
+    for (list2pNode* n = junctionList.head; n; n = n->next)
+        if (n->data == j) return 1;
+    return 0;
+}
 
 junction* copper::connectLike(page* pg, const junction* source, schitem* other) {
     if (!source || !other || hasJunctionWith(other, source->anchor)) return nullptr;

@@ -200,3 +200,33 @@ TEST_F(CopperExtra, AttachToBlockChangesOlderItemsThroughTheirVersions) {
     EXPECT_EQ(1, target->hasPinAt(point{1000, 1020}));
     scope.commit();
 }
+
+// A junction made with a part of an earlier step goes to the part's version; the copper owns it,
+// the older part does not see it, and a second call at the point makes nothing.
+TEST_F(CopperExtra, ConnectAtJoinsTheVersionOfAnOlderItem) {
+    part* r = nullptr;
+    {
+        pageEditScope first(&pg);
+        first.begin();
+        pg.beginStep();
+        r = build.addPart("R", point{0, 0});
+        pg.stampItem(r);
+        first.commit();
+    }
+    pageEditScope scope(&pg);
+    scope.begin();
+    pg.beginStep();
+    wire* w = build.addWire(point{10, 0}, point{10, 50});
+    junction* j = w->connectAt(&pg, point{10, 0}, r);
+    ASSERT_NE(nullptr, j);
+    auto* rNow = static_cast<part*>(pg.findItem(r->itemId));
+    ASSERT_NE(nullptr, rNow);
+    EXPECT_NE(r, rNow);
+    EXPECT_EQ(rNow, j->getConnectionsOf(w));
+    EXPECT_EQ(1, w->ownsJunction(j));
+    EXPECT_EQ(0, pinJunctionsOf(r));
+    EXPECT_EQ(nullptr, w->connectAt(&pg, point{10, 0}, rNow));
+    wire other;
+    EXPECT_EQ(0, other.ownsJunction(j));
+    scope.commit();
+}
