@@ -61,6 +61,8 @@ void forEachPinnedItem(page* pg, const std::function<void(epart*)>& visit) {
 
 junction* copper::connectAt(page* pg, const point& p, schitem* other) {
     if (!other || hasJunctionWith(other, p)) return nullptr;
+    // The other item changes through its version for the step; without one, as it is.
+    if (schitem* current = versionForStep(other, pg)) other = current;
     auto* j = new junction;
     j->anchor = p;
     j->addConnection(1, this, -1, -1);
@@ -81,18 +83,8 @@ void copper::connectJunctionsAt(page* pg, const point& p, copper* other) {
     }
     for (junction* j : at) {
         schitem* x = j->getConnectionsOf(other);
-        if (!x || x->itemId == other->itemId || x->itemId == itemId || hasJunctionWith(x, p)) continue;
-        // The same connection to the third item, now from this copper.
-        auto* copy = new junction;
-        if (copy->copyJunction(pg, *j)) {
-            delete copy;
-            continue;
-        }
-        copy->replaceSideItem(other, this, 0);
-        addJunction(copy);
-        x->addJunction(copy);
-        copy->matchSignals(this);
-        copy->addToPage(pg, 0);
+        if (!x || x->itemId == other->itemId || x->itemId == itemId) continue;
+        connectLike(pg, j, x);
     }
 }
 

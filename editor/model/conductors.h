@@ -33,6 +33,7 @@ constexpr int msgWireLabelFormat = 2838;   // "Bad format in wire label"
 constexpr int msgLabeledWiresMerged = 2940; // "Labeled wires merged."
 constexpr int msgBusLabelFormat = 2835;    // "Acceptable bus labels must be A[0-5] or CLK,CLKA,CLKD"
 
+class block;
 class bus;
 class copper;
 class epart;
@@ -288,6 +289,23 @@ public:
     // For every junction of the other copper at the point to a third item, a junction of this
     // copper with that item (unless there is one).
     void connectJunctionsAt(page* pg, const point& p, copper* other);
+    // The junction the other item shares with a third copper, copied for this copper (the third
+    // copper's side names this one) unless this copper already meets the item at that point. The
+    // item changes through its version for the current step. The copy, or null.
+    junction* connectLike(page* pg, const junction* source, schitem* other);
+    // A new segment of the copper's kind along the line (first point to second), with a fresh id,
+    // touched in the step, appended to `made` (when given) and redrawn; not yet in the copper.
+    segment* createSegment(const lineSeg* line, page* pg, list2p* made);
+    // The copper against a block's box: a segment end on the box outline gets a block pin there
+    // unless there is one (the block, through *b, and the copper change through their versions
+    // for the current step). This copper (its version) when it meets the block, else null; null
+    // too when a needed version cannot be made.
+    copper* attachToBlock(block** b, page* pg);
+    // Any item's version for the page's current step: the item itself when it was never stamped or
+    // already belongs to the step; null when none can be made.
+    static schitem* versionForStep(schitem* item, page* pg);
+    // 1 when the junction is in this copper's list.
+    int ownsJunction(const junction* j) const;
 
     // --- attributes and labels (copperattrs.cpp) -------------------------------------------------
     // Sets one attribute: the copper's matching one takes x's value (copy on write) or a copy of x
