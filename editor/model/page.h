@@ -17,6 +17,7 @@
 #include "editor/model/pagelists.h"
 
 class pageLocation;  // below
+class pindef;
 class symdef;
 class zfile;
 
@@ -456,6 +457,16 @@ public:
     annotation* findTitleBlock() const;
     // The box of everything shown except title blocks and borders; 1 when the page shows nothing.
     int extents(int* left, int* top, int* right, int* bottom);
+    // The pin of a visible block lying exactly at the point (other parts have no pins to offer
+    // here): the first found; its block into *owner and {block, pin} into *best (each may be
+    // null). Null when no block has a pin there.
+    pindef* findBlockPinAt(point* p, int tolerance, schitem** owner, pickRecord* best);
+    // The first visible block hit at the point with the pick tolerance that names a schematic
+    // view; that name into *answer (may be null). Null when none.
+    schitem* findBlockAt(point* p, void** answer);
+    // The wire or bus on the pin with that package pin number of the first visible part whose
+    // PKGREF is packageRef (any case) and that has such a pin; null when none.
+    schitem* findWireAtPackagePin(const char* packageRef, const char* pinNumber);
 
     // --- page-wide edits (pageedits.cpp) --------------------------------------------------------
     // Marks selected and lists every visible item lying wholly inside the area (of a wire or bus,
