@@ -483,6 +483,11 @@ public:
     // selected ones among them); a wildcard in newName renames each from its own name.
     int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused,
                                bool keepOwnAttributes, refdesCounters* counters, bool selectedOnly);
+    // Clears the undo history and has every visible part, port, annotation, view point and
+    // marker look its symbol up again (`resolveSymbol` with `mode`). An item replaced by one of
+    // another kind (2941, left transient) leaves its list and is appended to `replaced` (may be
+    // null) for the caller to dispose of. The first non-zero status, else 0.
+    int refreshSymbols(list2p* replaced, int mode);
 
     // --- page check and generated content (pagecheck2.cpp) --------------------------------------
     // The item-id and junction part of the page check (traced at level 4); 1 when clean.

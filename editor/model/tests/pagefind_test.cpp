@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
@@ -709,6 +710,53 @@ TEST_F(PageFindTest, WireAtPackagePin) {
         EXPECT_EQ(r.expected, pg.findWireAtPackagePin(r.ref, r.number)) << r.ref << " " << r.number;
     EXPECT_EQ(nullptr, pg.findWireAtPackagePin(nullptr, "2"));
     for (numberedPart* p : parts) p->symbol = nullptr;
+}
+
+
+// A part whose symbol lookup answers as the test says; 2941 leaves it transient, as a part
+// replaced by an item of another kind is.
+class refreshingPart : public part {
+public:
+    int answer = 0;
+    int asked = 0;
+    int resolveSymbol(int, int, int) override {
+        ++asked;
+        if (answer == msgSymbolTypesChanged) flags |= ITEM_TRANSIENT;
+        return answer;
+    }
+};
+
+TEST_F(PageFindTest, RefreshSymbolsHandsOverReplacedItems) {
+    struct row {
+        std::vector<int> answers;
+        int status;
+        int handedOver;
+    } rows[] = {{{0, 0, 0}, 0, 0},
+                {{0, 2814, 0}, 2814, 0},
+                {{0, msgSymbolTypesChanged, 2823}, msgSymbolTypesChanged, 1},
+                {{msgSymbolTypesChanged, msgSymbolTypesChanged, 0}, msgSymbolTypesChanged, 2}};
+    for (const row& r : rows) {
+        libraryDesign d;
+        pageLocation loc;
+        page local{0, &d, &loc};
+        std::vector<refreshingPart*> items;
+        for (std::size_t i = 0; i < r.answers.size(); ++i) {
+            auto* p = new refreshingPart;
+            p->itemId = 900 + static_cast<std::uint32_t>(i);
+            p->attributes = new attrList;
+            p->answer = r.answers[i];
+            p->addToPage(&local, 0);
+            items.push_back(p);
+        }
+        list2p replaced;
+        EXPECT_EQ(r.status, local.refreshSymbols(&replaced, 0));
+        int handed = 0;
+        for (list2pNode* n = replaced.head; n; n = n->next) ++handed;
+        EXPECT_EQ(r.handedOver, handed);
+        EXPECT_EQ(static_cast<int>(r.answers.size()) - r.handedOver, local.parts.count());
+        for (refreshingPart* p : items) EXPECT_EQ(1, p->asked) << "every item is asked once";
+        for (list2pNode* n = replaced.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    }
 }
 
 }  // namespace
