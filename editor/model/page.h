@@ -492,6 +492,9 @@ public:
     // --- page check and generated content (pagecheck2.cpp) --------------------------------------
     // The item-id and junction part of the page check (traced at level 4); 1 when clean.
     int verifyIdsAndJunctions();
+    // Every visible part checks its pins against the interface ports of its view's schematic
+    // (null view: DEFAULT); every part is checked, the first non-zero status is answered.
+    int checkViewInterfaces(const char* viewName);
     // Fills the page with one port for every pin of a block's symbol. 0 (failures are reported).
     // `failed` (may be null) is set to 1 when a port symbol was missing or of the wrong kind; no
     // port is left on the page then.
