@@ -17,6 +17,7 @@
 #include "editor/model/pagelists.h"
 
 class pageLocation;  // below
+class pindef;
 class symdef;
 class zfile;
 
@@ -456,6 +457,16 @@ public:
     annotation* findTitleBlock() const;
     // The box of everything shown except title blocks and borders; 1 when the page shows nothing.
     int extents(int* left, int* top, int* right, int* bottom);
+    // The pin of a visible block lying exactly at the point (other parts have no pins to offer
+    // here): the first found; its block into *owner and {block, pin} into *best (each may be
+    // null). Null when no block has a pin there.
+    pindef* findBlockPinAt(point* p, int tolerance, schitem** owner, pickRecord* best);
+    // The first visible block hit at the point with the pick tolerance that names a schematic
+    // view; that name into *answer (may be null). Null when none.
+    schitem* findBlockAt(point* p, void** answer);
+    // The wire or bus on the pin with that package pin number of the first visible part whose
+    // PKGREF is packageRef (any case) and that has such a pin; null when none.
+    schitem* findWireAtPackagePin(const char* packageRef, const char* pinNumber);
 
     // --- page-wide edits (pageedits.cpp) --------------------------------------------------------
     // Marks selected and lists every visible item lying wholly inside the area (of a wire or bus,
@@ -472,10 +483,18 @@ public:
     // selected ones among them); a wildcard in newName renames each from its own name.
     int replaceSymbolsMatching(int* count, const char* pattern, const char* newName, int unused,
                                bool keepOwnAttributes, refdesCounters* counters, bool selectedOnly);
+    // Clears the undo history and has every visible part, port, annotation, view point and
+    // marker look its symbol up again (`resolveSymbol` with `mode`). An item replaced by one of
+    // another kind (2941, left transient) leaves its list and is appended to `replaced` (may be
+    // null) for the caller to dispose of. The first non-zero status, else 0.
+    int refreshSymbols(list2p* replaced, int mode);
 
     // --- page check and generated content (pagecheck2.cpp) --------------------------------------
     // The item-id and junction part of the page check (traced at level 4); 1 when clean.
     int verifyIdsAndJunctions();
+    // Every visible part checks its pins against the interface ports of its view's schematic
+    // (null view: DEFAULT); every part is checked, the first non-zero status is answered.
+    int checkViewInterfaces(const char* viewName);
     // Fills the page with one port for every pin of a block's symbol. 0 (failures are reported).
     // `failed` (may be null) is set to 1 when a port symbol was missing or of the wrong kind; no
     // port is left on the page then.

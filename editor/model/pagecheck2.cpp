@@ -300,3 +300,15 @@ int page::placeInRow(part* p, point& pos, int gapX, int gapY) {
     pos.x = b.x2 + gapX;
     return 0;
 }
+
+int page::checkViewInterfaces(const char* viewName) {
+    int status = 0;
+    pageItemListIter it(&parts);
+    for (schitem* s = it.first(); s; s = it.next()) {
+        auto* p = dynamic_cast<part*>(s);
+        if (!p) continue;
+        const int result = p->checkViewInterface(viewName);
+        if (result && !status) status = result;
+    }
+    return status;
+}

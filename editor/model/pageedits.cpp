@@ -2,6 +2,7 @@
 // that use a given symbol (by name, by wildcard pattern or by selection).
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "editor/model/conductors.h"
 #include "editor/model/modelhooks.h"
@@ -173,4 +174,26 @@ int page::replaceSymbolsMatching(int* count, const char* pattern, const char* ne
     if (count) *count = changed;
     markChanged(*this, changed);
     return 0;
+}
+
+int page::refreshSymbols(list2p* replaced, int mode) {
+    clearHistory();
+    int status = 0;
+    pageItemList* lists[] = {&parts, &ports, &annotations, &viewPoints, &markers};
+    for (pageItemList* l : lists) {
+        // A replaced item leaves the list while it is walked: take the items first.
+        std::vector<schitem*> items;
+        pageItemListIter it(l);
+        for (schitem* s = it.first(); s; s = it.next()) items.push_back(s);
+        for (schitem* s : items) {
+            const int result = s->resolveSymbol(mode, 0, 0);
+            if (result && !status) status = result;
+            if (result != msgSymbolTypesChanged || !(s->flags & ITEM_TRANSIENT)) continue;
+            list2pPos pos = nullptr;
+            if (l->find(s, pos)) l->removeAt(pos);
+            if (replaced) replaced->append(s);
+        }
+    }
+    if (status && replaced && replaced->head) clearHistory();
+    return status;
 }

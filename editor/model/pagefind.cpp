@@ -6,8 +6,10 @@
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/nameutil.h"
+#include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "runtime/list2p.h"
@@ -293,4 +295,64 @@ attribute* page::pickAttributeAt(point* p, schitem** owner, int* sub, pickRecord
         }
     }
     return found;
+}
+
+pindef* page::findBlockPinAt(point* p, int, schitem** owner, pickRecord* best) {
+    if (owner) *owner = nullptr;
+    if (best) resetPick(best);
+    if (!p) return nullptr;
+    pageItemListIter it(&parts);
+    for (schitem* s = it.first(); s; s = it.next()) {
+        // Ordinary parts answer the pin query too; only a block's pins are wanted here.
+        if (!s->isBlock()) continue;
+        schitem* found = nullptr;
+        int pin = -1;
+        if (!s->pinAtPoint(p, 0, &found, &pin, 1, nullptr, 0)) continue;
+        if (!found) found = s;
+        symdef* sym = found->symbolDef();
+        if (!sym || pin < 0 || pin >= sym->pinCount()) continue;
+        if (owner) *owner = found;
+        if (best) {
+            best->item = reinterpret_cast<std::intptr_t>(found);
+            best->detail = pin;
+            best->rank = 0;
+        }
+        return sym->pinAt(pin);
+    }
+    return nullptr;
+}
+
+schitem* page::findBlockAt(point* p, void** answer) {
+    if (answer) *answer = nullptr;
+    if (!p) return nullptr;
+    const int tolerance = pickTolerance();
+    pageItemListIter it(&parts);
+    for (schitem* s = it.first(); s; s = it.next()) {
+        list2p picks;
+        int distance = INT32_MAX;
+        schitem* hit = s->pickAt(p, tolerance, &distance, &picks);
+        freePicks(picks);
+        if (!hit || !s->isBlock()) continue;
+        char* view = s->viewFileName("DEFAULT");
+        if (!view) continue;
+        if (answer) *answer = view;
+        return s;
+    }
+    return nullptr;
+}
+
+schitem* page::findWireAtPackagePin(const char* packageRef, const char* pinNumber) {
+    if (!packageRef || !pinNumber) return nullptr;
+    attrList search;
+    search.append(attribute::attributeById(ATTR_PKGREF, packageRef));
+    search.append(attribute::attributeByName("PINNO", pinNumber));
+    pageItemListIter it(&parts);
+    for (schitem* s = it.first(); s; s = it.next()) {
+        auto* pt = dynamic_cast<part*>(s);
+        if (!pt || !s->matches(&search, nullptr)) continue;
+        schitem* wire = nullptr;
+        pt->findWireOnPinNumber(pinNumber, &wire);
+        return wire;
+    }
+    return nullptr;
 }

@@ -7,9 +7,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
@@ -614,6 +617,146 @@ TEST_F(PageFindTest, PickAttributeAtKeepsTheNearestAndItsOwner) {
     EXPECT_EQ(second->text, pg.pickAttributeAt(&at, &owner, &sub, &best));
     EXPECT_EQ(second, owner);
     EXPECT_EQ(1, best.rank);
+}
+
+
+TEST_F(PageFindTest, BlockPinAndBlockAtSkipOrdinaryParts) {
+    testSymbol partSymbol('p');
+    partSymbol.addPin("A", 0, 0);
+    testSymbol blockSymbol('p');
+    pindef* inPin = blockSymbol.addPin("IN", 0, 0);
+    pindef* outPin = blockSymbol.addPin("OUT", 20, 0);
+    blockSymbol.views.push_back({"DEFAULT", "child.sch"});
+    // The part comes first in the list and has a pin at the same point.
+    part* plain = build.addPart("RES", point{100, 0});
+    plain->symbol = &partSymbol;
+    block* withView = build.addBlock("BLK", point{80, 0});
+    withView->symbol = &blockSymbol;
+    struct row {
+        point at;
+        pindef* expected;
+        int index;
+    } rows[] = {{{100, 0}, outPin, 1}, {{80, 0}, inPin, 0}, {{101, 0}, nullptr, 0}, {{90, 0}, nullptr, 0}};
+    for (const row& r : rows) {
+        point at = r.at;
+        schitem* owner = plain;
+        pickRecord best;
+        pindef* pin = pg.findBlockPinAt(&at, page::pickTolerance(), &owner, &best);
+        EXPECT_EQ(r.expected, pin) << at.x;
+        if (r.expected) {
+            EXPECT_EQ(withView, owner) << at.x;
+            EXPECT_EQ(r.index, best.detail) << at.x;
+        } else {
+            EXPECT_EQ(nullptr, owner) << at.x;
+        }
+    }
+    // Both boxes hold (85, 0); only the block names a view.
+    partSymbol.views.push_back({"DEFAULT", "notablock.sch"});
+    point inBoth{88, 0};
+    void* answer = nullptr;
+    EXPECT_EQ(withView, pg.findBlockAt(&inBoth, &answer));
+    EXPECT_STREQ("child.sch", static_cast<const char*>(answer));
+    blockSymbol.views.clear();
+    answer = &answer;
+    EXPECT_EQ(nullptr, pg.findBlockAt(&inBoth, &answer)) << "a block without a view";
+    EXPECT_EQ(nullptr, answer);
+    plain->symbol = nullptr;
+    withView->symbol = nullptr;
+}
+
+// A part with package pin numbers "1" and "2".
+class numberedPart : public part {
+public:
+    char one[2] = "1", two[2] = "2";
+    char* pinNetName(int pin) override { return pin == 0 ? one : pin == 1 ? two : nullptr; }
+    int pinIndexByName(const char* number) override {
+        return number && (std::string(number) == "1" || std::string(number) == "2");
+    }
+};
+
+TEST_F(PageFindTest, WireAtPackagePin) {
+    testSymbol sym('p');
+    sym.addPin("A", 0, 0);
+    sym.addPin("B", 20, 0);
+    numberedPart* parts[2];
+    const char* refs[] = {"U1", "U2"};
+    for (int i = 0; i < 2; ++i) {
+        parts[i] = new numberedPart;
+        parts[i]->itemId = 500 + i;
+        parts[i]->symbol = &sym;
+        parts[i]->anchor = point{i * 100, 0};
+        parts[i]->attributes = new attrList;
+        parts[i]->attributes->append(attribute::attributeById(ATTR_PKGREF, refs[i]));
+        parts[i]->allocatePins(2);
+        parts[i]->pins[0].at = point{i * 100, 0};
+        parts[i]->pins[1].at = point{i * 100 + 20, 0};
+        parts[i]->addToPage(&pg, 0);
+    }
+    // Only U2's pin "2" has a wire.
+    wire* w = build.addWire(point{120, 0}, point{120, 50});
+    auto* j = new junction;
+    j->anchor = point{120, 0};
+    j->addConnection(0, parts[1], 1, -1);
+    j->addConnection(1, w, 0, -1);
+    parts[1]->addJunction(j);
+    w->addJunction(j);
+    pg.addJunction(j);
+    struct row {
+        const char *ref, *number;
+        schitem* expected;
+    } rows[] = {{"U2", "2", w},       {"u2", "2", w},       {"U1", "2", nullptr},
+                {"U2", "1", nullptr}, {"U2", "7", nullptr}, {"U3", "2", nullptr}};
+    for (const row& r : rows)
+        EXPECT_EQ(r.expected, pg.findWireAtPackagePin(r.ref, r.number)) << r.ref << " " << r.number;
+    EXPECT_EQ(nullptr, pg.findWireAtPackagePin(nullptr, "2"));
+    for (numberedPart* p : parts) p->symbol = nullptr;
+}
+
+
+// A part whose symbol lookup answers as the test says; 2941 leaves it transient, as a part
+// replaced by an item of another kind is.
+class refreshingPart : public part {
+public:
+    int answer = 0;
+    int asked = 0;
+    int resolveSymbol(int, int, int) override {
+        ++asked;
+        if (answer == msgSymbolTypesChanged) flags |= ITEM_TRANSIENT;
+        return answer;
+    }
+};
+
+TEST_F(PageFindTest, RefreshSymbolsHandsOverReplacedItems) {
+    struct row {
+        std::vector<int> answers;
+        int status;
+        int handedOver;
+    } rows[] = {{{0, 0, 0}, 0, 0},
+                {{0, 2814, 0}, 2814, 0},
+                {{0, msgSymbolTypesChanged, 2823}, msgSymbolTypesChanged, 1},
+                {{msgSymbolTypesChanged, msgSymbolTypesChanged, 0}, msgSymbolTypesChanged, 2}};
+    for (const row& r : rows) {
+        libraryDesign d;
+        pageLocation loc;
+        page local{0, &d, &loc};
+        std::vector<refreshingPart*> items;
+        for (std::size_t i = 0; i < r.answers.size(); ++i) {
+            auto* p = new refreshingPart;
+            p->itemId = 900 + static_cast<std::uint32_t>(i);
+            p->attributes = new attrList;
+            p->answer = r.answers[i];
+            p->addToPage(&local, 0);
+            items.push_back(p);
+        }
+        list2p replaced;
+        EXPECT_EQ(r.status, local.refreshSymbols(&replaced, 0));
+        int handed = 0;
+        for (list2pNode* n = replaced.head; n; n = n->next) ++handed;
+        EXPECT_EQ(r.handedOver, handed);
+        EXPECT_EQ(static_cast<int>(r.answers.size()) - r.handedOver, local.parts.count());
+        for (refreshingPart* p : items) EXPECT_EQ(1, p->asked) << "every item is asked once";
+        for (list2pNode* n = replaced.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    }
 }
 
 }  // namespace

@@ -214,6 +214,28 @@ TEST_F(PartViews, ViewFilesFallBackToDefaultAndOnlySchematicsOpen) {
     EXPECT_EQ(msgLayoutPushInto, message);
 }
 
+TEST_F(PartViews, PageChecksEveryPartAndAnswersTheFirstFault) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    testSymbol plainSymbol;
+    pindef* pin = sym.addPin("CLK", 0, 20);
+    pin->setErcType('i');
+    children.ports = {{"CLK", 'i'}, {"EXTRA", 'b'}};
+    part* parts[3];
+    symdef* symbols[] = {&plainSymbol, &sym, &sym};
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = new part;
+        parts[i]->itemId = 40 + i;
+        parts[i]->setSymbolName("HIER");
+        parts[i]->setSymbol(symbols[i], 1);
+        parts[i]->recomputePinPositions();
+        parts[i]->addToPage(&pg, 0);
+    }
+    EXPECT_EQ(msgNoPinForPort, pg.checkViewInterfaces(nullptr));
+    EXPECT_EQ(2u, children.opened.size()) << "both parts with a schematic view are checked";
+    EXPECT_EQ(0, pg.checkViewInterfaces("NETLIST"));
+}
+
 TEST_F(PartViews, PinsAndPortsAreCheckedMemberByMember) {
     pindef* bus = sym.addPin("A[0-3]", 0, 10);
     bus->setErcType('i');
