@@ -469,7 +469,9 @@ TEST_F(PageFindTest, TitleAndItemsForSymbols) {
         testSymbol s(r.letter);
         schitem* item = page::makeItemForSymbol(42, &s, "SYM");
         EXPECT_EQ(r.made, item != nullptr) << char(r.letter);
-        if (item) EXPECT_EQ(42u, item->itemId);
+        if (item) {
+            EXPECT_EQ(42u, item->itemId);
+        }
         delete item;
     }
 }
