@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "editor/libraries/pkgdef.h"
@@ -13,6 +14,10 @@
 #include "testsupport/sandbox.h"
 
 using namespace nltest;
+
+namespace nltest {
+void withEmptySchematic(const std::function<void(schematic&)>& use);
+}
 
 namespace {
 
@@ -118,6 +123,21 @@ TEST_F(RecordTest, LibraryPackageThroughTheModelView) {
     ASSERT_EQ(0, lib.readText("*package 7400\n@types 4\ng NAND2 A,B,C,D\nw I1,I2\n@pinout\nt DIP14,SO14\n"
                               "g NAND2\np I1 1,4,9,12\np I2 2,5,10,13\np O 3,6,8,11\ns VCC 14\ns GND 7\n",
                               nullptr));
+    // The document's design hands out one adapter per bound package, none for an unbound part.
+    part* bound = add("U4", {{"PART", "7400"}});
+    part* other = add("U5", {{"PART", "7400"}});
+    part* unbound = add("U6", {{"PART", "7400"}});
+    bound->bindPackage(&lib);
+    other->bindPackage(&lib);
+    withEmptySchematic([&](schematic& doc) {
+        schematicNetlistDesign design(doc);
+        const netlistPackage* adapted = design.packageOf(bound);
+        ASSERT_NE(adapted, nullptr);
+        EXPECT_EQ(design.packageOf(other), adapted);
+        EXPECT_EQ(design.packageOf(unbound), nullptr);
+        EXPECT_EQ(adapted->defaultPackageType(), "DIP14");
+        EXPECT_EQ(adapted->gateTypes(""), (std::vector<std::string>{"NAND2"}));
+    });
     const packageView& view = lib;
     packageViewAdapter pkg(view);
     EXPECT_TRUE(pkg.hasPackageTypes());
