@@ -3,6 +3,10 @@
 #include "editor/document/schematic.h"
 #include "runtime/list2p.h"
 
+#include <strings.h>
+
+#include "editor/model/symitems.h"
+
 searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
     : kind(hitKind), item(hitItem), pg(hitPage), design(hitDesign) {
     if (design) ++design->refCount;
@@ -98,4 +102,37 @@ int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits) {
         design.unloadPage(n);
     }
     return lastError;
+}
+
+namespace {
+
+void copyPorts(page& pg, const char* name, std::vector<std::unique_ptr<port>>* ports) {
+    pageItemListIter it(pg.ports);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        if (name) {
+            int isPin = 0;
+            const char* net = item->signalName(0, &isPin);
+            if (!net || strcasecmp(net, name) != 0) continue;
+        }
+        if (ports) ports->emplace_back(static_cast<port*>(item->clone()));
+    }
+}
+
+}  // namespace
+
+int collectPorts(schematic& design, const char* name, std::vector<std::unique_ptr<port>>* ports) {
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        if (int rc = design.getPage(n, &pg)) return rc;
+        if (pg) {
+            copyPorts(*pg, name, ports);
+            continue;
+        }
+        page* head = nullptr;
+        const int rc = design.readPageHead(n, &head);
+        std::unique_ptr<page> owned(head);
+        if (rc) return rc;
+        if (owned) copyPorts(*owned, name, ports);
+    }
+    return 0;
 }

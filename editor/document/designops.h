@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class attrList;
+class port;
 class page;
 class schematic;
 class schitem;
@@ -45,3 +47,8 @@ int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int*
 // The first item with that id over the pages in order (pages read for the walk and holding no
 // match are dropped again); the hit joins the list. The last page error, else 0.
 int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits);
+// Copies of the ports of every page in page-number order (only those whose net name equals
+// `name` without regard to case, when given). A page not in memory is read head-only into a page
+// of its own for it and dropped again, so the walk keeps no page it did not find loaded. The first
+// error (getting or reading a page) ends the walk and is answered; 0 otherwise.
+int collectPorts(schematic& design, const char* name, std::vector<std::unique_ptr<port>>* ports);

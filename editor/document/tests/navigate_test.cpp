@@ -345,3 +345,32 @@ TEST(HierRefs, FilterCountAndClear) {
 }
 
 }  // namespace
+
+TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
+    const std::string path = sandbox / "ports.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        const char* labels[] = {"VCC", "GND", "vcc"};
+        for (int n = 1; n <= 3; ++n) {
+            page* pg = d.insertPage(n, "p");
+            auto* p = doctest::placeItem(*pg, d, new port, "GLOBAL", point{200, 300});
+            p->attributes->append(attribute::attributeById(ATTR_LABEL, labels[n - 1]));
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    for (int n = 1; n <= 3; ++n)
+        if (n != 2 && d.findRecord(n)->pg) d.unloadPage(n);
+
+    std::vector<std::unique_ptr<port>> all;
+    EXPECT_EQ(0, collectPorts(d, nullptr, &all));
+    EXPECT_EQ(3u, all.size());
+    std::vector<std::unique_ptr<port>> vcc;
+    EXPECT_EQ(0, collectPorts(d, "Vcc", &vcc));
+    EXPECT_EQ(2u, vcc.size()) << "names match without regard to case, over loaded and unloaded pages";
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(n == 2, d.findRecord(n)->pg != nullptr) << "page " << n;
+}
