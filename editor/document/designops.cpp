@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include "editor/document/hierrefs.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/model/symitems.h"
 
 searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
@@ -135,4 +137,54 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
         if (owned) copyPorts(*owned, name, ports);
     }
     return 0;
+}
+
+int collectImplementations(schematic& design, list2p* refs, int check) {
+    if (design.hasImplementation()) {
+        const std::string file = design.filePath();
+        const std::string instance = design.instancePathText();
+        if (refs) refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
+        if (!check) return 0;
+        // Only the heads are needed to check the parts' views: pages not in memory are read
+        // head-only into pages of their own, so the check loads nothing.
+        int last = 0;
+        for (int n = 1; n <= design.pageCount(); ++n) {
+            page* pg = nullptr;
+            int rc = design.getPage(n, &pg);
+            std::unique_ptr<page> owned;
+            if (!rc && !pg) {
+                rc = design.readPageHead(n, &pg);
+                owned.reset(pg);
+            }
+            if (rc) last = rc;
+            if (!pg) continue;
+            if (int r = pg->checkViewInterfaces(design.implementationName())) last = r;
+        }
+        return last;
+    }
+    attrList criteria;
+    criteria.append(attribute::attributeByName("IMPL", "*"));
+    searchHitList hits;
+    int count = 0;
+    int firstError = 0;
+    searchItems(design, &criteria, &hits, &count);
+    for (const auto& h : hits.hits) {
+        auto* p = dynamic_cast<part*>(h->item);
+        if (!p || !p->hasViews() || !p->attributes) continue;
+        const char* view = p->attributes->getValueById(ATTR_IMPL);
+        if (!view) continue;
+        std::string file;
+        p->resolveSchematicPath(view, &file);
+        std::string instance;
+        const std::string ref = p->buildInstancePath(design.instancePathText(), &instance);
+        hierPath path(design.hier);
+        path.push(ref);
+        if (refs) refs->append(new hierSchRef(view, file.c_str(), instance.c_str(), &path));
+        if (check && !file.empty() && isSchematicFile(file.c_str())) {
+            if (int rc = p->checkViewInterface(view); rc && !firstError) firstError = rc;
+        }
+    }
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+    return firstError;
 }

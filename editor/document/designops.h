@@ -9,6 +9,7 @@
 #include <vector>
 
 class attrList;
+class list2p;
 class port;
 class page;
 class schematic;
@@ -52,3 +53,10 @@ int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits);
 // of its own for it and dropped again, so the walk keeps no page it did not find loaded. The first
 // error (getting or reading a page) ends the walk and is answered; 0 otherwise.
 int collectPorts(schematic& design, const char* name, std::vector<std::unique_ptr<port>>* ports);
+// The programmable-logic implementations of the design as `hierSchRef` entries appended to
+// `refs` (a list owning them): the design itself when it has an implementation, else every part
+// carrying IMPL, which names the part's view (the view's file resolved against the part, the
+// instance text and hierarchy path of the part). With `check`, each implementation's interface
+// is checked (the design's pages, or the part's view when its file is a schematic): the first
+// error, else 0.
+int collectImplementations(schematic& design, list2p* refs, int check);

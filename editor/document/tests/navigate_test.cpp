@@ -374,3 +374,27 @@ TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
     EXPECT_EQ(2u, vcc.size()) << "names match without regard to case, over loaded and unloaded pages";
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(n == 2, d.findRecord(n)->pg != nullptr) << "page " << n;
 }
+
+TEST_F(NavigateTest, ImplementationsAreTheDesignItselfOrItsPartsWithAView) {
+    const std::string path = sandbox / "impl.sch";
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew(path.c_str()));
+    page* pg = d.insertPage(1, "p");
+    auto* r = addPart(d, *pg, "R", "R1", point{100, 100});
+    r->attributes->append(attribute::attributeById(ATTR_IMPL, "XILINX"));
+    list2p refs;
+    // A part naming an implementation but having no view to carry it gives no entry.
+    EXPECT_EQ(0, collectImplementations(d, &refs, 0));
+    EXPECT_EQ(nullptr, refs.head);
+    EXPECT_EQ(0, d.refCount) << "the search's hits are gone";
+
+    d.setImplementation("XILINX");
+    EXPECT_EQ(0, collectImplementations(d, &refs, 1));
+    ASSERT_NE(nullptr, refs.head);
+    ASSERT_EQ(refs.head, refs.tail);
+    auto* ref = static_cast<hierSchRef*>(refs.head->data);
+    EXPECT_EQ("XILINX", ref->name);
+    EXPECT_EQ(d.filePath(), ref->file);
+    delete ref;
+    refs.clear();
+}
