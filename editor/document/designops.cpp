@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "editor/document/hierrefs.h"
+#include "editor/document/navigate.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/model/symitems.h"
 
@@ -58,22 +59,25 @@ int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
     return firstError;
 }
 
+// The page's items matching the criteria become hits; *count grows by their number, answered.
+int addPageHits(schematic& design, page* pg, attrList* criteria, searchHitList* hits, int* count) {
+    list2p found;
+    const int n = pg->findMatching(criteria, &found, nullptr, true);
+    if (n <= 0) return 0;
+    if (count) *count += n;
+    if (hits)
+        for (list2pNode* f = found.head; f; f = f->next)
+            hits->addUnique(std::make_unique<searchHit>(static_cast<schitem*>(f->data), pg, &design));
+    return n;
+}
+
 }  // namespace
 
 int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int* count) {
     if (count) *count = 0;
     return eachPage(
         design,
-        [&](page* pg) {
-            list2p found;
-            const int n = pg->findMatching(criteria, &found, nullptr, true);
-            if (n <= 0) return 0;
-            if (count) *count += n;
-            for (list2pNode* f = found.head; f; f = f->next) {
-                if (hits) hits->addUnique(std::make_unique<searchHit>(static_cast<schitem*>(f->data), pg, &design));
-            }
-            return 1;
-        },
+        [&](page* pg) { return addPageHits(design, pg, criteria, hits, count) > 0 ? 1 : 0; },
         false);
 }
 
@@ -187,4 +191,31 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
     for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
     criteria.releaseAll();
     return firstError;
+}
+
+int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count,
+                           const char* viewName, int descend, childDesigns& children) {
+    if (count) *count = 0;
+    int firstError = 0;
+    const int rc = eachPage(
+        design,
+        [&](page* pg) {
+            const int n = addPageHits(design, pg, criteria, hits, count);
+            if (descend && viewName && *viewName) {
+                pageItemListIter it(pg->parts);
+                for (schitem* item = it.first(); item; item = it.next()) {
+                    auto* p = dynamic_cast<part*>(item);
+                    schematic* child = nullptr;
+                    if (!p || children.open(p, viewName, &child) != 0 || !child) continue;
+                    int childCount = 0;
+                    const int r = searchItemsInHierarchy(*child, criteria, hits, &childCount, viewName, descend, children);
+                    if (count) *count += childCount;
+                    if (r && !firstError) firstError = r;
+                    children.release(child);
+                }
+            }
+            return n > 0 ? 1 : 0;
+        },
+        false);
+    return rc ? rc : firstError;
 }

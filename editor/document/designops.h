@@ -9,6 +9,7 @@
 #include <vector>
 
 class attrList;
+class childDesigns;
 class list2p;
 class port;
 class page;
@@ -60,3 +61,8 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
 // is checked (the design's pages, or the part's view when its file is a schematic): the first
 // error, else 0.
 int collectImplementations(schematic& design, list2p* refs, int check);
+// As `searchItems`, and with `descend` and a view name the same search goes on in the child
+// design behind every part's view of that name (opened through `children` and released again),
+// down the whole hierarchy; *count takes the children's matches too. The first error met.
+int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count,
+                           const char* viewName, int descend, childDesigns& children);

@@ -398,3 +398,49 @@ TEST_F(NavigateTest, ImplementationsAreTheDesignItselfOrItsPartsWithAView) {
     delete ref;
     refs.clear();
 }
+
+namespace {
+struct oneChild : childDesigns {
+    schematic* child = nullptr;
+    std::string under;
+    int opened = 0, released = 0;
+    int open(part* p, const char*, schematic** out) override {
+        const char* ref = p->attributes->getValueById(ATTR_REFDES);
+        if (!ref || under != ref) return msgNoPhysicalNode;
+        ++opened;
+        *out = child;
+        return 0;
+    }
+    void release(schematic*) override { ++released; }
+};
+}  // namespace
+
+TEST_F(NavigateTest, HierarchySearchCountsTheChildrensMatchesAndReleasesThem) {
+    testSchematic root, child;
+    ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+    ASSERT_EQ(0, child.createNew((sandbox / "child.sch").c_str()));
+    page* top = root.insertPage(1, "top");
+    addPart(root, *top, "R", "X1", point{100, 100});
+    addPart(root, *top, "R", "R5", point{300, 100});
+    page* low = child.insertPage(1, "low");
+    addPart(child, *low, "R", "R5", point{100, 100});
+    oneChild children;
+    children.child = &child;
+    children.under = "X1";
+    attrList criteria;
+    criteria.append(attribute::attributeByName("REFDES", "R5"));
+    struct { int descend; int count; int hits; int opened; } cases[] = {{1, 2, 2, 1}, {0, 1, 1, 0}};
+    for (const auto& c : cases) {
+        searchHitList hits;
+        int count = -1;
+        children.opened = children.released = 0;
+        EXPECT_EQ(0, searchItemsInHierarchy(root, &criteria, &hits, &count, "DEFAULT", c.descend, children));
+        EXPECT_EQ(c.count, count) << "descend " << c.descend;
+        ASSERT_EQ(c.hits, hits.size());
+        if (c.descend) EXPECT_EQ(&child, hits.at(1).design);
+        EXPECT_EQ(c.opened, children.opened);
+        EXPECT_EQ(children.opened, children.released) << "every child opened is given back";
+    }
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+}
