@@ -344,3 +344,23 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWind
     windows.centreOn(w, point{x, y});
     return 0;
 }
+
+int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
+                        navigationWindows& windows) {
+    if (!design) return 0;
+    schematic* top = design->root();
+    int sent = 0;
+    for (schitem* item : items) {
+        auto* p = dynamic_cast<part*>(item);
+        const char* ref = p && p->attributes ? p->attributes->getValueById(ATTR_PKGREF) : nullptr;
+        if (!ref || !*ref) {
+            if (firstError && !*firstError) *firstError = 1;
+            continue;
+        }
+        if (sent == 0) windows.beginLayoutSelection(top ? top->filePath() : design->filePath());
+        windows.addLayoutReference(ref);
+        ++sent;
+    }
+    if (sent) windows.flushLayoutSelection();
+    return sent;
+}

@@ -53,6 +53,12 @@ public:
     // Centres the window's view on the point without changing the zoom (the view history
     // remembers the view before) and puts the cursor on it.
     virtual void centreOn(void* window, point at) = 0;
+    // The layout tool's selection, forwarded by the editor to its link with the tool: a selection
+    // started for the root design's file, a layout reference added to it, the selection sent.
+    // Without a link nothing is sent.
+    virtual void beginLayoutSelection(const std::string& designFile) { (void)designFile; }
+    virtual void addLayoutReference(const std::string& reference) { (void)reference; }
+    virtual void flushLayoutSelection() {}
 };
 
 // The child designs behind the parts of a design.
@@ -98,3 +104,9 @@ int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewNa
 // Shows page `pageNumber` of the design with the point in view and the cursor on it: the window
 // that shows the page when it is loaded and shown, else a new one. Always 0.
 int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);
+
+// Sends the layout references (PKGREF) of the items to the layout tool for the root of the
+// design's hierarchy; an item without one leaves 1 in *firstError (the first only). The number
+// of references sent.
+int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
+                        navigationWindows& windows);

@@ -108,6 +108,9 @@ public:
     int current = 0;
     int next = 1;
     bool refuseOpen = false;
+    void beginLayoutSelection(const std::string& file) override { calls.push_back("layout " + file); }
+    void addLayoutReference(const std::string& ref) override { calls.push_back("ref " + ref); }
+    void flushLayoutSelection() override { calls.push_back("send"); }
 
     static int id(void* w) { return static_cast<int>(reinterpret_cast<std::intptr_t>(w)); }
     static void* handle(int i) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(i)); }
@@ -443,4 +446,24 @@ TEST_F(NavigateTest, HierarchySearchCountsTheChildrensMatchesAndReleasesThem) {
     }
     for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
     criteria.releaseAll();
+}
+
+TEST_F(NavigateTest, LayoutSelectionSendsThePackageReferencesOnceForTheRoot) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "layout.sch").c_str()));
+    page* pg = d.insertPage(1, "p");
+    auto* r1 = addPart(d, *pg, "R", "R1", point{100, 100});
+    r1->attributes->append(attribute::attributeById(ATTR_PKGREF, "U7"));
+    auto* r2 = addPart(d, *pg, "R", "R2", point{300, 100});
+    auto* r3 = addPart(d, *pg, "R", "R3", point{500, 100});
+    r3->attributes->append(attribute::attributeById(ATTR_PKGREF, "U9"));
+    fakeWindows windows;
+    int error = 0;
+    EXPECT_EQ(2, sendLayoutSelection(&d, {r2, r1, r3}, &error, windows));
+    EXPECT_EQ(1, error) << "the part without a package reference is reported";
+    EXPECT_EQ((std::vector<std::string>{"layout " + d.filePath(), "ref U7", "ref U9", "send"}), windows.calls);
+    windows.calls.clear();
+    error = 0;
+    EXPECT_EQ(0, sendLayoutSelection(&d, {r2}, &error, windows));
+    EXPECT_TRUE(windows.calls.empty()) << "nothing to send, no selection started";
 }
