@@ -364,3 +364,20 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
     if (sent) windows.flushLayoutSelection();
     return sent;
 }
+
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
+                 const char* instanceText, const hierPath* path, navigationWindows& windows) {
+    if (!design) return 0;
+    schematic* target = design;
+    if (instanceFile && instanceText && *instanceText) {
+        std::string text = instanceText;
+        if (const auto colon = text.rfind(':'); colon != std::string::npos) text.resize(colon + 1);
+        schematic* inst = windows.findInstance(instanceFile, text);
+        if (!inst) {
+            windows.openInstanceWindow(design->root(), instanceFile, text, path, pageNumber, point{x, y});
+            inst = windows.findInstance(instanceFile, text);
+        }
+        if (inst) target = inst;
+    }
+    return goToLocation(target, x, y, pageNumber, windows);
+}

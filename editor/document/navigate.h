@@ -12,6 +12,7 @@
 
 #include "editor/foundation/geometry.h"
 
+class hierPath;
 class part;
 class schematic;
 class schitem;
@@ -59,6 +60,16 @@ public:
     virtual void beginLayoutSelection(const std::string& designFile) { (void)designFile; }
     virtual void addLayoutReference(const std::string& reference) { (void)reference; }
     virtual void flushLayoutSelection() {}
+    // The open instance design of that file and instance text, or null.
+    virtual schematic* findInstance(const std::string& file, const std::string& instanceText) {
+        (void)file, (void)instanceText;
+        return nullptr;
+    }
+    // Opens a window on the instance (a child of `root`) at that page and point.
+    virtual void openInstanceWindow(schematic* root, const std::string& file, const std::string& instanceText,
+                                    const hierPath* path, int pageNumber, point at) {
+        (void)root, (void)file, (void)instanceText, (void)path, (void)pageNumber, (void)at;
+    }
 };
 
 // The child designs behind the parts of a design.
@@ -110,3 +121,9 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWind
 // of references sent.
 int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
                         navigationWindows& windows);
+
+// As above on the named instance when a file and a non-empty instance text are given: the text cut
+// after its last ':' (which stays); an instance not open gets a window opened on it first. Falls
+// back to the design itself when the instance cannot be had. Always 0.
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
+                 const char* instanceText, const hierPath* path, navigationWindows& windows);

@@ -111,6 +111,17 @@ public:
     void beginLayoutSelection(const std::string& file) override { calls.push_back("layout " + file); }
     void addLayoutReference(const std::string& ref) override { calls.push_back("ref " + ref); }
     void flushLayoutSelection() override { calls.push_back("send"); }
+    std::map<std::string, schematic*> instances;  // "file|text"
+    schematic* openable = nullptr;
+    schematic* findInstance(const std::string& file, const std::string& text) override {
+        auto it = instances.find(file + "|" + text);
+        return it == instances.end() ? nullptr : it->second;
+    }
+    void openInstanceWindow(schematic*, const std::string& file, const std::string& text, const hierPath*, int,
+                            point) override {
+        calls.push_back("instance " + file + "|" + text);
+        if (openable) instances[file + "|" + text] = openable;
+    }
 
     static int id(void* w) { return static_cast<int>(reinterpret_cast<std::intptr_t>(w)); }
     static void* handle(int i) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(i)); }
@@ -466,4 +477,25 @@ TEST_F(NavigateTest, LayoutSelectionSendsThePackageReferencesOnceForTheRoot) {
     error = 0;
     EXPECT_EQ(0, sendLayoutSelection(&d, {r2}, &error, windows));
     EXPECT_TRUE(windows.calls.empty()) << "nothing to send, no selection started";
+}
+
+TEST_F(NavigateTest, GoToLocationOpensTheNamedInstanceByItsTextUpToTheLastColon) {
+    testSchematic root, inst;
+    ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+    ASSERT_EQ(0, inst.createNew((sandbox / "child.sch").c_str()));
+    root.insertPage(1, "p");
+    inst.insertPage(1, "p");
+    fakeWindows windows;
+    windows.openable = &inst;
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "child.sch", "X1.X2:R5", nullptr, windows));
+    ASSERT_FALSE(windows.calls.empty());
+    EXPECT_EQ("instance child.sch|X1.X2:", windows.calls.front());
+    EXPECT_EQ(1u, windows.open.count({&inst, 1})) << "the window is on the instance";
+    // Already open: no new instance window; without an instance text the design itself.
+    windows.calls.clear();
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "child.sch", "X1.X2:R5", nullptr, windows));
+    for (const auto& c : windows.calls) EXPECT_EQ(std::string::npos, c.find("instance")) << c;
+    windows.openable = nullptr;
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "other.sch", "", nullptr, windows));
+    EXPECT_EQ(1u, windows.open.count({&root, 1}));
 }
