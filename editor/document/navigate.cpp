@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "editor/document/designops.h"
+#include "editor/document/hierrefs.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/document/schematic.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
@@ -380,4 +382,40 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, const char* in
         if (inst) target = inst;
     }
     return goToLocation(target, x, y, pageNumber, windows);
+}
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    *out = nullptr;
+    if (!design) return 1;
+    schematic* top = design->root();
+    if (!top) top = design;
+    if (top->hasImplementation()) {
+        ++top->refCount;
+        *out = top;
+        return 0;
+    }
+    if (!ask) return 0;
+    list2p refs;
+    collectImplementations(*top, &refs, 0);
+    std::vector<std::string> files;
+    for (list2pNode* n = refs.head; n; n = n->next) {
+        auto* r = static_cast<hierSchRef*>(n->data);
+        if (strcasecmp(r->name.c_str(), "XILINX") == 0 && isSchematicFile(r->file.c_str())) files.push_back(r->file);
+        delete r;
+    }
+    refs.clear();
+    if (files.empty()) {
+        reportMessage(msgNoFpgaSubdesigns, "");
+        return 1;
+    }
+    int pick = 0;
+    if (files.size() > 1) pick = choose ? choose(files) : -1;
+    if (pick < 0 || pick >= static_cast<int>(files.size())) return 0;
+    if (int rc = children.openFileInstance(top, files[static_cast<std::size_t>(pick)], out)) {
+        reportMessage(static_cast<unsigned>(rc), files[static_cast<std::size_t>(pick)].c_str());
+        *out = nullptr;
+        return 1;
+    }
+    return 0;
 }

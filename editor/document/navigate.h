@@ -7,6 +7,7 @@
 // (`navigationWindows`) and of the list of open designs (`childDesigns`); the editor implements both.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,13 @@ public:
     virtual int open(part* p, const char* viewName, schematic** child) = 0;
     // Gives one reference back (the document closes when none is left).
     virtual void release(schematic* child) = 0;
+    // Opens the file as an instance of `root` (its instance text and hierarchy path): 0 and
+    // *child (one reference held), or a message number.
+    virtual int openFileInstance(schematic* root, const std::string& file, schematic** child) {
+        (void)root, (void)file;
+        *child = nullptr;
+        return msgDesignNotShown;
+    }
 };
 
 // The view a window is zoomed to for a selection box: grown by a tenth of its larger side (at least
@@ -127,3 +135,10 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
 // back to the design itself when the instance cannot be had. Always 0.
 int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
                  const char* instanceText, const hierPath* path, navigationWindows& windows);
+
+// The design carrying the programmable-logic implementation: the root when it has one (one more
+// reference counted); else, with `ask`, the root's "XILINX" implementations that are schematic
+// files: none reports 2670 (answer 1), one is opened, several go to `choose` (the index picked,
+// -1 for none). 0 and *out (null when none was had), or 1.
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose);

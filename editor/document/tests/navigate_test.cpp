@@ -499,3 +499,22 @@ TEST_F(NavigateTest, GoToLocationOpensTheNamedInstanceByItsTextUpToTheLastColon)
     EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "other.sch", "", nullptr, windows));
     EXPECT_EQ(1u, windows.open.count({&root, 1}));
 }
+
+TEST_F(NavigateTest, FpgaSubdesignIsTheRootWithAnImplementationElseNoneIsReported) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "fpga.sch").c_str()));
+    d.insertPage(1, "p");
+    oneChild children;
+    schematic* found = &d;
+    modeltest::reportCapture messages;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 0, children, nullptr));
+    EXPECT_EQ(nullptr, found) << "without asking nothing is looked for";
+    EXPECT_EQ(1, findFpgaSubdesign(&found, &d, 1, children, nullptr));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_EQ(1u, messages.messages.size()) << "none found is reported";
+    d.setImplementation("XILINX");
+    const int before = d.refCount;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, nullptr));
+    EXPECT_EQ(&d, found);
+    EXPECT_EQ(before + 1, d.refCount) << "the caller holds one reference";
+}
