@@ -3,6 +3,13 @@
 #include "editor/document/schematic.h"
 #include "runtime/list2p.h"
 
+#include <strings.h>
+
+#include "editor/document/hierrefs.h"
+#include "editor/document/navigate.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/model/symitems.h"
+
 searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
     : kind(hitKind), item(hitItem), pg(hitPage), design(hitDesign) {
     if (design) ++design->refCount;
@@ -52,22 +59,25 @@ int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
     return firstError;
 }
 
+// The page's items matching the criteria become hits; *count grows by their number, answered.
+int addPageHits(schematic& design, page* pg, attrList* criteria, searchHitList* hits, int* count) {
+    list2p found;
+    const int n = pg->findMatching(criteria, &found, nullptr, true);
+    if (n <= 0) return 0;
+    if (count) *count += n;
+    if (hits)
+        for (list2pNode* f = found.head; f; f = f->next)
+            hits->addUnique(std::make_unique<searchHit>(static_cast<schitem*>(f->data), pg, &design));
+    return n;
+}
+
 }  // namespace
 
 int searchItems(schematic& design, attrList* criteria, searchHitList* hits, int* count) {
     if (count) *count = 0;
     return eachPage(
         design,
-        [&](page* pg) {
-            list2p found;
-            const int n = pg->findMatching(criteria, &found, nullptr, true);
-            if (n <= 0) return 0;
-            if (count) *count += n;
-            for (list2pNode* f = found.head; f; f = f->next) {
-                if (hits) hits->addUnique(std::make_unique<searchHit>(static_cast<schitem*>(f->data), pg, &design));
-            }
-            return 1;
-        },
+        [&](page* pg) { return addPageHits(design, pg, criteria, hits, count) > 0 ? 1 : 0; },
         false);
 }
 
@@ -98,4 +108,114 @@ int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits) {
         design.unloadPage(n);
     }
     return lastError;
+}
+
+namespace {
+
+void copyPorts(page& pg, const char* name, std::vector<std::unique_ptr<port>>* ports) {
+    pageItemListIter it(pg.ports);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        if (name) {
+            int isPin = 0;
+            const char* net = item->signalName(0, &isPin);
+            if (!net || strcasecmp(net, name) != 0) continue;
+        }
+        if (ports) ports->emplace_back(static_cast<port*>(item->clone()));
+    }
+}
+
+}  // namespace
+
+int collectPorts(schematic& design, const char* name, std::vector<std::unique_ptr<port>>* ports) {
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        if (int rc = design.getPage(n, &pg)) return rc;
+        if (pg) {
+            copyPorts(*pg, name, ports);
+            continue;
+        }
+        page* head = nullptr;
+        const int rc = design.readPageHead(n, &head);
+        std::unique_ptr<page> owned(head);
+        if (rc) return rc;
+        if (owned) copyPorts(*owned, name, ports);
+    }
+    return 0;
+}
+
+int collectImplementations(schematic& design, list2p* refs, int check) {
+    if (design.hasImplementation()) {
+        const std::string file = design.filePath();
+        const std::string instance = design.instancePathText();
+        if (refs) refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
+        if (!check) return 0;
+        // Only the heads are needed to check the parts' views: pages not in memory are read
+        // head-only into pages of their own, so the check loads nothing.
+        int last = 0;
+        for (int n = 1; n <= design.pageCount(); ++n) {
+            page* pg = nullptr;
+            int rc = design.getPage(n, &pg);
+            std::unique_ptr<page> owned;
+            if (!rc && !pg) {
+                rc = design.readPageHead(n, &pg);
+                owned.reset(pg);
+            }
+            if (rc) last = rc;
+            if (!pg) continue;
+            if (int r = pg->checkViewInterfaces(design.implementationName())) last = r;
+        }
+        return last;
+    }
+    attrList criteria;
+    criteria.append(attribute::attributeByName("IMPL", "*"));
+    searchHitList hits;
+    int count = 0;
+    int firstError = 0;
+    searchItems(design, &criteria, &hits, &count);
+    for (const auto& h : hits.hits) {
+        auto* p = dynamic_cast<part*>(h->item);
+        if (!p || !p->hasViews() || !p->attributes) continue;
+        const char* view = p->attributes->getValueById(ATTR_IMPL);
+        if (!view) continue;
+        std::string file;
+        p->resolveSchematicPath(view, &file);
+        std::string instance;
+        const std::string ref = p->buildInstancePath(design.instancePathText(), &instance);
+        hierPath path(design.hier);
+        path.push(ref);
+        if (refs) refs->append(new hierSchRef(view, file.c_str(), instance.c_str(), &path));
+        if (check && !file.empty() && isSchematicFile(file.c_str())) {
+            if (int rc = p->checkViewInterface(view); rc && !firstError) firstError = rc;
+        }
+    }
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+    return firstError;
+}
+
+int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList* hits, int* count,
+                           const char* viewName, int descend, childDesigns& children) {
+    if (count) *count = 0;
+    int firstError = 0;
+    const int rc = eachPage(
+        design,
+        [&](page* pg) {
+            const int n = addPageHits(design, pg, criteria, hits, count);
+            if (descend && viewName && *viewName) {
+                pageItemListIter it(pg->parts);
+                for (schitem* item = it.first(); item; item = it.next()) {
+                    auto* p = dynamic_cast<part*>(item);
+                    schematic* child = nullptr;
+                    if (!p || children.open(p, viewName, &child) != 0 || !child) continue;
+                    int childCount = 0;
+                    const int r = searchItemsInHierarchy(*child, criteria, hits, &childCount, viewName, descend, children);
+                    if (count) *count += childCount;
+                    if (r && !firstError) firstError = r;
+                    children.release(child);
+                }
+            }
+            return n > 0 ? 1 : 0;
+        },
+        false);
+    return rc ? rc : firstError;
 }

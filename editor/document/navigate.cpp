@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "editor/document/designops.h"
+#include "editor/document/hierrefs.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/document/schematic.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
@@ -342,5 +344,78 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWind
     if (!w) return 0;
     windows.activate(w);
     windows.centreOn(w, point{x, y});
+    return 0;
+}
+
+int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
+                        navigationWindows& windows) {
+    if (!design) return 0;
+    schematic* top = design->root();
+    int sent = 0;
+    for (schitem* item : items) {
+        auto* p = dynamic_cast<part*>(item);
+        const char* ref = p && p->attributes ? p->attributes->getValueById(ATTR_PKGREF) : nullptr;
+        if (!ref || !*ref) {
+            if (firstError && !*firstError) *firstError = 1;
+            continue;
+        }
+        if (sent == 0) windows.beginLayoutSelection(top ? top->filePath() : design->filePath());
+        windows.addLayoutReference(ref);
+        ++sent;
+    }
+    if (sent) windows.flushLayoutSelection();
+    return sent;
+}
+
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
+                 const char* instanceText, const hierPath* path, navigationWindows& windows) {
+    if (!design) return 0;
+    schematic* target = design;
+    if (instanceFile && instanceText && *instanceText) {
+        std::string text = instanceText;
+        if (const auto colon = text.rfind(':'); colon != std::string::npos) text.resize(colon + 1);
+        schematic* inst = windows.findInstance(instanceFile, text);
+        if (!inst) {
+            windows.openInstanceWindow(design->root(), instanceFile, text, path, pageNumber, point{x, y});
+            inst = windows.findInstance(instanceFile, text);
+        }
+        if (inst) target = inst;
+    }
+    return goToLocation(target, x, y, pageNumber, windows);
+}
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    *out = nullptr;
+    if (!design) return 1;
+    schematic* top = design->root();
+    if (!top) top = design;
+    if (top->hasImplementation()) {
+        ++top->refCount;
+        *out = top;
+        return 0;
+    }
+    if (!ask) return 0;
+    list2p refs;
+    collectImplementations(*top, &refs, 0);
+    std::vector<std::string> files;
+    for (list2pNode* n = refs.head; n; n = n->next) {
+        auto* r = static_cast<hierSchRef*>(n->data);
+        if (strcasecmp(r->name.c_str(), "XILINX") == 0 && isSchematicFile(r->file.c_str())) files.push_back(r->file);
+        delete r;
+    }
+    refs.clear();
+    if (files.empty()) {
+        reportMessage(msgNoFpgaSubdesigns, "");
+        return 1;
+    }
+    int pick = 0;
+    if (files.size() > 1) pick = choose ? choose(files) : -1;
+    if (pick < 0 || pick >= static_cast<int>(files.size())) return 0;
+    if (int rc = children.openFileInstance(top, files[static_cast<std::size_t>(pick)], out)) {
+        reportMessage(static_cast<unsigned>(rc), files[static_cast<std::size_t>(pick)].c_str());
+        *out = nullptr;
+        return 1;
+    }
     return 0;
 }

@@ -7,11 +7,13 @@
 // (`navigationWindows`) and of the list of open designs (`childDesigns`); the editor implements both.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/foundation/geometry.h"
 
+class hierPath;
 class part;
 class schematic;
 class schitem;
@@ -53,6 +55,22 @@ public:
     // Centres the window's view on the point without changing the zoom (the view history
     // remembers the view before) and puts the cursor on it.
     virtual void centreOn(void* window, point at) = 0;
+    // The layout tool's selection, forwarded by the editor to its link with the tool: a selection
+    // started for the root design's file, a layout reference added to it, the selection sent.
+    // Without a link nothing is sent.
+    virtual void beginLayoutSelection(const std::string& designFile) { (void)designFile; }
+    virtual void addLayoutReference(const std::string& reference) { (void)reference; }
+    virtual void flushLayoutSelection() {}
+    // The open instance design of that file and instance text, or null.
+    virtual schematic* findInstance(const std::string& file, const std::string& instanceText) {
+        (void)file, (void)instanceText;
+        return nullptr;
+    }
+    // Opens a window on the instance (a child of `root`) at that page and point.
+    virtual void openInstanceWindow(schematic* root, const std::string& file, const std::string& instanceText,
+                                    const hierPath* path, int pageNumber, point at) {
+        (void)root, (void)file, (void)instanceText, (void)path, (void)pageNumber, (void)at;
+    }
 };
 
 // The child designs behind the parts of a design.
@@ -64,6 +82,13 @@ public:
     virtual int open(part* p, const char* viewName, schematic** child) = 0;
     // Gives one reference back (the document closes when none is left).
     virtual void release(schematic* child) = 0;
+    // Opens the file as an instance of `root` (its instance text and hierarchy path): 0 and
+    // *child (one reference held), or a message number.
+    virtual int openFileInstance(schematic* root, const std::string& file, schematic** child) {
+        (void)root, (void)file;
+        *child = nullptr;
+        return msgDesignNotShown;
+    }
 };
 
 // The view a window is zoomed to for a selection box: grown by a tenth of its larger side (at least
@@ -98,3 +123,22 @@ int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewNa
 // Shows page `pageNumber` of the design with the point in view and the cursor on it: the window
 // that shows the page when it is loaded and shown, else a new one. Always 0.
 int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);
+
+// Sends the layout references (PKGREF) of the items to the layout tool for the root of the
+// design's hierarchy; an item without one leaves 1 in *firstError (the first only). The number
+// of references sent.
+int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
+                        navigationWindows& windows);
+
+// As above on the named instance when a file and a non-empty instance text are given: the text cut
+// after its last ':' (which stays); an instance not open gets a window opened on it first. Falls
+// back to the design itself when the instance cannot be had. Always 0.
+int goToLocation(schematic* design, int x, int y, int pageNumber, const char* instanceFile,
+                 const char* instanceText, const hierPath* path, navigationWindows& windows);
+
+// The design carrying the programmable-logic implementation: the root when it has one (one more
+// reference counted); else, with `ask`, the root's "XILINX" implementations that are schematic
+// files: none reports 2670 (answer 1), one is opened, several go to `choose` (the index picked,
+// -1 for none). 0 and *out (null when none was had), or 1.
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose);

@@ -108,6 +108,20 @@ public:
     int current = 0;
     int next = 1;
     bool refuseOpen = false;
+    void beginLayoutSelection(const std::string& file) override { calls.push_back("layout " + file); }
+    void addLayoutReference(const std::string& ref) override { calls.push_back("ref " + ref); }
+    void flushLayoutSelection() override { calls.push_back("send"); }
+    std::map<std::string, schematic*> instances;  // "file|text"
+    schematic* openable = nullptr;
+    schematic* findInstance(const std::string& file, const std::string& text) override {
+        auto it = instances.find(file + "|" + text);
+        return it == instances.end() ? nullptr : it->second;
+    }
+    void openInstanceWindow(schematic*, const std::string& file, const std::string& text, const hierPath*, int,
+                            point) override {
+        calls.push_back("instance " + file + "|" + text);
+        if (openable) instances[file + "|" + text] = openable;
+    }
 
     static int id(void* w) { return static_cast<int>(reinterpret_cast<std::intptr_t>(w)); }
     static void* handle(int i) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(i)); }
@@ -345,3 +359,162 @@ TEST(HierRefs, FilterCountAndClear) {
 }
 
 }  // namespace
+
+TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
+    const std::string path = sandbox / "ports.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        const char* labels[] = {"VCC", "GND", "vcc"};
+        for (int n = 1; n <= 3; ++n) {
+            page* pg = d.insertPage(n, "p");
+            auto* p = doctest::placeItem(*pg, d, new port, "GLOBAL", point{200, 300});
+            p->attributes->append(attribute::attributeById(ATTR_LABEL, labels[n - 1]));
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    for (int n = 1; n <= 3; ++n)
+        if (n != 2 && d.findRecord(n)->pg) d.unloadPage(n);
+
+    std::vector<std::unique_ptr<port>> all;
+    EXPECT_EQ(0, collectPorts(d, nullptr, &all));
+    EXPECT_EQ(3u, all.size());
+    std::vector<std::unique_ptr<port>> vcc;
+    EXPECT_EQ(0, collectPorts(d, "Vcc", &vcc));
+    EXPECT_EQ(2u, vcc.size()) << "names match without regard to case, over loaded and unloaded pages";
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(n == 2, d.findRecord(n)->pg != nullptr) << "page " << n;
+}
+
+TEST_F(NavigateTest, ImplementationsAreTheDesignItselfOrItsPartsWithAView) {
+    const std::string path = sandbox / "impl.sch";
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew(path.c_str()));
+    page* pg = d.insertPage(1, "p");
+    auto* r = addPart(d, *pg, "R", "R1", point{100, 100});
+    r->attributes->append(attribute::attributeById(ATTR_IMPL, "XILINX"));
+    list2p refs;
+    // A part naming an implementation but having no view to carry it gives no entry.
+    EXPECT_EQ(0, collectImplementations(d, &refs, 0));
+    EXPECT_EQ(nullptr, refs.head);
+    EXPECT_EQ(0, d.refCount) << "the search's hits are gone";
+
+    d.setImplementation("XILINX");
+    EXPECT_EQ(0, collectImplementations(d, &refs, 1));
+    ASSERT_NE(nullptr, refs.head);
+    ASSERT_EQ(refs.head, refs.tail);
+    auto* ref = static_cast<hierSchRef*>(refs.head->data);
+    EXPECT_EQ("XILINX", ref->name);
+    EXPECT_EQ(d.filePath(), ref->file);
+    delete ref;
+    refs.clear();
+}
+
+namespace {
+struct oneChild : childDesigns {
+    schematic* child = nullptr;
+    std::string under;
+    int opened = 0, released = 0;
+    int open(part* p, const char*, schematic** out) override {
+        const char* ref = p->attributes->getValueById(ATTR_REFDES);
+        if (!ref || under != ref) return msgNoPhysicalNode;
+        ++opened;
+        *out = child;
+        return 0;
+    }
+    void release(schematic*) override { ++released; }
+};
+}  // namespace
+
+TEST_F(NavigateTest, HierarchySearchCountsTheChildrensMatchesAndReleasesThem) {
+    testSchematic root, child;
+    ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+    ASSERT_EQ(0, child.createNew((sandbox / "child.sch").c_str()));
+    page* top = root.insertPage(1, "top");
+    addPart(root, *top, "R", "X1", point{100, 100});
+    addPart(root, *top, "R", "R5", point{300, 100});
+    page* low = child.insertPage(1, "low");
+    addPart(child, *low, "R", "R5", point{100, 100});
+    oneChild children;
+    children.child = &child;
+    children.under = "X1";
+    attrList criteria;
+    criteria.append(attribute::attributeByName("REFDES", "R5"));
+    struct { int descend; int count; int hits; int opened; } cases[] = {{1, 2, 2, 1}, {0, 1, 1, 0}};
+    for (const auto& c : cases) {
+        searchHitList hits;
+        int count = -1;
+        children.opened = children.released = 0;
+        EXPECT_EQ(0, searchItemsInHierarchy(root, &criteria, &hits, &count, "DEFAULT", c.descend, children));
+        EXPECT_EQ(c.count, count) << "descend " << c.descend;
+        ASSERT_EQ(c.hits, hits.size());
+        if (c.descend) EXPECT_EQ(&child, hits.at(1).design);
+        EXPECT_EQ(c.opened, children.opened);
+        EXPECT_EQ(children.opened, children.released) << "every child opened is given back";
+    }
+    for (list2pNode* n = criteria.head; n; n = n->next) delete criteria.at(n);
+    criteria.releaseAll();
+}
+
+TEST_F(NavigateTest, LayoutSelectionSendsThePackageReferencesOnceForTheRoot) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "layout.sch").c_str()));
+    page* pg = d.insertPage(1, "p");
+    auto* r1 = addPart(d, *pg, "R", "R1", point{100, 100});
+    r1->attributes->append(attribute::attributeById(ATTR_PKGREF, "U7"));
+    auto* r2 = addPart(d, *pg, "R", "R2", point{300, 100});
+    auto* r3 = addPart(d, *pg, "R", "R3", point{500, 100});
+    r3->attributes->append(attribute::attributeById(ATTR_PKGREF, "U9"));
+    fakeWindows windows;
+    int error = 0;
+    EXPECT_EQ(2, sendLayoutSelection(&d, {r2, r1, r3}, &error, windows));
+    EXPECT_EQ(1, error) << "the part without a package reference is reported";
+    EXPECT_EQ((std::vector<std::string>{"layout " + d.filePath(), "ref U7", "ref U9", "send"}), windows.calls);
+    windows.calls.clear();
+    error = 0;
+    EXPECT_EQ(0, sendLayoutSelection(&d, {r2}, &error, windows));
+    EXPECT_TRUE(windows.calls.empty()) << "nothing to send, no selection started";
+}
+
+TEST_F(NavigateTest, GoToLocationOpensTheNamedInstanceByItsTextUpToTheLastColon) {
+    testSchematic root, inst;
+    ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+    ASSERT_EQ(0, inst.createNew((sandbox / "child.sch").c_str()));
+    root.insertPage(1, "p");
+    inst.insertPage(1, "p");
+    fakeWindows windows;
+    windows.openable = &inst;
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "child.sch", "X1.X2:R5", nullptr, windows));
+    ASSERT_FALSE(windows.calls.empty());
+    EXPECT_EQ("instance child.sch|X1.X2:", windows.calls.front());
+    EXPECT_EQ(1u, windows.open.count({&inst, 1})) << "the window is on the instance";
+    // Already open: no new instance window; without an instance text the design itself.
+    windows.calls.clear();
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "child.sch", "X1.X2:R5", nullptr, windows));
+    for (const auto& c : windows.calls) EXPECT_EQ(std::string::npos, c.find("instance")) << c;
+    windows.openable = nullptr;
+    EXPECT_EQ(0, goToLocation(&root, 10, 20, 1, "other.sch", "", nullptr, windows));
+    EXPECT_EQ(1u, windows.open.count({&root, 1}));
+}
+
+TEST_F(NavigateTest, FpgaSubdesignIsTheRootWithAnImplementationElseNoneIsReported) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "fpga.sch").c_str()));
+    d.insertPage(1, "p");
+    oneChild children;
+    schematic* found = &d;
+    modeltest::reportCapture messages;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 0, children, nullptr));
+    EXPECT_EQ(nullptr, found) << "without asking nothing is looked for";
+    EXPECT_EQ(1, findFpgaSubdesign(&found, &d, 1, children, nullptr));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_EQ(1u, messages.messages.size()) << "none found is reported";
+    d.setImplementation("XILINX");
+    const int before = d.refCount;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, nullptr));
+    EXPECT_EQ(&d, found);
+    EXPECT_EQ(before + 1, d.refCount) << "the caller holds one reference";
+}
