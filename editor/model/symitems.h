@@ -536,6 +536,9 @@ public:
     int addPinAt(point p);
     // Deletes the pin and the junctions at it; later pins' junctions are renumbered. 0, or 2854.
     int deletePin(int index, page* pg);
+    // The junction standing for `j` (of an earlier step) in this step, naming pin - 1; null when
+    // it cannot be made.
+    junction* renumberedVersion(junction* j, int pin, page* pg);
     // The resize test: 1 when the rubber band `r` keeps at least 30 units each way and every edge
     // pin on its edge's span.
     int acceptsShape(point dragged, const box& r);
