@@ -202,6 +202,11 @@ block* copyBlock(const block& source, page* pg) {
     b->symbol = nullptr;
     b->adoptSymbol(s);
     for (int i = 0; i < b->pinCount && i < source.pinCount; ++i) b->pins[i].setPinNumber(source.pins[i].pinNumber);
+    // A new version lists the junctions of the one it follows (which then hands them over), as
+    // the versions of parts do; without them a block's version stood unjoined.
+    if (pg) {
+        for (list2pNode* n = source.pinJunctions.head; n; n = n->next) b->pinJunctions.append(static_cast<junction*>(n->data));
+    }
     return b;
 }
 }  // namespace
@@ -392,6 +397,29 @@ int block::addPinAt(point p) {
     return 0;
 }
 
+junction* block::renumberedVersion(junction* j, int pin, page* pg) {
+    schitem* other = j->getConnectionsOf(this);
+    schitem* across = other && other != this ? other->makeNewVersion(pg) : nullptr;
+    if (other && other != this && !across) return nullptr;
+    auto* fresh = new junction;
+    if (fresh->copyJunction(pg, *j)) {
+        delete fresh;
+        return nullptr;
+    }
+    fresh->anchor = j->anchor;
+    fresh->stamp = 0;
+    if (across && across != other) fresh->replaceSideItem(other, across, 0);
+    fresh->renumberPin(this, pin, pin - 1);
+    fresh->setAncestor(j);
+    pg->addJunction(fresh);
+    if (across) {
+        across->addJunction(fresh);
+        across->connectedItem(j, false, pg);
+    }
+    pg->removeJunction(j);
+    return fresh;
+}
+
 int block::deletePin(int index, page* pg) {
     blockSymbol* s = privateSymbol();
     if (!s || index < 0 || index >= s->pins.count() || index >= pinCount) return msgInvalidPinOffset;
@@ -410,6 +438,19 @@ int block::deletePin(int index, page* pg) {
     }
     for (list2pNode* n = pinJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
+        int later = -1;
+        for (int k = index + 1; k < pinCount && later < 0; ++k)
+            if (j->connectsPin(this, k, nullptr)) later = k;
+        if (later < 0) continue;
+        // A junction of an earlier step belongs to that step's history: a new junction stands for
+        // it in this step (the item across changes through its version), so that undo finds the
+        // old one naming the old pin index.
+        if (pg && j->stamp >= 1 && j->stamp < pg->currentStamp) {
+            if (junction* fresh = renumberedVersion(j, later, pg)) {
+                n->data = fresh;
+                continue;
+            }
+        }
         for (int k = index + 1; k < pinCount; ++k) j->renumberPin(this, k, k - 1);
     }
     s->removePin(index);

@@ -57,3 +57,9 @@ optimizerDialogHook* currentOptimizerDialog() { return optimizerDialogNow; }
 
 subschematicHook* setSubschematicHook(subschematicHook* hook) { return swapHook(subschematicNow, hook); }
 subschematicHook* currentSubschematicHook() { return subschematicNow; }
+
+namespace {
+viewChoiceDialogHook* viewChoiceNow = nullptr;
+}  // namespace
+viewChoiceDialogHook* setViewChoiceDialog(viewChoiceDialogHook* dialog) { return swapHook(viewChoiceNow, dialog); }
+viewChoiceDialogHook* currentViewChoiceDialog() { return viewChoiceNow; }

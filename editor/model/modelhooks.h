@@ -98,6 +98,17 @@ public:
     virtual std::string librarySearchPath() { return std::string(); }
 };
 subschematicHook* setSubschematicHook(subschematicHook* hook);
+
+// The view selection dialog of a part with several views: ok with the chosen index, or cancel.
+// Without a dialog the choice is a Cancel.
+class viewChoiceDialogHook {
+public:
+    enum : int { ok = 0, cancel = 1 };
+    virtual ~viewChoiceDialogHook() = default;
+    virtual int run(const std::vector<std::string>& viewNames, int* chosen) = 0;
+};
+viewChoiceDialogHook* setViewChoiceDialog(viewChoiceDialogHook* dialog);
+viewChoiceDialogHook* currentViewChoiceDialog();
 subschematicHook* currentSubschematicHook();
 
 // Message numbers the model reports.

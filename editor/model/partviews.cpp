@@ -221,3 +221,30 @@ int part::findWireOnPinNumber(const char* number, schitem** wireOut) {
     }
     return 0;
 }
+
+int part::resolveView(std::string* path, std::string* viewName) {
+    if (path) path->clear();
+    if (viewName) viewName->clear();
+    if (!symbol) return msgNoView;
+    const std::vector<std::string> names = symbol->viewNames();
+    if (names.empty()) return msgNoViews;
+    int chosen = 0;
+    if (names.size() > 1) {
+        viewChoiceDialogHook* dialog = currentViewChoiceDialog();
+        const int exit = dialog ? dialog->run(names, &chosen) : viewChoiceDialogHook::cancel;
+        if (exit != viewChoiceDialogHook::ok) return exit;
+        // A dialog answering an index it was not offered chooses nothing.
+        if (chosen < 0 || chosen >= static_cast<int>(names.size())) return viewChoiceDialogHook::cancel;
+    }
+    const char* value = symbol->viewValue(names[static_cast<size_t>(chosen)].c_str());
+    const std::string text = value ? value : "";
+    if (viewName) *viewName = names[static_cast<size_t>(chosen)];
+    if (!path) return 0;
+    if (!text.empty() && text[0] != '*') {
+        const int found = resolveSchematicPath(text.c_str(), path);
+        if (found) return found;
+    } else {
+        *path = text;
+    }
+    return 0;
+}

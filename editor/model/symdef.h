@@ -4,6 +4,9 @@
 // default attributes and the box of a placement. Packages stay opaque to the model.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "editor/foundation/geometry.h"
 
 class attrList;
@@ -43,6 +46,9 @@ public:
         (void)viewName;
         return nullptr;
     }
+
+    // The names of the symbol's views in the symbol's order (empty: no views).
+    virtual std::vector<std::string> viewNames() const { return {}; }
 
     int pinCount() const;
     pindef* pinAt(int i) const;

@@ -480,6 +480,11 @@ public:
     int hasViews() override;
     // The full path of a view's schematic file; 0, or 1 without a name.
     int resolveSchematicPath(const char* name, std::string* path);
+    // The view the editor opens: 0 with the path (the value itself for a value beginning with
+    // "*") and the view name; 2871 without a symbol, 3240 for a symbol without views, or the
+    // dialog's Cancel (1) when several views offer themselves and none is chosen.
+    using schitem::resolveView;
+    int resolveView(std::string* path, std::string* viewName);
     // The child's hierarchy path text: the design's path with REFDES pushed; answers REFDES.
     std::string buildInstancePath(const std::string& designPath, std::string* hierPathText);
     // Opens a view's schematic as a child instance through the installed schematic list. 0, or
@@ -536,6 +541,9 @@ public:
     int addPinAt(point p);
     // Deletes the pin and the junctions at it; later pins' junctions are renumbered. 0, or 2854.
     int deletePin(int index, page* pg);
+    // The junction standing for `j` (of an earlier step) in this step, naming pin - 1; null when
+    // it cannot be made.
+    junction* renumberedVersion(junction* j, int pin, page* pg);
     // The resize test: 1 when the rubber band `r` keeps at least 30 units each way and every edge
     // pin on its edge's span.
     int acceptsShape(point dragged, const box& r);

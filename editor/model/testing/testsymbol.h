@@ -39,6 +39,11 @@ public:
     std::vector<std::pair<std::string, std::string>> views;
     std::string library;
     const char* viewValue(const char* viewName) const override;
+    std::vector<std::string> viewNames() const override {
+        std::vector<std::string> names;
+        for (const auto& v : views) names.push_back(v.first);
+        return names;
+    }
     const char* libraryFile() const override { return library.empty() ? nullptr : library.c_str(); }
 };
 

@@ -428,3 +428,66 @@ TEST_F(Blocks, TheFirstDescentSetsTheBlockUpAndGeneratesItsSymbol) {
 }
 
 }  // namespace
+
+// Deleting a pin in a later step changes the junctions of later pins through new junctions of
+// that step: undo finds the old ones naming the old indexes, redo the renumbered ones.
+TEST_F(Blocks, UndoOfAPinDeletionRestoresTheJunctionsOfLaterPins) {
+    modeltest::testDesign design;
+    pageLocation where;
+    page pg(0, &design, &where);
+    block* b = nullptr;
+    wire* w = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        b = block::newBlock();
+        b->itemId = 5;
+        b->buildSymbolFromPorts({{"A", 'i'}, {"B", 'i'}, {"C", 'i'}});
+        b->addToPage(&pg, 0);
+        modeltest::pageBuilder builder(pg);
+        w = builder.addWire(point{-50, 20}, point{0, 20});
+        for (int i = 1; i < 3; ++i) {
+            auto* j = new junction;
+            j->anchor = b->pins[i].at;
+            j->addConnection(0, b, i, -1);
+            j->addConnection(1, w, 0, -1);
+            b->addJunction(j);
+            w->addJunction(j);
+            pg.addJunction(j);
+        }
+        scope.commit();
+    }
+    auto pinsNamed = [&pg](block* blk) {
+        std::string out;
+        for (list2pNode* n = blk->pinJunctions.head; n; n = n->next) {
+            auto* j = static_cast<junction*>(n->data);
+            list2pPos pos = nullptr;
+            const bool onPage = pg.junctions.find(j, pos) != 0;
+            for (int k = 0; k < blk->pinCount; ++k)
+                if (j->connectsPin(blk, k, nullptr)) out += std::to_string(k) + (onPage ? " " : "(parked) ");
+        }
+        return out;
+    };
+    ASSERT_EQ("1 2 ", pinsNamed(b));
+    block* v = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        v = static_cast<block*>(b->makeNewVersion(&pg));
+        ASSERT_NE(nullptr, v);
+        ASSERT_EQ(2, v->pinJunctions.count());
+        ASSERT_EQ(0, v->deletePin(0, &pg));
+        ASSERT_EQ(2, v->pinJunctions.count());
+        auto* first = static_cast<junction*>(v->pinJunctions.head->data);
+        EXPECT_EQ(v, first->side[0].item);
+        scope.commit();
+    }
+    EXPECT_EQ("0 1 ", pinsNamed(v));
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ(3, b->pinCount);
+    EXPECT_EQ("1 2 ", pinsNamed(b)) << "undo brings back the junctions naming B and C as 1 and 2";
+    EXPECT_EQ(1, pg.redo());
+    pg.commitStep();
+    EXPECT_EQ("0 1 ", pinsNamed(v));
+}

@@ -177,6 +177,60 @@ protected:
     }
 };
 
+// The view the editor opens: none, one taken at once, several through the selection dialog.
+TEST_F(PartViews, ResolveViewChoosesThroughTheDialog) {
+    struct scriptedChoice : viewChoiceDialogHook {
+        int exit = ok;
+        int index = 0;
+        int runs = 0;
+        int run(const std::vector<std::string>&, int* chosen) override {
+            ++runs;
+            *chosen = index;
+            return exit;
+        }
+    } dialog;
+    std::string path;
+    std::string view;
+    EXPECT_EQ(msgNoView, item.resolveView(&path, &view)) << "no symbol";
+    place();
+    const struct {
+        std::vector<std::pair<std::string, std::string>> views;
+        bool withDialog;
+        int exit;
+        int index;
+        int result;
+        const char* path;  // "" empty, "sch" ends in child.sch
+        const char* view;
+        int runs;
+    } cases[] = {
+        {{}, true, 0, 0, msgNoViews, "", "", 0},
+        {{{"PCB", "*"}}, true, 0, 0, 0, "*", "PCB", 0},
+        {{{"DEFAULT", "child.sch"}}, false, 0, 0, 0, "sch", "DEFAULT", 0},
+        {{{"DEFAULT", "child.sch"}, {"PCB", "*board"}}, true, 0, 1, 0, "*board", "PCB", 1},
+        {{{"DEFAULT", "child.sch"}, {"PCB", "*board"}}, true, 0, 0, 0, "sch", "DEFAULT", 1},
+        {{{"DEFAULT", "child.sch"}, {"PCB", "*board"}}, true, 1, 0, 1, "", "", 1},
+        {{{"DEFAULT", "child.sch"}, {"PCB", "*board"}}, false, 0, 0, 1, "", "", 0},
+        {{{"DEFAULT", "child.sch"}, {"PCB", "*board"}}, true, 0, 5, 1, "", "", 1},
+    };
+    for (const auto& c : cases) {
+        sym.views = c.views;
+        dialog.exit = c.exit;
+        dialog.index = c.index;
+        dialog.runs = 0;
+        viewChoiceDialogHook* before = setViewChoiceDialog(c.withDialog ? &dialog : nullptr);
+        path = view = "x";
+        EXPECT_EQ(c.result, item.resolveView(&path, &view)) << c.views.size() << " " << c.exit << " " << c.index;
+        if (std::string(c.path) == "sch") {
+            EXPECT_EQ("child.sch", path.substr(path.size() >= 9 ? path.size() - 9 : 0)) << path;
+        } else {
+            EXPECT_EQ(c.path, path);
+        }
+        EXPECT_EQ(c.view, view);
+        EXPECT_EQ(c.runs, dialog.runs);
+        setViewChoiceDialog(before);
+    }
+}
+
 TEST_F(PartViews, ViewFilesFallBackToDefaultAndOnlySchematicsOpen) {
     place();
     EXPECT_EQ(1, item.hasViews());
