@@ -143,7 +143,9 @@ HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitl
 // button of the upper window's "User Files" category, the row its first file takes when it is
 // open, and a point of the lower window's tree left of the upper window.
 constexpr POINT kUserFilesButton{78, 166}, kReadmeRow{150, 183}, kOtherTree{38, 300};
-HWND mainFrame() { return FindWindow("KelborFrame", "Kelbor Workspace Manager"); }
+// Found by its class: the title gains the open workspace's path once one is loaded, and a reloaded
+// last workspace may be open before the test first looks.
+HWND mainFrame() { return FindWindow("KelborFrame", nullptr); }
 
 }  // namespace
 
