@@ -32,6 +32,31 @@ std::string pkgdef::packageTypeList() const {
     return joinedPackageTypeNames(&count);
 }
 
+std::vector<std::string> pkgdef::gateTypesOf(const char* packageType) const {
+    std::vector<std::string> out;
+    const pinOut* t = findPackageType(packageType ? packageType : "");
+    if (!t) {
+        // Without package types every gate type counts; an unknown type lays out none.
+        if (packageTypes.empty())
+            for (const auto& g : gateTypes) out.push_back(g->name);
+        return out;
+    }
+    for (const auto& group : t->groups) out.push_back(group->typeName());
+    return out;
+}
+
+int pkgdef::gateOfPinNumber(const char* packageType, const char* gateType, const char* number,
+                            std::string* gate) const {
+    return gatePinOfNumber(packageType ? packageType : "", gateType ? gateType : "", number ? number : "", gate,
+                           nullptr);
+}
+
+std::vector<std::string> pkgdef::sharedPinsOf(const char* packageType) const {
+    std::vector<std::string> pins;
+    if (sharedPinNames(pins, packageType ? packageType : "") != 0) pins.clear();
+    return pins;
+}
+
 int packageListLookup::findPackage(const char* name, const char* hintPath, packageView** out) {
     if (out) *out = nullptr;
     if (!list_ || !name || !*name) return 0;

@@ -213,6 +213,10 @@ public:
     int choosePackageType(std::string* out) const override;
     int gatesOf(const char* gateType, std::vector<std::string>* gates) const override;
     std::string packageTypeList() const override;
+    std::vector<std::string> gateTypesOf(const char* packageType) const override;
+    int gateOfPinNumber(const char* packageType, const char* gateType, const char* number,
+                        std::string* gate) const override;
+    std::vector<std::string> sharedPinsOf(const char* packageType) const override;
 
     // The readable listing of the package (library path or "local copy").
     std::string reportText() const;

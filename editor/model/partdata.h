@@ -33,6 +33,21 @@ public:
     virtual int gatesOf(const char* gateType, std::vector<std::string>* gates) const = 0;
     // The names of the package types, joined by commas.
     virtual std::string packageTypeList() const = 0;
+
+    // What the netlisters read of a package besides the packaging lookups. A package that knows
+    // none of it answers "none": no gate types, no gate for a pin, no shared pins.
+    // The gate types a package type (empty: the first) lays out; without package types, all the
+    // package's gate types.
+    virtual std::vector<std::string> gateTypesOf(const char* /*packageType*/) const { return {}; }
+    // The gate a physical pin number belongs to in a package type, among the gates of gateType
+    // (empty: any). 0 and the gate (left empty when the package cannot tell), or the package's
+    // message number.
+    virtual int gateOfPinNumber(const char* /*packageType*/, const char* /*gateType*/, const char* /*number*/,
+                                std::string* /*gate*/) const {
+        return 0;
+    }
+    // The names of the shared pins (power, ground) of a package type (empty: the first).
+    virtual std::vector<std::string> sharedPinsOf(const char* /*packageType*/) const { return {}; }
 };
 
 // The package libraries of a design.

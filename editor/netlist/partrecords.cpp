@@ -148,10 +148,12 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         });
     }
 
-    // Parts another tool implements. The FPGA vendor library patterns are not part of this run's
-    // inputs yet, so only the logic-synthesis mark is decided here.
+    // Parts another tool implements: a leaf marked for logic synthesis, or one whose IMPL names an
+    // FPGA vendor library. The logic-synthesis file extension of a block is a program setting the
+    // run does not carry, so a block is only ever marked as FPGA.
     const std::string impl = valueOf(partAttribute(p, "IMPL"));
     if ((flags & recLeaf) && plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
+    else if (!impl.empty() && isXilinxLibName(impl.c_str())) flags |= recFpga;
 }
 
 int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {

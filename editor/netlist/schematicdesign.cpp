@@ -1,6 +1,37 @@
 #include "editor/netlist/schematicdesign.h"
 
+#include "editor/model/partdata.h"
+#include "editor/model/symitems.h"
 #include "editor/netlist/schematicaccess.h"
+
+std::string packageViewAdapter::defaultPackageType() const {
+    std::string list = view_.packageTypeList();
+    const std::size_t comma = list.find(',');
+    if (comma != std::string::npos) list.erase(comma);
+    return list;
+}
+
+std::vector<std::string> packageViewAdapter::gateTypes(const std::string& pkgType) const {
+    return view_.gateTypesOf(pkgType.c_str());
+}
+
+bool packageViewAdapter::hasPackageTypes() const { return !view_.packageTypeList().empty(); }
+
+int packageViewAdapter::gateOfPin(const std::string& pkgType, const std::string& gateType, const std::string& pin,
+                                  std::string& gate) const {
+    return view_.gateOfPinNumber(pkgType.c_str(), gateType.c_str(), pin.c_str(), &gate);
+}
+
+std::vector<std::string> packageViewAdapter::sharedPins(const std::string& pkgType) const {
+    return view_.sharedPinsOf(pkgType.c_str());
+}
+
+const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
+    if (!p || !p->packageData) return nullptr;
+    std::unique_ptr<packageViewAdapter>& a = adapters_[p->packageData];
+    if (!a) a = std::make_unique<packageViewAdapter>(*p->packageData);
+    return a.get();
+}
 
 int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }
 

@@ -2,11 +2,30 @@
 // file. Pages are loaded when the run asks for them (and stay loaded, as the editor keeps them).
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "editor/netlist/netlistdesign.h"
 
 class schematic;
+class packageView;
+
+// A part's bound package (the model's view of it) as the records read it.
+class packageViewAdapter : public netlistPackage {
+public:
+    explicit packageViewAdapter(const packageView& view) : view_(view) {}
+    // The first name of the first package type (the type list is those names joined by commas).
+    std::string defaultPackageType() const override;
+    std::vector<std::string> gateTypes(const std::string& pkgType) const override;
+    bool hasPackageTypes() const override;
+    int gateOfPin(const std::string& pkgType, const std::string& gateType, const std::string& pin,
+                  std::string& gate) const override;
+    std::vector<std::string> sharedPins(const std::string& pkgType) const override;
+
+private:
+    const packageView& view_;
+};
 
 class schematicNetlistDesign : public netlistDesign {
 public:
@@ -21,8 +40,9 @@ public:
     unsigned setupFlags() const override;
     std::string instanceText() const override;
     std::string pathText() const override;
-    // The netlist-side package view comes with the model's package view; none meanwhile.
-    const netlistPackage* packageOf(const part*) const override { return nullptr; }
+    // The package the part is bound to, read through its model view; null when unbound. One
+    // adapter per package, kept for the life of the run.
+    const netlistPackage* packageOf(const part* p) const override;
     // Blocks are expanded by the hierarchical netlists; a flat run resolves none.
     std::string viewSchematic(const part*, const std::string&, std::string& fullPath) const override {
         fullPath.clear();
@@ -36,4 +56,5 @@ public:
 
 private:
     schematic& design_;
+    mutable std::map<const packageView*, std::unique_ptr<packageViewAdapter>> adapters_;
 };

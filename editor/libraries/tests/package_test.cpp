@@ -54,6 +54,17 @@ TEST_F(Package, QuadNandReadsAnswersAndWritesBackByteIdentical) {
     // A shared pin is found by its name for any gate.
     EXPECT_EQ(0, p->pinNumberOf("DIP14", "B", "GND", &number));
     EXPECT_EQ("7", number);
+    // What the netlisters read through the model's view.
+    const packageView& view = *p;
+    EXPECT_EQ((std::vector<std::string>{"NAND2"}), view.gateTypesOf("SO14"));
+    EXPECT_TRUE(view.gateTypesOf("PLCC").empty());
+    EXPECT_EQ((std::vector<std::string>{"VCC", "GND"}), view.sharedPinsOf(""));
+    EXPECT_TRUE(view.sharedPinsOf("PLCC").empty());
+    gate.clear();
+    EXPECT_EQ(0, view.gateOfPinNumber("DIP14", "NAND2", "12", &gate));
+    EXPECT_EQ("D", gate);
+    EXPECT_EQ(msgPkgBadPackageType, view.gateOfPinNumber("PLCC", "", "12", &gate));
+    EXPECT_EQ(msgPkgBadGate, view.gateOfPinNumber("DIP14", "", "99", &gate));
     EXPECT_EQ(msgPkgBadPackageType, p->pinNumberOf("PLCC", "A", "O", &number));
     EXPECT_EQ(msgPkgNoSuchPin, p->pinNumberOf("DIP14", "A", "X", &number));
     EXPECT_EQ(msgPkgBadGate, p->gatePinOfNumber("DIP14", "", "99", &gate, &pin));

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "editor/libraries/pkgdef.h"
+#include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/tests/netlistfake.h"
 #include "testsupport/sandbox.h"
 
 using namespace nltest;
+
+namespace nltest {
+void withEmptySchematic(const std::function<void(schematic&)>& use);
+}
 
 namespace {
 
@@ -109,6 +116,51 @@ TEST_F(RecordTest, PackagePairsByMode) {
     EXPECT_EQ(capture.messages.size(), 0u);
 }
 
+// A library package read through the model's view: the records take the default package type,
+// the single gate type of the chosen package type, and the gate a pin() number implies.
+TEST_F(RecordTest, LibraryPackageThroughTheModelView) {
+    pkgdef lib("7400", nullptr, nullptr);
+    ASSERT_EQ(0, lib.readText("*package 7400\n@types 4\ng NAND2 A,B,C,D\nw I1,I2\n@pinout\nt DIP14,SO14\n"
+                              "g NAND2\np I1 1,4,9,12\np I2 2,5,10,13\np O 3,6,8,11\ns VCC 14\ns GND 7\n",
+                              nullptr));
+    // The document's design hands out one adapter per bound package, none for an unbound part.
+    part* bound = add("U4", {{"PART", "7400"}});
+    part* other = add("U5", {{"PART", "7400"}});
+    part* unbound = add("U6", {{"PART", "7400"}});
+    bound->bindPackage(&lib);
+    other->bindPackage(&lib);
+    withEmptySchematic([&](schematic& doc) {
+        schematicNetlistDesign design(doc);
+        const netlistPackage* adapted = design.packageOf(bound);
+        ASSERT_NE(adapted, nullptr);
+        EXPECT_EQ(design.packageOf(other), adapted);
+        EXPECT_EQ(design.packageOf(unbound), nullptr);
+        EXPECT_EQ(adapted->defaultPackageType(), "DIP14");
+        EXPECT_EQ(adapted->gateTypes(""), (std::vector<std::string>{"NAND2"}));
+    });
+    const packageView& view = lib;
+    packageViewAdapter pkg(view);
+    EXPECT_TRUE(pkg.hasPackageTypes());
+    EXPECT_EQ(pkg.sharedPins("SO14"), (std::vector<std::string>{"VCC", "GND"}));
+    EXPECT_TRUE(pkg.sharedPins("PLCC").empty());
+    part* p = add("U1", {{"PART", "7400"}, {"pin(O)", "8"}});
+    b.design.packages[p] = &pkg;
+    auto rec = record(p, 0, 0);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(dumpRecord(*rec),
+              "flags=3 | COMPONENT=7400 PKGREF= GATE=C PKGTYPE=DIP14 GATETYPE=NAND2 SYMREF=U? REFDES=U1 | extra: "
+              "PKGTYPE=DIP14 GATE=C");
+    // An unknown package type: the package's own message number is the status.
+    int status = 0;
+    record(add("U2", {{"PART", "7400"}, {"PKGTYPE", "PLCC"}, {"pin(O)", "8"}}), 0, 0, &status);
+    EXPECT_EQ(status, 0);  // U2 has no package bound
+    part* q = add("U3", {{"PART", "7400"}, {"PKGTYPE", "PLCC"}, {"pin(O)", "8"}});
+    b.design.packages[q] = &pkg;
+    auto r3 = record(q, 0, 0, &status);
+    EXPECT_EQ(status, msgPkgBadPackageType);
+    EXPECT_EQ(r3->pairValue("GATETYPE"), "");
+}
+
 TEST_F(RecordTest, PackageMessages) {
     fakePackage pkg;
     pkg.gates["DIP14"] = {"NAND"};
@@ -174,6 +226,19 @@ TEST_F(RecordTest, BlocksNoConnectsAndCopies) {
     part* dp = b.addPart(b.pg(), *d, point{0, 0}, "U5", {{"IMPL", "morik"}});
     // IMPL names a view that does not exist: still marked as looked up through IMPL.
     EXPECT_EQ(record(dp, 1, 0)->flags, recReferenced | recLeaf | recDigitalSymbol | recLogic | recImplByImpl);
+    // FPGA vendor libraries by name pattern (without regard to case); other IMPL values mark nothing.
+    const struct {
+        const char* refdes;
+        const char* impl;
+        unsigned fpga;
+    } impls[] = {{"U6", "XC4000", recFpga}, {"U7", "xblox", recFpga}, {"U8", "Xilinx", recFpga},
+                 {"U9", "XBLOX2", 0}, {"U10", "FAST", 0}};
+    for (const auto& c : impls) {
+        part* fp = b.addPart(b.pg(), *d, point{0, 0}, c.refdes, {{"IMPL", c.impl}});
+        auto rec = record(fp, 1, 0);
+        ASSERT_TRUE(rec) << c.impl;
+        EXPECT_EQ(rec->flags & (recFpga | recLogic), c.fpga) << c.impl;
+    }
 }
 
 TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
