@@ -309,16 +309,41 @@ char* skipDamaged(zfile* f, char* line, int size, char* current, Pred isRecord) 
     return nullptr;
 }
 
+// The first line of a record as a message quotes it: cut as `recordHead` cuts it.
+std::string quotedHead(const char* line) { return lineText(recordHead(line).text); }
+
+// The loop every section reader shares. It reads the section's first line, then record after
+// record while `isRecord` holds: `readOne(current, message)` reads the record `current` begins,
+// keeps it on the page when it is sound and returns the line after it; on a damaged record it sets
+// `message` instead. A damaged record is reported with its first line as `quote` gives it (null
+// where the record's own reader reported it), noted, and the reading goes on at `resume(next)`.
+template <class Pred, class ReadOne, class Resume>
+char* readSection(page* pg, zfile* f, char* line, int size, int* status, Pred isRecord,
+                  std::string (*quote)(const char*), ReadOne readOne, Resume resume) {
+    if (status) *status = 0;
+    if (!f || !line) return nullptr;
+    int err = 0;
+    char* current = f->readLine(line, size, &err);
+    while (current && isRecord(current)) {
+        const std::string head = quote ? quote(current) : std::string();
+        int message = 0;
+        char* next = readOne(current, message);
+        if (message) {
+            if (quote) reportRead(pg, static_cast<unsigned>(message), head, nullptr);
+            noteDamaged(pg, message);
+            next = resume(next);
+        }
+        current = next;
+    }
+    return current;
+}
+
 }  // namespace
 
 char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keyword1, int* status,
                               const char* keyword2, list2p* fixups) {
     int local = 0;
     int& st = status ? *status : local;
-    st = 0;
-    if (!f || !line) return nullptr;
-    int err = 0;
-    char* current = f->readLine(line, size, &err);
     int substituted = 0;
     int typesChanged = 0;
     bool paramSeen = false;
@@ -326,18 +351,23 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
     const auto isRecord = [&](const char* l) {
         return startsNoCase(l, keyword1) || (keyword2 && startsNoCase(l, keyword2));
     };
-    const auto damaged = [&](int message, const char* text, const point* at) {
+    // A damaged record is reported here, with its place where it is known; the section loop notes
+    // it and skips it.
+    const auto damaged = [&](int message, const char* text, const point* at, int& outMessage) {
         reportRead(this, static_cast<unsigned>(message), lineText(text), at);
-        noteDamaged(this, message);
+        outMessage = message;
+    };
+    const auto lineAfter = [&] {
+        int err = 0;
+        return f->readLine(line, size, &err);
     };
 
-    while (current && isRecord(current)) {
+    const auto readOne = [&](char* current, int& message) -> char* {
         const bool isBlockRecord = keyword2 && startsNoCase(current, keyword2) && !startsNoCase(current, keyword1);
         symbolHeadLine head;
         if (parseSymbolHeadLine(current, &head)) {
-            damaged(msgInvalidPartFormat, current, nullptr);
-            current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
-            continue;
+            damaged(msgInvalidPartFormat, current, nullptr, message);
+            return lineAfter();
         }
         const point at{head.x, head.y};
         basepart* item = nullptr;
@@ -361,9 +391,9 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 substituted = 1;
                 def = design ? design->findSymbol("UNKNOWN") : nullptr;
                 if (!def) {
-                    damaged(msgUnknownStandInMissing, "unable to find symbol representing unknown symbols", &at);
-                    current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
-                    continue;
+                    damaged(msgUnknownStandInMissing, "unable to find symbol representing unknown symbols", &at,
+                            message);
+                    return lineAfter();
                 }
             }
             switch (def->typeLetter()) {
@@ -375,9 +405,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 case 'e': made = std::make_unique<marker>(); break;
                 case 'o': case 'g': case 'h': made = std::make_unique<port>(); break;
                 default:
-                    damaged(msgInvalidPartFormat, current, &at);
-                    current = skipDamaged(f, line, size, f->readLine(line, size, &err), isRecord);
-                    continue;
+                    damaged(msgInvalidPartFormat, current, &at, message);
+                    return lineAfter();
             }
             made->setSymbolName(head.symbolName);
             made->setSymbol(def, 0);
@@ -388,12 +417,11 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         item->anchor = at;
         item->setOrientationLetter(head.orientation[0]);
         item->setPage(this, 0);
-        int message = 0;
-        char* next = item->read(f, line, size, &message);
-        if (message) {
-            damaged(message, next ? next : "", &at);
-            current = skipDamaged(f, line, size, next, isRecord);
-            continue;
+        int itemMessage = 0;
+        char* next = item->read(f, line, size, &itemMessage);
+        if (itemMessage) {
+            damaged(itemMessage, next ? next : "", &at, message);
+            return next;
         }
         item->recomputeBox();
         if (auto* a = dynamic_cast<annotation*>(item); a && a->itemId == 0) a->setId(nextItemId(), false);
@@ -430,8 +458,11 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
                 fixups->addUnique(item, pos);
             }
         }
-        current = next;
-    }
+        return next;
+    };
+
+    char* current = readSection(this, f, line, size, &st, isRecord, nullptr, readOne,
+                                [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
     if (substituted) {
         st = msgSymbolMissing;
     } else if (typesChanged) {
@@ -441,120 +472,84 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 }
 
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
-    int local = 0;
-    int& st = status ? *status : local;
-    st = 0;
-    if (!f || !line) return nullptr;
-    int err = 0;
-    char* current = f->readLine(line, size, &err);
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
-    while (current && isRecord(current)) {
-        std::unique_ptr<copper> c;
-        if (current[0] == 'w') c = std::make_unique<wire>();
-        else c = std::make_unique<bus>();
-        const recordHead header(current);
-        int message = 0;
-        char* next = c->read(f, line, size, &message);
-        if (message) {
-            reportRead(this, static_cast<unsigned>(message), lineText(header.text), nullptr);
-            noteDamaged(this, message);
-            current = skipDamaged(f, line, size, next, isRecord);
-            continue;
-        }
-        copper* made = c.release();
-        made->linkIntoList(this);
-        stampItem(made);
-        current = next;
-    }
-    return current;
+    return readSection(
+        this, f, line, size, status, isRecord, quotedHead,
+        [&](char* current, int& message) {
+            std::unique_ptr<copper> c;
+            if (current[0] == 'w') c = std::make_unique<wire>();
+            else c = std::make_unique<bus>();
+            char* next = c->read(f, line, size, &message);
+            if (message) return next;
+            copper* made = c.release();
+            made->linkIntoList(this);
+            stampItem(made);
+            return next;
+        },
+        [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
 }
 
 char* page::readJunctions(zfile* f, char* line, int size, int* status) {
-    int local = 0;
-    int& st = status ? *status : local;
-    st = 0;
-    if (!f || !line) return nullptr;
-    int err = 0;
-    char* current = f->readLine(line, size, &err);
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
-    while (current && isRecord(current)) {
-        auto j = std::make_unique<junction>();
-        int message = 0;
-        char* next = j->read(f, line, size, &message);
-        if (message) {
-            // The junction reader reported the line itself.
-            noteDamaged(this, message);
-            current = skipDamaged(f, line, size, next, isRecord);
-            continue;
-        }
-        junction* made = j.release();
-        made->linkIntoList(this);
-        stampItem(made);
-        current = next;
-    }
-    return current;
+    // The junction reader reports a damaged line itself.
+    return readSection(
+        this, f, line, size, status, isRecord, nullptr,
+        [&](char*, int& message) {
+            auto j = std::make_unique<junction>();
+            char* next = j->read(f, line, size, &message);
+            if (message) return next;
+            junction* made = j.release();
+            made->linkIntoList(this);
+            stampItem(made);
+            return next;
+        },
+        [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
 }
 
 char* page::readGraphics(zfile* f, char* line, int size, int* status) {
-    int local = 0;
-    int& st = status ? *status : local;
-    st = 0;
-    if (!f || !line) return nullptr;
-    int err = 0;
-    char* current = f->readLine(line, size, &err);
-    while (current && current[0] != '@' && current[0] != '*') {
-        auto g = std::make_unique<schGraph>();
-        const recordHead record(current);
-        int message = 0;
-        char* next = g->read(f, line, size, &message);
-        if (message || !g->prim) {
-            // A line whose letter names no primitive is passed over by the item itself.
-            if (message) {
-                reportRead(this, static_cast<unsigned>(message), lineText(record.text), nullptr);
-                noteDamaged(this, message);
-            } else if (!next) {
-                // A damaged head ("<letter> <id>" missing): the item gave up on the line.
-                if (record.text[0] && std::strchr("acrvti", record.text[0])) {
-                    reportRead(this, msgInvalidFormat, lineText(record.text), nullptr);
-                    noteDamaged(this, msgInvalidFormat);
+    return readSection(
+        this, f, line, size, status, [](const char* l) { return l[0] != '@' && l[0] != '*'; }, quotedHead,
+        [&](char* current, int& message) {
+            auto g = std::make_unique<schGraph>();
+            const recordHead record(current);
+            char* next = g->read(f, line, size, &message);
+            if (message) return next;
+            if (!g->prim) {
+                // A line whose letter names no primitive is passed over by the item itself.
+                if (!next) {
+                    // A damaged head ("<letter> <id>" missing): the item gave up on the line.
+                    if (record.text[0] && std::strchr("acrvti", record.text[0])) {
+                        reportRead(this, msgInvalidFormat, lineText(record.text), nullptr);
+                        noteDamaged(this, msgInvalidFormat);
+                    }
+                    int err = 0;
+                    next = f->readLine(line, size, &err);
                 }
-                next = f->readLine(line, size, &err);
+                return next;
             }
-            current = next;
-            continue;
-        }
-        schGraph* made = g.release();
-        made->linkIntoList(this);
-        stampItem(made);
-        current = next;
-    }
-    return current;
+            schGraph* made = g.release();
+            made->linkIntoList(this);
+            stampItem(made);
+            return next;
+        },
+        [](char* next) { return next; });
 }
 
 char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
-    int local = 0;
-    int& st = status ? *status : local;
-    st = 0;
-    if (!f || !line) return nullptr;
-    int err = 0;
-    char* current = f->readLine(line, size, &err);
     textbox scratch(LAYER_TEXT1);
-    while (current && current[0] == 's') {
-        const std::string record = lineText(current);
-        int message = 0;
-        const int more = scratch.readLegacyRecord(f, line, size, &message);
-        if (message) {
-            reportRead(this, static_cast<unsigned>(message), record, nullptr);
-            noteDamaged(this, message);
-        } else {
-            auto* g = new schGraph(&scratch);
-            g->itemId = nextItemId();
-            g->linkIntoList(this);
-            stampItem(g);
-        }
-        current = more ? line : nullptr;
-    }
-    return current;
+    return readSection(
+        this, f, line, size, status, [](const char* l) { return l[0] == 's'; }, lineText,
+        [&](char*, int& message) {
+            const int more = scratch.readLegacyRecord(f, line, size, &message);
+            if (!message) {
+                auto* g = new schGraph(&scratch);
+                g->itemId = nextItemId();
+                g->linkIntoList(this);
+                stampItem(g);
+            }
+            return more ? line : nullptr;
+        },
+        [](char* next) { return next; });
 }
 
 namespace {
