@@ -22,100 +22,30 @@ namespace doctest {
 
 class testSchematic : public schematic {
 public:
-    std::map<std::string, std::unique_ptr<modeltest::testSymbol>> symbols;
+    modeltest::symbolMap symbols;
     // Blocks carry their own symbol; its record is written and read by this stand-in.
     modeltest::lineBlockRecords blockRecords;
 
     explicit testSchematic(attrList* targetList = nullptr, schematic* parentDesign = nullptr)
         : schematic(targetList, parentDesign) {
-        modeltest::testSymbol* r = add("R", 'p');
-        r->addPin("1", -10, 0);
-        r->addPin("2", 10, 0);
-        add("BLOCK1", 'p')->addPin("IN", -20, 0);
-        add("GLOBAL", 'g')->addPin("1", 0, 0);
-        add("MARKER", 'e')->addPin("1", 0, 0);
-        add("VIEWPOINT", 'v')->addPin("1", 0, 0);
-        add("TITLEBLK", 'k');
-        add("UNKNOWN", 'p');
+        modeltest::addFileSymbols(symbols);
     }
-    modeltest::testSymbol* add(const char* name, int type) {
-        auto s = std::make_unique<modeltest::testSymbol>(type);
-        modeltest::testSymbol* made = s.get();
-        symbols[name] = std::move(s);
-        return made;
-    }
-    symdef* findSymbol(const char* name) override {
-        auto found = symbols.find(name ? name : "");
-        return found == symbols.end() ? nullptr : found->second.get();
-    }
+    modeltest::testSymbol* add(const char* name, int type) { return modeltest::addSymbol(symbols, name, type); }
+    symdef* findSymbol(const char* name) override { return modeltest::findSymbolIn(symbols, name); }
 };
 
-template <class T>
-T* placeItem(page& pg, schematic& d, T* item, const char* symbolName, point at) {
-    item->itemId = d.nextItemId();
-    item->setSymbolName(symbolName);
-    item->anchor = at;
-    item->setSymbol(d.findSymbol(symbolName), 1);
-    if (auto* e = dynamic_cast<epart*>(item)) e->recomputePinPositions();
-    item->addToPage(&pg, 0);
-    return item;
-}
-
-template <class C>
-C* addCopper(page& pg, schematic& d, point from, point to, const char* label) {
-    auto* c = new C;
-    c->itemId = d.nextItemId();
-    c->anchor = from;
-    segment* s = c->newSegment(&from);
-    s->endPoint = to;
-    s->itemId = d.nextItemId();
-    c->addSegment(s);
-    c->attributes->append(attribute::attributeById(ATTR_LABEL, label));
-    c->addToPage(&pg, 0);
-    return c;
-}
+using modeltest::addCopper;
+using modeltest::placeItem;
 
 inline junction* join(page& pg, point at, schitem* a, int pinA, schitem* b, int pinB) {
-    auto* j = new junction;
-    j->anchor = at;
-    j->addConnection(0, a, pinA, -1);
-    j->addConnection(1, b, pinB, -1);
-    a->addJunction(j);
-    b->addJunction(j);
-    j->addToPage(&pg, 0);
-    return j;
+    return modeltest::joinItems(pg, at, a, pinA, b, pinB);
 }
 
 // Page 1: every item kind (part joined to a wire, block, port, marker, view point, title block,
 // wire, bus, rectangle, text box); page 2: a part and a wire joined.
 inline void fillPages(schematic& d, page& first, page& second) {
-    auto* r1 = placeItem(first, d, new part, "R", point{100, 100});
-    r1->setRefdes("R1");
-    block* blk = block::newBlock();
-    blk->anchor = point{400, 100};
-    blk->assignId(d.nextItemId(), nullptr);
-    blk->recomputePinPositions();
-    blk->recomputeBox();
-    blk->addToPage(&first, 0);
-    auto* vcc = placeItem(first, d, new port, "GLOBAL", point{200, 300});
-    vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
-    auto* m = placeItem(first, d, new marker, "MARKER", point{300, 300});
-    m->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "NODE", 0));
-    auto* v = placeItem(first, d, new setviewpt, "VIEWPOINT", point{350, 300});
-    v->attributes->append(attribute::attributeById(ATTR_MARKERTYPE, "VIEWPOINT", 0));
-    placeItem(first, d, new annotation, "TITLEBLK", point{900, 700});
-    wire* w = addCopper<wire>(first, d, point{110, 100}, point{200, 100}, "N1");
-    addCopper<bus>(first, d, point{500, 200}, point{600, 200}, "D[0:7]");
-    join(first, point{110, 100}, r1, 1, w, -1);
-    zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
-    auto* g = new schGraph(&r);
-    g->itemId = d.nextItemId();
-    g->addToPage(&first, 0);
-    box frame{20, 500, 220, 560};
-    textbox t("Two lines\r\nof text", &frame, LAYER_TEXT2);
-    auto* tg = new schGraph(&t);
-    tg->itemId = d.nextItemId();
-    tg->addToPage(&first, 0);
+    modeltest::placeEveryKind(first, d);
+    modeltest::addGraphics(first, d, "Two lines\r\nof text");
 
     auto* r2 = placeItem(second, d, new part, "R", point{100, 100});
     r2->setRefdes("R2");

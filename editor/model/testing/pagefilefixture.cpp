@@ -31,30 +31,38 @@ int lineBlockRecords::read(zfile& f, std::string* line, blockSymbol* s) {
     return 0;
 }
 
-fileDesign::fileDesign() {
-    testSymbol* r = add("R", 'p');
-    r->addPin("1", -10, 0);
-    r->addPin("2", 10, 0);
-    add("BLOCK1", 'p')->addPin("IN", -20, 0);
-    add("GLOBAL", 'g')->addPin("1", 0, 0);
-    add("MARKER", 'e')->addPin("1", 0, 0);
-    add("VIEWPOINT", 'v')->addPin("1", 0, 0);
-    add("TITLEBLK", 'k');
-    add("UNKNOWN", 'p');
-    add("OFFPAGE", 'o')->addPin("1", 0, 0);
-}
-
-testSymbol* fileDesign::add(const char* name, int type) {
+testSymbol* addSymbol(symbolMap& symbols, const char* name, int type) {
     auto s = std::make_unique<testSymbol>(type);
     testSymbol* made = s.get();
     symbols[name] = std::move(s);
     return made;
 }
 
-symdef* fileDesign::findSymbol(const char* name) {
+symdef* findSymbolIn(const symbolMap& symbols, const char* name) {
     auto found = symbols.find(name ? name : "");
     return found == symbols.end() ? nullptr : found->second.get();
 }
+
+void addFileSymbols(symbolMap& symbols) {
+    testSymbol* r = addSymbol(symbols, "R", 'p');
+    r->addPin("1", -10, 0);
+    r->addPin("2", 10, 0);
+    addSymbol(symbols, "BLOCK1", 'p')->addPin("IN", -20, 0);
+    addSymbol(symbols, "GLOBAL", 'g')->addPin("1", 0, 0);
+    addSymbol(symbols, "MARKER", 'e')->addPin("1", 0, 0);
+    addSymbol(symbols, "VIEWPOINT", 'v')->addPin("1", 0, 0);
+    addSymbol(symbols, "TITLEBLK", 'k');
+    addSymbol(symbols, "UNKNOWN", 'p');
+}
+
+fileDesign::fileDesign() {
+    addFileSymbols(symbols);
+    add("OFFPAGE", 'o')->addPin("1", 0, 0);
+}
+
+testSymbol* fileDesign::add(const char* name, int type) { return addSymbol(symbols, name, type); }
+
+symdef* fileDesign::findSymbol(const char* name) { return findSymbolIn(symbols, name); }
 
 void fileDesign::reportAt(unsigned message, const char* extra, int, const point*) {
     reports.push_back(std::to_string(message) + " " + (extra ? extra : ""));
@@ -83,7 +91,7 @@ junction* joinItems(page& pg, point at, schitem* a, int pinA, schitem* b, int pi
     return j;
 }
 
-void fillEveryKind(page& pg, fileDesign& d) {
+placedKinds placeEveryKind(page& pg, designLink& d) {
     auto* r1 = placeItem(pg, d, new part, "R", point{100, 100});
     r1->setRefdes("R1");
     block* blk = block::newBlock();
@@ -102,6 +110,25 @@ void fillEveryKind(page& pg, fileDesign& d) {
     wire* w = addCopper<wire>(pg, d, point{110, 100}, point{200, 100}, "N1");
     bus* b = addCopper<bus>(pg, d, point{500, 200}, point{600, 200}, "D[0:7]");
     joinItems(pg, point{110, 100}, r1, 1, w, -1);
+    return placedKinds{vcc, b};
+}
+
+void addGraphics(page& pg, designLink& d, const char* text) {
+    zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
+    auto* g = new schGraph(&r);
+    g->itemId = d.nextItemId();
+    g->addToPage(&pg, 0);
+    box frame{20, 500, 220, 560};
+    textbox t(text, &frame, LAYER_TEXT2);
+    auto* tg = new schGraph(&t);
+    tg->itemId = d.nextItemId();
+    tg->addToPage(&pg, 0);
+}
+
+void fillEveryKind(page& pg, fileDesign& d) {
+    const placedKinds placed = placeEveryKind(pg, d);
+    port* vcc = placed.vcc;
+    bus* b = placed.dataBus;
     // The port on a wire of its own, and a wire taking member D3 of the bus.
     wire* vccWire = addCopper<wire>(pg, d, point{200, 300}, point{250, 300}, "VCC");
     joinItems(pg, point{200, 300}, vcc, 0, vccWire, -1);
@@ -114,15 +141,7 @@ void fillEveryKind(page& pg, fileDesign& d) {
     d3->addJunction(member);
     member->addToPage(&pg, 0);
     pg.addStandardAttributes();
-    zrect r(10, 10, 50, 40, LAYER_ANN_GRAPHICS);
-    auto* g = new schGraph(&r);
-    g->itemId = d.nextItemId();
-    g->addToPage(&pg, 0);
-    box frame{20, 500, 220, 560};
-    textbox t("Two lines\r\nof\ttext", &frame, LAYER_TEXT2);
-    auto* tg = new schGraph(&t);
-    tg->itemId = d.nextItemId();
-    tg->addToPage(&pg, 0);
+    addGraphics(pg, d, "Two lines\r\nof\ttext");
 }
 
 }  // namespace modeltest

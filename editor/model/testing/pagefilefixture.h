@@ -29,9 +29,18 @@ private:
     blockSymbolRecords* previous_;
 };
 
-// Symbols known: R ('p', pins 1 and 2 at (-10, 0) and (10, 0)), BLOCK1 ('p', pin IN), GLOBAL
-// ('g'), OFFPAGE ('o'), MARKER ('e'), VIEWPOINT ('v'), each with pin 1 at the origin, TITLEBLK
+// Symbols made in code, by name.
+using symbolMap = std::map<std::string, std::unique_ptr<testSymbol>>;
+// A new symbol of the type under the name (replacing one of that name).
+testSymbol* addSymbol(symbolMap& symbols, const char* name, int type);
+// The symbol of that name; null when there is none.
+symdef* findSymbolIn(const symbolMap& symbols, const char* name);
+// The symbols every file design knows: R ('p', pins 1 and 2 at (-10, 0) and (10, 0)), BLOCK1 ('p',
+// pin IN), GLOBAL ('g'), MARKER ('e'), VIEWPOINT ('v'), each with pin 1 at the origin, TITLEBLK
 // ('k') and UNKNOWN ('p').
+void addFileSymbols(symbolMap& symbols);
+
+// Symbols known: those of addFileSymbols and OFFPAGE ('o', pin 1 at the origin).
 class fileDesign : public testDesign {
 public:
     std::map<std::string, std::unique_ptr<testSymbol>> symbols;
@@ -54,7 +63,7 @@ public:
 // An item drawn from the design's symbol of that name, placed at the point with the next id and
 // added to the page.
 template <class T>
-T* placeItem(page& pg, fileDesign& d, T* item, const char* symbolName, point at) {
+T* placeItem(page& pg, designLink& d, T* item, const char* symbolName, point at) {
     item->itemId = d.nextItemId();
     item->setSymbolName(symbolName);
     item->anchor = at;
@@ -81,6 +90,18 @@ C* addCopper(page& pg, designLink& d, point from, point to, const char* label) {
 
 // A junction joining pin (or -1: the whole item) of a to that of b, entered on both and the page.
 junction* joinItems(page& pg, point at, schitem* a, int pinA, schitem* b, int pinB);
+
+// The items every fill of a page begins with, in this order: the part R1 joined at its pin 2 to
+// the wire N1, the block BLOCK1, the port VCC, a marker, a view point, a title block and the bus
+// D[0:7]. Hands back the port and the bus, which fills join more to.
+struct placedKinds {
+    port* vcc;
+    bus* dataBus;
+};
+placedKinds placeEveryKind(page& pg, designLink& d);
+
+// A rectangle and a text box of the text, added to the page.
+void addGraphics(page& pg, designLink& d, const char* text);
 
 // Every item kind on one page: the part R1 joined at its pin 2 to the wire N1, the block BLOCK1, the
 // port VCC joined to the wire VCC, a marker, a view point, a title block, the bus D[0:7] with the
