@@ -66,6 +66,68 @@ void fillLevels(HWND dlg, int id, int choices, int level) {
     SendDlgItemMessage(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(level < choices ? level : -1), 0);
 }
 
+// The folder is there, or the user agreed to make it and it was made (`folder` then holds the path
+// as made). False when the user declined or the folder could not be made (the user was told).
+bool folderReady(std::string& folder, const AskFn& ask) {
+    if (isFolder(folder)) return true;
+    if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    std::string made;
+    const std::string cwd = currentFolder();
+    const int result = makeFolderPath(folder, made);
+    if (!cwd.empty()) (void)::chdir(cwd.c_str());  // making the folder must not move the program
+    if (result == 101) {
+        ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    folder = made;
+    return true;
+}
+
+// The folder chooser from `start`; true with the chosen folder in `chosen`.
+bool browseFolder(HWND dlg, const std::string& start, std::string& chosen) {
+    const std::string title = mgrText(136);
+    BROWSEINFO bi;
+    bi.hwndOwner = dlg;
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    bi.pszInitialFolder = start.c_str();
+    char path[4096] = {};
+    if (!BrowseForFolder(&bi, path, sizeof path)) return false;
+    chosen = path;
+    return true;
+}
+
+// The archive file chooser from `start`, titled by the text `titleId`: for an archive to write
+// (`save`: the archive extension added, an existing file confirmed) or to read (it must exist).
+// True with the chosen file in `chosen`.
+bool browseArchive(HWND dlg, const std::string& start, UINT titleId, bool save, std::string& chosen) {
+    char file[4096] = {};
+    std::snprintf(file, sizeof file, "%s", start.c_str());
+    std::string filter = mgrText(173);
+    for (char& c : filter)
+        if (c == '|') c = '\0';
+    const std::string ext = mgrText(204), title = mgrText(titleId);
+    OPENFILENAME ofn{};
+    ofn.hwndOwner = dlg;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    if (save) ofn.lpstrDefExt = ext.c_str();
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR
+                     : OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!(save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn))) return false;
+    chosen = file;
+    return true;
+}
+
+// The texts of a warning dialog: its caption and OK button when given, and the warning.
+void setWarningTexts(HWND dlg, const std::string& caption, const std::string& okText, const std::string& text) {
+    if (!caption.empty()) SetWindowText(dlg, caption.c_str());
+    if (!okText.empty()) SetDlgItemText(dlg, IDOK, okText.c_str());
+    SetDlgItemText(dlg, IDC_WARN_TEXT, text.c_str());
+}
+
 }  // namespace
 
 std::string& lastDestination() {
@@ -110,18 +172,7 @@ CopyWksOk copyWksOkCopyMove(const std::string& destination, int level, const Ask
         return r;
     }
     d = withoutTrailingSeparators(d);
-    if (!isFolder(d)) {
-        if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
-        std::string made;
-        const std::string cwd = currentFolder();
-        const int result = makeFolderPath(d, made);
-        if (!cwd.empty()) (void)::chdir(cwd.c_str());  // making the folder must not move the program
-        if (result == 101) {
-            ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
-            return r;
-        }
-        d = made;
-    }
+    if (!folderReady(d, ask)) return r;
     last = d;
     r.end = true;
     r.destination = d;
@@ -146,18 +197,8 @@ CopyWksOk copyWksOkArchive(const std::string& destination, int level, bool overw
     }
     if (!asked) {
         const std::size_t slash = file.find_last_of("/\\");
-        const std::string folder = slash == std::string::npos ? std::string(".") : withoutTrailingSeparators(file.substr(0, slash + 1));
-        if (!isFolder(folder)) {
-            if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
-            std::string made;
-            const std::string cwd = currentFolder();
-            const int result = makeFolderPath(folder, made);
-            if (!cwd.empty()) (void)::chdir(cwd.c_str());
-            if (result == 101) {
-                ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
-                return r;
-            }
-        }
+        std::string folder = slash == std::string::npos ? std::string(".") : withoutTrailingSeparators(file.substr(0, slash + 1));
+        if (!folderReady(folder, ask)) return r;
     }
     // The archive must be ours to write: open (made when missing, never cut), held exclusively.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -278,38 +319,18 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (id == IDC_WKS_BROWSE) {
             copyWksRead(dlg, *d);
+            std::string chosen;
             if (d->m_operation == 3) {
-                char file[4096] = {};
-                std::snprintf(file, sizeof file, "%s", d->m_destination.c_str());
-                std::string filter = mgrText(173);
-                for (char& c : filter)
-                    if (c == '|') c = '\0';
-                const std::string ext = mgrText(204), title = mgrText(208);
-                OPENFILENAME ofn{};
-                ofn.hwndOwner = dlg;
-                ofn.lpstrFilter = filter.c_str();
-                ofn.lpstrFile = file;
-                ofn.nMaxFile = sizeof file;
-                ofn.lpstrDefExt = ext.c_str();
-                ofn.lpstrTitle = title.c_str();
-                ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-                if (GetSaveFileName(&ofn)) {
-                    d->m_destination = file;
-                    SetDlgItemText(dlg, IDC_WKS_DEST, file);
+                if (browseArchive(dlg, d->m_destination, 208, true, chosen)) {
+                    d->m_destination = chosen;
+                    SetDlgItemText(dlg, IDC_WKS_DEST, chosen.c_str());
                     d->m_overwriteConfirmed = 1;
                 }
             } else if (d->m_operation != 2) {
                 const std::string start = withoutTrailingSeparators(d->m_destination.empty() ? d->m_startFolder : d->m_destination);
-                const std::string title = mgrText(136);
-                BROWSEINFO bi;
-                bi.hwndOwner = dlg;
-                bi.lpszTitle = title.c_str();
-                bi.ulFlags = BIF_RETURNONLYFSDIRS;
-                bi.pszInitialFolder = start.c_str();
-                char chosen[4096] = {};
-                if (BrowseForFolder(&bi, chosen, sizeof chosen)) {
+                if (browseFolder(dlg, start, chosen)) {
                     d->m_destination = chosen;
-                    SetDlgItemText(dlg, IDC_WKS_DEST, chosen);
+                    SetDlgItemText(dlg, IDC_WKS_DEST, chosen.c_str());
                 }
             }
             return TRUE;
@@ -371,18 +392,7 @@ RestoreOk restoreWksOk(const std::string& archive, const std::string& destinatio
         ask(170, mgrText(170), MB_OK | MB_ICONEXCLAMATION);
         return r;
     }
-    if (!isFolder(folder)) {
-        if (ask(194, mgrText(194), MB_YESNO | MB_ICONQUESTION) != IDYES) return r;
-        std::string made;
-        const std::string cwd = currentFolder();
-        const int result = makeFolderPath(folder, made);
-        if (!cwd.empty()) (void)::chdir(cwd.c_str());
-        if (result == 101) {
-            ask(137, mgrText(137), MB_OK | MB_ICONEXCLAMATION);
-            return r;
-        }
-        folder = made;
-    }
+    if (!folderReady(folder, ask)) return r;
     r.end = true;
     r.archive = file;
     r.destination = folder;
@@ -404,32 +414,15 @@ INT_PTR restoreProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     const std::string caption = mgrText(167);
     if (id == IDC_RESTORE_ARCHIVE_BROWSE) {
-        char file[4096] = {};
-        std::snprintf(file, sizeof file, "%s", itemText(dlg, IDC_RESTORE_ARCHIVE).c_str());
-        std::string filter = mgrText(173);
-        for (char& c : filter)
-            if (c == '|') c = '\0';
-        const std::string title = mgrText(168);
-        OPENFILENAME ofn{};
-        ofn.hwndOwner = dlg;
-        ofn.lpstrFilter = filter.c_str();
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.lpstrTitle = title.c_str();
-        ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-        if (GetOpenFileName(&ofn)) SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, file);
+        std::string chosen;
+        if (browseArchive(dlg, itemText(dlg, IDC_RESTORE_ARCHIVE), 168, false, chosen))
+            SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, chosen.c_str());
         return TRUE;
     }
     if (id == IDC_RESTORE_DEST_BROWSE) {
-        const std::string start = withoutTrailingSeparators(itemText(dlg, IDC_RESTORE_DEST));
-        const std::string title = mgrText(136);
-        BROWSEINFO bi;
-        bi.hwndOwner = dlg;
-        bi.lpszTitle = title.c_str();
-        bi.ulFlags = BIF_RETURNONLYFSDIRS;
-        bi.pszInitialFolder = start.c_str();
-        char chosen[4096] = {};
-        if (BrowseForFolder(&bi, chosen, sizeof chosen)) SetDlgItemText(dlg, IDC_RESTORE_DEST, chosen);
+        std::string chosen;
+        if (browseFolder(dlg, withoutTrailingSeparators(itemText(dlg, IDC_RESTORE_DEST)), chosen))
+            SetDlgItemText(dlg, IDC_RESTORE_DEST, chosen.c_str());
         return TRUE;
     }
     if (id == IDOK) {
@@ -524,9 +517,7 @@ INT_PTR deleteWarnProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     CDeleteWarnDlg* d = bind<CDeleteWarnDlg>(dlg, msg, lParam);
     if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
-        if (!d->m_caption.empty()) SetWindowText(dlg, d->m_caption.c_str());
-        if (!d->m_okText.empty()) SetDlgItemText(dlg, IDOK, d->m_okText.c_str());
-        SetDlgItemText(dlg, IDC_WARN_TEXT, d->m_text.c_str());
+        setWarningTexts(dlg, d->m_caption, d->m_okText, d->m_text);
         return TRUE;
     }
     if (msg != WM_COMMAND) return FALSE;
@@ -705,9 +696,7 @@ INT_PTR warnSkipProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     WarnState* s = bind<WarnState>(dlg, msg, lParam);
     if (!s) return FALSE;
     if (msg == WM_INITDIALOG) {
-        if (!s->request.caption.empty()) SetWindowText(dlg, s->request.caption.c_str());
-        if (!s->request.okText.empty()) SetDlgItemText(dlg, IDOK, s->request.okText.c_str());
-        SetDlgItemText(dlg, IDC_WARN_TEXT, s->request.text.c_str());
+        setWarningTexts(dlg, s->request.caption, s->request.okText, s->request.text);
         return TRUE;
     }
     if (msg != WM_COMMAND) return FALSE;
