@@ -53,7 +53,7 @@ enum : int {
     msgCannotOpenSchematic = 2808,    // "Cannot open file: "
     msgBackupFailed = 2810,           // "Unable to back up the old schematic: schematic written to file: "
     msgNewerVersion = 2811,           // "This schematic was created with a newer version of Draftworks."
-    // 2814 "Cannot find symbol:" is the model's msgCannotFindSymbol (symitems.h).
+    // 2814 "Cannot find symbol:" is the model's msgCannotFindSymbol (symbolmessages.h).
     msgPageDoesNotExist = 2820,       // "Page does not exist"
     msgAnalysisSection = 2829,        // "Analysis section: Improper format or missing"
     msgTempFile = 2851,               // "Cannot open temporary file!"

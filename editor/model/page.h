@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "editor/model/pagelists.h"
+#include "editor/model/symbolmessages.h"
 
 class pageLocation;  // below
 class pindef;
@@ -146,18 +147,18 @@ public:
     int hasTempFile() const { return ownsFile && file; }
 };
 
-// Message numbers of the page file section.
+// Message numbers of the page file section (a missing symbol's under their names in
+// symbolmessages.h).
 constexpr int msgInvalidConnections = 2809;  // "Invalid connection(s) occured during readin. Connection deleted."
-constexpr int msgSymbolMissing = 2814;  // "Cannot find symbol:"
+inline constexpr auto msgSymbolMissing = msgCannotFindSymbol;
 constexpr int msgNoTempPageFile = 2821;  // "Unable to open temporary page file"
-constexpr int msgUnknownStandInMissing = 2823;  // "Unable to find symbol for unknown symbols"
+inline constexpr auto msgUnknownStandInMissing = msgNoUnknownSymbol;
 constexpr int msgSymbolsNotFound = 2839;  // "One or more symbols could not be found."
 constexpr int msgPinNotFound = 2852;  // "Pin not found: "
 constexpr int msgReconnecting = 2853;  // "Reconnecting due to possible pin change(s): "
 constexpr int msgPinMoved = 2877;  // "Pin has moved: "
 constexpr int msgPinRenamed = 2878;  // "Pin name has changed:"
 constexpr int msgUnknownSymbolsOnPage = 2899;  // "Page has unknown symbols.  Replace or delete them prior to saving."
-constexpr int msgSymbolTypesChanged = 2941;  // "Symbol type(s) have changed.  Fixup was done"
 constexpr int msgInvalidPageOffset = 2944;  // "Invalid Page Offset"
 constexpr int msgInvalidPageEnd = 2945;  // "Invalid end of page"
 constexpr int msgPartBecamePort = 28819;  // "Symbol '%s' referenced by part '%s' changed from a part to port."

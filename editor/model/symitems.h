@@ -12,6 +12,7 @@
 #include "editor/model/pagelists.h"
 #include "editor/model/partdata.h"
 #include "editor/model/symdef.h"
+#include "editor/model/symbolmessages.h"
 #include "platform/base/types.h"
 
 class blockSymbol;
@@ -20,7 +21,7 @@ class pindef;
 class refdesCounters;
 struct blockPort;
 
-// Message numbers of the symbol-drawn items.
+// Message numbers of the symbol-drawn items (those of a missing symbol: symbolmessages.h).
 constexpr int msgInvalidFormat = 2801;         // "Invalid format "
 constexpr int msgDataCorruption = 2805;        // "Internal data corruption, "
 constexpr int msgInvalidPartFormat = 2815;     // "Invalid part format"
@@ -29,10 +30,8 @@ constexpr int msgBadPinOffset = 2860;          // "Internal error: bad pin offse
 constexpr int msgPortWidth = 2837;             // "Port is different width than connected bus or pin"
 constexpr int msgUnlabeledPort = 2908;         // "Unlabeled port."
 constexpr int msgLabelSpaces = 2890;           // "Labels should not have spaces"
-constexpr int msgCannotFindSymbol = 2814;      // "Cannot find symbol:"
-constexpr int msgNoUnknownSymbol = 2823;       // "Unable to find symbol for unknown symbols"
 constexpr int msgSymbolChanged = 2907;         // "Symbol definition changed."
-constexpr int msgSymbolTypeChanged = 2941;     // "Symbol type(s) have changed.  Fixup was done"
+inline constexpr auto msgSymbolTypeChanged = msgSymbolTypesChanged;
 constexpr int msgEditingInstance = 2886;       // "This operation not allowed while editing an instance"
 
 // The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
