@@ -2,33 +2,26 @@
 
 #include <cstring>
 
+#include "editor/model/pageservices.h"
+
 namespace {
 
-std::string legalize(const std::string& name, bool edif) {
+// The special symbols made legal as the model makes them for net names, then the characters EDIF
+// names may not hold (no replacement brings back a symbol the model rewrites, so the order of the
+// two does not matter).
+std::string legalizeEdif(const std::string& name) {
+    const std::string symbols = legalNetSymbols(name);
     std::string out;
-    out.reserve(name.size() + 8);
-    bool overbar = false;
-    for (char c : name) {
+    out.reserve(symbols.size() + 8);
+    for (char c : symbols) {
         switch (c) {
-        case '<': out += "lt"; continue;
-        case '=': out += "eq"; continue;
-        case '>': out += "gt"; continue;
-        case '\\':
-            if (overbar) out += "bar";
-            overbar = !overbar;
-            continue;
+        case '$':
+        case '.': out += '_'; continue;
+        case '*': out += "star"; continue;
+        case '+': out += "plus"; continue;
+        case '-': out += "minus"; continue;
+        case '/': continue;
         default: break;
-        }
-        if (edif) {
-            switch (c) {
-            case '$':
-            case '.': out += '_'; continue;
-            case '*': out += "star"; continue;
-            case '+': out += "plus"; continue;
-            case '-': out += "minus"; continue;
-            case '/': continue;
-            default: break;
-            }
         }
         out += c;
     }
@@ -55,18 +48,18 @@ void stripBrackets(const char* name, char* buffer, int size) {
     buffer[n] = '\0';
 }
 
-std::string legalizeNameSymbols(const std::string& name) { return legalize(name, false); }
+std::string legalizeNameSymbols(const std::string& name) { return legalNetSymbols(name); }
 
 int legalizeNameSymbols(char* name, int size) {
     if (!name) return 0;
-    return copyBack(legalize(name, false), name, size);
+    return copyBack(legalNetSymbols(name), name, size);
 }
 
-std::string legalizeEdifName(const std::string& name) { return legalize(name, true); }
+std::string legalizeEdifName(const std::string& name) { return legalizeEdif(name); }
 
 int legalizeEdifName(char* name, int size) {
     if (!name) return 0;
-    return copyBack(legalize(name, true), name, size);
+    return copyBack(legalizeEdif(name), name, size);
 }
 
 void replaceBangAndDot(char* name) {

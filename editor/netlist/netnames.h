@@ -10,8 +10,9 @@ constexpr int msgIllegalNameChar = 2413;  // a name holds one of !#&'(),<=>?@[\]
 // ends the text.
 void stripBrackets(const char* name, char* buffer, int size);
 
-// "<" becomes "lt", "=" "eq", ">" "gt"; a backslash opens an overbarred stretch and the next one
-// closes it, "bar" standing where it closes (the backslashes are dropped).
+// The model's legalNetSymbols: "<" becomes "lt", "=" "eq", ">" "gt"; a backslash opens an
+// overbarred stretch and the next one closes it, "bar" standing where it closes (the backslashes
+// are dropped).
 std::string legalizeNameSymbols(const std::string& name);
 // In place in a buffer of `size` bytes: 0, or 1 when the result was cut to fit.
 int legalizeNameSymbols(char* name, int size);
