@@ -55,6 +55,29 @@ workspace* openWorkspaceAt(DME_Status& status, const char* given, bool create) {
     return ws;
 }
 
+// An item already listed: it takes the entry of its file when one was found (`data`).
+fileItem* takeFindData(fileItem* found, const WIN32_FIND_DATAA* data) {
+    if (data) {
+        auto* item = static_cast<DesignFileItem*>(found);
+        item->setFindData(*data);
+        item->setPresent(true);
+    }
+    return found;
+}
+
+// The entry of the file for a new item: the one found (`data`), else the file system's; a file
+// that is not there (or is a folder) gets an entry of its name alone. True when the file is there.
+bool findDataFor(const std::string& file, const WIN32_FIND_DATAA* data, WIN32_FIND_DATAA& fd) {
+    if (data) {
+        fd = *data;
+        return !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (findFileData(file, fd)) return !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    fd = WIN32_FIND_DATAA{};
+    setFindDataName(fd, fileNamePart(file));
+    return false;
+}
+
 }  // namespace
 
 std::list<workspace*>& openWorkspaces() {
@@ -212,14 +235,7 @@ void DesignWorkspace::restoreArchive(callBack* cb, const char* archive, copyOpti
 
 fileItem* DesignWorkspace::addItem(const char* p, const WIN32_FIND_DATAA* data) {
     if (!p || !*p) return nullptr;
-    if (fileItem* found = findItem(p)) {
-        if (data) {
-            auto* item = static_cast<DesignFileItem*>(found);
-            item->setFindData(*data);
-            item->setPresent(true);
-        }
-        return found;
-    }
+    if (fileItem* found = findItem(p)) return takeFindData(found, data);
     std::string file = pathString(p);
     // Files listed from the workspace directory already carry the file system's spelling.
     if (!(data && pathsEqual(directoryPart(file), path))) {
@@ -228,16 +244,7 @@ fileItem* DesignWorkspace::addItem(const char* p, const WIN32_FIND_DATAA* data) 
         file = longForm;
     }
     WIN32_FIND_DATAA fd;
-    bool present = false;
-    if (data) {
-        fd = *data;
-        present = !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    } else if (findFileData(file, fd)) {
-        present = !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    } else {
-        fd = WIN32_FIND_DATAA{};
-        setFindDataName(fd, fileNamePart(file));
-    }
+    const bool present = findDataFor(file, data, fd);
     auto* item = new DesignFileItem(&fd, directoryPart(file).c_str(), this);
     item->setPresent(present);
     item->classifyFile();
@@ -269,28 +276,12 @@ fileItem* DesignWorkspace::findLibraryItem(const char* p) {
 
 fileItem* DesignWorkspace::addLibraryItem(const char* p, const WIN32_FIND_DATAA* data) {
     if (!p || !*p) return nullptr;
-    if (fileItem* found = findLibraryItem(p)) {
-        if (data) {
-            auto* item = static_cast<DesignFileItem*>(found);
-            item->setFindData(*data);
-            item->setPresent(true);
-        }
-        return found;
-    }
+    if (fileItem* found = findLibraryItem(p)) return takeFindData(found, data);
     std::string file = pathString(p);
     std::string longForm;
     getLongPathForm(file, longForm);
     WIN32_FIND_DATAA fd;
-    bool present = false;
-    if (data) {
-        fd = *data;
-        present = !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    } else if (findFileData(longForm, fd)) {
-        present = !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    } else {
-        fd = WIN32_FIND_DATAA{};
-        setFindDataName(fd, fileNamePart(longForm));
-    }
+    const bool present = findDataFor(longForm, data, fd);
     auto* item = new LibraryFileItem(&fd, directoryPart(longForm).c_str(), this);
     item->setPresent(present);
     item->classifyFile();
