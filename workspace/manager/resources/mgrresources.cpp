@@ -194,28 +194,25 @@ void registerDialogs() {
                                    autoCheckBox("&Remote workspace open", IDC_REMOTE_OPEN, 10, 112, 160, 10, WS_TABSTOP),
                                    autoCheckBox("&Open destination on Copy/Move", IDC_OPEN_DEST, 10, 126, 160, 10, WS_TABSTOP)},
                                   page});
-    registerDialog(DialogTemplate{"#104", "Edit", {0, 0, 240, 140},
-                                  {groupBox("Include settings", -1, 6, 4, 228, 74), ltext("&Action:", -1, 12, 18, 50, 8),
-                                   dropList(IDC_ACTION, 70, 16, 150), ltext("&Dependencies:", -1, 12, 34, 56, 8),
-                                   dropList(IDC_DEPENDENCIES, 70, 32, 150),
-                                   autoCheckBox("&Schematic checkpoints", IDC_CHECKPOINTS, 12, 50, 150, 10, WS_TABSTOP),
-                                   autoCheckBox("&Output and report files", IDC_OUTPUTS, 12, 63, 150, 10, WS_TABSTOP),
-                                   groupBox("Confirmation settings", -1, 6, 82, 228, 52),
-                                   autoCheckBox("Display &localization confirmation dialog", IDC_CONFIRM_LOC, 12, 94, 200, 10, WS_TABSTOP),
-                                   autoCheckBox("Display &delete confirmation dialog", IDC_CONFIRM_DEL, 12, 107, 200, 10, WS_TABSTOP),
-                                   autoCheckBox("Display &cut confirmation dialog", IDC_CONFIRM_MOVE, 12, 120, 200, 10, WS_TABSTOP)},
-                                  page});
-    registerDialog(DialogTemplate{"#105", "Workspace", {0, 0, 240, 140},
-                                  {groupBox("Include settings", -1, 6, 4, 228, 74), ltext("&Action:", -1, 12, 18, 50, 8),
-                                   dropList(IDC_ACTION, 70, 16, 150), ltext("&Dependencies:", -1, 12, 34, 56, 8),
-                                   dropList(IDC_DEPENDENCIES, 70, 32, 150),
-                                   autoCheckBox("&Schematic checkpoints", IDC_CHECKPOINTS, 12, 50, 150, 10, WS_TABSTOP),
-                                   autoCheckBox("&Output and report files", IDC_OUTPUTS, 12, 63, 150, 10, WS_TABSTOP),
-                                   groupBox("Confirmation settings", -1, 6, 82, 228, 52),
-                                   autoCheckBox("Enable archive &compression", IDC_COMPRESSION, 12, 94, 200, 10, WS_TABSTOP),
-                                   autoCheckBox("Display &delete confirmation dialog", IDC_CONFIRM_DEL, 12, 107, 200, 10, WS_TABSTOP),
-                                   autoCheckBox("Display &move confirmation dialog", IDC_CONFIRM_MOVE, 12, 120, 200, 10, WS_TABSTOP)},
-                                  page});
+    // The Edit and Workspace pages: the same include settings, and three confirmation boxes of
+    // their own (the first of Workspace's turns archive compression on).
+    const auto includePage = [&](const char* name, const char* caption, const char* firstText, int firstId,
+                                 const char* moveText) {
+        registerDialog(DialogTemplate{name, caption, {0, 0, 240, 140},
+                                      {groupBox("Include settings", -1, 6, 4, 228, 74), ltext("&Action:", -1, 12, 18, 50, 8),
+                                       dropList(IDC_ACTION, 70, 16, 150), ltext("&Dependencies:", -1, 12, 34, 56, 8),
+                                       dropList(IDC_DEPENDENCIES, 70, 32, 150),
+                                       autoCheckBox("&Schematic checkpoints", IDC_CHECKPOINTS, 12, 50, 150, 10, WS_TABSTOP),
+                                       autoCheckBox("&Output and report files", IDC_OUTPUTS, 12, 63, 150, 10, WS_TABSTOP),
+                                       groupBox("Confirmation settings", -1, 6, 82, 228, 52),
+                                       autoCheckBox(firstText, firstId, 12, 94, 200, 10, WS_TABSTOP),
+                                       autoCheckBox("Display &delete confirmation dialog", IDC_CONFIRM_DEL, 12, 107, 200, 10, WS_TABSTOP),
+                                       autoCheckBox(moveText, IDC_CONFIRM_MOVE, 12, 120, 200, 10, WS_TABSTOP)},
+                                      page});
+    };
+    includePage("#104", "Edit", "Display &localization confirmation dialog", IDC_CONFIRM_LOC,
+                "Display &cut confirmation dialog");
+    includePage("#105", "Workspace", "Enable archive &compression", IDC_COMPRESSION, "Display &move confirmation dialog");
 }
 
 }  // namespace
