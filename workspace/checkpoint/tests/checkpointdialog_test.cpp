@@ -21,6 +21,7 @@
 #include "testsupport/sandbox.h"
 #include "workspace/checkpoint/markstone.h"
 #include "workspace/checkpoint/resources.h"
+#include "workspace/checkpoint/tests/dialogtest.h"
 #include "workspace/checkpoint/tests/fakeeditor.h"
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/paths.h"
@@ -70,24 +71,14 @@ TEST(CheckpointRows, NumbersDirectoriesDatesAndDescriptions) {
     EXPECT_EQ(firstDescriptionLine(nullptr), "");
 }
 
-class CheckpointDialogTest : public testsupport::SandboxTest {
+class CheckpointDialogTest : public fakeeditor::DialogTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        ui::resetForTests();
-        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
-        fakeeditor::editor() = fakeeditor::Editor{};
-        design = sandbox.file("ws/amp.sch", "*version 9.1\namp\n");
-        sandbox.file("ws/amp.cir", "R1 1 2 10k\n");
+        DialogTest::SetUp();
         sandbox.file("ws/notes.txt", "first notes\n");
-        responder = std::make_unique<ui::ScriptedResponder>();
     }
     void TearDown() override {
-        if (responder) {
-            for (const auto& u : responder->unused()) ADD_FAILURE() << "not shown: " << u;
-        }
-        responder.reset();
-        ui::resetForTests();
+        DialogTest::TearDown();
         CCheckPointDialog::setContext = nullptr;
         CCheckPointDialog::libraryWaitLimitMs = kLibraryWaitLimitMs;
     }
@@ -108,10 +99,6 @@ protected:
         dynamic_cast<fileItem*>(cp.get())->setDescription(description.c_str());
     }
 
-    void run() {
-        CheckPointDialog dialog(design.c_str(), &fakeeditor::callback);
-        dialog.DoModal();
-    }
 
     static std::string listText(HWND dialog, int row, int column) {
         char buffer[256] = {};
@@ -134,9 +121,6 @@ protected:
         for (const auto& b : responder->boxes()) out.push_back(b.text);
         return out;
     }
-
-    std::string design;
-    std::unique_ptr<ui::ScriptedResponder> responder;
 };
 
 TEST_F(CheckpointDialogTest, ListsTheCheckpointsWithNumberDateAndFirstLine) {

@@ -18,6 +18,7 @@
 #include "workspace/checkpoint/checkpointdialog.h"
 #include "workspace/checkpoint/markstone.h"
 #include "workspace/checkpoint/resources.h"
+#include "workspace/checkpoint/tests/dialogtest.h"
 #include "workspace/checkpoint/tests/fakeeditor.h"
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/workspace.h"
@@ -27,29 +28,12 @@ using namespace markstone;
 
 namespace {
 
-class CheckpointCreateTest : public testsupport::SandboxTest {
+class CheckpointCreateTest : public fakeeditor::DialogTest {
 protected:
     void SetUp() override {
-        SandboxTest::SetUp();
-        ui::resetForTests();
-        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
-        fakeeditor::editor() = fakeeditor::Editor{};
-        design = sandbox.file("ws/amp.sch", "*version 9.1\namp\n");
-        sandbox.file("ws/amp.cir", "R1 1 2 10k\n");
+        DialogTest::SetUp();
         sandbox.file("ws/notes.txt", "notes\n");
         sandbox.file("ws/todo.txt", "todo\n");
-        responder = std::make_unique<ui::ScriptedResponder>();
-    }
-    void TearDown() override {
-        if (responder) {
-            for (const auto& u : responder->unused()) ADD_FAILURE() << "not shown: " << u;
-        }
-        responder.reset();
-        ui::resetForTests();
-    }
-    void run() {
-        CheckPointDialog dialog(design.c_str(), &fakeeditor::callback);
-        dialog.DoModal();
     }
     static HWND checkList(HWND d) { return GetDlgItem(d, IDC_OPT_CHECKLIST); }
     static int checkOf(HWND d, int row) {
@@ -82,9 +66,6 @@ protected:
                            reinterpret_cast<LPARAM>(&item));
         return buffer;
     }
-
-    std::string design;
-    std::unique_ptr<ui::ScriptedResponder> responder;
 };
 
 TEST_F(CheckpointCreateTest, CreateSavesTheDesignTakesTheChosenFilesAndKeepsTheProposedDescription) {
