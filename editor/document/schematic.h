@@ -339,6 +339,9 @@ private:
     void shiftTargetPages(int first, int last, int delta);
     void showPageCount();
     void deleteTargetEntry(attrList& list, targetAttr* t);
+    // Deletes the targets `drop` picks (each leaves the pending list too) with the design marked
+    // changed, and marks the design's packaging out of date.
+    void dropTargets(const std::function<bool(targetAttr*)>& drop);
     bool ownsTargetEntries() const { return isRoot(); }
 
     char lineBuffer_[1024];

@@ -178,10 +178,15 @@ int schematic::unannotateTargets(int mode, page* pg) {
         }
         n = next;
     }
+    dropTargets([&](targetAttr* t) { return t && !(keep && (t->flags & keep)); });
+    return 0;
+}
+
+void schematic::dropTargets(const std::function<bool(targetAttr*)>& drop) {
     for (list2pNode* n = targets->head; n;) {
         list2pNode* next = n->next;
         targetAttr* t = asTarget(targets->at(n));
-        if (t && !(keep && (t->flags & keep))) {
+        if (drop(t)) {
             pendingTargets.remove(t);
             deleteTargetEntry(*targets, t);
             setModified(1);
@@ -194,7 +199,6 @@ int schematic::unannotateTargets(int mode, page* pg) {
         p->setTime(0);
         p->status = statusPackagingInvalid;
     }
-    return 0;
 }
 
 int schematic::removePackagingTargets() {
@@ -210,21 +214,8 @@ int schematic::removePackagingTargets() {
         }
         n = next;
     }
-    for (list2pNode* n = targets->head; n;) {
-        list2pNode* next = n->next;
-        targetAttr* t = asTarget(targets->at(n));
-        if (isPackaging(t)) {
-            deleteTargetEntry(*targets, t);
-            setModified(1);
-            flags |= designNeedsSave;
-            autosaveDirty = 1;
-        }
-        n = next;
-    }
-    if (changeRecord* p = root()->changes.find('p')) {
-        p->setTime(0);
-        p->status = statusPackagingInvalid;
-    }
+    // The loop above has taken them all off the pending list.
+    dropTargets(isPackaging);
     return 0;
 }
 
