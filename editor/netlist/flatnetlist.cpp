@@ -15,6 +15,7 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/optfile.h"
+#include "editor/netlist/pldedif.h"
 #include "editor/netlist/templateexpand.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
@@ -256,6 +257,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
     bool xilinxPresent = false;
+    bool pldPresent = false;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -268,7 +270,10 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const std::string* tmpl = rec.findAttr(templateName);
         if (xilinx && !primitive) xilinxPresent = true;
         if (primitive && !xilinx) {
-            if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
+            if (rec.flags & recLogic) {  // the programmable-logic writer's business
+                pldPresent = true;
+                continue;
+            }
             const std::string* model = rec.findAttr("MODEL");
             if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
                 reportTemplateMessage(rec, msgNoSimulationModel,
@@ -345,6 +350,28 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         }
     }
 
+    // The programmable logic: its EDIF netlist and side file are put in place with the other files;
+    // without any, the side file of an earlier run goes.
+    const std::string edfPath = designFileWithExtension(design, pldEdifExtension);
+    const std::string cnlPath = designFileWithExtension(design, pldSideExtension);
+    outputFile edfFile, cnlFile;
+    std::string pldSide;
+    if (pldPresent && status != msgNetlistAborted) {
+        pldOutput pld;
+        keep(writePldEdif(design, ctx, t.logicDevice, pld));
+        netFile.put(pld.device);
+        for (auto* f : {&edfFile, &cnlFile}) {
+            const std::string& path = f == &edfFile ? edfPath : cnlPath;
+            if (f->open(path)) {
+                theNetlistReporter().reportText(msgCannotOpenFile, path.c_str());
+                keep(msgCannotOpenFile);
+            }
+        }
+        edfFile.put(pld.edif);
+        cnlFile.put(pld.sideFile);
+        pldSide = std::move(pld.sideFile);
+    }
+
     if (xilinxPresent && status != msgNetlistAborted) {
         std::string text;
         const int x = xilinxIncludeText(ctx.parts, text);
@@ -394,11 +421,28 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     // Kept only on success: an error or Cancel leaves the files of the last good run.
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && aliasWritten) {
+        // Whether the side file changed is judged against the one in place before the run.
+        std::error_code ec;
+        const bool hadSide = std::filesystem::is_regular_file(cnlPath, ec);
+        std::string oldSide;
+        const int changed =
+            !pldPresent || !hadSide || plat::readWholeFile(cnlPath, oldSide) ? 1 : textsDiffer(oldSide, pldSide);
         const int a = netFile.commit();
         const int b = a ? a : cirFile.commit();
-        if (a || b || std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            theNetlistReporter().reportText(msgCannotOpenFile, (a ? netPath : b ? cirPath : aliasPath).c_str());
+        const int e = a || b || !pldPresent ? 0 : edfFile.commit();
+        const int c = a || b || e || !pldPresent ? 0 : cnlFile.commit();
+        const std::string failed = a ? netPath : b ? cirPath : e ? edfPath : cnlPath;
+        if (a || b || e || c) {
+            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
+            edfFile.abandon();
+            cnlFile.abandon();
+        } else if (std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
+            theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
+            status = msgCannotOpenFile;
+        } else {
+            if (!pldPresent && hadSide) std::remove(cnlPath.c_str());
+            if (pldPresent && run.pldChanged) *run.pldChanged = changed != 0;
         }
     } else {
         if (good) {
@@ -407,6 +451,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         }
         netFile.abandon();
         cirFile.abandon();
+        edfFile.abandon();
+        cnlFile.abandon();
     }
     std::remove(aliasTemp.c_str());
     return status;

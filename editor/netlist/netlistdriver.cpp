@@ -98,6 +98,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
+                run.pldChanged = options.pldChanged;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }
