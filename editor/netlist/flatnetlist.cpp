@@ -269,6 +269,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
         if (xilinx && !primitive) xilinxPresent = true;
+        // A block implemented by a procedure file is programmable logic as much as a marked primitive.
+        if (rec.flags & recLogic) pldPresent = true;
         if (primitive && !xilinx) {
             if (rec.flags & recLogic) {  // the programmable-logic writer's business
                 pldPresent = true;

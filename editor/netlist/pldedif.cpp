@@ -71,6 +71,12 @@ void reportOnPin(const nlPartRec& rec, const pinGroup& g, int number, const std:
                                       netlistReporter::currentItem, rec.implementation.c_str(), key.c_str());
 }
 
+// A bound of a bus range as the procedure file writes it, kept within +-1,000,000.
+long boundOf(const std::string& text) {
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    return v > 1000000 ? 1000000 : v < -1000000 ? -1000000 : v;
+}
+
 // The slot a pin type counts in (as the power and logic pass counts the drive of a net): 0
 // unknown, 1 input, 2 output, 3 bidirectional.
 int driveSlot(int kind) {
@@ -353,65 +359,25 @@ int pldWriter::writeProcedurePorts(const nlPartRec& rec, const std::string& mode
         reportOnPart(rec, msgPldDslProcedure, "  DSL procedure '" + model + "' is not found in '" + path + "'");
         return msgErc;
     }
-    int status = 0;
+    std::size_t pinMembers = 0;
+    for (const pinGroup& g : rec.pins) pinMembers += g.members.size();
     // The direction of the part's pin of that member name.
-    auto directionOf = [&](const std::string& member, bool& found) -> const char* {
+    auto directionOf = [&rec](const std::string& member, bool& found) -> const char* {
         for (const pinGroup& g : rec.pins)
             for (const pinRec& m : g.members)
                 if (plat::equalNoCase(m.name, member)) {
                     found = true;
                     int st = 0;
-                    const char* d = edifDirection(g.kind, st);
-                    if (st) status = msgErc;
-                    return d;
+                    return edifDirection(g.kind, st);
                 }
         found = false;
         return "unknown";
     };
-    auto portLine = [&](const std::string& member, const char* tail) {
-        bool found = false;
-        const char* direction = directionOf(member, found);
-        if (!found) {
-            reportOnPart(rec, msgPldPortWithoutPin, "  No corresponding pin for port " + member);
-            status = msgErc;
-        }
-        edif_.line("(port &" + legalizeEdifName(member) + " (direction " + direction + "))" + tail + "\n");
-    };
-    for (const dslPin& p : ports) {
-        std::string name = p.name;
-        int high = 0, low = 0;
-        bool range = false;
-        const std::size_t open = name.find('[');
-        const std::size_t close = name.find(']', open == std::string::npos ? 0 : open);
-        if (open != std::string::npos && close != std::string::npos) {
-            const std::string inside = name.substr(open + 1, close - open - 1);
-            const std::size_t dots = inside.find("..");
-            if (dots != std::string::npos) {
-                high = std::atoi(inside.substr(0, dots).c_str());
-                low = std::atoi(inside.substr(dots + 2).c_str());
-            } else {
-                // One number n: the members n-1 down to 0.
-                high = std::atoi(inside.c_str()) - 1;
-                low = 0;
-            }
-            range = true;
-            name.erase(open);
-        }
-        if (!range || high == low) {
-            portLine(range ? name + std::to_string(high) : name, "");
-            continue;
-        }
-        edif_.line("(portBundle &" + legalizeEdifName(name) + " (listOfPorts\n");
-        edif_.indent();
-        const int step = high > low ? -1 : 1;
-        for (int i = high;; i += step) {
-            const bool last = i == low;
-            portLine(name + std::to_string(i), last ? "))" : "");
-            if (last) break;
-        }
-        edif_.outdent();
-    }
-    return status;
+    std::vector<std::string> missing;
+    writeProcedurePortLines(ports, directionOf, pinMembers, edif_, missing);
+    for (const std::string& port : missing)
+        reportOnPart(rec, msgPldPortWithoutPin, "  No corresponding pin for port " + port);
+    return missing.empty() ? 0 : msgErc;
 }
 
 int pldWriter::writeDesignCell() {
@@ -570,6 +536,57 @@ std::vector<std::string> comparedLines(const std::string& text) {
 void edifFile::line(const std::string& text) {
     text_.append(static_cast<std::size_t>(depth_ > 100 ? 100 : depth_), ' ');
     text_ += text;
+}
+
+void writeProcedurePortLines(const std::vector<dslPin>& ports, const pinDirectionLookup& directionOf,
+                             std::size_t pinMembers, edifFile& out, std::vector<std::string>& missing) {
+    auto portLine = [&](const std::string& member, const char* tail) {
+        bool found = false;
+        const char* direction = directionOf(member, found);
+        if (!found) missing.push_back(member);
+        out.line("(port &" + legalizeEdifName(member) + " (direction " + direction + "))" + tail + "\n");
+    };
+    for (const dslPin& p : ports) {
+        std::string name = p.name;
+        long high = 0, low = 0;
+        bool range = false;
+        const std::size_t open = name.find('[');
+        const std::size_t close = name.find(']', open == std::string::npos ? 0 : open);
+        if (open != std::string::npos && close != std::string::npos) {
+            const std::string inside = name.substr(open + 1, close - open - 1);
+            const std::size_t dots = inside.find("..");
+            if (dots != std::string::npos) {
+                high = boundOf(inside.substr(0, dots));
+                low = boundOf(inside.substr(dots + 2));
+            } else {
+                // One number n: the members n-1 down to 0.
+                high = boundOf(inside) - 1;
+                low = 0;
+            }
+            range = true;
+            name.erase(open);
+        }
+        // A range wider than the part has pins cannot match them: one report, not a line per
+        // member of whatever width the file names.
+        const std::size_t width = static_cast<std::size_t>(high > low ? high - low : low - high) + 1;
+        if (range && width > pinMembers + 1) {
+            missing.push_back(p.name);
+            continue;
+        }
+        if (!range || high == low) {
+            portLine(range ? name + std::to_string(high) : name, "");
+            continue;
+        }
+        out.line("(portBundle &" + legalizeEdifName(name) + " (listOfPorts\n");
+        out.indent();
+        const long step = high > low ? -1 : 1;
+        for (long i = high;; i += step) {
+            const bool last = i == low;
+            portLine(name + std::to_string(i), last ? "))" : "");
+            if (last) break;
+        }
+        out.outdent();
+    }
 }
 
 pldPart::pldPart(const nlPartRec& rec) : name_(modelNameOf(rec)), rec_(&rec) {

@@ -10,6 +10,7 @@
 // against the side file in place before the run (the old one is never moved aside).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 class netlistDesign;
 class nlPartRec;
 struct connCtx;
+struct dslPin;
 
 // Orders texts as plat::equalNoCase compares them.
 struct pldLessNoCase {
@@ -87,6 +89,14 @@ const char* edifDirection(int pinType, int& status);
 // The direction of a net's drive kind (netErcClass): 0 "output", 1 "input", 2 "inout"; 3 to 6
 // "unknown" with 2473, 2470, 2471, 2472.
 const char* ercDirection(int kind, int& status);
+
+// The EDIF ports of a procedure's header: a port "X[n]" is the bus X[n-1] down to X[0], "X[a..b]"
+// the bus from a to b; a bus of two or more members is a port bundle. The direction of each
+// member is that of the part's pin of its name (`directionOf`); members without a pin, and ranges
+// wider than the part's `pinMembers` pins, go to `missing` (a range once, by its name).
+using pinDirectionLookup = std::function<const char*(const std::string& member, bool& found)>;
+void writeProcedurePortLines(const std::vector<dslPin>& ports, const pinDirectionLookup& directionOf,
+                             std::size_t pinMembers, edifFile& out, std::vector<std::string>& missing);
 
 // 1 when the two texts differ line by line, ignoring case (lines read as the line reader reads
 // them: empty lines and "#" lines are not compared), or one has more lines; else 0.

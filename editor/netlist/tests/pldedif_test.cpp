@@ -10,6 +10,7 @@
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/pldedif.h"
 #include "editor/netlist/testing/designgen.h"
+#include "editor/model/attribute.h"
 #include "editor/netlist/tests/simrunfixture.h"
 #include "testsupport/sandbox.h"
 
@@ -103,9 +104,10 @@ TEST_F(PldEdifTest, NetChecksReportOnThePinsAndKeepTheLastGoodFiles) {
     ASSERT_EQ(nlgen::writeDesign(sandbox / "gnd.sch", pages), 0);
     EXPECT_EQ(run("gnd.sch"), msgNetlistWarnings);
     ASSERT_EQ(capture.count(msgPldAnalogGround), 1);
-    for (const auto& m : capture.messages)
+    for (const auto& m : capture.messages) {
         if (m.number == msgPldAnalogGround)
             EXPECT_NE(m.text.find("Morik part 'U1:B' connected to analog ground.  Use LO instead."), std::string::npos);
+    }
 
     // A reference with a blank.
     pages = gates();
@@ -177,6 +179,53 @@ TEST(PldEdifParts, DirectionsAndComparisons) {
     for (int i = 0; i < 103; ++i) f.indent();
     f.line("x\n");
     EXPECT_EQ(f.text(), std::string(100, ' ') + "x\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A block implemented by a procedure file, found along the library search path: its cell takes
+// its ports from the procedure's header (a bus as a port bundle, the directions from the part's
+// pins) and names the file; the side file lists it.
+TEST_F(PldEdifTest, ABlockTakesItsPortsFromItsProcedure) {
+    sandbox.file("lib/count4.dsl",
+                 "\" a counter\nPROCEDURE COUNT4 ( INPUT CLK, EN;\n  OUTPUT Q[4] );\nBEGIN\nEND;\n"
+                 "PROCEDURE WIDE ( INPUT CLK; OUTPUT W[99999999]; OUTPUT NOPE );\n");
+    tool.logicDevice.librarySearchPath = sandbox / "lib";
+    nltest::board b;
+    b.design.file = sandbox / "top.sch";
+    b.addPage();
+    modeltest::testSymbol counter('p');
+    counter.addPin("CLK", -10, 0)->type = 'i';
+    counter.addPin("EN", -10, 10)->type = 'i';
+    counter.addPin("Q[3:0]", 10, 0)->type = 'o';
+    part* u5 = b.addPart(b.pg(), counter, point{0, 0}, "U5", {{"PLMODEL", "COUNT4"}, {"PKGREF", "U5"}});
+    b.design.views[u5] = "count4.dsl";
+    netlistRunOptions o;
+    EXPECT_EQ(runNetlister(tool, b.design, shell, o), 0) << capture.messages.size();
+    const std::string edf = sandbox.read("top.edf");
+    EXPECT_NE(edf.find("(userData sourceFile (string \"count4.dsl\"))"), std::string::npos) << edf;
+    EXPECT_NE(edf.find("(port &CLK (direction input))\n"), std::string::npos) << edf;
+    EXPECT_NE(edf.find("(portBundle &Q (listOfPorts\n"), std::string::npos) << edf;
+    EXPECT_NE(edf.find("(port &Q3 (direction output))\n"), std::string::npos) << edf;
+    EXPECT_NE(edf.find("(port &Q0 (direction output))))\n"), std::string::npos) << edf;
+    EXPECT_NE(sandbox.read("top.cnl").find("@dslfiles\n/d/count4.dsl\n"), std::string::npos);
+    EXPECT_NE(sandbox.read("top.cnl").find("COUNT4(count4.dsl) U5\n"), std::string::npos);
+
+    // A procedure that is not in the file, and one whose ports the part lacks (a range of any
+    // width is one report).
+    const struct {
+        const char* model;
+        int message;
+    } bad[] = {{"ABSENT", msgPldDslProcedure}, {"WIDE", msgPldPortWithoutPin}};
+    for (const auto& c : bad) {
+        u5->attributes->findByName("PLMODEL")->setValue(c.model);
+        capture.messages.clear();
+        EXPECT_EQ(runNetlister(tool, b.design, shell, o), msgErc) << c.model;
+        EXPECT_EQ(capture.count(static_cast<unsigned>(c.message)), c.message == msgPldPortWithoutPin ? 2 : 1)
+            << c.model;
+    }
 }
 
 }  // namespace
