@@ -63,6 +63,13 @@ std::string fileNameOnly(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path without the extension of its file name.
+std::string withoutExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+}
+
 std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -230,6 +237,43 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     cirFile.put(formatPart(t.type == toolSimulatorParasitics ? "* %s - with Parasitics\n\n" : "* %s\n\n", designPath));
     cirFile.put("* Draftworks Version 16.6.0\n");
     cirFile.put("* " + netlistTimeText() + "\n");
+
+    // The routed board: its file must not be the design's own name; with parasitics its model is
+    // written beside the design (or, for an external board, included as the layout tool wrote it).
+    const parasiticSettings& layout = t.parasitics;
+    const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
+    if (layout.external && !boardBase.empty() && plat::equalNoCase(boardBase, withoutExtension(designPath))) {
+        theNetlistReporter().reportText(
+            msgSameLayoutName, "In Tessary external mode, schematic and layout file names cannot be the same");
+        keep(msgSameLayoutName);
+    }
+    const bool parasitics = t.type == toolSimulatorParasitics;
+    const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
+    bool ptpWritten = false;
+    if (parasitics) {
+        run.shell.progressText("Processing Parasitics...");
+        if (layout.external) {
+            if (!boardBase.empty()) cirFile.put(libraryLineText(".INC \"" + boardBase + ".pnt\"\n"));
+        } else if (!layout.extract) {
+            // Nothing provides the board's model: the run must not pass for one with parasitics.
+            theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
+            keep(msgCannotOpenFile);
+        } else {
+            parasiticRequest request{design, t.name, layout.hasSelection ? &layout.selection : nullptr,
+                                     ctx.parts, ctx.nets, minLength_, ptpPath};
+            int rc = layout.extract(request);
+            ptpWritten = true;
+            if (rc == -1) {
+                // The transmission-line file did not open: a netlist without the model is no
+                // netlist with parasitics.
+                theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
+                rc = msgCannotOpenFile;
+            }
+            keep(rc);
+        }
+    } else if (layout.external && !boardBase.empty()) {
+        cirFile.put(libraryLineText(".INC \"" + boardBase + ".net\"\n") + "\n");
+    }
 
     // Netlist-file header.
     std::string subName;
@@ -418,6 +462,15 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     }
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
+    if (ptpWritten) {
+        // The model goes to the end of the netlist file; the scratch file never stays.
+        if (status != msgNetlistAborted) {
+            std::string model;
+            appendParasitics(model, ptpPath);
+            netFile.put(model);
+        }
+        ::unlink(ptpPath.c_str());  // a file only, never a folder of that name
+    }
     alias.close();
 
     // Kept only on success: an error or Cancel leaves the files of the last good run.

@@ -19,6 +19,7 @@
 #include "editor/netlist/markers.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/netnaming.h"
+#include "editor/netlist/parasitics.h"
 #include "editor/netlist/pldedif.h"
 
 class aliasClient;
@@ -76,6 +77,9 @@ struct netlistTool {
     // The programmable-logic device's settings (the implementation setup) and the library search
     // path its procedure files are looked up along.
     pldSettings logicDevice;
+    // The design's signal-integrity settings: the routed board, the minimum line length, the
+    // signals chosen for simulation with parasitics and the writer of their model.
+    parasiticSettings parasitics;
     // The map file of that index (0, 1, 2); null above 2 or when none.
     const std::string* mapFile(int index) const {
         return index >= 0 && index < 3 && static_cast<std::size_t>(index) < mapFiles.size()

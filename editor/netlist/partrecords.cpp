@@ -97,6 +97,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
             g.ercType = pi.pin->getErcType();
             g.floatType = run.toolType == 0 ? 'n' : pi.pin->getFloatMode();
             g.kind = pi.pin->getPinType();
+            if (const char* number = pi.pin->getPinNumber()) g.number = number;
         }
         int count = isStarName(g.name.c_str()) ? p->getPinMultiplicity(i) : bitRangeCount(g.name.c_str());
         if (count < 1) count = 1;

@@ -67,6 +67,7 @@ struct pinGroup {
     int ercType = 'n';
     int kind = 'n';         // the pin's type letter
     std::string busName;    // only with two or more members
+    std::string number;     // the symbol pin's number (PIN attribute); empty when it has none
     std::vector<pinRec> members;
     std::vector<nlPair> attributes;
 };

@@ -22,7 +22,8 @@ namespace nltest {
 class quietShell : public netlistShell {
 public:
     std::vector<std::string> messages;
-    void progressText(const std::string&) override {}
+    std::vector<std::string> progress;
+    void progressText(const std::string& t) override { progress.push_back(t); }
     bool cancelled(int) override { return false; }
     void message(int, const std::string& t) override { messages.push_back(t); }
     void box(int, const std::string&, const std::string&) override {}
