@@ -259,14 +259,15 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
             theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
             keep(msgCannotOpenFile);
         } else {
-            parasiticRequest request{design, t.name, layout.hasSelection ? &layout.selection : nullptr,
+            const std::string tlnPath = designFileWithExtension(design, ".tln");
+            parasiticRequest request{design,     t.name,     tlnPath, layout.hasSelection ? &layout.selection : nullptr,
                                      ctx.parts, ctx.nets, minLength_, ptpPath};
             int rc = layout.extract(request);
             ptpWritten = true;
-            if (rc == -1) {
-                // The transmission-line file did not open: a netlist without the model is no
-                // netlist with parasitics.
-                theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
+            if (rc == parasiticModelMissing || rc == parasiticOutputFailed) {
+                // A netlist without the board's model is no netlist with parasitics.
+                theNetlistReporter().reportText(msgCannotOpenFile,
+                                                (rc == parasiticModelMissing ? tlnPath : ptpPath).c_str());
                 rc = msgCannotOpenFile;
             }
             keep(rc);

@@ -65,7 +65,13 @@ int connectModelPins(const std::vector<std::pair<std::string, std::string>>& pin
             result = -1;
             continue;
         }
-        pin->conn = nets.attach(nets.findOrCreate(node));
+        net* n = nets.findOrCreate(node);
+        // Naming has run: a net made here is named after its node, as the model names it.
+        if (!n->named) {
+            n->name = node;
+            n->named = true;
+        }
+        pin->conn = nets.attach(n);
     }
     return result;
 }

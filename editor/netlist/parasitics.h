@@ -22,6 +22,8 @@ struct pinRec;
 
 constexpr int msgSameLayoutName = 2458;  // "In Tessary external mode, schematic and layout file names cannot be the same"
 constexpr const char* parasiticExtension = ".ptp";
+// The net flag of a net whose connections the transmission-line model took over in this run.
+constexpr unsigned netTakenByModel = 0x20;
 
 // One signal offered for simulation with parasitics: the name is the first word of its text.
 struct parasiticSignal {
@@ -30,10 +32,15 @@ struct parasiticSignal {
     int selected = 1;
 };
 
+// The answers of the model's writer that the run reports itself (with the file concerned).
+constexpr int parasiticModelMissing = -1;  // the transmission-line file did not open
+constexpr int parasiticOutputFailed = -2;  // the scratch file cannot be made
+
 // What the writer of the parasitic netlist is given.
 struct parasiticRequest {
     netlistDesign& design;
     const std::string& toolName;
+    std::string modelPath;  // the design's transmission-line file (".tln")
     // The chosen signals (null: every signal of the file).
     const std::vector<parasiticSignal>* selection;
     nlPartRecList& parts;
@@ -50,7 +57,7 @@ struct parasiticSettings {
     bool hasSelection = false;
     std::vector<parasiticSignal> selection;
     // Writes the parasitic netlist into the request's output path: 0, 2402 (pin problems
-    // reported), -1 (the transmission-line file did not open) or a message number. Empty: nothing
+    // reported), parasiticModelMissing, parasiticOutputFailed or a message number. Empty: nothing
     // provides the model, and a run with parasitics says so.
     std::function<int(const parasiticRequest&)> extract;
 };

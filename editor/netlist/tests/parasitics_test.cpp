@@ -102,7 +102,9 @@ TEST_F(ParasiticRunTest, AFailedModelLeavesNoFiles) {
         int answer;
         int status;
         bool writer;
-    } cases[] = {{msgErc, msgErc, true}, {-1, msgCannotOpenFile, true}, {0, msgCannotOpenFile, false}};
+    } cases[] = {{msgErc, msgErc, true},
+                 {parasiticModelMissing, msgCannotOpenFile, true},
+                 {0, msgCannotOpenFile, false}};
     for (const auto& c : cases) {
         tool.parasitics.extract = nullptr;
         if (c.writer)
@@ -116,7 +118,7 @@ TEST_F(ParasiticRunTest, AFailedModelLeavesNoFiles) {
     }
     // A folder where the scratch file would go is the writer's failure, and stays.
     std::filesystem::create_directories(sandbox / "bus.ptp");
-    tool.parasitics.extract = [](const parasiticRequest&) { return msgCannotOpenFile; };
+    tool.parasitics.extract = [](const parasiticRequest&) { return parasiticOutputFailed; };
     EXPECT_EQ(run(), msgCannotOpenFile);
     EXPECT_TRUE(std::filesystem::is_directory(sandbox / "bus.ptp"));
 }
