@@ -8,6 +8,7 @@
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/netnaming.h"
 #include "editor/netlist/pldedif.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/model/attribute.h"
@@ -79,6 +80,35 @@ TEST_F(PldEdifTest, GoldenFilesOfTwoGatesOfOneModel) {
     ASSERT_EQ(nlgen::writeDesign(sandbox / "gates.sch", pages), 0);
     EXPECT_EQ(run("gates.sch", &changed), 0);
     EXPECT_TRUE(changed);
+}
+
+// Supply nets that reach nothing but the logic are one VCC and one GND net; a supply net that
+// reaches the analog side stays a net (and a port) of its own.
+TEST_F(PldEdifTest, SupplyNetsOfTheLogicAreVccAndGnd) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "supply.sch", gates()), 0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "supply.sch"), 0);
+    connCtx ctx;
+    netlistRunOptions o;
+    o.write = false;
+    ASSERT_EQ(runNetlister(tool, d.design(), shell, o, &ctx), 0);
+    auto netNamed = [&](const char* name) { return findNetByJoinedName(ctx.nets, name, ""); };
+    ASSERT_TRUE(netNamed("B1") && netNamed("MID") && netNamed("A1"));
+    netNamed("B1")->flags |= netHigh;
+    netNamed("MID")->flags |= netLow;
+    netNamed("A1")->flags |= netLow;
+    pldOutput out;
+    writePldEdif(d.design(), ctx, pldSettings{}, out);
+    EXPECT_NE(out.edif.find("(net &VCC\n      (joined\n       (portRef &B (instanceRef &U1A))\n"
+                            "       (portRef &B (instanceRef &U2))\n      )\n     )\n"),
+              std::string::npos)
+        << out.edif;
+    EXPECT_NE(out.edif.find("(net &GND\n      (joined\n       (portRef &Y (instanceRef &U1A))\n"
+                            "       (portRef &A (instanceRef &U2))\n"),
+              std::string::npos)
+        << out.edif;
+    EXPECT_NE(out.edif.find("(net &_D_LO\n"), std::string::npos) << out.edif;  // A1: mixed
+    EXPECT_EQ(out.pinCount, 2);
 }
 
 // Problems of the programmable-logic nets are errors on the parts and pins concerned: the netlist
@@ -210,6 +240,15 @@ TEST_F(PldEdifTest, ABlockTakesItsPortsFromItsProcedure) {
     EXPECT_NE(edf.find("(portBundle &Q (listOfPorts\n"), std::string::npos) << edf;
     EXPECT_NE(edf.find("(port &Q3 (direction output))\n"), std::string::npos) << edf;
     EXPECT_NE(edf.find("(port &Q0 (direction output))))\n"), std::string::npos) << edf;
+    // A member of the bus pin is named through the bus's port reference.
+    EXPECT_NE(edf.find("(portRef &Q2\n"
+                       "        (portref &Q\n"
+                       "         (instanceRef &U5\n"
+                       "         )\n"
+                       "        )\n"
+                       "       )\n"),
+              std::string::npos)
+        << edf;
     EXPECT_NE(sandbox.read("top.cnl").find("@dslfiles\n/d/count4.dsl\n"), std::string::npos);
     EXPECT_NE(sandbox.read("top.cnl").find("COUNT4(count4.dsl) U5\n"), std::string::npos);
 
