@@ -129,9 +129,7 @@ TEST_F(ParasiticRunTest, ModelPinsFindTheirPartsAndMoveToTheirNodes) {
     nlgen::openedDesign d;
     ASSERT_EQ(d.open(sandbox / "bus.sch"), 0);
     connCtx ctx;
-    netlistRunOptions o;
-    o.write = false;
-    ASSERT_EQ(runNetlister(tool, d.design(), shell, o, &ctx), 0);
+    ASSERT_EQ(collect(d.design(), ctx), 0);
     pinGroup* group = nullptr;
     pinRec* y = findPartPin("U1", "3", ctx.parts, false, &group);
     ASSERT_NE(y, nullptr);

@@ -89,9 +89,7 @@ TEST_F(PldEdifTest, SupplyNetsOfTheLogicAreVccAndGnd) {
     nlgen::openedDesign d;
     ASSERT_EQ(d.open(sandbox / "supply.sch"), 0);
     connCtx ctx;
-    netlistRunOptions o;
-    o.write = false;
-    ASSERT_EQ(runNetlister(tool, d.design(), shell, o, &ctx), 0);
+    ASSERT_EQ(collect(d.design(), ctx), 0);
     auto netNamed = [&](const char* name) { return findNetByJoinedName(ctx.nets, name, ""); };
     ASSERT_TRUE(netNamed("B1") && netNamed("MID") && netNamed("A1"));
     netNamed("B1")->flags |= netHigh;

@@ -63,6 +63,12 @@ protected:
         }
         EXPECT_EQ(got, testsupport::readFile(path)) << golden;
     }
+    // The records and nets of the design's run, without writing: 0 or the run's status.
+    int collect(netlistDesign& design, connCtx& ctx) {
+        netlistRunOptions o;
+        o.write = false;
+        return runNetlister(tool, design, shell, o, &ctx);
+    }
     captureHandler capture;
     quietShell shell;
     netlistTool tool;
