@@ -133,8 +133,8 @@ TEST_F(PldEdifTest, NetChecksReportOnThePinsAndKeepTheLastGoodFiles) {
     EXPECT_EQ(run("gnd.sch"), msgNetlistWarnings);
     ASSERT_EQ(capture.count(msgPldAnalogGround), 1);
     for (const auto& m : capture.messages) {
-        if (m.number == msgPldAnalogGround)
-            EXPECT_NE(m.text.find("Morik part 'U1:B' connected to analog ground.  Use LO instead."), std::string::npos);
+        if (m.number != msgPldAnalogGround) continue;
+        EXPECT_NE(m.text.find("Morik part 'U1:B' connected to analog ground.  Use LO instead."), std::string::npos);
     }
 
     // A reference with a blank.
