@@ -32,6 +32,7 @@
 
 #include "editor/document/changelog.h"
 #include "editor/document/hierpath.h"
+#include "editor/document/setupflags.h"
 #include "editor/document/xref.h"
 #include "editor/foundation/itemlist.h"
 #include "editor/libraries/liblist.h"
@@ -65,11 +66,6 @@ enum : int {
     msgNoPageMemory = 51
 };
 
-// The "@setup" flags.
-enum : unsigned {
-    setupUnconnectedPins = 1, setupConnectViaLabel = 2, setupConnectViaLocalLabels = 4,
-    setupNoStimWarnings = 8, setupAutoGenStim = 16
-};
 
 // Design flags.
 enum : unsigned {

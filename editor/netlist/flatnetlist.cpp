@@ -15,6 +15,7 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/optfile.h"
+#include "editor/netlist/pldedif.h"
 #include "editor/netlist/templateexpand.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
@@ -60,6 +61,13 @@ private:
 std::string fileNameOnly(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path without the extension of its file name.
+std::string withoutExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
 
 std::string trimmed(const std::string& s) {
@@ -230,6 +238,44 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     cirFile.put("* Draftworks Version 16.6.0\n");
     cirFile.put("* " + netlistTimeText() + "\n");
 
+    // The routed board: its file must not be the design's own name; with parasitics its model is
+    // written beside the design (or, for an external board, included as the layout tool wrote it).
+    const parasiticSettings& layout = t.parasitics;
+    const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
+    if (layout.external && !boardBase.empty() && plat::equalNoCase(boardBase, withoutExtension(designPath))) {
+        theNetlistReporter().reportText(
+            msgSameLayoutName, "In Tessary external mode, schematic and layout file names cannot be the same");
+        keep(msgSameLayoutName);
+    }
+    const bool parasitics = t.type == toolSimulatorParasitics;
+    const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
+    bool ptpWritten = false;
+    if (parasitics) {
+        run.shell.progressText("Processing Parasitics...");
+        if (layout.external) {
+            if (!boardBase.empty()) cirFile.put(libraryLineText(".INC \"" + boardBase + ".pnt\"\n"));
+        } else if (!layout.extract) {
+            // Nothing provides the board's model: the run must not pass for one with parasitics.
+            theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
+            keep(msgCannotOpenFile);
+        } else {
+            const std::string tlnPath = designFileWithExtension(design, ".tln");
+            parasiticRequest request{design,     t.name,     tlnPath, layout.hasSelection ? &layout.selection : nullptr,
+                                     ctx.parts, ctx.nets, minLength_, ptpPath};
+            int rc = layout.extract(request);
+            ptpWritten = true;
+            if (rc == parasiticModelMissing || rc == parasiticOutputFailed) {
+                // A netlist without the board's model is no netlist with parasitics.
+                theNetlistReporter().reportText(msgCannotOpenFile,
+                                                (rc == parasiticModelMissing ? tlnPath : ptpPath).c_str());
+                rc = msgCannotOpenFile;
+            }
+            keep(rc);
+        }
+    } else if (layout.external && !boardBase.empty()) {
+        cirFile.put(libraryLineText(".INC \"" + boardBase + ".net\"\n") + "\n");
+    }
+
     // Netlist-file header.
     std::string subName;
     if (run.subcircuit) {
@@ -256,6 +302,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
     bool xilinxPresent = false;
+    bool pldPresent = false;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -267,8 +314,13 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
         if (xilinx && !primitive) xilinxPresent = true;
+        // A block implemented by a procedure file is programmable logic as much as a marked primitive.
+        if (rec.flags & recLogic) pldPresent = true;
         if (primitive && !xilinx) {
-            if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
+            if (rec.flags & recLogic) {  // the programmable-logic writer's business
+                pldPresent = true;
+                continue;
+            }
             const std::string* model = rec.findAttr("MODEL");
             if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
                 reportTemplateMessage(rec, msgNoSimulationModel,
@@ -345,6 +397,28 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         }
     }
 
+    // The programmable logic: its EDIF netlist and side file are put in place with the other files;
+    // without any, the side file of an earlier run goes.
+    const std::string edfPath = designFileWithExtension(design, pldEdifExtension);
+    const std::string cnlPath = designFileWithExtension(design, pldSideExtension);
+    outputFile edfFile, cnlFile;
+    std::string pldSide;
+    if (pldPresent && status != msgNetlistAborted) {
+        pldOutput pld;
+        keep(writePldEdif(design, ctx, t.logicDevice, pld));
+        netFile.put(pld.device);
+        for (auto* f : {&edfFile, &cnlFile}) {
+            const std::string& path = f == &edfFile ? edfPath : cnlPath;
+            if (f->open(path)) {
+                theNetlistReporter().reportText(msgCannotOpenFile, path.c_str());
+                keep(msgCannotOpenFile);
+            }
+        }
+        edfFile.put(pld.edif);
+        cnlFile.put(pld.sideFile);
+        pldSide = std::move(pld.sideFile);
+    }
+
     if (xilinxPresent && status != msgNetlistAborted) {
         std::string text;
         const int x = xilinxIncludeText(ctx.parts, text);
@@ -389,16 +463,42 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     }
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
+    if (ptpWritten) {
+        // The model goes to the end of the netlist file; the scratch file never stays.
+        if (status != msgNetlistAborted) {
+            std::string model;
+            appendParasitics(model, ptpPath);
+            netFile.put(model);
+        }
+        ::unlink(ptpPath.c_str());  // a file only, never a folder of that name
+    }
     alias.close();
 
     // Kept only on success: an error or Cancel leaves the files of the last good run.
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && aliasWritten) {
+        // Whether the side file changed is judged against the one in place before the run.
+        std::error_code ec;
+        const bool hadSide = std::filesystem::is_regular_file(cnlPath, ec);
+        std::string oldSide;
+        const int changed =
+            !pldPresent || !hadSide || plat::readWholeFile(cnlPath, oldSide) ? 1 : textsDiffer(oldSide, pldSide);
         const int a = netFile.commit();
         const int b = a ? a : cirFile.commit();
-        if (a || b || std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            theNetlistReporter().reportText(msgCannotOpenFile, (a ? netPath : b ? cirPath : aliasPath).c_str());
+        const int e = a || b || !pldPresent ? 0 : edfFile.commit();
+        const int c = a || b || e || !pldPresent ? 0 : cnlFile.commit();
+        const std::string failed = a ? netPath : b ? cirPath : e ? edfPath : cnlPath;
+        if (a || b || e || c) {
+            theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
+            edfFile.abandon();
+            cnlFile.abandon();
+        } else if (std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
+            theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
+            status = msgCannotOpenFile;
+        } else {
+            if (!pldPresent && hadSide) std::remove(cnlPath.c_str());
+            if (pldPresent && run.pldChanged) *run.pldChanged = changed != 0;
         }
     } else {
         if (good) {
@@ -407,6 +507,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         }
         netFile.abandon();
         cirFile.abandon();
+        edfFile.abandon();
+        cnlFile.abandon();
     }
     std::remove(aliasTemp.c_str());
     return status;

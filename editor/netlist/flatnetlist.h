@@ -21,10 +21,15 @@ constexpr int msgTemplateUndefined = 2531;   // "Part '%s' not included in simul
 
 class kelborNetlist : public netlist {
 public:
-    explicit kelborNetlist(const netlistTool& tool) : netlist(tool) {}
+    // Takes its copy of the design's minimum transmission-line length, which the parasitic model
+    // is written with.
+    explicit kelborNetlist(const netlistTool& tool) : netlist(tool), minLength_(tool.parasitics.minLength) {}
     int write(netlistRunData& run) override { return writeFlatNetlist(run); }
     // 0, 2453-free warnings reported on the parts, or the first message number of a step.
     int writeFlatNetlist(netlistRunData& run);
+
+private:
+    std::string minLength_;
 };
 
 // The name of a design's file made an identifier: every character but letters and digits

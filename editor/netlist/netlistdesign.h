@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/document/setupflags.h"
+
 class page;
 class part;
 
-// Setup flags of a design.
-constexpr unsigned setupConnectViaLabel = 0x2;
-constexpr unsigned setupConnectViaLocalLabels = 0x4;
 
 // The package definition of a part, as the records and the packager read it.
 class netlistPackage {

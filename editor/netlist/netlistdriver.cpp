@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/document/changelog.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
@@ -58,6 +59,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     connCtx& ctx = given ? *given : *own;
     ctx.toolType = tool.type;
     ctx.reportUnmodelled = isSimulatorType(tool.type);
+    ctx.logicExtension = cfg_DSLEXT.value;  // blocks implemented by digital procedure files
     ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };
 
     shell.progressText(tool.type == toolPackager ? "Collecting parts..." : "Netlisting...");
@@ -96,6 +98,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
+                run.pldChanged = options.pldChanged;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }

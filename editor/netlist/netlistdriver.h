@@ -19,6 +19,8 @@
 #include "editor/netlist/markers.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/netnaming.h"
+#include "editor/netlist/parasitics.h"
+#include "editor/netlist/pldedif.h"
 
 class aliasClient;
 class changeLog;
@@ -72,6 +74,12 @@ struct netlistTool {
     int dataCollection = 0;
     bool collectAll = true;
     bool csdf = false;
+    // The programmable-logic device's settings (the implementation setup) and the library search
+    // path its procedure files are looked up along.
+    pldSettings logicDevice;
+    // The design's signal-integrity settings: the routed board, the minimum line length, the
+    // signals chosen for simulation with parasitics and the writer of their model.
+    parasiticSettings parasitics;
     // The map file of that index (0, 1, 2); null above 2 or when none.
     const std::string* mapFile(int index) const {
         return index >= 0 && index < 3 && static_cast<std::size_t>(index) < mapFiles.size()
@@ -140,6 +148,8 @@ struct netlistRunData {
     // Nets that get a resistor to ground in the netlist file, and the resistor's value.
     std::vector<const net*> floatingNets;
     std::string largeResistor = "{1/GMIN}";
+    // Receives whether the programmable-logic side file changed (null: not asked).
+    bool* pldChanged = nullptr;
 };
 
 // The base of every writer: one format each.
@@ -178,6 +188,7 @@ struct netlistRunOptions {
     netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null
     const itemList* markers = nullptr;   // the hierarchy's markers for the ".ostle" statements
     markerTranslator translateMarker;
+    bool* pldChanged = nullptr;  // whether the programmable-logic side file changed; may be null
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

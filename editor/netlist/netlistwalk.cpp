@@ -390,6 +390,7 @@ int designWalk::run() {
     pr.nets = &ctx_.nets;
     pr.pathText = pathText_;
     pr.instanceText = design_.instanceText();
+    pr.logicExtension = ctx_.logicExtension;
     const int pages = design_.pageCount();
     for (int number = 1; number <= pages; ++number) {
         if (ctx_.progress && ctx_.progress(-1)) return msgNetlistAborted;

@@ -83,6 +83,7 @@ struct connCtx {
     bool unconnectedPins = true;      // report unconnected pins
     bool reportUnmodelled = false;    // on for simulator runs
     std::string pathSeparator = "_";  // PCBHierPathSep
+    std::string logicExtension;       // the digital procedure files' extension (the DSLEXT setting)
     netList nets;
     nlPartRecList parts;
     std::vector<std::unique_ptr<nlPortRec>> globalPorts;

@@ -14,6 +14,16 @@
 
 namespace {
 
+// The file's extension (with its dot) is the given one, ignoring case; a star name, a file without
+// extension or an empty setting never is.
+bool hasLogicExtension(const std::string& file, const std::string& extension) {
+    if (extension.empty() || file.empty() || file[0] == '*') return false;
+    const std::size_t slash = file.find_last_of('/');
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return plat::equalNoCase(file.substr(dot), extension);
+}
+
 bool startsNoCase(const std::string& s, const char* prefix) {
     std::size_t n = std::char_traits<char>::length(prefix);
     return s.size() >= n && plat::equalNoCase(s.substr(0, n), prefix);
@@ -87,6 +97,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
             g.ercType = pi.pin->getErcType();
             g.floatType = run.toolType == 0 ? 'n' : pi.pin->getFloatMode();
             g.kind = pi.pin->getPinType();
+            if (const char* number = pi.pin->getPinNumber()) g.number = number;
         }
         int count = isStarName(g.name.c_str()) ? p->getPinMultiplicity(i) : bitRangeCount(g.name.c_str());
         if (count < 1) count = 1;
@@ -148,12 +159,18 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         });
     }
 
-    // Parts another tool implements: a leaf marked for logic synthesis, or one whose IMPL names an
-    // FPGA vendor library. The logic-synthesis file extension of a block is a program setting the
-    // run does not carry, so a block is only ever marked as FPGA.
+    // Parts another tool implements: a leaf marked for logic synthesis, or a block whose file is a
+    // digital procedure file (the run's extension setting); otherwise one whose IMPL names an FPGA
+    // vendor library.
     const std::string impl = valueOf(partAttribute(p, "IMPL"));
-    if ((flags & recLeaf) && plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
-    else if (!impl.empty() && isXilinxLibName(impl.c_str())) flags |= recFpga;
+    if (flags & recLeaf) {
+        if (plat::equalNoCase(impl, "MORIK")) flags |= recLogic;
+        else if (!impl.empty() && isXilinxLibName(impl.c_str())) flags |= recFpga;
+    } else if (hasLogicExtension(implementation, run.logicExtension)) {
+        flags |= recLogic;
+    } else if (!impl.empty() && isXilinxLibName(impl.c_str())) {
+        flags |= recFpga;
+    }
 }
 
 int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/document/xref.h"  // msgNoXrfFile
 #include "editor/foundation/geometry.h"
 #include "editor/netlist/nets.h"
 #include "editor/netlist/templateexpand.h"
@@ -35,7 +36,6 @@ constexpr int msgUnconnectedPin = 2503;
 constexpr int msgFloatingPin = 2492;
 constexpr int msgNetlistWarnings = 2453;
 constexpr int msgNetlistAborted = 2431;      // "Netlisting aborted."
-constexpr int msgNoXrfFile = 2883;           // "No XRF file found"
 constexpr int msgNoIfPort = 2468;            // "No corresponding I/F port in subschematic for pin "
 
 // Record flags.
@@ -67,6 +67,7 @@ struct pinGroup {
     int ercType = 'n';
     int kind = 'n';         // the pin's type letter
     std::string busName;    // only with two or more members
+    std::string number;     // the symbol pin's number (PIN attribute); empty when it has none
     std::vector<pinRec> members;
     std::vector<nlPair> attributes;
 };
@@ -80,6 +81,9 @@ struct partRecordRun {
     netList* nets = nullptr;
     std::string pathText;      // printed hierarchical path of the page's design
     std::string instanceText;  // instance text of the page's design
+    // The extension (with its dot) of the digital procedure files a block may be implemented by:
+    // such a block is a programmable-logic part. The program's setting; empty: none.
+    std::string logicExtension;
 };
 
 class nlPartRec : public expansionContext {

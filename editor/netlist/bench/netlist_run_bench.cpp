@@ -4,7 +4,8 @@
 // each. For each design one child process reads it (the design file and every page) and another
 // runs the netlister on it (read, part records, connectivity, naming, the flat simulator writer),
 // so each peak memory is that work's alone. The whole run should stay within three times the read,
-// and ten times the parts should cost about ten times the time.
+// and ten times the parts should cost about ten times the time. A chain of buffers is run twice,
+// as programmable logic (the EDIF writer) and as ordinary devices, for the EDIF writer's cost.
 //
 //   netlist_run_bench [largest count]      (default 100000)
 #include <stdlib.h>
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/netlistdriver.h"
@@ -64,12 +67,44 @@ result inChild(Work work) {
     return r;
 }
 
+// Reads and runs the design at the path; the run's seconds.
+double measurePath(const std::string& path, const char* label, int parts);
+
 void measure(const std::string& folder, const char* label, int parts, int blockParts) {
     const std::string path = folder + "/chain" + std::to_string(parts) + "_" + std::to_string(blockParts) + ".sch";
     if (int rc = nlgen::writeChain(path, parts, 1000, blockParts)) {
         std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), rc);
         return;
     }
+    measurePath(path, label, parts);
+}
+
+// A chain of buffers, 1,000 a page, between two resistors: with `logic` every buffer is
+// programmable logic (the EDIF netlist, its side file and the one device are written), otherwise
+// each has a device line of its own. The ratio of the two runs is the cost of the EDIF writer.
+double measureGates(const std::string& folder, int parts, bool logic) {
+    using nlgen::partSpec;
+    std::vector<std::vector<partSpec>> pages(static_cast<std::size_t>((parts + 999) / 1000));
+    pages[0].push_back({"R", "R1", {"0", "N0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    for (int i = 0; i < parts; ++i) {
+        const std::string in = "N" + std::to_string(i), out = "N" + std::to_string(i + 1);
+        const std::string ref = "U" + std::to_string(i + 1);
+        std::vector<std::pair<std::string, std::string>> attrs;
+        if (logic) attrs = {{"IMPL", "MORIK"}, {"PLMODEL", "BUF"}, {"PKGREF", ref}};
+        else attrs = {{"TEMPLATE", "X^@REFDES %A %B %Y BUF"}};
+        pages[static_cast<std::size_t>(i / 1000)].push_back({"L", ref, {in, in, out}, attrs});
+    }
+    pages.back().push_back({"R", "R2", {"N" + std::to_string(parts), "0"},
+                            {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+    const std::string path = folder + "/gates" + std::to_string(parts) + (logic ? "l" : "p") + ".sch";
+    if (int rc = nlgen::writeDesign(path, pages)) {
+        std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), rc);
+        return 0;
+    }
+    return measurePath(path, logic ? "gates, logic (EDIF)" : "gates, device lines", parts);
+}
+
+double measurePath(const std::string& path, const char* label, int parts) {
     const result readOnly = inChild([&] {
         nlgen::openedDesign d;
         if (int rc = d.open(path)) return rc;
@@ -90,7 +125,8 @@ void measure(const std::string& folder, const char* label, int parts, int blockP
                 readOnly.seconds > 0 ? whole.seconds / readOnly.seconds : 0.0, readOnly.status, whole.status);
     std::fflush(stdout);
     const std::string base = path.substr(0, path.size() - 4);
-    for (const char* ext : {".sch", ".cir", ".net", ".als"}) std::remove((base + ext).c_str());
+    for (const char* ext : {".sch", ".cir", ".net", ".als", ".edf", ".cnl"}) std::remove((base + ext).c_str());
+    return whole.seconds;
 }
 
 }  // namespace
@@ -103,6 +139,10 @@ int main(int argc, char** argv) {
     if (!folder) return 1;
     for (int n = 1000; n <= largest; n *= 10) measure(folder, "chain", n, 0);
     measure(folder, "1000 blocks of 100", 100000 < largest ? 100000 : largest, 100);
+    for (int n = 1000; n <= largest; n *= 10) {
+        const double logic = measureGates(folder, n, true), plain = measureGates(folder, n, false);
+        std::printf("%-22s %7d  logic/device lines %4.2f\n", "gates", n, plain > 0 ? logic / plain : 0.0);
+    }
     ::rmdir(folder);
     return 0;
 }

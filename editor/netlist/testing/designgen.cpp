@@ -16,8 +16,12 @@ namespace nlgen {
 
 class genDesign : public schematic {
 public:
-    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'};
+    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, logic{'p'};
     genDesign() {
+        // A logic gate: inputs A and B, output Y (pin numbers 1, 2, 3).
+        logic.addPin("A", -10, 0, 'h', "1")->type = 'i';
+        logic.addPin("B", -10, 10, 'h', "2")->type = 'i';
+        logic.addPin("Y", 10, 0, 'h', "3")->type = 'o';
         for (modeltest::testSymbol* s : {&r, &c, &v}) {
             s->addPin("1", -10, 0);
             s->addPin("2", 10, 0);
@@ -31,6 +35,7 @@ public:
         case 'C': return &c;
         case 'V': return &v;
         case 'M': return &m;
+        case 'L': return &logic;
         default: return &r;
         }
     }

@@ -11,52 +11,17 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/netlistfake.h"
+#include "editor/netlist/tests/simrunfixture.h"
 #include "testsupport/sandbox.h"
 
 namespace {
 
-class quietShell : public netlistShell {
-public:
-    std::vector<std::string> messages;
-    void progressText(const std::string&) override {}
-    bool cancelled(int) override { return false; }
-    void message(int, const std::string& t) override { messages.push_back(t); }
-    void box(int, const std::string&, const std::string&) override {}
-};
+using nltest::quietShell;
+using nltest::replaceAll;
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-class FlatNetlistTest : public testsupport::SandboxTest {
+class FlatNetlistTest : public nltest::simRunTest {
 protected:
-    void SetUp() override {
-        SandboxTest::SetUp();
-        sandbox.setEnv("TZ", "UTC");
-        tzset();
-        timeStamp::zeroTime = 1;
-        theNetlistReporter().setErrorHandler(&capture);
-        tool.name = "KELBOR";
-        tool.settingsPath = "@SETTINGS@";
-    }
-    void TearDown() override {
-        theNetlistReporter().setErrorHandler(nullptr);
-        timeStamp::zeroTime = 0;
-    }
-    // Compares the run's file with the golden one (the sandbox folder written "@DIR@"); with
-    // NETLIST_GOLDEN_UPDATE set, writes the golden file instead.
-    void expectGolden(const std::string& file, const std::string& golden) {
-        const std::string got = replaceAll(sandbox.read(file), sandbox.path(), "@DIR@");
-        const std::string path = std::string(SUITE_TEST_FIXTURES) + "/flat/" + golden;
-        if (std::getenv("NETLIST_GOLDEN_UPDATE")) {
-            std::filesystem::create_directories(std::string(SUITE_TEST_FIXTURES) + "/flat");
-            testsupport::writeFile(path, got);
-            return;
-        }
-        EXPECT_EQ(got, testsupport::readFile(path)) << golden;
-    }
+    FlatNetlistTest() : simRunTest("flat") {}
     int run(const std::string& designFile, bool subcircuit = false) {
         nlgen::openedDesign d;
         if (int rc = d.open(sandbox / designFile)) return rc;
@@ -73,9 +38,6 @@ protected:
             {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
         }};
     }
-    nltest::captureHandler capture;
-    quietShell shell;
-    netlistTool tool;
 };
 
 TEST_F(FlatNetlistTest, GoldenFilesOfAFixtureDesign) {

@@ -51,6 +51,7 @@ protected:
     }
     std::unique_ptr<nlPartRec> record(part* p, int tool, int mode, int* statusOut = nullptr) {
         partRecordRun run;
+        run.logicExtension = logicExtension;
         run.toolType = tool;
         run.packageMode = mode;
         run.design = &b.design;
@@ -61,6 +62,7 @@ protected:
         return r;
     }
 
+    std::string logicExtension = ".dsl";
     captureHandler capture;
     board b;
     std::unique_ptr<modeltest::testSymbol> sym;
@@ -238,6 +240,34 @@ TEST_F(RecordTest, BlocksNoConnectsAndCopies) {
         auto rec = record(fp, 1, 0);
         ASSERT_TRUE(rec) << c.impl;
         EXPECT_EQ(rec->flags & (recFpga | recLogic), c.fpga) << c.impl;
+    }
+}
+
+// A block is a programmable-logic part when its file has the run's procedure-file extension
+// (ignoring case), whatever its IMPL; otherwise an FPGA library IMPL makes it an FPGA part.
+TEST_F(RecordTest, BlocksImplementedByProcedureFilesOrFpgaLibraries) {
+    const struct {
+        const char* file;
+        const char* impl;
+        const char* extension;
+        unsigned flags;
+    } cases[] = {
+        {"logic.dsl", nullptr, ".dsl", recLogic},   {"LOGIC.DSL", "XC4000", ".dsl", recLogic},
+        {"logic.dsl", "XC4000", ".pld", recFpga},   {"logic.dsl", nullptr, "", 0},
+        {"child.sch", "xblox", ".dsl", recFpga},    {"child.sch", "FAST", ".dsl", 0},
+        {"dir.dsl/child", nullptr, ".dsl", 0},      {"*logic.dsl", nullptr, ".dsl", 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        logicExtension = c.extension;
+        std::vector<std::pair<const char*, const char*>> attrs = {{"PART", "X"}};
+        if (c.impl) attrs.push_back({"IMPL", c.impl});
+        const std::string ref = "B" + std::to_string(++n);
+        part* blk = add(ref.c_str(), attrs);
+        b.design.views[blk] = c.file;
+        auto r = record(blk, 1, 0);
+        ASSERT_TRUE(r) << c.file;
+        EXPECT_EQ(r->flags & (recLogic | recFpga), c.flags) << c.file << " " << c.extension;
     }
 }
 
