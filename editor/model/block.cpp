@@ -119,13 +119,18 @@ const char* blockSymbol::viewValue(const char* viewName) const {
 }
 
 void blockSymbol::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, nullptr);
+}
+
+void blockSymbol::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                                     const constStringArray* pinNumbers) const {
     if (currentDevice && outline()) {
         box b;
         placedBox(&b, anchor, mirror, angle);
         if (mode == drawErase) currentDevice->eraseRect(&b);
         else currentDevice->drawRect(&b);
     }
-    symdef::drawPlaced(anchor, mirror, angle, mode, colourLayer);
+    symdef::drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
 
 // --- the block ----------------------------------------------------------------------------------

@@ -177,6 +177,12 @@ public:
     void eraseClipped(box* clip, int colourLayer = 0);
     // Box-highlight mode: highlighting shown by the inverted bounding box.
     static int boxHighlightMode();
+    // The texts the symbol shows as the pins' numbers, one slot per pin in pin order: 1 with
+    // them in `out`, 0 when the item shows the symbol's own PIN values (any item but a packaged
+    // part).
+    virtual int pinNumberTexts(constStringArray* out);
+    // The symbol drawn at a placement in a drawing mode of symdef, with the item's pin numbers.
+    void drawSymbolAt(point at, int mode, int colourLayer);
     int draw(int mode) override;
     int erase(int mode) override;
     int drawAttribute(attribute* a, box* clip) override;
@@ -464,6 +470,12 @@ public:
     int colourLayer();
     int draw(int mode) override;
     int showSelected(int selected) override;
+    // A packaged part's pin numbers (or a part whose records still hold numbers): the records'
+    // numbers, a record without one a null slot.
+    int pinNumberTexts(constStringArray* out) override;
+    // The pin records' attribute texts (bias values), drawn on the obsolete-results layer unless
+    // the design holds simulation results.
+    void drawPinNumbers();
     // The STIMULUS value, STIMTYPE ("ANALOG" when none) and the first pin's signal count; 1 with
     // a stimulus, else 0.
     int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
