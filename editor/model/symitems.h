@@ -18,6 +18,7 @@ class blockSymbol;
 class copper;
 class pindef;
 class refdesCounters;
+class targetAttr;
 struct blockPort;
 
 // Message numbers of the symbol-drawn items.
@@ -497,6 +498,14 @@ public:
     // dialog's Cancel (1) when several views offer themselves and none is chosen.
     using schitem::resolveView;
     int resolveView(std::string* path, std::string* viewName);
+    // The same, and with childAttributes (appended to, the attributes stay the page's) the
+    // instance attributes this part keeps for items below it that lie in the chosen view's
+    // schematic (their targets go on from the design's instance path into a schematic of the
+    // view file's base name); nothing for a view whose file is an implementation.
+    int resolveView(std::string* path, std::vector<targetAttr*>* childAttributes, std::string* viewName);
+    // The instance attributes kept for items below this part whose targets lead into the child
+    // schematic of that base name (each once).
+    void collectChildAttributes(const std::string& childName, std::vector<targetAttr*>* out);
     // The child's hierarchy path text: the design's path with REFDES pushed; answers REFDES.
     std::string buildInstancePath(const std::string& designPath, std::string* hierPathText);
     // Opens a view's schematic as a child instance through the installed schematic list. 0, or
