@@ -237,6 +237,22 @@ int block::assignId(std::uint32_t id, refdesCounters* counters) {
     return 0;
 }
 
+int block::updateSymbolBelow(const char* implementation, const char* family, int updateBelow) {
+    if (!implementation || !*implementation || !family || !*family) return -1;
+    if (!symbol) return 0;
+    const char* viewName = symbol->viewValue(implementation) ? implementation : "DEFAULT";
+    const char* value = symbol->viewValue(viewName);
+    if (!value || !*value || value[0] == '*') return 0;
+    subschematicHook* hook = currentSubschematicHook();
+    if (!hook) return 0;
+    void* child = nullptr;
+    const int opened = openSubschematic(viewName, &child);
+    if (!child) return opened;
+    const int result = hook->updateSymbolOnAllPages(child, implementation, family, updateBelow, 1);
+    releaseSubschematic(&child);
+    return result;
+}
+
 int block::write(zfile* f, int) {
     blockSymbol* s = privateSymbol();
     if (!s || !symbol) return msgNoSymbolDefinition;

@@ -577,6 +577,10 @@ public:
     blockSymbol* makeLibrarySymbol() const;
     // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
     int assignId(std::uint32_t id, refdesCounters* counters);
+    // The child design behind the view the implementation names (else DEFAULT) takes the family
+    // and implementation change on all its pages, saved first: its result; 0 when no view with a
+    // file applies, -1 without an implementation or family, or the opening's message.
+    int updateSymbolBelow(const char* implementation, const char* family, int updateBelow) override;
     // Joins every pin the wire or bus passes through (copper::connectToPins); 1 when a junction
     // was made.
     int connectPinsToWire(copper* w, page* pg);
