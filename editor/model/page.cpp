@@ -394,7 +394,13 @@ schitem* page::findItem(std::uint32_t id) const {
 // --- drawing and attributes ---------------------------------------------------------------------
 
 int page::draw(int mode) {
-    if (border) border->draw(mode);
+    if (border) {
+        // The border frames the page's sheet as the device measures it now.
+        int width = 0, height = 0, letter = 'A';
+        getSheetSize(&width, &height, &letter, nullptr);
+        border->set(letter, width, height);
+        border->draw(mode);
+    }
     auto drawList = [mode](pageItemList& list, bool skipMarked) {
         pageItemListIter it(&list);
         for (schitem* item = it.first(); item; item = it.next()) {

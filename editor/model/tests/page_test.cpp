@@ -2,6 +2,9 @@
 // attributes, the modified state and drawing.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/testing/capture.h"
@@ -250,6 +253,10 @@ TEST_F(PageTest, TimeStamps) {
 TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     recordingDevice dev;
     currentDeviceScope scope(&dev);
+    // The border's zone labels are texts too: its layer is off while the banner is looked at.
+    layerProps& boundary = theLayers().layer(LAYER_PAGEBOUNDARY);
+    const int boundaryShown = boundary.display;
+    boundary.display = 0;
     dev.setPenColor(0x123456);
     dev.clear();
     pg.draw(0);
@@ -259,6 +266,24 @@ TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     ASSERT_EQ(3u, dev.calls.size());
     EXPECT_EQ("text 0 0 200 lt 0 0 SIMULATION ONLY PAGE", dev.calls[1]);
     EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
+    boundary.display = boundaryShown;
+}
+
+// The page gives its border the sheet before drawing it: the frame follows the page's sheet.
+TEST_F(PageTest, DrawingFramesThePagesSheet) {
+    recordingDevice dev;
+    currentDeviceScope scope(&dev);
+    for (int letter : {'A', 'C', 'b'}) {
+        pg.setSheet(0, 0, letter, letter == 'b' ? 'm' : 'i');
+        int w = 0, h = 0;
+        pg.getSheetSize(&w, &h, nullptr, nullptr);
+        ASSERT_GT(w, 0);
+        dev.clear();
+        pg.draw(0);
+        const std::string frame = "rect 0 0 " + std::to_string(dev.toLogical(w)) + " " + std::to_string(dev.toLogical(h));
+        EXPECT_NE(std::string::npos, dev.text().find(frame)) << char(letter) << "\n" << dev.text();
+        EXPECT_EQ(letter, pg.border->sheetLetter);
+    }
 }
 
 TEST_F(PageTest, InstanceAttributesLeaveEveryItem) {
