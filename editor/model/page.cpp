@@ -424,7 +424,13 @@ int page::draw(int mode) {
         auto* j = static_cast<schitem*>(n->data);
         if (!(j->flags & ITEM_MARKED_DELETE)) j->draw(mode);
     }
-    // Segment-level extras of wires and pin-level extras of parts come with their support.
+    // The parts' pin-level texts (bias values) once more, above the wires drawn after the parts.
+    // Segment-level extras of wires come with their support.
+    {
+        pageItemListIter it(&parts);
+        for (schitem* item = it.first(); item; item = it.next())
+            if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers();
+    }
     drawList(graphics, true);
     return 0;
 }

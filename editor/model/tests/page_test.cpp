@@ -2,6 +2,7 @@
 // attributes, the modified state and drawing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "editor/draw/layers.h"
@@ -267,6 +268,37 @@ TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     EXPECT_EQ("text 0 0 200 lt 0 0 SIMULATION ONLY PAGE", dev.calls[1]);
     EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
     boundary.display = boundaryShown;
+}
+
+// A part's pin-level texts are drawn again after the wires, so that a wire drawn later does not
+// cover a bias value.
+TEST_F(PageTest, PinValuesOfPartsComeAfterTheWires) {
+    layerProps& currents = theLayers().layer(LAYER_SIM_CURRENTS);
+    layerProps& stale = theLayers().layer(LAYER_OBSOLETE_SIM_CURRENT);
+    layerProps& boundary = theLayers().layer(LAYER_PAGEBOUNDARY);
+    const int shownWas = currents.display, boundaryWas = boundary.display;
+    const displayInfo staleWas = stale.info;
+    currents.display = 1;
+    boundary.display = 0;
+    part* p = build.addPart("R", {100, 100}, "R1");
+    ASSERT_GT(p->pinCount, 0);
+    std::unique_ptr<attribute> bias(attribute::attributeByName("I", "5mA"));
+    bias->valueLayer = bias->savedLayer = LAYER_SIM_CURRENTS;
+    p->pins[0].setAttributeValue(bias.get(), p->anchor, point{}, 0, 0);
+    build.addWire({0, 300}, {400, 300});
+    recordingDevice dev;
+    currentDeviceScope scope(&dev);
+    pg.draw(0);
+    int lastWire = -1, lastValue = -1;
+    for (int i = 0; i < static_cast<int>(dev.calls.size()); ++i) {
+        if (dev.calls[i] == "line 0 300 400 300") lastWire = i;
+        if (dev.calls[i].size() > 4 && dev.calls[i].compare(dev.calls[i].size() - 4, 4, " 5mA") == 0) lastValue = i;
+    }
+    ASSERT_GE(lastWire, 0) << dev.text();
+    EXPECT_GT(lastValue, lastWire) << dev.text();
+    currents.display = shownWas;
+    boundary.display = boundaryWas;
+    stale.info = staleWas;
 }
 
 // The page gives its border the sheet before drawing it: the frame follows the page's sheet.
