@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
@@ -571,6 +572,29 @@ void libsymdef::placedBoxCorners(int x, int y, int mirror, int rotation, int* x1
     if (y1) *y1 = by;
     if (x2) *x2 = bx + w;
     if (y2) *y2 = by + h;
+}
+
+void libsymdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                                   const constStringArray* pinNumbers) const {
+    drawenv* d = currentDevice;
+    if (!d) return;
+    if (displayLayer >= 0 && !theLayers().isVisible(displayLayer)) return;
+    const point o = origin();
+    point offset{anchor.x - o.x, anchor.y - o.y};
+    point pivot = o;
+    if (body) {
+        const bool recolour = mode == drawSelected || (mode != drawErase && colourLayer);
+        displayInfo colours = theLayers().layer(mode == drawSelected ? LAYER_SELECTION : colourLayer).info;
+        const COLORREF oldPen = recolour ? d->setPenColor(colours.LineColor) : 0;
+        for (const auto& g : body->graphics) {
+            if (mode == drawErase) g->eraseAt(&offset, &pivot, angle, mirror);
+            else if (mode == drawSelected) g->draw(&offset, &pivot, angle, mirror, 1, 1, 1, nullptr);
+            else if (colourLayer && !g->textOf()) g->drawWith(&colours, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
+            else g->draw(&offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
+        }
+        if (recolour) d->setPenColor(oldPen);
+    }
+    symdef::drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
 
 void libsymdef::placedBox(box* out, point anchor, int mirror, int angle) const {

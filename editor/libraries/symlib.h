@@ -171,6 +171,12 @@ public:
     const pindefArray* pinArray() const override { return body ? &body->pins : nullptr; }
     const attrList* defaultAttributes() const override { return &attributes; }
     void placedBox(box* out, point anchor, int mirror, int angle) const override;
+    // The graphics placed at the anchor (turned and mirrored about it), then the pins with the
+    // item's pin numbers; nothing while the symbol's display layer is hidden. A colour layer
+    // draws the shapes in that layer's properties (texts keep their own); selected, everything
+    // takes the SELECTION colour; erasing, everything goes.
+    void drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                            const constStringArray* pinNumbers) const override;
 
     int displayLayer = 10;
     int type = 'p';

@@ -119,13 +119,18 @@ const char* blockSymbol::viewValue(const char* viewName) const {
 }
 
 void blockSymbol::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, nullptr);
+}
+
+void blockSymbol::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                                     const constStringArray* pinNumbers) const {
     if (currentDevice && outline()) {
         box b;
         placedBox(&b, anchor, mirror, angle);
         if (mode == drawErase) currentDevice->eraseRect(&b);
         else currentDevice->drawRect(&b);
     }
-    symdef::drawPlaced(anchor, mirror, angle, mode, colourLayer);
+    symdef::drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
 
 // --- the block ----------------------------------------------------------------------------------
@@ -230,6 +235,22 @@ int block::assignId(std::uint32_t id, refdesCounters* counters) {
     if (privateSymbol()) privateSymbol()->name = n;
     if (!symbolName || !*symbolName) setSymbolName(n.c_str());
     return 0;
+}
+
+int block::updateSymbolBelow(const char* implementation, const char* family, int updateBelow) {
+    if (!implementation || !*implementation || !family || !*family) return -1;
+    if (!symbol) return 0;
+    const char* viewName = symbol->viewValue(implementation) ? implementation : "DEFAULT";
+    const char* value = symbol->viewValue(viewName);
+    if (!value || !*value || value[0] == '*') return 0;
+    subschematicHook* hook = currentSubschematicHook();
+    if (!hook) return 0;
+    void* child = nullptr;
+    const int opened = openSubschematic(viewName, &child);
+    if (!child) return opened;
+    const int result = hook->updateSymbolOnAllPages(child, implementation, family, updateBelow, 1);
+    releaseSubschematic(&child);
+    return result;
 }
 
 int block::write(zfile* f, int) {

@@ -62,6 +62,8 @@ public:
     const char* viewValue(const char* viewName) const override;
     // The outline and the pins.
     void drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const override;
+    void drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                            const constStringArray* pinNumbers) const override;
 };
 
 // The symbol record of a block's private symbol, read and written by the libraries.

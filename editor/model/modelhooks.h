@@ -96,6 +96,14 @@ public:
     virtual void report(unsigned message, const std::string& textValue, int x, int y, int pageNo) = 0;
     // The program's library search path (";"-separated folders).
     virtual std::string librarySearchPath() { return std::string(); }
+    // Applies a family and implementation change to every page of an opened child (saving it
+    // first when asked), going further down with updateBelow; the design's result. A list that
+    // cannot do it answers 0.
+    virtual int updateSymbolOnAllPages(void* child, const std::string& implementation, const std::string& family,
+                                       int updateBelow, int saveFirst) {
+        (void)child, (void)implementation, (void)family, (void)updateBelow, (void)saveFirst;
+        return 0;
+    }
 };
 subschematicHook* setSubschematicHook(subschematicHook* hook);
 

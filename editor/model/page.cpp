@@ -394,7 +394,13 @@ schitem* page::findItem(std::uint32_t id) const {
 // --- drawing and attributes ---------------------------------------------------------------------
 
 int page::draw(int mode) {
-    if (border) border->draw(mode);
+    if (border) {
+        // The border frames the page's sheet as the device measures it now.
+        int width = 0, height = 0, letter = 'A';
+        getSheetSize(&width, &height, &letter, nullptr);
+        border->set(letter, width, height);
+        border->draw(mode);
+    }
     auto drawList = [mode](pageItemList& list, bool skipMarked) {
         pageItemListIter it(&list);
         for (schitem* item = it.first(); item; item = it.next()) {
@@ -418,7 +424,13 @@ int page::draw(int mode) {
         auto* j = static_cast<schitem*>(n->data);
         if (!(j->flags & ITEM_MARKED_DELETE)) j->draw(mode);
     }
-    // Segment-level extras of wires and pin-level extras of parts come with their support.
+    // The parts' pin-level texts (bias values) once more, above the wires drawn after the parts.
+    // Segment-level extras of wires come with their support.
+    {
+        pageItemListIter it(&parts);
+        for (schitem* item = it.first(); item; item = it.next())
+            if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers();
+    }
     drawList(graphics, true);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "editor/draw/layers.h"
+#include "editor/foundation/arrays.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/model/page.h"
 #include "editor/model/attribute.h"
@@ -33,7 +34,25 @@ int part::colourLayer() {
 
 int part::draw(int) {
     drawClipped(nullptr, colourLayer());
+    drawPinNumbers();
     return 0;
+}
+
+int part::pinNumberTexts(constStringArray* out) {
+    // The package gives the pins their numbers. A record keeps its number when the package goes
+    // until numbering runs again, and the netlist names the pin by it meanwhile: such a number
+    // is shown too, so that what is erased is what was drawn.
+    if (!out || !pins) return 0;
+    bool numbered = packageData != nullptr;
+    for (int i = 0; i < pinCount && !numbered; ++i) numbered = pins[i].pinNumber != nullptr;
+    if (!numbered) return 0;
+    for (int i = 0; i < pinCount; ++i) out->appendString(pins[i].pinNumber);
+    return 1;
+}
+
+void part::drawPinNumbers() {
+    const int obsolete = resultsAreObsolete();
+    for (int i = 0; i < pinCount; ++i) pins[i].drawAttributes(obsolete);
 }
 
 int part::showSelected(int selected) {
@@ -44,7 +63,7 @@ int part::showSelected(int selected) {
                           : isImplementedBy("MORIK")                        ? LAYER_MORIK
                                                                              : 0;
         if (layer) {
-            symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawNormal, layer);
+            drawSymbolAt(anchor, symdef::drawNormal, layer);
             return 0;
         }
     }

@@ -1,6 +1,7 @@
 // The schematic views of a part: the files one hierarchy level down that implement its symbol,
 // opened as child instances through the design's list of open schematics, and the check of the
 // part's pins against the interface ports of such a child.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +51,15 @@ bool containsNoCase(const std::vector<std::string>& list, const std::string& s) 
     for (const std::string& x : list)
         if (compareBusNames(x.c_str(), s.c_str()) == 0) return true;
     return false;
+}
+
+// The file name without folder and extension.
+std::string baseNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
 }
 
 }  // namespace
@@ -222,7 +232,9 @@ int part::findWireOnPinNumber(const char* number, schitem** wireOut) {
     return 0;
 }
 
-int part::resolveView(std::string* path, std::string* viewName) {
+int part::resolveView(std::string* path, std::string* viewName) { return resolveView(path, nullptr, viewName); }
+
+int part::resolveView(std::string* path, std::vector<targetAttr*>* childAttributes, std::string* viewName) {
     if (path) path->clear();
     if (viewName) viewName->clear();
     if (!symbol) return msgNoView;
@@ -239,12 +251,28 @@ int part::resolveView(std::string* path, std::string* viewName) {
     const char* value = symbol->viewValue(names[static_cast<size_t>(chosen)].c_str());
     const std::string text = value ? value : "";
     if (viewName) *viewName = names[static_cast<size_t>(chosen)];
-    if (!path) return 0;
+    std::string resolved = text;
     if (!text.empty() && text[0] != '*') {
-        const int found = resolveSchematicPath(text.c_str(), path);
+        const int found = resolveSchematicPath(text.c_str(), &resolved);
         if (found) return found;
-    } else {
-        *path = text;
     }
+    if (path) *path = resolved;
+    if (childAttributes && otherInstanceAttributes && !extensionMatchesSetting(resolved.c_str()))
+        collectChildAttributes(baseNameOf(resolved), childAttributes);
     return 0;
+}
+
+void part::collectChildAttributes(const std::string& childName, std::vector<targetAttr*>* out) {
+    const std::string designPath = onPage && onPage->design ? onPage->design->instancePath() : std::string();
+    for (list2pNode* n = otherInstanceAttributes->head; n; n = n->next) {
+        attribute* a = otherInstanceAttributes->at(n);
+        if (!a->isInstanceAttribute()) continue;
+        auto* t = static_cast<targetAttr*>(a);
+        // The page's swapping works with the cursor where it stands: it is put back.
+        char* const cursor = t->cursor;
+        int status = 0;
+        const bool below = t->matchTarget(designPath.c_str()) && t->descendInto(childName.c_str(), &status);
+        t->cursor = cursor;
+        if (below && std::find(out->begin(), out->end(), t) == out->end()) out->push_back(t);
+    }
 }

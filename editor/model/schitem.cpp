@@ -556,6 +556,7 @@ int schitem::editViews(page*) { return 0; }
 int schitem::editBlockSetup(page*) { return 0; }
 char* schitem::viewFileName(const char*) { return nullptr; }
 unsigned schitem::resolveView(schematic**, const char*, int, int) { return msgNoView; }
+int schitem::updateSymbolBelow(const char*, const char*, int) { return 0; }
 int schitem::hasViews() { return 0; }
 int schitem::pinAtPoint(point*, int, schitem**, int*, int, int*, int) { return 0; }
 int schitem::editBlockPins(int, int) { return 0; }

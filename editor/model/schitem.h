@@ -262,6 +262,8 @@ public:
     virtual void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
     virtual void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
     virtual void invalidatePinLeader(pinInstance* pin, attribute* a);
+    // Passes a family and implementation change to the design below the item (blocks); 0.
+    virtual int updateSymbolBelow(const char* implementation, const char* family, int updateBelow);
 
     // --- non-virtual services ------------------------------------------------------------
     // Initialises this item as a copy of `source` for a clone or a new version: id, anchor and

@@ -1,6 +1,7 @@
 #include "editor/model/symdef.h"
 
 #include "editor/draw/layers.h"
+#include "editor/foundation/arrays.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 
@@ -27,12 +28,18 @@ const char* symdef::defaultValue(int predefinedId) const {
 }
 
 void symdef::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, nullptr);
+}
+
+void symdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+                                const constStringArray* pinNumbers) const {
     const point o = origin();
     const point offset{anchor.x - o.x, anchor.y - o.y};
     const int layer = colourLayer ? colourLayer : mode == drawSelected ? LAYER_SELECTION : LAYER_PIN;
     for (int i = 0; i < pinCount(); ++i) {
         pindef* pin = pinAt(i);
-        if (mode == drawErase) pin->erase(offset, o, angle, mirror, 0, layer, 0, nullptr, nullptr);
-        else pin->draw(offset, o, angle, mirror, 0, layer, 0, nullptr, nullptr);
+        const char* number = pinNumbers ? pinNumbers->stringAt(i) : nullptr;
+        if (mode == drawErase) pin->erase(offset, o, angle, mirror, 0, layer, 0, number, nullptr);
+        else pin->draw(offset, o, angle, mirror, 0, layer, 0, number, nullptr);
     }
 }

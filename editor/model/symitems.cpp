@@ -15,6 +15,7 @@
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/pindef.h"
+#include "editor/foundation/arrays.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
@@ -263,6 +264,15 @@ void drawInvertedBox(const box& b, int dx, int dy) {
 
 int basepart::boxHighlightMode() { return currentDevice && currentDevice->highlightDashed ? 1 : 0; }
 
+int basepart::pinNumberTexts(constStringArray*) { return 0; }
+
+void basepart::drawSymbolAt(point at, int mode, int colourLayer) {
+    if (!symbol) return;
+    constStringArray numbers;
+    symbol->drawPlacedNumbered(at, mirrored, rotation, mode, colourLayer,
+                               pinNumberTexts(&numbers) ? &numbers : nullptr);
+}
+
 void basepart::drawClipped(box* clip, int colourLayer) {
     if (!symbol) {
         paintAttributes(this, clip, 1);
@@ -270,14 +280,12 @@ void basepart::drawClipped(box* clip, int colourLayer) {
     }
     const bool symbolFirst = symbolFillsFirst();
     if (!symbolFirst) paintAttributes(this, clip, 1);
-    if (!clip || placedBox.intersect(*clip))
-        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawNormal, colourLayer);
+    if (!clip || placedBox.intersect(*clip)) drawSymbolAt(anchor, symdef::drawNormal, colourLayer);
     if (symbolFirst) paintAttributes(this, clip, 1);
 }
 
 void basepart::eraseClipped(box* clip, int colourLayer) {
-    if (symbol && (!clip || placedBox.intersect(*clip)))
-        symbol->drawPlaced(anchor, mirrored, rotation, symdef::drawErase, colourLayer);
+    if (symbol && (!clip || placedBox.intersect(*clip))) drawSymbolAt(anchor, symdef::drawErase, colourLayer);
     paintAttributes(this, clip, 0);
 }
 
@@ -327,8 +335,7 @@ static int drawDisplaced(basepart* item, int dx, int dy, int mode) {
     if (!item->symbol) return 0;
     const int boxMode = basepart::boxHighlightMode();
     if (!boxMode || dx || dy)
-        item->symbol->drawPlaced(point{item->anchor.x + dx, item->anchor.y + dy}, item->mirrored,
-                                 item->rotation, mode, 0);
+        item->drawSymbolAt(point{item->anchor.x + dx, item->anchor.y + dy}, mode, 0);
     if (boxMode) drawInvertedBox(item->placedBox, dx, dy);
     return 0;
 }
@@ -339,7 +346,7 @@ int basepart::drawUnselectedAt(int dx, int dy) { return drawDisplaced(this, dx, 
 int basepart::showSelected(int selected) {
     if (!symbol) return 0;
     if (boxHighlightMode()) drawInvertedBox(placedBox, 0, 0);
-    else symbol->drawPlaced(anchor, mirrored, rotation, selected ? symdef::drawSelected : symdef::drawNormal, 0);
+    else drawSymbolAt(anchor, selected ? symdef::drawSelected : symdef::drawNormal, 0);
     return 0;
 }
 

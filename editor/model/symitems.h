@@ -19,6 +19,7 @@ class blockSymbol;
 class copper;
 class pindef;
 class refdesCounters;
+class targetAttr;
 struct blockPort;
 
 // Message numbers of the symbol-drawn items (those of a missing symbol: symbolmessages.h).
@@ -176,6 +177,12 @@ public:
     void eraseClipped(box* clip, int colourLayer = 0);
     // Box-highlight mode: highlighting shown by the inverted bounding box.
     static int boxHighlightMode();
+    // The texts the symbol shows as the pins' numbers, one slot per pin in pin order: 1 with
+    // them in `out`, 0 when the item shows the symbol's own PIN values (any item but a packaged
+    // part).
+    virtual int pinNumberTexts(constStringArray* out);
+    // The symbol drawn at a placement in a drawing mode of symdef, with the item's pin numbers.
+    void drawSymbolAt(point at, int mode, int colourLayer);
     int draw(int mode) override;
     int erase(int mode) override;
     int drawAttribute(attribute* a, box* clip) override;
@@ -463,6 +470,12 @@ public:
     int colourLayer();
     int draw(int mode) override;
     int showSelected(int selected) override;
+    // A packaged part's pin numbers (or a part whose records still hold numbers): the records'
+    // numbers, a record without one a null slot.
+    int pinNumberTexts(constStringArray* out) override;
+    // The pin records' attribute texts (bias values), drawn on the obsolete-results layer unless
+    // the design holds simulation results.
+    void drawPinNumbers();
     // The STIMULUS value, STIMTYPE ("ANALOG" when none) and the first pin's signal count; 1 with
     // a stimulus, else 0.
     int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
@@ -484,6 +497,14 @@ public:
     // dialog's Cancel (1) when several views offer themselves and none is chosen.
     using schitem::resolveView;
     int resolveView(std::string* path, std::string* viewName);
+    // The same, and with childAttributes (appended to, the attributes stay the page's) the
+    // instance attributes this part keeps for items below it that lie in the chosen view's
+    // schematic (their targets go on from the design's instance path into a schematic of the
+    // view file's base name); nothing for a view whose file is an implementation.
+    int resolveView(std::string* path, std::vector<targetAttr*>* childAttributes, std::string* viewName);
+    // The instance attributes kept for items below this part whose targets lead into the child
+    // schematic of that base name (each once).
+    void collectChildAttributes(const std::string& childName, std::vector<targetAttr*>* out);
     // The child's hierarchy path text: the design's path with REFDES pushed; answers REFDES.
     std::string buildInstancePath(const std::string& designPath, std::string* hierPathText);
     // Opens a view's schematic as a child instance through the installed schematic list. 0, or
@@ -555,6 +576,10 @@ public:
     blockSymbol* makeLibrarySymbol() const;
     // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
     int assignId(std::uint32_t id, refdesCounters* counters);
+    // The child design behind the view the implementation names (else DEFAULT) takes the family
+    // and implementation change on all its pages, saved first: its result; 0 when no view with a
+    // file applies, -1 without an implementation or family, or the opening's message.
+    int updateSymbolBelow(const char* implementation, const char* family, int updateBelow) override;
     // Joins every pin the wire or bus passes through (copper::connectToPins); 1 when a junction
     // was made.
     int connectPinsToWire(copper* w, page* pg);

@@ -199,9 +199,8 @@ int mgrPBrowse::onDrawItem(int id, DRAWITEMSTRUCT* item) {
         device.viewportHeight = pixelsHigh;
         device.applyMapping();
         currentDeviceScope scope(&device);
-        point zero{0, 0};
-        for (const auto& g : symbol->body->graphics) g->draw(&zero, &zero, 0, 0, 0, 0, 0, nullptr);
-        symbol->drawPlaced(zero, 0, 0, 0, 0);
+        // The view is in symbol coordinates: the symbol's origin stands where it is.
+        symbol->drawPlaced(symbol->origin(), 0, 0, symdef::drawNormal, 0);
     }
     device.endDraw(0, nullptr);
     return 1;

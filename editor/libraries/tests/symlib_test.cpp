@@ -1,9 +1,14 @@
 // Symbol records, the symbol library and the placed box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
+#include "editor/foundation/arrays.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
 #include "testsupport/sandbox.h"
@@ -304,6 +309,73 @@ TEST_F(SymbolTest, TypeAttributesPinsAndViews) {
     EXPECT_EQ(3240, s.chooseView(&value, &view));
     EXPECT_EQ("", value);
     EXPECT_EQ(0, s.hasNamedViews());
+}
+
+}  // namespace
+
+namespace {
+
+// A placed library symbol draws its graphics turned about the anchor, then its pins with the
+// numbers the placed item gives them; a colour layer recolours the shapes; a hidden display
+// layer draws nothing; erasing goes through the same figure.
+TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
+    libsymdef s("T", nullptr, nullptr);
+    zfile f(pathName(sandbox.file("d.sym", "*symbol T\nd x\n@type p\n@attributes\n@pins\n"
+                                            "p 2 12 12 hln 100 A n 0 10 h\na 0 s 1 0 9 -2 hrn 100 PIN=1\n"
+                                            "@graphics 40 20 0 10 10\nr 0 10 0 40 20\n")),
+            "rb");
+    ASSERT_EQ(0, s.read(nullptr, &f, nullptr));
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    auto shapes = [&device] {
+        std::vector<std::string> out;
+        for (const std::string& c : device.calls)
+            if (c.rfind("rect ", 0) == 0 || c.rfind("line ", 0) == 0 || c.rfind("text ", 0) == 0 ||
+                c.rfind("erase", 0) == 0)
+                out.push_back(c);
+        return out;
+    };
+    using list = std::vector<std::string>;
+    const struct {
+        int angle;
+        list want;
+    } turns[] = {
+        {0, {"rect 110 90 140 110", "line 100 100 110 100", "text 112 102 100 ln 0 0 A", "text 109 88 100 rn 0 0 1"}},
+        {900, {"rect 90 90 110 60", "line 100 100 100 90", "text 102 88 100 ln 900 0 A", "text 88 91 100 rn 0 0 1"}},
+    };
+    for (const auto& t : turns) {
+        device.clear();
+        s.drawPlaced(point{100, 100}, 0, t.angle, symdef::drawNormal, 0);
+        EXPECT_EQ(t.want, shapes()) << t.angle << "\n" << device.text();
+    }
+
+    // The item's pin number replaces the PIN value shown; erasing erases the same texts.
+    constStringArray numbers;
+    numbers.appendString("7");
+    device.clear();
+    s.drawPlacedNumbered(point{100, 100}, 0, 0, symdef::drawErase, 0, &numbers);
+    const list erased = shapes();
+    ASSERT_FALSE(erased.empty()) << device.text();
+    EXPECT_EQ(erased.back().substr(erased.back().rfind(' ') + 1), "7") << device.text();
+
+    // A colour layer draws the shapes in its colour.
+    const COLORREF morik = theLayers().layer(LAYER_MORIK).info.LineColor;
+    char pen[32];
+    std::snprintf(pen, sizeof pen, "pen %06X", static_cast<unsigned>(morik));
+    device.clear();
+    s.drawPlaced(point{100, 100}, 0, 0, symdef::drawNormal, LAYER_MORIK);
+    const auto rect = std::find(device.calls.begin(), device.calls.end(), std::string("rect 110 90 140 110"));
+    ASSERT_NE(rect, device.calls.end()) << device.text();
+    EXPECT_NE(std::find(device.calls.begin(), rect, std::string(pen)), rect) << device.text();
+
+    // Nothing of a symbol whose layer is hidden.
+    layerProps& symbols = theLayers().layer(LAYER_SYMBOLS);
+    const int shown = symbols.display;
+    symbols.display = 0;
+    device.clear();
+    s.drawPlaced(point{100, 100}, 0, 0, symdef::drawNormal, 0);
+    EXPECT_TRUE(device.calls.empty()) << device.text();
+    symbols.display = shown;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,56 @@ TEST_F(Blocks, TheFirstDescentSetsTheBlockUpAndGeneratesItsSymbol) {
     EXPECT_STREQ("other.sch", b->privateSymbol()->viewValue("DEFAULT"));
     setBlockSetupDialog(previousSetup);
     setSubschematicHook(previousChildren);
+}
+
+// A family and implementation change goes down into the design behind the view the
+// implementation names, else DEFAULT; a view without a file and a missing argument stop it.
+TEST_F(Blocks, FamilyChangesGoDownThroughTheImplementationsView) {
+    struct updatingChildren : childPorts {
+        std::vector<std::string> opens, updates;
+        int answer = 0;
+        int open(const std::string& path, const std::string& a, const std::string& b, void** child) override {
+            opens.push_back(path.substr(path.find_last_of('/') + 1));
+            return childPorts::open(path, a, b, child);
+        }
+        int updateSymbolOnAllPages(void*, const std::string& impl, const std::string& family, int below,
+                                   int save) override {
+            updates.push_back(impl + " " + family + " " + std::to_string(below) + std::to_string(save));
+            return answer;
+        }
+    } children;
+    subschematicHook* previous = setSubschematicHook(&children);
+    std::unique_ptr<block> b(block::newBlock());
+    b->privateSymbol()->setView("DEFAULT", "top.sch");
+    b->privateSymbol()->setView("FAST", "fast.sch");
+    b->privateSymbol()->setView("GATES", "*");
+    children.answer = 7;
+    const struct {
+        const char* impl;
+        const char* family;
+        int result;
+        const char* opened;  // "" none
+    } cases[] = {
+        {"FAST", "XC", 7, "fast.sch"}, {"OTHER", "XC", 7, "top.sch"}, {"GATES", "XC", 0, ""},
+        {nullptr, "XC", -1, ""},       {"FAST", nullptr, -1, ""},
+    };
+    for (const auto& c : cases) {
+        children.opens.clear();
+        children.updates.clear();
+        const int released = children.released;
+        EXPECT_EQ(c.result, b->updateSymbolBelow(c.impl, c.family, 1)) << (c.impl ? c.impl : "-");
+        if (*c.opened) {
+            EXPECT_EQ(std::vector<std::string>{c.opened}, children.opens);
+            EXPECT_EQ(std::vector<std::string>{std::string(c.impl) + " XC 11"}, children.updates);
+            EXPECT_EQ(released + 1, children.released);
+        } else {
+            EXPECT_TRUE(children.opens.empty());
+        }
+    }
+    // A plain part passes nothing down.
+    part plain;
+    EXPECT_EQ(0, plain.updateSymbolBelow("FAST", "XC", 1));
+    setSubschematicHook(previous);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // attributes, the modified state and drawing.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/testing/capture.h"
@@ -250,6 +254,10 @@ TEST_F(PageTest, TimeStamps) {
 TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     recordingDevice dev;
     currentDeviceScope scope(&dev);
+    // The border's zone labels are texts too: its layer is off while the banner is looked at.
+    layerProps& boundary = theLayers().layer(LAYER_PAGEBOUNDARY);
+    const int boundaryShown = boundary.display;
+    boundary.display = 0;
     dev.setPenColor(0x123456);
     dev.clear();
     pg.draw(0);
@@ -259,6 +267,55 @@ TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     ASSERT_EQ(3u, dev.calls.size());
     EXPECT_EQ("text 0 0 200 lt 0 0 SIMULATION ONLY PAGE", dev.calls[1]);
     EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
+    boundary.display = boundaryShown;
+}
+
+// A part's pin-level texts are drawn again after the wires, so that a wire drawn later does not
+// cover a bias value.
+TEST_F(PageTest, PinValuesOfPartsComeAfterTheWires) {
+    layerProps& currents = theLayers().layer(LAYER_SIM_CURRENTS);
+    layerProps& stale = theLayers().layer(LAYER_OBSOLETE_SIM_CURRENT);
+    layerProps& boundary = theLayers().layer(LAYER_PAGEBOUNDARY);
+    const int shownWas = currents.display, boundaryWas = boundary.display;
+    const displayInfo staleWas = stale.info;
+    currents.display = 1;
+    boundary.display = 0;
+    part* p = build.addPart("R", {100, 100}, "R1");
+    ASSERT_GT(p->pinCount, 0);
+    std::unique_ptr<attribute> bias(attribute::attributeByName("I", "5mA"));
+    bias->valueLayer = bias->savedLayer = LAYER_SIM_CURRENTS;
+    p->pins[0].setAttributeValue(bias.get(), p->anchor, point{}, 0, 0);
+    build.addWire({0, 300}, {400, 300});
+    recordingDevice dev;
+    currentDeviceScope scope(&dev);
+    pg.draw(0);
+    int lastWire = -1, lastValue = -1;
+    for (int i = 0; i < static_cast<int>(dev.calls.size()); ++i) {
+        if (dev.calls[i] == "line 0 300 400 300") lastWire = i;
+        if (dev.calls[i].size() > 4 && dev.calls[i].compare(dev.calls[i].size() - 4, 4, " 5mA") == 0) lastValue = i;
+    }
+    ASSERT_GE(lastWire, 0) << dev.text();
+    EXPECT_GT(lastValue, lastWire) << dev.text();
+    currents.display = shownWas;
+    boundary.display = boundaryWas;
+    stale.info = staleWas;
+}
+
+// The page gives its border the sheet before drawing it: the frame follows the page's sheet.
+TEST_F(PageTest, DrawingFramesThePagesSheet) {
+    recordingDevice dev;
+    currentDeviceScope scope(&dev);
+    for (int letter : {'A', 'C', 'b'}) {
+        pg.setSheet(0, 0, letter, letter == 'b' ? 'm' : 'i');
+        int w = 0, h = 0;
+        pg.getSheetSize(&w, &h, nullptr, nullptr);
+        ASSERT_GT(w, 0);
+        dev.clear();
+        pg.draw(0);
+        const std::string frame = "rect 0 0 " + std::to_string(dev.toLogical(w)) + " " + std::to_string(dev.toLogical(h));
+        EXPECT_NE(std::string::npos, dev.text().find(frame)) << char(letter) << "\n" << dev.text();
+        EXPECT_EQ(letter, pg.border->sheetLetter);
+    }
 }
 
 TEST_F(PageTest, InstanceAttributesLeaveEveryItem) {

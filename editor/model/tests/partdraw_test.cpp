@@ -3,7 +3,9 @@
 // the refusal of a box that would leave the drawing, and picking inside the placed box.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
@@ -11,6 +13,7 @@
 #include "editor/foundation/itemlist.h"
 #include "editor/model/attribute.h"
 #include "editor/model/symitems.h"
+#include "editor/model/testing/testpackage.h"
 #include "editor/model/testing/testsymbol.h"
 #include "testsupport/sandbox.h"
 
@@ -269,3 +272,106 @@ TEST(JunctionVersions, ParkedJunctionGoesBackToTheOlderVersionOfAPart) {
 }
 
 }  // namespace
+
+// A packaged part shows its package pin numbers on its pins, erases what it showed, and follows a
+// change of gate and a SWAP of two pins; bias values on its pin records are drawn with it.
+namespace {
+
+class PackagedPartDrawing : public SandboxTest {
+protected:
+    recordingDevice device;
+    currentDeviceScope scope{&device};
+    testSymbol sym;
+    modeltest::testPackage pkg;
+    part item;
+
+    void SetUp() override {
+        SandboxTest::SetUp();
+        sym.addPin("IN", 0, 10, 'h', "91");
+        sym.addPin("OUT", 40, 10, 'u', "92");
+        sym.addDefault("REFDES", "U?");
+        sym.addDefault("PART", "");
+        pkg.types = {"DIP14"};
+        pkg.gateTypes = {{"NAND2", {"A", "B"}}};
+        pkg.addNumber("DIP14", "A", "IN", "3");
+        pkg.addNumber("DIP14", "A", "OUT", "4");
+        pkg.addNumber("DIP14", "B", "IN", "5");
+        pkg.addNumber("DIP14", "B", "OUT", "6");
+        item.setSymbolName("7400");
+        item.anchor = point{100, 100};
+        item.setSymbol(&sym, 1);
+        item.recomputePinPositions();
+    }
+
+    // The texts drawn and erased, in order, that are pin numbers (one or two digits).
+    std::vector<std::string> numberTexts() const {
+        std::vector<std::string> out;
+        for (const std::string& c : device.calls) {
+            if (c.rfind("text ", 0) != 0 && c.rfind("erasetext ", 0) != 0) continue;
+            const std::string shown = c.substr(c.rfind(' ') + 1);
+            if (shown.empty() || shown.size() > 2 || shown.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            out.push_back(c.substr(0, c.find(' ')) + " " + shown);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(PackagedPartDrawing, PinsShowThePackageNumbersAndFollowGateAndSwap) {
+    using list = std::vector<std::string>;
+    // Without a package the pins show the symbol's own numbers.
+    item.draw(0);
+    EXPECT_EQ(numberTexts(), (list{"text 91", "text 92"})) << device.text();
+
+    modeltest::testPackageLibraries libs;
+    libs.byName["7400"] = &pkg;
+    item.updatePackageInfo(&libs, "DIP14");
+    ASSERT_STREQ(item.pins[0].pinNumber, "3");
+    device.clear();
+    item.draw(0);
+    EXPECT_EQ(numberTexts(), (list{"text 3", "text 4"})) << device.text();
+    device.clear();
+    item.erase(0);
+    EXPECT_EQ(numberTexts(), (list{"erasetext 3", "erasetext 4"})) << device.text();
+
+    // Gate B: the shown numbers are erased and the new ones drawn.
+    item.attributes->findById(ATTR_GATE)->setValue("B");
+    device.clear();
+    item.assignPinNumbers(1);
+    EXPECT_EQ(numberTexts(), (list{"erasetext 3", "erasetext 4", "text 5", "text 6"})) << device.text();
+
+    // A SWAP of the two pins swaps the numbers they show.
+    item.attributes->append(attribute::attributeById(ATTR_SWAP, "IN OUT", LAYER_ATTRIBUTES));
+    device.clear();
+    item.assignPinNumbers(1);
+    EXPECT_EQ(numberTexts(), (list{"erasetext 5", "erasetext 6", "text 6", "text 5"})) << device.text();
+
+    // Selection colours and moving keep showing the package numbers.
+    device.clear();
+    item.drawUnselectedAt(10, 0);
+    EXPECT_EQ(numberTexts(), (list{"text 6", "text 5"})) << device.text();
+
+    // A clone shows the source's numbers before it is placed.
+    schitem* copy = item.clone();
+    device.clear();
+    copy->draw(0);
+    EXPECT_EQ(numberTexts(), (list{"text 6", "text 5"})) << device.text();
+    delete copy;
+}
+
+TEST_F(PackagedPartDrawing, PinRecordValuesAreDrawnWithThePart) {
+    layerProps& currents = theLayers().layer(LAYER_SIM_CURRENTS);
+    layerProps& stale = theLayers().layer(LAYER_OBSOLETE_SIM_CURRENT);
+    const int shownWas = currents.display;
+    const displayInfo staleWas = stale.info;
+    currents.display = 1;
+    std::unique_ptr<attribute> bias(attribute::attributeByName("I", "7"));
+    bias->valueLayer = bias->savedLayer = LAYER_SIM_CURRENTS;
+    item.pins[0].setAttributeValue(bias.get(), item.anchor, sym.origin(), 0, 0);
+    item.draw(0);
+    EXPECT_EQ(numberTexts(), (std::vector<std::string>{"text 91", "text 92", "text 7"})) << device.text();
+    currents.display = shownWas;
+    stale.info = staleWas;
+}

@@ -231,6 +231,53 @@ TEST_F(PartViews, ResolveViewChoosesThroughTheDialog) {
     }
 }
 
+// Pushing into the view hands over the instance attributes the part keeps for items of that
+// child schematic, for this instance of the design only; their cursors stay where they were.
+TEST_F(PartViews, ResolveViewHandsOverTheChildsInstanceAttributes) {
+    struct nestedDesign : testDesign {
+        std::string instancePath() override { return "1;3:\"mid\";"; }
+    } design;
+    page pg{2, &design, nullptr};
+    sym.views = {{"DEFAULT", "child.sch"}};
+    place();
+    item.onPage = &pg;
+    const struct {
+        const char* target;
+        bool handed;
+    } cases[] = {
+        {"1;3:\"mid\";2;7:\"child\";1;5:", true},
+        {"1;3:\"mid\";2;7:\"other\";1;5:", false},
+        {"1;3:\"MID\";2;7:\"CHILD.SCH\";1;6:", true},
+        {"9;9:\"mid\";2;7:\"child\";1;5:", false},
+        {"1;3:\"mid\";2;7:\"child\";1;8:\"leaf\";1;2:", true},
+    };
+    item.otherInstanceAttributes = new attrList;
+    std::vector<targetAttr*> all;
+    for (const auto& c : cases) {
+        auto* t = new targetAttr(c.target, "VALUE", "10k");
+        t->cursor = t->target + 4;  // where a page's swapping left it
+        item.otherInstanceAttributes->append(t);
+        all.push_back(t);
+    }
+    std::string path, view;
+    std::vector<targetAttr*> handed;
+    ASSERT_EQ(0, item.resolveView(&path, &handed, &view));
+    EXPECT_EQ("DEFAULT", view);
+    std::vector<targetAttr*> want;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (cases[i].handed) want.push_back(all[i]);
+        EXPECT_EQ(all[i]->target + 4, all[i]->cursor) << cases[i].target;
+    }
+    EXPECT_EQ(want, handed);
+    // A view without a file hands over nothing of a schematic of that name.
+    sym.views = {{"DEFAULT", "*"}};
+    handed.clear();
+    ASSERT_EQ(0, item.resolveView(&path, &handed, &view));
+    EXPECT_TRUE(handed.empty());
+    item.otherInstanceAttributes->deleteAll(0);
+    item.onPage = nullptr;
+}
+
 TEST_F(PartViews, ViewFilesFallBackToDefaultAndOnlySchematicsOpen) {
     place();
     EXPECT_EQ(1, item.hasViews());
