@@ -6,6 +6,7 @@
 
 #include "editor/document/changelog.h"
 #include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 
@@ -90,12 +91,16 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 if (r->flags & recLeaf) r->addSharedPins(ctx.nets);
         } else {
             shell.progressText("Writing netlist...");
-            std::unique_ptr<netlist> writer =
-                options.writerFactory ? options.writerFactory(tool) : standardNetlistWriter(tool);
+            std::unique_ptr<netlist> writer = options.writerFactory ? options.writerFactory(tool)
+                                              : options.hierOutput     ? hierarchicalNetlistWriter(tool)
+                                                                       : standardNetlistWriter(tool);
             if (writer) {
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
+                run.hierOutput = options.hierOutput;
+                run.designParameters = options.designParameters;
+                run.paramsGlobal = options.paramsGlobal;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }

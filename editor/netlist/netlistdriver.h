@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 
 class aliasClient;
 class changeLog;
+struct hierNetlistOutput;
 class netlistDesign;
 
 // Message numbers of the driver.
@@ -72,6 +74,9 @@ struct netlistTool {
     int dataCollection = 0;
     bool collectAll = true;
     bool csdf = false;
+    // The values of the "SUBCKT SETTING" section (SortPin, LocalizeHiddenPin,
+    // CreateSubcktForMultDevice) by key; a missing key keeps its default.
+    std::map<std::string, std::string> subcktSettings;
     // The map file of that index (0, 1, 2); null above 2 or when none.
     const std::string* mapFile(int index) const {
         return index >= 0 && index < 3 && static_cast<std::size_t>(index) < mapFiles.size()
@@ -140,6 +145,12 @@ struct netlistRunData {
     // Nets that get a resistor to ground in the netlist file, and the resistor's value.
     std::vector<const net*> floatingNets;
     std::string largeResistor = "{1/GMIN}";
+    // A schematic-by-schematic run: the files and the alias client the whole hierarchy shares, the
+    // design's subcircuit parameters ("PARAMS: ..."), and whether ".param" lines go to the circuit
+    // file (the top design makes parameters global).
+    hierNetlistOutput* hierOutput = nullptr;
+    std::string designParameters;
+    bool paramsGlobal = false;
 };
 
 // The base of every writer: one format each.
@@ -178,6 +189,10 @@ struct netlistRunOptions {
     netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null
     const itemList* markers = nullptr;   // the hierarchy's markers for the ".ostle" statements
     markerTranslator translateMarker;
+    // A schematic-by-schematic run (see hiernetlist.h): null for a flat run.
+    hierNetlistOutput* hierOutput = nullptr;
+    std::string designParameters;
+    bool paramsGlobal = false;
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

@@ -33,6 +33,16 @@ const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     return a.get();
 }
 
+std::string schematicNetlistDesign::viewSchematic(const part* p, const std::string& viewName,
+                                                  std::string& fullPath) const {
+    fullPath.clear();
+    auto* q = const_cast<part*>(p);
+    const char* v = q ? q->viewFileName(viewName.empty() ? "DEFAULT" : viewName.c_str()) : nullptr;
+    if (!v || !*v) return std::string();
+    if (v[0] != '*') q->resolveSchematicPath(v, &fullPath);
+    return v;
+}
+
 int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }
 
 page* schematicNetlistDesign::pageAt(int number) {
