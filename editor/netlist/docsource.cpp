@@ -20,6 +20,14 @@ bool isSchematicName(const char* v) {
 
 }  // namespace
 
+std::string besideDesign(const std::string& designFile, const std::string& name) {
+    const std::filesystem::path given(name);
+    if (given.is_absolute() || designFile.empty()) return std::string();
+    std::error_code ec;
+    const std::filesystem::path candidate = (std::filesystem::path(designFile).parent_path() / given).lexically_normal();
+    return std::filesystem::exists(candidate, ec) ? candidate.string() : std::string();
+}
+
 struct documentDesignSource::opened {
     std::unique_ptr<schematic> doc;
     schematic* design = nullptr;
@@ -48,7 +56,7 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
         if (file.empty()) return blankSchematicName;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return msgNoSubschematic;
-        o->doc = make_ ? make_() : nullptr;
+        o->doc.reset(make_ ? make_() : nullptr);
         if (!o->doc) return msgNoSubschematic;
         o->doc->parent = &top_;
         if (int rc = o->doc->read(file.c_str())) return rc;
@@ -72,8 +80,12 @@ int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBloc
         for (part* p = it.first(); p; p = it.next()) {
             const char* v = p->viewFileName("DEFAULT");
             if (!isSchematicName(v)) continue;
-            std::string path;
-            p->resolveSchematicPath(v, &path);
+            std::string path = besideDesign(d.filePath(), v);
+            if (path.empty()) p->resolveSchematicPath(v, &path);
+            std::error_code ec;
+            // Found nowhere: named beside the design, where the message says it was looked for.
+            if (!std::filesystem::exists(path, ec) && std::filesystem::path(v).is_relative())
+                path = (std::filesystem::path(d.filePath()).parent_path() / v).lexically_normal().string();
             char instance[1100] = "";
             p->pathText(instance, sizeof instance, 0);
             out.push_back({path, instance});

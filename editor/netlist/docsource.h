@@ -14,12 +14,17 @@
 
 class schematic;
 
+// A block's file named relative to the design that uses it, when it is there: the design's folder
+// comes before the library search path. Empty when the name is absolute or no such file exists.
+std::string besideDesign(const std::string& designFile, const std::string& name);
+
 // Opens the designs of a hierarchy's files as documents below the top design, each file once for
 // the run (a file used by many blocks is read once). The documents are made by the factory, so
 // the editor gives its own and the tests theirs.
 class documentDesignSource : public hierDesignSource {
 public:
-    using factory = std::function<std::unique_ptr<schematic>()>;
+    // Makes a new empty document; the source owns it.
+    using factory = std::function<schematic*()>;
     documentDesignSource(schematic& top, netlistDesign& topDesign, factory make);
     ~documentDesignSource() override;
     int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) override;

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/docsource.h"
+#include "editor/netlist/hierrun.h"
+#include "editor/netlist/testing/designgen.h"
+#include "editor/netlist/tests/netlistfake.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using nlgen::partSpec;
+
+class quietShell : public netlistShell {
+public:
+    std::vector<std::string> messages;
+    void progressText(const std::string&) override {}
+    bool cancelled(int) override { return false; }
+    void message(int, const std::string& t) override { messages.push_back(t); }
+    void box(int, const std::string&, const std::string&) override {}
+};
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+partSpec resistor(const char* ref, const char* a, const char* b, const char* value = "1k") {
+    return {"R", ref, {a, b}, {{"VALUE", value}, {"TEMPLATE", nlgen::resistorTemplate}}};
+}
+partSpec capacitor(const char* ref, const char* a, const char* b, const char* value = "1n") {
+    return {"C", ref, {a, b}, {{"VALUE", value}, {"TEMPLATE", nlgen::capacitorTemplate}}};
+}
+partSpec port(const char* name) { return {"PORT", name, {}, {}}; }
+
+class HierNetlistTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        sandbox.setEnv("TZ", "UTC");
+        tzset();
+        timeStamp::zeroTime = 1;
+        theNetlistReporter().setErrorHandler(&capture);
+        tool.name = "KELBOR";
+        tool.settingsPath = "@SETTINGS@";
+        nlgen::defineBlockSymbol("RC", {"IN", "OUT"}, "rc.sch");
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        timeStamp::zeroTime = 0;
+    }
+    // The RC block: R1 from IN to OUT, C1 from OUT to ground, and what `extra` adds.
+    void writeBlock(const std::string& file, std::vector<partSpec> extra = {},
+                    std::vector<partSpec> ports = {port("IN"), port("OUT")}) {
+        std::vector<partSpec> parts = ports;
+        parts.push_back(resistor("R1", "IN", "OUT"));
+        parts.push_back(capacitor("C1", "OUT", "0"));
+        for (partSpec& p : extra) parts.push_back(p);
+        std::filesystem::remove(sandbox / file);
+        ASSERT_EQ(nlgen::writeDesign(sandbox / file, {parts}), 0);
+    }
+    // The top design: a source on IN and the RC block twice in a row, IN -> MID -> OUT.
+    void writeTop(const std::string& file = "top.sch", const std::string& blockSymbol = "RC") {
+        std::filesystem::remove(sandbox / file);
+        ASSERT_EQ(nlgen::writeDesign(sandbox / file,
+                                     {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                       {blockSymbol, "X1", {"IN", "MID"}, {}},
+                                       {blockSymbol, "X2", {"MID", "OUT"}, {}}}}),
+                  0);
+    }
+    int run(const std::string& file = "top.sch") {
+        nlgen::openedDesign top;
+        if (int rc = top.open(sandbox / file)) return rc;
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        hierRunOptions o;
+        o.paramsGlobal = paramsGlobal;
+        return createHierarchicalNetlist(tool, top.design(), source, shell, o);
+    }
+    bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
+    bool mentioned(unsigned number, const std::string& text) {
+        for (const auto& m : capture.messages)
+            if (m.number == number && m.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    nltest::captureHandler capture;
+    quietShell shell;
+    netlistTool tool;
+    bool paramsGlobal = false;
+};
+
+TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    // The top's section has no header; the block used twice is one section.
+    EXPECT_EQ(net.rfind("* Draftworks Hierarchical Netlist *\n\n", 0), 0u) << net;
+    EXPECT_EQ(count(net, ".SUBCKT"), 1) << net;
+    EXPECT_EQ(count(net, ".ENDS"), 1) << net;
+    EXPECT_NE(net.find(".SUBCKT rc IN OUT \n"), std::string::npos) << net;
+    EXPECT_NE(net.find(".ENDS    rc\n"), std::string::npos);
+    EXPECT_EQ(net.find(".SUBCKT top"), std::string::npos);
+    EXPECT_LT(net.find("X_X1"), net.find(".SUBCKT rc"));
+    EXPECT_NE(net.find("X_X1"), std::string::npos);
+    EXPECT_NE(net.find("X_X2"), std::string::npos);
+    // The block's parts are inside its section.
+    EXPECT_LT(net.find(".SUBCKT rc"), net.find("R_R1"));
+    EXPECT_LT(net.find("R_R1"), net.find(".ENDS"));
+    // The circuit file: header, time of the suite's clock, the netlist file included, the end.
+    EXPECT_EQ(cir.rfind("* " + (sandbox / "top.sch") + "\n\n* Draftworks Version 16.6.0\n* Thu Jan  1 00:00:00 1970\n", 0),
+              0u)
+        << cir;
+    EXPECT_NE(cir.find(".INC \"top.net\""), std::string::npos);
+    EXPECT_EQ(cir.substr(cir.size() - 7), "\n\n.END\n");
+    EXPECT_TRUE(exists("top.als"));
+    // No file of the run is left under a temporary name.
+    for (const auto& e : std::filesystem::directory_iterator(sandbox.path()))
+        EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
+}
+
+TEST_F(HierNetlistTest, TheSimulatorRunsTheHierarchicalNetlist) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    writeBlock("rc.sch");
+    writeTop();
+    tool.analysisCommands = [](aliasClient&, std::string& out) {
+        out = ".TRAN 0.1u 20u\n.PRINT TRAN V(MID) V(OUT)\n";
+        return 0;
+    };
+    ASSERT_EQ(run(), 0);
+    const std::string cmd = "cd '" + sandbox.path() + "' && ngspice -b top.cir > ngspice.out 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("ngspice.out");
+    const std::string out = sandbox.read("ngspice.out");
+    // Two RC stages charging from a 1 V step: both nodes reach the source's 1 V at the end, and
+    // OUT never leads MID.
+    double lastMid = -1, lastOut = -1;
+    std::size_t values = 0, from = 0;
+    while (from < out.size()) {
+        std::size_t eol = out.find('\n', from);
+        if (eol == std::string::npos) eol = out.size();
+        const std::string line = out.substr(from, eol - from);
+        from = eol + 1;
+        double index = 0, time = 0, mid = 0, o = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &time, &mid, &o) == 4) {
+            EXPECT_LE(o, mid + 1e-9) << line;
+            lastMid = mid, lastOut = o;
+            ++values;
+        }
+    }
+    EXPECT_GT(values, 10u) << out;
+    EXPECT_NEAR(lastMid, 1.0, 1e-3) << out;
+    EXPECT_NEAR(lastOut, 1.0, 1e-3) << out;
+}
+
+TEST_F(HierNetlistTest, HeaderPinsSortedOrInPortOrder) {
+    nlgen::defineBlockSymbol("AMP", {"P10", "P2", "OUT"}, "amp.sch");
+    writeBlock("amp.sch", {resistor("R2", "P10", "P2"), resistor("R3", "OUT", "0")},
+               {port("P10"), port("P2"), port("OUT"), port("0")});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"AMP", "X1", {"A", "B", "C"}, {}}}}), 0);
+    struct row {
+        const char* sortPin;
+        const char* header;
+    } rows[] = {
+        {nullptr, ".SUBCKT amp OUT P2 P10 \n"},  // natural order: P2 before P10; "0" never
+        {"yes", ".SUBCKT amp OUT P2 P10 \n"},
+        {"NO", ".SUBCKT amp P10 P2 OUT \n"},     // the interface ports' order
+    };
+    for (const row& r : rows) {
+        tool.subcktSettings.clear();
+        if (r.sortPin) tool.subcktSettings["SortPin"] = r.sortPin;
+        ASSERT_EQ(run(), 0);
+        EXPECT_NE(sandbox.read("top.net").find(r.header), std::string::npos) << sandbox.read("top.net");
+    }
+}
+
+TEST_F(HierNetlistTest, CommandsStayLocalOrGoToTheCircuitFile) {
+    writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
+                          {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
+                          {"R", "R7", {"OUT", "0"}, {{"TEMPLATE", ".param GAIN=2"}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    // Commands keep the pin stage's padding after their keyword.
+    const std::size_t model = net.find(".model         DMOD D\n"), ends = net.find(".ENDS");
+    EXPECT_NE(model, std::string::npos) << net;
+    EXPECT_LT(model, ends);
+    EXPECT_GT(model, net.find(".SUBCKT rc"));
+    EXPECT_NE(net.find(".param         GAIN=2\n"), std::string::npos);
+    EXPECT_EQ(net.find(".lib"), std::string::npos);
+    EXPECT_NE(cir.find("\"diodes.lib\"\n"), std::string::npos) << cir;
+    EXPECT_LT(cir.find(".INC \"top.net\""), cir.find(".lib "));
+    EXPECT_EQ(cir.find(".model"), std::string::npos);
+
+    // A top design that makes parameters global sends ".param" to the circuit file too.
+    paramsGlobal = true;
+    ASSERT_EQ(run(), 0);
+    net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    EXPECT_EQ(net.find(".param"), std::string::npos);
+    EXPECT_NE(cir.find(".param         GAIN=2\n"), std::string::npos);
+}
+
+TEST_F(HierNetlistTest, LayoutVersusSchematicKeepsOnlyParam) {
+    writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
+                          {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
+                          {"R", "R7", {"OUT", "0"}, {{"TEMPLATE", ".param GAIN=2"}}}});
+    writeTop();
+    tool.type = toolLvs;
+    ASSERT_EQ(run(), 0);
+    const std::string lvs = sandbox.read("top.lvs");
+    EXPECT_EQ(lvs.rfind("* Draftworks LVS Netlist *\n\n", 0), 0u) << lvs;
+    EXPECT_NE(lvs.find(".param         GAIN=2\n"), std::string::npos) << lvs;
+    EXPECT_EQ(lvs.find(".model"), std::string::npos);
+    EXPECT_EQ(lvs.find(".lib"), std::string::npos);
+    EXPECT_EQ(count(lvs, ".SUBCKT rc IN OUT"), 1);
+    EXPECT_EQ(count(lvs, ".ENDS    rc"), 1);
+    EXPECT_NE(lvs.find("X_X1"), std::string::npos);
+    EXPECT_FALSE(exists("top.cir"));
+    EXPECT_FALSE(exists("top.net"));
+}
+
+TEST_F(HierNetlistTest, EveryToolTypeWritesACompleteNetlist) {
+    writeBlock("rc.sch");
+    writeTop();
+    // Types 1 and 2: one file, the top without a header and so without ".ENDS".
+    for (int type : {toolSimulator, toolSimulatorParasitics}) {
+        tool.type = type;
+        ASSERT_EQ(run(), 0) << type;
+        const std::string net = sandbox.read("top.net");
+        EXPECT_EQ(count(net, ".SUBCKT"), count(net, ".ENDS")) << type << net;
+        EXPECT_EQ(count(net, ".ENDS"), 1) << type;
+    }
+    // Type 7: every design its own subcircuit file, each opened and closed, all included.
+    std::filesystem::remove(sandbox / "top.net");
+    tool.type = toolDigitalSimulator;
+    ASSERT_EQ(run(), 0);
+    const std::string top = sandbox.read("top.sub"), rc = sandbox.read("rc.sub"), cir = sandbox.read("top.cir");
+    EXPECT_EQ(top.rfind("* Draftworks Hierarchical Subcircuit *\n\n", 0), 0u) << top;
+    EXPECT_NE(top.find(".SUBCKT top"), std::string::npos);
+    EXPECT_NE(top.find(".ENDS    top"), std::string::npos);
+    EXPECT_NE(rc.find(".SUBCKT rc IN OUT"), std::string::npos);
+    EXPECT_NE(rc.find(".ENDS    rc"), std::string::npos);
+    EXPECT_NE(cir.find(".INC \"top.sub\""), std::string::npos) << cir;
+    EXPECT_NE(cir.find(".INC \"rc.sub\""), std::string::npos);
+    EXPECT_FALSE(exists("top.net"));
+}
+
+TEST_F(HierNetlistTest, MultiDeviceTemplateBecomesASubcircuit) {
+    const char* twoDevices = "R^@REFDES %1 %2 1k\\nC^@REFDES %2 0 1p";
+    writeBlock("rc.sch", {{"R", "R5", {"OUT", "0"}, {{"TEMPLATE", twoDevices}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find("X_R5    OUT 0 rc_R5 \n"), std::string::npos) << net;
+    EXPECT_NE(net.find(".subckt rc_R5 1 2"), std::string::npos);
+    EXPECT_NE(net.find(".ends rc_R5"), std::string::npos);
+    // The definition follows the block's section, with the pins as its own nodes.
+    EXPECT_GT(net.find(".subckt rc_R5"), net.find(".ENDS    rc"));
+    EXPECT_GT(net.find(" 1 2 1k\n"), net.find(".subckt rc_R5")) << net;
+    EXPECT_NE(net.find(" 1 2 1k\n"), std::string::npos);
+
+    tool.subcktSettings["CreateSubcktForMultDevice"] = "no";
+    ASSERT_EQ(run(), 0);
+    net = sandbox.read("top.net");
+    EXPECT_EQ(net.find(".subckt"), std::string::npos);
+    EXPECT_NE(net.find(" OUT 0 1k\n"), std::string::npos) << net;
+    EXPECT_NE(net.find(" 0 0 1p\n"), std::string::npos);
+}
+
+TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
+    // A block naming a missing schematic: 2500 with the file's path, and no file of the run.
+    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
+    writeTop("top.sch", "GONE");
+    EXPECT_EQ(run(), msgCannotFindSubschematic);
+    EXPECT_TRUE(mentioned(msgCannotFindSubschematic, (sandbox / "missing.sch")));
+    for (const char* f : {"top.net", "top.cir", "top.als"}) EXPECT_FALSE(exists(f)) << f;
+
+    // A block whose schematic uses the design above it: 2463, nothing written either.
+    capture.messages.clear();
+    nlgen::defineBlockSymbol("LOOP", {"IN", "OUT"}, "top.sch");
+    writeBlock("rc.sch", {{"LOOP", "X9", {"IN", "OUT"}, {}}});
+    writeTop();
+    EXPECT_EQ(run(), msgReferencesParent);
+    EXPECT_GE(capture.count(msgReferencesParent), 1);
+    EXPECT_FALSE(exists("top.net"));
+
+    // The files of the last good run stay when a later run fails.
+    writeBlock("rc.sch");
+    ASSERT_EQ(run(), 0);
+    const std::string net = sandbox.read("top.net");
+    writeTop("top.sch", "GONE");
+    EXPECT_EQ(run(), msgCannotFindSubschematic);
+    EXPECT_EQ(sandbox.read("top.net"), net);
+}
+
+TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
+    // A group of 122 characters stays one line; from 123 on it is cut below 126 columns.
+    auto group = [](std::size_t length) {
+        std::string g;
+        for (int i = 0; g.size() < length; ++i) g += (g.empty() ? "" : " ") + std::string("N") + std::to_string(1000 + i);
+        return g.substr(0, length);
+    };
+    const std::string g122 = group(122);
+    EXPECT_EQ(equalLines(g122), ".equal " + g122 + "\n");
+    for (std::size_t len : {123u, 140u, 400u}) {
+        const std::string g = group(len);
+        const std::string text = equalLines(g);
+        if (len < 132) {
+            EXPECT_EQ(text, ".equal " + g + "\n") << len;  // short enough for the cutting loop
+            continue;
+        }
+        std::string joined;
+        std::size_t from = 0, lines = 0;
+        while (from < text.size()) {
+            const std::size_t eol = text.find('\n', from);
+            std::string line = text.substr(from, eol - from);
+            from = eol + 1;
+            if (lines == 0) {
+                ASSERT_EQ(line.rfind(".equal ", 0), 0u);
+                line = line.substr(7);
+            } else {
+                ASSERT_EQ(line[0], '+') << line;
+                line = " " + line.substr(1);
+            }
+            EXPECT_LT(line.size(), 132u) << line;
+            joined += line;
+            ++lines;
+        }
+        EXPECT_GT(lines, 1u) << len;
+        EXPECT_EQ(joined, g) << len;  // nothing lost or doubled
+    }
+    // One long name without blanks is written whole.
+    const std::string one(200, 'A');
+    EXPECT_EQ(equalLines(one), ".equal " + one + "\n");
+}
+
+TEST(HierRun, TheToolTypesNetlistedSchematicBySchematic) {
+    for (int type : {toolSimulator, toolSimulatorParasitics, toolDigitalSimulator}) {
+        EXPECT_TRUE(netlistsBySchematic(type, true)) << type;
+        EXPECT_FALSE(netlistsBySchematic(type, false)) << type;
+    }
+    EXPECT_TRUE(netlistsBySchematic(toolLvs, false));
+    for (int type : {toolPackager, toolLayoutXref, toolLayout, toolFpga}) EXPECT_FALSE(netlistsBySchematic(type, true));
+}
+
+}  // namespace
