@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/document/changelog.h"
+#include "editor/netlist/blockexpand.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
@@ -71,6 +72,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     reporter.pushContext(name.c_str(), 0, 0);
 
     int status = buildConnectivity(ctx, design, nullptr);
+    if (status != msgNetlistAborted && options.expandHierarchy && options.blockSource)
+        status = mergeStatus(status, expandBlocks(ctx, design, *options.blockSource));
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
         status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));

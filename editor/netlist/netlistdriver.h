@@ -193,6 +193,9 @@ struct netlistRunOptions {
     hierNetlistOutput* hierOutput = nullptr;
     std::string designParameters;
     bool paramsGlobal = false;
+    // Opens the schematics of blocks, for a run that expands them (expandHierarchy); without it
+    // blocks stay single records.
+    hierDesignSource* blockSource = nullptr;
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

@@ -24,13 +24,18 @@ std::map<std::string, std::unique_ptr<modeltest::testSymbol>>& blockSymbols() {
     return symbols;
 }
 
-modeltest::testSymbol& interfacePortSymbol() {
-    static modeltest::testSymbol* symbol = [] {
+modeltest::testSymbol& portSymbol(int type) {
+    static modeltest::testSymbol* interfacePort = [] {
         auto* s = new modeltest::testSymbol('h');
         s->addPin("1", 0, 0);
         return s;
     }();
-    return *symbol;
+    static modeltest::testSymbol* globalPort = [] {
+        auto* s = new modeltest::testSymbol('g');
+        s->addPin("1", 0, 0);
+        return s;
+    }();
+    return type == 'g' ? *globalPort : *interfacePort;
 }
 
 }  // namespace
@@ -63,7 +68,8 @@ public:
         if (name) {
             auto it = blockSymbols().find(name);
             if (it != blockSymbols().end()) return it->second.get();
-            if (std::string(name) == "PORT") return &interfacePortSymbol();
+            if (std::string(name) == "PORT") return &portSymbol('h');
+            if (std::string(name) == "GLOBAL") return &portSymbol('g');
         }
         switch (name && *name ? *name : 'R') {
         case 'C': return &c;
@@ -100,9 +106,9 @@ public:
         return j;
     }
     // An interface port labelled `label`, its pin on a wire labelled `net`.
-    port* placePort(page& pg, point at, const char* label, const char* net) {
-        port* p = modeltest::pageBuilder(pg).addPort("PORT", at, label);
-        modeltest::testSymbol& sym = interfacePortSymbol();
+    port* placePort(page& pg, const char* symbolName, point at, const char* label, const char* net) {
+        port* p = modeltest::pageBuilder(pg).addPort(symbolName, at, label);
+        modeltest::testSymbol& sym = portSymbol(std::string(symbolName) == "GLOBAL" ? 'g' : 'h');
         p->symbol = &sym;
         p->allocatePins(sym.pinCount());
         for (int i = 0; i < sym.pinCount(); ++i) p->pins[i].init(sym.pinAt(i));
@@ -187,8 +193,8 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
             for (const auto& [a, b] : ps.attrs) attrs.emplace_back(a.c_str(), b.c_str());
             std::vector<const char*> nets;
             for (const std::string& net : ps.nets) nets.push_back(net.empty() ? nullptr : net.c_str());
-            if (ps.symbol == "PORT")
-                d.placePort(*pg, point{x, 100}, ps.refdes.c_str(),
+            if (ps.symbol == "PORT" || ps.symbol == "GLOBAL")
+                d.placePort(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(),
                             ps.nets.empty() || ps.nets[0].empty() ? ps.refdes.c_str() : ps.nets[0].c_str());
             else
                 d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);

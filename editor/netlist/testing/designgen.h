@@ -32,7 +32,8 @@ struct partSpec {
 
 // A block symbol of that name (a partSpec's `symbol`): its pins in order and the schematic its
 // DEFAULT view names. A partSpec of symbol "PORT" is an interface port labelled with its
-// `refdes`, on a wire labelled with its first net (the label itself when none).
+// `refdes`, on a wire labelled with its first net (the label itself when none); "GLOBAL" the same
+// as a global port (ground inside a block: "0").
 void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins, const std::string& schematicFile);
 // A document that finds the symbols of this generator (for designs opened below a top design);
 // the caller owns it.

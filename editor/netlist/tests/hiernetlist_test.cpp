@@ -9,6 +9,7 @@
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/docsource.h"
+#include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hierrun.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/netlistfake.h"
@@ -61,6 +62,7 @@ protected:
     void writeBlock(const std::string& file, std::vector<partSpec> extra = {},
                     std::vector<partSpec> ports = {port("IN"), port("OUT")}) {
         std::vector<partSpec> parts = ports;
+        parts.push_back({"GLOBAL", "0", {}, {}});  // ground is global inside a block
         parts.push_back(resistor("R1", "IN", "OUT"));
         parts.push_back(capacitor("C1", "OUT", "0"));
         for (partSpec& p : extra) parts.push_back(p);
@@ -297,6 +299,47 @@ TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     const std::string net = sandbox.read("top.net");
     writeTop("top.sch", "GONE");
     EXPECT_EQ(run(), msgCannotFindSubschematic);
+    EXPECT_EQ(sandbox.read("top.net"), net);
+}
+
+TEST_F(HierNetlistTest, AFlatRunExpandsEveryBlockInstance) {
+    writeBlock("rc.sch");
+    writeTop();
+    auto flat = [&](const std::string& file) {
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / file), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRunOptions o;
+        o.blockSource = &source;
+        return runNetlister(tool, top.design(), shell, o);
+    };
+    ASSERT_EQ(flat("top.sch"), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net");
+    // Each instance's parts, named apart, on the nets of its block's pins; no subcircuit.
+    EXPECT_EQ(net.find(".SUBCKT"), std::string::npos) << net;
+    EXPECT_EQ(net.find("X_X"), std::string::npos);
+    EXPECT_EQ(count(net, "R_X1_R1"), 1) << net;
+    EXPECT_EQ(count(net, "R_X2_R1"), 1);
+    EXPECT_EQ(count(net, "C_X1_C1"), 1);
+    EXPECT_NE(net.find(" IN MID 1k"), std::string::npos) << net;
+    EXPECT_NE(net.find(" MID OUT 1k"), std::string::npos);
+
+    // A block pin without an interface port (2468), a missing schematic (2500, with its path):
+    // errors, and the files of the last good run stay.
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    writeTop("pins.sch", "RC3");
+    EXPECT_EQ(flat("pins.sch"), msgErc);
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_FALSE(exists("pins.net"));
+    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
+    writeTop("gone.sch", "GONE");
+    EXPECT_EQ(flat("gone.sch"), msgCannotFindSubschematic);
+    EXPECT_TRUE(mentioned(msgCannotFindSubschematic, sandbox / "missing.sch"));
+    EXPECT_FALSE(exists("gone.net"));
+    // A block whose schematic uses the design above it.
+    nlgen::defineBlockSymbol("LOOP", {"IN", "OUT"}, "top.sch");
+    writeBlock("rc.sch", {{"LOOP", "X9", {"IN", "OUT"}, {}}});
+    EXPECT_EQ(flat("top.sch"), msgReferencesParent);
     EXPECT_EQ(sandbox.read("top.net"), net);
 }
 
