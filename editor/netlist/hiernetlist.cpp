@@ -219,6 +219,15 @@ bool hierPartView::subcircuitSetting(const char* key, std::string& value) const 
     return true;
 }
 
+std::vector<subParamRecord::attr> recordSubParams::attributes() const {
+    std::vector<attr> out;
+    for (const nlPair& a : rec_.attrs) {
+        const bool identity = plat::equalNoCase(a.name, "REFDES") || plat::equalNoCase(a.name, "PART");
+        out.push_back({a.name, a.value, a.shown != 0 && !identity});
+    }
+    return out;
+}
+
 std::string blockSubcircuitName(const nlPartRec& rec) {
     return toIdentifier(std::filesystem::path(rec.implementation).stem().string());
 }

@@ -102,11 +102,8 @@ public:
         const std::string* p = rec_.findAttr("part");
         return p ? *p : rec_.symbolName;
     }
-    std::vector<attr> attributes() const override {
-        std::vector<attr> out;
-        for (const nlPair& a : rec_.attrs) out.push_back({a.name, a.value, true});
-        return out;
-    }
+    // The part's reference and its PART name identify it: they are never parameters.
+    std::vector<attr> attributes() const override;
     const std::string* findAttribute(const std::string& name) const override { return rec_.findAttr(name); }
 
 private:

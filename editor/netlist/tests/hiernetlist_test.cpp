@@ -209,6 +209,23 @@ TEST_F(HierNetlistTest, CommandsStayLocalOrGoToTheCircuitFile) {
     EXPECT_NE(cir.find(".param         GAIN=2\n"), std::string::npos);
 }
 
+TEST_F(HierNetlistTest, SubcircuitParametersOnTheHeaderAndTheInstances) {
+    // A SUBPARAM part declares the block's parameters; a template inside uses one.
+    writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}},
+                          {"R", "R6", {"OUT", "0"}, {{"TEMPLATE", "R^@REFDES %1 %2 @GAIN"}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net");
+    const std::size_t header = net.find(".SUBCKT rc IN OUT ");
+    ASSERT_NE(header, std::string::npos) << net;
+    const std::string headerLine = net.substr(header, net.find(".ENDS") - header);
+    EXPECT_NE(headerLine.find("PARAMS:"), std::string::npos) << net;
+    EXPECT_NE(headerLine.find(".SUBCKT rc IN OUT PARAMS: GAIN=2\n"), std::string::npos) << net;
+    EXPECT_NE(headerLine.find(" OUT 0 {GAIN}\n"), std::string::npos) << net;
+    // The instances set none of them: their lines end with the subcircuit's name.
+    EXPECT_NE(net.find(" IN MID rc \n"), std::string::npos) << net;
+}
+
 TEST_F(HierNetlistTest, LayoutVersusSchematicKeepsOnlyParam) {
     writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
                           {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
