@@ -22,8 +22,10 @@ using nlgen::partSpec;
 class quietShell : public netlistShell {
 public:
     std::vector<std::string> messages;
+    int cancelAt = -1;  // the poll that presses Cancel; -1 never
+    int polls = 0;
     void progressText(const std::string&) override {}
-    bool cancelled(int) override { return false; }
+    bool cancelled(int) override { return polls++ == cancelAt; }
     void message(int, const std::string& t) override { messages.push_back(t); }
     void box(int, const std::string&, const std::string&) override {}
 };
@@ -358,6 +360,25 @@ TEST_F(HierNetlistTest, AFlatRunExpandsEveryBlockInstance) {
     writeBlock("rc.sch", {{"LOOP", "X9", {"IN", "OUT"}, {}}});
     EXPECT_EQ(flat("top.sch"), msgReferencesParent);
     EXPECT_EQ(sandbox.read("top.net"), net);
+}
+
+TEST_F(HierNetlistTest, CancelAtAnyPollLeavesNoFile) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    const int polls = shell.polls;
+    ASSERT_GT(polls, 2);
+    for (const char* f : {"top.net", "top.cir", "top.als"}) std::filesystem::remove(sandbox / f);
+    for (int at = 0; at < polls; ++at) {
+        shell.polls = 0;
+        shell.cancelAt = at;
+        EXPECT_EQ(run(), msgNetlistAborted) << at;
+        for (const auto& e : std::filesystem::directory_iterator(sandbox.path())) {
+            const std::string ext = e.path().extension().string();
+            EXPECT_TRUE(ext != ".net" && ext != ".cir" && ext != ".als" && ext != ".sub") << at << " " << e.path();
+            EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << at << " " << e.path();
+        }
+    }
 }
 
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
