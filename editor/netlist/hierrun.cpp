@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
@@ -29,6 +30,23 @@ std::string withExtension(std::string p, const std::string& ext) {
 }
 
 std::string openFailureText(const std::string& file) { return "Cannot find subschematic " + file; }
+
+// What the block-port check needs of a design's run once its nets are gone: its interface port
+// records and its block records (only names, locations and attributes are read from them).
+void keepForPortCheck(connCtx& ctx, const std::string& file,
+                      std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& ports,
+                      std::vector<std::unique_ptr<nlPartRec>>& blocks) {
+    auto& mine = ports[upperText(file)];
+    mine.clear();
+    for (auto& p : ctx.designPorts)
+        if (p && p->kind == portInterface) mine.push_back(std::move(p));
+    for (auto& r : ctx.parts.records) {
+        if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
+        if (!plat::equalNoCase(std::filesystem::path(r->implementation).extension().string(), ".sch")) continue;
+        r->parentRec = nullptr;
+        blocks.push_back(std::move(r));
+    }
+}
 
 }  // namespace
 
@@ -153,6 +171,8 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     shell.progressText("Netlisting...");
 
     int status = 0;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>> interfacePorts;  // by file
+    std::vector<std::unique_ptr<nlPartRec>> blocks;
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         hierNode& node = tree.nodes[i];
         shell.progressText("Netlisting:\nChecking " + fileNameOnly(node.file));
@@ -163,7 +183,9 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
             continue;
         }
         int rc = 0;
-        if (options.renetlistAll || tree.isOutOfDate(node)) {
+        // Every design is written into the one set of files, so every tool type with a writer
+        // here netlists every design; only the FPGA netlist keeps its files per design.
+        if (options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node)) {
             rc = tree.checkNode(node);
             if (!rc) {
                 netlistRunOptions o;
@@ -173,7 +195,9 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
                 o.hierOutput = &output;
                 o.paramsGlobal = options.paramsGlobal;
                 if (output.parameters) output.parameters->paramsText(node.design->baseName().c_str(), o.designParameters);
-                rc = runNetlister(tool, *node.design, shell, o);
+                connCtx ctx;
+                rc = runNetlister(tool, *node.design, shell, o, &ctx);
+                keepForPortCheck(ctx, node.file, interfacePorts, blocks);
             }
             if (rc) status = mergeStatus(status, rc);
         }
@@ -187,6 +211,14 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
         if (status == msgNetlistAborted || shell.cancelled(-1)) {
             status = msgNetlistAborted;
             break;
+        }
+    }
+    // Each block's pins against the interface ports of its schematic: a pin without a port would
+    // give the instance line more nodes than the subcircuit has.
+    if (status != msgNetlistAborted) {
+        for (const auto& b : blocks) {
+            auto it = interfacePorts.find(upperText(b->implementation));
+            if (it != interfacePorts.end()) status = mergeStatus(status, checkBlockPorts(*b, it->second));
         }
     }
     if (status) reportNetlistOutcome(shell, status, reporter.reported());

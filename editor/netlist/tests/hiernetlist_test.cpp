@@ -312,6 +312,16 @@ TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     EXPECT_GE(capture.count(msgReferencesParent), 1);
     EXPECT_FALSE(exists("top.net"));
 
+    // A block pin without an interface port in its schematic (2468): the instance would not match
+    // the subcircuit, so nothing is written.
+    capture.messages.clear();
+    writeBlock("rc.sch");
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    writeTop("pins.sch", "RC3");
+    EXPECT_EQ(run("pins.sch"), msgErc);
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_FALSE(exists("pins.net"));
+
     // The files of the last good run stay when a later run fails.
     writeBlock("rc.sch");
     ASSERT_EQ(run(), 0);
