@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,10 +73,11 @@ protected:
         ASSERT_EQ(nlgen::writeDesign(sandbox / file, {parts}), 0);
     }
     // The top design: a source on IN and the RC block twice in a row, IN -> MID -> OUT.
-    void writeTop(const std::string& file = "top.sch", const std::string& blockSymbol = "RC") {
+    void writeTop(const std::string& file = "top.sch", const std::string& blockSymbol = "RC",
+                  const std::string& source = "DC 1") {
         std::filesystem::remove(sandbox / file);
         ASSERT_EQ(nlgen::writeDesign(sandbox / file,
-                                     {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                     {{{"V", "V1", {"IN", "0"}, {{"VALUE", source}, {"TEMPLATE", nlgen::sourceTemplate}}},
                                        {blockSymbol, "X1", {"IN", "MID"}, {}},
                                        {blockSymbol, "X2", {"MID", "OUT"}, {}}}}),
                   0);
@@ -131,37 +133,60 @@ TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
         EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
 }
 
-TEST_F(HierNetlistTest, TheSimulatorRunsTheHierarchicalNetlist) {
-    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
-    writeBlock("rc.sch");
-    writeTop();
-    tool.analysisCommands = [](aliasClient&, std::string& out) {
-        out = ".TRAN 0.1u 20u\n.PRINT TRAN V(MID) V(OUT)\n";
-        return 0;
-    };
-    ASSERT_EQ(run(), 0);
+// The printed V(MID) and V(OUT) of an ngspice run of the sandbox's top.cir.
+std::vector<std::pair<double, double>> simulate(testsupport::Sandbox& sandbox) {
+    std::vector<std::pair<double, double>> values;
     const std::string cmd = "cd '" + sandbox.path() + "' && ngspice -b top.cir > ngspice.out 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("ngspice.out");
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("ngspice.out");
     const std::string out = sandbox.read("ngspice.out");
-    // Two RC stages charging from a 1 V step: both nodes reach the source's 1 V at the end, and
-    // OUT never leads MID.
-    double lastMid = -1, lastOut = -1;
-    std::size_t values = 0, from = 0;
+    std::size_t from = 0;
     while (from < out.size()) {
         std::size_t eol = out.find('\n', from);
         if (eol == std::string::npos) eol = out.size();
         const std::string line = out.substr(from, eol - from);
         from = eol + 1;
         double index = 0, time = 0, mid = 0, o = 0;
-        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &time, &mid, &o) == 4) {
-            EXPECT_LE(o, mid + 1e-9) << line;
-            lastMid = mid, lastOut = o;
-            ++values;
-        }
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &time, &mid, &o) == 4) values.emplace_back(mid, o);
     }
-    EXPECT_GT(values, 10u) << out;
-    EXPECT_NEAR(lastMid, 1.0, 1e-3) << out;
-    EXPECT_NEAR(lastOut, 1.0, 1e-3) << out;
+    return values;
+}
+
+TEST_F(HierNetlistTest, TheSimulatorRunsTheHierarchicalNetlist) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    writeBlock("rc.sch");
+    writeTop("top.sch", "RC", "PULSE(0 1 1u 1n 1n 1 2)");
+    tool.analysisCommands = [](aliasClient&, std::string& out) {
+        out = ".TRAN 0.1u 20u\n.PRINT TRAN V(MID) V(OUT)\n";
+        return 0;
+    };
+    ASSERT_EQ(run(), 0);
+    const auto hier = simulate(sandbox);
+    // Two RC stages charged by a 1 V step at 1 us: OUT lags MID, both reach 1 V.
+    ASSERT_GT(hier.size(), 10u);
+    double widest = 0;
+    for (const auto& [mid, out] : hier) {
+        EXPECT_LE(out, mid + 1e-9);
+        widest = std::max(widest, mid - out);
+    }
+    EXPECT_GT(widest, 0.1);
+    EXPECT_NEAR(hier.front().first, 0.0, 1e-6);
+    EXPECT_NEAR(hier.back().first, 1.0, 1e-3);
+    EXPECT_NEAR(hier.back().second, 1.0, 1e-3);
+
+    // The flat run that expands both instances simulates the same circuit.
+    nlgen::openedDesign top;
+    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+    netlistRunOptions o;
+    o.blockSource = &source;
+    ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0);
+    ASSERT_EQ(sandbox.read("top.net").find(".SUBCKT"), std::string::npos);
+    const auto flat = simulate(sandbox);
+    ASSERT_EQ(flat.size(), hier.size());
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        EXPECT_NEAR(flat[i].first, hier[i].first, 1e-9) << i;
+        EXPECT_NEAR(flat[i].second, hier[i].second, 1e-9) << i;
+    }
 }
 
 TEST_F(HierNetlistTest, HeaderPinsSortedOrInPortOrder) {
