@@ -116,6 +116,24 @@ int expandPart(const expansionContext& view, const std::string& tmpl, const expr
     return ps > 0 ? ps : ps < 0 ? msgErc : 0;
 }
 
+// The instance line of a block without a template of its own. With "SortPin" "no" the subcircuit
+// lists its pins in its ports' order, and the instance follows that order.
+int blockInstance(const expansionContext& view, const nlPartRec& rec, const hierNetlistOutput& out,
+                  const expressionScope& scope, partText& pt) {
+    pt.clear();
+    std::string setting;
+    const bool sorted = !view.subcircuitSetting("SortPin", setting) || !plat::equalNoCase(setting, "no");
+    auto order = out.portOrder.find(upperText(rec.implementation));
+    if (!sorted && order != out.portOrder.end()) {
+        std::string line = "X^@REFDES ";
+        for (const std::string& pin : order->second) line += " %" + pin;
+        line += " " + blockSubcircuitName(rec) + " " + view.parameterList();
+        return expandPart(view, line, scope, pt);
+    }
+    const int st = blockInstanceLine(view, blockSubcircuitName(rec), pt.line, pt.alias, &scope);
+    return st < 0 ? msgErc : st;
+}
+
 bool isSchematicImplementation(const nlPartRec& rec) {
     if (rec.implementation.empty() || rec.implementation[0] == '*') return false;
     const std::string ext = std::filesystem::path(rec.implementation).extension().string();
@@ -374,9 +392,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (tmpl) {
                 st = expandPart(view, *tmpl, scope, pt);
             } else {
-                pt.clear();
-                st = blockInstanceLine(view, blockSubcircuitName(rec), pt.line, pt.alias, &scope);
-                if (st < 0) st = msgErc;
+                st = blockInstance(view, rec, out, scope, pt);
             }
             keep(st);
             if (st) continue;
@@ -500,9 +516,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             (logic && hasTemplateAttr)) {
             std::string deviceAlias;
             keep(writeDeviceAlias(view, deviceAlias));
-            pt.clear();
-            int st = blockInstanceLine(view, blockSubcircuitName(rec), pt.line, pt.alias, &scope);
-            if (st < 0) st = msgErc;
+            const int st = blockInstance(view, rec, out, scope, pt);
             keep(st);
             if (!st) text += wrappedText(pt.line);
             continue;

@@ -43,6 +43,9 @@ struct hierNetlistOutput {
     const subParamTable* parameters = nullptr;  // the subcircuit parameters of the hierarchy
     std::string topFile;                   // the top design's file
     std::vector<std::string> subcircuitFiles;  // the ".sub" files of a digital-simulator run
+    // Each design's interface-port names in port order, by upper-cased file: with "SortPin" "no"
+    // a block's instance lists its nets in that order, the order of its subcircuit's pins.
+    std::map<std::string, std::vector<std::string>> portOrder;
 };
 
 // The ".SUBCKT" header of a design: an empty line, then ".SUBCKT name " with the nets of the

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
 
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/netlist/aliasclient.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
@@ -121,7 +123,8 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
     return out;
 }
 
-int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table) {
+int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table,
+                                std::map<std::string, std::vector<std::string>>* portOrder) {
     table.clear();
     hierNetTree tree;
     tree.topDesign = &top;
@@ -141,8 +144,23 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         run.instanceText = d.instanceText();
         std::unordered_set<std::string> references;
         nlPartRecList records;
-        for (int n = 1; n <= d.pageCount(); ++n)
-            if (page* pg = d.pageAt(n)) records.addPage(pg, n, run, references, nullptr);
+        connCtx scratch;
+        std::vector<std::string>* order = portOrder ? &(*portOrder)[upperText(node.file)] : nullptr;
+        for (int n = 1; n <= d.pageCount(); ++n) {
+            page* pg = d.pageAt(n);
+            if (!pg) continue;
+            records.addPage(pg, n, run, references, nullptr);
+            if (!order) continue;
+            typedItemIter<port> ports(&pg->ports);
+            for (port* p = ports.first(); p; p = ports.next()) {
+                int st = 0;
+                std::unique_ptr<nlPortRec> r = makePortRec(p, n, std::string(), scratch, st);
+                if (!r || st || r->kind != portInterface) continue;
+                for (const pinRec& m : r->members)
+                    if (m.name != "0" && std::find(order->begin(), order->end(), m.name) == order->end())
+                        order->push_back(m.name);
+            }
+        }
         std::vector<recordSubParams> views;
         views.reserve(records.size());
         std::vector<const subParamRecord*> list;
@@ -231,7 +249,8 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     netlistRootLists& root = options.root ? *options.root : ownRoot;
     root.clear();
     subParamTable parameters;
-    collectSubcircuitParameters(design, source, parameters);
+    std::map<std::string, std::vector<std::string>> portOrder;
+    collectSubcircuitParameters(design, source, parameters, &portOrder);
 
     const std::string aliasPath = designFileWithExtension(design, tool.aliasExt);
     const std::string aliasTemp = aliasPath + ".tmp~" + std::to_string(::getpid());
@@ -246,6 +265,7 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     output.root = &root;
     output.parameters = &parameters;
     output.topFile = design.fileName();
+    output.portOrder = std::move(portOrder);
     int status = netlistEachSchematic(tool, design, source, shell, output, options);
     const bool aliasWritten = alias.close();
     const bool good = status == 0 || status == msgNetlistWarnings;

@@ -42,7 +42,10 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status);
 // The subcircuit parameters of every design of the hierarchy (the visible attributes of its
 // "SUBPARAM" parts), by the design's base name: 0 or the first open error, reported with the
 // file's path.
-int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table);
+// `portOrder`, when given, receives each design's interface-port names in the order its run meets
+// them (by upper-cased file), the order of its ".SUBCKT" pins when "SortPin" is "no".
+int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table,
+                                std::map<std::string, std::vector<std::string>>* portOrder = nullptr);
 
 // The options of a hierarchical run.
 struct hierRunOptions {

@@ -194,19 +194,24 @@ TEST_F(HierNetlistTest, HeaderPinsSortedOrInPortOrder) {
     writeBlock("amp.sch", {resistor("R2", "P10", "P2"), resistor("R3", "OUT", "0")},
                {port("P10"), port("P2"), port("OUT"), port("0")});
     ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"AMP", "X1", {"A", "B", "C"}, {}}}}), 0);
+    // The block's pins P10, P2, OUT are on A, B, C: the instance lists its nets in the order of
+    // the subcircuit's pins.
     struct row {
         const char* sortPin;
         const char* header;
+        const char* instance;
     } rows[] = {
-        {nullptr, ".SUBCKT amp OUT P2 P10 \n"},  // natural order: P2 before P10; "0" never
-        {"yes", ".SUBCKT amp OUT P2 P10 \n"},
-        {"NO", ".SUBCKT amp P10 P2 OUT \n"},     // the interface ports' order
+        {nullptr, ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},  // natural order: P2 before P10; "0" never
+        {"yes", ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},
+        {"NO", ".SUBCKT amp P10 P2 OUT \n", " A B C amp \n"},     // the interface ports' order
     };
     for (const row& r : rows) {
         tool.subcktSettings.clear();
         if (r.sortPin) tool.subcktSettings["SortPin"] = r.sortPin;
         ASSERT_EQ(run(), 0);
-        EXPECT_NE(sandbox.read("top.net").find(r.header), std::string::npos) << sandbox.read("top.net");
+        const std::string net = sandbox.read("top.net");
+        EXPECT_NE(net.find(r.header), std::string::npos) << net;
+        EXPECT_NE(net.find(r.instance), std::string::npos) << net;
     }
 }
 
