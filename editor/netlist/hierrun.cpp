@@ -185,6 +185,9 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     tree.topDesign = &design;
     tree.netlistExtension = tool.netExt;
     if (tree.build(design.fileName(), source, false)) return 1;
+    // A design not saved yet has no file for the tree: it is netlisted alone (its blocks' files
+    // could only be named relative to a folder it does not have).
+    if (tree.nodes.empty()) tree.nodes.push_back(hierNode{});
     if (int rc = makeNetlistFolder(designFileWithExtension(design, tool.netExt), shell)) return rc;
     shell.progressText("Netlisting...");
 
@@ -221,7 +224,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
         }
         // Every tool type walks the files below, so a digital simulator gets a subcircuit file of
         // every design it uses.
-        if (status != msgNetlistAborted) {
+        if (status != msgNetlistAborted && !node.file.empty()) {
             const int e = tree.expandNode(node, source);
             if (e) status = mergeStatus(status, e);
         }
