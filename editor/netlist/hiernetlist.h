@@ -9,6 +9,7 @@
 // files of the last good run.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,8 @@ struct hierNetlistOutput {
     // Every file written through `plat::writeFileAtomic`: 0, or 2533 with the path that failed.
     int commit(std::string& failed) const;
 
-    std::vector<std::pair<std::string, std::string>> files;
+    // A deque: a writer holds its file's text while it adds another file (the ".par" file).
+    std::deque<std::pair<std::string, std::string>> files;
     aliasClient* alias = nullptr;          // the top design's client, open for writing
     netlistRootLists* root = nullptr;      // the top design's accumulators
     const subParamTable* parameters = nullptr;  // the subcircuit parameters of the hierarchy

@@ -258,6 +258,28 @@ TEST_F(HierNetlistTest, SubcircuitParametersOnTheHeaderAndTheInstances) {
     EXPECT_NE(net.find(" IN MID rc \n"), std::string::npos) << net;
 }
 
+TEST_F(HierNetlistTest, OptimizerFileOfTheTopIsIncludedByTheCircuitFile) {
+    const std::vector<std::pair<std::string, std::string>> optimizer{
+        {"PART", "OPTPARAM"}, {"name1", "RV"}, {"initval1", "1k"}, {"curval1", "1k"}};
+    writeBlock("rc.sch", {{"R", "U2", {"", ""}, optimizer}});  // below the top: ignored, a warning
+    std::filesystem::remove(sandbox / "top.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"R", "U1", {"", ""}, optimizer},
+                                   {"RC", "X1", {"IN", "OUT"}, {}}}}),
+              0);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(capture.count(msgOptimizerNotTop), 1);
+    EXPECT_EQ(sandbox.read("top.par").rfind("* Optimizer Parameters *\n\n", 0), 0u);
+    const std::string cir = sandbox.read("top.cir");
+    const std::size_t inc = cir.find(".INC \"" + (sandbox / "top.par") + "\"");
+    EXPECT_NE(inc, std::string::npos) << cir;
+    EXPECT_LT(inc, cir.find("** Analysis setup **"));
+    // A second run on the same open design lists it once.
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(count(sandbox.read("top.cir"), "top.par"), 1);
+}
+
 TEST_F(HierNetlistTest, LayoutVersusSchematicKeepsOnlyParam) {
     writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
                           {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
