@@ -8,7 +8,9 @@
 // A block used many times is written once, so the hierarchical run of 100 copies costs about one
 // block, while the flat runs grow with the instances; distinct blocks cost every part in every run.
 //
-//   hier_netlist_bench
+//   hier_netlist_bench          every case, each run in a child process
+//   hier_netlist_bench hier     only the hierarchical run of the distinct blocks, in-process (for a
+//                               profiler)
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -164,7 +166,8 @@ void measure(const std::string& folder, const char* label, const std::string& to
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool hierOnly = argc > 1 && std::string(argv[1]) == "hier";
     timeStamp::zeroTime = 1;
     char pattern[] = "/tmp/hier-netlist-bench-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -175,7 +178,7 @@ int main() {
     nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
     if (writeBlock(folder + "/blk.sch", 100) || writeTop(folder + "/copies.sch", std::vector<std::string>(100, "BLK")))
         return 1;
-    measure(folder, "100 copies of 1 block", folder + "/copies.sch", 100 * 100);
+    if (!hierOnly) measure(folder, "100 copies of 1 block", folder + "/copies.sch", 100 * 100);
 
     // 1,000 distinct blocks.
     std::vector<std::string> symbols;
@@ -186,7 +189,20 @@ int main() {
         symbols.push_back(name);
     }
     if (writeTop(folder + "/distinct.sch", symbols)) return 1;
-    measure(folder, "1000 distinct blocks", folder + "/distinct.sch", 1000 * 100);
+    if (hierOnly) {
+        netlistTool tool;
+        tool.name = "KELBOR";
+        nlgen::openedDesign d;
+        if (d.open(folder + "/distinct.sch")) return 1;
+        documentDesignSource source(d.document(), d.design(), nlgen::newDocument);
+        benchShell shell;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int st = createHierarchicalNetlist(tool, d.design(), source, shell, hierRunOptions{});
+        std::printf("hier only: %.3f s, status %d\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), st);
+    } else {
+        measure(folder, "1000 distinct blocks", folder + "/distinct.sch", 1000 * 100);
+    }
 
     std::filesystem::remove_all(folder);
     return 0;
