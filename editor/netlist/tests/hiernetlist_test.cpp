@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -441,6 +443,25 @@ TEST_F(HierNetlistTest, CancelAtAnyPollLeavesNoFile) {
             EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << at << " " << e.path();
         }
     }
+}
+
+TEST_F(HierNetlistTest, FilesThatCannotBeWrittenGive2533) {
+    writeBlock("rc.sch");
+    writeTop();
+    // The netlist file's place is taken by a folder: 2533 naming it, and no circuit or alias file.
+    std::filesystem::create_directories(sandbox / "top.net");
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / "top.net"));
+    EXPECT_FALSE(exists("top.cir"));
+    EXPECT_FALSE(exists("top.als"));
+    std::filesystem::remove(sandbox / "top.net");
+    // The alias file cannot be opened: 2533 before anything is netlisted.
+    const std::string aliasTemp = (sandbox / "top.als") + ".tmp~" + std::to_string(::getpid());
+    std::filesystem::create_directories(aliasTemp);
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_FALSE(exists("top.net"));
+    std::filesystem::remove(aliasTemp);
+    EXPECT_EQ(run(), 0);
 }
 
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
