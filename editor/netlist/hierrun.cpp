@@ -133,7 +133,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
     int first = 0;
     for (hierNode& node : tree.nodes) {
         if (int rc = tree.openNode(node)) {
-            theNetlistReporter().reportText(static_cast<unsigned>(rc), openFailureText(node.file).c_str());
+            // Not reported here: the run that follows reports every file it cannot open, once.
             if (!first) first = rc;
             continue;
         }

@@ -40,8 +40,8 @@ struct hierCircuitInput {
 std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status);
 
 // The subcircuit parameters of every design of the hierarchy (the visible attributes of its
-// "SUBPARAM" parts), by the design's base name: 0 or the first open error, reported with the
-// file's path.
+// "SUBPARAM" parts), by the design's base name: 0 or the first open error (not reported: the run
+// that follows reports each file it cannot open).
 // `portOrder`, when given, receives each design's interface-port names in the order its run meets
 // them (by upper-cased file), the order of its ".SUBCKT" pins when "SortPin" is "no".
 int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table,

@@ -355,6 +355,7 @@ TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
     writeTop("top.sch", "GONE");
     EXPECT_EQ(run(), msgCannotFindSubschematic);
     EXPECT_TRUE(mentioned(msgCannotFindSubschematic, (sandbox / "missing.sch")));
+    EXPECT_EQ(capture.count(msgCannotFindSubschematic), 1);  // once, though two blocks use it
     for (const char* f : {"top.net", "top.cir", "top.als"}) EXPECT_FALSE(exists(f)) << f;
 
     // A block whose schematic uses the design above it: 2463, nothing written either.
