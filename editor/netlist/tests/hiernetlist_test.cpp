@@ -506,6 +506,44 @@ TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
     EXPECT_EQ(equalLines(one), ".equal " + one + "\n");
 }
 
+TEST(HierCircuitFile, LayoutOfTheCircuitFile) {
+    timeStamp::zeroTime = 1;
+    netlistTool tool;
+    tool.settingsPath = "/cfg/suite.ini";
+    tool.configLines = {".LIB \"nom.lib\"", ""};
+    tool.hasWaveformSetup = true;
+    tool.dataCollection = 0x800000;  // no quantity bit: the CSDF line alone, still written
+    tool.csdf = true;
+    netlistRootLists root;
+    root.includeFiles = {"/d/top.par"};
+    root.circuitCommands = {".lib \"x.lib\""};
+    hierCircuitInput in;
+    in.tool = &tool;
+    in.topFile = "/d/top.sch";
+    in.root = &root;
+    in.netlistFiles = {"/d/top.net"};
+    int status = -1;
+    // Without equivalent nodes there is no heading, only the two newlines.
+    std::string text = hierarchicalCircuitText(in, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text.find("Equivalent nodes"), std::string::npos);
+    EXPECT_EQ(text.rfind("* /d/top.sch\n\n* Draftworks Version 16.6.0\n* ", 0), 0u) << text;
+    const char* inOrder[] = {".INC \"/d/top.par\"", "** Analysis setup **", "* From [KELBOR NETLIST] section of /cfg/suite.ini:",
+                             ".LIB \"nom.lib\"", ".INC \"top.net\"", ".lib \"x.lib\"", ".OSTLE/CSDF \n", "\n\n.END\n"};
+    std::size_t at = 0;
+    for (const char* part : inOrder) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+        at = found;
+    }
+    // Joined names are listed as ".equal" groups under their heading, ground first.
+    root.equivalences.join("N1", "0");
+    root.equivalences.join("A", "B");
+    text = hierarchicalCircuitText(in, status);
+    EXPECT_NE(text.find("\n** Equivalent nodes **\n.equal 0 N1\n.equal A B\n\n\n"), std::string::npos) << text;
+    timeStamp::zeroTime = 0;
+}
+
 TEST(HierRun, TheToolTypesNetlistedSchematicBySchematic) {
     for (int type : {toolSimulator, toolSimulatorParasitics, toolDigitalSimulator}) {
         EXPECT_TRUE(netlistsBySchematic(type, true)) << type;
