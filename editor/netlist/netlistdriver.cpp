@@ -6,7 +6,9 @@
 
 #include "editor/document/changelog.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/netlist/blockexpand.h"
 #include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/hiernetlist.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 
@@ -72,6 +74,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     reporter.pushContext(name.c_str(), 0, 0);
 
     int status = buildConnectivity(ctx, design, nullptr);
+    if (status != msgNetlistAborted && options.expandHierarchy && options.blockSource)
+        status = mergeStatus(status, expandBlocks(ctx, design, *options.blockSource));
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
         status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));
@@ -92,13 +96,17 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 if (r->flags & recLeaf) r->addSharedPins(ctx.nets);
         } else {
             shell.progressText("Writing netlist...");
-            std::unique_ptr<netlist> writer =
-                options.writerFactory ? options.writerFactory(tool) : standardNetlistWriter(tool);
+            std::unique_ptr<netlist> writer = options.writerFactory ? options.writerFactory(tool)
+                                              : options.hierOutput     ? hierarchicalNetlistWriter(tool)
+                                                                       : standardNetlistWriter(tool);
             if (writer) {
                 netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
                 run.pldChanged = options.pldChanged;
+                run.hierOutput = options.hierOutput;
+                run.designParameters = options.designParameters;
+                run.paramsGlobal = options.paramsGlobal;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
             }

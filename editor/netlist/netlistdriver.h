@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 
 class aliasClient;
 class changeLog;
+struct hierNetlistOutput;
 class netlistDesign;
 
 // Message numbers of the driver.
@@ -80,6 +82,9 @@ struct netlistTool {
     // The design's signal-integrity settings: the routed board, the minimum line length, the
     // signals chosen for simulation with parasitics and the writer of their model.
     parasiticSettings parasitics;
+    // The values of the "SUBCKT SETTING" section (SortPin, LocalizeHiddenPin,
+    // CreateSubcktForMultDevice) by key; a missing key keeps its default.
+    std::map<std::string, std::string> subcktSettings;
     // The map file of that index (0, 1, 2); null above 2 or when none.
     const std::string* mapFile(int index) const {
         return index >= 0 && index < 3 && static_cast<std::size_t>(index) < mapFiles.size()
@@ -150,6 +155,12 @@ struct netlistRunData {
     std::string largeResistor = "{1/GMIN}";
     // Receives whether the programmable-logic side file changed (null: not asked).
     bool* pldChanged = nullptr;
+    // A schematic-by-schematic run: the files and the alias client the whole hierarchy shares, the
+    // design's subcircuit parameters ("PARAMS: ..."), and whether ".param" lines go to the circuit
+    // file (the top design makes parameters global).
+    hierNetlistOutput* hierOutput = nullptr;
+    std::string designParameters;
+    bool paramsGlobal = false;
 };
 
 // The base of every writer: one format each.
@@ -189,6 +200,13 @@ struct netlistRunOptions {
     const itemList* markers = nullptr;   // the hierarchy's markers for the ".ostle" statements
     markerTranslator translateMarker;
     bool* pldChanged = nullptr;  // whether the programmable-logic side file changed; may be null
+    // A schematic-by-schematic run (see hiernetlist.h): null for a flat run.
+    hierNetlistOutput* hierOutput = nullptr;
+    std::string designParameters;
+    bool paramsGlobal = false;
+    // Opens the schematics of blocks, for a run that expands them (expandHierarchy); without it
+    // blocks stay single records.
+    hierDesignSource* blockSource = nullptr;
 };
 
 // The netlister proper: the forward pass and the writer. Returns 0, 2453 (warnings only), 2431

@@ -459,7 +459,10 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     std::unordered_map<std::string, net*> seen;
     auto visit = [&](net* n) {
         auto names = n->globalNames;
-        if (!localLabels) names.insert(names.end(), n->localNames.begin(), n->localNames.end());
+        // Local names join nets of this design only: a net of a design above (a block's pin net)
+        // also carries the bare port names of every instance below it, which name nothing there.
+        if (!localLabels && n->order >= designStart)
+            names.insert(names.end(), n->localNames.begin(), n->localNames.end());
         for (const std::string& s : names) {
             auto [it, added] = seen.emplace(upperText(s), n);
             if (!added) it->second = nets.join(it->second, n);

@@ -108,7 +108,7 @@ net* netList::findByName(const std::string& name) const {
     auto it = byName_.find(upperText(name));
     if (it == byName_.end()) return nullptr;
     net* n = find(it->second);
-    if (!n || !n->live()) return nullptr;
+    if (!n || !n->live() || n->order < nameScope) return nullptr;
     // The supply names are kept as flags, not as names.
     if (plat::equalNoCase(name, "$D_HI")) return (n->flags & netHigh) ? n : nullptr;
     if (plat::equalNoCase(name, "$D_LO")) return (n->flags & netLow) ? n : nullptr;

@@ -120,6 +120,9 @@ public:
     std::size_t size() const { return order_.size(); }
     std::size_t countLive() const;
     void clear();
+    // Names are found only on nets created at or after this index: the walk of one block instance
+    // sees its own local names, not the same names of the designs walked before it.
+    std::size_t nameScope = 0;
 
 private:
     std::deque<net> store_;  // in blocks: a large design makes its nets without a heap call each

@@ -1,7 +1,11 @@
 #include "editor/netlist/schematicdesign.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "editor/model/partdata.h"
 #include "editor/model/symitems.h"
+#include "editor/netlist/docsource.h"
 #include "editor/netlist/schematicaccess.h"
 
 std::string packageViewAdapter::defaultPackageType() const {
@@ -31,6 +35,22 @@ const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     std::unique_ptr<packageViewAdapter>& a = adapters_[p->packageData];
     if (!a) a = std::make_unique<packageViewAdapter>(*p->packageData);
     return a.get();
+}
+
+std::string schematicNetlistDesign::viewSchematic(const part* p, const std::string& viewName,
+                                                  std::string& fullPath) const {
+    fullPath.clear();
+    auto* q = const_cast<part*>(p);
+    const char* v = q ? q->viewFileName(viewName.empty() ? "DEFAULT" : viewName.c_str()) : nullptr;
+    if (!v || !*v) return std::string();
+    if (v[0] != '*') {
+        fullPath = besideDesign(fileName(), v);
+        if (fullPath.empty()) q->resolveSchematicPath(v, &fullPath);
+        std::error_code ec;
+        if (!std::filesystem::exists(fullPath, ec) && std::filesystem::path(v).is_relative())
+            fullPath = (std::filesystem::path(fileName()).parent_path() / v).lexically_normal().string();
+    }
+    return v;
 }
 
 int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }

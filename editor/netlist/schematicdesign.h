@@ -43,11 +43,9 @@ public:
     // The package the part is bound to, read through its model view; null when unbound. One
     // adapter per package, kept for the life of the run.
     const netlistPackage* packageOf(const part* p) const override;
-    // Blocks are expanded by the hierarchical netlists; a flat run resolves none.
-    std::string viewSchematic(const part*, const std::string&, std::string& fullPath) const override {
-        fullPath.clear();
-        return std::string();
-    }
+    // The view's value (the "DEFAULT" view when the symbol has none of that name); a file name is
+    // resolved against the symbol's library folder, else the design's.
+    std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const override;
     std::string crossReferencePath() const override;
     std::string designName() const override { return fileName(); }
     std::string parentFileName() const override;

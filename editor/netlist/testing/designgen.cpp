@@ -1,5 +1,7 @@
 #include "editor/netlist/testing/designgen.h"
 
+#include <map>
+
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
@@ -12,6 +14,42 @@
 #include "editor/netlist/schematicaccess.h"
 
 namespace nlgen {
+
+namespace {
+
+// The block symbols the tests and the benchmark define, by name: their pins and the schematic
+// their DEFAULT view names. Read back designs find them by name as the library would.
+std::map<std::string, std::unique_ptr<modeltest::testSymbol>>& blockSymbols() {
+    static std::map<std::string, std::unique_ptr<modeltest::testSymbol>> symbols;
+    return symbols;
+}
+
+modeltest::testSymbol& portSymbol(int type) {
+    static modeltest::testSymbol* interfacePort = [] {
+        auto* s = new modeltest::testSymbol('h');
+        s->addPin("1", 0, 0);
+        return s;
+    }();
+    static modeltest::testSymbol* globalPort = [] {
+        auto* s = new modeltest::testSymbol('g');
+        s->addPin("1", 0, 0);
+        return s;
+    }();
+    return type == 'g' ? *globalPort : *interfacePort;
+}
+
+}  // namespace
+
+void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins, const std::string& schematicFile) {
+    auto s = std::make_unique<modeltest::testSymbol>('p');
+    int y = 0;
+    for (const std::string& p : pins) {
+        s->addPin(p.c_str(), -10, y);
+        y += 10;
+    }
+    s->views.emplace_back("DEFAULT", schematicFile);
+    blockSymbols()[name] = std::move(s);
+}
 
 
 class genDesign : public schematic {
@@ -31,6 +69,12 @@ public:
         m.addPin("G", 0, 10);
     }
     symdef* findSymbol(const char* name) override {
+        if (name) {
+            auto it = blockSymbols().find(name);
+            if (it != blockSymbols().end()) return it->second.get();
+            if (std::string(name) == "PORT") return &portSymbol('h');
+            if (std::string(name) == "GLOBAL") return &portSymbol('g');
+        }
         switch (name && *name ? *name : 'R') {
         case 'C': return &c;
         case 'V': return &v;
@@ -65,6 +109,24 @@ public:
         w->addJunction(j);
         j->addToPage(&pg, 0);
         return j;
+    }
+    // An interface port labelled `label`, its pin on a wire labelled `net`.
+    port* placePort(page& pg, const char* symbolName, point at, const char* label, const char* net) {
+        port* p = modeltest::pageBuilder(pg).addPort(symbolName, at, label);
+        modeltest::testSymbol& sym = portSymbol(std::string(symbolName) == "GLOBAL" ? 'g' : 'h');
+        p->symbol = &sym;
+        p->allocatePins(sym.pinCount());
+        for (int i = 0; i < sym.pinCount(); ++i) p->pins[i].init(sym.pinAt(i));
+        p->recomputePinPositions();
+        wire* w = addWire(pg, p->pins[0].at, point{p->pins[0].at.x, p->pins[0].at.y + 50}, net);
+        auto* j = new junction;
+        j->anchor = p->pins[0].at;
+        j->addConnection(0, p, 0, -1);
+        j->addConnection(1, w, -1, -1);
+        p->addJunction(j);
+        w->addJunction(j);
+        j->addToPage(&pg, 0);
+        return p;
     }
     // A part whose pins each get a wire of their own (labelled by `nets`, null for none).
     part* placeWired(page& pg, const char* symbolName, point at, const char* refdes,
@@ -136,7 +198,11 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
             for (const auto& [a, b] : ps.attrs) attrs.emplace_back(a.c_str(), b.c_str());
             std::vector<const char*> nets;
             for (const std::string& net : ps.nets) nets.push_back(net.empty() ? nullptr : net.c_str());
-            d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
+            if (ps.symbol == "PORT" || ps.symbol == "GLOBAL")
+                d.placePort(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(),
+                            ps.nets.empty() || ps.nets[0].empty() ? ps.refdes.c_str() : ps.nets[0].c_str());
+            else
+                d.placeWired(*pg, ps.symbol.c_str(), point{x, 100}, ps.refdes.c_str(), nets, attrs);
             x += 200;
         }
     }
@@ -152,6 +218,8 @@ struct openedDesign::impl {
 openedDesign::openedDesign() : impl_(std::make_unique<impl>()) {}
 openedDesign::~openedDesign() = default;
 int openedDesign::open(const std::string& path) { return impl_->doc.read(path.c_str()); }
+schematic& openedDesign::document() { return impl_->doc; }
+schematic* newDocument() { return new genDesign; }
 netlistDesign& openedDesign::design() { return *impl_->adapter; }
 changeLog& openedDesign::changes() { return impl_->doc.changes; }
 int openedDesign::loadAll() {

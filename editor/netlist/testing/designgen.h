@@ -11,6 +11,7 @@
 
 class changeLog;
 class netlistDesign;
+class schematic;
 
 namespace nlgen {
 
@@ -27,6 +28,15 @@ struct partSpec {
     std::vector<std::string> nets;
     std::vector<std::pair<std::string, std::string>> attrs;
 };
+
+// A block symbol of that name (a partSpec's `symbol`): its pins in order and the schematic its
+// DEFAULT view names. A partSpec of symbol "PORT" is an interface port labelled with its
+// `refdes`, on a wire labelled with its first net (the label itself when none); "GLOBAL" the same
+// as a global port (ground inside a block: "0").
+void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins, const std::string& schematicFile);
+// A document that finds the symbols of this generator (for designs opened below a top design);
+// the caller owns it.
+schematic* newDocument();
 
 // A design of the pages' parts; `setup` the "@setup" flags (2: connect by label). 0 or the
 // document's error.
@@ -48,6 +58,7 @@ public:
     // Reads every page (what a run does as it goes).
     int loadAll();
     netlistDesign& design();
+    schematic& document();
     changeLog& changes();
 
 private:

@@ -1,0 +1,159 @@
+#include "editor/netlist/blockexpand.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "editor/netlist/hiernetlist.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+#include "platform/base/nocase.h"
+
+namespace {
+
+// A block's schematic seen as one instance: the design itself, with the instance's path, so that
+// the same file walked for two blocks gives two sets of names.
+class instanceDesign : public netlistDesign {
+public:
+    instanceDesign(netlistDesign& d, std::string path, std::string instance, std::string parentFile,
+                   std::string name)
+        : d_(d), path_(std::move(path)), instance_(std::move(instance)), parentFile_(std::move(parentFile)),
+          name_(std::move(name)) {}
+    int pageCount() const override { return d_.pageCount(); }
+    page* pageAt(int number) override { return d_.pageAt(number); }
+    std::string fileName() const override { return d_.fileName(); }
+    std::string baseName() const override { return d_.baseName(); }
+    unsigned setupFlags() const override { return d_.setupFlags(); }
+    std::string instanceText() const override { return instance_; }
+    std::string pathText() const override { return path_; }
+    const netlistPackage* packageOf(const part* p) const override { return d_.packageOf(p); }
+    std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const override {
+        return d_.viewSchematic(p, viewName, fullPath);
+    }
+    std::string crossReferencePath() const override { return d_.crossReferencePath(); }
+    std::string designName() const override { return d_.designName(); }
+    std::string parentFileName() const override { return parentFile_; }
+    std::string instanceName() const override { return name_; }
+    bool isTop() const override { return false; }
+
+private:
+    netlistDesign& d_;
+    std::string path_, instance_, parentFile_, name_;
+};
+
+bool expandable(const nlPartRec& r) {
+    if ((r.flags & recLeaf) || r.hasLibVer() || r.implementation.empty() || r.implementation[0] == '*') return false;
+    return plat::equalNoCase(std::filesystem::path(r.implementation).extension().string(), ".sch");
+}
+
+struct expander {
+    connCtx& ctx;
+    hierDesignSource& source;
+    std::string topFile;
+    std::vector<std::string> ancestors;  // the files of the designs above, the top first
+    int status = 0;
+
+    void note(int number, const std::string& text, const nlPartRec& at) {
+        theNetlistReporter().noteTextAt(static_cast<unsigned>(number), text.c_str(), at.xPos, at.yPos, at.partId,
+                                        at.pairValue("REFDES").c_str(), nullptr, 0);
+    }
+
+    // The records of `list` with each expandable block followed by its schematic's records.
+    void expand(nlPartRecList& list, const netlistDesign& design, nlPartRecList& out) {
+        std::vector<std::unique_ptr<nlPartRec>> records = std::move(list.records);
+        list.deleteAll();
+        for (auto& owned : records) {
+            nlPartRec* block = owned.get();
+            out.add(std::move(owned));
+            if (status == msgNetlistAborted || !expandable(*block)) continue;
+            bool loop = false;
+            for (const std::string& a : ancestors) loop = loop || plat::equalNoCase(a, block->implementation);
+            if (loop) {
+                note(msgReferencesParent,
+                     "Hierarchical view cannot reference parent schematic: " + block->implementation, *block);
+                status = mergeStatus(status, msgReferencesParent);
+                continue;
+            }
+            netlistDesign* child = nullptr;
+            if (int rc = openBlockSchematic(*block, topFile, source, child)) {
+                note(rc, (rc == msgNoSubschematic ? "Cannot find subschematic " : "") + block->implementation, *block);
+                // A schematic that is not there cuts the block's nets off: the run fails.
+                status = mergeStatus(status, rc == msgNetlistWarnings ? msgErc : rc);
+                continue;
+            }
+            const std::string ref = block->pairValue("REFDES");
+            instanceDesign view(*child, design.pathText() + ref + ".",
+                                design.instanceText() + std::to_string(block->page) + ";" +
+                                    std::to_string(block->partId) + ":",
+                                design.fileName(), ref);
+            std::unordered_map<std::string, net*> pinNets;
+            for (pinGroup& g : block->pins)
+                for (pinRec& m : g.members)
+                    if (net* n = ctx.nets.netOf(m.conn)) pinNets.emplace(upperText(m.name), n);
+
+            // The child is walked into lists of its own: its references are its own, and its
+            // records follow the block's.
+            nlPartRecList childParts;
+            std::swap(ctx.parts, childParts);
+            std::unordered_set<std::string> references;
+            std::swap(ctx.references, references);
+            const std::size_t firstPort = ctx.designPorts.size();
+            // The child's bare port names would land on the block's pin nets and name them
+            // there; those nets keep only the local names they had.
+            std::vector<std::pair<net*, std::vector<std::string>>> pinNames;
+            for (auto& [name, n] : pinNets) pinNames.emplace_back(n, ctx.nets.find(n)->localNames);
+            const std::size_t scope = ctx.nets.nameScope;
+            ctx.nets.nameScope = ctx.nets.size();
+            int st = buildConnectivity(ctx, view, &pinNets);
+            ctx.nets.nameScope = scope;
+            std::unordered_map<net*, std::unordered_set<std::string>> allowed;
+            for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
+            for (auto& [n, names] : allowed) {
+                auto& locals = n->localNames;
+                locals.erase(std::remove_if(locals.begin(), locals.end(),
+                                            [&names](const std::string& s) { return !names.count(s); }),
+                             locals.end());
+            }
+            std::swap(ctx.references, references);
+            std::swap(ctx.parts, childParts);
+            if (st == msgSelfReference) note(st, view.fileName(), *block);
+            status = mergeStatus(status, st);
+
+            std::vector<std::unique_ptr<nlPortRec>> ports;
+            for (std::size_t i = firstPort; i < ctx.designPorts.size(); ++i) ports.push_back(std::move(ctx.designPorts[i]));
+            ctx.designPorts.resize(firstPort);
+            status = mergeStatus(status, checkBlockPorts(*block, ports));
+            for (auto& r : childParts.records)
+                if (!r->parentRec) r->parentRec = block;
+
+            ancestors.push_back(block->implementation);
+            expand(childParts, view, out);
+            ancestors.pop_back();
+            source.releaseDesign(child);
+        }
+    }
+};
+
+}  // namespace
+
+int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierDesignSource& source,
+                       netlistDesign*& child) {
+    child = nullptr;
+    if (block.implementation.empty()) return msgBlankSchematicName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(block.implementation, ec)) return msgNoSubschematic;
+    std::string instance;
+    return source.openDesign(block.implementation, topFile, instance, child);
+}
+
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource& source) {
+    expander e{ctx, source, design.fileName(), {design.fileName()}};
+    nlPartRecList out;
+    e.expand(ctx.parts, design, out);
+    std::swap(ctx.parts, out);
+    return e.status;
+}

@@ -1,0 +1,43 @@
+// The hierarchy's designs as documents: each schematic file of a hierarchy opened once, below the
+// top design, for the tree and the run of a schematic-by-schematic netlist. Kept apart from the
+// netlister's headers: the document's "@setup" names and the netlister's meet in no translation
+// unit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/netlist/hiertree.h"
+
+class schematic;
+
+// A block's file named relative to the design that uses it, when it is there: the design's folder
+// comes before the library search path. Empty when the name is absolute or no such file exists.
+std::string besideDesign(const std::string& designFile, const std::string& name);
+
+// Opens the designs of a hierarchy's files as documents below the top design, each file once for
+// the run (a file used by many blocks is read once). The documents are made by the factory, so
+// the editor gives its own and the tests theirs.
+class documentDesignSource : public hierDesignSource {
+public:
+    // Makes a new empty document; the source owns it.
+    using factory = std::function<schematic*()>;
+    documentDesignSource(schematic& top, netlistDesign& topDesign, factory make);
+    ~documentDesignSource() override;
+    int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) override;
+    int openDesign(const std::string& file, const std::string& topFile, std::string& instanceText,
+                   netlistDesign*& design) override;
+    void releaseDesign(netlistDesign* design) override { (void)design; }
+
+private:
+    struct opened;
+    int open(const std::string& file, opened*& out);
+    schematic& top_;
+    netlistDesign& topDesign_;
+    factory make_;
+    std::map<std::string, std::unique_ptr<opened>> opened_;
+};
+

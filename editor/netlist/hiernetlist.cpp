@@ -1,0 +1,561 @@
+#include "editor/netlist/hiernetlist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unordered_set>
+
+#include "editor/netlist/aliasclient.h"
+#include "editor/netlist/libraryline.h"
+#include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/optfile.h"
+#include "editor/netlist/templatepins.h"
+#include "platform/base/atomicfile.h"
+#include "platform/base/nocase.h"
+#include "runtime/textutil.h"
+
+namespace {
+
+bool settingOn(const netlistTool& tool, const char* key, bool fallback) {
+    auto it = tool.subcktSettings.find(key);
+    if (it == tool.subcktSettings.end()) return fallback;
+    return !plat::equalNoCase(it->second, "no");
+}
+
+bool startsNoCase(const std::string& text, const char* prefix) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    return text.size() >= n && plat::equalNoCase(text.substr(0, n), prefix);
+}
+
+bool isCommandText(const std::string& text) {
+    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
+}
+
+// A command that stays inside the design's section: a model, function, initial condition or
+// node set, and a ".param" unless the top design makes parameters global.
+bool isLocalDefinition(const std::string& text, bool paramsGlobal) {
+    for (const char* p : {".func", ".ic", ".model", ".nodeset"})
+        if (startsNoCase(text, p)) return true;
+    return !paramsGlobal && startsNoCase(text, ".param");
+}
+
+std::string partMessage(const char* format, const nlPartRec& rec) {
+    std::string out(format);
+    const std::size_t at = out.find("%s");
+    if (at != std::string::npos) out.replace(at, 2, rec.pairValue("REFDES"));
+    return out;
+}
+
+void addAliasLines(aliasClient* alias, const std::string& text) {
+    if (!alias) return;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        if (end > from) alias->addText(text.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+}
+
+std::string withExtension(const std::string& path, const std::string& extension) {
+    std::string p = path.empty() ? std::string("<new>") : path;
+    const std::size_t slash = p.find_last_of('/');
+    const std::size_t dot = p.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+    return p + extension;
+}
+
+// A device line of a template: after leading blanks a letter, and a pin reference ("%" followed
+// by something other than a second "%").
+bool isDeviceLine(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size() || !std::isalpha(static_cast<unsigned char>(line[i]))) return false;
+    for (std::size_t at = line.find('%', i); at != std::string::npos; at = line.find('%', at + 2)) {
+        if (at + 1 < line.size() && line[at + 1] != '%') return true;
+    }
+    return false;
+}
+
+// The template with its pin references turned into the subcircuit's own pin names: every single
+// "%" goes, "%%" stays.
+std::string withoutPinMarks(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%') {
+            if (i + 1 < text.size() && text[i + 1] == '%') {
+                out += "%%";
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The records' template stage of one part: the first stage, then the second; 0 or the status.
+struct partText {
+    std::string expanded, line, alias, device, aliasName;
+    std::vector<std::string> pins, nodes;
+    void clear() {
+        expanded.clear(), line.clear(), alias.clear(), device.clear(), aliasName.clear();
+        pins.clear(), nodes.clear();
+    }
+};
+
+int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
+    t.clear();
+    const int st = expandTemplate(view, tmpl, t.expanded, 4096, nullptr, false);
+    if (st) return st;
+    const int ps = substitutePins(view, t.expanded, t.line, t.alias, &scope,
+                                  templateOutputs{&t.device, &t.aliasName, &t.pins, &t.nodes});
+    return ps > 0 ? ps : ps < 0 ? msgErc : 0;
+}
+
+// The instance line of a block without a template of its own. With "SortPin" "no" the subcircuit
+// lists its pins in its ports' order, and the instance follows that order.
+int blockInstance(const expansionContext& view, const nlPartRec& rec, const hierNetlistOutput& out,
+                  const expressionScope& scope, partText& pt) {
+    pt.clear();
+    std::string setting;
+    const bool sorted = !view.subcircuitSetting("SortPin", setting) || !plat::equalNoCase(setting, "no");
+    auto order = out.portOrder.find(upperText(rec.implementation));
+    if (!sorted && order != out.portOrder.end()) {
+        std::string line = "X^@REFDES ";
+        for (const std::string& pin : order->second) line += " %" + pin;
+        line += " " + blockSubcircuitName(rec) + " " + view.parameterList();
+        return expandPart(view, line, scope, pt);
+    }
+    const int st = blockInstanceLine(view, blockSubcircuitName(rec), pt.line, pt.alias, &scope);
+    return st < 0 ? msgErc : st;
+}
+
+bool isSchematicImplementation(const nlPartRec& rec) {
+    if (rec.implementation.empty() || rec.implementation[0] == '*') return false;
+    const std::string ext = std::filesystem::path(rec.implementation).extension().string();
+    return plat::equalNoCase(ext, ".sch");
+}
+
+// The parameters of an optimizer part: "name1", "initval1"... up to the first missing name.
+optimizerParamList optimizerParameters(const nlPartRec& rec) {
+    optimizerParamList list;
+    for (int i = 1; i <= optimizerParamCount; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string* name = rec.findAttr("name" + n);
+        if (!name) break;
+        optimizerParam p;
+        p.name = *name;
+        p.enable = std::atoi(rec.pairValue("enable" + n).c_str());
+        p.initial = rec.pairValue("initval" + n);
+        p.current = rec.pairValue("curval" + n);
+        p.low = rec.pairValue("loval" + n);
+        p.high = rec.pairValue("hival" + n);
+        p.tolerance = rec.pairValue("tol" + n);
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+}  // namespace
+
+bool subcktSortPins(const netlistTool& tool) { return settingOn(tool, "SortPin", true); }
+bool subcktLocalizeHiddenPins(const netlistTool& tool) {
+    auto it = tool.subcktSettings.find("LocalizeHiddenPin");
+    return it != tool.subcktSettings.end() && !plat::equalNoCase(it->second, "no");
+}
+bool subcktForMultiDevice(const netlistTool& tool) { return settingOn(tool, "CreateSubcktForMultDevice", true); }
+
+std::string& hierNetlistOutput::file(const std::string& path, bool append) {
+    for (auto& f : files) {
+        if (f.first == path) {
+            if (!append) f.second.clear();
+            return f.second;
+        }
+    }
+    files.emplace_back(path, std::string());
+    return files.back().second;
+}
+
+int hierNetlistOutput::commit(std::string& failed) const {
+    for (const auto& f : files) {
+        if (plat::writeFileAtomic(f.first, f.second)) {
+            failed = f.first;
+            return msgCannotOpenFile;
+        }
+    }
+    return 0;
+}
+
+std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins,
+                             const std::string& parameters, std::vector<std::string>* pinsOut) {
+    std::vector<std::string> pins;
+    std::unordered_set<std::string> taken;
+    for (const auto& r : ctx.designPorts) {
+        if (r->kind != portInterface) continue;
+        for (const pinRec& m : r->members) {
+            const net* n = ctx.nets.netOf(m.conn);
+            const std::string pin = n ? netFinalName(*n) : m.name;
+            if (pin.empty() || pin == "0" || !taken.insert(pin).second) continue;
+            if (sortPins) {
+                auto at = std::upper_bound(pins.begin(), pins.end(), pin, [](const std::string& a, const std::string& b) {
+                    return naturalCompare(a.c_str(), b.c_str()) < 0;
+                });
+                pins.insert(at, pin);
+            } else {
+                pins.push_back(pin);
+            }
+        }
+    }
+    std::string text = ".SUBCKT " + name + " ";
+    for (const std::string& p : pins) text += p + " ";
+    text += parameters;
+    if (pinsOut) *pinsOut = pins;
+    return "\n" + wrappedText(text);
+}
+
+bool hierPartView::subcircuitParameter(const std::string& upperName, std::string& defaultText) const {
+    if (!parameters_) return false;
+    return parameters_->lookup(designBaseName_.c_str(), upperName.c_str(), &defaultText) != 0;
+}
+
+std::string hierPartView::parameterList() const {
+    std::string out;
+    if (parameters_ && isSchematicImplementation(rec_))
+        parameters_->paramsTextForPart(std::filesystem::path(rec_.implementation).stem().string().c_str(),
+                                       recordSubParams(rec_), out);
+    return out;
+}
+
+bool hierPartView::subcircuitSetting(const char* key, std::string& value) const {
+    auto it = tool_.subcktSettings.find(key);
+    if (it == tool_.subcktSettings.end()) return false;
+    value = it->second;
+    return true;
+}
+
+std::vector<subParamRecord::attr> recordSubParams::attributes() const {
+    std::vector<attr> out;
+    for (const nlPair& a : rec_.attrs) {
+        const bool identity = plat::equalNoCase(a.name, "REFDES") || plat::equalNoCase(a.name, "PART");
+        out.push_back({a.name, a.value, a.shown != 0 && !identity});
+    }
+    return out;
+}
+
+std::string blockSubcircuitName(const nlPartRec& rec) {
+    return toIdentifier(std::filesystem::path(rec.implementation).stem().string());
+}
+
+bool makeMultiDeviceSubckt(const netlistTool& tool, const std::string& templateText, const nlPartRec& rec,
+                           const std::string& designBaseName, const std::vector<std::string>& pins,
+                           const std::vector<std::string>& nodes, const std::string& parameters,
+                           const expansionContext& view, std::vector<std::string>& instance,
+                           std::vector<std::string>& definition, std::string& alias) {
+    if (!subcktForMultiDevice(tool) || templateText.empty()) return false;
+    int devices = 0;
+    std::size_t from = 0;
+    while (from <= templateText.size()) {
+        std::size_t end = templateText.find('\n', from);
+        if (end == std::string::npos) end = templateText.size();
+        if (isDeviceLine(templateText.substr(from, end - from))) ++devices;
+        from = end + 1;
+    }
+    if (devices < 2) return false;
+
+    std::map<std::string, std::string> pinNets;  // byte order of the pin names
+    for (std::size_t i = 0; i < pins.size() && i < nodes.size(); ++i)
+        if (pins[i] != "0") pinNets.emplace(pins[i], nodes[i]);
+    const std::string given = view.pathText() + rec.pairValue("REFDES");
+    std::string inst = given;
+    std::replace(inst.begin(), inst.end(), '.', '_');
+    const std::string subName = toIdentifier(designBaseName) + "_" + inst;
+
+    std::string paramList, passThrough;
+    if (templateText.find('{') != std::string::npos && !parameters.empty()) {
+        paramList = parameters;
+        passThrough = "PARAMS:";
+        std::string field;
+        bool name = true;
+        // "PARAMS: A=1 B=2": every name (the field before "=") passes through as A={A}.
+        std::size_t i = paramList.find(':');
+        for (i = i == std::string::npos ? 0 : i + 1; i <= paramList.size(); ++i) {
+            const char c = i < paramList.size() ? paramList[i] : ' ';
+            if (c == '=' || c == ' ' || c == '\t' || c == '\n') {
+                if (!field.empty() && name && c == '=') passThrough += " " + field + "={" + field + "}";
+                if (!field.empty()) name = c != '=';
+                field.clear();
+                if (c != '=') name = true;
+                continue;
+            }
+            field += c;
+        }
+    }
+
+    instance.clear();
+    std::string line = "X_" + inst + "    ";
+    for (const auto& [pin, node] : pinNets) line += node + " ";
+    line += subName + " " + passThrough;
+    instance.push_back(line);
+
+    alias = "X_" + inst + "    " + given + "(";
+    for (const auto& [pin, node] : pinNets) alias += pin + "=" + node + " ";
+    alias += ")";
+
+    definition.clear();
+    std::string head = "\n.subckt " + subName + " ";
+    for (const auto& [pin, node] : pinNets) head += pin + " ";
+    head += " " + paramList;
+    definition.push_back(head);
+    std::string body, bodyAlias;
+    substitutePins(view, withoutPinMarks(templateText), body, bodyAlias, nullptr);
+    definition.push_back(body);
+    definition.push_back(".ends " + subName);
+    return true;
+}
+
+std::unique_ptr<netlist> hierarchicalNetlistWriter(const netlistTool& tool) {
+    if (tool.type == toolSimulator || tool.type == toolSimulatorParasitics || tool.type == toolDigitalSimulator ||
+        tool.type == toolLvs)
+        return std::make_unique<kelborHierNetlist>(tool);
+    return nullptr;
+}
+
+int kelborHierNetlist::write(netlistRunData& run) {
+    if (!run.hierOutput) return writeFlatNetlist(run);
+    return tool().type == toolLvs ? writeLvsNetlist(run) : writeHierNetlist(run);
+}
+
+int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
+    hierNetlistOutput& out = *run.hierOutput;
+    netlistDesign& design = run.design;
+    connCtx& ctx = run.ctx;
+    const netlistTool& t = tool();
+    const bool top = design.isTop();
+    const bool digital = t.type == toolDigitalSimulator;
+    // A digital simulator takes every design as a subcircuit file of its own; the others get one
+    // file, the top design's section first and a ".SUBCKT" section per design below it.
+    const std::string path =
+        digital ? designFileWithExtension(design, ".sub") : withExtension(out.topFile, t.netExt);
+    std::string& text = out.file(path, !top && !digital);
+    if (digital && std::find(out.subcircuitFiles.begin(), out.subcircuitFiles.end(), path) == out.subcircuitFiles.end())
+        out.subcircuitFiles.push_back(path);
+    int status = 0;
+    auto keep = [&status](int r) {
+        if (r && status == 0) status = r;
+    };
+
+    const std::string subName = toIdentifier(design.baseName());
+    bool subcircuitOpen = false;
+    if (run.subcircuit) {
+        if (digital) text += "* Draftworks Hierarchical Subcircuit *\n\n";
+        if (top && !digital) {
+            // The top design of one netlist file is never a subcircuit, whatever the simulator
+            // type: it opens no ".SUBCKT" and so closes none.
+            text += "* Draftworks Hierarchical Netlist *\n\n";
+        } else {
+            std::vector<std::string> pins;
+            text += subcktHeaderText(subName, ctx, subcktSortPins(t), run.designParameters, &pins);
+            subcircuitOpen = true;
+            if (!digital && out.alias) out.alias->beginSubcircuit(subName.c_str(), static_cast<int>(pins.size()));
+        }
+    } else {
+        writeExternalPorts(text, ctx.designPorts, ctx.nets);
+        if (top) writePortStimuli(text, ctx.designPorts, ctx);
+    }
+
+    static std::string templateName = "template";
+    runExpressionScope scope(ctx);
+    const std::size_t count = ctx.parts.records.size();
+    partText pt;
+    std::vector<std::string> instance, definition, kept;
+    std::string multiAlias;
+    bool optimizerDone = false;
+    bool xilinxPresent = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const nlPartRec& rec = *ctx.parts.records[i];
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) return msgNetlistAborted;
+        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        const bool primitive = (rec.flags & recLeaf) != 0;
+        const bool xilinx = (rec.flags & recFpga) != 0;
+        const std::string* tmpl = rec.findAttr(templateName);
+        const hierPartView view(rec, t, out.parameters, design.baseName());
+        if (xilinx && !primitive) xilinxPresent = true;
+        if (!primitive && !xilinx) {
+            // A block: its own template when it has one, else the instance of the subcircuit of
+            // its schematic.
+            if (!tmpl && !isSchematicImplementation(rec)) continue;
+            int st = 0;
+            if (tmpl) {
+                st = expandPart(view, *tmpl, scope, pt);
+            } else {
+                st = blockInstance(view, rec, out, scope, pt);
+            }
+            keep(st);
+            if (st) continue;
+            text += wrappedText(pt.line);
+            addAliasLines(out.alias, pt.alias);
+            continue;
+        }
+        if (!primitive || xilinx || (rec.flags & recLogic)) continue;
+        const std::string* model = rec.findAttr("MODEL");
+        if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
+            reportTemplateMessage(view, msgNoSimulationModel, partMessage("Part '%s' does not have a simulation model", rec));
+            continue;
+        }
+        if (tmpl) {
+            const int st = expandPart(view, *tmpl, scope, pt);
+            keep(st);
+            if (st) continue;
+            if (isCommandText(pt.line)) {
+                if (isLocalDefinition(pt.line, run.paramsGlobal)) text += pt.line + "\n";
+                else if (out.root) out.root->circuitCommands.push_back(pt.line);
+            } else if (makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
+                                             run.designParameters, view, instance, definition, multiAlias)) {
+                text += wrappedText(instance.front());
+                kept.insert(kept.end(), definition.begin(), definition.end());
+                if (out.alias) out.alias->addText(multiAlias.c_str());
+                continue;
+            } else {
+                text += wrappedText(pt.line);
+            }
+            addAliasLines(out.alias, pt.alias);
+            continue;
+        }
+        if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
+            if (optimizerDone) {
+                reportTemplateMessage(view, msgOptimizerRepeated,
+                                      "OPTPARAM symbol already found.  Ignoring this OPTPARAM symbol");
+                continue;
+            }
+            if (!top) {
+                reportTemplateMessage(view, msgOptimizerNotTop,
+                                      "OPTPARAM symbol must be in top schematic.  Ignoring this OPTARAM symbol");
+                continue;
+            }
+            optimizerDone = true;
+            const std::string par = designFileWithExtension(design, ".par");
+            out.file(par, false) = "* Optimizer Parameters *\n\n" + paramLines(optimizerParameters(rec), false);
+            if (out.root) out.root->includeFiles.push_back(par);
+            continue;
+        }
+        if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
+        if (model)
+            reportTemplateMessage(
+                view, msgModelNoTemplate,
+                partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
+        else
+            reportTemplateMessage(
+                view, msgTemplateUndefined,
+                partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+    }
+
+    if (xilinxPresent) {
+        std::string lines;
+        const int x = xilinxIncludeText(ctx.parts, lines);
+        text += lines;
+        if (x && (status == 0 || status == msgNetlistWarnings)) status = x;
+    }
+    for (net* n : ctx.nets.liveNets()) {
+        if (!n || n->name.empty()) continue;
+        if (out.alias) writeNetAliases(*n, *out.alias, false, false);
+        if (out.root)
+            writeNodeEquivalences(*n, true, [&out](const std::string& a, const std::string& b) {
+                out.root->equivalences.join(a, b);
+            });
+    }
+    if (!run.floatingNets.empty()) {
+        text += "\n** Floating/unmodeled pin fixups **\n";
+        int counter = 0;
+        for (const net* n : run.floatingNets)
+            if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
+        text += "\n\n";
+    }
+    if (subcircuitOpen) {
+        text += ".ENDS    " + subName + "\n";
+        if (!digital && out.alias) out.alias->endSubcircuit();
+    }
+    for (const std::string& d : kept) text += wrappedText(d);
+    return status;
+}
+
+int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
+    hierNetlistOutput& out = *run.hierOutput;
+    netlistDesign& design = run.design;
+    connCtx& ctx = run.ctx;
+    const netlistTool& t = tool();
+    const bool top = design.isTop();
+    std::string& text = out.file(withExtension(out.topFile, ".lvs"), !top);
+    int status = 0;
+    auto keep = [&status](int r) {
+        if (r && status == 0) status = r;
+    };
+    const std::string subName = toIdentifier(design.baseName());
+    if (top) text += "* Draftworks LVS Netlist *\n\n";
+    else text += subcktHeaderText(subName, ctx, subcktSortPins(t), run.designParameters);
+
+    static std::string templateName = "template";
+    runExpressionScope scope(ctx);
+    partText pt;
+    const std::size_t count = ctx.parts.records.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const nlPartRec& rec = *ctx.parts.records[i];
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) return msgNetlistAborted;
+        chooseTemplateAttribute(t.templateAttributes, rec, templateName);
+        const hierPartView view(rec, t, out.parameters, design.baseName());
+        const bool primitive = (rec.flags & recLeaf) != 0;
+        const bool hasTemplateAttr = rec.hasAttr(templateName);
+        const std::string* tmpl = rec.findAttr(templateName);
+        const bool logic = (rec.flags & recLogic) != 0;
+        // Blocks, primitives whose template is blank, and programmable-logic parts with a template
+        // become instances of their subcircuit.
+        if ((!primitive && isSchematicImplementation(rec)) || (primitive && hasTemplateAttr && !tmpl) ||
+            (logic && hasTemplateAttr)) {
+            std::string deviceAlias;
+            keep(writeDeviceAlias(view, deviceAlias));
+            const int st = blockInstance(view, rec, out, scope, pt);
+            keep(st);
+            if (!st) text += wrappedText(pt.line);
+            continue;
+        }
+        if (!primitive || logic) continue;
+        const std::string* model = rec.findAttr("MODEL");
+        if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
+            reportTemplateMessage(view, msgNoSimulationModel, partMessage("Part '%s' does not have a simulation model", rec));
+            continue;
+        }
+        if (!tmpl) {
+            if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM") || (model && plat::equalNoCase(*model, "*IGNORE*")))
+                continue;
+            if (model)
+                reportTemplateMessage(
+                    view, msgModelNoTemplate,
+                    partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
+            else
+                reportTemplateMessage(
+                    view, msgTemplateUndefined,
+                    partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+            continue;
+        }
+        const int st = expandPart(view, *tmpl, scope, pt);
+        keep(st);
+        if (st) continue;
+        if (isCommandText(pt.line)) {
+            if (startsNoCase(pt.line, ".param")) text += pt.line + "\n";
+            continue;
+        }
+        text += wrappedText(pt.line);
+    }
+    if (!run.floatingNets.empty()) {
+        text += "\n** Floating/unmodeled pin fixups **\n";
+        int counter = 0;
+        for (const net* n : run.floatingNets)
+            if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
+        text += "\n\n";
+    }
+    if (!top) text += ".ENDS    " + subName + "\n";
+    return status;
+}

@@ -1,0 +1,133 @@
+// The simulator netlist of a design with hierarchical blocks, written schematic by schematic: the
+// top design's section and one ".SUBCKT" section per schematic file used below it, each file
+// written once however many blocks use it, so a block used a hundred times costs one section.
+// The same writer makes the layout-versus-schematic netlist (".lvs", tool type 6).
+//
+// One run of the driver (hierrun.h) netlists every schematic of the hierarchy in turn; each
+// design's run hands its text to `hierNetlistOutput`, which keeps the files in memory and puts
+// them in place only when the whole hierarchy was written: a run that fails half-way leaves the
+// files of the last good run.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/document/subparams.h"
+#include "editor/netlist/flatnetlist.h"
+
+class aliasClient;
+
+constexpr int msgBlankSchematicName = 2529;  // "Blank schematic name"
+
+// The "SUBCKT SETTING" values of the tool: the header pins sorted (SortPin, default on), hidden
+// pins localized (LocalizeHiddenPin, default off), parts with several device lines made
+// subcircuits (CreateSubcktForMultDevice, default on). A value is "no" ignoring case to turn a
+// default on off; any other value turns it on.
+bool subcktSortPins(const netlistTool& tool);
+bool subcktLocalizeHiddenPins(const netlistTool& tool);
+bool subcktForMultiDevice(const netlistTool& tool);
+
+// The files and the shared state of one schematic-by-schematic run.
+struct hierNetlistOutput {
+    // The text of a file: a design that opens its file for writing empties it, one that appends
+    // adds to it. Files keep the order in which they were first written.
+    std::string& file(const std::string& path, bool append);
+    // Every file written through `plat::writeFileAtomic`: 0, or 2533 with the path that failed.
+    int commit(std::string& failed) const;
+
+    // A deque: a writer holds its file's text while it adds another file (the ".par" file).
+    std::deque<std::pair<std::string, std::string>> files;
+    aliasClient* alias = nullptr;          // the top design's client, open for writing
+    netlistRootLists* root = nullptr;      // the top design's accumulators
+    const subParamTable* parameters = nullptr;  // the subcircuit parameters of the hierarchy
+    std::string topFile;                   // the top design's file
+    std::vector<std::string> subcircuitFiles;  // the ".sub" files of a digital-simulator run
+    // Each design's interface-port names in port order, by upper-cased file: with "SortPin" "no"
+    // a block's instance lists its nets in that order, the order of its subcircuit's pins.
+    std::map<std::string, std::vector<std::string>> portOrder;
+};
+
+// The ".SUBCKT" header of a design: an empty line, then ".SUBCKT name " with the nets of the
+// interface ports (each once, "0" never; in natural order when sorted, else in port order) and
+// the parameter text, wrapped at column 78. `pins` receives the pin names in order when given.
+std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins,
+                             const std::string& parameters, std::vector<std::string>* pins = nullptr);
+
+// A part whose template holds two or more device lines becomes a generated subcircuit: true, the
+// instance line in `instance` (one entry) and the definition in `definition` (three entries,
+// written at the end of the netlist file by the caller), the alias text in `alias`. False when
+// the setting is off, there is no template or it has fewer than two device lines.
+// `pins`/`nodes` are the parallel lists of the pin stage; `parameters` is the design's
+// "PARAMS: ..." list kept by the top design.
+bool makeMultiDeviceSubckt(const netlistTool& tool, const std::string& templateText, const nlPartRec& rec,
+                           const std::string& designBaseName, const std::vector<std::string>& pins,
+                           const std::vector<std::string>& nodes, const std::string& parameters,
+                           const expansionContext& view, std::vector<std::string>& instance,
+                           std::vector<std::string>& definition, std::string& alias);
+
+// A record as the template stages see it in a hierarchical netlist: the record itself, marked
+// hierarchical, answering the "SUBCKT SETTING" keys of the tool and the subcircuit parameters of
+// its design.
+class hierPartView : public expansionContext {
+public:
+    hierPartView(const nlPartRec& rec, const netlistTool& tool, const subParamTable* parameters,
+                 const std::string& designBaseName)
+        : rec_(rec), tool_(tool), parameters_(parameters), designBaseName_(designBaseName) {}
+    const std::string* findAttribute(std::string_view name) const override { return rec_.findAttribute(name); }
+    const expansionContext* parent() const override { return rec_.parent(); }
+    std::string pathText() const override { return rec_.pathText(); }
+    int toolType() const override { return rec_.toolType(); }
+    bool hierarchicalNetlist() const override { return true; }
+    bool subcircuitParameter(const std::string& upperName, std::string& defaultText) const override;
+    std::string parameterList() const override;
+    const std::vector<templatePinGroup>& pinGroups() const override { return rec_.pinGroups(); }
+    bool subcircuitSetting(const char* key, std::string& value) const override;
+    unsigned recordFlags() const override { return rec_.recordFlags(); }
+    long x() const override { return rec_.x(); }
+    long y() const override { return rec_.y(); }
+    int pageNumber() const override { return rec_.pageNumber(); }
+    std::string implementationText() const override { return rec_.implementationText(); }
+    std::string instanceKey() const override { return rec_.instanceKey(); }
+
+private:
+    const nlPartRec& rec_;
+    const netlistTool& tool_;
+    const subParamTable* parameters_;
+    std::string designBaseName_;
+};
+
+// A record as the subcircuit-parameter table reads it.
+class recordSubParams : public subParamRecord {
+public:
+    explicit recordSubParams(const nlPartRec& rec) : rec_(rec) {}
+    std::string partName() const override {
+        const std::string* p = rec_.findAttr("part");
+        return p ? *p : rec_.symbolName;
+    }
+    // The part's reference and its PART name identify it: they are never parameters.
+    std::vector<attr> attributes() const override;
+    const std::string* findAttribute(const std::string& name) const override { return rec_.findAttr(name); }
+
+private:
+    const nlPartRec& rec_;
+};
+
+// The subcircuit name of a block record: its implementation file's base name made an identifier.
+std::string blockSubcircuitName(const nlPartRec& rec);
+
+class kelborHierNetlist : public kelborNetlist {
+public:
+    explicit kelborHierNetlist(const netlistTool& tool) : kelborNetlist(tool) {}
+    // Type 6 writes the layout-versus-schematic netlist, the others the hierarchical netlist.
+    int write(netlistRunData& run) override;
+    // One design's section of the netlist file (the top design's, or a ".SUBCKT" section).
+    int writeHierNetlist(netlistRunData& run);
+    // One design's section of the ".lvs" file: only ".param" commands survive.
+    int writeLvsNetlist(netlistRunData& run);
+};
+
+// The writer of a schematic-by-schematic run.
+std::unique_ptr<netlist> hierarchicalNetlistWriter(const netlistTool& tool);

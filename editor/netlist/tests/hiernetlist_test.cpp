@@ -1,0 +1,556 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/docsource.h"
+#include "editor/netlist/flatnetlist.h"
+#include "editor/netlist/hierrun.h"
+#include "editor/netlist/testing/designgen.h"
+#include "editor/netlist/tests/netlistfake.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using nlgen::partSpec;
+
+class quietShell : public netlistShell {
+public:
+    std::vector<std::string> messages;
+    int cancelAt = -1;  // the poll that presses Cancel; -1 never
+    int polls = 0;
+    void progressText(const std::string&) override {}
+    bool cancelled(int) override { return polls++ == cancelAt; }
+    void message(int, const std::string& t) override { messages.push_back(t); }
+    void box(int, const std::string&, const std::string&) override {}
+};
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+partSpec resistor(const char* ref, const char* a, const char* b, const char* value = "1k") {
+    return {"R", ref, {a, b}, {{"VALUE", value}, {"TEMPLATE", nlgen::resistorTemplate}}};
+}
+partSpec capacitor(const char* ref, const char* a, const char* b, const char* value = "1n") {
+    return {"C", ref, {a, b}, {{"VALUE", value}, {"TEMPLATE", nlgen::capacitorTemplate}}};
+}
+partSpec port(const char* name) { return {"PORT", name, {}, {}}; }
+
+class HierNetlistTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        sandbox.setEnv("TZ", "UTC");
+        tzset();
+        timeStamp::zeroTime = 1;
+        theNetlistReporter().setErrorHandler(&capture);
+        tool.name = "KELBOR";
+        tool.settingsPath = "@SETTINGS@";
+        nlgen::defineBlockSymbol("RC", {"IN", "OUT"}, "rc.sch");
+    }
+    void TearDown() override {
+        theNetlistReporter().setErrorHandler(nullptr);
+        timeStamp::zeroTime = 0;
+    }
+    // The RC block: R1 from IN to OUT, C1 from OUT to ground, and what `extra` adds.
+    void writeBlock(const std::string& file, std::vector<partSpec> extra = {},
+                    std::vector<partSpec> ports = {port("IN"), port("OUT")}) {
+        std::vector<partSpec> parts = ports;
+        parts.push_back({"GLOBAL", "0", {}, {}});  // ground is global inside a block
+        parts.push_back(resistor("R1", "IN", "OUT"));
+        parts.push_back(capacitor("C1", "OUT", "0"));
+        for (partSpec& p : extra) parts.push_back(p);
+        std::filesystem::remove(sandbox / file);
+        ASSERT_EQ(nlgen::writeDesign(sandbox / file, {parts}), 0);
+    }
+    // The top design: a source on IN and the RC block twice in a row, IN -> MID -> OUT.
+    void writeTop(const std::string& file = "top.sch", const std::string& blockSymbol = "RC",
+                  const std::string& source = "DC 1") {
+        std::filesystem::remove(sandbox / file);
+        ASSERT_EQ(nlgen::writeDesign(sandbox / file,
+                                     {{{"V", "V1", {"IN", "0"}, {{"VALUE", source}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                       {blockSymbol, "X1", {"IN", "MID"}, {}},
+                                       {blockSymbol, "X2", {"MID", "OUT"}, {}}}}),
+                  0);
+    }
+    int run(const std::string& file = "top.sch") {
+        nlgen::openedDesign top;
+        if (int rc = top.open(sandbox / file)) return rc;
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        hierRunOptions o;
+        o.paramsGlobal = paramsGlobal;
+        return createHierarchicalNetlist(tool, top.design(), source, shell, o);
+    }
+    bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
+    bool mentioned(unsigned number, const std::string& text) {
+        for (const auto& m : capture.messages)
+            if (m.number == number && m.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    nltest::captureHandler capture;
+    quietShell shell;
+    netlistTool tool;
+    bool paramsGlobal = false;
+};
+
+TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    // The top's section has no header; the block used twice is one section.
+    EXPECT_EQ(net.rfind("* Draftworks Hierarchical Netlist *\n\n", 0), 0u) << net;
+    EXPECT_EQ(count(net, ".SUBCKT"), 1) << net;
+    EXPECT_EQ(count(net, ".ENDS"), 1) << net;
+    EXPECT_NE(net.find(".SUBCKT rc IN OUT \n"), std::string::npos) << net;
+    EXPECT_NE(net.find(".ENDS    rc\n"), std::string::npos);
+    EXPECT_EQ(net.find(".SUBCKT top"), std::string::npos);
+    EXPECT_LT(net.find("X_X1"), net.find(".SUBCKT rc"));
+    EXPECT_NE(net.find("X_X1"), std::string::npos);
+    EXPECT_NE(net.find("X_X2"), std::string::npos);
+    // The block's parts are inside its section.
+    EXPECT_LT(net.find(".SUBCKT rc"), net.find("R_R1"));
+    EXPECT_LT(net.find("R_R1"), net.find(".ENDS"));
+    // The circuit file: header, time of the suite's clock, the netlist file included, the end.
+    EXPECT_EQ(cir.rfind("* " + (sandbox / "top.sch") + "\n\n* Draftworks Version 16.6.0\n* Thu Jan  1 00:00:00 1970\n", 0),
+              0u)
+        << cir;
+    EXPECT_NE(cir.find(".INC \"top.net\""), std::string::npos);
+    EXPECT_EQ(cir.substr(cir.size() - 7), "\n\n.END\n");
+    EXPECT_TRUE(exists("top.als"));
+    // No file of the run is left under a temporary name.
+    for (const auto& e : std::filesystem::directory_iterator(sandbox.path()))
+        EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
+}
+
+// The printed V(MID) and V(OUT) of an ngspice run of the sandbox's top.cir.
+std::vector<std::pair<double, double>> simulate(testsupport::Sandbox& sandbox) {
+    std::vector<std::pair<double, double>> values;
+    const std::string cmd = "cd '" + sandbox.path() + "' && ngspice -b top.cir > ngspice.out 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("ngspice.out");
+    const std::string out = sandbox.read("ngspice.out");
+    std::size_t from = 0;
+    while (from < out.size()) {
+        std::size_t eol = out.find('\n', from);
+        if (eol == std::string::npos) eol = out.size();
+        const std::string line = out.substr(from, eol - from);
+        from = eol + 1;
+        double index = 0, time = 0, mid = 0, o = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf", &index, &time, &mid, &o) == 4) values.emplace_back(mid, o);
+    }
+    return values;
+}
+
+TEST_F(HierNetlistTest, TheSimulatorRunsTheHierarchicalNetlist) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    writeBlock("rc.sch");
+    writeTop("top.sch", "RC", "PULSE(0 1 1u 1n 1n 1 2)");
+    tool.analysisCommands = [](aliasClient&, std::string& out) {
+        out = ".TRAN 0.1u 20u\n.PRINT TRAN V(MID) V(OUT)\n";
+        return 0;
+    };
+    ASSERT_EQ(run(), 0);
+    const auto hier = simulate(sandbox);
+    // Two RC stages charged by a 1 V step at 1 us: OUT lags MID, both reach 1 V.
+    ASSERT_GT(hier.size(), 10u);
+    double widest = 0;
+    for (const auto& [mid, out] : hier) {
+        EXPECT_LE(out, mid + 1e-9);
+        widest = std::max(widest, mid - out);
+    }
+    EXPECT_GT(widest, 0.1);
+    EXPECT_NEAR(hier.front().first, 0.0, 1e-6);
+    EXPECT_NEAR(hier.back().first, 1.0, 1e-3);
+    EXPECT_NEAR(hier.back().second, 1.0, 1e-3);
+
+    // The flat run that expands both instances simulates the same circuit.
+    nlgen::openedDesign top;
+    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+    netlistRunOptions o;
+    o.blockSource = &source;
+    ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0);
+    ASSERT_EQ(sandbox.read("top.net").find(".SUBCKT"), std::string::npos);
+    const auto flat = simulate(sandbox);
+    ASSERT_EQ(flat.size(), hier.size());
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        EXPECT_NEAR(flat[i].first, hier[i].first, 1e-9) << i;
+        EXPECT_NEAR(flat[i].second, hier[i].second, 1e-9) << i;
+    }
+}
+
+TEST_F(HierNetlistTest, HeaderPinsSortedOrInPortOrder) {
+    nlgen::defineBlockSymbol("AMP", {"P10", "P2", "OUT"}, "amp.sch");
+    writeBlock("amp.sch", {resistor("R2", "P10", "P2"), resistor("R3", "OUT", "0")},
+               {port("P10"), port("P2"), port("OUT"), port("0")});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"AMP", "X1", {"A", "B", "C"}, {}}}}), 0);
+    // The block's pins P10, P2, OUT are on A, B, C: the instance lists its nets in the order of
+    // the subcircuit's pins.
+    struct row {
+        const char* sortPin;
+        const char* header;
+        const char* instance;
+    } rows[] = {
+        {nullptr, ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},  // natural order: P2 before P10; "0" never
+        {"yes", ".SUBCKT amp OUT P2 P10 \n", " C B A amp \n"},
+        {"NO", ".SUBCKT amp P10 P2 OUT \n", " A B C amp \n"},     // the interface ports' order
+    };
+    for (const row& r : rows) {
+        tool.subcktSettings.clear();
+        if (r.sortPin) tool.subcktSettings["SortPin"] = r.sortPin;
+        ASSERT_EQ(run(), 0);
+        const std::string net = sandbox.read("top.net");
+        EXPECT_NE(net.find(r.header), std::string::npos) << net;
+        EXPECT_NE(net.find(r.instance), std::string::npos) << net;
+    }
+}
+
+TEST_F(HierNetlistTest, CommandsStayLocalOrGoToTheCircuitFile) {
+    writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
+                          {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
+                          {"R", "R7", {"OUT", "0"}, {{"TEMPLATE", ".param GAIN=2"}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    // Commands keep the pin stage's padding after their keyword.
+    const std::size_t model = net.find(".model         DMOD D\n"), ends = net.find(".ENDS");
+    EXPECT_NE(model, std::string::npos) << net;
+    EXPECT_LT(model, ends);
+    EXPECT_GT(model, net.find(".SUBCKT rc"));
+    EXPECT_NE(net.find(".param         GAIN=2\n"), std::string::npos);
+    EXPECT_EQ(net.find(".lib"), std::string::npos);
+    EXPECT_NE(cir.find("\"diodes.lib\"\n"), std::string::npos) << cir;
+    EXPECT_LT(cir.find(".INC \"top.net\""), cir.find(".lib "));
+    EXPECT_EQ(cir.find(".model"), std::string::npos);
+
+    // A top design that makes parameters global sends ".param" to the circuit file too.
+    paramsGlobal = true;
+    ASSERT_EQ(run(), 0);
+    net = sandbox.read("top.net"), cir = sandbox.read("top.cir");
+    EXPECT_EQ(net.find(".param"), std::string::npos);
+    EXPECT_NE(cir.find(".param         GAIN=2\n"), std::string::npos);
+}
+
+TEST_F(HierNetlistTest, SubcircuitParametersOnTheHeaderAndTheInstances) {
+    // A SUBPARAM part declares the block's parameters; a template inside uses one.
+    writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}},
+                          {"R", "R6", {"OUT", "0"}, {{"TEMPLATE", "R^@REFDES %1 %2 @GAIN"}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net");
+    const std::size_t header = net.find(".SUBCKT rc IN OUT ");
+    ASSERT_NE(header, std::string::npos) << net;
+    const std::string headerLine = net.substr(header, net.find(".ENDS") - header);
+    EXPECT_NE(headerLine.find("PARAMS:"), std::string::npos) << net;
+    EXPECT_NE(headerLine.find(".SUBCKT rc IN OUT PARAMS: GAIN=2\n"), std::string::npos) << net;
+    EXPECT_NE(headerLine.find(" OUT 0 {GAIN}\n"), std::string::npos) << net;
+    // The instances set none of them: their lines end with the subcircuit's name.
+    EXPECT_NE(net.find(" IN MID rc \n"), std::string::npos) << net;
+}
+
+TEST_F(HierNetlistTest, OptimizerFileOfTheTopIsIncludedByTheCircuitFile) {
+    const std::vector<std::pair<std::string, std::string>> optimizer{
+        {"PART", "OPTPARAM"}, {"name1", "RV"}, {"initval1", "1k"}, {"curval1", "1k"}};
+    writeBlock("rc.sch", {{"R", "U2", {"", ""}, optimizer}});  // below the top: ignored, a warning
+    std::filesystem::remove(sandbox / "top.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"R", "U1", {"", ""}, optimizer},
+                                   {"RC", "X1", {"IN", "OUT"}, {}}}}),
+              0);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(capture.count(msgOptimizerNotTop), 1);
+    EXPECT_EQ(sandbox.read("top.par").rfind("* Optimizer Parameters *\n\n", 0), 0u);
+    const std::string cir = sandbox.read("top.cir");
+    const std::size_t inc = cir.find(".INC \"" + (sandbox / "top.par") + "\"");
+    EXPECT_NE(inc, std::string::npos) << cir;
+    EXPECT_LT(inc, cir.find("** Analysis setup **"));
+    // A second run on the same open design lists it once.
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(count(sandbox.read("top.cir"), "top.par"), 1);
+}
+
+TEST_F(HierNetlistTest, LayoutVersusSchematicKeepsOnlyParam) {
+    writeBlock("rc.sch", {{"R", "R8", {"OUT", "0"}, {{"TEMPLATE", ".model DMOD D"}}},
+                          {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"diodes.lib\""}}},
+                          {"R", "R7", {"OUT", "0"}, {{"TEMPLATE", ".param GAIN=2"}}}});
+    writeTop();
+    tool.type = toolLvs;
+    ASSERT_EQ(run(), 0);
+    const std::string lvs = sandbox.read("top.lvs");
+    EXPECT_EQ(lvs.rfind("* Draftworks LVS Netlist *\n\n", 0), 0u) << lvs;
+    EXPECT_NE(lvs.find(".param         GAIN=2\n"), std::string::npos) << lvs;
+    EXPECT_EQ(lvs.find(".model"), std::string::npos);
+    EXPECT_EQ(lvs.find(".lib"), std::string::npos);
+    EXPECT_EQ(count(lvs, ".SUBCKT rc IN OUT"), 1);
+    EXPECT_EQ(count(lvs, ".ENDS    rc"), 1);
+    EXPECT_NE(lvs.find("X_X1"), std::string::npos);
+    EXPECT_FALSE(exists("top.cir"));
+    EXPECT_FALSE(exists("top.net"));
+}
+
+TEST_F(HierNetlistTest, EveryToolTypeWritesACompleteNetlist) {
+    writeBlock("rc.sch");
+    writeTop();
+    // Types 1 and 2: one file, the top without a header and so without ".ENDS".
+    for (int type : {toolSimulator, toolSimulatorParasitics}) {
+        tool.type = type;
+        ASSERT_EQ(run(), 0) << type;
+        const std::string net = sandbox.read("top.net");
+        EXPECT_EQ(count(net, ".SUBCKT"), count(net, ".ENDS")) << type << net;
+        EXPECT_EQ(count(net, ".ENDS"), 1) << type;
+    }
+    // Type 7: every design its own subcircuit file, each opened and closed, all included.
+    std::filesystem::remove(sandbox / "top.net");
+    tool.type = toolDigitalSimulator;
+    ASSERT_EQ(run(), 0);
+    const std::string top = sandbox.read("top.sub"), rc = sandbox.read("rc.sub"), cir = sandbox.read("top.cir");
+    EXPECT_EQ(top.rfind("* Draftworks Hierarchical Subcircuit *\n\n", 0), 0u) << top;
+    EXPECT_NE(top.find(".SUBCKT top"), std::string::npos);
+    EXPECT_NE(top.find(".ENDS    top"), std::string::npos);
+    EXPECT_NE(rc.find(".SUBCKT rc IN OUT"), std::string::npos);
+    EXPECT_NE(rc.find(".ENDS    rc"), std::string::npos);
+    EXPECT_NE(cir.find(".INC \"top.sub\""), std::string::npos) << cir;
+    EXPECT_NE(cir.find(".INC \"rc.sub\""), std::string::npos);
+    EXPECT_FALSE(exists("top.net"));
+}
+
+TEST_F(HierNetlistTest, MultiDeviceTemplateBecomesASubcircuit) {
+    const char* twoDevices = "R^@REFDES %1 %2 1k\\nC^@REFDES %2 0 1p";
+    writeBlock("rc.sch", {{"R", "R5", {"OUT", "0"}, {{"TEMPLATE", twoDevices}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find("X_R5    OUT 0 rc_R5 \n"), std::string::npos) << net;
+    EXPECT_NE(net.find(".subckt rc_R5 1 2"), std::string::npos);
+    EXPECT_NE(net.find(".ends rc_R5"), std::string::npos);
+    // The definition follows the block's section, with the pins as its own nodes.
+    EXPECT_GT(net.find(".subckt rc_R5"), net.find(".ENDS    rc"));
+    EXPECT_GT(net.find(" 1 2 1k\n"), net.find(".subckt rc_R5")) << net;
+    EXPECT_NE(net.find(" 1 2 1k\n"), std::string::npos);
+
+    tool.subcktSettings["CreateSubcktForMultDevice"] = "no";
+    ASSERT_EQ(run(), 0);
+    net = sandbox.read("top.net");
+    EXPECT_EQ(net.find(".subckt"), std::string::npos);
+    EXPECT_NE(net.find(" OUT 0 1k\n"), std::string::npos) << net;
+    EXPECT_NE(net.find(" 0 0 1p\n"), std::string::npos);
+}
+
+TEST_F(HierNetlistTest, BlocksThatCannotBeNetlistedFailTheRunCleanly) {
+    // A block naming a missing schematic: 2500 with the file's path, and no file of the run.
+    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
+    writeTop("top.sch", "GONE");
+    EXPECT_EQ(run(), msgCannotFindSubschematic);
+    EXPECT_TRUE(mentioned(msgCannotFindSubschematic, (sandbox / "missing.sch")));
+    EXPECT_EQ(capture.count(msgCannotFindSubschematic), 1);  // once, though two blocks use it
+    for (const char* f : {"top.net", "top.cir", "top.als"}) EXPECT_FALSE(exists(f)) << f;
+
+    // A block whose schematic uses the design above it: 2463, nothing written either.
+    capture.messages.clear();
+    nlgen::defineBlockSymbol("LOOP", {"IN", "OUT"}, "top.sch");
+    writeBlock("rc.sch", {{"LOOP", "X9", {"IN", "OUT"}, {}}});
+    writeTop();
+    EXPECT_EQ(run(), msgReferencesParent);
+    EXPECT_GE(capture.count(msgReferencesParent), 1);
+    EXPECT_FALSE(exists("top.net"));
+
+    // A block pin without an interface port in its schematic (2468): the instance would not match
+    // the subcircuit, so nothing is written.
+    capture.messages.clear();
+    writeBlock("rc.sch");
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    writeTop("pins.sch", "RC3");
+    EXPECT_EQ(run("pins.sch"), msgErc);
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_FALSE(exists("pins.net"));
+
+    // The files of the last good run stay when a later run fails.
+    writeBlock("rc.sch");
+    ASSERT_EQ(run(), 0);
+    const std::string net = sandbox.read("top.net");
+    writeTop("top.sch", "GONE");
+    EXPECT_EQ(run(), msgCannotFindSubschematic);
+    EXPECT_EQ(sandbox.read("top.net"), net);
+}
+
+TEST_F(HierNetlistTest, AFlatRunExpandsEveryBlockInstance) {
+    writeBlock("rc.sch");
+    writeTop();
+    auto flat = [&](const std::string& file) {
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / file), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRunOptions o;
+        o.blockSource = &source;
+        return runNetlister(tool, top.design(), shell, o);
+    };
+    ASSERT_EQ(flat("top.sch"), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string net = sandbox.read("top.net");
+    // Each instance's parts, named apart, on the nets of its block's pins; no subcircuit.
+    EXPECT_EQ(net.find(".SUBCKT"), std::string::npos) << net;
+    EXPECT_EQ(net.find("X_X"), std::string::npos);
+    EXPECT_EQ(count(net, "R_X1_R1"), 1) << net;
+    EXPECT_EQ(count(net, "R_X2_R1"), 1);
+    EXPECT_EQ(count(net, "C_X1_C1"), 1);
+    EXPECT_NE(net.find(" IN MID 1k"), std::string::npos) << net;
+    EXPECT_NE(net.find(" MID OUT 1k"), std::string::npos);
+
+    // A block pin without an interface port (2468), a missing schematic (2500, with its path):
+    // errors, and the files of the last good run stay.
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    writeTop("pins.sch", "RC3");
+    EXPECT_EQ(flat("pins.sch"), msgErc);
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_FALSE(exists("pins.net"));
+    nlgen::defineBlockSymbol("GONE", {"IN", "OUT"}, "missing.sch");
+    writeTop("gone.sch", "GONE");
+    EXPECT_EQ(flat("gone.sch"), msgCannotFindSubschematic);
+    EXPECT_TRUE(mentioned(msgCannotFindSubschematic, sandbox / "missing.sch"));
+    EXPECT_FALSE(exists("gone.net"));
+    // A block whose schematic uses the design above it.
+    nlgen::defineBlockSymbol("LOOP", {"IN", "OUT"}, "top.sch");
+    writeBlock("rc.sch", {{"LOOP", "X9", {"IN", "OUT"}, {}}});
+    EXPECT_EQ(flat("top.sch"), msgReferencesParent);
+    EXPECT_EQ(sandbox.read("top.net"), net);
+}
+
+TEST_F(HierNetlistTest, CancelAtAnyPollLeavesNoFile) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    const int polls = shell.polls;
+    ASSERT_GT(polls, 2);
+    for (const char* f : {"top.net", "top.cir", "top.als"}) std::filesystem::remove(sandbox / f);
+    for (int at = 0; at < polls; ++at) {
+        shell.polls = 0;
+        shell.cancelAt = at;
+        EXPECT_EQ(run(), msgNetlistAborted) << at;
+        for (const auto& e : std::filesystem::directory_iterator(sandbox.path())) {
+            const std::string ext = e.path().extension().string();
+            EXPECT_TRUE(ext != ".net" && ext != ".cir" && ext != ".als" && ext != ".sub") << at << " " << e.path();
+            EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << at << " " << e.path();
+        }
+    }
+}
+
+TEST_F(HierNetlistTest, FilesThatCannotBeWrittenGive2533) {
+    writeBlock("rc.sch");
+    writeTop();
+    // The netlist file's place is taken by a folder: 2533 naming it, and no circuit or alias file.
+    std::filesystem::create_directories(sandbox / "top.net");
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / "top.net"));
+    EXPECT_FALSE(exists("top.cir"));
+    EXPECT_FALSE(exists("top.als"));
+    std::filesystem::remove(sandbox / "top.net");
+    // The alias file cannot be opened: 2533 before anything is netlisted.
+    const std::string aliasTemp = (sandbox / "top.als") + ".tmp~" + std::to_string(::getpid());
+    std::filesystem::create_directories(aliasTemp);
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_FALSE(exists("top.net"));
+    std::filesystem::remove(aliasTemp);
+    EXPECT_EQ(run(), 0);
+}
+
+TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
+    // A group of 122 characters stays one line; from 123 on it is cut below 126 columns.
+    auto group = [](std::size_t length) {
+        std::string g;
+        for (int i = 0; g.size() < length; ++i) g += (g.empty() ? "" : " ") + std::string("N") + std::to_string(1000 + i);
+        return g.substr(0, length);
+    };
+    const std::string g122 = group(122);
+    EXPECT_EQ(equalLines(g122), ".equal " + g122 + "\n");
+    for (std::size_t len : {123u, 140u, 400u}) {
+        const std::string g = group(len);
+        const std::string text = equalLines(g);
+        if (len < 132) {
+            EXPECT_EQ(text, ".equal " + g + "\n") << len;  // short enough for the cutting loop
+            continue;
+        }
+        std::string joined;
+        std::size_t from = 0, lines = 0;
+        while (from < text.size()) {
+            const std::size_t eol = text.find('\n', from);
+            std::string line = text.substr(from, eol - from);
+            from = eol + 1;
+            if (lines == 0) {
+                ASSERT_EQ(line.rfind(".equal ", 0), 0u);
+                line = line.substr(7);
+            } else {
+                ASSERT_EQ(line[0], '+') << line;
+                line = " " + line.substr(1);
+            }
+            EXPECT_LT(line.size(), 132u) << line;
+            joined += line;
+            ++lines;
+        }
+        EXPECT_GT(lines, 1u) << len;
+        EXPECT_EQ(joined, g) << len;  // nothing lost or doubled
+    }
+    // One long name without blanks is written whole.
+    const std::string one(200, 'A');
+    EXPECT_EQ(equalLines(one), ".equal " + one + "\n");
+}
+
+TEST(HierCircuitFile, LayoutOfTheCircuitFile) {
+    timeStamp::zeroTime = 1;
+    netlistTool tool;
+    tool.settingsPath = "/cfg/suite.ini";
+    tool.configLines = {".LIB \"nom.lib\"", ""};
+    tool.hasWaveformSetup = true;
+    tool.dataCollection = 0x800000;  // no quantity bit: the CSDF line alone, still written
+    tool.csdf = true;
+    netlistRootLists root;
+    root.includeFiles = {"/d/top.par"};
+    root.circuitCommands = {".lib \"x.lib\""};
+    hierCircuitInput in;
+    in.tool = &tool;
+    in.topFile = "/d/top.sch";
+    in.root = &root;
+    in.netlistFiles = {"/d/top.net"};
+    int status = -1;
+    // Without equivalent nodes there is no heading, only the two newlines.
+    std::string text = hierarchicalCircuitText(in, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text.find("Equivalent nodes"), std::string::npos);
+    EXPECT_EQ(text.rfind("* /d/top.sch\n\n* Draftworks Version 16.6.0\n* ", 0), 0u) << text;
+    const char* inOrder[] = {".INC \"/d/top.par\"", "** Analysis setup **", "* From [KELBOR NETLIST] section of /cfg/suite.ini:",
+                             ".LIB \"nom.lib\"", ".INC \"top.net\"", ".lib \"x.lib\"", ".OSTLE/CSDF \n", "\n\n.END\n"};
+    std::size_t at = 0;
+    for (const char* part : inOrder) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+        at = found;
+    }
+    // Joined names are listed as ".equal" groups under their heading, ground first.
+    root.equivalences.join("N1", "0");
+    root.equivalences.join("A", "B");
+    text = hierarchicalCircuitText(in, status);
+    EXPECT_NE(text.find("\n** Equivalent nodes **\n.equal 0 N1\n.equal A B\n\n\n"), std::string::npos) << text;
+    timeStamp::zeroTime = 0;
+}
+
+TEST(HierRun, TheToolTypesNetlistedSchematicBySchematic) {
+    for (int type : {toolSimulator, toolSimulatorParasitics, toolDigitalSimulator}) {
+        EXPECT_TRUE(netlistsBySchematic(type, true)) << type;
+        EXPECT_FALSE(netlistsBySchematic(type, false)) << type;
+    }
+    EXPECT_TRUE(netlistsBySchematic(toolLvs, false));
+    for (int type : {toolPackager, toolLayoutXref, toolLayout, toolFpga}) EXPECT_FALSE(netlistsBySchematic(type, true));
+}
+
+}  // namespace
