@@ -3,6 +3,8 @@
 #include "editor/document/schematic.h"
 #include "runtime/list2p.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 #include "editor/document/hierrefs.h"
@@ -218,4 +220,123 @@ int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList*
         },
         false);
     return rc ? rc : firstError;
+}
+
+namespace {
+
+std::string formatted(const char* format, int a, int b = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
+    const bool older = design.fileMajor < 5 || (design.fileMajor == 5 && design.fileMinor < 4);
+    // A design that was never read from a file has no positions of an older version.
+    if (!older || (design.flags & designNewFile)) return 0;
+    const std::string path = design.filePath();
+    dialogs.busyCursor(true);
+    struct cursorBack {
+        conversionDialogs& d;
+        ~cursorBack() { d.busyCursor(false); }
+    } restoreCursor{dialogs};
+
+    const std::string question = path +
+                                 " was created by an earlier version of Draftworks.  Conversion may be required for "
+                                 "attributes to display at correct positions.  Convert?";
+    if (!dialogs.askYesNo("Draftworks", msgConvertQuestion, question)) return 0;
+
+    const int pages = design.pageCount();
+    const bool progress = pages > 1;
+    if (progress) dialogs.progressOpen(msgConvertChecking, "Checking...");
+    // A page that was not in memory is read, converted and kept until the pass is through, so
+    // that a cancel or an error drops it unwritten; a page that was in memory already cannot be
+    // taken back and is converted only once nothing can stop the pass.
+    std::vector<int> readHere, wereLoaded;
+    int firstError = 0;
+    bool cancelled = false;
+    for (int n = 1; n <= pages; ++n) {
+        if (progress && dialogs.progressText(msgConvertCheckingPage, formatted("Checking page %d of %d", n, pages))) {
+            cancelled = true;
+            break;
+        }
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        if (!rc && pg) {
+            wereLoaded.push_back(n);
+            continue;
+        }
+        if (!rc) rc = design.loadPage(n, &pg);
+        if (rc == msgInvalidConnections) {
+            dialogs.errorBox(rc, "Invalid connection(s) occured during readin. Connection deleted. "
+                                 "Check the warnings before saving conversion changes.");
+        } else if (rc) {
+            dialogs.errorBox(rc, "Skipping conversion of this page " + path + " page " + std::to_string(n));
+            if (pg) design.unloadPage(n);
+            if (!firstError) firstError = rc;
+            continue;
+        }
+        if (!pg) continue;
+        int moved = 0;
+        pg->convertAttributePositions(&moved);
+        if (moved > 0) {
+            if (progress) dialogs.progressText(msgConvertRelocated, formatted("%d attributes relocated.", moved));
+            readHere.push_back(n);
+        } else {
+            design.unloadPage(n);
+        }
+    }
+
+    if (cancelled || firstError) {
+        for (int n : readHere) design.unloadPage(n);
+        if (progress) dialogs.progressClose();
+        if (firstError) {
+            dialogs.errorBox(msgConvertFailed, "Errors occurred during conversion.  Conversion not done.");
+            return firstError;
+        }
+        dialogs.infoBox("Draftworks", msgConvertAborted, "Conversion aborted.  No changes were made.");
+        return msgConvertFailed;
+    }
+
+    std::vector<int> toWrite = readHere;
+    for (int n : wereLoaded) {
+        page* pg = nullptr;
+        int moved = 0;
+        if (design.getPage(n, &pg) || !pg) continue;
+        pg->convertAttributePositions(&moved);
+        if (moved > 0) {
+            if (progress) dialogs.progressText(msgConvertRelocated, formatted("%d attributes relocated.", moved));
+            toWrite.push_back(n);
+        }
+    }
+    // Page 1 stays in memory when the design shows no instance values.
+    const bool keepFirst = !design.targets || !design.targets->head;
+    for (int n : toWrite) {
+        page* pg = nullptr;
+        if (design.getPage(n, &pg) || !pg) continue;
+        long length = 0;
+        const int rc = pg->write(nullptr, &length);
+        const bool readForPass = std::find(readHere.begin(), readHere.end(), n) != readHere.end();
+        if (rc && rc != pageNotWritten) {
+            dialogs.errorBox(rc, path);
+            if (!firstError) firstError = rc;
+        }
+        // A page whose changes are not in its file stays in memory with them.
+        if (readForPass && rc == 0 && !(n == 1 && keepFirst)) {
+            if (progress) dialogs.progressText(0, "Unloading page");
+            design.unloadPage(n);
+        }
+    }
+    if (progress) dialogs.progressClose();
+    if (firstError) {
+        dialogs.errorBox(msgConvertFailed, "Errors occurred during conversion.  Conversion not done.");
+        return firstError;
+    }
+    dialogs.infoBox("Draftworks", msgConvertComplete,
+                    "Conversion complete.  Changes will be made permanent the next time the schematic is saved.");
+    design.flags |= designNeedsSave;
+    design.autosaveDirty = 1;
+    return 0;
 }

@@ -12,6 +12,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 
@@ -355,8 +356,17 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
     for (schitem* item : items) {
         auto* p = dynamic_cast<part*>(item);
         const char* ref = p && p->attributes ? p->attributes->getValueById(ATTR_PKGREF) : nullptr;
-        if (!ref || !*ref) {
-            if (firstError && !*firstError) *firstError = 1;
+        int error = ref && *ref ? 0 : 1;
+        if (p && !error) {
+            // The layout tool has the parts inside a block or a symbol with views, not the
+            // block: only a "*" PCB view says the part stands for itself on the board.
+            char name[1024];
+            int viewError = 0;
+            p->layoutLinkName(name, sizeof name, &viewError);
+            if (viewError) error = viewError;
+        }
+        if (error) {
+            if (firstError && !*firstError) *firstError = error;
             continue;
         }
         if (sent == 0) windows.beginLayoutSelection(top ? top->filePath() : design->filePath());
@@ -384,8 +394,33 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, const char* in
     return goToLocation(target, x, y, pageNumber, windows);
 }
 
-int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
-                      const std::function<int(const std::vector<std::string>&)>& choose) {
+namespace {
+
+// The walk from the root down the design's hierarchy path through the view: the first design on
+// the way that has an implementation, with the reference its opening holds; null when a level is
+// missing or none has one. Every other child opened is released.
+schematic* walkToImplementation(schematic* top, schematic* design, const char* viewName, childDesigns& children) {
+    schematic* current = top;
+    schematic* opened = nullptr;
+    for (int i = 0; i < design->hier.count(); ++i) {
+        const char* levelName = design->hier.element(i)->name.c_str();
+        searchHitList hits;
+        searchByAttribute(*current, "REFDES", levelName, &hits);
+        part* blockPart = hits.size() ? dynamic_cast<part*>(hits.at(0).item) : nullptr;
+        hits.clear();
+        schematic* child = nullptr;
+        if (!blockPart || children.open(blockPart, viewName, &child) != 0 || !child) break;
+        if (opened) children.release(opened);
+        opened = child;
+        current = child;
+        if (current->hasImplementation()) return current;
+    }
+    if (opened) children.release(opened);
+    return nullptr;
+}
+
+int findFpgaSubdesignImpl(schematic** out, schematic* design, int ask, bool walk, const char* viewName,
+                          childDesigns& children, const std::function<int(const std::vector<std::string>&)>& choose) {
     *out = nullptr;
     if (!design) return 1;
     schematic* top = design->root();
@@ -394,6 +429,10 @@ int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns&
         ++top->refCount;
         *out = top;
         return 0;
+    }
+    if (walk && design->hasImplementation()) {
+        if (!viewName) return 1;
+        if ((*out = walkToImplementation(top, design, viewName, children))) return 0;
     }
     if (!ask) return 0;
     list2p refs;
@@ -418,4 +457,86 @@ int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns&
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    return findFpgaSubdesignImpl(out, design, ask, false, nullptr, children, choose);
+}
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, const char* viewName, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    return findFpgaSubdesignImpl(out, design, ask, true, viewName, children, choose);
+}
+
+namespace {
+
+// Every page of the design lists its items of that netlist name as hits (a page read for it and
+// holding none is dropped again); with a view name, the children behind the parts' views of that
+// name are searched the same way and kept open in `opened` until the caller is done with the
+// hits.
+void collectNetlistName(schematic& design, const char* name, const char* viewName, childDesigns& children,
+                        searchHitList* hits, std::vector<schematic*>* opened, int depth) {
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        bool loadedHere = false;
+        if (!rc && !pg) {
+            design.loadPage(n, &pg);
+            loadedHere = pg != nullptr;
+        }
+        if (!pg) continue;
+        std::vector<foundItem> found;
+        pg->findByNetlistName(name, &found, nullptr, true);
+        for (const foundItem& f : found) {
+            // A part is shown by the part itself; one hit however many of its pins answered.
+            hits->addUnique(std::make_unique<searchHit>(f.item, pg, &design));
+        }
+        // A hierarchy that names itself again below must not walk for ever.
+        if (viewName && *viewName && depth < 64) {
+            pageItemListIter it(pg->parts);
+            for (schitem* item = it.first(); item; item = it.next()) {
+                auto* p = dynamic_cast<part*>(item);
+                schematic* child = nullptr;
+                if (!p || children.open(p, viewName, &child) != 0 || !child) continue;
+                const int before = hits->size();
+                collectNetlistName(*child, name, viewName, children, hits, opened, depth + 1);
+                if (hits->size() > before) {
+                    opened->push_back(child);
+                } else {
+                    children.release(child);
+                }
+            }
+        }
+        if (loadedHere && found.empty()) design.unloadPage(n);
+    }
+}
+
+}  // namespace
+
+int findByNetlistName(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                      childDesigns& children) {
+    if (!root || !name || !*name) return msgNoPhysicalNode;
+    searchHitList hits;
+    std::vector<schematic*> opened;
+    collectNetlistName(*root, name, viewName, children, &hits, &opened, 0);
+    int result = hits.size() ? 0 : msgNoPhysicalNode;
+    touchedWindows touched;
+    for (int i = 0; i < hits.size() && !result; ++i) {
+        void* before = windows.currentWindow();
+        void* w = windowForHit(root, hits.at(i), windows, touched);
+        if (!w) {
+            result = 1;
+            break;
+        }
+        windows.select(w, hits.at(i).item);
+        if (before) windows.activate(before);
+        touched.add(w);
+    }
+    if (!touched.list.empty()) zoomTouched(touched, windows);
+    hits.clear();
+    for (schematic* child : opened) children.release(child);
+    return result;
 }

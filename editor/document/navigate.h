@@ -26,6 +26,7 @@ constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the crit
 // file). The design is not open; nothing of an optimizer parameter is involved, so the text that
 // says so (2636) is not given.
 constexpr int msgDesignNotShown = 2808;
+constexpr int msgLayoutNeedsPush = 2943;  // "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol and cross ostle on the subschematic's I/F port."
 constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and family."
 
 // What navigation needs of the editing windows. A window is an opaque handle; null is none.
@@ -125,8 +126,10 @@ int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewNa
 int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);
 
 // Sends the layout references (PKGREF) of the items to the layout tool for the root of the
-// design's hierarchy; an item without one leaves 1 in *firstError (the first only). The number
-// of references sent.
+// design's hierarchy; an item without one leaves its error in *firstError (the first only): 1
+// for an item without a PKGREF, 2943 for a part with views whose "PCB" view is not a "*" name
+// (the layout tool knows the parts inside such a block, not the block). The number of
+// references sent.
 int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
                         navigationWindows& windows);
 
@@ -142,3 +145,21 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, const char* in
 // -1 for none). 0 and *out (null when none was had), or 1.
 int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
                       const std::function<int(const std::vector<std::string>&)>& choose);
+
+// As above, and when no root carries the implementation but the design does, the walk from the
+// root down the design's hierarchy path through `viewName` (the "XILINX" tool's view; null when
+// that tool has no description, which answers 1): at each level the first part whose REFDES is
+// the level's name opens the next design; the first design with an implementation is the
+// answer (its reference held), a missing level ends the walk. Children opened on the way are
+// released.
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, const char* viewName, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose);
+
+// A find request another tool sent in netlist terms: every wire, bus, port and part pin of the
+// design whose netlist name is `name` (`page::findByNetlistName` on every page, pages read for
+// the walk dropped again unless they hold a find), and with a view name the same down the
+// hierarchy through the parts' views of that name. The finds are selected in the windows of
+// their pages (a part by the part) and every window touched is zoomed to its selection. 0 when
+// something was shown, 2704 when nothing has that name, 1 when no window could be had.
+int findByNetlistName(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                      childDesigns& children);

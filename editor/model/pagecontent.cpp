@@ -81,3 +81,31 @@ schitem* page::makeItemForSymbol(std::uint32_t id, symdef* symbol, const char* s
     if (item) item->itemId = id;
     return item;
 }
+
+int page::resolveBlockViews(const char* fromFile, const char* toFile, int* changed) {
+    if (!fromFile || !toFile) return -1;
+    int status = 0;
+    int total = 0;
+    pageItemListIter it(parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        if (!item->isBlock()) continue;
+        const int rc = static_cast<block*>(item)->resolveSubschematic(fromFile, toFile, &total);
+        if (rc && !status) status = rc;
+    }
+    if (total > 0) markModified(1);
+    if (changed) *changed += total;
+    return status;
+}
+
+int page::convertAttributePositions(int* count) {
+    int total = 0;
+    pageItemListIter it(parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        int n = 0;
+        static_cast<basepart*>(item)->relayAttributeTexts(&n);
+        total += n;
+    }
+    if (total > 0) state |= PAGE_MODIFIED;
+    if (count) *count = total;
+    return 0;
+}
