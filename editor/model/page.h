@@ -556,7 +556,7 @@ public:
     int resetInstanceAttributes();
     // Before the design's instance attributes are written: every held and every defined instance
     // attribute goes to the design's list (`designLink::storeInstanceAttribute`); those the design
-    // took leave the page's lists undeleted (their given-back marks cleared), the others stay.
+    // took leave the page's lists undeleted, the others stay.
     // The superseded definitions are forgotten. 0.
     int handOverInstanceAttributes();
     // Every visible block's view values written for a design moving from `fromFile` to `toFile`

@@ -78,7 +78,8 @@ int page::resetInstanceAttributes() {
 int page::handOverInstanceAttributes() {
     if (!design) return 0;
     // Only what the design took leaves the page: an attribute the design cannot keep stays
-    // owned here rather than being dropped by a list emptied without deleting.
+    // owned here rather than being dropped by a list emptied without deleting. A given-back mark
+    // goes along: the design must not put a value back that an item gave up.
     for (attrList* list : {heldInstanceAttributes, definedInstanceAttributes}) {
         if (!list) continue;
         std::vector<attribute*> members;
@@ -86,9 +87,9 @@ int page::handOverInstanceAttributes() {
         for (attribute* a : members) {
             auto* t = dynamic_cast<targetAttr*>(a);
             if (!t) continue;
-            t->superseded = 0;
             if (design->storeInstanceAttribute(t) == 0) list->remove(t);
         }
+        if (!list->head) list->mark = nullptr;
     }
     if (supersededDefinitions) supersededDefinitions->releaseAll();
     return 0;

@@ -882,8 +882,11 @@ TEST_F(NavigateTest, HandOverGivesThePagesInstanceValuesToTheDesign) {
     d.targets->append(own);
     auto* edited = new targetAttr("X1.1;2:", "VALUE", "2k");
     auto* defined = new targetAttr("X1.1;3:", "TOL", "5%");
+    auto* givenBack = new targetAttr("X1.1;4:", "VALUE", "4k");
+    givenBack->superseded = 1;
     pg->heldInstanceAttributes->append(own);
     pg->heldInstanceAttributes->append(edited);
+    pg->heldInstanceAttributes->append(givenBack);
     pg->definedInstanceAttributes->append(defined);
     d.flags &= ~designNeedsSave;
     EXPECT_EQ(0, pg->handOverInstanceAttributes());
@@ -892,6 +895,8 @@ TEST_F(NavigateTest, HandOverGivesThePagesInstanceValuesToTheDesign) {
     EXPECT_TRUE(d.pendingTargets.contains(edited));
     EXPECT_TRUE(d.pendingTargets.contains(defined)) << "a defined value is the design's to write, not lost";
     EXPECT_FALSE(d.pendingTargets.contains(own)) << "the design's own is its already";
+    EXPECT_TRUE(d.pendingTargets.contains(givenBack));
+    EXPECT_EQ(1, givenBack->superseded) << "a value an item gave up is not put back";
     EXPECT_TRUE(d.flags & designNeedsSave);
 
     // The page writer hands over before it writes a page into its page file.
