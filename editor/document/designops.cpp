@@ -179,8 +179,13 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
         if (!p || !p->hasViews() || !p->attributes) continue;
         const char* view = p->attributes->getValueById(ATTR_IMPL);
         if (!view) continue;
+        // IMPL names the view; the file is the view's value (a "*" value names no file).
         std::string file;
-        p->resolveSchematicPath(view, &file);
+        if (const char* viewFile = p->viewFileName(view); viewFile && *viewFile == '*') {
+            file = viewFile;
+        } else if (viewFile) {
+            p->resolveSchematicPath(viewFile, &file);
+        }
         std::string instance;
         const std::string ref = p->buildInstancePath(design.instancePathText(), &instance);
         hierPath path(design.hier);

@@ -942,3 +942,42 @@ TEST_F(NavigateTest, BlockViewsFollowTheDesignToItsNewFolder) {
     EXPECT_EQ(-1, pg->resolveBlockViews(nullptr, "/b/top.sch", nullptr));
     EXPECT_EQ(-1, pg->resolveBlockViews("/a/top.sch", nullptr, nullptr));
 }
+
+TEST_F(NavigateTest, FpgaSubdesignOffersTheImplementationFilesOfTheParts) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "board.sch").c_str()));
+    d.add("FPGA", 'p')->views = {{"DEFAULT", "plain.sch"}, {"XILINX", "first.sch"}};
+    d.add("FPGA2", 'p')->views = {{"DEFAULT", "plain.sch"}, {"XILINX", "second.sch"}};
+    page* pg = d.insertPage(1, "p");
+    for (auto [symbol, ref] : {std::pair{"FPGA", "U1"}, std::pair{"FPGA2", "U2"}}) {
+        part* p = addPart(d, *pg, symbol, ref, point{100, 100});
+        p->attributes->append(attribute::attributeById(ATTR_IMPL, "XILINX"));
+    }
+    struct fileChildren : oneChild {
+        std::vector<std::string> files;
+        int openFileInstance(schematic*, const std::string& file, schematic** out) override {
+            files.push_back(file);
+            *out = child;
+            return 0;
+        }
+    } children;
+    testSchematic chosen;
+    children.child = &chosen;
+    std::vector<std::string> offered;
+    auto choose = [&](const std::vector<std::string>& files) {
+        offered = files;
+        return 1;
+    };
+    schematic* found = nullptr;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, choose));
+    ASSERT_EQ(2u, offered.size()) << "two schematic files are offered to choose from";
+    EXPECT_EQ("first.sch", offered[0].substr(offered[0].size() - 9)) << "the view's file, not the view's name";
+    EXPECT_EQ("second.sch", offered[1].substr(offered[1].size() - 10));
+    EXPECT_EQ((std::vector<std::string>{offered[1]}), children.files);
+    EXPECT_EQ(&chosen, found);
+    // A cancelled choice opens nothing.
+    children.files.clear();
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, [](const std::vector<std::string>&) { return -1; }));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_TRUE(children.files.empty());
+}
