@@ -61,8 +61,41 @@ std::vector<std::string> splitName(const char* name, const char* separators) {
     return tokens;
 }
 
+// The window layer whose quiet flag the searches of the running call set (null: none): pages read
+// for a search are not shown or announced.
+navigationWindows* quietLayer = nullptr;
+
+class quietSearches {
+public:
+    explicit quietSearches(navigationWindows* windows) : before_(quietLayer) { quietLayer = windows; }
+    ~quietSearches() { quietLayer = before_; }
+    quietSearches(const quietSearches&) = delete;
+    quietSearches& operator=(const quietSearches&) = delete;
+
+private:
+    navigationWindows* before_;
+};
+
+// Around one search: the flag set, and put back as it was afterwards.
+class quietSearch {
+public:
+    quietSearch() : layer_(quietLayer) {
+        if (layer_) previous_ = layer_->setQuietPageLoad(1);
+    }
+    ~quietSearch() {
+        if (layer_) layer_->setQuietPageLoad(previous_);
+    }
+    quietSearch(const quietSearch&) = delete;
+    quietSearch& operator=(const quietSearch&) = delete;
+
+private:
+    navigationWindows* layer_;
+    int previous_ = 0;
+};
+
 int searchByAttribute(schematic& design, const char* name, const char* value, searchHitList* hits,
                       const char* name2 = nullptr, const char* value2 = nullptr) {
+    quietSearch quiet;
     attrList criteria;
     criteria.append(attribute::attributeByName(name, value));
     if (name2) criteria.append(attribute::attributeByName(name2, value2));
@@ -171,6 +204,7 @@ int descend(schematic* root, const std::vector<std::string>& tokens, const char*
 int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                  childDesigns& children) {
     if (!root) return 1;
+    quietSearches quiet(&windows);
     std::vector<std::string> tokens = splitName(name, "./");
     if (tokens.empty()) return msgNoPhysicalNode;
     schematic* current = root;
@@ -232,13 +266,16 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
     return result;
 }
 
-int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows) {
-    if (!root) return 1;
+namespace {
+
+// Find in `target` (the root or an instance below it); windows are opened for the root.
+int findByAttributeIn(schematic* root, schematic* target, const char* criterion, navigationWindows& windows) {
+    quietSearches quiet(&windows);
     const char* eq = criterion ? std::strchr(criterion, '=') : nullptr;
     if (!eq) return msgInvalidIpcMessage;
     const std::string attrName(criterion, static_cast<std::size_t>(eq - criterion));
     searchHitList hits;
-    searchByAttribute(*root, attrName.c_str(), eq + 1, &hits);
+    searchByAttribute(*target, attrName.c_str(), eq + 1, &hits);
     if (hits.size() == 0) return msgNoPartsMatching;
     touchedWindows touched;
     void* before = windows.currentWindow();
@@ -254,14 +291,59 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
     return 0;
 }
 
-int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
-                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows) {
+}  // namespace
+
+int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows) {
+    if (!root) return 1;
+    return findByAttributeIn(root, root, criterion, windows);
+}
+
+int findByAttribute(schematic* root, const char* criterion, const char* instanceFile, const char* instanceText,
+                    const hierPath* path, navigationWindows& windows, childDesigns& children) {
+    if (!root) return 1;
+    if (!instanceFile || !instanceText || !*instanceText) return findByAttribute(root, criterion, windows);
+    if (!criterion || !std::strchr(criterion, '=')) return msgInvalidIpcMessage;
+    std::string text = instanceText;
+    if (const auto colon = text.rfind(':'); colon != std::string::npos) text.resize(colon + 1);
+    schematic* instance = nullptr;
+    if (int rc = children.openInstance(root, instanceFile, text, path, &instance); rc || !instance) {
+        // The request was understood; the instance's own trouble is the user's to read.
+        reportMessage(static_cast<unsigned>(rc ? rc : msgDesignNotShown), instanceFile);
+        return 0;
+    }
+    const int rc = findByAttributeIn(root, instance, criterion, windows);
+    children.release(instance);
+    return rc;
+}
+
+namespace {
+
+struct layoutHierarchy {
+    const char* viewName;
+    childDesigns* children;
+};
+
+int locateFromLayoutIn(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                       std::vector<void*>* usedWindows, int netMode, navigationWindows& windows,
+                       const layoutHierarchy* hierarchy) {
     if (count) *count = 0;
     const bool withPin = pinNumber && *pinNumber;
     if (netMode && !withPin) return msgInvalidIpcMessage;
     if (!root || !windows.windowForDesign(root)) return msgDesignNotShown;
+    // Only a net request reads pages quietly.
+    quietSearches quiet(netMode ? &windows : nullptr);
     searchHitList hits;
-    if (withPin) {
+    if (hierarchy && hierarchy->viewName && *hierarchy->viewName) {
+        attrList criteria;
+        criteria.append(attribute::attributeByName("PKGREF", packageRef ? packageRef : ""));
+        if (withPin) criteria.append(attribute::attributeByName("PINNO", pinNumber));
+        int found = 0;
+        {
+            quietSearch searching;
+            searchItemsInHierarchy(*root, &criteria, &hits, &found, hierarchy->viewName, 1, *hierarchy->children);
+        }
+        criteria.deleteAll(0);
+    } else if (withPin) {
         searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits, "PINNO", pinNumber);
     } else {
         searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits);
@@ -274,6 +356,7 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
         if (!w) continue;
         if (netMode) {
             if (auto* p = dynamic_cast<part*>(hit.item)) {
+                quietSearch lookingUp;
                 for (int k = 0; k < p->pinCount; ++k) {
                     if (p->pins[k].pinNumber && strcasecmp(p->pins[k].pinNumber, pinNumber) == 0) {
                         selectWireAtPin(w, p, p->pins[k].at, windows);
@@ -295,12 +378,29 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
     return 0;
 }
 
+}  // namespace
+
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows) {
+    return locateFromLayoutIn(root, packageRef, pinNumber, count, usedWindows, netMode, windows, nullptr);
+}
+
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
+                     navigationWindows& windows, childDesigns& children) {
+    const layoutHierarchy hierarchy{viewName, &children};
+    return locateFromLayoutIn(root, packageRef, pinNumber, count, usedWindows, netMode, windows, &hierarchy);
+}
+
 int locateFpgaSignal(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                      childDesigns& children) {
     if (!root) {
         reportMessage(msgNoFpgaSubdesigns, "");
         return 0;
     }
+    // The walk goes through the "XILINX" tool's view; without its description there is none.
+    if (!viewName) return 0;
+    quietSearches quiet(&windows);
     std::vector<std::string> tokens = splitName(name, "/");
     if (tokens.empty()) return 0;
     schematic* current = root;
@@ -312,6 +412,7 @@ int locateFpgaSignal(schematic* root, const char* name, const char* viewName, na
         if (last.rfind("$N_", 0) == 0) {
             // An automatic net name: the number after the prefix (up to '-') is an item id.
             const unsigned long id = std::strtoul(last.c_str() + 3, nullptr, 10);
+            quietSearch searching;
             if (id) findItemOnPages(*current, static_cast<std::uint32_t>(id), &hits);
         } else {
             searchByAttribute(*current, "HASSIGNAL", last.c_str(), &hits);
@@ -519,9 +620,13 @@ void collectNetlistName(schematic& design, const char* name, const char* viewNam
 int findByNetlistName(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                       childDesigns& children) {
     if (!root || !name || !*name) return msgNoPhysicalNode;
+    quietSearches quiet(&windows);
     searchHitList hits;
     std::vector<schematic*> opened;
-    collectNetlistName(*root, name, viewName, children, &hits, &opened, 0);
+    {
+        quietSearch searching;
+        collectNetlistName(*root, name, viewName, children, &hits, &opened, 0);
+    }
     int result = hits.size() ? 0 : msgNoPhysicalNode;
     touchedWindows touched;
     for (int i = 0; i < hits.size() && !result; ++i) {

@@ -72,6 +72,12 @@ public:
                                     const hierPath* path, int pageNumber, point at) {
         (void)root, (void)file, (void)instanceText, (void)path, (void)pageNumber, (void)at;
     }
+    // The quiet flag of page loading (pages read for a search are not shown or announced) set or
+    // cleared; the value it had.
+    virtual int setQuietPageLoad(int on) {
+        (void)on;
+        return 0;
+    }
 };
 
 // The child designs behind the parts of a design.
@@ -87,6 +93,14 @@ public:
     // *child (one reference held), or a message number.
     virtual int openFileInstance(schematic* root, const std::string& file, schematic** child) {
         (void)root, (void)file;
+        *child = nullptr;
+        return msgDesignNotShown;
+    }
+    // Opens the instance of the file that `instanceText` (and `path`) name below `root`, sharing
+    // one already open: 0 and *child (one reference held), or a message number.
+    virtual int openInstance(schematic* root, const std::string& file, const std::string& instanceText,
+                             const hierPath* path, schematic** child) {
+        (void)root, (void)file, (void)instanceText, (void)path;
         *child = nullptr;
         return msgDesignNotShown;
     }
@@ -106,6 +120,12 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
 // Selects every item matching the criterion NAME=VALUE in the design. 0, 2634 without '=', 2659
 // when nothing matches, 1 when no window could be had.
 int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows);
+// As above in the instance named by a file and a non-empty instance text (cut after its last ':',
+// which stays) below `root`, opened through `children` and given back at the end; windows are
+// opened for the root. An instance that cannot be opened is reported at once (its message and
+// the file) and answers 0. Without an instance, the root itself.
+int findByAttribute(schematic* root, const char* criterion, const char* instanceFile, const char* instanceText,
+                    const hierPath* path, navigationWindows& windows, childDesigns& children);
 
 // Selects the parts with that package reference (and pin number when one is given), or in net mode
 // the wires on that pin, in the design and its pages; every window used joins `usedWindows` (may be
@@ -113,11 +133,17 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
 // nothing matches, 2808 when the design has no window.
 int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
                      std::vector<void*>* usedWindows, int netMode, navigationWindows& windows);
+// As above, and with a view name the parts of every page open their child designs through that
+// view and are searched the same way, down the hierarchy (the children given back afterwards;
+// each match holds its design). A net request reads the pages quietly.
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
+                     navigationWindows& windows, childDesigns& children);
 
 // Selects the net or items named by a programmable-logic hierarchical signal name ("U1/U2/DATA",
 // or "U1/$N_42" for an automatic net name, 42 being an item id) below `fpgaDesign`, opening
-// children through `viewName`, and zooms every window touched. Without a design 2670 is
-// reported. 1 when something was shown, else 0.
+// children through `viewName` (null when the "XILINX" tool has no description: 0), and zooms
+// every window touched. Without a design 2670 is reported. 1 when something was shown, else 0.
 int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewName, navigationWindows& windows,
                      childDesigns& children);
 

@@ -175,6 +175,14 @@ public:
     void centreOn(void* w, point at) override {
         calls.push_back("centre " + std::to_string(id(w)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
     }
+    std::vector<int> quiet;  // every value the quiet flag was set to
+    int quietNow = 0;
+    int setQuietPageLoad(int on) override {
+        quiet.push_back(on);
+        const int was = quietNow;
+        quietNow = on;
+        return was;
+    }
 };
 
 class fakeChildren : public childDesigns {
@@ -190,6 +198,16 @@ public:
         return 0;
     }
     void release(schematic*) override { ++released; }
+    std::map<std::string, schematic*> instances;  // "file|text"
+    std::vector<std::string> instancesOpened;
+    int openInstance(schematic*, const std::string& file, const std::string& text, const hierPath*,
+                     schematic** child) override {
+        auto it = instances.find(file + "|" + text);
+        *child = it == instances.end() ? nullptr : it->second;
+        if (!*child) return msgUnableToOpen;
+        instancesOpened.push_back(file + "|" + text);
+        return 0;
+    }
 };
 
 class LocateTest : public NavigateTest {
@@ -980,4 +998,56 @@ TEST_F(NavigateTest, FpgaSubdesignOffersTheImplementationFilesOfTheParts) {
     EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, [](const std::vector<std::string>&) { return -1; }));
     EXPECT_EQ(nullptr, found);
     EXPECT_TRUE(children.files.empty());
+}
+
+// ---- layout requests down the hierarchy, finds in an instance, the quiet flag -------------------
+
+TEST_F(LocateTest, LayoutRequestsSearchTheChildrenThroughTheView) {
+    r5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    windows.shown.insert(&root);
+    int count = -1;
+    std::vector<void*> used;
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&root, "U7", "", &count, &used, 0, windows))
+        << "without a view the children are not searched";
+    EXPECT_TRUE(windows.quiet.empty()) << "a component request reads pages as usual";
+    EXPECT_EQ(0, locateFromLayout(&root, "U7", "", &count, &used, 0, "SCHEMATIC", windows, children));
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(1u, windows.open.count({&leaf, 2}));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]);
+    EXPECT_EQ(children.opened.size(), static_cast<std::size_t>(children.released));
+    EXPECT_TRUE(windows.quiet.empty());
+
+    // A net request: pages are read quietly, and the flag is put back. (The test parts have no
+    // package pin numbers, so nothing matches.)
+    windows = fakeWindows{};
+    windows.shown.insert(&root);
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&root, "U7", "2", &count, &used, 1, "SCHEMATIC", windows, children));
+    ASSERT_FALSE(windows.quiet.empty());
+    EXPECT_EQ(1, windows.quiet.front());
+    EXPECT_EQ(0, windows.quietNow);
+}
+
+TEST_F(LocateTest, FindInANamedInstance) {
+    children.instances["leaf.sch|X1.X2:"] = &leaf;
+    EXPECT_EQ(msgInvalidIpcMessage, findByAttribute(&root, "REFDES", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
+    EXPECT_TRUE(children.instancesOpened.empty());
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
+    EXPECT_EQ((std::vector<std::string>{"leaf.sch|X1.X2:"}), children.instancesOpened);
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]) << "the instance's R5, not the root's";
+    EXPECT_EQ(1, children.released);
+    EXPECT_EQ(msgNoPartsMatching, findByAttribute(&root, "REFDES=R9", "leaf.sch", "X1.X2:", nullptr, windows, children));
+    EXPECT_EQ(2, children.released);
+
+    // An instance that cannot be opened is reported at once; the request itself was fine.
+    modeltest::reportCapture messages;
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "gone.sch", "X7:", nullptr, windows, children));
+    ASSERT_EQ(1u, messages.messages.size());
+    EXPECT_EQ("2803 gone.sch", messages.messages[0]);
+    // Without an instance text, the root.
+    windows = fakeWindows{};
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "", nullptr, windows, children));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(topR5, windows.selection[1][0]);
 }
