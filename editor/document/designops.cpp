@@ -10,6 +10,7 @@
 #include "editor/document/hierrefs.h"
 #include "editor/document/navigate.h"
 #include "editor/foundation/nameutil.h"
+#include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 
 searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
@@ -122,7 +123,12 @@ void copyPorts(page& pg, const char* name, std::vector<std::unique_ptr<port>>* p
             const char* net = item->signalName(0, &isPin);
             if (!net || strcasecmp(net, name) != 0) continue;
         }
-        if (ports) ports->emplace_back(static_cast<port*>(item->clone()));
+        if (!ports) continue;
+        // The copy outlives a page read only for the walk: it owns copies of what it borrowed.
+        auto* copy = static_cast<port*>(item->clone());
+        if (!copy) continue;
+        if (copy->attributes) copy->attributes->ownAll();
+        ports->emplace_back(copy);
     }
 }
 
@@ -151,22 +157,8 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
         const std::string instance = design.instancePathText();
         if (refs) refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
         if (!check) return 0;
-        // Only the heads are needed to check the parts' views: pages not in memory are read
-        // head-only into pages of their own, so the check loads nothing.
-        int last = 0;
-        for (int n = 1; n <= design.pageCount(); ++n) {
-            page* pg = nullptr;
-            int rc = design.getPage(n, &pg);
-            std::unique_ptr<page> owned;
-            if (!rc && !pg) {
-                rc = design.readPageHead(n, &pg);
-                owned.reset(pg);
-            }
-            if (rc) last = rc;
-            if (!pg) continue;
-            if (int r = pg->checkViewInterfaces(design.implementationName())) last = r;
-        }
-        return last;
+        // Only the heads are needed to check the parts' views: nothing is left loaded.
+        return checkViewInterfaces(design, design.implementationName(), 1);
     }
     attrList criteria;
     criteria.append(attribute::attributeByName("IMPL", "*"));
@@ -344,4 +336,63 @@ int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
     design.flags |= designNeedsSave;
     design.autosaveDirty = 1;
     return 0;
+}
+
+std::unique_ptr<namedCountList> interfacePortList(schematic& design) {
+    std::vector<std::unique_ptr<port>> ports;
+    collectPorts(design, nullptr, &ports);
+    if (ports.empty()) return nullptr;
+    auto list = std::make_unique<namedCountList>();
+    for (const auto& p : ports) {
+        const char* label = p->attributes ? p->attributes->getValueById(ATTR_LABEL) : nullptr;
+        list->append(new namedCount(label ? label : "", p->getErcType()));
+    }
+    return list;
+}
+
+int searchPages(schematic& design, const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths, int includeAll) {
+    int lastError = 0;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        bool loadedHere = false;
+        if (!rc && !pg) {
+            rc = design.loadPage(n, &pg);
+            loadedHere = pg != nullptr;
+        }
+        if (rc) lastError = rc;
+        if (!pg) continue;
+        pg->collectViewFiles(view, files, report, tryDefault, instancePaths, hierarchyPaths, includeAll);
+        if (loadedHere) design.unloadPage(n);
+    }
+    return lastError;
+}
+
+int checkViewInterfaces(schematic& design, const char* viewName, int headsOnly) {
+    int last = 0;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        std::unique_ptr<page> head;
+        if (!rc && !pg) {
+            if (headsOnly) {
+                rc = design.readPageHead(n, &pg);
+                head.reset(pg);
+            } else {
+                rc = design.loadPage(n, &pg);
+            }
+        }
+        if (rc) last = rc;
+        if (!pg) continue;
+        if (int r = pg->checkViewInterfaces(viewName)) last = r;
+    }
+    return last;
+}
+
+list2p* implementationsIfNetlisted(schematic& design, const char* tool, list2p* refs) {
+    schematic* top = design.root();
+    if (!top || !tool || !top->changes.find('i', tool)) return nullptr;
+    collectImplementations(*top, refs, 0);
+    return refs;
 }

@@ -11,6 +11,7 @@
 class attrList;
 class childDesigns;
 class list2p;
+class namedCountList;
 class port;
 class page;
 class schematic;
@@ -61,6 +62,20 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
 // is checked (the design's pages, or the part's view when its file is a schematic): the first
 // error, else 0.
 int collectImplementations(schematic& design, list2p* refs, int check);
+// One record per port of the design (every page, pages not in memory read head-only): the
+// port's label and its electrical type letter. Null when the design has no ports.
+std::unique_ptr<namedCountList> interfacePortList(schematic& design);
+// The schematic files of the parts' views over every page (`page::collectViewFiles` with the same
+// arguments); a page not in memory is read for it and dropped again. The last page error, else 0.
+int searchPages(schematic& design, const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths, int includeAll);
+// Every part of every page checks the interface of its view of that name. Pages in memory are used
+// as they are; the others are read head-only and dropped again with `headsOnly`, else loaded (and
+// left loaded). The last non-zero status.
+int checkViewInterfaces(schematic& design, const char* viewName, int headsOnly);
+// The implementation list of the root, when the root's change log says `tool` netlisted it:
+// `refs` filled (`collectImplementations` without the check) and answered; null otherwise.
+list2p* implementationsIfNetlisted(schematic& design, const char* tool, list2p* refs);
 // As `searchItems`, and with `descend` and a view name the same search goes on in the child
 // design behind every part's view of that name (opened through `children` and released again),
 // down the whole hierarchy; *count takes the children's matches too. The first error met.

@@ -566,6 +566,15 @@ public:
     // The attribute texts of parts placed by versions that laid them out otherwise are laid out
     // again for the part's placement; *count (may be null) the number moved. 0.
     int convertAttributePositions(int* count);
+    // The schematic files the visible parts' views of that name open (the DEFAULT view as well
+    // when `tryDefault` is set), each full path once (any case) in `files`; for each file added
+    // the part's instance text into `instancePaths` and its hierarchy path text into
+    // `hierarchyPaths` (each may be null). Only blocks, parts without views and, with
+    // `includeAll`, every part give their files. With `report`, a part with views but none of
+    // that name is reported (2924) at its place. Nothing without a view name or files.
+    void collectViewFiles(const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                          std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths,
+                          int includeAll);
     // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
     int placeInRow(part* p, point& pos, int gapX, int gapY);
 

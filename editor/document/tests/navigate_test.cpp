@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -1050,4 +1051,93 @@ TEST_F(LocateTest, FindInANamedInstance) {
     EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "", nullptr, windows, children));
     ASSERT_EQ(1u, windows.selection[1].size());
     EXPECT_EQ(topR5, windows.selection[1][0]);
+}
+
+// ---- view files, interface ports, interface checks, implementations of a netlisted design ------
+
+TEST_F(NavigateTest, ViewFilesOfThePartsOverEveryPage) {
+    // Built in memory: a block's private symbol keeps its views only there in these tests.
+    testSchematic d;
+    d.add("HIER", 'p')->views = {{"DEFAULT", "x.sch"}, {"SIM", "sim.sch"}};
+    d.add("STAR", 'p')->views = {{"DEFAULT", "*"}};
+    ASSERT_EQ(0, d.createNew((sandbox / "views.sch").c_str()));
+    page* one = d.insertPage(1, "one");
+    page* two = d.insertPage(2, "two");
+    for (page* pg : {one, two}) {
+        block* blk = block::newBlock();
+        blk->anchor = point{400, 100};
+        blk->assignId(d.nextItemId(), nullptr);
+        blk->privateSymbol()->setView("DEFAULT", pg == one ? "child.sch" : "CHILD.sch");
+        blk->addToPage(pg, 0);
+    }
+    addPart(d, *one, "HIER", "U1", point{100, 100});
+    addPart(d, *one, "STAR", "U2", point{200, 100});
+    addPart(d, *two, "R", "R1", point{100, 100});
+    struct row {
+        const char* view;
+        int tryDefault, includeAll;
+        std::vector<std::string> endings;
+    } rows[] = {
+        {"DEFAULT", 0, 0, {"child.sch"}},             // the block's (once, any case); U1 only with all
+        {"DEFAULT", 0, 1, {"child.sch", "x.sch"}},
+        {"SIM", 1, 1, {"child.sch", "sim.sch"}},      // the block falls back to its DEFAULT
+        {"SIM", 0, 1, {"sim.sch"}},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> files, instances, paths;
+        modeltest::reportCapture messages;
+        EXPECT_EQ(0, searchPages(d, r.view, &files, 1, r.tryDefault, &instances, &paths, r.includeAll)) << r.view;
+        ASSERT_EQ(r.endings.size(), files.size()) << r.view << " " << r.includeAll;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string& e = r.endings[i];
+            EXPECT_EQ(0, strcasecmp(e.c_str(), files[i].substr(files[i].size() - e.size()).c_str())) << files[i];
+        }
+        EXPECT_EQ(files.size(), instances.size());
+        EXPECT_EQ(files.size(), paths.size());
+        if (!r.tryDefault && std::string(r.view) == "SIM") {
+            // The star part has views but no SIM view: reported at its place.
+            bool reported = false;
+            for (const auto& m : messages.messages) reported = reported || m.find("There is no view SIM for part U2") != std::string::npos;
+            EXPECT_TRUE(reported);
+        }
+    }
+}
+
+TEST_F(NavigateTest, InterfacePortsChecksAndNetlistedImplementations) {
+    const std::string path = sandbox / "ports2.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        for (int n = 1; n <= 2; ++n) {
+            page* pg = d.insertPage(n, "p");
+            auto* p = doctest::placeItem(*pg, d, new port, "GLOBAL", point{200, 300});
+            p->attributes->append(attribute::attributeById(ATTR_LABEL, n == 1 ? "A" : "B"));
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    for (int n = 1; n <= 2; ++n) d.unloadPage(n);
+    std::unique_ptr<namedCountList> ports = interfacePortList(d);
+    ASSERT_NE(nullptr, ports);
+    ASSERT_EQ(2u, ports->records.size());
+    EXPECT_EQ("A", ports->records[0]->name);
+    EXPECT_EQ("B", ports->records[1]->name);
+    testSchematic empty;
+    ASSERT_EQ(0, empty.createNew((sandbox / "empty.sch").c_str()));
+    empty.insertPage(1, "p");
+    EXPECT_EQ(nullptr, interfacePortList(empty));
+
+    EXPECT_EQ(0, checkViewInterfaces(d, "DEFAULT", 1));
+    EXPECT_EQ(nullptr, d.findRecord(2)->pg) << "heads only: nothing stays loaded";
+    EXPECT_EQ(0, checkViewInterfaces(d, "DEFAULT", 0));
+    EXPECT_NE(nullptr, d.findRecord(2)->pg) << "otherwise the pages are loaded and stay";
+
+    list2p refs;
+    d.setImplementation("XILINX");
+    EXPECT_EQ(nullptr, implementationsIfNetlisted(d, "XILINX", &refs)) << "not netlisted by the tool";
+    d.changes.append(std::make_unique<changeRecord>(0, nullptr, 'i', 0, "XILINX", 0));
+    EXPECT_EQ(&refs, implementationsIfNetlisted(d, "XILINX", &refs));
+    EXPECT_NE(nullptr, refs.head);
+    hierSchRefList::clear(&refs);
 }
