@@ -38,9 +38,10 @@ namespace {
 
 // Runs `visit` on every page in number order; a page that was not loaded is loaded for it and
 // dropped again when `visit` answers 0 (nothing kept from it). The first error met; the walk goes
-// on after a page that cannot be read. `visit` answers -1 to end the walk.
+// on after a page that cannot be read (the last error into *lastError when given). `visit`
+// answers -1 to end the walk.
 template <class Fn>
-int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
+int eachPage(schematic& design, Fn visit, bool stopAtFirstError, int* lastError = nullptr) {
     int firstError = 0;
     for (int n = 1; n <= design.pageCount(); ++n) {
         page* pg = nullptr;
@@ -51,6 +52,7 @@ int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
             loadedHere = pg != nullptr;
         }
         if (rc && !firstError) firstError = rc;
+        if (rc && lastError) *lastError = rc;
         if (!pg) {
             if (rc && stopAtFirstError) return firstError;
             continue;
@@ -353,19 +355,13 @@ std::unique_ptr<namedCountList> interfacePortList(schematic& design) {
 int searchPages(schematic& design, const char* view, std::vector<std::string>* files, int report, int tryDefault,
                 std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths, int includeAll) {
     int lastError = 0;
-    for (int n = 1; n <= design.pageCount(); ++n) {
-        page* pg = nullptr;
-        int rc = design.getPage(n, &pg);
-        bool loadedHere = false;
-        if (!rc && !pg) {
-            rc = design.loadPage(n, &pg);
-            loadedHere = pg != nullptr;
-        }
-        if (rc) lastError = rc;
-        if (!pg) continue;
-        pg->collectViewFiles(view, files, report, tryDefault, instancePaths, hierarchyPaths, includeAll);
-        if (loadedHere) design.unloadPage(n);
-    }
+    eachPage(
+        design,
+        [&](page* pg) {
+            pg->collectViewFiles(view, files, report, tryDefault, instancePaths, hierarchyPaths, includeAll);
+            return 0;
+        },
+        false, &lastError);
     return lastError;
 }
 
