@@ -254,6 +254,8 @@ int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
     // that a cancel or an error drops it unwritten; a page that was in memory already cannot be
     // taken back and is converted only once nothing can stop the pass.
     std::vector<int> readHere, wereLoaded;
+    // Page 1 stays in memory when the design has no instance targets.
+    const bool keepFirst = !design.targets || !design.targets->head;
     int firstError = 0;
     bool cancelled = false;
     for (int n = 1; n <= pages; ++n) {
@@ -283,7 +285,7 @@ int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
         if (moved > 0) {
             if (progress) dialogs.progressText(msgConvertRelocated, formatted("%d attributes relocated.", moved));
             readHere.push_back(n);
-        } else {
+        } else if (!(n == 1 && keepFirst)) {
             design.unloadPage(n);
         }
     }
@@ -310,8 +312,6 @@ int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
             toWrite.push_back(n);
         }
     }
-    // Page 1 stays in memory when the design shows no instance values.
-    const bool keepFirst = !design.targets || !design.targets->head;
     for (int n : toWrite) {
         page* pg = nullptr;
         if (design.getPage(n, &pg) || !pg) continue;
