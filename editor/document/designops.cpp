@@ -3,11 +3,14 @@
 #include "editor/document/schematic.h"
 #include "runtime/list2p.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 #include "editor/document/hierrefs.h"
 #include "editor/document/navigate.h"
 #include "editor/foundation/nameutil.h"
+#include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 
 searchHit::searchHit(schitem* hitItem, page* hitPage, schematic* hitDesign, int hitKind)
@@ -35,9 +38,10 @@ namespace {
 
 // Runs `visit` on every page in number order; a page that was not loaded is loaded for it and
 // dropped again when `visit` answers 0 (nothing kept from it). The first error met; the walk goes
-// on after a page that cannot be read. `visit` answers -1 to end the walk.
+// on after a page that cannot be read (the last error into *lastError when given). `visit`
+// answers -1 to end the walk.
 template <class Fn>
-int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
+int eachPage(schematic& design, Fn visit, bool stopAtFirstError, int* lastError = nullptr) {
     int firstError = 0;
     for (int n = 1; n <= design.pageCount(); ++n) {
         page* pg = nullptr;
@@ -48,6 +52,7 @@ int eachPage(schematic& design, Fn visit, bool stopAtFirstError) {
             loadedHere = pg != nullptr;
         }
         if (rc && !firstError) firstError = rc;
+        if (rc && lastError) *lastError = rc;
         if (!pg) {
             if (rc && stopAtFirstError) return firstError;
             continue;
@@ -120,7 +125,12 @@ void copyPorts(page& pg, const char* name, std::vector<std::unique_ptr<port>>* p
             const char* net = item->signalName(0, &isPin);
             if (!net || strcasecmp(net, name) != 0) continue;
         }
-        if (ports) ports->emplace_back(static_cast<port*>(item->clone()));
+        if (!ports) continue;
+        // The copy outlives a page read only for the walk: it owns copies of what it borrowed.
+        auto* copy = static_cast<port*>(item->clone());
+        if (!copy) continue;
+        if (copy->attributes) copy->attributes->ownAll();
+        ports->emplace_back(copy);
     }
 }
 
@@ -149,22 +159,8 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
         const std::string instance = design.instancePathText();
         if (refs) refs->append(new hierSchRef(design.implementationName(), file.c_str(), instance.c_str(), &design.hier));
         if (!check) return 0;
-        // Only the heads are needed to check the parts' views: pages not in memory are read
-        // head-only into pages of their own, so the check loads nothing.
-        int last = 0;
-        for (int n = 1; n <= design.pageCount(); ++n) {
-            page* pg = nullptr;
-            int rc = design.getPage(n, &pg);
-            std::unique_ptr<page> owned;
-            if (!rc && !pg) {
-                rc = design.readPageHead(n, &pg);
-                owned.reset(pg);
-            }
-            if (rc) last = rc;
-            if (!pg) continue;
-            if (int r = pg->checkViewInterfaces(design.implementationName())) last = r;
-        }
-        return last;
+        // Only the heads are needed to check the parts' views: nothing is left loaded.
+        return checkViewInterfaces(design, design.implementationName(), 1);
     }
     attrList criteria;
     criteria.append(attribute::attributeByName("IMPL", "*"));
@@ -177,8 +173,13 @@ int collectImplementations(schematic& design, list2p* refs, int check) {
         if (!p || !p->hasViews() || !p->attributes) continue;
         const char* view = p->attributes->getValueById(ATTR_IMPL);
         if (!view) continue;
+        // IMPL names the view; the file is the view's value (a "*" value names no file).
         std::string file;
-        p->resolveSchematicPath(view, &file);
+        if (const char* viewFile = p->viewFileName(view); viewFile && *viewFile == '*') {
+            file = viewFile;
+        } else if (viewFile) {
+            p->resolveSchematicPath(viewFile, &file);
+        }
         std::string instance;
         const std::string ref = p->buildInstancePath(design.instancePathText(), &instance);
         hierPath path(design.hier);
@@ -218,4 +219,176 @@ int searchItemsInHierarchy(schematic& design, attrList* criteria, searchHitList*
         },
         false);
     return rc ? rc : firstError;
+}
+
+namespace {
+
+std::string formatted(const char* format, int a, int b = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+}  // namespace
+
+int convertAttributePositions(schematic& design, conversionDialogs& dialogs) {
+    const bool older = design.fileMajor < 5 || (design.fileMajor == 5 && design.fileMinor < 4);
+    // A design that was never read from a file has no positions of an older version.
+    if (!older || (design.flags & designNewFile)) return 0;
+    const std::string path = design.filePath();
+    dialogs.busyCursor(true);
+    struct cursorBack {
+        conversionDialogs& d;
+        ~cursorBack() { d.busyCursor(false); }
+    } restoreCursor{dialogs};
+
+    const std::string question = path +
+                                 " was created by an earlier version of Draftworks.  Conversion may be required for "
+                                 "attributes to display at correct positions.  Convert?";
+    if (!dialogs.askYesNo("Draftworks", msgConvertQuestion, question)) return 0;
+
+    const int pages = design.pageCount();
+    const bool progress = pages > 1;
+    if (progress) dialogs.progressOpen(msgConvertChecking, "Checking...");
+    // A page that was not in memory is read, converted and kept until the pass is through, so
+    // that a cancel or an error drops it unwritten; a page that was in memory already cannot be
+    // taken back and is converted only once nothing can stop the pass.
+    std::vector<int> readHere, wereLoaded;
+    // Page 1 stays in memory when the design has no instance targets.
+    const bool keepFirst = !design.targets || !design.targets->head;
+    int firstError = 0;
+    bool cancelled = false;
+    for (int n = 1; n <= pages; ++n) {
+        if (progress && dialogs.progressText(msgConvertCheckingPage, formatted("Checking page %d of %d", n, pages))) {
+            cancelled = true;
+            break;
+        }
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        if (!rc && pg) {
+            wereLoaded.push_back(n);
+            continue;
+        }
+        if (!rc) rc = design.loadPage(n, &pg);
+        if (rc == msgInvalidConnections) {
+            dialogs.errorBox(rc, "Invalid connection(s) occured during readin. Connection deleted. "
+                                 "Check the warnings before saving conversion changes.");
+        } else if (rc) {
+            dialogs.errorBox(rc, "Skipping conversion of this page " + path + " page " + std::to_string(n));
+            if (pg) design.unloadPage(n);
+            if (!firstError) firstError = rc;
+            continue;
+        }
+        if (!pg) continue;
+        int moved = 0;
+        pg->convertAttributePositions(&moved);
+        if (moved > 0) {
+            if (progress) dialogs.progressText(msgConvertRelocated, formatted("%d attributes relocated.", moved));
+            readHere.push_back(n);
+        } else if (!(n == 1 && keepFirst)) {
+            design.unloadPage(n);
+        }
+    }
+
+    if (cancelled || firstError) {
+        for (int n : readHere) design.unloadPage(n);
+        if (progress) dialogs.progressClose();
+        if (firstError) {
+            dialogs.errorBox(msgConvertFailed, "Errors occurred during conversion.  Conversion not done.");
+            return firstError;
+        }
+        dialogs.infoBox("Draftworks", msgConvertAborted, "Conversion aborted.  No changes were made.");
+        return msgConvertFailed;
+    }
+
+    std::vector<int> toWrite = readHere;
+    for (int n : wereLoaded) {
+        page* pg = nullptr;
+        int moved = 0;
+        if (design.getPage(n, &pg) || !pg) continue;
+        pg->convertAttributePositions(&moved);
+        if (moved > 0) {
+            if (progress) dialogs.progressText(msgConvertRelocated, formatted("%d attributes relocated.", moved));
+            toWrite.push_back(n);
+        }
+    }
+    for (int n : toWrite) {
+        page* pg = nullptr;
+        if (design.getPage(n, &pg) || !pg) continue;
+        long length = 0;
+        const int rc = pg->write(nullptr, &length);
+        const bool readForPass = std::find(readHere.begin(), readHere.end(), n) != readHere.end();
+        if (rc && rc != pageNotWritten) {
+            dialogs.errorBox(rc, path);
+            if (!firstError) firstError = rc;
+        }
+        // A page whose changes are not in its file stays in memory with them.
+        if (readForPass && rc == 0 && !(n == 1 && keepFirst)) {
+            if (progress) dialogs.progressText(0, "Unloading page");
+            design.unloadPage(n);
+        }
+    }
+    if (progress) dialogs.progressClose();
+    if (firstError) {
+        dialogs.errorBox(msgConvertFailed, "Errors occurred during conversion.  Conversion not done.");
+        return firstError;
+    }
+    dialogs.infoBox("Draftworks", msgConvertComplete,
+                    "Conversion complete.  Changes will be made permanent the next time the schematic is saved.");
+    design.flags |= designNeedsSave;
+    design.autosaveDirty = 1;
+    return 0;
+}
+
+std::unique_ptr<namedCountList> interfacePortList(schematic& design) {
+    std::vector<std::unique_ptr<port>> ports;
+    collectPorts(design, nullptr, &ports);
+    if (ports.empty()) return nullptr;
+    auto list = std::make_unique<namedCountList>();
+    for (const auto& p : ports) {
+        const char* label = p->attributes ? p->attributes->getValueById(ATTR_LABEL) : nullptr;
+        list->append(new namedCount(label ? label : "", p->getErcType()));
+    }
+    return list;
+}
+
+int searchPages(schematic& design, const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths, int includeAll) {
+    int lastError = 0;
+    eachPage(
+        design,
+        [&](page* pg) {
+            pg->collectViewFiles(view, files, report, tryDefault, instancePaths, hierarchyPaths, includeAll);
+            return 0;
+        },
+        false, &lastError);
+    return lastError;
+}
+
+int checkViewInterfaces(schematic& design, const char* viewName, int headsOnly) {
+    int last = 0;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        std::unique_ptr<page> head;
+        if (!rc && !pg) {
+            if (headsOnly) {
+                rc = design.readPageHead(n, &pg);
+                head.reset(pg);
+            } else {
+                rc = design.loadPage(n, &pg);
+            }
+        }
+        if (rc) last = rc;
+        if (!pg) continue;
+        if (int r = pg->checkViewInterfaces(viewName)) last = r;
+    }
+    return last;
+}
+
+list2p* implementationsIfNetlisted(schematic& design, const char* tool, list2p* refs) {
+    schematic* top = design.root();
+    if (!top || !tool || !top->changes.find('i', tool)) return nullptr;
+    collectImplementations(*top, refs, 0);
+    return refs;
 }

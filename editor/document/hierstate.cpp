@@ -83,7 +83,13 @@ hierLevelState* hierLevelList::levelForWindow(levelWindow* window, hierLevelStat
 }
 
 void hierLevelList::releaseLevel(hierLevelState* record) {
-    if (!record || record->detach() > 0) return;
+    if (!record) return;
+    if (record->detach() > 0) {
+        // The record stays for its children, but its window is going: a window made later at
+        // the same address must not find this record as its own.
+        record->originWindow = nullptr;
+        return;
+    }
     if (record->parent) record->parent->removeChild(record);
     else removeLevelFromList(&records, record);
     delete record;

@@ -88,7 +88,8 @@ public:
 
     // A record for the window under `parentRecord`, or a new top-level one.
     hierLevelState* levelForWindow(levelWindow* window, hierLevelState* parentRecord);
-    // A record without children after detaching is unlinked and destroyed; one with children stays.
+    // Called when the record's origin window goes. A record without children after detaching is
+    // unlinked and destroyed; one with children stays, no longer tied to that window.
     void releaseLevel(hierLevelState* record);
     // A record for the instance under the record of the window showing its parent design (the
     // caller finds that window), with the design's path and its file's folder as working folder.

@@ -12,6 +12,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 
@@ -60,8 +61,41 @@ std::vector<std::string> splitName(const char* name, const char* separators) {
     return tokens;
 }
 
+// The window layer whose quiet flag the searches of the running call set (null: none): pages read
+// for a search are not shown or announced.
+navigationWindows* quietLayer = nullptr;
+
+class quietSearches {
+public:
+    explicit quietSearches(navigationWindows* windows) : before_(quietLayer) { quietLayer = windows; }
+    ~quietSearches() { quietLayer = before_; }
+    quietSearches(const quietSearches&) = delete;
+    quietSearches& operator=(const quietSearches&) = delete;
+
+private:
+    navigationWindows* before_;
+};
+
+// Around one search: the flag set, and put back as it was afterwards.
+class quietSearch {
+public:
+    quietSearch() : layer_(quietLayer) {
+        if (layer_) previous_ = layer_->setQuietPageLoad(1);
+    }
+    ~quietSearch() {
+        if (layer_) layer_->setQuietPageLoad(previous_);
+    }
+    quietSearch(const quietSearch&) = delete;
+    quietSearch& operator=(const quietSearch&) = delete;
+
+private:
+    navigationWindows* layer_;
+    int previous_ = 0;
+};
+
 int searchByAttribute(schematic& design, const char* name, const char* value, searchHitList* hits,
                       const char* name2 = nullptr, const char* value2 = nullptr) {
+    quietSearch quiet;
     attrList criteria;
     criteria.append(attribute::attributeByName(name, value));
     if (name2) criteria.append(attribute::attributeByName(name2, value2));
@@ -170,6 +204,7 @@ int descend(schematic* root, const std::vector<std::string>& tokens, const char*
 int locateDevice(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                  childDesigns& children) {
     if (!root) return 1;
+    quietSearches quiet(&windows);
     std::vector<std::string> tokens = splitName(name, "./");
     if (tokens.empty()) return msgNoPhysicalNode;
     schematic* current = root;
@@ -231,13 +266,16 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
     return result;
 }
 
-int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows) {
-    if (!root) return 1;
+namespace {
+
+// Find in `target` (the root or an instance below it); windows are opened for the root.
+int findByAttributeIn(schematic* root, schematic* target, const char* criterion, navigationWindows& windows) {
+    quietSearches quiet(&windows);
     const char* eq = criterion ? std::strchr(criterion, '=') : nullptr;
     if (!eq) return msgInvalidIpcMessage;
     const std::string attrName(criterion, static_cast<std::size_t>(eq - criterion));
     searchHitList hits;
-    searchByAttribute(*root, attrName.c_str(), eq + 1, &hits);
+    searchByAttribute(*target, attrName.c_str(), eq + 1, &hits);
     if (hits.size() == 0) return msgNoPartsMatching;
     touchedWindows touched;
     void* before = windows.currentWindow();
@@ -253,14 +291,59 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
     return 0;
 }
 
-int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
-                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows) {
+}  // namespace
+
+int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows) {
+    if (!root) return 1;
+    return findByAttributeIn(root, root, criterion, windows);
+}
+
+int findByAttribute(schematic* root, const char* criterion, const char* instanceFile, const char* instanceText,
+                    const hierPath* path, navigationWindows& windows, childDesigns& children) {
+    if (!root) return 1;
+    if (!instanceFile || !instanceText || !*instanceText) return findByAttribute(root, criterion, windows);
+    if (!criterion || !std::strchr(criterion, '=')) return msgInvalidIpcMessage;
+    std::string text = instanceText;
+    if (const auto colon = text.rfind(':'); colon != std::string::npos) text.resize(colon + 1);
+    schematic* instance = nullptr;
+    if (int rc = children.openInstance(root, instanceFile, text, path, &instance); rc || !instance) {
+        // The request was understood; the instance's own trouble is the user's to read.
+        reportMessage(static_cast<unsigned>(rc ? rc : msgDesignNotShown), instanceFile);
+        return 0;
+    }
+    const int rc = findByAttributeIn(root, instance, criterion, windows);
+    children.release(instance);
+    return rc;
+}
+
+namespace {
+
+struct layoutHierarchy {
+    const char* viewName;
+    childDesigns* children;
+};
+
+int locateFromLayoutIn(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                       std::vector<void*>* usedWindows, int netMode, navigationWindows& windows,
+                       const layoutHierarchy* hierarchy) {
     if (count) *count = 0;
     const bool withPin = pinNumber && *pinNumber;
     if (netMode && !withPin) return msgInvalidIpcMessage;
     if (!root || !windows.windowForDesign(root)) return msgDesignNotShown;
+    // Only a net request reads pages quietly.
+    quietSearches quiet(netMode ? &windows : nullptr);
     searchHitList hits;
-    if (withPin) {
+    if (hierarchy && hierarchy->viewName && *hierarchy->viewName) {
+        attrList criteria;
+        criteria.append(attribute::attributeByName("PKGREF", packageRef ? packageRef : ""));
+        if (withPin) criteria.append(attribute::attributeByName("PINNO", pinNumber));
+        int found = 0;
+        {
+            quietSearch searching;
+            searchItemsInHierarchy(*root, &criteria, &hits, &found, hierarchy->viewName, 1, *hierarchy->children);
+        }
+        criteria.deleteAll(0);
+    } else if (withPin) {
         searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits, "PINNO", pinNumber);
     } else {
         searchByAttribute(*root, "PKGREF", packageRef ? packageRef : "", &hits);
@@ -273,6 +356,7 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
         if (!w) continue;
         if (netMode) {
             if (auto* p = dynamic_cast<part*>(hit.item)) {
+                quietSearch lookingUp;
                 for (int k = 0; k < p->pinCount; ++k) {
                     if (p->pins[k].pinNumber && strcasecmp(p->pins[k].pinNumber, pinNumber) == 0) {
                         selectWireAtPin(w, p, p->pins[k].at, windows);
@@ -294,12 +378,29 @@ int locateFromLayout(schematic* root, const char* packageRef, const char* pinNum
     return 0;
 }
 
+}  // namespace
+
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, navigationWindows& windows) {
+    return locateFromLayoutIn(root, packageRef, pinNumber, count, usedWindows, netMode, windows, nullptr);
+}
+
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
+                     navigationWindows& windows, childDesigns& children) {
+    const layoutHierarchy hierarchy{viewName, &children};
+    return locateFromLayoutIn(root, packageRef, pinNumber, count, usedWindows, netMode, windows, &hierarchy);
+}
+
 int locateFpgaSignal(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
                      childDesigns& children) {
     if (!root) {
         reportMessage(msgNoFpgaSubdesigns, "");
         return 0;
     }
+    // The walk goes through the "XILINX" tool's view; without its description there is none.
+    if (!viewName) return 0;
+    quietSearches quiet(&windows);
     std::vector<std::string> tokens = splitName(name, "/");
     if (tokens.empty()) return 0;
     schematic* current = root;
@@ -311,6 +412,7 @@ int locateFpgaSignal(schematic* root, const char* name, const char* viewName, na
         if (last.rfind("$N_", 0) == 0) {
             // An automatic net name: the number after the prefix (up to '-') is an item id.
             const unsigned long id = std::strtoul(last.c_str() + 3, nullptr, 10);
+            quietSearch searching;
             if (id) findItemOnPages(*current, static_cast<std::uint32_t>(id), &hits);
         } else {
             searchByAttribute(*current, "HASSIGNAL", last.c_str(), &hits);
@@ -355,8 +457,17 @@ int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, i
     for (schitem* item : items) {
         auto* p = dynamic_cast<part*>(item);
         const char* ref = p && p->attributes ? p->attributes->getValueById(ATTR_PKGREF) : nullptr;
-        if (!ref || !*ref) {
-            if (firstError && !*firstError) *firstError = 1;
+        int error = ref && *ref ? 0 : 1;
+        if (p && !error) {
+            // The layout tool has the parts inside a block or a symbol with views, not the
+            // block: only a "*" PCB view says the part stands for itself on the board.
+            char name[1024];
+            int viewError = 0;
+            p->layoutLinkName(name, sizeof name, &viewError);
+            if (viewError) error = viewError;
+        }
+        if (error) {
+            if (firstError && !*firstError) *firstError = error;
             continue;
         }
         if (sent == 0) windows.beginLayoutSelection(top ? top->filePath() : design->filePath());
@@ -384,8 +495,33 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, const char* in
     return goToLocation(target, x, y, pageNumber, windows);
 }
 
-int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
-                      const std::function<int(const std::vector<std::string>&)>& choose) {
+namespace {
+
+// The walk from the root down the design's hierarchy path through the view: the first design on
+// the way that has an implementation, with the reference its opening holds; null when a level is
+// missing or none has one. Every other child opened is released.
+schematic* walkToImplementation(schematic* top, schematic* design, const char* viewName, childDesigns& children) {
+    schematic* current = top;
+    schematic* opened = nullptr;
+    for (int i = 0; i < design->hier.count(); ++i) {
+        const char* levelName = design->hier.element(i)->name.c_str();
+        searchHitList hits;
+        searchByAttribute(*current, "REFDES", levelName, &hits);
+        part* blockPart = hits.size() ? dynamic_cast<part*>(hits.at(0).item) : nullptr;
+        hits.clear();
+        schematic* child = nullptr;
+        if (!blockPart || children.open(blockPart, viewName, &child) != 0 || !child) break;
+        if (opened) children.release(opened);
+        opened = child;
+        current = child;
+        if (current->hasImplementation()) return current;
+    }
+    if (opened) children.release(opened);
+    return nullptr;
+}
+
+int findFpgaSubdesignImpl(schematic** out, schematic* design, int ask, bool walk, const char* viewName,
+                          childDesigns& children, const std::function<int(const std::vector<std::string>&)>& choose) {
     *out = nullptr;
     if (!design) return 1;
     schematic* top = design->root();
@@ -394,6 +530,10 @@ int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns&
         ++top->refCount;
         *out = top;
         return 0;
+    }
+    if (walk && design->hasImplementation()) {
+        if (!viewName) return 1;
+        if ((*out = walkToImplementation(top, design, viewName, children))) return 0;
     }
     if (!ask) return 0;
     list2p refs;
@@ -418,4 +558,90 @@ int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns&
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    return findFpgaSubdesignImpl(out, design, ask, false, nullptr, children, choose);
+}
+
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, const char* viewName, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose) {
+    return findFpgaSubdesignImpl(out, design, ask, true, viewName, children, choose);
+}
+
+namespace {
+
+// Every page of the design lists its items of that netlist name as hits (a page read for it and
+// holding none is dropped again); with a view name, the children behind the parts' views of that
+// name are searched the same way and kept open in `opened` until the caller is done with the
+// hits.
+void collectNetlistName(schematic& design, const char* name, const char* viewName, childDesigns& children,
+                        searchHitList* hits, std::vector<schematic*>* opened, int depth) {
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        bool loadedHere = false;
+        if (!rc && !pg) {
+            design.loadPage(n, &pg);
+            loadedHere = pg != nullptr;
+        }
+        if (!pg) continue;
+        std::vector<foundItem> found;
+        pg->findByNetlistName(name, &found, nullptr, true);
+        for (const foundItem& f : found) {
+            // A part is shown by the part itself; one hit however many of its pins answered.
+            hits->addUnique(std::make_unique<searchHit>(f.item, pg, &design));
+        }
+        // A hierarchy that names itself again below must not walk for ever.
+        if (viewName && *viewName && depth < 64) {
+            pageItemListIter it(pg->parts);
+            for (schitem* item = it.first(); item; item = it.next()) {
+                auto* p = dynamic_cast<part*>(item);
+                schematic* child = nullptr;
+                if (!p || children.open(p, viewName, &child) != 0 || !child) continue;
+                const int before = hits->size();
+                collectNetlistName(*child, name, viewName, children, hits, opened, depth + 1);
+                if (hits->size() > before) {
+                    opened->push_back(child);
+                } else {
+                    children.release(child);
+                }
+            }
+        }
+        if (loadedHere && found.empty()) design.unloadPage(n);
+    }
+}
+
+}  // namespace
+
+int findByNetlistName(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                      childDesigns& children) {
+    if (!root || !name || !*name) return msgNoPhysicalNode;
+    quietSearches quiet(&windows);
+    searchHitList hits;
+    std::vector<schematic*> opened;
+    {
+        quietSearch searching;
+        collectNetlistName(*root, name, viewName, children, &hits, &opened, 0);
+    }
+    int result = hits.size() ? 0 : msgNoPhysicalNode;
+    touchedWindows touched;
+    for (int i = 0; i < hits.size() && !result; ++i) {
+        void* before = windows.currentWindow();
+        void* w = windowForHit(root, hits.at(i), windows, touched);
+        if (!w) {
+            result = 1;
+            break;
+        }
+        windows.select(w, hits.at(i).item);
+        if (before) windows.activate(before);
+        touched.add(w);
+    }
+    if (!touched.list.empty()) zoomTouched(touched, windows);
+    hits.clear();
+    for (schematic* child : opened) children.release(child);
+    return result;
 }

@@ -26,6 +26,7 @@ constexpr int msgNoPartsMatching = 2659;    // "No parts found matching the crit
 // file). The design is not open; nothing of an optimizer parameter is involved, so the text that
 // says so (2636) is not given.
 constexpr int msgDesignNotShown = 2808;
+constexpr int msgLayoutNeedsPush = 2943;  // "To Cross-Ostle hierarchical blocks and symbols and their connected nets,\npush into the block or symbol and cross ostle on the subschematic's I/F port."
 constexpr unsigned msgNoFpgaSubdesigns = 2670;  // "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and family."
 
 // What navigation needs of the editing windows. A window is an opaque handle; null is none.
@@ -71,6 +72,12 @@ public:
                                     const hierPath* path, int pageNumber, point at) {
         (void)root, (void)file, (void)instanceText, (void)path, (void)pageNumber, (void)at;
     }
+    // The quiet flag of page loading (pages read for a search are not shown or announced) set or
+    // cleared; the value it had.
+    virtual int setQuietPageLoad(int on) {
+        (void)on;
+        return 0;
+    }
 };
 
 // The child designs behind the parts of a design.
@@ -86,6 +93,14 @@ public:
     // *child (one reference held), or a message number.
     virtual int openFileInstance(schematic* root, const std::string& file, schematic** child) {
         (void)root, (void)file;
+        *child = nullptr;
+        return msgDesignNotShown;
+    }
+    // Opens the instance of the file that `instanceText` (and `path`) name below `root`, sharing
+    // one already open: 0 and *child (one reference held), or a message number.
+    virtual int openInstance(schematic* root, const std::string& file, const std::string& instanceText,
+                             const hierPath* path, schematic** child) {
+        (void)root, (void)file, (void)instanceText, (void)path;
         *child = nullptr;
         return msgDesignNotShown;
     }
@@ -105,6 +120,12 @@ int locateDevice(schematic* root, const char* name, const char* viewName, naviga
 // Selects every item matching the criterion NAME=VALUE in the design. 0, 2634 without '=', 2659
 // when nothing matches, 1 when no window could be had.
 int findByAttribute(schematic* root, const char* criterion, navigationWindows& windows);
+// As above in the instance named by a file and a non-empty instance text (cut after its last ':',
+// which stays) below `root`, opened through `children` and given back at the end; windows are
+// opened for the root. An instance that cannot be opened is reported at once (its message and
+// the file) and answers 0. Without an instance, the root itself.
+int findByAttribute(schematic* root, const char* criterion, const char* instanceFile, const char* instanceText,
+                    const hierPath* path, navigationWindows& windows, childDesigns& children);
 
 // Selects the parts with that package reference (and pin number when one is given), or in net mode
 // the wires on that pin, in the design and its pages; every window used joins `usedWindows` (may be
@@ -112,11 +133,17 @@ int findByAttribute(schematic* root, const char* criterion, navigationWindows& w
 // nothing matches, 2808 when the design has no window.
 int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
                      std::vector<void*>* usedWindows, int netMode, navigationWindows& windows);
+// As above, and with a view name the parts of every page open their child designs through that
+// view and are searched the same way, down the hierarchy (the children given back afterwards;
+// each match holds its design). A net request reads the pages quietly.
+int locateFromLayout(schematic* root, const char* packageRef, const char* pinNumber, int* count,
+                     std::vector<void*>* usedWindows, int netMode, const char* viewName,
+                     navigationWindows& windows, childDesigns& children);
 
 // Selects the net or items named by a programmable-logic hierarchical signal name ("U1/U2/DATA",
 // or "U1/$N_42" for an automatic net name, 42 being an item id) below `fpgaDesign`, opening
-// children through `viewName`, and zooms every window touched. Without a design 2670 is
-// reported. 1 when something was shown, else 0.
+// children through `viewName` (null when the "XILINX" tool has no description: 0), and zooms
+// every window touched. Without a design 2670 is reported. 1 when something was shown, else 0.
 int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewName, navigationWindows& windows,
                      childDesigns& children);
 
@@ -125,8 +152,10 @@ int locateFpgaSignal(schematic* fpgaDesign, const char* name, const char* viewNa
 int goToLocation(schematic* design, int x, int y, int pageNumber, navigationWindows& windows);
 
 // Sends the layout references (PKGREF) of the items to the layout tool for the root of the
-// design's hierarchy; an item without one leaves 1 in *firstError (the first only). The number
-// of references sent.
+// design's hierarchy; an item without one leaves its error in *firstError (the first only): 1
+// for an item without a PKGREF, 2943 for a part with views whose "PCB" view is not a "*" name
+// (the layout tool knows the parts inside such a block, not the block). The number of
+// references sent.
 int sendLayoutSelection(schematic* design, const std::vector<schitem*>& items, int* firstError,
                         navigationWindows& windows);
 
@@ -142,3 +171,21 @@ int goToLocation(schematic* design, int x, int y, int pageNumber, const char* in
 // -1 for none). 0 and *out (null when none was had), or 1.
 int findFpgaSubdesign(schematic** out, schematic* design, int ask, childDesigns& children,
                       const std::function<int(const std::vector<std::string>&)>& choose);
+
+// As above, and when no root carries the implementation but the design does, the walk from the
+// root down the design's hierarchy path through `viewName` (the "XILINX" tool's view; null when
+// that tool has no description, which answers 1): at each level the first part whose REFDES is
+// the level's name opens the next design; the first design with an implementation is the
+// answer (its reference held), a missing level ends the walk. Children opened on the way are
+// released.
+int findFpgaSubdesign(schematic** out, schematic* design, int ask, const char* viewName, childDesigns& children,
+                      const std::function<int(const std::vector<std::string>&)>& choose);
+
+// A find request another tool sent in netlist terms: every wire, bus, port and part pin of the
+// design whose netlist name is `name` (`page::findByNetlistName` on every page, pages read for
+// the walk dropped again unless they hold a find), and with a view name the same down the
+// hierarchy through the parts' views of that name. The finds are selected in the windows of
+// their pages (a part by the part) and every window touched is zoomed to its selection. 0 when
+// something was shown, 2704 when nothing has that name, 1 when no window could be had.
+int findByNetlistName(schematic* root, const char* name, const char* viewName, navigationWindows& windows,
+                      childDesigns& children);

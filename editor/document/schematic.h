@@ -151,6 +151,9 @@ public:
     int targetsApplied() override { return instanceEdit; }
     std::string instanceName() override;
     int attachPageFile(pageLocation* location, zfile* file, long length) override;
+    // A page's instance attribute joins the pending ones (`addPendingTarget`) unless it is one of
+    // the design's already. 0.
+    int storeInstanceAttribute(targetAttr* a) override;
 
     // --- root and relatives -----------------------------------------------------------------
     bool isRoot() const { return !parent || parent == this; }

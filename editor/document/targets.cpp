@@ -424,3 +424,12 @@ void schematic::shiftTargetPages(int first, int last, int delta) {
         }
     }
 }
+
+int schematic::storeInstanceAttribute(targetAttr* a) {
+    if (!a) return 1;
+    // The design's own (shown on a page) are in its lists already: taking them again would only
+    // mark the design changed.
+    if ((targets && targets->contains(a)) || pendingTargets.contains(a)) return 0;
+    addPendingTarget(a);
+    return 0;
+}

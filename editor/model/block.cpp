@@ -792,3 +792,24 @@ int block::descend(page* pg, std::string* path, std::string* viewName) {
     if (viewName) *viewName = impl;
     return 0;
 }
+
+int block::resolveSubschematic(const char* fromFile, const char* toFile, int* changed) {
+    if (!fromFile || !toFile) return -1;
+    blockSymbol* s = privateSymbol();
+    if (!s) return 0;
+    const std::string fromFolder = folderPart(fromFile);
+    const std::string toFolder = folderPart(toFile);
+    for (auto& view : s->views) {
+        const std::string& value = view.second;
+        if (value.empty() || value[0] == '*') continue;
+        std::string full = value;
+        if (value[0] != '/' && !fromFolder.empty()) full = fromFolder + "/" + value;
+        const std::string folder = folderPart(full);
+        const std::string relocated =
+            strcasecmp(folder.c_str(), toFolder.c_str()) == 0 ? full.substr(folder.empty() ? 0 : folder.size() + 1) : full;
+        if (relocated == value) continue;
+        view.second = relocated;
+        if (changed) ++*changed;
+    }
+    return 0;
+}

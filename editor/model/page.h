@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "editor/model/pagelists.h"
 #include "editor/model/symbolmessages.h"
@@ -108,6 +109,23 @@ public:
     // 1 for a design with no parent (or its own parent): its hierarchical ports take stimuli.
     // The design document answers it; a link that cannot tell is taken as nested.
     virtual int isTopLevel() { return 0; }
+    // Takes an instance attribute of a page into the design's list of instance attributes (an
+    // earlier one there of the same target and name is superseded by it). 0 when the design took
+    // it (it owns it from then on); 1 when this design keeps no such list (the page keeps it).
+    virtual int storeInstanceAttribute(targetAttr* a) {
+        (void)a;
+        return 1;
+    }
+};
+
+// One item a netlist-name search found: the design and page holding it, the item (a wire's or
+// bus's segment, a part, a port) and, for a part, the index of the pin that carries the name
+// (-1 otherwise).
+struct foundItem {
+    designLink* design = nullptr;
+    schitem* item = nullptr;
+    page* pg = nullptr;
+    int pin = -1;
 };
 
 // The design's record of one page (file position, number, title); it points back at the page.
@@ -468,6 +486,13 @@ public:
     // The wire or bus on the pin with that package pin number of the first visible part whose
     // PKGREF is packageRef (any case) and that has such a pin; null when none.
     schitem* findWireAtPackagePin(const char* packageRef, const char* pinNumber);
+    // The items whose netlist names are `name` (any case) through the design's alias lookup: a
+    // wire, bus or port by its hierarchical net name (every live segment of a wire or bus found
+    // and marked selected), a part by each pin that is not an implicit one (path, REFDES, ':' and
+    // the pin name, brackets removed and the netlist's symbols rewritten). Each becomes a
+    // `foundItem` appended to `found` once. `cursor` and `all` as in findMatching. The number of
+    // items found; 0 without a name or an alias lookup.
+    int findByNetlistName(const char* name, std::vector<foundItem>* found, schitem** cursor, bool all);
 
     // --- page-wide edits (pageedits.cpp) --------------------------------------------------------
     // Marks selected and lists every visible item lying wholly inside the area (of a wire or bus,
@@ -530,6 +555,27 @@ public:
     // Clears the given-back marks, deletes the held attributes made on this page and every
     // defined one, and empties the held list. 0.
     int resetInstanceAttributes();
+    // Before the design's instance attributes are written: every held and every defined instance
+    // attribute goes to the design's list (`designLink::storeInstanceAttribute`); those the design
+    // took leave the page's lists undeleted, the others stay.
+    // The superseded definitions are forgotten. 0.
+    int handOverInstanceAttributes();
+    // Every visible block's view values written for a design moving from `fromFile` to `toFile`
+    // (`block::resolveSubschematic`); the page is modified when a value changed. -1 without
+    // either file, else the first non-zero status.
+    int resolveBlockViews(const char* fromFile, const char* toFile, int* changed);
+    // The attribute texts of parts placed by versions that laid them out otherwise are laid out
+    // again for the part's placement; *count (may be null) the number moved. 0.
+    int convertAttributePositions(int* count);
+    // The schematic files the visible parts' views of that name open (the DEFAULT view as well
+    // when `tryDefault` is set), each full path once (any case) in `files`; for each file added
+    // the part's instance text into `instancePaths` and its hierarchy path text into
+    // `hierarchyPaths` (each may be null). Only blocks, parts without views and, with
+    // `includeAll`, every part give their files. With `report`, a part with views but none of
+    // that name is reported (2924) at its place. Nothing without a view name or files.
+    void collectViewFiles(const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                          std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths,
+                          int includeAll);
     // Places the part at `pos` in the current row, or at the start of the next; 0 or 2900.
     int placeInRow(part* p, point& pos, int gapX, int gapY);
 

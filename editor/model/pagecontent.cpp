@@ -1,7 +1,11 @@
 // Page content made for other parts of the editor: a port attached to a part's pin, attribute
-// texts laid out again, the page title, and items made for a symbol.
+// texts laid out again, the page title, items made for a symbol, the blocks' views and the view
+// files of the parts.
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 #include "editor/model/attribute.h"
 #include "editor/model/modelhooks.h"
@@ -12,6 +16,7 @@
 
 namespace {
 constexpr int msgPartNotFoundForPort = 2901;  // "Part not found "
+constexpr unsigned msgUnableToOpenFile = 2803;  // "Unable to open file"
 }  // namespace
 
 int page::attachPortToPin(port* p, const char* net, const char* refdes, const char* pinName) {
@@ -80,4 +85,76 @@ schitem* page::makeItemForSymbol(std::uint32_t id, symdef* symbol, const char* s
     basepart* item = newItemForSymbol(symbolName, symbol);
     if (item) item->itemId = id;
     return item;
+}
+
+int page::resolveBlockViews(const char* fromFile, const char* toFile, int* changed) {
+    if (!fromFile || !toFile) return -1;
+    int status = 0;
+    int total = 0;
+    pageItemListIter it(parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        if (!item->isBlock()) continue;
+        const int rc = static_cast<block*>(item)->resolveSubschematic(fromFile, toFile, &total);
+        if (rc && !status) status = rc;
+    }
+    if (total > 0) markModified(1);
+    if (changed) *changed += total;
+    return status;
+}
+
+int page::convertAttributePositions(int* count) {
+    int total = 0;
+    pageItemListIter it(parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        int n = 0;
+        static_cast<basepart*>(item)->relayAttributeTexts(&n);
+        total += n;
+    }
+    if (total > 0) state |= PAGE_MODIFIED;
+    if (count) *count = total;
+    return 0;
+}
+
+void page::collectViewFiles(const char* view, std::vector<std::string>* files, int report, int tryDefault,
+                            std::vector<std::string>* instancePaths, std::vector<std::string>* hierarchyPaths,
+                            int includeAll) {
+    if (!view || !files) return;
+    pageItemListIter it(parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* p = static_cast<part*>(item);
+        const char* file = p->symbol ? p->symbol->viewValue(view) : nullptr;
+        if (!file && tryDefault && p->symbol) file = p->symbol->viewValue("DEFAULT");
+        const bool hasViews = p->hasViews() != 0;
+        if (!file) {
+            if (report && hasViews && design) {
+                const char* refdes = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+                char text[512];
+                std::snprintf(text, sizeof text, "There is no view %s for part %s", view,
+                              refdes && *refdes ? refdes : p->getSymbolName());
+                design->reportAt(msgNoViewOfPart, text, getNumber(), &p->anchor);
+            }
+            continue;
+        }
+        const bool star = file[0] == '*';
+        if (!(includeAll || !hasViews || star || p->isBlock()) || star) continue;
+        std::string full;
+        if (p->resolveSchematicPath(file, &full) || full.empty()) {
+            if (report && design) design->reportAt(msgUnableToOpenFile, file, getNumber(), &p->anchor);
+            continue;
+        }
+        bool listed = false;
+        for (const std::string& f : *files) listed = listed || strcasecmp(f.c_str(), full.c_str()) == 0;
+        if (listed) continue;
+        files->push_back(full);
+        if (instancePaths) {
+            char text[1024] = "";
+            p->pathText(text, sizeof text, 1);
+            instancePaths->push_back(text);
+        }
+        if (hierarchyPaths) {
+            std::string text;
+            p->buildInstancePath(design ? design->instancePath() : std::string(), &text);
+            hierarchyPaths->push_back(text);
+        }
+    }
 }

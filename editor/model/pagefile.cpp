@@ -193,6 +193,8 @@ int page::write(zfile* file, long* length) {
         if (int rc = f->tell(&start)) return rc;
     } else {
         if (!location) return msgNoTempPageFile;
+        // The page's instance values belong in the design's list, which the design writes.
+        handOverInstanceAttributes();
         // A new private file for every parked page: unique by exclusive creation, mode 0600.
         if (int rc = openTempZfile("w+b", &f, nullptr, nullptr, "page", ".tmp")) return rc;
     }

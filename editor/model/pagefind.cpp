@@ -3,12 +3,16 @@
 // changes nothing but its out-parameters.
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <strings.h>
+#include <vector>
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
+#include "editor/model/pageservices.h"
 #include "editor/model/pindef.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
@@ -355,4 +359,97 @@ schitem* page::findWireAtPackagePin(const char* packageRef, const char* pinNumbe
         return wire;
     }
     return nullptr;
+}
+
+namespace {
+
+// 1 when the schematic name's netlist node (through the alias lookup) is `name`, any case.
+bool namesNode(netAliasLookup& alias, const std::string& schematicName, const char* name) {
+    std::string node;
+    return alias.translateName(schematicName.c_str(), node) && strcasecmp(node.c_str(), name) == 0;
+}
+
+// A pin the part joins to a net by an "ipin(<pin>)" attribute instead of a wire: it has no
+// netlist name of its own.
+bool isImplicitPin(part& p, const char* pinName) {
+    const std::string key = std::string("ipin(") + pinName + ")";
+    if (p.attributes && p.attributes->findByName(key.c_str())) return true;
+    const attrList* defaults = p.symbol ? p.symbol->defaultAttributes() : nullptr;
+    return defaults && defaults->findByName(key.c_str());
+}
+
+}  // namespace
+
+int page::findByNetlistName(const char* name, std::vector<foundItem>* found, schitem** cursor, bool all) {
+    netAliasLookup* alias = design ? design->aliasLookup() : nullptr;
+    if (!name || !*name || !alias) return 0;
+    const std::string path = design->hierarchyPathText();
+
+    // The records an item gives when its netlist name is the one asked for (none otherwise).
+    auto recordsOf = [&](schitem* item, std::vector<foundItem>& out) {
+        if (auto* p = dynamic_cast<part*>(item)) {
+            const char* refdes = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+            if (!refdes || !*refdes || !p->pins) return;
+            for (int i = 0; i < p->pinCount; ++i) {
+                const char* pinName = p->pins[i].pinName();
+                if (!pinName || !*pinName || isImplicitPin(*p, pinName)) continue;
+                const std::string pinText = legalNetSymbols(withoutBrackets(path + refdes + ":" + pinName));
+                if (namesNode(*alias, pinText, name)) out.push_back({design, p, this, i});
+            }
+            return;
+        }
+        std::string net;
+        if (item->hierarchicalNetName(0, path.c_str(), net) != 0 || net.empty() || !namesNode(*alias, net, name))
+            return;
+        if (auto* c = dynamic_cast<copper*>(item)) {
+            for (list2pNode* n = c->segments.head; n; n = n->next) {
+                auto* seg = static_cast<schitem*>(n->data);
+                if (!(seg->flags & ITEM_TRANSIENT)) out.push_back({design, seg, this, -1});
+            }
+            return;
+        }
+        out.push_back({design, item, this, -1});
+    };
+    auto keep = [&](const std::vector<foundItem>& records) {
+        for (const foundItem& r : records) {
+            if (!(r.item->flags & ITEM_TRANSIENT) && dynamic_cast<segment*>(r.item))
+                r.item->flags = (r.item->flags & ~ITEM_SELECTION) | 1u;
+            if (!found) continue;
+            bool listed = false;
+            for (const foundItem& f : *found) listed = listed || (f.item == r.item && f.pin == r.pin);
+            if (!listed) found->push_back(r);
+        }
+    };
+
+    pageItemList* lists[] = {&wires, &buses, &parts, &ports};
+    int total = 0;
+    std::vector<foundItem> scratch;
+    schitem* lastSeen = nullptr;
+    const bool fromStart = !cursor || !*cursor;
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (cursor && *cursor == item) {
+                lastSeen = item;
+                continue;
+            }
+            std::vector<foundItem> records;
+            recordsOf(item, records);
+            if (records.empty()) continue;
+            const int n = static_cast<int>(records.size());
+            if (all) {
+                total += n;
+                scratch.insert(scratch.end(), records.begin(), records.end());
+                continue;
+            }
+            if (fromStart || (cursor && lastSeen == *cursor)) {
+                if (cursor) *cursor = item;
+                keep(records);
+                return n;
+            }
+            lastSeen = item;
+        }
+    }
+    if (all) keep(scratch);
+    return total;
 }

@@ -3,6 +3,8 @@
 // into the items and resetting the lists.
 #include <strings.h>
 
+#include <vector>
+
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 
@@ -70,5 +72,25 @@ int page::resetInstanceAttributes() {
         heldInstanceAttributes->deleteAll(ATTR_ELSEWHERE);
     }
     if (definedInstanceAttributes) definedInstanceAttributes->deleteAll(0);
+    return 0;
+}
+
+int page::handOverInstanceAttributes() {
+    if (!design) return 0;
+    // Only what the design took leaves the page: an attribute the design cannot keep stays
+    // owned here rather than being dropped by a list emptied without deleting. A given-back mark
+    // goes along: the design must not put a value back that an item gave up.
+    for (attrList* list : {heldInstanceAttributes, definedInstanceAttributes}) {
+        if (!list) continue;
+        std::vector<attribute*> members;
+        for (list2pNode* n = list->head; n; n = n->next) members.push_back(list->at(n));
+        for (attribute* a : members) {
+            auto* t = dynamic_cast<targetAttr*>(a);
+            if (!t) continue;
+            if (design->storeInstanceAttribute(t) == 0) list->remove(t);
+        }
+        if (!list->head) list->mark = nullptr;
+    }
+    if (supersededDefinitions) supersededDefinitions->releaseAll();
     return 0;
 }

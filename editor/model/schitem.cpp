@@ -385,9 +385,8 @@ int schitem::matches(attrList* search, list2p* hits) {
             }
             bool found = false;
             for (list2pNode* m = attributes->head; m && !found; m = m->next) {
-                attribute* have = attributes->at(m);
-                found = strcasecmp(have->name(), wanted->name()) == 0 &&
-                        strcasecmp(have->value, wanted->value) == 0;
+                // The value asked for is a pattern ("IMPL=*" finds every implemented part).
+                found = attributes->at(m)->matchesPattern(wanted) != 0;
             }
             if (!found) return 0;
         }

@@ -598,6 +598,12 @@ public:
     // ports are known and a symbol without pins gets the symbol generated. 0, 2871 without a
     // symbol, 3240.
     int descend(page* pg, std::string* path, std::string* viewName);
+    // The view values for the block's design moving from `fromFile` to `toFile`: each view that
+    // names a file (neither empty nor a "*" name) is resolved against fromFile's folder, and
+    // becomes the bare file name when that folder is toFile's (any case), else the full path, so
+    // that the view still finds its schematic from the new place. *changed (may be null) grows
+    // by the values that changed. 0; -1 without either file.
+    int resolveSubschematic(const char* fromFile, const char* toFile, int* changed);
 
     char* describe(char* buffer, int size) override;
     char* read(zfile* f, char* line, int size, int* message) override;

@@ -1,7 +1,9 @@
 // Reading and writing whole designs against copying their bytes: a generated design of n parts
 // (each with two attributes and a wire joined to its first pin) on n / 1000 pages, and one ten
 // times as large, in one run. Read: the header and every page; write: every page through the page
-// writer and the save. Usage: document_schematic_bench [parts] (default 10000).
+// writer and the save; search: the design-wide item search for the last part's REFDES on the
+// design as read (no page in memory), which reads every page and keeps only the one with the hit.
+// Usage: document_schematic_bench [parts] (default 10000).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/document/designops.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/timestamp.h"
 #include "editor/foundation/zfile.h"
@@ -69,7 +72,8 @@ void fillPage(benchDesign& d, page& pg, int parts, int& refdes) {
 
 struct timings {
     long bytes = 0;
-    double make = 0, copy = 0, read = 0, write = 0;
+    double make = 0, copy = 0, read = 0, write = 0, search = 0;
+    int pagesKept = 0;
 };
 
 int measure(const std::string& folder, int parts, timings& t) {
@@ -95,6 +99,22 @@ int measure(const std::string& folder, int parts, timings& t) {
     if (plat::writeFileAtomic(folder + "/copy.sch", bytes)) return 1;
     t.copy = seconds(start);
     t.bytes = static_cast<long>(bytes.size());
+
+    {
+        benchDesign searched;
+        if (int rc = searched.read(path.c_str())) return rc;
+        for (int n = 1; n <= searched.pageCount(); ++n) searched.unloadPage(n);
+        attrList criteria;
+        criteria.append(attribute::attributeByName("REFDES", ("R" + std::to_string(parts)).c_str()));
+        searchHitList hits;
+        int count = 0;
+        start = std::chrono::steady_clock::now();
+        if (int rc = searchItems(searched, &criteria, &hits, &count)) return rc;
+        t.search = seconds(start);
+        if (count != 1) std::fprintf(stderr, "search found %d\n", count);
+        for (int n = 1; n <= searched.pageCount(); ++n) t.pagesKept += searched.findRecord(n)->pg ? 1 : 0;
+        criteria.deleteAll(0);
+    }
 
     benchDesign d;
     start = std::chrono::steady_clock::now();
@@ -133,13 +153,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "failed: %d\n", rc);
         return 1;
     }
-    std::printf("%-8s %10s %9s %9s %9s %9s %10s %11s\n", "parts", "bytes", "copy s", "read s", "write s",
-                "make s", "read/copy", "write/copy");
+    std::printf("%-8s %10s %9s %9s %9s %9s %9s %10s %11s %12s %5s\n", "parts", "bytes", "copy s", "read s", "write s",
+                "search s", "make s", "read/copy", "write/copy", "search/read", "kept");
     for (const auto& [n, t] : {std::pair{parts, small}, std::pair{parts * 10, large}})
-        std::printf("%-8d %10ld %9.3f %9.3f %9.3f %9.3f %10.1f %11.1f\n", n, t.bytes, t.copy, t.read, t.write, t.make,
-                    t.read / t.copy, t.write / t.copy);
-    std::printf("growth x10 size: read %.1f, write %.1f, copy %.1f\n", large.read / small.read, large.write / small.write,
-                large.copy / small.copy);
+        std::printf("%-8d %10ld %9.3f %9.3f %9.3f %9.3f %9.3f %10.1f %11.1f %12.2f %5d\n", n, t.bytes, t.copy, t.read,
+                    t.write, t.search, t.make, t.read / t.copy, t.write / t.copy, t.search / t.read, t.pagesKept);
+    std::printf("growth x10 size: read %.1f, write %.1f, search %.1f, copy %.1f\n", large.read / small.read,
+                large.write / small.write, large.search / small.search, large.copy / small.copy);
     for (const char* name : {"copy.sch", "written.sch"}) std::remove((std::string(folder) + "/" + name).c_str());
     std::remove((std::string(folder) + "/gen" + std::to_string(parts) + ".sch").c_str());
     std::remove((std::string(folder) + "/gen" + std::to_string(parts * 10) + ".sch").c_str());

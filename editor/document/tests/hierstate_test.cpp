@@ -74,6 +74,17 @@ TEST(HierLevels, ChildrenClonesAndRelease) {
     EXPECT_EQ(1, app.records.last + 1);
 }
 
+TEST(HierLevels, ARecordKeptForItsChildrenForgetsTheClosedWindow) {
+    hierLevelList app;
+    fakeWindow closing;
+    hierLevelState* top = app.levelForWindow(&closing, nullptr);
+    top->addChild(&closing);
+    app.releaseLevel(top);
+    ASSERT_EQ(1, app.records.last + 1) << "kept for its child";
+    // A window that takes the closed one's place (here: the same object) finds no stale record.
+    EXPECT_EQ(nullptr, findLevelOfWindow(&app.records, &closing));
+}
+
 TEST(HierLevels, FindLevelOfWindow) {
     hierLevelList app;
     fakeWindow w, other;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "editor/document/navigate.h"
 #include "editor/document/tests/designfixture.h"
 #include "editor/document/tests/documenttest.h"
+#include "editor/draw/recdev.h"
+#include "editor/model/pageservices.h"
 #include "editor/model/testing/capture.h"
 
 using doctest::testSchematic;
@@ -173,6 +176,14 @@ public:
     void centreOn(void* w, point at) override {
         calls.push_back("centre " + std::to_string(id(w)) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
     }
+    std::vector<int> quiet;  // every value the quiet flag was set to
+    int quietNow = 0;
+    int setQuietPageLoad(int on) override {
+        quiet.push_back(on);
+        const int was = quietNow;
+        quietNow = on;
+        return was;
+    }
 };
 
 class fakeChildren : public childDesigns {
@@ -188,6 +199,16 @@ public:
         return 0;
     }
     void release(schematic*) override { ++released; }
+    std::map<std::string, schematic*> instances;  // "file|text"
+    std::vector<std::string> instancesOpened;
+    int openInstance(schematic*, const std::string& file, const std::string& text, const hierPath*,
+                     schematic** child) override {
+        auto it = instances.find(file + "|" + text);
+        *child = it == instances.end() ? nullptr : it->second;
+        if (!*child) return msgUnableToOpen;
+        instancesOpened.push_back(file + "|" + text);
+        return 0;
+    }
 };
 
 class LocateTest : public NavigateTest {
@@ -517,4 +538,606 @@ TEST_F(NavigateTest, FpgaSubdesignIsTheRootWithAnImplementationElseNoneIsReporte
     EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, nullptr));
     EXPECT_EQ(&d, found);
     EXPECT_EQ(before + 1, d.refCount) << "the caller holds one reference";
+}
+
+// ---- finding by netlist name ------------------------------------------------------------------
+
+namespace {
+
+// The netlist's names of a design: schematic name -> node, and every name asked for.
+class fakeAlias : public netAliasLookup {
+public:
+    std::map<std::string, std::string> nodes;
+    std::vector<std::string> asked;
+    int translateName(const char* name, std::string& out) override {
+        asked.push_back(name);
+        auto it = nodes.find(name);
+        if (it == nodes.end()) return 0;
+        out = it->second;
+        return 1;
+    }
+};
+
+// A design whose netlist names come from a fake alias, with its hierarchy prefix.
+class aliasedSchematic : public testSchematic {
+public:
+    fakeAlias* alias = nullptr;
+    std::string prefix;
+    netAliasLookup* aliasLookup() override { return alias; }
+    std::string hierarchyPathText() override { return prefix; }
+};
+
+class NetlistNameTest : public NavigateTest {
+protected:
+    fakeAlias alias;
+    std::unique_ptr<aliasedSchematic> rootDesign = std::make_unique<aliasedSchematic>();
+    std::unique_ptr<aliasedSchematic> childDesign = std::make_unique<aliasedSchematic>();
+    aliasedSchematic& root = *rootDesign;
+    aliasedSchematic& child = *childDesign;
+    fakeWindows windows;
+    fakeChildren children;
+    page* top = nullptr;
+    part* r1 = nullptr;
+    wire* n1 = nullptr;
+    wire* vccWire = nullptr;
+    port* vcc = nullptr;
+    wire* n5 = nullptr;
+    void SetUp() override {
+        NavigateTest::SetUp();
+        ASSERT_EQ(0, root.createNew((sandbox / "root.sch").c_str()));
+        ASSERT_EQ(0, child.createNew((sandbox / "child.sch").c_str()));
+        root.alias = child.alias = &alias;
+        child.prefix = "X1.";
+        top = root.insertPage(1, "top");
+        // R1's pin 2 (110, 100) drives N1; a global port VCC has a wire of its own.
+        r1 = addPart(root, *top, "R", "R1", point{100, 100});
+        n1 = doctest::addCopper<wire>(*top, root, point{110, 100}, point{200, 100}, "N1");
+        doctest::join(*top, point{110, 100}, r1, 1, n1, -1);
+        vcc = doctest::placeItem(*top, root, new port, "GLOBAL", point{200, 300});
+        vcc->attributes->append(attribute::attributeById(ATTR_LABEL, "VCC"));
+        vccWire = doctest::addCopper<wire>(*top, root, point{200, 300}, point{300, 300}, "VCC");
+        doctest::join(*top, point{200, 300}, vcc, 0, vccWire, -1);
+        addPart(root, *top, "BLOCK1", "X1", point{600, 600});
+        page* low = child.insertPage(1, "low");
+        part* r7 = addPart(child, *low, "R", "R7", point{100, 100});
+        n5 = doctest::addCopper<wire>(*low, child, point{110, 100}, point{200, 100}, "N5");
+        doctest::join(*low, point{110, 100}, r7, 1, n5, -1);
+        children.byRefdes = {{"X1", &child}};
+        alias.nodes = {{"N1", "n1"}, {"R1:2", "n1"}, {"R1:1", "0"}, {"VCC", "vcc"}, {"X1.N5", "x1_n5"}};
+    }
+    void TearDown() override {
+        childDesign.reset();
+        rootDesign.reset();
+        NavigateTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(NetlistNameTest, PageFindsWiresPartPinsAndPortsByTheirNodeInListOrder) {
+    std::vector<foundItem> found;
+    // Without a cursor the first match (the wire, list order wires, buses, parts, ports); then
+    // the next after it, R1 by its pin 2; then nothing more.
+    schitem* cursor = nullptr;
+    EXPECT_EQ(1, top->findByNetlistName("N1", &found, &cursor, false));
+    EXPECT_EQ(n1, cursor);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(n1->segments.head->data, found[0].item);
+    EXPECT_EQ(1, found[0].item->selection()) << "a found segment is marked selected";
+    EXPECT_EQ(1, top->findByNetlistName("n1", &found, &cursor, false)) << "the node is compared in any case";
+    EXPECT_EQ(r1, cursor);
+    ASSERT_EQ(2u, found.size());
+    EXPECT_EQ(r1, found[1].item);
+    EXPECT_EQ(1, found[1].pin);
+    EXPECT_EQ(static_cast<designLink*>(&root), found[1].design);
+    EXPECT_EQ(0, top->findByNetlistName("N1", &found, &cursor, false));
+    EXPECT_EQ(2u, found.size());
+
+    // All at once: the port and its wire share the node; asking twice lists each once.
+    std::vector<foundItem> all;
+    EXPECT_EQ(2, top->findByNetlistName("VCC", &all, nullptr, true));
+    EXPECT_EQ(2, top->findByNetlistName("VCC", &all, nullptr, true));
+    EXPECT_EQ(2u, all.size());
+    EXPECT_EQ(0, top->findByNetlistName("", &all, nullptr, true));
+    root.alias = nullptr;
+    EXPECT_EQ(0, top->findByNetlistName("N1", &all, nullptr, true)) << "no alias, no netlist names";
+}
+
+TEST_F(NetlistNameTest, ImplicitPinsHaveNoNetlistName) {
+    r1->attributes->append(attribute::attributeByName("ipin(1)", "VDD"));
+    std::vector<foundItem> found;
+    top->findByNetlistName("0", &found, nullptr, true);
+    EXPECT_TRUE(found.empty());
+    for (const std::string& name : alias.asked) EXPECT_NE("R1:1", name);
+}
+
+TEST_F(NetlistNameTest, DesignRequestSelectsZoomsAndDescendsThroughViews) {
+    EXPECT_EQ(0, findByNetlistName(&root, "N1", nullptr, windows, children));
+    ASSERT_EQ(2u, windows.selection[1].size()) << "the wire's segment and R1";
+    EXPECT_EQ(r1, windows.selection[1][1]);
+    const std::vector<std::string> expected = {"open 1 page 1", "activate 1", "clear 1", "select 1", "front 1",
+                                               "activate 1", "select 1", "activate 1", "zoom 1", "activate 1"};
+    EXPECT_EQ(expected, windows.calls) << "one window, cleared once, zoomed once";
+    EXPECT_TRUE(children.opened.empty()) << "without a view name nothing is descended";
+
+    windows = fakeWindows{};
+    EXPECT_EQ(msgNoPhysicalNode, findByNetlistName(&root, "x1_n5", nullptr, windows, children));
+    EXPECT_TRUE(windows.calls.empty());
+    EXPECT_EQ(0, findByNetlistName(&root, "X1_N5", "DEFAULT", windows, children));
+    EXPECT_EQ(1u, windows.open.count({&child, 1}));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(n5->segments.head->data, windows.selection[1][0]);
+    EXPECT_EQ(1, children.released) << "the child holding the find is given back at the end";
+    windows = fakeWindows{};
+    EXPECT_EQ(0, findByNetlistName(&root, "N1", "DEFAULT", windows, children));
+    EXPECT_EQ(2, children.released) << "a child searched in vain is given back too";
+    EXPECT_EQ(0u, windows.open.count({&child, 1}));
+
+    fakeWindows none;
+    none.refuseOpen = true;
+    EXPECT_EQ(1, findByNetlistName(&root, "N1", nullptr, none, children));
+}
+
+// ---- the FPGA implementation down the tool's view -----------------------------------------------
+
+TEST_F(LocateTest, FpgaSubdesignWalksDownTheDesignsPathToTheFirstImplementation) {
+    testSchematic instance(nullptr, &root);
+    ASSERT_EQ(0, instance.createNew((sandbox / "inst.sch").c_str()));
+    instance.setImplementation("XILINX");
+    instance.hier.push("X1");
+    instance.hier.push("X2");
+    leaf.setImplementation("XILINX");
+    schematic* found = nullptr;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &instance, 0, "XILINX", children, nullptr));
+    EXPECT_EQ(&leaf, found);
+    EXPECT_EQ((std::vector<std::string>{"X1", "X2"}), children.opened);
+    EXPECT_EQ(1, children.released) << "the level passed on the way is given back; the answer is held";
+
+    // The first level with an implementation ends the walk.
+    children.opened.clear();
+    children.released = 0;
+    mid.setImplementation("XILINX");
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &instance, 0, "XILINX", children, nullptr));
+    EXPECT_EQ(&mid, found);
+    EXPECT_EQ((std::vector<std::string>{"X1"}), children.opened);
+
+    // Without the tool's description there is no view to walk through.
+    EXPECT_EQ(1, findFpgaSubdesign(&found, &instance, 0, nullptr, children, nullptr));
+    EXPECT_EQ(nullptr, found);
+
+    // A level that is missing ends the walk with nothing, every child given back.
+    testSchematic lost(nullptr, &root);
+    lost.setImplementation("XILINX");
+    lost.hier.push("X1");
+    lost.hier.push("X9");
+    mid.setImplementation(nullptr);
+    children.opened.clear();
+    children.released = 0;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &lost, 0, "XILINX", children, nullptr));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_EQ(children.opened.size(), static_cast<std::size_t>(children.released));
+}
+
+// ---- the layout selection of parts with views ---------------------------------------------------
+
+TEST_F(NavigateTest, LayoutSelectionRefusesPartsWhoseBoardViewIsNotTheirOwn) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "views.sch").c_str()));
+    d.add("HIER", 'p')->views = {{"DEFAULT", "below.sch"}, {"PCB", "board.sch"}};
+    d.add("STANDIN", 'p')->views = {{"DEFAULT", "below.sch"}, {"PCB", "*"}};
+    page* pg = d.insertPage(1, "p");
+    auto* block = addPart(d, *pg, "HIER", "X1", point{100, 100});
+    block->attributes->append(attribute::attributeById(ATTR_PKGREF, "X1"));
+    auto* own = addPart(d, *pg, "STANDIN", "U1", point{300, 100});
+    own->attributes->append(attribute::attributeById(ATTR_PKGREF, "U1"));
+    fakeWindows windows;
+    int error = 0;
+    EXPECT_EQ(1, sendLayoutSelection(&d, {block, own}, &error, windows));
+    EXPECT_EQ(msgLayoutNeedsPush, error);
+    EXPECT_EQ((std::vector<std::string>{"layout " + d.filePath(), "ref U1", "send"}), windows.calls);
+}
+
+// ---- attribute positions of older designs -----------------------------------------------------
+
+namespace {
+
+class fakeConversionDialogs : public conversionDialogs {
+public:
+    bool answer = true;
+    std::string cancelAt;  // the progress text at which the user cancels
+    std::vector<std::string> shown;  // "<number> <text>" of every box, question and progress text
+    int busy = 0;
+    void busyCursor(bool on) override { busy += on ? 1 : -1; }
+    bool askYesNo(const char*, int message, const std::string& text) override {
+        shown.push_back(std::to_string(message) + " " + text);
+        return answer;
+    }
+    void progressOpen(int message, const std::string& text) override {
+        shown.push_back(std::to_string(message) + " " + text);
+    }
+    bool progressText(int message, const std::string& text) override {
+        shown.push_back(std::to_string(message) + " " + text);
+        return !cancelAt.empty() && text == cancelAt;
+    }
+    void errorBox(int message, const std::string& text) override {
+        shown.push_back("error " + std::to_string(message) + " " + text);
+    }
+    void infoBox(const char*, int message, const std::string& text) override {
+        shown.push_back("info " + std::to_string(message) + " " + text);
+    }
+    bool showed(const std::string& start) const {
+        for (const auto& s : shown)
+            if (s.rfind(start, 0) == 0) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+class ConversionTest : public NavigateTest {
+protected:
+    // Attribute texts are laid out with the current device's text measures.
+    recordingDevice device;
+    currentDeviceScope deviceScope{&device};
+    std::string path;
+    // Three pages; the part on page 2 is turned, so its attribute texts move.
+    void SetUp() override {
+        NavigateTest::SetUp();
+        path = sandbox / "old.sch";
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        for (int n = 1; n <= 3; ++n) {
+            page* pg = d.insertPage(n, "p");
+            part* p = addPart(d, *pg, "R", ("R" + std::to_string(n)).c_str(), point{200, 200});
+            if (n == 2) p->rotation = 900;
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    // The design read back as one written by version major.minor, only page 1 in memory.
+    void readAs(testSchematic& d, int major, int minor) {
+        ASSERT_EQ(0, d.read(path.c_str()));
+        d.fileMajor = major;
+        d.fileMinor = minor;
+        page* first = nullptr;
+        ASSERT_EQ(0, d.getPage(1, &first));
+        if (!first) ASSERT_EQ(0, d.loadPage(1, &first));
+        for (int n = 2; n <= 3; ++n) d.unloadPage(n);
+        d.flags &= ~designNeedsSave;
+        d.autosaveDirty = 0;
+    }
+};
+
+TEST_F(ConversionTest, OnlyDesignsBefore54AreOfferedAndNoLeavesThemAlone) {
+    struct row {
+        int major, minor;
+        bool asked;
+    } rows[] = {{5, 4, false}, {16, 6, false}, {5, 3, true}, {4, 9, true}};
+    for (const row& r : rows) {
+        testSchematic d;
+        readAs(d, r.major, r.minor);
+        fakeConversionDialogs dialogs;
+        dialogs.answer = false;
+        EXPECT_EQ(0, convertAttributePositions(d, dialogs)) << r.major << "." << r.minor;
+        EXPECT_EQ(r.asked, dialogs.showed("28809 " + path + " was created by an earlier version")) << r.major << "." << r.minor;
+        EXPECT_EQ(r.asked ? 1u : 0u, dialogs.shown.size()) << "No ends it: " << r.major << "." << r.minor;
+        EXPECT_EQ(0, dialogs.busy) << "the cursor is given back";
+        EXPECT_EQ(nullptr, d.findRecord(2)->pg);
+    }
+    // A design never read from a file has nothing of an older version.
+    testSchematic fresh;
+    ASSERT_EQ(0, fresh.createNew((sandbox / "fresh.sch").c_str()));
+    fakeConversionDialogs dialogs;
+    EXPECT_EQ(0, convertAttributePositions(fresh, dialogs));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ConversionTest, ConvertedPagesGoToTheirPageFilesAndTheDesignIsMarked) {
+    testSchematic d;
+    readAs(d, 5, 3);
+    fakeConversionDialogs dialogs;
+    EXPECT_EQ(0, convertAttributePositions(d, dialogs));
+    EXPECT_TRUE(dialogs.showed("28810 Checking...")) << "more than one page shows the progress box";
+    EXPECT_TRUE(dialogs.showed("28812 Checking page 3 of 3"));
+    EXPECT_TRUE(dialogs.showed("28814 ")) << "the moved attributes are counted";
+    EXPECT_TRUE(dialogs.showed("info 28816 Conversion complete."));
+    EXPECT_TRUE(d.findRecord(2)->hasTempFile()) << "page 2 changed and is parked in its page file";
+    EXPECT_EQ(nullptr, d.findRecord(2)->pg) << "a page read for the pass is dropped again";
+    EXPECT_FALSE(d.findRecord(3)->hasTempFile()) << "page 3 had nothing to move";
+    EXPECT_EQ(nullptr, d.findRecord(3)->pg);
+    EXPECT_NE(nullptr, d.findRecord(1)->pg);
+    EXPECT_TRUE(d.flags & designNeedsSave);
+    EXPECT_EQ(1, d.autosaveDirty);
+    // The parked page reads back with its attributes where the conversion put them.
+    page* again = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &again));
+    int moved = -1;
+    again->convertAttributePositions(&moved);
+    EXPECT_EQ(0, moved);
+}
+
+TEST_F(ConversionTest, CancelOrAnUnreadablePageChangesNothing) {
+    // Cancelled at page 3, after page 2 was converted in memory: the box says no changes were
+    // made, and none were.
+    {
+        testSchematic d;
+        readAs(d, 5, 3);
+        fakeConversionDialogs dialogs;
+        dialogs.cancelAt = "Checking page 3 of 3";
+        EXPECT_EQ(msgConvertFailed, convertAttributePositions(d, dialogs));
+        EXPECT_TRUE(dialogs.showed("28814 ")) << "page 2 was converted before the cancel";
+        EXPECT_TRUE(dialogs.showed("info 28815 Conversion aborted.  No changes were made."));
+        EXPECT_FALSE(d.findRecord(2)->hasTempFile());
+        EXPECT_EQ(nullptr, d.findRecord(2)->pg);
+        EXPECT_FALSE(d.flags & designNeedsSave);
+        EXPECT_EQ(0, d.autosaveDirty);
+        page* again = nullptr;
+        ASSERT_EQ(0, d.loadPage(2, &again));
+        int moved = 0;
+        again->convertAttributePositions(&moved);
+        EXPECT_GT(moved, 0) << "page 2 is as it was in the file";
+    }
+    // Page 3 cannot be read: reported, and the pass is not done (page 2 is not written).
+    {
+        testSchematic d;
+        readAs(d, 5, 3);
+        d.findRecord(3)->length = 0;
+        fakeConversionDialogs dialogs;
+        EXPECT_EQ(msgNoTempPageFile, convertAttributePositions(d, dialogs));
+        EXPECT_TRUE(dialogs.showed("error 2821 Skipping conversion of this page " + path + " page 3"));
+        EXPECT_TRUE(dialogs.showed("error 2896 Errors occurred during conversion.  Conversion not done."));
+        EXPECT_FALSE(d.findRecord(2)->hasTempFile());
+        EXPECT_FALSE(d.flags & designNeedsSave);
+    }
+}
+
+// ---- a page's instance values handed to the design ----------------------------------------------
+
+TEST_F(NavigateTest, HandOverGivesThePagesInstanceValuesToTheDesign) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "inst.sch").c_str()));
+    page* pg = d.insertPage(1, "p");
+    auto* own = new targetAttr("X1.1;2:", "VALUE", "1k");
+    own->flags |= ATTR_ELSEWHERE;
+    d.targets->append(own);
+    auto* edited = new targetAttr("X1.1;2:", "VALUE", "2k");
+    auto* defined = new targetAttr("X1.1;3:", "TOL", "5%");
+    auto* givenBack = new targetAttr("X1.1;4:", "VALUE", "4k");
+    givenBack->superseded = 1;
+    pg->heldInstanceAttributes->append(own);
+    pg->heldInstanceAttributes->append(edited);
+    pg->heldInstanceAttributes->append(givenBack);
+    pg->definedInstanceAttributes->append(defined);
+    d.flags &= ~designNeedsSave;
+    EXPECT_EQ(0, pg->handOverInstanceAttributes());
+    EXPECT_EQ(nullptr, pg->heldInstanceAttributes->head);
+    EXPECT_EQ(nullptr, pg->definedInstanceAttributes->head);
+    EXPECT_TRUE(d.pendingTargets.contains(edited));
+    EXPECT_TRUE(d.pendingTargets.contains(defined)) << "a defined value is the design's to write, not lost";
+    EXPECT_FALSE(d.pendingTargets.contains(own)) << "the design's own is its already";
+    EXPECT_TRUE(d.pendingTargets.contains(givenBack));
+    EXPECT_EQ(1, givenBack->superseded) << "a value an item gave up is not put back";
+    EXPECT_TRUE(d.flags & designNeedsSave);
+
+    // The page writer hands over before it writes a page into its page file.
+    auto* later = new targetAttr("X1.1;2:", "VALUE", "3k");
+    pg->useInstanceAttribute(later);
+    long length = 0;
+    EXPECT_EQ(0, pg->write(nullptr, &length));
+    EXPECT_TRUE(d.pendingTargets.contains(later));
+    EXPECT_EQ(nullptr, pg->heldInstanceAttributes->head);
+}
+
+// ---- block views for a design that moves ------------------------------------------------------
+
+TEST_F(NavigateTest, BlockViewsFollowTheDesignToItsNewFolder) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "blocks.sch").c_str()));
+    page* pg = d.insertPage(1, "p");
+    block* blk = block::newBlock();
+    blk->anchor = point{400, 100};
+    blk->assignId(d.nextItemId(), nullptr);
+    blk->addToPage(pg, 0);
+    addPart(d, *pg, "R", "R1", point{100, 100});  // no block: left alone
+    struct row {
+        const char* value;
+        const char* from;
+        const char* to;
+        const char* after;
+    } rows[] = {
+        {"child.sch", "/a/top.sch", "/b/top.sch", "/a/child.sch"},  // relative to the old folder
+        {"child.sch", "/a/top.sch", "/a/other.sch", "child.sch"},   // same folder: unchanged
+        {"/b/c.sch", "/a/top.sch", "/B/top.sch", "c.sch"},          // now beside it (any case)
+        {"*", "/a/top.sch", "/b/top.sch", "*"},                      // no file
+    };
+    for (const row& r : rows) {
+        blk->privateSymbol()->setView("DEFAULT", r.value);
+        int changed = 0;
+        pg->state &= ~PAGE_MODIFIED;
+        EXPECT_EQ(0, pg->resolveBlockViews(r.from, r.to, &changed)) << r.value;
+        EXPECT_STREQ(r.after, blk->privateSymbol()->viewValue("DEFAULT")) << r.value;
+        EXPECT_EQ(std::string(r.after) != r.value ? 1 : 0, changed) << r.value;
+        EXPECT_EQ(changed ? PAGE_MODIFIED : 0, pg->state & PAGE_MODIFIED) << r.value;
+    }
+    EXPECT_EQ(-1, pg->resolveBlockViews(nullptr, "/b/top.sch", nullptr));
+    EXPECT_EQ(-1, pg->resolveBlockViews("/a/top.sch", nullptr, nullptr));
+}
+
+TEST_F(NavigateTest, FpgaSubdesignOffersTheImplementationFilesOfTheParts) {
+    testSchematic d;
+    ASSERT_EQ(0, d.createNew((sandbox / "board.sch").c_str()));
+    d.add("FPGA", 'p')->views = {{"DEFAULT", "plain.sch"}, {"XILINX", "first.sch"}};
+    d.add("FPGA2", 'p')->views = {{"DEFAULT", "plain.sch"}, {"XILINX", "second.sch"}};
+    page* pg = d.insertPage(1, "p");
+    for (auto [symbol, ref] : {std::pair{"FPGA", "U1"}, std::pair{"FPGA2", "U2"}}) {
+        part* p = addPart(d, *pg, symbol, ref, point{100, 100});
+        p->attributes->append(attribute::attributeById(ATTR_IMPL, "XILINX"));
+    }
+    struct fileChildren : oneChild {
+        std::vector<std::string> files;
+        int openFileInstance(schematic*, const std::string& file, schematic** out) override {
+            files.push_back(file);
+            *out = child;
+            return 0;
+        }
+    } children;
+    testSchematic chosen;
+    children.child = &chosen;
+    std::vector<std::string> offered;
+    auto choose = [&](const std::vector<std::string>& files) {
+        offered = files;
+        return 1;
+    };
+    schematic* found = nullptr;
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, choose));
+    ASSERT_EQ(2u, offered.size()) << "two schematic files are offered to choose from";
+    EXPECT_EQ("first.sch", offered[0].substr(offered[0].size() - 9)) << "the view's file, not the view's name";
+    EXPECT_EQ("second.sch", offered[1].substr(offered[1].size() - 10));
+    EXPECT_EQ((std::vector<std::string>{offered[1]}), children.files);
+    EXPECT_EQ(&chosen, found);
+    // A cancelled choice opens nothing.
+    children.files.clear();
+    EXPECT_EQ(0, findFpgaSubdesign(&found, &d, 1, children, [](const std::vector<std::string>&) { return -1; }));
+    EXPECT_EQ(nullptr, found);
+    EXPECT_TRUE(children.files.empty());
+}
+
+// ---- layout requests down the hierarchy, finds in an instance, the quiet flag -------------------
+
+TEST_F(LocateTest, LayoutRequestsSearchTheChildrenThroughTheView) {
+    r5->attributes->append(attribute::attributeByName("PKGREF", "U7"));
+    windows.shown.insert(&root);
+    int count = -1;
+    std::vector<void*> used;
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&root, "U7", "", &count, &used, 0, windows))
+        << "without a view the children are not searched";
+    EXPECT_TRUE(windows.quiet.empty()) << "a component request reads pages as usual";
+    EXPECT_EQ(0, locateFromLayout(&root, "U7", "", &count, &used, 0, "SCHEMATIC", windows, children));
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(1u, windows.open.count({&leaf, 2}));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]);
+    EXPECT_EQ(children.opened.size(), static_cast<std::size_t>(children.released));
+    EXPECT_TRUE(windows.quiet.empty());
+
+    // A net request: pages are read quietly, and the flag is put back. (The test parts have no
+    // package pin numbers, so nothing matches.)
+    windows = fakeWindows{};
+    windows.shown.insert(&root);
+    EXPECT_EQ(msgNoPartsMatching, locateFromLayout(&root, "U7", "2", &count, &used, 1, "SCHEMATIC", windows, children));
+    ASSERT_FALSE(windows.quiet.empty());
+    EXPECT_EQ(1, windows.quiet.front());
+    EXPECT_EQ(0, windows.quietNow);
+}
+
+TEST_F(LocateTest, FindInANamedInstance) {
+    children.instances["leaf.sch|X1.X2:"] = &leaf;
+    EXPECT_EQ(msgInvalidIpcMessage, findByAttribute(&root, "REFDES", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
+    EXPECT_TRUE(children.instancesOpened.empty());
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "X1.X2:R5", nullptr, windows, children));
+    EXPECT_EQ((std::vector<std::string>{"leaf.sch|X1.X2:"}), children.instancesOpened);
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(r5, windows.selection[1][0]) << "the instance's R5, not the root's";
+    EXPECT_EQ(1, children.released);
+    EXPECT_EQ(msgNoPartsMatching, findByAttribute(&root, "REFDES=R9", "leaf.sch", "X1.X2:", nullptr, windows, children));
+    EXPECT_EQ(2, children.released);
+
+    // An instance that cannot be opened is reported at once; the request itself was fine.
+    modeltest::reportCapture messages;
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "gone.sch", "X7:", nullptr, windows, children));
+    ASSERT_EQ(1u, messages.messages.size());
+    EXPECT_EQ("2803 gone.sch", messages.messages[0]);
+    // Without an instance text, the root.
+    windows = fakeWindows{};
+    EXPECT_EQ(0, findByAttribute(&root, "REFDES=R5", "leaf.sch", "", nullptr, windows, children));
+    ASSERT_EQ(1u, windows.selection[1].size());
+    EXPECT_EQ(topR5, windows.selection[1][0]);
+}
+
+// ---- view files, interface ports, interface checks, implementations of a netlisted design ------
+
+TEST_F(NavigateTest, ViewFilesOfThePartsOverEveryPage) {
+    // Built in memory: a block's private symbol keeps its views only there in these tests.
+    testSchematic d;
+    d.add("HIER", 'p')->views = {{"DEFAULT", "x.sch"}, {"SIM", "sim.sch"}};
+    d.add("STAR", 'p')->views = {{"DEFAULT", "*"}};
+    ASSERT_EQ(0, d.createNew((sandbox / "views.sch").c_str()));
+    page* one = d.insertPage(1, "one");
+    page* two = d.insertPage(2, "two");
+    for (page* pg : {one, two}) {
+        block* blk = block::newBlock();
+        blk->anchor = point{400, 100};
+        blk->assignId(d.nextItemId(), nullptr);
+        blk->privateSymbol()->setView("DEFAULT", pg == one ? "child.sch" : "CHILD.sch");
+        blk->addToPage(pg, 0);
+    }
+    addPart(d, *one, "HIER", "U1", point{100, 100});
+    addPart(d, *one, "STAR", "U2", point{200, 100});
+    addPart(d, *two, "R", "R1", point{100, 100});
+    struct row {
+        const char* view;
+        int tryDefault, includeAll;
+        std::vector<std::string> endings;
+    } rows[] = {
+        {"DEFAULT", 0, 0, {"child.sch"}},             // the block's (once, any case); U1 only with all
+        {"DEFAULT", 0, 1, {"child.sch", "x.sch"}},
+        {"SIM", 1, 1, {"child.sch", "sim.sch"}},      // the block falls back to its DEFAULT
+        {"SIM", 0, 1, {"sim.sch"}},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> files, instances, paths;
+        modeltest::reportCapture messages;
+        EXPECT_EQ(0, searchPages(d, r.view, &files, 1, r.tryDefault, &instances, &paths, r.includeAll)) << r.view;
+        ASSERT_EQ(r.endings.size(), files.size()) << r.view << " " << r.includeAll;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string& e = r.endings[i];
+            EXPECT_EQ(0, strcasecmp(e.c_str(), files[i].substr(files[i].size() - e.size()).c_str())) << files[i];
+        }
+        EXPECT_EQ(files.size(), instances.size());
+        EXPECT_EQ(files.size(), paths.size());
+        if (!r.tryDefault && std::string(r.view) == "SIM") {
+            // The star part has views but no SIM view: reported at its place.
+            bool reported = false;
+            for (const auto& m : messages.messages) reported = reported || m.find("There is no view SIM for part U2") != std::string::npos;
+            EXPECT_TRUE(reported);
+        }
+    }
+}
+
+TEST_F(NavigateTest, InterfacePortsChecksAndNetlistedImplementations) {
+    const std::string path = sandbox / "ports2.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        for (int n = 1; n <= 2; ++n) {
+            page* pg = d.insertPage(n, "p");
+            auto* p = doctest::placeItem(*pg, d, new port, "GLOBAL", point{200, 300});
+            p->attributes->append(attribute::attributeById(ATTR_LABEL, n == 1 ? "A" : "B"));
+        }
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    for (int n = 1; n <= 2; ++n) d.unloadPage(n);
+    std::unique_ptr<namedCountList> ports = interfacePortList(d);
+    ASSERT_NE(nullptr, ports);
+    ASSERT_EQ(2u, ports->records.size());
+    EXPECT_EQ("A", ports->records[0]->name);
+    EXPECT_EQ("B", ports->records[1]->name);
+    testSchematic empty;
+    ASSERT_EQ(0, empty.createNew((sandbox / "empty.sch").c_str()));
+    empty.insertPage(1, "p");
+    EXPECT_EQ(nullptr, interfacePortList(empty));
+
+    EXPECT_EQ(0, checkViewInterfaces(d, "DEFAULT", 1));
+    EXPECT_EQ(nullptr, d.findRecord(2)->pg) << "heads only: nothing stays loaded";
+    EXPECT_EQ(0, checkViewInterfaces(d, "DEFAULT", 0));
+    EXPECT_NE(nullptr, d.findRecord(2)->pg) << "otherwise the pages are loaded and stay";
+
+    list2p refs;
+    d.setImplementation("XILINX");
+    EXPECT_EQ(nullptr, implementationsIfNetlisted(d, "XILINX", &refs)) << "not netlisted by the tool";
+    d.changes.append(std::make_unique<changeRecord>(0, nullptr, 'i', 0, "XILINX", 0));
+    EXPECT_EQ(&refs, implementationsIfNetlisted(d, "XILINX", &refs));
+    EXPECT_NE(nullptr, refs.head);
+    hierSchRefList::clear(&refs);
 }
