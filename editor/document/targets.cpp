@@ -55,7 +55,8 @@ static void applyTargetList(page* pg, attrList* list) {
     const int pageNo = pg->getNumber();
     for (list2pNode* n = list->head; n; n = n->next) {
         targetAttr* t = asTarget(list->at(n));
-        if (!t || t->superseded) continue;
+        // A value of a part that is off its page waits for the part's return.
+        if (!t || t->superseded || t->removed) continue;
         int status = 0;
         unsigned long id = 0;
         if (!t->pageMatches(pageNo, &status) || status || t->hasDeeperLevel() || t->itemIdAtCursor(&id)) continue;

@@ -280,6 +280,10 @@ public:
     // Marks the instance attribute as given up by its item.
     void giveUp() { givenUp = 1; }
     int givenUp = 0;
+    // The design's instance attribute of a part that is off its page (deleted, or a version the
+    // edit history keeps): it is neither written nor put into an item until the part comes back,
+    // which clears the mark. The design keeps owning it meanwhile.
+    int removed = 0;
 };
 
 // List functions of instance attributes.

@@ -131,18 +131,26 @@ page::~page() {
         pageAttributes->deleteAll(0);
         delete pageAttributes;
     }
-    // Held instance attributes that the design's list owns (0x010) stay; the rest go.
-    if (heldInstanceAttributes) {
-        heldInstanceAttributes->deleteAll(ATTR_ELSEWHERE);
-        delete heldInstanceAttributes;
-    }
-    if (definedInstanceAttributes) {
-        definedInstanceAttributes->deleteAll(0);
-        delete definedInstanceAttributes;
-    }
-    if (retiredInstanceAttributes) {
-        retiredInstanceAttributes->releaseAll();
-        delete retiredInstanceAttributes;
+    // The instance attributes made on this page go, each once: the held ones (not those the
+    // design's list owns, 0x010), every defined one, and the retired ones, whose items are gone
+    // now. An attribute in two of the lists is deleted once.
+    std::unordered_set<attribute*> owned;
+    std::vector<attribute*> toDelete;
+    auto collect = [&](attrList* list, unsigned keepFlags) {
+        if (!list) return;
+        for (list2pNode* n = list->head; n; n = n->next) {
+            attribute* a = list->at(n);
+            if (!(a->flags & keepFlags) && owned.insert(a).second) toDelete.push_back(a);
+        }
+    };
+    collect(heldInstanceAttributes, ATTR_ELSEWHERE);
+    collect(definedInstanceAttributes, 0);
+    collect(retiredInstanceAttributes, ATTR_ELSEWHERE);
+    for (attribute* a : toDelete) delete a;
+    for (attrList* list : {heldInstanceAttributes, definedInstanceAttributes, retiredInstanceAttributes}) {
+        if (!list) continue;
+        list->releaseAll();
+        delete list;
     }
     if (supersededDefinitions) {
         supersededDefinitions->releaseAll();
@@ -700,12 +708,18 @@ std::vector<steppedList> steppedLists(page& pg) {
             {&pg.annotations, false, false}, {&pg.markers, true, false}};
 }
 
-void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool isPart) {
+// A part version the history lets go settles its instance attributes first (the item never
+// deletes them itself).
+void dropVersion(page& pg, schitem* item) {
+    if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
+    delete item;
+}
+
+void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool) {
     auto* item = static_cast<schitem*>(n->data);
-    if (isPart) item->releaseTargetAttributes(&pg);
     list2pPos pos = n;
     l.removeAt(pos);
-    delete item;
+    dropVersion(pg, item);
 }
 
 }  // namespace
@@ -855,7 +869,7 @@ void page::abortStep() {
     // Versions taken out of their lists go now; one still in a list lies beyond the step and goes
     // with the rest of it below.
     for (schitem* item : entries)
-        if (item->flags & ITEM_TRANSIENT) delete item;
+        if (item->flags & ITEM_TRANSIENT) dropVersion(*this, item);
     if (currentStamp > 1) --currentStamp;
     discardRedo();
     scopeOpen = stepBegun = 0;
@@ -889,7 +903,7 @@ int page::deleteInStep(schitem* item) {
         schitem* older = item->older;
         item->removeFromPage(this, 0);
         removeTouched(item);
-        delete item;
+        dropVersion(*this, item);
         if (!older) return 0;
         return getDeletionRecord(older) ? 0 : 1;
     }
@@ -897,7 +911,7 @@ int page::deleteInStep(schitem* item) {
     removeTouched(version);
     item->invalidate();
     schitem* record = getDeletionRecord(item);
-    delete version;
+    dropVersion(*this, version);
     return record ? 0 : 1;
 }
 
@@ -941,7 +955,7 @@ void page::commitStep() {
             list2pPos pos = node;
             l.removeAt(pos);
         });
-        delete item;
+        dropVersion(*this, item);
     }
     clearTouched();
     stepBegun = 0;

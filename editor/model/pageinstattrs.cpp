@@ -52,7 +52,7 @@ int page::applyInstanceAttributes(attrList* list) {
     const std::string path = design ? design->instancePath() : std::string();
     for (list2pNode* n = list->head; n; n = n->next) {
         auto* t = dynamic_cast<targetAttr*>(list->at(n));
-        if (!t || t->superseded) continue;
+        if (!t || t->superseded || t->removed) continue;
         if (!t->matchTarget(path.c_str())) continue;
         int status = 0;
         if (!t->pageMatches(getNumber(), &status) || status) continue;

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <strings.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/draw/layers.h"
 #include "editor/foundation/arrays.h"
 #include "editor/foundation/nameutil.h"
@@ -124,6 +127,123 @@ int part::removeTargetAttributes() {
     // The part's own PKGREF and GATE are back: REFDES and the pin numbers follow them.
     deriveRefdes(0);
     assignPinNumbers(0);
+    return 0;
+}
+
+// --- the page's lists of the part's instance attributes -------------------------------------------
+
+namespace {
+
+// The part's instance attributes, each once: those it shows and those it keeps for instances
+// below it.
+std::vector<targetAttr*> instanceAttributesOf(const part& p) {
+    std::vector<targetAttr*> out;
+    for (const attrList* list : {p.attributes, p.otherInstanceAttributes}) {
+        if (!list) continue;
+        for (list2pNode* n = list->head; n; n = n->next) {
+            attribute* a = list->at(n);
+            if (!a->isInstanceAttribute()) continue;
+            auto* t = static_cast<targetAttr*>(a);
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+bool holds(const schitem* item, const targetAttr* t) {
+    const auto* p = dynamic_cast<const part*>(item);
+    if (!p) return false;
+    return (p->attributes && p->attributes->contains(t)) ||
+           (p->otherInstanceAttributes && p->otherInstanceAttributes->contains(t));
+}
+
+// Another version of any part of the page (current, in the history or touched in the step) still
+// shows or keeps the attribute.
+bool heldByAnotherPart(page& pg, const part* self, const targetAttr* t) {
+    for (list2pNode* n = pg.parts.head; n; n = n->next)
+        if (n->data != self && holds(static_cast<schitem*>(n->data), t)) return true;
+    for (list2pNode* n = pg.touched.head; n; n = n->next)
+        if (n->data != self && holds(static_cast<schitem*>(n->data), t)) return true;
+    return false;
+}
+
+void unlinkAll(attrList* list, attribute* a) {
+    if (!list) return;
+    while (list->remove(a) == 0) {
+    }
+}
+
+}  // namespace
+
+void part::parkInstanceAttributes(page* pg) {
+    if (!pg) return;
+    for (targetAttr* t : instanceAttributesOf(*this)) {
+        if (t->flags & ATTR_ELSEWHERE) {
+            // The design's: it stays in the design's list, silent while the part is away.
+            if (pg->addRetired(t) == 0) t->removed = 1;
+        } else {
+            unlinkAll(pg->heldInstanceAttributes, t);
+            if (!pg->retiredInstanceAttributes) pg->retiredInstanceAttributes = new attrList;
+            pg->addRetired(t);
+        }
+    }
+}
+
+void part::returnInstanceAttributes(page* pg) {
+    if (!pg) return;
+    for (targetAttr* t : instanceAttributesOf(*this)) {
+        pg->removeRetired(t);
+        if (t->flags & ATTR_ELSEWHERE) {
+            t->removed = 0;
+        } else {
+            if (!pg->heldInstanceAttributes) pg->heldInstanceAttributes = new attrList;
+            if (!pg->heldInstanceAttributes->contains(t)) pg->heldInstanceAttributes->append(t);
+        }
+    }
+}
+
+int part::parkJunctions(page* pg, int flag) {
+    parkInstanceAttributes(pg);
+    return epart::parkJunctions(pg, flag);
+}
+
+int part::addJunctionsToPage(page* pg) {
+    returnInstanceAttributes(pg);
+    return epart::addJunctionsToPage(pg);
+}
+
+int part::dropInstanceAttributes(page* pg) {
+    const std::vector<targetAttr*> instances = instanceAttributesOf(*this);
+    for (targetAttr* t : instances) {
+        unlinkAll(attributes, t);
+        unlinkAll(otherInstanceAttributes, t);
+    }
+    if (!pg) return 0;
+    for (targetAttr* t : instances) {
+        if (heldByAnotherPart(*pg, this, t)) continue;
+        attrList* retired = pg->retiredInstanceAttributes;
+        const bool wasRetired = retired && retired->contains(t);
+        unlinkAll(retired, t);
+        if (t->flags & ATTR_ELSEWHERE) {
+            // No version is left to bring it back: the part's value is gone for good.
+            if (t->removed) {
+                t->removed = 0;
+                t->superseded = 1;
+            }
+            continue;
+        }
+        if ((pg->heldInstanceAttributes && pg->heldInstanceAttributes->contains(t)) ||
+            (pg->definedInstanceAttributes && pg->definedInstanceAttributes->contains(t)))
+            continue;
+        if (wasRetired) {
+            delete t;
+        } else {
+            // Nothing of the page lists it: the held list takes it rather than losing it.
+            t->giveUp();
+            if (!pg->heldInstanceAttributes) pg->heldInstanceAttributes = new attrList;
+            pg->heldInstanceAttributes->append(t);
+        }
+    }
     return 0;
 }
 

@@ -44,7 +44,15 @@ schitem::~schitem() {
     // attribute that is not symbol-owned.
     if (savedAttributes) {
         if (older) {
-            dropOwnPart(savedAttributes);
+            // An attribute an instance value displaced may still be shared with the older
+            // version (flagged borrowed): that one stays the older version's.
+            for (list2pNode* n = savedAttributes->head; n; n = n->next) {
+                attribute* a = savedAttributes->at(n);
+                if (!(a->flags & (ATTR_BORROWED | ATTR_SYMBOL_OWNED)) && !a->isInstanceAttribute()) delete a;
+            }
+            savedAttributes->releaseAll();
+            delete savedAttributes;
+            savedAttributes = nullptr;
         } else {
             savedAttributes->deleteAll(ATTR_SYMBOL_OWNED);
             delete savedAttributes;

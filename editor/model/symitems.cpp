@@ -743,6 +743,13 @@ int part::copyPartFrom(page* pg, const part& source) {
     packageDef = source.packageDef;
     packageData = source.packageData;
     onPage = source.onPage;
+    // A new version keeps the values for the instances below it (shared; nothing is copied), so
+    // that a part moved or edited still hands them to its child.
+    if (pg && source.otherInstanceAttributes) {
+        otherInstanceAttributes = new attrList;
+        for (list2pNode* n = source.otherInstanceAttributes->head; n; n = n->next)
+            otherInstanceAttributes->append(source.otherInstanceAttributes->at(n));
+    }
     return 0;
 }
 
@@ -752,6 +759,9 @@ int part::addToPage(page* pg, int) {
     onPage = pg;
     // The optimizer file is written at the next save.
     if (isOptimizerPart() && pg->design) pg->design->setOptimizerChanged();
+    // A part taken off and put on again (a reconnection, a symbol change) takes its instance
+    // attributes back from the retired list.
+    returnInstanceAttributes(pg);
     return pg->addPart(this, nullptr, 0);
 }
 
@@ -762,6 +772,9 @@ int part::removeFromPage(page* pg, int) {
     onPage = nullptr;
     // The connections are taken apart: a junction never keeps naming a part that left the page.
     if (pinJunctions.head) detachPinJunctions(pg);
+    // The values edited for this instance wait in the retired list: undo brings the part back
+    // with them, and the history's clean-up settles them once.
+    parkInstanceAttributes(pg);
     return result;
 }
 
@@ -796,8 +809,14 @@ schitem* part::makeDeletionRecord(page*) { return deletionRecordOf<delPart>(this
 
 int part::revertVersion(page* pg) {
     if (!pg) return 0;
+    // The older version shows its instance attributes again; those this version took up in the
+    // step given up go with it (the caller deletes the version).
+    parkInstanceAttributes(pg);
+    if (auto* back = dynamic_cast<part*>(older)) back->returnInstanceAttributes(pg);
     handJunctionsBack();
-    return revertFromList(this, pg->parts);
+    const int result = revertFromList(this, pg->parts);
+    dropInstanceAttributes(pg);
+    return result;
 }
 
 // The block's own operations are in block.cpp.

@@ -459,6 +459,22 @@ public:
     int removeTargetAttributes() override;
     int keepTargetAttributes() override;
 
+    // The page's bookkeeping while the part leaves the page and comes back (deleted, undone,
+    // redone, a step given up). Its instance attributes are those in its attribute list and in
+    // otherInstanceAttributes. Leaving: one made on the page leaves the held list for the retired
+    // one (the page keeps it for the part's return); a design's (0x010) is listed as retired and
+    // marked removed. Coming back reverses both. The epart's junction parking follows.
+    int parkJunctions(page* pg, int flag) override;
+    int addJunctionsToPage(page* pg) override;
+    void parkInstanceAttributes(page* pg);
+    void returnInstanceAttributes(page* pg);
+    // When the history lets this version go: its instance attributes leave its lists. One no other
+    // part of the page holds is settled: a retired one made on the page is deleted (one in no
+    // list of the page goes to the held list, which owns it from then); a design's one marked
+    // removed is given back (`superseded`), so the design neither writes nor applies it again.
+    // Never deletes what the held or defined list or the design owns. 0.
+    int dropInstanceAttributes(page* pg);
+
     // --- colours and stimuli (parts.cpp) -----------------------------------------------------
     // A part without views: its IMPL names the implementation (without regard to case). A part
     // with views: the view the design's "KELBOR" translator names (else DEFAULT) is implemented

@@ -100,7 +100,8 @@ int targetAttr::parseAttribute(char* line) {
 }
 
 int targetAttr::writeRecord(zfile* f) {
-    if (!f || superseded || (flags & ATTR_DERIVED)) return 0;
+    // A value given back, or one of a part that is off its page, is not the design's to keep.
+    if (!f || superseded || removed || (flags & ATTR_DERIVED)) return 0;
     // A target ends at its line; anything after a line end could not be read back.
     const char* t = target ? target : "";
     if (int e = f->printf("t %.*s ", static_cast<int>(std::strcspn(t, "\r\n")), t)) return e;
