@@ -3,10 +3,12 @@
 // into the items and resetting the lists.
 #include <strings.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
 
 int page::retireHeldAttribute(targetAttr* a) {
     if (!a || !heldInstanceAttributes) return 0;
@@ -65,11 +67,34 @@ int page::applyInstanceAttributes(attrList* list) {
 
 int page::resetInstanceAttributes() {
     if (heldInstanceAttributes) {
+        std::unordered_set<attribute*> going;
         for (list2pNode* n = heldInstanceAttributes->head; n; n = n->next) {
-            if (auto* t = dynamic_cast<targetAttr*>(heldInstanceAttributes->at(n))) t->superseded = 0;
+            attribute* a = heldInstanceAttributes->at(n);
+            if (auto* t = dynamic_cast<targetAttr*>(a)) t->superseded = 0;
+            if (!(a->flags & ATTR_ELSEWHERE)) going.insert(a);
         }
-        // The design's own (0x010) are only referred to; the list lets them go undeleted.
-        heldInstanceAttributes->deleteAll(ATTR_ELSEWHERE);
+        // A version the history keeps may still show one of them: it lets it go first, so that
+        // nothing names a deleted attribute.
+        if (!going.empty()) {
+            for (list2p* items : {static_cast<list2p*>(&parts), &touched}) {
+                for (list2pNode* n = items->head; n; n = n->next) {
+                    auto* p = dynamic_cast<part*>(static_cast<schitem*>(n->data));
+                    if (!p) continue;
+                    for (attrList* list : {p->attributes, p->otherInstanceAttributes}) {
+                        if (!list) continue;
+                        for (list2pNode* m = list->head; m;) {
+                            attribute* a = list->at(m);
+                            m = m->next;
+                            if (going.count(a)) list->remove(a);
+                        }
+                    }
+                }
+            }
+        }
+        // The design's own (0x010) are only referred to; the list lets them go undeleted, and an
+        // attribute listed twice is deleted once.
+        for (attribute* a : going) delete a;
+        heldInstanceAttributes->releaseAll();
     }
     if (definedInstanceAttributes) definedInstanceAttributes->deleteAll(0);
     return 0;

@@ -292,3 +292,24 @@ TEST_F(PartInstanceValues, AValueLaidOverAVersionLeavesTheSharedAttributeToTheOl
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartInstanceValues, LeavingTheInstanceDeletesTheEditsWithoutLeavingThemInTheHistory) {
+    // The reset deletes the held edits; a version the history keeps must not go on naming one.
+    targetAttr* edited = editForInstance("2k");
+    movePart();
+    pg.removeTargetAttributes();
+    EXPECT_EQ(0, pg.resetInstanceAttributes());
+    EXPECT_EQ(nullptr, pg.heldInstanceAttributes->head);
+    EXPECT_EQ("(none)", shown()) << "the shown value is gone with the instance";
+    ASSERT_EQ(1, pg.undo());
+    pg.commitStep();
+    ASSERT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ("1k", shown());
+    (void)edited;  // deleted by the reset; nothing may touch it again (the sanitizer watches)
+    pg.clearHistory();
+}
+
+}  // namespace
