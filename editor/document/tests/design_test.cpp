@@ -312,6 +312,60 @@ TEST_F(Design, AnInstanceAutosavesThroughItsParent) {
     EXPECT_NE(std::string::npos, sandbox.read("two.scv").find("t 1;9:\"CHILD\";1;1: a 0 u 13 0 0 0 hln 100 VALUE=47k\n")) << sandbox.read("two.scv").substr(0, 700);
 }
 
+TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(1, &pg));
+    auto* r = dynamic_cast<part*>(pg->findItem(1));
+    ASSERT_NE(nullptr, r);
+    // An edit of R's value for one instance, then R deleted; undo, redo, undo.
+    auto* edited = new targetAttr("1;1:", "VALUE", "47k");
+    {
+        pageEditScope scope(pg);
+        scope.begin();
+        auto* v = static_cast<part*>(r->makeNewVersion(pg));
+        v->replaceAttributes(nullptr, edited, pg, nullptr);
+        pg->useInstanceAttribute(edited);
+        scope.commit();
+    }
+    {
+        pageEditScope scope(pg);
+        scope.begin();
+        ASSERT_EQ(0, pg->deleteInStep(pg->findItem(1)));
+        scope.commit();
+    }
+    for (int (page::*step)(hierPath*) : {&page::undo, &page::redo, &page::undo}) {
+        ASSERT_EQ(1, (pg->*step)(nullptr));
+        pg->commitStep();
+    }
+    ASSERT_NE(nullptr, pg->findItem(1));
+    pg->markModified(1);
+    ASSERT_EQ(0, d.save(path.c_str()));
+    const std::string saved = sandbox.read("two.sch");
+    const std::size_t at = saved.find("VALUE=47k");
+    EXPECT_NE(std::string::npos, at) << saved.substr(0, 900);
+    EXPECT_EQ(at, saved.rfind("VALUE=47k")) << "written once";
+
+    // Deleted again and saved: the value is not written for a part that is gone.
+    {
+        pageEditScope scope(pg);
+        scope.begin();
+        ASSERT_EQ(0, pg->deleteInStep(pg->findItem(1)));
+        scope.commit();
+    }
+    pg->markModified(1);
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_EQ(std::string::npos, sandbox.read("two.sch").find("VALUE=47k"));
+    // Undo after the save brings the part and its value back; the next save writes it again.
+    ASSERT_EQ(1, pg->undo(nullptr));
+    pg->commitStep();
+    pg->markModified(1);
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_NE(std::string::npos, sandbox.read("two.sch").find("VALUE=47k"));
+}
+
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
     const std::string path = design(fixture("golden.sch", sandbox.path()));
     testSchematic d;
