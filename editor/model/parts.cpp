@@ -177,13 +177,13 @@ void unlinkAll(attrList* list, attribute* a) {
 
 void part::parkInstanceAttributes(page* pg) {
     if (!pg) return;
+    if (!pg->retiredInstanceAttributes) pg->retiredInstanceAttributes = new attrList;
     for (targetAttr* t : instanceAttributesOf(*this)) {
         if (t->flags & ATTR_ELSEWHERE) {
             // The design's: it stays in the design's list, silent while the part is away.
             if (pg->addRetired(t) == 0) t->removed = 1;
         } else {
             unlinkAll(pg->heldInstanceAttributes, t);
-            if (!pg->retiredInstanceAttributes) pg->retiredInstanceAttributes = new attrList;
             pg->addRetired(t);
         }
     }
