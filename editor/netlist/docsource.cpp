@@ -1,9 +1,11 @@
 #include "editor/netlist/docsource.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "editor/document/schematic.h"
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/schematicaccess.h"
@@ -103,3 +105,59 @@ int documentDesignSource::openDesign(const std::string& file, const std::string&
     return 0;
 }
 
+
+int documentDesignSource::checkDesign(netlistDesign& design, const std::string&) {
+    schematic* doc = &design == &topDesign_ ? &top_ : nullptr;
+    for (const auto& [file, o] : opened_)
+        if (!doc && o->view == &design) doc = o->design;
+    if (!doc) return 0;  // not one of the hierarchy's documents: nothing of it is read here
+    for (int n = 1; n <= doc->pageCount(); ++n) {
+        page* pg = nullptr;
+        const int rc = doc->loadPage(n, &pg);
+        if (rc && rc != 2809) return rc;  // 2809: the page was read with warnings
+    }
+    return 0;
+}
+
+namespace {
+
+struct lessNoCase {
+    bool operator()(const std::string& a, const std::string& b) const { return plat::lessNoCase(a, b); }
+};
+
+template <typename F>
+void eachTarget(schematic& top, F f) {
+    if (!top.targets) return;
+    for (list2pNode* n = top.targets->head; n; n = n->next) {
+        auto* t = dynamic_cast<targetAttr*>(top.targets->at(n));
+        if (t && !t->superseded && t->target) f(*t);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> documentDesignSource::ignoredTargetAttributes() {
+    std::vector<std::string> out;
+    eachTarget(top_, [&out](targetAttr& t) {
+        if (!t.isPredefined()) out.push_back(std::string(t.name()) + "=" + (t.value ? t.value : ""));
+    });
+    return out;
+}
+
+bool documentDesignSource::packagedPerInstance() {
+    if (!top_.hasPackagingRecord()) return false;
+    // A target is "<page>;<item>:" per level: the first level is the block instance, the rest the
+    // part inside it. One part packaged differently in two instances cannot be one section.
+    std::map<std::string, std::string, lessNoCase> instanceOfPart;
+    bool split = false;
+    eachTarget(top_, [&](targetAttr& t) {
+        if (split || t.id != ATTR_PKGREF) return;
+        const std::string target = t.target;
+        const std::size_t colon = target.find(':');
+        if (colon == std::string::npos || colon + 1 >= target.size()) return;
+        const std::string instance = target.substr(0, colon), inside = target.substr(colon + 1);
+        auto [it, added] = instanceOfPart.emplace(inside, instance);
+        if (!added && !plat::equalNoCase(it->second, instance)) split = true;
+    });
+    return split;
+}
