@@ -14,6 +14,8 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/timestamp.h"
 #include "editor/model/attribute.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hierrun.h"
@@ -621,6 +623,40 @@ TEST_F(HierNetlistTest, TargetedAttributesAndPerInstancePackagingAreReported) {
     capture.messages.clear();
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(mentioned(msgPackagedHierarchy, ""));
+}
+
+// A page's markers become records of their design: the expression the viewer is given (with the
+// design's path), the colour and the kind; a marker that joins nothing and a second marker of one
+// expression add nothing.
+TEST(HierRunMarkers, PageMarkersBecomeRecordsOfTheirDesign) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    modeltest::pageBuilder build(pg);
+    wire* mid = build.addWire(point{0, 0}, point{100, 0}, "MID");
+    modeltest::testSymbol sym('e');
+    sym.addPin("1", 0, 0);
+    auto place = [&](const char* kind, const char* colour) {
+        marker* m = build.addMarker(kind, point{50, 0});
+        m->setSymbol(&sym, 0);
+        m->recomputePinPositions();
+        if (colour) m->attributes->append(attribute::attributeByName("COLOR", colour));
+        return m;
+    };
+    marker* joined = place("NODE", "RED");
+    marker* again = place("NODE", nullptr);  // the same net again
+    build.addMarker("NODE", point{500, 500});  // joins nothing
+    build.addJunction(point{50, 0}, joined, mid);
+    build.addJunction(point{50, 0}, again, mid);
+    itemList out;
+    const int added = addPageMarkers(pg, "X1.", out);
+    itemListIter it(&out);
+    std::vector<std::string> seen;
+    for (namedItem* item = it.first(); item; item = it.next()) {
+        const auto* r = static_cast<const markerRec*>(item);
+        seen.push_back(std::string(r->expression()) + "|" + r->color + "|" + std::to_string(r->type) + "|" + r->path);
+    }
+    EXPECT_EQ(added, static_cast<int>(seen.size()));
+    EXPECT_EQ(seen, std::vector<std::string>{"X1.MID|RED|0|X1."});
 }
 
 // The circuit file's marker statements: the top design's markers, then those of the designs below.
