@@ -8,12 +8,15 @@
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
+#include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/schematicaccess.h"
 #include "platform/base/nocase.h"
 
 namespace {
 
 constexpr int blankSchematicName = 2529;  // "Blank schematic name"
+constexpr int pageReadWithWarnings = 2809;
+constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in of page "
 
 bool isSchematicName(const char* v) {
     if (!v || !*v || v[0] == '*') return false;
@@ -77,7 +80,7 @@ int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBloc
     for (int n = 1; n <= d.pageCount(); ++n) {
         page* pg = nullptr;
         const int rc = d.loadPage(n, &pg);
-        if ((rc && rc != 2809) || !pg) continue;
+        if ((rc && rc != pageReadWithWarnings) || !pg) continue;
         typedItemIter<part> it(&pg->parts);
         for (part* p = it.first(); p; p = it.next()) {
             const char* v = p->viewFileName("DEFAULT");
@@ -114,7 +117,15 @@ int documentDesignSource::checkDesign(netlistDesign& design, const std::string&)
     for (int n = 1; n <= doc->pageCount(); ++n) {
         page* pg = nullptr;
         const int rc = doc->loadPage(n, &pg);
-        if (rc && rc != 2809) return rc;  // 2809: the page was read with warnings
+        // A page read before (the blocks were looked for) keeps what its reading found.
+        if (rc == pageReadWithWarnings || (!rc && pg && (pg->state & PAGE_PROBLEMS))) {
+            // The page is netlisted without what could not be read: the user is told which page.
+            const std::string text = "Warnings occurred during read in of page " + std::to_string(n) + " of " +
+                                     doc->filePath();
+            theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
+        } else if (rc) {
+            return rc;
+        }
     }
     return 0;
 }

@@ -687,6 +687,24 @@ TEST(HierRunMarkers, TheMarkersOfTheDesignsBelowFollowTheTopsMarkers) {
     EXPECT_LT(c, cir.find(".END\n"));
 }
 
+// Every design's pages are read before it is netlisted: a page read with warnings (a part record
+// that could not be read) is named, since its section lacks what could not be read.
+TEST_F(HierNetlistTest, ABlockPageReadWithWarningsIsNamed) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    const std::string net = sandbox.read("top.net");
+    std::string block = sandbox.read("rc.sch");
+    const std::size_t at = block.find("part 15 C 900 100 h");
+    ASSERT_NE(at, std::string::npos);
+    block.replace(at, 19, "part 15 C nine 1 h!");  // the same length: the page index stays right
+    sandbox.file("rc.sch", block);
+    capture.messages.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "rc.sch"))) << capture.messages.size();
+    EXPECT_EQ(sandbox.read("top.net").find("C_C1"), std::string::npos);
+}
+
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
     // A group of 122 characters stays one line; from 123 on it is cut below 126 columns.
     auto group = [](std::size_t length) {
