@@ -547,6 +547,14 @@ TEST_F(HierNetlistTest, ProgrammableLogicOfEachDesign) {
     // Again: the side file is the same.
     EXPECT_EQ(run(), first);
     EXPECT_FALSE(changed);
+    // The layout-versus-schematic netlist has the device in the block's section too.
+    tool.type = toolLvs;
+    EXPECT_EQ(run(), first);
+    const std::string lvs = sandbox.read("top.lvs");
+    EXPECT_LT(lvs.find(".SUBCKT pl"), lvs.find("UPL MORIK(")) << lvs;
+    EXPECT_LT(lvs.find("UPL MORIK("), lvs.find(".ENDS    pl"));
+    EXPECT_FALSE(changed);
+    tool.type = toolSimulator;
     // A failed run keeps the side file; a good one without logic removes it.
     writeLogicBlock(false);
     const std::string cir = sandbox.read("top.cir");
