@@ -508,8 +508,14 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         std::vector<outputFile*> files{&netFile, &cirFile};
         if (parFile.isOpen()) files.push_back(&parFile);
         if (pldPresent) files.insert(files.end(), {&edfFile, &cnlFile});
-        std::vector<plat::ReplaceFile*> staged;
+        // The alias file is one of the set: a copy of what the alias client wrote.
+        outputFile aliasFile;
+        std::string aliases;
         std::string failed;
+        if (aliasFile.open(aliasPath) || plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
+        aliasFile.put(aliases);
+        files.push_back(&aliasFile);
+        std::vector<plat::ReplaceFile*> staged;
         for (outputFile* f : files) {
             if (f->flush() && failed.empty()) failed = f->path();
             staged.push_back(&f->replacement());
@@ -523,9 +529,6 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
             theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
             for (outputFile* f : files) f->abandon();
-        } else if (std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
-            status = msgCannotOpenFile;
         } else {
             if (!pldPresent && hadSide) ::unlink(cnlPath.c_str());
             if (pldPresent && run.pldChanged) *run.pldChanged = changed;

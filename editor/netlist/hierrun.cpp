@@ -14,6 +14,7 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 
 namespace {
@@ -303,9 +304,11 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         alias.close();
     }
     if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
-        std::string failed;
-        if (output.commit(failed) || std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            if (failed.empty()) failed = aliasPath;
+        // The alias file joins the others, so it is replaced together with them.
+        std::string failed, aliases;
+        if (plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
+        else output.file(aliasPath, false) = std::move(aliases);
+        if (!failed.empty() || output.commit(failed)) {
             theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
         }

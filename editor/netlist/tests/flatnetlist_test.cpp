@@ -119,7 +119,7 @@ TEST_F(FlatNetlistTest, AnErrorKeepsTheFilesOfTheLastGoodRun) {
 }
 
 // The netlist file and the circuit file that includes it are replaced together: a circuit file
-// that cannot be replaced leaves both files (and the ".par" file) of the last good run.
+// that cannot be replaced leaves both files (and the ".par" and alias files) of the last good run.
 TEST_F(FlatNetlistTest, AnUnwritableCircuitFileKeepsTheLastPair) {
     auto pages = divider();
     pages[0].push_back({"R", "P1", {"OUT", "0"}, {{"PART", "OPTPARAM"}, {"name1", "RV"}, {"initval1", "1k"}}});
@@ -132,12 +132,14 @@ TEST_F(FlatNetlistTest, AnUnwritableCircuitFileKeepsTheLastPair) {
     std::filesystem::remove(sandbox / "pair.sch");
     ASSERT_EQ(nlgen::writeDesign(sandbox / "pair.sch", pages), 0);
     namespace fs = std::filesystem;
-    for (const char* f : {"pair.cir", "pair.par"}) {
+    const std::string als = sandbox.read("pair.als");
+    for (const char* f : {"pair.cir", "pair.par", "pair.als"}) {
         fs::permissions(sandbox / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         EXPECT_EQ(run("pair.sch"), msgCannotOpenFile) << f;
         EXPECT_EQ(sandbox.read("pair.net"), net) << f;
         EXPECT_EQ(sandbox.read("pair.cir"), cir) << f;
         EXPECT_EQ(sandbox.read("pair.par"), par) << f;
+        EXPECT_EQ(sandbox.read("pair.als"), als) << f;
         fs::permissions(sandbox / f, fs::perms::owner_write, fs::perm_options::add);
     }
     for (const auto& e : fs::directory_iterator(sandbox.path())) {

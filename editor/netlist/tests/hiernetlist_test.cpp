@@ -578,17 +578,20 @@ TEST_F(HierNetlistTest, AnUnwritableCircuitFileKeepsTheLastPair) {
     const std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir"), als = sandbox.read("top.als");
     writeTop("top.sch", "RC", "DC 2");
     namespace fs = std::filesystem;
-    fs::permissions(sandbox / "top.cir", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(run(), msgCannotOpenFile);
-    EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / "top.cir"));
-    EXPECT_EQ(sandbox.read("top.net"), net);
-    EXPECT_EQ(sandbox.read("top.cir"), cir);
-    EXPECT_EQ(sandbox.read("top.als"), als);
-    for (const auto& e : fs::directory_iterator(sandbox.path())) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name.find(".tmp") == std::string::npos || name.find(".lock") != std::string::npos) << name;
+    // The alias file is one of the set as well.
+    for (const char* f : {"top.cir", "top.als"}) {
+        fs::permissions(sandbox / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(run(), msgCannotOpenFile) << f;
+        EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / f)) << f;
+        EXPECT_EQ(sandbox.read("top.net"), net) << f;
+        EXPECT_EQ(sandbox.read("top.cir"), cir) << f;
+        EXPECT_EQ(sandbox.read("top.als"), als) << f;
+        for (const auto& e : fs::directory_iterator(sandbox.path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name.find(".tmp") == std::string::npos || name.find(".lock") != std::string::npos) << name;
+        }
+        fs::permissions(sandbox / f, fs::perms::owner_write, fs::perm_options::add);
     }
-    fs::permissions(sandbox / "top.cir", fs::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(run(), 0);
     EXPECT_NE(sandbox.read("top.net").find("DC 2"), std::string::npos);
 }
