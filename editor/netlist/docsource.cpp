@@ -1,17 +1,22 @@
 #include "editor/netlist/docsource.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "editor/document/schematic.h"
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
+#include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/schematicaccess.h"
 #include "platform/base/nocase.h"
 
 namespace {
 
 constexpr int blankSchematicName = 2529;  // "Blank schematic name"
+constexpr int pageReadWithWarnings = 2809;
+constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in of page "
 
 bool isSchematicName(const char* v) {
     if (!v || !*v || v[0] == '*') return false;
@@ -75,7 +80,7 @@ int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBloc
     for (int n = 1; n <= d.pageCount(); ++n) {
         page* pg = nullptr;
         const int rc = d.loadPage(n, &pg);
-        if ((rc && rc != 2809) || !pg) continue;
+        if ((rc && rc != pageReadWithWarnings) || !pg) continue;
         typedItemIter<part> it(&pg->parts);
         for (part* p = it.first(); p; p = it.next()) {
             const char* v = p->viewFileName("DEFAULT");
@@ -103,3 +108,67 @@ int documentDesignSource::openDesign(const std::string& file, const std::string&
     return 0;
 }
 
+
+int documentDesignSource::checkDesign(netlistDesign& design, const std::string&) {
+    schematic* doc = &design == &topDesign_ ? &top_ : nullptr;
+    for (const auto& [file, o] : opened_)
+        if (!doc && o->view == &design) doc = o->design;
+    if (!doc) return 0;  // not one of the hierarchy's documents: nothing of it is read here
+    for (int n = 1; n <= doc->pageCount(); ++n) {
+        page* pg = nullptr;
+        const int rc = doc->loadPage(n, &pg);
+        // A page read before (the blocks were looked for) keeps what its reading found.
+        if (rc == pageReadWithWarnings || (!rc && pg && (pg->state & PAGE_PROBLEMS))) {
+            // The page is netlisted without what could not be read: the user is told which page.
+            const std::string text = "Warnings occurred during read in of page " + std::to_string(n) + " of " +
+                                     doc->filePath();
+            theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
+        } else if (rc) {
+            return rc;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+struct lessNoCase {
+    bool operator()(const std::string& a, const std::string& b) const { return plat::lessNoCase(a, b); }
+};
+
+template <typename F>
+void eachTarget(schematic& top, F f) {
+    if (!top.targets) return;
+    for (list2pNode* n = top.targets->head; n; n = n->next) {
+        auto* t = dynamic_cast<targetAttr*>(top.targets->at(n));
+        if (t && !t->superseded && t->target) f(*t);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> documentDesignSource::ignoredTargetAttributes() {
+    std::vector<std::string> out;
+    eachTarget(top_, [&out](targetAttr& t) {
+        if (!t.isPredefined()) out.push_back(std::string(t.name()) + "=" + (t.value ? t.value : ""));
+    });
+    return out;
+}
+
+bool documentDesignSource::packagedPerInstance() {
+    if (!top_.hasPackagingRecord()) return false;
+    // A target is "<page>;<item>:" per level: the first level is the block instance, the rest the
+    // part inside it. One part packaged differently in two instances cannot be one section.
+    std::map<std::string, std::string, lessNoCase> instanceOfPart;
+    bool split = false;
+    eachTarget(top_, [&](targetAttr& t) {
+        if (split || t.id != ATTR_PKGREF) return;
+        const std::string target = t.target;
+        const std::size_t colon = target.find(':');
+        if (colon == std::string::npos || colon + 1 >= target.size()) return;
+        const std::string instance = target.substr(0, colon), inside = target.substr(colon + 1);
+        auto [it, added] = instanceOfPart.emplace(inside, instance);
+        if (!added && !plat::equalNoCase(it->second, instance)) split = true;
+    });
+    return split;
+}

@@ -31,6 +31,11 @@ public:
     int openDesign(const std::string& file, const std::string& topFile, std::string& instanceText,
                    netlistDesign*& design) override;
     void releaseDesign(netlistDesign* design) override { (void)design; }
+    // Every page of the design can be read: 0 or the first page error (warnings of a page read
+    // pass).
+    int checkDesign(netlistDesign& design, const std::string& translatorText) override;
+    std::vector<std::string> ignoredTargetAttributes() override;
+    bool packagedPerInstance() override;
 
 private:
     struct opened;

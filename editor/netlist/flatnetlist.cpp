@@ -16,6 +16,7 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/optfile.h"
 #include "editor/netlist/pldedif.h"
+#include "editor/netlist/runfiles.h"
 #include "editor/netlist/templateexpand.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
@@ -24,7 +25,8 @@
 namespace {
 
 // One output file: its lines are gathered in a buffer that goes into the temporary file whenever
-// it grows past a block, and the temporary file replaces the target only on commit.
+// it grows past a block; the run's temporary files replace their targets together
+// (commitTogether).
 class outputFile {
 public:
     int open(const std::string& path) {
@@ -36,18 +38,15 @@ public:
         buffer_ += text;
         if (buffer_.size() >= 1 << 16) flush();
     }
-    void flush() {
+    // 0 or the first errno value of the file.
+    int flush() {
         if (!error_ && !buffer_.empty()) error_ = file_.write(buffer_);
         buffer_.clear();
-    }
-    // 0 or an errno value; the old file stays when anything failed.
-    int commit() {
-        flush();
-        if (!error_) error_ = file_.commit();
-        if (error_) file_.abandon();
         return error_;
     }
     void abandon() { file_.abandon(); }
+    bool isOpen() const { return file_.isOpen(); }
+    plat::ReplaceFile& replacement() { return file_; }
     int error() const { return error_; }
     const std::string& path() const { return path_; }
 
@@ -194,6 +193,57 @@ int xilinxIncludeText(const nlPartRecList& parts, std::string& out) {
     return status;
 }
 
+bool holdsProgrammableLogic(const nlPartRecList& parts) {
+    return std::any_of(parts.records.begin(), parts.records.end(),
+                       [](const auto& r) { return r && (r->flags & recLogic); });
+}
+
+bool pldSideChanged(const std::string& sidePath, const std::string& sideText) {
+    std::error_code ec;
+    std::string oldSide;
+    if (!std::filesystem::is_regular_file(sidePath, ec) || plat::readWholeFile(sidePath, oldSide)) return true;
+    return textsDiffer(oldSide, sideText) != 0;
+}
+
+int checkLayoutCoupling(const parasiticSettings& layout, const std::string& designPath) {
+    const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
+    if (layout.external && !boardBase.empty() && plat::equalNoCase(boardBase, withoutExtension(designPath))) {
+        theNetlistReporter().reportText(
+            msgSameLayoutName, "In Tessary external mode, schematic and layout file names cannot be the same");
+        return msgSameLayoutName;
+    }
+    return 0;
+}
+
+int extractParasiticModel(netlistDesign& design, const netlistTool& tool, connCtx& ctx, const std::string& minLength,
+                          const std::string& ptpPath, bool& scratchMade) {
+    const parasiticSettings& layout = tool.parasitics;
+    const std::string tlnPath = designFileWithExtension(design, ".tln");
+    scratchMade = false;
+    if (!layout.extract) {
+        // Nothing provides the board's model: the run must not pass for one with parasitics.
+        theNetlistReporter().reportText(msgCannotOpenFile, tlnPath.c_str());
+        return msgCannotOpenFile;
+    }
+    parasiticRequest request{design,    tool.name, tlnPath, layout.hasSelection ? &layout.selection : nullptr,
+                             ctx.parts, ctx.nets,  minLength, ptpPath};
+    int rc = layout.extract(request);
+    scratchMade = true;
+    if (rc == parasiticModelMissing || rc == parasiticOutputFailed) {
+        // A netlist without the board's model is no netlist with parasitics.
+        theNetlistReporter().reportText(msgCannotOpenFile, (rc == parasiticModelMissing ? tlnPath : ptpPath).c_str());
+        rc = msgCannotOpenFile;
+    }
+    return rc;
+}
+
+std::string takeParasiticModel(const std::string& ptpPath, bool wanted) {
+    std::string model;
+    if (wanted) appendParasitics(model, ptpPath);
+    ::unlink(ptpPath.c_str());  // a file only, never a folder of that name
+    return model;
+}
+
 bool markerStatementsWanted(unsigned mask) { return (mask & 0x40) || (mask & 0x444400); }
 
 std::string netlistTimeText() {
@@ -242,11 +292,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     // written beside the design (or, for an external board, included as the layout tool wrote it).
     const parasiticSettings& layout = t.parasitics;
     const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
-    if (layout.external && !boardBase.empty() && plat::equalNoCase(boardBase, withoutExtension(designPath))) {
-        theNetlistReporter().reportText(
-            msgSameLayoutName, "In Tessary external mode, schematic and layout file names cannot be the same");
-        keep(msgSameLayoutName);
-    }
+    keep(checkLayoutCoupling(layout, designPath));
     const bool parasitics = t.type == toolSimulatorParasitics;
     const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
     bool ptpWritten = false;
@@ -254,23 +300,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         run.shell.progressText("Processing Parasitics...");
         if (layout.external) {
             if (!boardBase.empty()) cirFile.put(libraryLineText(".INC \"" + boardBase + ".pnt\"\n"));
-        } else if (!layout.extract) {
-            // Nothing provides the board's model: the run must not pass for one with parasitics.
-            theNetlistReporter().reportText(msgCannotOpenFile, designFileWithExtension(design, ".tln").c_str());
-            keep(msgCannotOpenFile);
         } else {
-            const std::string tlnPath = designFileWithExtension(design, ".tln");
-            parasiticRequest request{design,     t.name,     tlnPath, layout.hasSelection ? &layout.selection : nullptr,
-                                     ctx.parts, ctx.nets, minLength_, ptpPath};
-            int rc = layout.extract(request);
-            ptpWritten = true;
-            if (rc == parasiticModelMissing || rc == parasiticOutputFailed) {
-                // A netlist without the board's model is no netlist with parasitics.
-                theNetlistReporter().reportText(msgCannotOpenFile,
-                                                (rc == parasiticModelMissing ? tlnPath : ptpPath).c_str());
-                rc = msgCannotOpenFile;
-            }
-            keep(rc);
+            keep(extractParasiticModel(design, t, ctx, minLength_, ptpPath, ptpWritten));
         }
     } else if (layout.external && !boardBase.empty()) {
         cirFile.put(libraryLineText(".INC \"" + boardBase + ".net\"\n") + "\n");
@@ -302,7 +333,9 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
     bool xilinxPresent = false;
-    bool pldPresent = false;
+    // A block implemented by a procedure file is programmable logic as much as a marked primitive.
+    const bool pldPresent = holdsProgrammableLogic(ctx.parts);
+    outputFile parFile;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
@@ -314,13 +347,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool xilinx = (rec.flags & recFpga) != 0;
         const std::string* tmpl = rec.findAttr(templateName);
         if (xilinx && !primitive) xilinxPresent = true;
-        // A block implemented by a procedure file is programmable logic as much as a marked primitive.
-        if (rec.flags & recLogic) pldPresent = true;
         if (primitive && !xilinx) {
-            if (rec.flags & recLogic) {  // the programmable-logic writer's business
-                pldPresent = true;
-                continue;
-            }
+            if (rec.flags & recLogic) continue;  // the programmable-logic writer's business
             const std::string* model = rec.findAttr("MODEL");
             if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
                 reportTemplateMessage(rec, msgNoSimulationModel,
@@ -374,12 +402,13 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                 }
                 optimizerDone = true;
                 const std::string par = designFileWithExtension(design, ".par");
-                if (plat::writeFileAtomic(par, "* Optimizer Parameters *\n\n" +
-                                                   paramLines(optimizerParamsOf(rec), false))) {
+                // Put in place with the run's other files.
+                if (parFile.open(par)) {
                     theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
                     keep(msgCannotOpenFile);
                     continue;
                 }
+                parFile.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false));
                 cirFile.put(libraryLineText(".INC \"" + par + "\"\n"));
                 run.addIncludeFile(par);
                 continue;
@@ -463,15 +492,8 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     }
     cirFile.put("\n\n.END\n");
     if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
-    if (ptpWritten) {
-        // The model goes to the end of the netlist file; the scratch file never stays.
-        if (status != msgNetlistAborted) {
-            std::string model;
-            appendParasitics(model, ptpPath);
-            netFile.put(model);
-        }
-        ::unlink(ptpPath.c_str());  // a file only, never a folder of that name
-    }
+    // The model goes to the end of the netlist file; the scratch file never stays.
+    if (ptpWritten) netFile.put(takeParasiticModel(ptpPath, status != msgNetlistAborted));
     alias.close();
 
     // Kept only on success: an error or Cancel leaves the files of the last good run.
@@ -480,25 +502,36 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         // Whether the side file changed is judged against the one in place before the run.
         std::error_code ec;
         const bool hadSide = std::filesystem::is_regular_file(cnlPath, ec);
-        std::string oldSide;
-        const int changed =
-            !pldPresent || !hadSide || plat::readWholeFile(cnlPath, oldSide) ? 1 : textsDiffer(oldSide, pldSide);
-        const int a = netFile.commit();
-        const int b = a ? a : cirFile.commit();
-        const int e = a || b || !pldPresent ? 0 : edfFile.commit();
-        const int c = a || b || e || !pldPresent ? 0 : cnlFile.commit();
-        const std::string failed = a ? netPath : b ? cirPath : e ? edfPath : cnlPath;
-        if (a || b || e || c) {
+        const bool changed = pldPresent && pldSideChanged(cnlPath, pldSide);
+        // Every file is written out before any is renamed: the netlist file is never replaced
+        // while the circuit file that includes it cannot be.
+        std::vector<outputFile*> files{&netFile, &cirFile};
+        if (parFile.isOpen()) files.push_back(&parFile);
+        if (pldPresent) files.insert(files.end(), {&edfFile, &cnlFile});
+        // The alias file is one of the set: a copy of what the alias client wrote.
+        outputFile aliasFile;
+        std::string aliases;
+        std::string failed;
+        if (aliasFile.open(aliasPath) || plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
+        aliasFile.put(aliases);
+        files.push_back(&aliasFile);
+        std::vector<plat::ReplaceFile*> staged;
+        for (outputFile* f : files) {
+            if (f->flush() && failed.empty()) failed = f->path();
+            staged.push_back(&f->replacement());
+        }
+        int error = 0;
+        if (failed.empty()) {
+            const int at = commitTogether(staged, error);
+            if (at >= 0) failed = files[static_cast<std::size_t>(at)]->path();
+        }
+        if (!failed.empty()) {
             theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
-            edfFile.abandon();
-            cnlFile.abandon();
-        } else if (std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
-            status = msgCannotOpenFile;
+            for (outputFile* f : files) f->abandon();
         } else {
-            if (!pldPresent && hadSide) std::remove(cnlPath.c_str());
-            if (pldPresent && run.pldChanged) *run.pldChanged = changed != 0;
+            if (!pldPresent && hadSide) ::unlink(cnlPath.c_str());
+            if (pldPresent && run.pldChanged) *run.pldChanged = changed;
         }
     } else {
         if (good) {
@@ -509,6 +542,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         cirFile.abandon();
         edfFile.abandon();
         cnlFile.abandon();
+        parFile.abandon();
     }
     std::remove(aliasTemp.c_str());
     return status;

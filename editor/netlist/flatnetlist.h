@@ -28,6 +28,10 @@ public:
     // 0, 2453-free warnings reported on the parts, or the first message number of a step.
     int writeFlatNetlist(netlistRunData& run);
 
+protected:
+    // The minimum transmission-line length the parasitic model is written with.
+    const std::string& minLength() const { return minLength_; }
+
 private:
     std::string minLength_;
 };
@@ -53,6 +57,27 @@ int xilinxIncludeText(const nlPartRecList& parts, std::string& out);
 // True when the mask asks for the markers' statements (V at markers only, or any quantity at
 // markers only).
 bool markerStatementsWanted(unsigned mask);
+
+// The design holds programmable logic: a part the IMPL marks, or a block implemented by a
+// procedure file.
+bool holdsProgrammableLogic(const nlPartRecList& parts);
+// Whether the new side file differs from the one in place before the run (none there, or one
+// that cannot be read: it differs).
+bool pldSideChanged(const std::string& sidePath, const std::string& sideText);
+
+// External mode: the routed board must not carry the design's own name. 0, or 2458 reported
+// (an error that lets the run go on).
+int checkLayoutCoupling(const parasiticSettings& layout, const std::string& designPath);
+// The board's transmission-line model of a run with parasitics, written by the layout's writer
+// into the scratch file `ptpPath` with the model's pins tied to the parts. A model that cannot be
+// read, a scratch file that cannot be made and a run without any writer are reported with 2533
+// and the file concerned. `scratchMade` tells whether the scratch file was asked for (it is to
+// be taken with takeParasiticModel whatever the status).
+int extractParasiticModel(netlistDesign& design, const netlistTool& tool, connCtx& ctx, const std::string& minLength,
+                          const std::string& ptpPath, bool& scratchMade);
+// The model's lines for the end of a netlist section (empty when not `wanted`); the scratch file
+// goes in every case.
+std::string takeParasiticModel(const std::string& ptpPath, bool wanted);
 
 // The circuit-file header's time line: the time stamp's text as asctime gives it.
 std::string netlistTimeText();

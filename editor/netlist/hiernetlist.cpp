@@ -1,5 +1,7 @@
 #include "editor/netlist/hiernetlist.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,11 +9,13 @@
 #include <map>
 #include <unordered_set>
 
+#include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/optfile.h"
+#include "editor/netlist/runfiles.h"
 #include "editor/netlist/templatepins.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
@@ -160,6 +164,34 @@ optimizerParamList optimizerParameters(const nlPartRec& rec) {
     return list;
 }
 
+// The programmable logic of a design: its EDIF netlist and side file beside the design, put in
+// place with the run's other files, and its device in the design's section; without any, the
+// side file of an earlier run goes once the run's files are in place.
+int programmableLogicStep(netlistDesign& design, connCtx& ctx, const netlistTool& t, hierNetlistOutput& out,
+                          std::string& text) {
+    const std::string cnlPath = designFileWithExtension(design, pldSideExtension);
+    if (!holdsProgrammableLogic(ctx.parts)) {
+        out.removals.push_back(cnlPath);
+        return 0;
+    }
+    pldOutput pld;
+    const int st = writePldEdif(design, ctx, t.logicDevice, pld);
+    text += pld.device;
+    if (pldSideChanged(cnlPath, pld.sideFile)) out.pldChanged = true;
+    out.file(designFileWithExtension(design, pldEdifExtension), false) = std::move(pld.edif);
+    out.file(cnlPath, false) = std::move(pld.sideFile);
+    return st;
+}
+
+// The Xilinx parts' instances and includes; their status replaces 0 or 2453, and Cancel
+// replaces anything.
+int xilinxStep(const connCtx& ctx, std::string& text, int status) {
+    std::string lines;
+    const int x = xilinxIncludeText(ctx.parts, lines);
+    text += lines;
+    return x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings)) ? x : status;
+}
+
 }  // namespace
 
 bool subcktSortPins(const netlistTool& tool) { return settingOn(tool, "SortPin", true); }
@@ -181,11 +213,29 @@ std::string& hierNetlistOutput::file(const std::string& path, bool append) {
 }
 
 int hierNetlistOutput::commit(std::string& failed) const {
-    for (const auto& f : files) {
-        if (plat::writeFileAtomic(f.first, f.second)) {
-            failed = f.first;
-            return msgCannotOpenFile;
+    // Every file is written under its temporary name before any is renamed: the netlist file is
+    // never replaced while the circuit file that includes it cannot be.
+    std::vector<std::unique_ptr<plat::ReplaceFile>> open;
+    std::vector<plat::ReplaceFile*> staged;
+    open.reserve(files.size());
+    for (const auto& [path, text] : files) {
+        open.push_back(std::make_unique<plat::ReplaceFile>());
+        if (open.back()->open(path) || open.back()->write(text)) {
+            failed = path;
+            return msgCannotOpenFile;  // the temporary files made so far go with `open`
         }
+        staged.push_back(open.back().get());
+    }
+    int error = 0;
+    const int at = commitTogether(staged, error);
+    if (at >= 0) {
+        failed = files[static_cast<std::size_t>(at)].first;
+        return msgCannotOpenFile;
+    }
+    for (const std::string& path : removals) {
+        const bool written =
+            std::any_of(files.begin(), files.end(), [&path](const auto& f) { return f.first == path; });
+        if (!written) ::unlink(path.c_str());  // a file only, never a folder of that name
     }
     return 0;
 }
@@ -349,6 +399,16 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
     };
 
     const std::string subName = toIdentifier(design.baseName());
+    keep(checkLayoutCoupling(t.parasitics, design.fileName()));
+    // With parasitics the board's model of the design's signals is extracted before the parts are
+    // written: it moves the pins it takes over onto the nets of its own nodes.
+    const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
+    bool ptpWritten = false;
+    // The routed board is the top design's: the designs below it have no board of their own.
+    if (t.type == toolSimulatorParasitics && !t.parasitics.external && top) {
+        run.shell.progressText("Processing Parasitics...");
+        keep(extractParasiticModel(design, t, ctx, minLength(), ptpPath, ptpWritten));
+    }
     bool subcircuitOpen = false;
     if (run.subcircuit) {
         if (digital) text += "* Draftworks Hierarchical Subcircuit *\n\n";
@@ -377,7 +437,10 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
     bool xilinxPresent = false;
     for (std::size_t i = 0; i < count; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
-        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) return msgNetlistAborted;
+        if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
+            if (ptpWritten) takeParasiticModel(ptpPath, false);
+            return msgNetlistAborted;
+        }
         chooseTemplateAttribute(t.templateAttributes, rec, templateName);
         const bool primitive = (rec.flags & recLeaf) != 0;
         const bool xilinx = (rec.flags & recFpga) != 0;
@@ -453,11 +516,14 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
                 partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
     }
 
-    if (xilinxPresent) {
-        std::string lines;
-        const int x = xilinxIncludeText(ctx.parts, lines);
-        text += lines;
-        if (x && (status == 0 || status == msgNetlistWarnings)) status = x;
+    keep(programmableLogicStep(design, ctx, t, out, text));
+    if (xilinxPresent) status = xilinxStep(ctx, text, status);
+    // The design's markers join the hierarchy's for the circuit file's statements (the top
+    // design's come with the run).
+    if (!top) {
+        const std::string path = design.pathText();
+        for (int n = 1; n <= design.pageCount(); ++n)
+            if (page* pg = design.pageAt(n)) addPageMarkers(*pg, path, out.markers);
     }
     for (net* n : ctx.nets.liveNets()) {
         if (!n || n->name.empty()) continue;
@@ -474,6 +540,9 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
         text += "\n\n";
     }
+    // The board's model belongs to the design's section: its nodes are the design's own nets, which
+    // outside the subcircuit would be other nets or none.
+    if (ptpWritten) text += takeParasiticModel(ptpPath, true);
     if (subcircuitOpen) {
         text += ".ENDS    " + subName + "\n";
         if (!digital && out.alias) out.alias->endSubcircuit();
@@ -500,6 +569,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     static std::string templateName = "template";
     runExpressionScope scope(ctx);
     partText pt;
+    bool xilinxPresent = false;
     const std::size_t count = ctx.parts.records.size();
     for (std::size_t i = 0; i < count; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
@@ -507,6 +577,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
         chooseTemplateAttribute(t.templateAttributes, rec, templateName);
         const hierPartView view(rec, t, out.parameters, design.baseName());
         const bool primitive = (rec.flags & recLeaf) != 0;
+        if ((rec.flags & recFpga) && !primitive) xilinxPresent = true;
         const bool hasTemplateAttr = rec.hasAttr(templateName);
         const std::string* tmpl = rec.findAttr(templateName);
         const bool logic = (rec.flags & recLogic) != 0;
@@ -549,6 +620,8 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
         }
         text += wrappedText(pt.line);
     }
+    keep(programmableLogicStep(design, ctx, t, out, text));
+    if (xilinxPresent) status = xilinxStep(ctx, text, status);
     if (!run.floatingNets.empty()) {
         text += "\n** Floating/unmodeled pin fixups **\n";
         int counter = 0;

@@ -35,7 +35,9 @@ struct hierNetlistOutput {
     // The text of a file: a design that opens its file for writing empties it, one that appends
     // adds to it. Files keep the order in which they were first written.
     std::string& file(const std::string& path, bool append);
-    // Every file written through `plat::writeFileAtomic`: 0, or 2533 with the path that failed.
+    // Every file put in place together (commitTogether, runfiles.h), then the files of
+    // `removals` that the run did not write are deleted: 0, or 2533 with the path that failed,
+    // and then no file was changed.
     int commit(std::string& failed) const;
 
     // A deque: a writer holds its file's text while it adds another file (the ".par" file).
@@ -48,6 +50,13 @@ struct hierNetlistOutput {
     // Each design's interface-port names in port order, by upper-cased file: with "SortPin" "no"
     // a block's instance lists its nets in that order, the order of its subcircuit's pins.
     std::map<std::string, std::vector<std::string>> portOrder;
+    // Files of an earlier run that this run makes stale (the programmable-logic side file of a
+    // design that has no programmable logic any more): deleted once the run's files are in place.
+    std::vector<std::string> removals;
+    // Some design's programmable-logic side file differs from the one in place before the run.
+    bool pldChanged = false;
+    // The markers of the designs below the top, gathered for the circuit file's statements.
+    itemList markers;
 };
 
 // The ".SUBCKT" header of a design: an empty line, then ".SUBCKT name " with the nets of the

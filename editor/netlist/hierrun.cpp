@@ -14,6 +14,7 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 
 namespace {
@@ -109,6 +110,13 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
         out += libraryLineText(l + "\n");
     }
     out += "\n\n";
+    // The routed board's netlist, when the design has a board.
+    const parasiticSettings& layout = t.parasitics;
+    if (!layout.boardFile.empty()) {
+        out += (t.type == toolSimulatorParasitics ? "* " + in.topFile + " - with Parasitics\n\n"
+                                                  : "* " + in.topFile + "\n\n");
+        out += libraryLineText(".INC \"" + withExtension(layout.boardFile, ".net") + "\"\n");
+    }
     for (const std::string& f : in.netlistFiles) out += libraryLineText(".INC \"" + fileNameOnly(f) + "\"\n");
     if (in.root)
         for (const std::string& c : in.root->circuitCommands) out += c + "\n";
@@ -116,8 +124,10 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
     if (t.hasWaveformSetup) {
         const unsigned mask = waveformMask(t.dataCollection, t.collectAll);
         out += waveformLine(mask, t.csdf);
-        if (in.markers && markerStatementsWanted(mask))
-            out += markerStatementLines(*in.markers, in.translateMarker, t.csdf, mask);
+        if (markerStatementsWanted(mask)) {
+            if (in.markers) out += markerStatementLines(*in.markers, in.translateMarker, t.csdf, mask);
+            if (in.designMarkers) out += markerStatementLines(*in.designMarkers, in.translateMarker, t.csdf, mask);
+        }
     }
     out += "\n\n.END\n";
     return out;
@@ -180,6 +190,10 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     const std::string name = design.fileName().empty() ? std::string("???") : design.fileName();
     reporter.clear();
     reporter.setDesign(name.c_str(), reporter.messageLink());
+    // Each schematic is written once, whatever instance uses it: what an instance alone carries
+    // cannot reach the netlist.
+    for (const std::string& a : source.ignoredTargetAttributes())
+        reporter.reportText(msgIgnoredTargetAttribute, a.c_str());
 
     hierNetTree tree;
     tree.topDesign = &design;
@@ -280,6 +294,7 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         in.root = &root;
         in.alias = aliasWritten ? &alias : nullptr;
         in.markers = options.markers;
+        in.designMarkers = &output.markers;
         in.translateMarker = options.translateMarker;
         if (tool.type == toolDigitalSimulator) in.netlistFiles = output.subcircuitFiles;
         else in.netlistFiles.push_back(withExtension(design.fileName(), tool.netExt));
@@ -289,9 +304,11 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         alias.close();
     }
     if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
-        std::string failed;
-        if (output.commit(failed) || std::rename(aliasTemp.c_str(), aliasPath.c_str()) != 0) {
-            if (failed.empty()) failed = aliasPath;
+        // The alias file joins the others, so it is replaced together with them.
+        std::string failed, aliases;
+        if (plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
+        else output.file(aliasPath, false) = std::move(aliases);
+        if (!failed.empty() || output.commit(failed)) {
             theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
         }
@@ -300,5 +317,9 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         status = msgCannotOpenFile;
     }
     std::remove(aliasTemp.c_str());
+    if (options.pldChanged && (status == 0 || status == msgNetlistWarnings)) *options.pldChanged = output.pldChanged;
+    if (source.packagedPerInstance())
+        theNetlistReporter().reportText(
+            msgPackagedHierarchy, "Design is packaged. Cross probing may not work properly for hierarchical netlist.");
     return status;
 }

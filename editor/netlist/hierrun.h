@@ -34,6 +34,8 @@ struct hierCircuitInput {
     std::vector<std::string> netlistFiles;  // included by name, in order
     aliasClient* alias = nullptr;        // open for reading
     const itemList* markers = nullptr;
+    // The markers of the designs below the top, written after the top's.
+    const itemList* designMarkers = nullptr;
     markerTranslator translateMarker;
 };
 // The text of the circuit file; `status` receives the analysis commands' status.
@@ -54,7 +56,12 @@ struct hierRunOptions {
     netlistRootLists* root = nullptr;  // the top design's lists; may be null
     const itemList* markers = nullptr;
     markerTranslator translateMarker;
+    // Receives whether a programmable-logic side file changed (null: not asked).
+    bool* pldChanged = nullptr;
 };
+
+constexpr int msgIgnoredTargetAttribute = 2507;  // "Ignoring targetted attribute "
+constexpr int msgPackagedHierarchy = 2532;  // "Design is packaged. Cross probing may not work properly for hierarchical netlist."
 
 // Netlists every schematic of the tree in turn (nodes appended on the way are reached too): 0,
 // 2453, 2431 or the first error. A node that cannot be opened is reported with its file ("Cannot

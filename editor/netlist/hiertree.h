@@ -43,6 +43,13 @@ public:
         (void)design, (void)translatorText;
         return 0;
     }
+    // The targeted attributes of the top design that are not predefined, each as "name=value":
+    // a netlist written schematic by schematic writes each schematic once and cannot give them to
+    // single instances.
+    virtual std::vector<std::string> ignoredTargetAttributes() { return {}; }
+    // The top design is packaged, and one part of a schematic used by several blocks was given
+    // its PKGREF per instance, differently in two of them.
+    virtual bool packagedPerInstance() { return false; }
 };
 
 struct hierNode {

@@ -1,6 +1,9 @@
 #include "editor/netlist/markers.h"
 
 #include "editor/foundation/zfile.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 
 markerRec::markerRec(const char* expression, const char* c, int t, const char* p)
     : namedItem(expression ? expression : ""), color(c ? c : ""), type(t), path(p ? p : "") {}
@@ -10,6 +13,29 @@ markerRec::markerRec(const markerRec& o) : namedItem(o.name), color(o.color), ty
 void deleteMarkerRecs(itemList& list) {
     itemListIter it(&list);
     it.deleteAllData();
+}
+
+int addPageMarkers(page& pg, const std::string& pathText, itemList& out) {
+    int added = 0;
+    typedItemIter<marker> it(&pg.markers);
+    for (marker* m = it.first(); m; m = it.next()) {
+        const int kind = m->kind();
+        if (kind != MARKER_NODE && kind != MARKER_CURRENT && kind != MARKER_VOLTAGEDIFF) continue;
+        std::string expression;
+        if (m->viewerExpression(&pg, pathText.c_str(), expression, 1) || expression.empty()) continue;
+        bool known = false;
+        itemListIter seen(&out);
+        for (namedItem* item = seen.first(); item && !known; item = seen.next()) {
+            const auto* r = static_cast<const markerRec*>(item);
+            known = r->path == pathText && expression == r->expression();
+        }
+        if (known) continue;
+        const attribute* colour = m->findAttribute("COLOR");
+        // The kinds of the model and of the records agree for the three kinds written.
+        out.add(new markerRec(expression.c_str(), colour ? colour->value : "", kind, pathText.c_str()));
+        ++added;
+    }
+    return added;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "editor/foundation/itemlist.h"
 
+class page;
+
 class zfile;
 
 // Marker kinds.
@@ -31,6 +33,13 @@ public:
     markerRec(const markerRec& other);
     const char* expression() const { return name; }
 };
+
+// The markers of a page as records of the design at `pathText` (its printed hierarchical path),
+// appended to `out`: the expression the waveform viewer is given, the COLOR value and the kind.
+// A marker whose expression cannot be built, a view point or device marker, and an expression
+// the list holds for that path already (the two ends of one voltage difference) add nothing.
+// Returns how many were added.
+int addPageMarkers(page& pg, const std::string& pathText, itemList& out);
 
 // Deletes every record of the list and empties it.
 void deleteMarkerRecs(itemList& list);

@@ -118,6 +118,39 @@ TEST_F(FlatNetlistTest, AnErrorKeepsTheFilesOfTheLastGoodRun) {
     EXPECT_FALSE(std::filesystem::exists(sandbox / "locked/d.als"));
 }
 
+// The netlist file and the circuit file that includes it are replaced together: a circuit file
+// that cannot be replaced leaves both files (and the ".par" and alias files) of the last good run.
+TEST_F(FlatNetlistTest, AnUnwritableCircuitFileKeepsTheLastPair) {
+    auto pages = divider();
+    pages[0].push_back({"R", "P1", {"OUT", "0"}, {{"PART", "OPTPARAM"}, {"name1", "RV"}, {"initval1", "1k"}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "pair.sch", pages), 0);
+    const int first = run("pair.sch");
+    ASSERT_TRUE(first == 0 || first == msgNetlistWarnings) << first;
+    const std::string net = sandbox.read("pair.net"), cir = sandbox.read("pair.cir"), par = sandbox.read("pair.par");
+    pages[0][1].attrs[0].second = "2k";
+    pages[0].back().attrs[2].second = "2k";
+    std::filesystem::remove(sandbox / "pair.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "pair.sch", pages), 0);
+    namespace fs = std::filesystem;
+    const std::string als = sandbox.read("pair.als");
+    for (const char* f : {"pair.cir", "pair.par", "pair.als"}) {
+        fs::permissions(sandbox / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(run("pair.sch"), msgCannotOpenFile) << f;
+        EXPECT_EQ(sandbox.read("pair.net"), net) << f;
+        EXPECT_EQ(sandbox.read("pair.cir"), cir) << f;
+        EXPECT_EQ(sandbox.read("pair.par"), par) << f;
+        EXPECT_EQ(sandbox.read("pair.als"), als) << f;
+        fs::permissions(sandbox / f, fs::perms::owner_write, fs::perm_options::add);
+    }
+    for (const auto& e : fs::directory_iterator(sandbox.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.find(".tmp") == std::string::npos || name.find(".lock") != std::string::npos) << name;
+    }
+    EXPECT_EQ(run("pair.sch"), first);
+    EXPECT_NE(sandbox.read("pair.net").find("2k"), std::string::npos);
+    EXPECT_NE(sandbox.read("pair.par").find("2k"), std::string::npos);
+}
+
 TEST_F(FlatNetlistTest, TheSimulatorRunsTheNetlist) {
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     ASSERT_EQ(nlgen::writeDesign(sandbox / "divider.sch", divider()), 0);

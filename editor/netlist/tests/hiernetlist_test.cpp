@@ -7,10 +7,15 @@
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "editor/document/schematic.h"
 #include "editor/foundation/timestamp.h"
+#include "editor/model/attribute.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hierrun.h"
@@ -87,9 +92,11 @@ protected:
     int run(const std::string& file = "top.sch") {
         nlgen::openedDesign top;
         if (int rc = top.open(sandbox / file)) return rc;
+        if (prepare) prepare(top.document());
         documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
         hierRunOptions o;
         o.paramsGlobal = paramsGlobal;
+        o.pldChanged = pldChanged;
         return createHierarchicalNetlist(tool, top.design(), source, shell, o);
     }
     bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
@@ -103,6 +110,8 @@ protected:
     quietShell shell;
     netlistTool tool;
     bool paramsGlobal = false;
+    bool* pldChanged = nullptr;
+    std::function<void(schematic&)> prepare;  // edits the top document before a run
 };
 
 TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
@@ -304,14 +313,33 @@ TEST_F(HierNetlistTest, LayoutVersusSchematicKeepsOnlyParam) {
 TEST_F(HierNetlistTest, EveryToolTypeWritesACompleteNetlist) {
     writeBlock("rc.sch");
     writeTop();
-    // Types 1 and 2: one file, the top without a header and so without ".ENDS".
+    // Types 1 and 2: one file, the top without a header and so without ".ENDS". With parasitics
+    // the board's model is the top design's and ends its section; the designs below have none.
+    std::vector<std::string> extracted;
+    tool.parasitics.extract = [&](const parasiticRequest& r) {
+        extracted.push_back(r.outputPath);
+        testsupport::writeFile(r.outputPath, "T1 IN^1 0 IN^2 0 Z0=50 TD=0.1n\r\n");
+        return 0;
+    };
     for (int type : {toolSimulator, toolSimulatorParasitics}) {
         tool.type = type;
         ASSERT_EQ(run(), 0) << type;
         const std::string net = sandbox.read("top.net");
         EXPECT_EQ(count(net, ".SUBCKT"), count(net, ".ENDS")) << type << net;
         EXPECT_EQ(count(net, ".ENDS"), 1) << type;
+        if (type == toolSimulator) EXPECT_EQ(net.find("Tessary Parasitics"), std::string::npos);
+        if (type != toolSimulatorParasitics) continue;
+        EXPECT_EQ(extracted, std::vector<std::string>{sandbox / "top.ptp"});
+        EXPECT_LT(net.find("\n** Tessary Parasitics **\nT1 IN^1 0 IN^2 0 Z0=50 TD=0.1n\n"), net.find(".SUBCKT rc"))
+            << net;
+        EXPECT_FALSE(exists("top.ptp"));
     }
+    // Nothing writes the board's model: no netlist passes for one with parasitics.
+    tool.parasitics.extract = nullptr;
+    const std::string before = sandbox.read("top.net");
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / "top.tln"));
+    EXPECT_EQ(sandbox.read("top.net"), before);
     // Type 7: every design its own subcircuit file, each opened and closed, all included.
     std::filesystem::remove(sandbox / "top.net");
     tool.type = toolDigitalSimulator;
@@ -463,6 +491,229 @@ TEST_F(HierNetlistTest, FilesThatCannotBeWrittenGive2533) {
     EXPECT_FALSE(exists("top.net"));
     std::filesystem::remove(aliasTemp);
     EXPECT_EQ(run(), 0);
+}
+
+// A global net inside a block has two names, its label and the global one: the circuit file
+// says they are one node.
+TEST_F(HierNetlistTest, AGlobalNetInABlockGivesAnEqualLine) {
+    writeBlock("rc.sch", {{"GLOBAL", "VDD", {"SUP"}, {}}, resistor("R2", "OUT", "SUP")});
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string cir = sandbox.read("top.cir");
+    const std::size_t at = cir.find("\n** Equivalent nodes **\n.equal ");
+    ASSERT_NE(at, std::string::npos) << cir;
+    const std::size_t from = cir.find(".equal ", at);
+    const std::string line = cir.substr(from, cir.find('\n', from) - from);
+    EXPECT_NE(line.find("SUP"), std::string::npos) << line;
+    EXPECT_NE(line.find("VDD"), std::string::npos) << line;
+    // Before the includes and the analysis commands.
+    EXPECT_LT(at, cir.find("** Analysis setup **"));
+}
+
+// Programmable logic inside a block: its EDIF netlist and side file beside the block's schematic,
+// its device inside the block's section; the side file of a design without any goes, and the
+// changed flag compares with the side file in place before the run.
+TEST_F(HierNetlistTest, ProgrammableLogicOfEachDesign) {
+    nlgen::defineBlockSymbol("PL", {"IN", "OUT"}, "pl.sch");
+    auto writeLogicBlock = [&](bool gates) {
+        std::vector<partSpec> parts = {port("IN"), port("OUT"), {"GLOBAL", "0", {}, {}}, resistor("R1", "IN", "A1"),
+                                       resistor("R2", "OUT", "0")};
+        if (gates) {
+            parts.push_back({"L", "U1", {"A1", "B1", "MID"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}});
+            parts.push_back({"L", "U2", {"MID", "B1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U2"}}});
+        } else {
+            parts.push_back(resistor("R3", "A1", "OUT"));
+        }
+        std::filesystem::remove(sandbox / "pl.sch");
+        ASSERT_EQ(nlgen::writeDesign(sandbox / "pl.sch", {parts}), 0);
+    };
+    writeLogicBlock(true);
+    writeTop("top.sch", "PL");
+    sandbox.file("top.cnl", "@dslfiles\n");  // left by an earlier run of a top that had logic
+    bool changed = false;
+    pldChanged = &changed;
+    const int first = run();
+    ASSERT_TRUE(first == 0 || first == msgNetlistWarnings) << first;
+    const std::string net = sandbox.read("top.net");
+    const std::size_t head = net.find(".SUBCKT pl"), device = net.find("UPL MORIK("), end = net.find(".ENDS    pl");
+    ASSERT_NE(device, std::string::npos) << net;
+    EXPECT_LT(head, device);
+    EXPECT_LT(device, end);
+    EXPECT_NE(sandbox.read("pl.edf").find("(instance &U1 "), std::string::npos);
+    EXPECT_NE(sandbox.read("pl.cnl").find("AND2     U1,U2\n"), std::string::npos);
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(exists("top.cnl"));
+    EXPECT_FALSE(exists("top.edf"));
+    // Again: the side file is the same.
+    EXPECT_EQ(run(), first);
+    EXPECT_FALSE(changed);
+    // The layout-versus-schematic netlist has the device in the block's section too.
+    tool.type = toolLvs;
+    EXPECT_EQ(run(), first);
+    const std::string lvs = sandbox.read("top.lvs");
+    EXPECT_LT(lvs.find(".SUBCKT pl"), lvs.find("UPL MORIK(")) << lvs;
+    EXPECT_LT(lvs.find("UPL MORIK("), lvs.find(".ENDS    pl"));
+    EXPECT_FALSE(changed);
+    tool.type = toolSimulator;
+    // A failed run keeps the side file; a good one without logic removes it.
+    writeLogicBlock(false);
+    const std::string cir = sandbox.read("top.cir");
+    std::filesystem::remove(sandbox / "top.cir");
+    std::filesystem::create_directories(sandbox / "top.cir");
+    EXPECT_EQ(run(), msgCannotOpenFile);
+    EXPECT_TRUE(exists("pl.cnl"));
+    std::filesystem::remove(sandbox / "top.cir");
+    sandbox.file("top.cir", cir);
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(exists("pl.cnl"));
+    EXPECT_EQ(sandbox.read("top.net").find("UPL"), std::string::npos);
+}
+
+// The netlist file and the circuit file that includes it are replaced together: a circuit file
+// that cannot be replaced leaves both files of the last good run, and no temporary file.
+TEST_F(HierNetlistTest, AnUnwritableCircuitFileKeepsTheLastPair) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    const std::string net = sandbox.read("top.net"), cir = sandbox.read("top.cir"), als = sandbox.read("top.als");
+    writeTop("top.sch", "RC", "DC 2");
+    namespace fs = std::filesystem;
+    // The alias file is one of the set as well.
+    for (const char* f : {"top.cir", "top.als"}) {
+        fs::permissions(sandbox / f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(run(), msgCannotOpenFile) << f;
+        EXPECT_TRUE(mentioned(msgCannotOpenFile, sandbox / f)) << f;
+        EXPECT_EQ(sandbox.read("top.net"), net) << f;
+        EXPECT_EQ(sandbox.read("top.cir"), cir) << f;
+        EXPECT_EQ(sandbox.read("top.als"), als) << f;
+        for (const auto& e : fs::directory_iterator(sandbox.path())) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name.find(".tmp") == std::string::npos || name.find(".lock") != std::string::npos) << name;
+        }
+        fs::permissions(sandbox / f, fs::perms::owner_write, fs::perm_options::add);
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(sandbox.read("top.net").find("DC 2"), std::string::npos);
+}
+
+// Attributes targeted at single instances cannot reach a netlist that writes each schematic once
+// (2507, each); a packaged design whose part got its PKGREF differently in two instances of one
+// schematic is told cross probing may fail (2532, once). Neither fails the run.
+TEST_F(HierNetlistTest, TargetedAttributesAndPerInstancePackagingAreReported) {
+    writeBlock("rc.sch");
+    writeTop();
+    prepare = [](schematic& doc) {
+        doc.setTargetByName("1;2:1;3:", "TOLERANCE", "5%");
+        doc.setTargetById("1;2:1;3:", ATTR_PKGREF, "U1");
+        doc.setTargetById("1;3:1;3:", ATTR_PKGREF, "U7");
+        doc.setTargetById("1;4:1;5:", ATTR_PKGREF, "U8");
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(mentioned(msgIgnoredTargetAttribute, "TOLERANCE=5%"));
+    EXPECT_FALSE(mentioned(msgIgnoredTargetAttribute, "PKGREF"));
+    // Not packaged: no 2532.
+    EXPECT_FALSE(mentioned(msgPackagedHierarchy, ""));
+    prepare = [&](schematic& doc) {
+        doc.setTargetById("1;2:1;3:", ATTR_PKGREF, "U1");
+        doc.setTargetById("1;3:1;3:", ATTR_PKGREF, "U7");
+        doc.setTargetById("1;4:1;5:", ATTR_PKGREF, "U8");
+        doc.changes.append(std::make_unique<changeRecord>(0, "", 'p', 0, "", 0));
+    };
+    capture.messages.clear();
+    EXPECT_EQ(run(), 0);
+    int reports = 0;
+    for (const auto& m : capture.messages) reports += m.number == msgPackagedHierarchy;
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(mentioned(msgIgnoredTargetAttribute, ""));
+    // Each part packaged in one instance only: nothing to say.
+    prepare = [&](schematic& doc) {
+        doc.setTargetById("1;2:1;3:", ATTR_PKGREF, "U1");
+        doc.setTargetById("1;4:1;5:", ATTR_PKGREF, "U8");
+        doc.changes.append(std::make_unique<changeRecord>(0, "", 'p', 0, "", 0));
+    };
+    capture.messages.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(mentioned(msgPackagedHierarchy, ""));
+}
+
+// A page's markers become records of their design: the expression the viewer is given (with the
+// design's path), the colour and the kind; a marker that joins nothing and a second marker of one
+// expression add nothing.
+TEST(HierRunMarkers, PageMarkersBecomeRecordsOfTheirDesign) {
+    modeltest::testDesign design;
+    page pg(0, &design, nullptr);
+    modeltest::pageBuilder build(pg);
+    wire* mid = build.addWire(point{0, 0}, point{100, 0}, "MID");
+    modeltest::testSymbol sym('e');
+    sym.addPin("1", 0, 0);
+    auto place = [&](const char* kind, const char* colour) {
+        marker* m = build.addMarker(kind, point{50, 0});
+        m->setSymbol(&sym, 0);
+        m->recomputePinPositions();
+        if (colour) m->attributes->append(attribute::attributeByName("COLOR", colour));
+        return m;
+    };
+    marker* joined = place("NODE", "RED");
+    marker* again = place("NODE", nullptr);  // the same net again
+    build.addMarker("NODE", point{500, 500});  // joins nothing
+    build.addJunction(point{50, 0}, joined, mid);
+    build.addJunction(point{50, 0}, again, mid);
+    itemList out;
+    const int added = addPageMarkers(pg, "X1.", out);
+    itemListIter it(&out);
+    std::vector<std::string> seen;
+    for (namedItem* item = it.first(); item; item = it.next()) {
+        const auto* r = static_cast<const markerRec*>(item);
+        seen.push_back(std::string(r->expression()) + "|" + r->color + "|" + std::to_string(r->type) + "|" + r->path);
+    }
+    EXPECT_EQ(added, static_cast<int>(seen.size()));
+    EXPECT_EQ(seen, std::vector<std::string>{"X1.MID|RED|0|X1."});
+}
+
+// The circuit file's marker statements: the top design's markers, then those of the designs below.
+TEST(HierRunMarkers, TheMarkersOfTheDesignsBelowFollowTheTopsMarkers) {
+    netlistTool tool;
+    tool.hasWaveformSetup = true;
+    tool.dataCollection = 1;  // at markers only
+    itemList mine, below;
+    mine.add(new markerRec("V(OUT)", "", markerVoltage, ""));
+    below.add(new markerRec("V(X1.MID)", "", markerVoltage, "X1."));
+    below.add(new markerRec("I(X1.R1)", "", markerCurrent, "X1."));
+    hierCircuitInput in;
+    in.tool = &tool;
+    in.topFile = "top.sch";
+    in.markers = &mine;
+    in.designMarkers = &below;
+    in.translateMarker = [](const std::string& e, std::string& out) {
+        out = e;
+        return true;
+    };
+    int st = 0;
+    const std::string cir = hierarchicalCircuitText(in, st);
+    const std::size_t a = cir.find(".ostle V(OUT)\n"), b = cir.find(".ostle V(X1.MID)\n"), c = cir.find(".ostle I(X1.R1)\n");
+    ASSERT_NE(a, std::string::npos) << cir;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_NE(c, std::string::npos);
+    EXPECT_LT(c, cir.find(".END\n"));
+}
+
+// Every design's pages are read before it is netlisted: a page read with warnings (a part record
+// that could not be read) is named, since its section lacks what could not be read.
+TEST_F(HierNetlistTest, ABlockPageReadWithWarningsIsNamed) {
+    writeBlock("rc.sch");
+    writeTop();
+    ASSERT_EQ(run(), 0);
+    const std::string net = sandbox.read("top.net");
+    std::string block = sandbox.read("rc.sch");
+    const std::size_t at = block.find("part 15 C 900 100 h");
+    ASSERT_NE(at, std::string::npos);
+    block.replace(at, 19, "part 15 C nine 1 h!");  // the same length: the page index stays right
+    sandbox.file("rc.sch", block);
+    capture.messages.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "rc.sch"))) << capture.messages.size();
+    EXPECT_EQ(sandbox.read("top.net").find("C_C1"), std::string::npos);
 }
 
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {

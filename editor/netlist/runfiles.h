@@ -1,0 +1,18 @@
+// The files of one netlisting run are put in place together. A simulator reads the circuit file
+// and the netlist file it includes as one: a run that replaced the netlist file and then failed
+// to replace the circuit file would leave a pair that was never written together. So every file
+// is written out under its temporary name and flushed to disk first, and only when all of them
+// are written are they renamed over the old files, one after the other. A failure before the
+// renames leaves every old file as it was and no temporary file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/atomicfile.h"
+
+// Puts the open replacements in place together, in order: the index of the file that failed
+// (every replacement not yet in place abandoned) with its errno value in `error`, or -1. Once
+// the renames began only a rename can fail (the folder was writable a moment before); the files
+// renamed before it stay in place.
+int commitTogether(const std::vector<plat::ReplaceFile*>& files, int& error);
