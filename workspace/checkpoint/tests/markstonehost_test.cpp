@@ -132,9 +132,25 @@ protected:
         EXPECT_EQ(code, 0) << "xdotool " << args[1] << " " << args.back();
     }
 
-    // Brings the window of that exact title forward and gives it the keyboard.
+    // Brings the window of that exact title forward and gives it the keyboard. The window can be
+    // found a moment before the server maps it, and focusing it then fails (BadMatch), so the
+    // focus is tried again for a while.
     void focusWindow(const std::string& title) {
-        xdotool({"search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync"});
+        for (int attempt = 0;; ++attempt) {
+            plat::Process p;
+            plat::StartOptions o;
+            o.arguments = {"xdotool", "search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync"};
+            ASSERT_EQ(p.start(o), 0);
+            int code = -1;
+            if (!p.waitForExit(15000, &code)) {
+                ::kill(p.pid(), SIGKILL);
+                p.waitForExit(2000);
+                FAIL() << "no window \"" << title << "\" appeared";
+            }
+            if (code == 0) return;
+            ASSERT_LT(attempt, 20) << "the window \"" << title << "\" never took the focus";
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
     }
 
     std::string design, logPath;
