@@ -10,6 +10,9 @@ class schematic;
 
 int sdPageCount(schematic& d);
 int sdLoadPage(schematic& d, int number, page** out);
+// The page a load gave is walked: read whole, read with bad connections dropped (2809), or read
+// on past a damaged record (the walk names the page). A page read with missing symbols is not.
+bool sdPageUsable(int loadResult, const page* pg);
 std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);

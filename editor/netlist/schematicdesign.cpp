@@ -59,7 +59,7 @@ page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
     if (number < 1 || number > pageCount()) return nullptr;
     const int rc = sdLoadPage(design_, number, &pg);
-    return rc == 0 || rc == 2809 ? pg : nullptr;  // 2809: read with warnings, usable
+    return sdPageUsable(rc, pg) ? pg : nullptr;
 }
 
 std::string schematicNetlistDesign::fileName() const { return sdFilePath(design_); }

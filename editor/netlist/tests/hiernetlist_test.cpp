@@ -716,6 +716,35 @@ TEST_F(HierNetlistTest, ABlockPageReadWithWarningsIsNamed) {
     EXPECT_EQ(sandbox.read("top.net").find("C_C1"), std::string::npos);
 }
 
+// The blocks' files are taken from the view the top design's translator names for the tool; a
+// design naming none finds them by the default view.
+TEST_F(HierNetlistTest, BlocksAreFoundThroughTheDesignsTranslator) {
+    nlgen::defineBlockSymbol("RCV", {"IN", "OUT"}, "plain.sch");
+    nlgen::addBlockView("RCV", "SIMVIEW", "rc.sch");
+    writeBlock("rc.sch");
+    writeBlock("plain.sch");
+    writeTop("top.sch", "RCV");
+    struct row {
+        const char* translator;  // the design's setting for the tool; null: none
+        const char* section;
+    };
+    for (const row& r : {row{"SIMVIEW", ".SUBCKT rc "}, row{nullptr, ".SUBCKT plain "},
+                         row{"NOSUCHVIEW", ".SUBCKT plain "}}) {
+        prepare = [&r](schematic& d) {
+            if (r.translator) d.translators.append(attribute::attributeByName("KELBOR", r.translator));
+        };
+        capture.messages.clear();
+        ASSERT_EQ(run(), 0) << (r.translator ? r.translator : "none")
+                            << (capture.messages.empty() ? std::string() : " " + capture.messages.back().text);
+        const std::string net = sandbox.read("top.net");
+        EXPECT_EQ(count(net, ".SUBCKT"), 1) << net;
+        EXPECT_NE(net.find(r.section), std::string::npos) << net;
+        // The instance lines name the section the tree found.
+        const std::string name = std::string(r.section).substr(8, std::string(r.section).size() - 9);
+        EXPECT_EQ(count(net, " " + name + " \n"), 2) << net;
+    }
+}
+
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {
     // A group of 122 characters stays one line; from 123 on it is cut below 126 columns.
     auto group = [](std::size_t length) {
