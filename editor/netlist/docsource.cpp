@@ -77,9 +77,7 @@ int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBloc
 }
 
 std::string documentDesignSource::translatorValue(const std::string& toolName) {
-    char value[translatorTextLimit + 1] = "";
-    if (!toolName.empty()) top_.translatorValue(toolName.c_str(), value, sizeof value);
-    return value;
+    return sdTranslatorValue(top_, toolName);
 }
 
 int documentDesignSource::blocksUnder(const std::string& file, const std::string& translatorText,

@@ -24,3 +24,9 @@ std::string sdHierPathText(const schematic& d) {
     return text;
 }
 std::string sdParentFilePath(const schematic& d) { return (d.parent ? d.parent : &d)->filePath(); }
+
+std::string sdTranslatorValue(schematic& d, const std::string& toolName) {
+    char value[101] = "";
+    if (!toolName.empty()) d.translatorValue(toolName.c_str(), value, sizeof value);
+    return value;
+}

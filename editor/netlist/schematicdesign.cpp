@@ -95,3 +95,7 @@ bool schematicNetlistDesign::isTop() const { return sdIsRoot(design_); }
 
 netlistDesign* makeNetlistDesign(schematic& d) { return new schematicNetlistDesign(d); }
 void releaseNetlistDesign(netlistDesign* design) { delete design; }
+
+std::string schematicNetlistDesign::translatorValue(const std::string& toolName) const {
+    return sdTranslatorValue(design_, toolName);
+}

@@ -713,6 +713,7 @@ TEST_F(HierNetlistTest, ABlockPageReadWithWarningsIsNamed) {
     capture.messages.clear();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "rc.sch"))) << capture.messages.size();
+    EXPECT_EQ(capture.count(2429), 1);  // once, though two blocks use the file
     EXPECT_EQ(sandbox.read("top.net").find("C_C1"), std::string::npos);
 }
 
@@ -722,7 +723,7 @@ TEST_F(HierNetlistTest, BlocksAreFoundThroughTheDesignsTranslator) {
     nlgen::defineBlockSymbol("RCV", {"IN", "OUT"}, "plain.sch");
     nlgen::addBlockView("RCV", "SIMVIEW", "rc.sch");
     writeBlock("rc.sch");
-    writeBlock("plain.sch");
+    writeBlock("plain.sch", {resistor("R7", "OUT", "0")});  // told apart by R7
     writeTop("top.sch", "RCV");
     struct row {
         const char* translator;  // the design's setting for the tool; null: none
@@ -742,6 +743,18 @@ TEST_F(HierNetlistTest, BlocksAreFoundThroughTheDesignsTranslator) {
         // The instance lines name the section the tree found.
         const std::string name = std::string(r.section).substr(8, std::string(r.section).size() - 9);
         EXPECT_EQ(count(net, " " + name + " \n"), 2) << net;
+
+        // A flat run expands the blocks from the same view's file.
+        nlgen::openedDesign top;
+        ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+        prepare(top.document());
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRunOptions o;
+        o.blockSource = &source;
+        ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0) << net;
+        const std::string flat = sandbox.read("top.net");
+        EXPECT_EQ(count(flat, "C_X1_C1"), 1) << flat;
+        EXPECT_EQ(count(flat, "R_X1_R7"), name == "plain" ? 1 : 0) << flat;
     }
 }
 
