@@ -16,7 +16,6 @@ namespace {
 
 constexpr int blankSchematicName = 2529;  // "Blank schematic name"
 constexpr int pageReadWithWarnings = 2809;
-constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in of page "
 
 bool isSchematicName(const char* v) {
     if (!v || !*v || v[0] == '*') return false;
@@ -74,6 +73,16 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
 }
 
 int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBlockRef>& out) {
+    return blocksUnder(file, defaultTranslator, out);
+}
+
+std::string documentDesignSource::translatorValue(const std::string& toolName) {
+    return sdTranslatorValue(top_, toolName);
+}
+
+int documentDesignSource::blocksUnder(const std::string& file, const std::string& translatorText,
+                                      std::vector<hierBlockRef>& out) {
+    const char* view = translatorText.empty() ? defaultTranslator : translatorText.c_str();
     opened* o = nullptr;
     if (int rc = open(file, o)) return rc;
     schematic& d = *o->design;
@@ -83,7 +92,7 @@ int documentDesignSource::blocksOf(const std::string& file, std::vector<hierBloc
         if ((rc && rc != pageReadWithWarnings) || !pg) continue;
         typedItemIter<part> it(&pg->parts);
         for (part* p = it.first(); p; p = it.next()) {
-            const char* v = p->viewFileName("DEFAULT");
+            const char* v = p->viewFileName(view);
             if (!isSchematicName(v)) continue;
             std::string path = besideDesign(d.filePath(), v);
             if (path.empty()) p->resolveSchematicPath(v, &path);
@@ -117,15 +126,9 @@ int documentDesignSource::checkDesign(netlistDesign& design, const std::string&)
     for (int n = 1; n <= doc->pageCount(); ++n) {
         page* pg = nullptr;
         const int rc = doc->loadPage(n, &pg);
-        // A page read before (the blocks were looked for) keeps what its reading found.
-        if (rc == pageReadWithWarnings || (!rc && pg && (pg->state & PAGE_PROBLEMS))) {
-            // The page is netlisted without what could not be read: the user is told which page.
-            const std::string text = "Warnings occurred during read in of page " + std::to_string(n) + " of " +
-                                     doc->filePath();
-            theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
-        } else if (rc) {
-            return rc;
-        }
+        // A page read with warnings is walked and named there, as in a flat run; only a page that
+        // could not be read stops the design here.
+        if (rc && !sdPageUsable(rc, pg)) return rc;
     }
     return 0;
 }

@@ -27,7 +27,11 @@ public:
     using factory = std::function<schematic*()>;
     documentDesignSource(schematic& top, netlistDesign& topDesign, factory make);
     ~documentDesignSource() override;
+    // The blocks under the default view.
     int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) override;
+    int blocksUnder(const std::string& file, const std::string& translatorText,
+                    std::vector<hierBlockRef>& out) override;
+    std::string translatorValue(const std::string& toolName) override;
     int openDesign(const std::string& file, const std::string& topFile, std::string& instanceText,
                    netlistDesign*& design) override;
     void releaseDesign(netlistDesign* design) override { (void)design; }

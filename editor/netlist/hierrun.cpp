@@ -198,6 +198,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     hierNetTree tree;
     tree.topDesign = &design;
     tree.netlistExtension = tool.netExt;
+    tree.toolName = tool.name;
     if (tree.build(design.fileName(), source, false)) return 1;
     // A design not saved yet has no file for the tree: it is netlisted alone (its blocks' files
     // could only be named relative to a folder it does not have).
@@ -231,6 +232,8 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
                 o.paramsGlobal = options.paramsGlobal;
                 if (output.parameters) output.parameters->paramsText(node.design->baseName().c_str(), o.designParameters);
                 connCtx ctx;
+                // The block lines name the files the tree found: the same view of each block.
+                ctx.viewName = tree.translatorText;
                 rc = runNetlister(tool, *node.design, shell, o, &ctx);
                 keepForPortCheck(ctx, node.file, interfacePorts, blocks);
             }

@@ -50,6 +50,10 @@ int hierNetTree::build(const std::string& topFile, hierDesignSource& source, boo
     clear();
     this->source = &source;
     if (topFile.empty()) return 0;
+    translatorText = source.translatorValue(toolName).substr(0, translatorTextLimit);
+    // Most designs name no translator: their blocks are found by the default view, as the
+    // flat run finds them.
+    if (translatorText.empty()) translatorText = defaultTranslator;
     nodes.push_back(hierNode{topFile, std::string(), false, {}, {}});
     int error = 0;
     if (expand) {
@@ -66,7 +70,7 @@ int hierNetTree::build(const std::string& topFile, hierDesignSource& source, boo
 int hierNetTree::expandNode(hierNode& node, hierDesignSource& source) {
     if (translatorText.empty() || node.file.empty()) return msgNoSubschematic;
     std::vector<hierBlockRef> blocks;
-    if (int rc = source.blocksOf(node.file, blocks)) return rc;
+    if (int rc = source.blocksUnder(node.file, translatorText, blocks)) return rc;
     const std::filesystem::path folder = std::filesystem::path(node.file).parent_path();
     int result = 0;
     for (const hierBlockRef& b : blocks) {

@@ -4,6 +4,7 @@
 // node-equivalence map of a hierarchical run: names joined into groups written as ".equal" lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -13,6 +14,10 @@
 
 constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
 constexpr int msgReferencesParent = 2463;  // "Hierarchical view cannot reference parent schematic: "
+// The view a block is looked up by when the design names no translator for the tool: the view
+// every symbol with views has (a symbol without the named view falls back to it as well).
+inline constexpr const char* defaultTranslator = "DEFAULT";
+constexpr std::size_t translatorTextLimit = 100;
 
 // One block of a schematic implemented by a schematic file.
 class netlistDesign;
@@ -28,6 +33,18 @@ class hierDesignSource {
 public:
     virtual ~hierDesignSource() = default;
     virtual int blocksOf(const std::string& file, std::vector<hierBlockRef>& out) = 0;
+    // The same, each block's file taken from the view the translator text names. A source that
+    // knows no views answers blocksOf.
+    virtual int blocksUnder(const std::string& file, const std::string& translatorText,
+                            std::vector<hierBlockRef>& out) {
+        (void)translatorText;
+        return blocksOf(file, out);
+    }
+    // The top design's translator setting of that tool name; empty when it names none.
+    virtual std::string translatorValue(const std::string& toolName) {
+        (void)toolName;
+        return std::string();
+    }
     // The design of a file as an instance of the top design: the one already open (one more
     // reference; `instanceText` refreshed from its own instance) or the file opened with the
     // instance text. 0 or the open error.
@@ -88,7 +105,10 @@ public:
 
     std::deque<hierNode> nodes;  // the top node first, then in the order found
     std::string netlistExtension = ".net";
-    std::string translatorText = "*";
+    // Read by build from the top design's setting for `toolName` (the default view when the
+    // design names none); blocks are looked up under it.
+    std::string toolName;
+    std::string translatorText = defaultTranslator;
     bool complete = false;
     // The 2463 reports: instance text, two blanks and the file.
     std::vector<std::string> refusedLinks;

@@ -61,4 +61,10 @@ public:
     virtual std::string instanceName() const = 0;
     // The design is the top of its hierarchy.
     virtual bool isTop() const = 0;
+    // The top design's translator setting for a tool name: the view its blocks are taken from.
+    // Empty when it names none.
+    virtual std::string translatorValue(const std::string& toolName) const {
+        (void)toolName;
+        return std::string();
+    }
 };

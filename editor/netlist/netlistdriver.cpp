@@ -63,6 +63,9 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     ctx.reportUnmodelled = isSimulatorType(tool.type);
     ctx.logicExtension = cfg_DSLEXT.value;  // blocks implemented by digital procedure files
     ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };
+    // Blocks are taken from the view the design's translator names for the tool (the default
+    // view when it names none), unless the caller's context has chosen one already.
+    if (ctx.viewName.empty()) ctx.viewName = design.translatorValue(tool.name);
 
     shell.progressText(tool.type == toolPackager ? "Collecting parts..." : "Netlisting...");
     const std::string name = design.fileName().empty() ? std::string("<new>") : design.fileName();

@@ -398,13 +398,21 @@ int designWalk::run() {
         if (!pg) continue;
         // A page read with missing symbols lacks the pins of those parts: walking it would give
         // nets silently cut apart, so it is left out and the run ends in an error.
-        if (pg->state == PAGE_PROBLEMS) {
+        // (A page with missing symbols is not marked read, whatever else its state holds.)
+        const int readState = pg->state & (PAGE_PROBLEMS | PAGE_READ);
+        if (readState == PAGE_PROBLEMS) {
             char text[96];
             std::snprintf(text, sizeof text, "Page %d is invalid - Check for missing symbols.", number);
             const std::string where = design_.instanceText();
             theNetlistReporter().reportTextAt(msgInvalidPage, text, -1, -1, 0, where.c_str(), nullptr);
             status = mergeStatus(status, msgInvalidPage);
             continue;
+        }
+        // A page read past a damaged record is walked without it: the user is told which page.
+        if (readState == (PAGE_PROBLEMS | PAGE_READ)) {
+            const std::string text = "Warnings occurred during read in of page " + std::to_string(number) + " of " +
+                                     design_.fileName();
+            theNetlistReporter().reportText(msgPageReadWarnings, text.c_str());
         }
         // Layout netlists leave out the pages drawn for simulation only.
         if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&

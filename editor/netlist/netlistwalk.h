@@ -33,6 +33,7 @@ constexpr int msgIfPortNoPin = 2486;        // "Interface port %s has no corresp
 constexpr int msgSharedSignalName = 2488;   // "Signal name is being used for different signals: "
 constexpr int msgSelfReference = 2463;
 constexpr int msgInvalidPage = 2530;      // "Page %d is invalid - Check for missing symbols."
+constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in of page "
 
 class nlPortRec {
 public:

@@ -1,9 +1,17 @@
 #include "editor/netlist/schematicaccess.h"
 
 #include "editor/document/schematic.h"
+#include "editor/model/page.h"
 
 int sdPageCount(schematic& d) { return d.pageCount(); }
 int sdLoadPage(schematic& d, int number, page** out) { return d.loadPage(number, out); }
+bool sdPageUsable(int loadResult, const page* pg) {
+    if (!pg) return false;
+    if (loadResult == 0 || loadResult == msgInvalidConnections) return true;
+    // The reader keeps what it could read of a page with a damaged record (it stays read); a
+    // page with missing symbols is not marked read.
+    return (pg->state & (PAGE_READ | PAGE_PROBLEMS)) == (PAGE_READ | PAGE_PROBLEMS);
+}
 std::string sdFilePath(const schematic& d) { return d.filePath(); }
 unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
 std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }
@@ -16,3 +24,9 @@ std::string sdHierPathText(const schematic& d) {
     return text;
 }
 std::string sdParentFilePath(const schematic& d) { return (d.parent ? d.parent : &d)->filePath(); }
+
+std::string sdTranslatorValue(schematic& d, const std::string& toolName) {
+    char value[101] = "";
+    if (!toolName.empty()) d.translatorValue(toolName.c_str(), value, sizeof value);
+    return value;
+}

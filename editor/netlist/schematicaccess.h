@@ -10,6 +10,9 @@ class schematic;
 
 int sdPageCount(schematic& d);
 int sdLoadPage(schematic& d, int number, page** out);
+// The page a load gave is walked: read whole, read with bad connections dropped (2809), or read
+// on past a damaged record (the walk names the page). A page read with missing symbols is not.
+bool sdPageUsable(int loadResult, const page* pg);
 std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);
@@ -18,6 +21,8 @@ std::string sdInstanceName(const schematic& d);
 bool sdIsRoot(const schematic& d);
 std::string sdHierPathText(const schematic& d);
 std::string sdParentFilePath(const schematic& d);
+// The top design's translator setting for the tool name, up to 100 characters; empty when none.
+std::string sdTranslatorValue(schematic& d, const std::string& toolName);
 
 // The netlister's view of a document (a schematicNetlistDesign), for code that sees the document's
 // header and not the netlister's; released with releaseNetlistDesign.

@@ -59,7 +59,7 @@ page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
     if (number < 1 || number > pageCount()) return nullptr;
     const int rc = sdLoadPage(design_, number, &pg);
-    return rc == 0 || rc == 2809 ? pg : nullptr;  // 2809: read with warnings, usable
+    return sdPageUsable(rc, pg) ? pg : nullptr;
 }
 
 std::string schematicNetlistDesign::fileName() const { return sdFilePath(design_); }
@@ -95,3 +95,7 @@ bool schematicNetlistDesign::isTop() const { return sdIsRoot(design_); }
 
 netlistDesign* makeNetlistDesign(schematic& d) { return new schematicNetlistDesign(d); }
 void releaseNetlistDesign(netlistDesign* design) { delete design; }
+
+std::string schematicNetlistDesign::translatorValue(const std::string& toolName) const {
+    return sdTranslatorValue(design_, toolName);
+}

@@ -51,6 +51,7 @@ public:
     std::string parentFileName() const override;
     std::string instanceName() const override;
     bool isTop() const override;
+    std::string translatorValue(const std::string& toolName) const override;
 
 private:
     schematic& design_;

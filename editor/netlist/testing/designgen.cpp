@@ -51,6 +51,11 @@ void defineBlockSymbol(const std::string& name, const std::vector<std::string>& 
     blockSymbols()[name] = std::move(s);
 }
 
+void addBlockView(const std::string& name, const std::string& view, const std::string& file) {
+    auto it = blockSymbols().find(name);
+    if (it != blockSymbols().end()) it->second->views.emplace_back(view, file);
+}
+
 
 class genDesign : public schematic {
 public:

@@ -34,6 +34,8 @@ struct partSpec {
 // `refdes`, on a wire labelled with its first net (the label itself when none); "GLOBAL" the same
 // as a global port (ground inside a block: "0").
 void defineBlockSymbol(const std::string& name, const std::vector<std::string>& pins, const std::string& schematicFile);
+// Gives a symbol defined by defineBlockSymbol one more view naming a file.
+void addBlockView(const std::string& name, const std::string& view, const std::string& file);
 // A document that finds the symbols of this generator (for designs opened below a top design);
 // the caller owns it.
 schematic* newDocument();

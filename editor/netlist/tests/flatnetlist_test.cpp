@@ -94,6 +94,29 @@ TEST_F(FlatNetlistTest, EmptyDesignAndSubcircuitMode) {
     EXPECT_NE(sandbox.read("amp-1.sub").find(".ENDS    amp_1\n"), std::string::npos);
 }
 
+// A page with a part record that cannot be read is netlisted without that part and named, as a
+// schematic-by-schematic run names it; the run is not stopped by it.
+TEST_F(FlatNetlistTest, APageWithAnUnreadablePartRecordIsNamedAndNetlisted) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "damaged.sch", divider()), 0);
+    std::string text = sandbox.read("damaged.sch");
+    const std::size_t at = text.find(" C ", text.find("part "));
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t coords = at + 3, end = text.find(' ', text.find(' ', coords) + 1);
+    // The same length, so the page index stays right: "nine" in place of a coordinate.
+    text.replace(coords, end - coords, std::string("nine!") + std::string(end - coords - 5, 'x'));
+    sandbox.file("damaged.sch", text);
+    nltest::capturedReports reports;
+    EXPECT_EQ(run("damaged.sch"), 0);
+    const std::string net = sandbox.read("damaged.net");
+    EXPECT_NE(net.find("R_R2"), std::string::npos) << net;
+    EXPECT_EQ(net.find("C_C1"), std::string::npos) << net;
+    bool named = false;
+    for (const nltest::captured& m : reports.messages)
+        named = named || (m.number == 2429 && m.text.find("page 1 of " + (sandbox / "damaged.sch")) != std::string::npos);
+    EXPECT_TRUE(named) << reports.messages.size();
+    EXPECT_EQ(reports.count(2530), 0);
+}
+
 TEST_F(FlatNetlistTest, AnErrorKeepsTheFilesOfTheLastGoodRun) {
     ASSERT_EQ(nlgen::writeDesign(sandbox / "keep.sch", divider()), 0);
     ASSERT_EQ(run("keep.sch"), 0);

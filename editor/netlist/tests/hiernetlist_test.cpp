@@ -713,7 +713,49 @@ TEST_F(HierNetlistTest, ABlockPageReadWithWarningsIsNamed) {
     capture.messages.clear();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "rc.sch"))) << capture.messages.size();
+    EXPECT_EQ(capture.count(2429), 1);  // once, though two blocks use the file
     EXPECT_EQ(sandbox.read("top.net").find("C_C1"), std::string::npos);
+}
+
+// The blocks' files are taken from the view the top design's translator names for the tool; a
+// design naming none finds them by the default view.
+TEST_F(HierNetlistTest, BlocksAreFoundThroughTheDesignsTranslator) {
+    nlgen::defineBlockSymbol("RCV", {"IN", "OUT"}, "plain.sch");
+    nlgen::addBlockView("RCV", "SIMVIEW", "rc.sch");
+    writeBlock("rc.sch");
+    writeBlock("plain.sch", {resistor("R7", "OUT", "0")});  // told apart by R7
+    writeTop("top.sch", "RCV");
+    struct row {
+        const char* translator;  // the design's setting for the tool; null: none
+        const char* section;
+    };
+    for (const row& r : {row{"SIMVIEW", ".SUBCKT rc "}, row{nullptr, ".SUBCKT plain "},
+                         row{"NOSUCHVIEW", ".SUBCKT plain "}}) {
+        prepare = [&r](schematic& d) {
+            if (r.translator) d.translators.append(attribute::attributeByName("KELBOR", r.translator));
+        };
+        capture.messages.clear();
+        ASSERT_EQ(run(), 0) << (r.translator ? r.translator : "none")
+                            << (capture.messages.empty() ? std::string() : " " + capture.messages.back().text);
+        const std::string net = sandbox.read("top.net");
+        EXPECT_EQ(count(net, ".SUBCKT"), 1) << net;
+        EXPECT_NE(net.find(r.section), std::string::npos) << net;
+        // The instance lines name the section the tree found.
+        const std::string name = std::string(r.section).substr(8, std::string(r.section).size() - 9);
+        EXPECT_EQ(count(net, " " + name + " \n"), 2) << net;
+
+        // A flat run expands the blocks from the same view's file.
+        nlgen::openedDesign top;
+        ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+        prepare(top.document());
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRunOptions o;
+        o.blockSource = &source;
+        ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0) << net;
+        const std::string flat = sandbox.read("top.net");
+        EXPECT_EQ(count(flat, "C_X1_C1"), 1) << flat;
+        EXPECT_EQ(count(flat, "R_X1_R7"), name == "plain" ? 1 : 0) << flat;
+    }
 }
 
 TEST(HierCircuitFile, EqualLinesAreCutAtBlanks) {

@@ -29,6 +29,44 @@ void setTime(const std::string& path, long t) {
     ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
+// The tree looks blocks up under the top design's translator for its tool, or the default view
+// when the design names none; the setting is cut at 100 characters.
+TEST(HierTree, BlocksAreLookedUpUnderTheDesignsTranslator) {
+    struct viewSource : fakeSource {
+        std::map<std::string, std::string> settings;  // tool name -> translator
+        std::vector<std::string> asked;              // the translator of each lookup
+        std::string translatorValue(const std::string& tool) override {
+            auto it = settings.find(tool);
+            return it == settings.end() ? std::string() : it->second;
+        }
+        int blocksUnder(const std::string& file, const std::string& translator,
+                        std::vector<hierBlockRef>& out) override {
+            asked.push_back(translator);
+            return blocksOf(file, out);
+        }
+    };
+    testsupport::Sandbox box;
+    const std::string top = box / "top.sch", mid = box / "mid.sch";
+    const std::string longView(120, 'V');
+    struct row {
+        const char* tool;
+        std::string expected;
+    };
+    for (const row& r : {row{"SIMTOOL", "SIMVIEW"}, row{"OTHER", defaultTranslator}, row{"", defaultTranslator},
+                         row{"LONG", longView.substr(0, 100)}}) {
+        viewSource src;
+        src.settings = {{"SIMTOOL", "SIMVIEW"}, {"LONG", longView}};
+        src.blocks[top] = {{"mid.sch", "X1"}};
+        src.blocks[mid] = {};
+        hierNetTree tree;
+        tree.toolName = r.tool;
+        EXPECT_EQ(tree.build(top, src, true), 0) << r.tool;
+        EXPECT_EQ(tree.translatorText, r.expected) << r.tool;
+        EXPECT_EQ(src.asked, (std::vector<std::string>{r.expected, r.expected})) << r.tool;
+        EXPECT_EQ(tree.nodes.size(), 2u) << r.tool;
+    }
+}
+
 TEST(HierTree, ThreeLevelsOneNodePerFile) {
     testsupport::Sandbox box;
     const std::string top = box / "top.sch", mid = box / "mid.sch", leaf = box / "leaf.sch";

@@ -128,6 +128,38 @@ TEST_F(PassesTest, PageReadWithMissingSymbolsIsReportedAndLeftOut) {
     EXPECT_EQ(again.parts.records.size(), 3u);
 }
 
+// What the reader leaves in a page's state decides the walk: missing symbols (the page not marked
+// read, also once edited) leave the page out with 2530; a page read past a damaged record or with
+// connections dropped is walked and named with 2429.
+TEST_F(PassesTest, PageStatesAfterARead) {
+    struct row {
+        int state;
+        int result;
+        std::size_t records;
+        int named;  // 2429 reports
+    };
+    for (const row& r : {row{PAGE_PROBLEMS, msgInvalidPage, 1, 0}, row{PAGE_PROBLEMS | PAGE_MODIFIED, msgInvalidPage, 1, 0},
+                         row{PAGE_READ | PAGE_PROBLEMS | PAGE_MODIFIED, 0, 2, 1}, row{PAGE_READ | PAGE_PROBLEMS, 0, 2, 1},
+                         row{PAGE_READ | PAGE_MODIFIED, 0, 2, 0}}) {
+        board b;
+        auto sym = twoPinSymbol('p');
+        for (int i = 0; i < 2; ++i) {
+            page& p = b.addPage();
+            b.addPart(p, *sym, point{100, 100}, i == 0 ? "R1" : "R2");
+        }
+        b.design.pageAt(2)->state = r.state;
+        capture.messages.clear();
+        connCtx ctx;
+        ctx.toolType = 1;
+        ctx.unconnectedPins = false;
+        EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), r.result) << r.state;
+        EXPECT_EQ(ctx.parts.records.size(), r.records) << r.state;
+        EXPECT_EQ(capture.count(2429), r.named) << r.state;
+        for (const captured& m : capture.messages)
+            if (m.number == 2429) EXPECT_EQ(m.text, "Warnings occurred during read in of page 2 of /d/top.sch");
+    }
+}
+
 }  // namespace
 
 namespace {
