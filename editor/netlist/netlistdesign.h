@@ -37,6 +37,8 @@ public:
     virtual int pageCount() const = 0;
     // Page 1 .. pageCount, loaded; null when it cannot be read.
     virtual page* pageAt(int number) = 0;
+    // Why the last pageAt gave null (the reader's message number); 0 when nothing failed.
+    virtual int lastPageError() const { return 0; }
     // The design's file path and its base name (no folder, no extension).
     virtual std::string fileName() const = 0;
     virtual std::string baseName() const = 0;

@@ -395,7 +395,16 @@ int designWalk::run() {
     for (int number = 1; number <= pages; ++number) {
         if (ctx_.progress && ctx_.progress(-1)) return msgNetlistAborted;
         page* pg = design_.pageAt(number);
-        if (!pg) continue;
+        if (!pg) {
+            // A page that could not be read is named with the reader's error, which the run keeps:
+            // a netlist silently short of a page would be wrong.
+            if (const int error = design_.lastPageError()) {
+                const std::string text = "Skipping page " + std::to_string(number);
+                theNetlistReporter().reportText(static_cast<unsigned>(error), text.c_str());
+                status = mergeStatus(status, error);
+            }
+            continue;
+        }
         // A page read with missing symbols lacks the pins of those parts: walking it would give
         // nets silently cut apart, so it is left out and the run ends in an error.
         // (A page with missing symbols is not marked read, whatever else its state holds.)

@@ -6,6 +6,7 @@
 #include "editor/model/partdata.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/docsource.h"
+#include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/schematicaccess.h"
 
 std::string packageViewAdapter::defaultPackageType() const {
@@ -57,9 +58,12 @@ int schematicNetlistDesign::pageCount() const { return sdPageCount(design_); }
 
 page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
+    lastPageError_ = 0;
     if (number < 1 || number > pageCount()) return nullptr;
     const int rc = sdLoadPage(design_, number, &pg);
-    return sdPageUsable(rc, pg) ? pg : nullptr;
+    if (sdPageUsable(rc, pg)) return pg;
+    lastPageError_ = rc ? rc : msgInvalidPage;
+    return nullptr;
 }
 
 std::string schematicNetlistDesign::fileName() const { return sdFilePath(design_); }

@@ -35,6 +35,7 @@ public:
     int pageCount() const override;
     // Null when the page cannot be read (the document has reported why).
     page* pageAt(int number) override;
+    int lastPageError() const override { return lastPageError_; }
     std::string fileName() const override;
     std::string baseName() const override;
     unsigned setupFlags() const override;
@@ -55,5 +56,6 @@ public:
 
 private:
     schematic& design_;
+    int lastPageError_ = 0;
     mutable std::map<const packageView*, std::unique_ptr<packageViewAdapter>> adapters_;
 };

@@ -97,7 +97,16 @@ public:
     std::unordered_map<const part*, std::string> views;
 
     int pageCount() const override { return static_cast<int>(pages.size()); }
-    page* pageAt(int n) override { return n >= 1 && n <= pageCount() ? pages[n - 1] : nullptr; }
+    // A page listed here cannot be read: pageAt gives null and the error.
+    std::unordered_map<int, int> pageErrors;
+    int lastError = 0;
+    page* pageAt(int n) override {
+        const auto failed = pageErrors.find(n);
+        lastError = failed == pageErrors.end() ? 0 : failed->second;
+        if (lastError) return nullptr;
+        return n >= 1 && n <= pageCount() ? pages[n - 1] : nullptr;
+    }
+    int lastPageError() const override { return lastError; }
     std::string fileName() const override { return file; }
     std::string baseName() const override { return "top"; }
     unsigned setupFlags() const override { return setup; }

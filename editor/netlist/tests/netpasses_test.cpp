@@ -160,6 +160,24 @@ TEST_F(PassesTest, PageStatesAfterARead) {
     }
 }
 
+// A page the run has to load and cannot is named with the reader's error ("Skipping page"), and
+// the run keeps that error: a netlist silently short of a page would be wrong.
+TEST_F(PassesTest, APageThatCannotBeLoadedIsNamedAndItsErrorKept) {
+    board b;
+    auto sym = twoPinSymbol('p');
+    for (int i = 0; i < 2; ++i) b.addPart(b.addPage(), *sym, point{100, 100}, i == 0 ? "R1" : "R2");
+    b.design.pageErrors[2] = 2809;
+    capture.messages.clear();
+    connCtx ctx;
+    ctx.toolType = 1;
+    ctx.unconnectedPins = false;
+    EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), 2809);
+    EXPECT_EQ(ctx.parts.records.size(), 1u);
+    ASSERT_EQ(capture.count(2809), 1);
+    for (const captured& m : capture.messages)
+        if (m.number == 2809) EXPECT_NE(m.text.find("Skipping page 2"), std::string::npos) << m.text;
+}
+
 }  // namespace
 
 namespace {
