@@ -372,8 +372,8 @@ TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
 
 // An edit of R's value for the instance: a new version of R shows it, the old one stays in the
 // history.
-static void editInstanceValue(page* pg, const char* value) {
-    auto* edited = new targetAttr("1;1:", "VALUE", value);
+static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:") {
+    auto* edited = new targetAttr(target, "VALUE", value);
     pageEditScope scope(pg);
     scope.begin();
     auto* v = static_cast<part*>(static_cast<part*>(pg->findItem(1))->makeNewVersion(pg));
@@ -386,9 +386,9 @@ static void editInstanceValue(page* pg, const char* value) {
 }
 
 // The instance records of R's VALUE in a saved design, in file order.
-static std::vector<std::string> savedInstanceValues(const std::string& saved) {
+static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:") {
     std::vector<std::string> out;
-    const std::string head = "\nt 1;1: ";
+    const std::string head = "\nt " + target + " ";
     for (std::size_t at = saved.find(head); at != std::string::npos; at = saved.find(head, at + 1)) {
         const std::size_t value = saved.find("VALUE=", at);
         const std::size_t end = saved.find('\n', at + 1);
@@ -477,6 +477,56 @@ TEST_F(Design, ASavedDesignHoldsOneValuePerTarget) {
     page* pg = nullptr;
     ASSERT_EQ(0, back.loadPage(1, &pg));
     EXPECT_EQ("68k", shownValue(pg));
+}
+
+TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    const std::string target = "1;9:\"CHILD\";1;1:";
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    auto rootSaves = [&] {
+        root.flags |= designNeedsSave;
+        EXPECT_EQ(0, root.save(path.c_str()));
+        return savedInstanceValues(sandbox.read("two.sch"), target);
+    };
+    {
+        testSchematic child(new attrList, &root);
+        ASSERT_EQ(0, child.read(childPath.c_str()));
+        child.instancePathValue = "1;9:\"CHILD\";";
+        child.applyTargets(1);
+        page* pg = nullptr;
+        ASSERT_EQ(0, child.loadPage(1, &pg));
+        // Two edits handed over before the instance is saved: the older is superseded, and kept
+        // while the child's history holds it.
+        editInstanceValue(pg, "47k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editInstanceValue(pg, "68k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        ASSERT_EQ(0, child.save(childPath.c_str()));
+        EXPECT_EQ(1, child.keptTargets.count());
+        EXPECT_EQ(std::vector<std::string>{"68k"}, rootSaves());
+        // Undo in the instance shows the older value again: the next instance save hands it up,
+        // and the root saves it alone (the newer one is kept for redo, not written).
+        struct step {
+            int (page::*move)(hierPath*);
+            const char* saved;
+        } steps[] = {{&page::undo, "47k"}, {&page::redo, "68k"}, {&page::undo, "47k"}};
+        for (const step& s : steps) {
+            ASSERT_EQ(1, (pg->*s.move)(nullptr));
+            pg->commitStep();
+            EXPECT_EQ(s.saved, shownValue(pg));
+            ASSERT_EQ(0, child.save(childPath.c_str()));
+            EXPECT_EQ(std::vector<std::string>{s.saved}, rootSaves());
+        }
+    }
+    // The instance closed: its pages' history went with it. The root still saves the value the
+    // instance showed last, once, and frees the rest.
+    EXPECT_EQ(std::vector<std::string>{"47k"}, rootSaves());
+    int entries = 0;
+    for (list2pNode* n = root.targets->head; n; n = n->next)
+        entries += static_cast<targetAttr*>(root.targets->at(n))->isForTarget(target.c_str()) ? 1 : 0;
+    EXPECT_EQ(1, entries);
 }
 
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
