@@ -2,7 +2,6 @@
 // instance of a child schematic, kept at the root and laid over the pages of the instance.
 #include <strings.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -226,13 +225,14 @@ void schematic::settleTargets() {
     };
     std::unordered_set<std::string> valueFound;  // target and name of the groups settled
     std::vector<targetAttr*> dead;
+    std::unordered_set<const targetAttr*> seen;  // an entry can be in the targets and pending both
     for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
         if (!*list) continue;
         for (list2pNode* n = (*list)->tail; n; n = n->prev) {
             targetAttr* t = asTarget((*list)->at(n));
             // Swaps accumulate: every "SWAP" entry of an instance is one more swap.
             if (!t || strcasecmp(t->name(), "SWAP") == 0) continue;
-            if (std::find(dead.begin(), dead.end(), t) != dead.end()) continue;
+            if (!seen.insert(t).second) continue;
             const std::string key = lowered(t->target) + '\n' + lowered(t->name());
             const bool shown = !t->removed && (!t->superseded || isHeld(t));
             if (shown && valueFound.insert(key).second) {
