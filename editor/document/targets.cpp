@@ -244,14 +244,21 @@ void schematic::settleTargets() {
             if (!isHeld(t)) dead.push_back(t);
         }
     }
-    for (targetAttr* t : dead) {
-        if (!root && targets->contains(t)) continue;  // the root's entry
-        pendingTargets.remove(t);
-        removedTargets.remove(t);
-        keptTargets.remove(t);
-        if (root) targets->remove(t);
-        delete t;
+    if (dead.empty()) return;
+    std::unordered_set<const attribute*> going(dead.begin(), dead.end());
+    if (!root) {
+        for (list2pNode* n = targets->head; n; n = n->next) going.erase(targets->at(n));  // the root's
     }
+    // One pass over each list: a design with many entries given back stays linear.
+    for (attrList* list : {root ? targets : nullptr, &pendingTargets, &removedTargets, &keptTargets}) {
+        if (!list) continue;
+        for (list2pPos pos = list->head; pos;) {
+            if (going.count(list->at(pos))) list->removeAt(pos);
+            else pos = pos->next;
+        }
+    }
+    for (targetAttr* t : dead)
+        if (going.count(t)) delete t;
 }
 
 void schematic::deleteTargetEntry(attrList& list, targetAttr* t) {
