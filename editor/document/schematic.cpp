@@ -30,6 +30,11 @@ schematic::schematic(attrList* targetList, schematic* parentDesign) : parent(par
         ownTargets_ = std::make_unique<attrList>();
         targets = ownTargets_.get();
     }
+    // The design above must know what this one's pages hold before it frees a target entry.
+    if (parentDesign && parentDesign != this) {
+        parentDesign->openChildren.push_back(this);
+        enteredIn_ = parentDesign;
+    }
     // The setup flags start from the editor's settings.
     setupFlags = (cfg_UnconnectedPinWarnings.value ? setupUnconnectedPins : 0u) |
                  (cfg_ConnectLabels.value ? setupConnectViaLabel : 0u) |
@@ -39,10 +44,16 @@ schematic::schematic(attrList* targetList, schematic* parentDesign) : parent(par
 }
 
 schematic::~schematic() {
+    if (enteredIn_) std::erase(enteredIn_->openChildren, this);
+    for (schematic* child : openChildren) child->enteredIn_ = nullptr;
+    openChildren.clear();
     for (auto& r : pageLocations) {
         delete r->pg;
         r->pg = nullptr;
     }
+    // Kept only while a page version named them; the pages are gone now.
+    for (list2pNode* n = keptTargets.head; n; n = n->next) delete keptTargets.at(n);
+    keptTargets.releaseAll();
     // Pending entries that never reached the targets list are this design's own.
     for (list2pNode* n = pendingTargets.head; n; n = n->next) {
         attribute* a = pendingTargets.at(n);

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/document/changelog.h"
@@ -273,6 +274,21 @@ public:
     void commitTargets();
     int unannotateTargets(int mode, page* pg);
     int removePackagingTargets();
+    // One value per target and name: the newest an item can show (not off its page) is the
+    // value, the others are marked superseded; an entry no page version, open instance or list
+    // below still names is freed. A superseded entry that a page shows again (undo) is the value
+    // again. Run before the targets are written and when they are committed.
+    void settleTargets();
+    // Every instance attribute that a loaded page of this design or of a design open below it
+    // holds (any part version, current or kept by the history, and the page's lists), and the
+    // entries the designs below list.
+    void collectHeldTargets(std::unordered_set<const attribute*>& held);
+    // Designs opened below this one that are still open; each enters itself and leaves as it
+    // goes.
+    std::vector<schematic*> openChildren;
+    // An instance's superseded values that its pages' history still holds: kept (owned) until
+    // no version names them, or until the design goes after its pages.
+    attrList keptTargets;
     void setTargetById(const char* target, int id, const char* value);
     void setTargetByName(const char* target, const char* name, const char* value);
     int setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate);
@@ -345,6 +361,7 @@ private:
 
     char lineBuffer_[1024];
     std::unique_ptr<attrList> ownTargets_;
+    schematic* enteredIn_ = nullptr;  // the design whose openChildren lists this one
 };
 
 // Document reports go to the model's message receiver: the number and its detail text.

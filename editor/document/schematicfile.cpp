@@ -395,6 +395,8 @@ int schematic::writeSections(long* dataStart, zfile& out, attrList* extraTargets
             if (int rc = out.printf("%s\n", l.c_str())) return rc;
     if (int rc = out.printf("@targets\n")) return rc;
     if (isRoot()) {
+        // One value per target and name, also in an autosave between two saves.
+        settleTargets();
         if (int rc = writeTargetAttributes(targets, &out, 0)) return rc;
     } else if (childTargets.count() > 0) {
         if (int rc = writeTargetAttributes(&childTargets, &out, 0)) return rc;

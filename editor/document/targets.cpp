@@ -2,12 +2,17 @@
 // instance of a child schematic, kept at the root and laid over the pages of the instance.
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "editor/document/schematic.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/schitem.h"
+#include "editor/model/symitems.h"
 
 namespace {
 
@@ -120,38 +125,42 @@ void schematic::addPendingTarget(targetAttr* target) {
 }
 
 void schematic::commitTargets() {
+    // Settled first: a value superseded while a page version still holds it is kept, never freed
+    // here, and one an undo showed again is the value again.
+    settleTargets();
     if (!isRoot()) {
-        for (list2pNode* n = pendingTargets.head; n; n = n->next) {
-            targetAttr* t = asTarget(pendingTargets.at(n));
-            if (!t || t->superseded || targets->contains(t)) continue;
-            parent->targets->append(t);
-            targets->append(t);
+        for (attrList* list : {&keptTargets, &pendingTargets}) {
+            for (list2pNode* n = list->head; n; n = n->next) {
+                targetAttr* t = asTarget(list->at(n));
+                if (!t || t->superseded || targets->contains(t)) continue;
+                parent->targets->append(t);
+                targets->append(t);
+            }
         }
         parent->flags |= designNeedsSave;
         parent->autosaveDirty = 1;
-        // Superseded entries never reached a list that frees them.
+        // What went up is the root's now; a superseded value stays this design's while its pages'
+        // history holds it (the settling freed the others).
+        for (list2pNode* n = keptTargets.head; n;) {
+            list2pNode* next = n->next;
+            if (targets->contains(keptTargets.at(n))) keptTargets.remove(keptTargets.at(n));
+            n = next;
+        }
         for (list2pNode* n = pendingTargets.head; n; n = n->next) {
             targetAttr* t = asTarget(pendingTargets.at(n));
-            if (t && t->superseded && !targets->contains(t)) delete t;
+            if (t && t->superseded && !targets->contains(t) && !keptTargets.contains(t)) keptTargets.append(t);
         }
         removedTargets.releaseAll();
         pendingTargets.releaseAll();
         return;
     }
+    // A superseded entry still here is named by a page version: it joins the targets, where it
+    // is neither written nor applied, and the design frees it once nothing names it.
     for (list2pNode* n = pendingTargets.head; n; n = n->next) {
         targetAttr* t = asTarget(pendingTargets.at(n));
-        if (!t) continue;
-        if (targets->contains(t)) {
-            if (t->superseded) {
-                targets->remove(t);
-                delete t;
-            }
-        } else if (!t->superseded) {
-            targets->append(t);
-            t->flags |= targetEntered;
-        } else {
-            delete t;
-        }
+        if (!t || targets->contains(t)) continue;
+        targets->append(t);
+        t->flags |= targetEntered;
     }
     if (pendingTargets.count() > 0) {
         flags |= designNeedsSave;
@@ -159,6 +168,97 @@ void schematic::commitTargets() {
     }
     pendingTargets.releaseAll();
     removedTargets.releaseAll();
+}
+
+void schematic::collectHeldTargets(std::unordered_set<const attribute*>& held) {
+    auto addList = [&held](const attrList* list) {
+        if (!list) return;
+        for (list2pNode* n = list->head; n; n = n->next) held.insert(list->at(n));
+    };
+    for (auto& r : pageLocations) {
+        page* pg = r->pg;
+        if (!pg) continue;
+        addList(pg->heldInstanceAttributes);
+        addList(pg->definedInstanceAttributes);
+        addList(pg->retiredInstanceAttributes);
+        const list2p* partVersions[] = {&pg->parts, &pg->touched};
+        for (const list2p* items : partVersions) {
+            for (list2pNode* n = items->head; n; n = n->next) {
+                const auto* p = dynamic_cast<const part*>(static_cast<schitem*>(n->data));
+                if (!p) continue;
+                for (const attrList* list : {p->attributes, p->otherInstanceAttributes}) {
+                    if (!list) continue;
+                    for (list2pNode* m = list->head; m; m = m->next)
+                        if (list->at(m)->isInstanceAttribute()) held.insert(list->at(m));
+                }
+            }
+        }
+    }
+    for (schematic* child : openChildren) {
+        addList(child->targets);
+        addList(&child->pendingTargets);
+        addList(&child->keptTargets);
+        child->collectHeldTargets(held);
+    }
+}
+
+void schematic::settleTargets() {
+    // The root owns its targets and pending entries; an instance owns its pending entries that
+    // did not go up yet, and its kept ones. Older lists first: the pending list is the newest.
+    const bool root = isRoot();
+    std::vector<attrList*> lists;
+    if (root) lists = {targets, &pendingTargets};
+    else lists = {&keptTargets, &pendingTargets};
+    std::unordered_set<const attribute*> held;
+    bool heldKnown = false;
+    auto isHeld = [&](const targetAttr* t) {
+        if (!heldKnown) {
+            collectHeldTargets(held);
+            heldKnown = true;
+        }
+        return held.count(t) > 0;
+    };
+    auto lowered = [](const char* text) {
+        std::string out(text ? text : "");
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    std::unordered_set<std::string> valueFound;  // target and name of the groups settled
+    std::vector<targetAttr*> dead;
+    std::unordered_set<const targetAttr*> seen;  // an entry can be in the targets and pending both
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        if (!*list) continue;
+        for (list2pNode* n = (*list)->tail; n; n = n->prev) {
+            targetAttr* t = asTarget((*list)->at(n));
+            // Swaps accumulate: every "SWAP" entry of an instance is one more swap.
+            if (!t || strcasecmp(t->name(), "SWAP") == 0) continue;
+            if (!seen.insert(t).second) continue;
+            const std::string key = lowered(t->target) + '\n' + lowered(t->name());
+            const bool shown = !t->removed && (!t->superseded || isHeld(t));
+            if (shown && valueFound.insert(key).second) {
+                t->superseded = 0;  // the newest value an item can show
+                continue;
+            }
+            if (!shown && !t->superseded && !valueFound.count(key)) continue;  // off its page, no newer value
+            t->superseded = 1;
+            if (!isHeld(t)) dead.push_back(t);
+        }
+    }
+    if (dead.empty()) return;
+    std::unordered_set<const attribute*> going(dead.begin(), dead.end());
+    if (!root) {
+        for (list2pNode* n = targets->head; n; n = n->next) going.erase(targets->at(n));  // the root's
+    }
+    // One pass over each list: a design with many entries given back stays linear.
+    for (attrList* list : {root ? targets : nullptr, &pendingTargets, &removedTargets, &keptTargets}) {
+        if (!list) continue;
+        for (list2pPos pos = list->head; pos;) {
+            if (going.count(list->at(pos))) list->removeAt(pos);
+            else pos = pos->next;
+        }
+    }
+    for (targetAttr* t : dead)
+        if (going.count(t)) delete t;
 }
 
 void schematic::deleteTargetEntry(attrList& list, targetAttr* t) {
@@ -430,7 +530,7 @@ int schematic::storeInstanceAttribute(targetAttr* a) {
     if (!a) return 1;
     // The design's own (shown on a page) are in its lists already: taking them again would only
     // mark the design changed.
-    if ((targets && targets->contains(a)) || pendingTargets.contains(a)) return 0;
+    if ((targets && targets->contains(a)) || pendingTargets.contains(a) || keptTargets.contains(a)) return 0;
     addPendingTarget(a);
     return 0;
 }

@@ -3,12 +3,16 @@
 // their instance targets; damaged pages; autosave.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "editor/document/tests/designfixture.h"
 #include "editor/document/tests/documenttest.h"
@@ -364,6 +368,165 @@ TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
     pg->markModified(1);
     ASSERT_EQ(0, d.save(path.c_str()));
     EXPECT_NE(std::string::npos, sandbox.read("two.sch").find("VALUE=47k"));
+}
+
+// An edit of R's value for the instance: a new version of R shows it, the old one stays in the
+// history.
+static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:") {
+    auto* edited = new targetAttr(target, "VALUE", value);
+    pageEditScope scope(pg);
+    scope.begin();
+    auto* v = static_cast<part*>(static_cast<part*>(pg->findItem(1))->makeNewVersion(pg));
+    v->replaceAttributes(nullptr, edited, pg, nullptr);
+    // Over a value the symbol owns the part takes a copy: the page holds what the part shows.
+    auto* shown = static_cast<targetAttr*>(v->findAttribute("VALUE"));
+    if (shown != edited) delete edited;
+    pg->useInstanceAttribute(shown);
+    scope.commit();
+}
+
+// The instance records of R's VALUE in a saved design, in file order.
+static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:") {
+    std::vector<std::string> out;
+    const std::string head = "\nt " + target + " ";
+    for (std::size_t at = saved.find(head); at != std::string::npos; at = saved.find(head, at + 1)) {
+        const std::size_t value = saved.find("VALUE=", at);
+        const std::size_t end = saved.find('\n', at + 1);
+        if (value != std::string::npos && value < end) out.push_back(saved.substr(value + 6, end - value - 6));
+    }
+    return out;
+}
+
+// The VALUE item 1 (R) shows; empty when it has none.
+static std::string shownValue(page* pg) {
+    auto* r = dynamic_cast<part*>(pg->findItem(1));
+    attribute* a = r ? r->findAttribute("VALUE") : nullptr;
+    return a ? a->value : "";
+}
+
+// Undo or redo (when given) as one step, the page marked changed, the design saved: R's values
+// in the saved file.
+static std::vector<std::string> stepAndSave(schematic& d, page* pg, const std::string& path,
+                                            int (page::*move)(hierPath*) = nullptr) {
+    if (move) {
+        EXPECT_EQ(1, (pg->*move)(nullptr));
+        pg->commitStep();
+    }
+    pg->markModified(1);
+    EXPECT_EQ(0, d.save(path.c_str()));
+    std::ifstream in(path, std::ios::binary);
+    return savedInstanceValues(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+TEST_F(Design, ValuesHandedOverTwiceBeforeASaveStayWhileTheHistoryHoldsThem) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(1, &pg));
+    ASSERT_NE(nullptr, dynamic_cast<part*>(pg->findItem(1)));
+    // Two edits of the same value, each handed to the design (as an autosave or a page write
+    // does), then both undone: the design must not free the older one the history still holds.
+    editInstanceValue(pg, "47k");
+    ASSERT_EQ(0, pg->handOverInstanceAttributes());
+    editInstanceValue(pg, "68k");
+    ASSERT_EQ(0, pg->handOverInstanceAttributes());
+    ASSERT_EQ(1, pg->undo(nullptr));
+    pg->commitStep();
+    EXPECT_EQ(std::vector<std::string>{}, stepAndSave(d, pg, path, &page::undo)) << "both edits undone";
+
+    // Each state of the history saves the value R shows then, once.
+    struct step {
+        int (page::*move)(hierPath*);
+        std::vector<std::string> saved;
+    } steps[] = {
+        {&page::redo, {"47k"}},
+        {&page::redo, {"68k"}},
+        {&page::undo, {"47k"}},
+        {&page::redo, {"68k"}},
+    };
+    for (const step& s : steps) EXPECT_EQ(s.saved, stepAndSave(d, pg, path, s.move));
+    EXPECT_EQ("68k", shownValue(pg));
+}
+
+TEST_F(Design, ASavedDesignHoldsOneValuePerTarget) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.read(path.c_str()));
+        page* pg = nullptr;
+        ASSERT_EQ(0, d.loadPage(1, &pg));
+        editInstanceValue(pg, "47k");
+        EXPECT_EQ(std::vector<std::string>{"47k"}, stepAndSave(d, pg, path));
+        editInstanceValue(pg, "68k");
+        EXPECT_EQ(std::vector<std::string>{"68k"}, stepAndSave(d, pg, path))
+            << "the value saved before is replaced, not kept beside the newer one";
+        // Undo after the save shows the older value again, and the next save holds it alone.
+        EXPECT_EQ(std::vector<std::string>{"47k"}, stepAndSave(d, pg, path, &page::undo));
+        EXPECT_EQ(std::vector<std::string>{"68k"}, stepAndSave(d, pg, path, &page::redo));
+    }
+    // Read back: one target for R's value, the newest.
+    testSchematic back;
+    ASSERT_EQ(0, back.read(path.c_str()));
+    std::vector<std::string> values;
+    for (list2pNode* n = back.targets->head; n; n = n->next) {
+        auto* t = static_cast<targetAttr*>(back.targets->at(n));
+        if (t->isForTarget("1;1:") && strcasecmp(t->name(), "VALUE") == 0) values.push_back(t->value);
+    }
+    EXPECT_EQ(std::vector<std::string>{"68k"}, values);
+    page* pg = nullptr;
+    ASSERT_EQ(0, back.loadPage(1, &pg));
+    EXPECT_EQ("68k", shownValue(pg));
+}
+
+TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown) {
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    const std::string target = "1;9:\"CHILD\";1;1:";
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    auto rootSaves = [&] {
+        root.flags |= designNeedsSave;
+        EXPECT_EQ(0, root.save(path.c_str()));
+        return savedInstanceValues(sandbox.read("two.sch"), target);
+    };
+    {
+        testSchematic child(new attrList, &root);
+        ASSERT_EQ(0, child.read(childPath.c_str()));
+        child.instancePathValue = "1;9:\"CHILD\";";
+        child.applyTargets(1);
+        page* pg = nullptr;
+        ASSERT_EQ(0, child.loadPage(1, &pg));
+        // Two edits handed over before the instance is saved: the older is superseded, and kept
+        // while the child's history holds it.
+        editInstanceValue(pg, "47k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editInstanceValue(pg, "68k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        ASSERT_EQ(0, child.save(childPath.c_str()));
+        EXPECT_EQ(1, child.keptTargets.count());
+        EXPECT_EQ(std::vector<std::string>{"68k"}, rootSaves());
+        // Undo in the instance shows the older value again: the next instance save hands it up,
+        // and the root saves it alone (the newer one is kept for redo, not written).
+        struct step {
+            int (page::*move)(hierPath*);
+            const char* saved;
+        } steps[] = {{&page::undo, "47k"}, {&page::redo, "68k"}, {&page::undo, "47k"}};
+        for (const step& s : steps) {
+            ASSERT_EQ(1, (pg->*s.move)(nullptr));
+            pg->commitStep();
+            EXPECT_EQ(s.saved, shownValue(pg));
+            ASSERT_EQ(0, child.save(childPath.c_str()));
+            EXPECT_EQ(std::vector<std::string>{s.saved}, rootSaves());
+        }
+    }
+    // The instance closed: its pages' history went with it. The root still saves the value the
+    // instance showed last, once, and frees the rest.
+    EXPECT_EQ(std::vector<std::string>{"47k"}, rootSaves());
+    int entries = 0;
+    for (list2pNode* n = root.targets->head; n; n = n->next)
+        entries += static_cast<targetAttr*>(root.targets->at(n))->isForTarget(target.c_str()) ? 1 : 0;
+    EXPECT_EQ(1, entries);
 }
 
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {

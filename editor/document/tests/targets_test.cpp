@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/document/schematic.h"
 #include "editor/document/tests/documenttest.h"
@@ -68,6 +69,74 @@ TEST_F(Targets, AChildHandsItsEditsToItsParentAndWritesNothing) {
     found->releaseAll();
     delete found;
     EXPECT_EQ(nullptr, root.findTargets("2;9:"));
+}
+
+TEST_F(Targets, SettlingKeepsTheNewestValueAndFreesOnlyWhatNothingNames) {
+    // Entries in the root's targets, then its pending list; texts() marks superseded ones "(old)".
+    struct entry {
+        const char* target;
+        const char* name;
+        const char* value;
+        int removed, superseded, pending;
+    };
+    struct row {
+        const char* what;
+        std::vector<entry> entries;
+        const char* after;
+    } rows[] = {
+        {"a given-back value goes, the value stays",
+         {{"1;1:", "VALUE", "1k", 0, 0, 0}, {"1;2:", "VALUE", "2k", 0, 1, 0}}, "1;1:=1k "},
+        {"the newer of two values is kept", {{"1;1:", "VALUE", "1k", 0, 0, 0}, {"1;1:", "value", "2k", 0, 0, 1}},
+         "1;1:=2k "},
+        {"a value off its page with no newer one is left", {{"1;1:", "VALUE", "1k", 1, 0, 0}}, "1;1:=1k "},
+        {"a newer value off its page waits for its return; the one shown stays the value",
+         {{"1;1:", "VALUE", "1k", 0, 0, 0}, {"1;1:", "VALUE", "2k", 1, 0, 1}}, "1;1:=1k 1;1:=2k "},
+        {"swaps accumulate", {{"1;1:", "SWAP", "1 2", 0, 0, 0}, {"1;1:", "SWAP", "3 4", 0, 0, 0}},
+         "1;1:=1 2 1;1:=3 4 "},
+        {"other instances and names are their own",
+         {{"1;1:", "VALUE", "1k", 0, 0, 0}, {"1;2:", "VALUE", "2k", 0, 0, 0}, {"1;1:", "TOL", "5%", 0, 0, 0}},
+         "1;1:=1k 1;2:=2k 1;1:=5% "},
+    };
+    for (const row& r : rows) {
+        schematic root;
+        for (const entry& e : r.entries) {
+            auto* t = new targetAttr(e.target, e.name, e.value);
+            t->removed = e.removed;
+            t->superseded = e.superseded;
+            (e.pending ? root.pendingTargets : *root.targets).append(t);
+        }
+        root.settleTargets();
+        root.commitTargets();
+        EXPECT_EQ(r.after, texts(root.targets)) << r.what;
+    }
+    // An entry in the targets and the pending list both is one entry, and stays the value.
+    {
+        schematic root;
+        auto* t = new targetAttr("1;1:", "VALUE", "1k");
+        root.targets->append(t);
+        root.pendingTargets.append(t);
+        root.settleTargets();
+        EXPECT_EQ(0, t->superseded);
+        root.commitTargets();
+        EXPECT_EQ("1;1:=1k ", texts(root.targets));
+    }
+    // What an open instance lists is not freed by its root; once the instance is gone, it is.
+    {
+        schematic root;
+        auto* older = new targetAttr("1;9:\"CHILD\";1;3:", "VALUE", "1k");
+        root.targets->append(older);
+        root.targets->append(new targetAttr("1;9:\"CHILD\";1;3:", "VALUE", "2k"));
+        {
+            schematic child(root.findTargets("1;9:\"CHILD\";"), &root);
+            root.settleTargets();
+            EXPECT_EQ(2, root.targets->count());
+            EXPECT_EQ(1, older->superseded);
+            EXPECT_EQ(2, child.targets->count());
+        }
+        EXPECT_TRUE(root.openChildren.empty());
+        root.settleTargets();
+        EXPECT_EQ("1;9:\"CHILD\";1;3:=2k ", texts(root.targets));
+    }
 }
 
 TEST_F(Targets, UnannotationKeepsOnlyWhatItIsToldTo) {
