@@ -153,6 +153,9 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         });
         if (symbolType == 'p') flags |= recReferenced;
     } else if (run.toolType >= 1 && run.toolType <= 7) {
+        std::size_t count = 0;
+        eachAttribute(p, [&](attribute*) { ++count; });
+        attrs.reserve(attrs.size() + count);
         eachAttribute(p, [&](attribute* a) {
             attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
             if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
