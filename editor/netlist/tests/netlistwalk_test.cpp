@@ -169,7 +169,8 @@ TEST_F(WalkTest, WireLabelsAttributesAndRepresentativeReachTheNet) {
         for (const auto& [name, value] : pairs) w->attributes->append(attribute::attributeByName(name, value));
         return w;
     };
-    wire* w1 = withAttributes(b.addWire(p, point{90, 100}, point{50, 100}), {{"WIDTH", "10"}, {"WIDTH", "11"}, {"CLASS", "P"}});
+    wire* w1 = withAttributes(b.addWire(p, point{90, 100}, point{50, 100}),
+                              {{"WIDTH", "10"}, {"WIDTH", "11"}, {"CLASS", "P"}});
     wire* w2 = withAttributes(b.addWire(p, point{90, 100}, point{90, 200}, "A"), {{"WIDTH", "20"}});
     wire* w3 = withAttributes(b.addWire(p, point{90, 200}, point{290, 100}), {{"CLASS", "Q"}});
     b.join(p, r1, 0, w1);
