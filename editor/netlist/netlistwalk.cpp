@@ -182,7 +182,7 @@ private:
     int walkPage(page* pg, int pageNumber, nlPartRecList& pageParts);
     node resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
     net* wireNet(copper* w, int member, int pageNumber, int& status, net* joined = nullptr);
-    bool plainWireWithoutNet(schitem* item) const;
+    bool plainWireWithoutNet(copper* w) const;
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
 
@@ -202,9 +202,8 @@ private:
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
 // to instead of a net of its own.
-bool designWalk::plainWireWithoutNet(schitem* item) const {
-    auto* w = dynamic_cast<copper*>(item);
-    return w && !dynamic_cast<bus*>(w) && wireNets_.find(w) == wireNets_.end();
+bool designWalk::plainWireWithoutNet(copper* w) const {
+    return w && wireNets_.find(w) == wireNets_.end() && !dynamic_cast<bus*>(w);
 }
 
 // `joined`, for a plain wire met for the first time, is the net it joins at once: the wire then
@@ -329,10 +328,12 @@ int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
             // other side is resolved first for it, which changes nothing else: a plain wire adds
             // no message and no status.
             node x, y;
-            if (plainWireWithoutNet(a) && !dynamic_cast<copper*>(b)) {
+            auto* aCopper = dynamic_cast<copper*>(a);
+            auto* bCopper = dynamic_cast<copper*>(b);
+            if (aCopper && !bCopper && plainWireWithoutNet(aCopper)) {
                 y = resolve(b, c1, pageNumber, status);
                 x = resolve(a, c0, pageNumber, status, y.n);
-            } else if (plainWireWithoutNet(b) && !dynamic_cast<copper*>(a)) {
+            } else if (bCopper && !aCopper && plainWireWithoutNet(bCopper)) {
                 x = resolve(a, c0, pageNumber, status);
                 y = resolve(b, c1, pageNumber, status, x.n);
             } else {
