@@ -14,6 +14,7 @@ scalarArray::scalarArray(int n) {
     if (n > 0) {
         slots_ = new scalarSlot[n]();
         size_ = n;
+        capacity_ = n;
     }
 }
 
@@ -22,6 +23,7 @@ scalarArray::scalarArray(const scalarArray& other) {
         slots_ = new scalarSlot[other.size_];
         std::copy(other.slots_, other.slots_ + other.size_, slots_);
         size_ = other.size_;
+        capacity_ = other.size_;
     }
 }
 
@@ -35,6 +37,7 @@ scalarArray& scalarArray::operator=(const scalarArray& other) {
     delete[] slots_;
     slots_ = block;
     size_ = other.size_;
+    capacity_ = other.size_;
     return *this;
 }
 
@@ -64,25 +67,31 @@ void scalarArray::insertAt(int i, std::int32_t first, std::int32_t second) {
 
 void scalarArray::insertAt(int i, const scalarSlot& slot) {
     if (i < 0 || i > size_) return;
-    auto* block = new scalarSlot[size_ + 1];
+    if (size_ < capacity_) {
+        std::copy_backward(slots_ + i, slots_ + size_, slots_ + size_ + 1);
+        slots_[i] = slot;
+        ++size_;
+        return;
+    }
+    // Doubling keeps a long run of appends linear; a one- or two-slot array stays as small as before.
+    const int grown = capacity_ > 0 ? 2 * capacity_ : 1;
+    auto* block = new scalarSlot[grown];
     std::copy(slots_, slots_ + i, block);
     block[i] = slot;
     std::copy(slots_ + i, slots_ + size_, block + i + 1);
     delete[] slots_;
     slots_ = block;
+    capacity_ = grown;
     ++size_;
 }
 
 void scalarArray::removeAt(int i) {
     if (!valid(i)) return;
-    scalarSlot* block = nullptr;
-    if (size_ > 1) {
-        block = new scalarSlot[size_ - 1];
-        std::copy(slots_, slots_ + i, block);
-        std::copy(slots_ + i + 1, slots_ + size_, block + i);
+    if (size_ == 1) {
+        release();
+        return;
     }
-    delete[] slots_;
-    slots_ = block;
+    std::copy(slots_ + i + 1, slots_ + size_, slots_ + i);
     --size_;
 }
 
@@ -90,6 +99,7 @@ void scalarArray::release() {
     delete[] slots_;
     slots_ = nullptr;
     size_ = 0;
+    capacity_ = 0;
 }
 
 // ---- stringArray / constStringArray ----

@@ -43,6 +43,7 @@ protected:
 
     scalarSlot* slots_ = nullptr;
     int size_ = 0;
+    int capacity_ = 0;  // slots in the block; appends grow it by doubling, not one slot a time
 };
 
 // Slots holding heap strings (array new). The strings belong to the array's user until clear()

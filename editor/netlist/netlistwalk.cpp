@@ -180,8 +180,9 @@ private:
     };
 
     int walkPage(page* pg, int pageNumber, nlPartRecList& pageParts);
-    node resolve(schitem* item, const jconn& c, int pageNumber, int& status);
-    net* wireNet(copper* w, int member, int pageNumber, int& status);
+    node resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
+    net* wireNet(copper* w, int member, int pageNumber, int& status, net* joined = nullptr);
+    bool plainWireWithoutNet(copper* w) const;
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
 
@@ -199,7 +200,17 @@ private:
     std::size_t firstPort_ = 0;
 };
 
-net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
+// A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
+// to instead of a net of its own.
+bool designWalk::plainWireWithoutNet(copper* w) const {
+    return w && wireNets_.find(w) == wireNets_.end() && !dynamic_cast<bus*>(w);
+}
+
+// `joined`, for a plain wire met for the first time, is the net it joins at once: the wire then
+// takes that net, and what it brings (its representative, label and attributes) goes where the
+// merge of a net of its own would have put it. Most wires of a large design end on a pin, and a
+// net each that is merged away at once was most of the run's nets.
+net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net* joined) {
     const bool isBus = dynamic_cast<bus*>(w) != nullptr;
     if (!isBus) member = -1;
     net** slot;
@@ -210,8 +221,10 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
         slot = &wireNets_[w];
     }
     if (*slot) return *slot;
-    net* n = ctx_.nets.create();
+    const bool adopted = !isBus && joined != nullptr;
+    net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
     *slot = n;
+    if (adopted) n->flags |= netChanged;  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(static_cast<std::int32_t>(w->itemId), 0);
     const std::string label = attributeValue(w, "LABEL");
     std::string name;
@@ -232,21 +245,25 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status) {
         ctx_.nets.addGlobalName(n, name);
     }
     if (!isBus && w->attributes) {
+        // A name repeated on the one wire counts once; the same name from other wires of the net
+        // stays, as the merge of nets keeps every wire's.
+        const std::size_t own = n->wireAttributes.size();
         for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
             auto* a = static_cast<attribute*>(ln->data);
             if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
             bool seen = false;
-            for (const netAttr& e : n->wireAttributes) seen = seen || plat::equalNoCase(e.name, a->name());
+            for (std::size_t i = adopted ? own : 0; i < n->wireAttributes.size(); ++i)
+                seen = seen || plat::equalNoCase(n->wireAttributes[i].name, a->name());
             if (!seen) n->wireAttributes.push_back({a->name(), a->value ? a->value : ""});
         }
     }
     return n;
 }
 
-designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumber, int& status) {
+designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined) {
     node out;
     if (auto* w = dynamic_cast<copper*>(item)) {
-        out.n = wireNet(w, c.signal, pageNumber, status);
+        out.n = wireNet(w, c.signal, pageNumber, status, joined);
         return out;
     }
     if (auto* pt = dynamic_cast<port*>(item)) {
@@ -307,8 +324,22 @@ int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
             else if (n0 > 1) c0 = *j->side[0].conns->connAt(i);
             if (n1 == 1) c1 = *j->side[1].conns->connAt(0);
             else if (n1 > 1) c1 = *j->side[1].conns->connAt(i);
-            node x = resolve(a, c0, pageNumber, status);
-            node y = resolve(b, c1, pageNumber, status);
+            // A plain wire met first here, against a pin or port, takes that net (see wireNet); the
+            // other side is resolved first for it, which changes nothing else: a plain wire adds
+            // no message and no status.
+            node x, y;
+            auto* aCopper = dynamic_cast<copper*>(a);
+            auto* bCopper = dynamic_cast<copper*>(b);
+            if (aCopper && !bCopper && plainWireWithoutNet(aCopper)) {
+                y = resolve(b, c1, pageNumber, status);
+                x = resolve(a, c0, pageNumber, status, y.n);
+            } else if (bCopper && !aCopper && plainWireWithoutNet(bCopper)) {
+                x = resolve(a, c0, pageNumber, status);
+                y = resolve(b, c1, pageNumber, status, x.n);
+            } else {
+                x = resolve(a, c0, pageNumber, status);
+                y = resolve(b, c1, pageNumber, status);
+            }
             if (x.n && y.n) ctx_.nets.join(x.n, y.n);
             else if (x.n && y.noConnect) ctx_.nets.find(x.n)->flags |= netNoConnect;
             else if (y.n && x.noConnect) ctx_.nets.find(y.n)->flags |= netNoConnect;

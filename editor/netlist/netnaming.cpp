@@ -247,6 +247,11 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
 
 int joinPortPinNames(netList& nets, const nlPartRecList& parts,
                      const std::vector<std::unique_ptr<nlPortRec>>& globalPorts) {
+    // Most designs have no port named after a part pin: then no index of every pin is made.
+    bool anyPinName = false;
+    for (const auto& p : globalPorts)
+        anyPinName = anyPinName || (!p->members.empty() && p->members[0].name.find(':') != std::string::npos);
+    if (!anyPinName) return 0;
     // Index the part pins by "REF:PIN" once, so each port is one lookup.
     std::unordered_map<std::string, const pinRec*> pins;
     for (const auto& r : parts.records) {

@@ -67,8 +67,11 @@ std::string netDisplayName(const net& n) {
 }
 
 net* netList::create() {
-    store_.emplace_back();
-    net* n = &store_.back();
+    if (lastBlockUsed_ == netBlock) {
+        blocks_.push_back(std::make_unique<net[]>(netBlock));
+        lastBlockUsed_ = 0;
+    }
+    net* n = &blocks_.back()[lastBlockUsed_++];
     n->order = order_.size();
     order_.push_back(n);
     return n;
@@ -198,5 +201,6 @@ void netList::clear() {
     byName_.clear();
     order_.clear();
     conns_.clear();
-    store_.clear();
+    blocks_.clear();
+    lastBlockUsed_ = netBlock;
 }

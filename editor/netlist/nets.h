@@ -125,7 +125,11 @@ public:
     std::size_t nameScope = 0;
 
 private:
-    std::deque<net> store_;  // in blocks: a large design makes its nets without a heap call each
+    // In blocks of netBlock: a large design makes its nets without a heap call each (a deque holds
+    // one net a block, the record being larger than its block).
+    static constexpr std::size_t netBlock = 256;
+    std::vector<std::unique_ptr<net[]>> blocks_;
+    std::size_t lastBlockUsed_ = netBlock;
     std::vector<net*> order_;
     std::deque<netConn> conns_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name

@@ -153,6 +153,9 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         });
         if (symbolType == 'p') flags |= recReferenced;
     } else if (run.toolType >= 1 && run.toolType <= 7) {
+        std::size_t count = 0;
+        eachAttribute(p, [&](attribute*) { ++count; });
+        attrs.reserve(attrs.size() + count);
         eachAttribute(p, [&](attribute* a) {
             attrs.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
             if (plat::equalNoCase(a->name(), "refdes")) flags |= recReferenced;
@@ -409,26 +412,50 @@ const std::string* nlPartRec::findAttribute(std::string_view name) const {
 void nlPartRec::refreshTemplateView(const netList& nets) {
     templateGroups_.clear();
     templateNets_.clear();
+    // A part's pins reach a few nets: a list searched in order costs less than a map made per part;
+    // the map takes over for a part with many.
+    std::vector<std::pair<const net*, templateNet*>> madeList;
     std::unordered_map<const net*, templateNet*> made;
+    constexpr std::size_t listLimit = 16;
+    auto lookup = [&](const net* n) -> templateNet* {
+        if (!made.empty()) {
+            auto it = made.find(n);
+            return it == made.end() ? nullptr : it->second;
+        }
+        for (const auto& e : madeList)
+            if (e.first == n) return e.second;
+        return nullptr;
+    };
+    auto remember = [&](const net* n, templateNet* t) {
+        if (made.empty() && madeList.size() < listLimit) {
+            madeList.emplace_back(n, t);
+            return;
+        }
+        if (made.empty()) made.insert(madeList.begin(), madeList.end());
+        made.emplace(n, t);
+    };
+    templateGroups_.reserve(pins.size());
     for (const pinGroup& g : pins) {
         templatePinGroup tg;
         tg.name = g.name;
+        tg.members.reserve(g.members.size());
         for (const pinRec& m : g.members) {
             templatePin tp;
             tp.name = m.name;
             if (const net* n = nets.netOf(m.conn)) {
-                auto it = made.find(n);
-                if (it == made.end()) {
+                templateNet* known = lookup(n);
+                if (!known) {
                     auto t = std::make_unique<templateNet>();
                     t->name = n->named ? n->name : std::string();
                     t->plName = n->plName;
                     t->names = n->localNames;
                     t->otherNames = n->globalNames;
                     t->flags = n->flags;
-                    it = made.emplace(n, t.get()).first;
+                    known = t.get();
+                    remember(n, known);
                     templateNets_.push_back(std::move(t));
                 }
-                tp.net = it->second;
+                tp.net = known;
             }
             tg.members.push_back(std::move(tp));
         }

@@ -53,6 +53,36 @@ TEST(ScalarArray, InsertAndRemoveTable) {
     }
 }
 
+// A long run of appends leaves spare slots: copies, assignments and removals down to nothing must
+// each keep their own block and count right.
+TEST(ScalarArray, SpareSlotsAfterLongAppendsStayPrivate) {
+    scalarArray a;
+    std::vector<int> expected;
+    for (int i = 0; i < 1000; ++i) {
+        a.append(i, -i);
+        expected.push_back(i);
+    }
+    EXPECT_EQ(firstWords(a), expected);
+    scalarArray copy(a);
+    scalarArray assigned;
+    assigned.append(42, -42);
+    assigned = a;
+    a.append(1000, -1000);
+    copy.insertAt(0, -1, 1);
+    assigned.removeAt(999);
+    EXPECT_EQ(a.size(), 1001);
+    EXPECT_EQ(a.at(1000)->words.first, 1000);
+    ASSERT_EQ(copy.size(), 1001);
+    EXPECT_EQ(copy.at(0)->words.first, -1);
+    EXPECT_EQ(copy.at(1000)->words.first, 999);
+    expected.pop_back();
+    EXPECT_EQ(firstWords(assigned), expected);
+    while (a.size() > 0) a.removeAt(a.size() - 1);
+    EXPECT_EQ(a.first(), nullptr);
+    a.append(7, -7);
+    EXPECT_EQ(firstWords(a), std::vector<int>{7});
+}
+
 TEST(ScalarArray, IndexOutsideGivesNoSlot) {
     scalarArray a(3);
     EXPECT_EQ(a.size(), 3);

@@ -72,7 +72,9 @@ double measurePath(const std::string& path, const char* label, int parts);
 
 void measure(const std::string& folder, const char* label, int parts, int blockParts) {
     const std::string path = folder + "/chain" + std::to_string(parts) + "_" + std::to_string(blockParts) + ".sch";
-    if (int rc = nlgen::writeChain(path, parts, 1000, blockParts)) {
+    // Written from a child too: the writer's freed heap would otherwise be inherited by every
+    // measured child, whose first allocations then walk (and copy on write) the parent's free lists.
+    if (int rc = inChild([&] { return nlgen::writeChain(path, parts, 1000, blockParts); }).status) {
         std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), rc);
         return;
     }
@@ -84,21 +86,24 @@ void measure(const std::string& folder, const char* label, int parts, int blockP
 // each has a device line of its own. The ratio of the two runs is the cost of the EDIF writer.
 double measureGates(const std::string& folder, int parts, bool logic) {
     using nlgen::partSpec;
-    std::vector<std::vector<partSpec>> pages(static_cast<std::size_t>((parts + 999) / 1000));
-    pages[0].push_back({"R", "R1", {"0", "N0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
-    for (int i = 0; i < parts; ++i) {
-        const std::string in = "N" + std::to_string(i), out = "N" + std::to_string(i + 1);
-        const std::string ref = "U" + std::to_string(i + 1);
-        std::vector<std::pair<std::string, std::string>> attrs;
-        if (logic) attrs = {{"IMPL", "MORIK"}, {"PLMODEL", "BUF"}, {"PKGREF", ref}};
-        else attrs = {{"TEMPLATE", "X^@REFDES %A %B %Y BUF"}};
-        pages[static_cast<std::size_t>(i / 1000)].push_back({"L", ref, {in, in, out}, attrs});
-    }
-    pages.back().push_back({"R", "R2", {"N" + std::to_string(parts), "0"},
-                            {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
     const std::string path = folder + "/gates" + std::to_string(parts) + (logic ? "l" : "p") + ".sch";
-    if (int rc = nlgen::writeDesign(path, pages)) {
-        std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), rc);
+    const int written = inChild([&] {
+        std::vector<std::vector<partSpec>> pages(static_cast<std::size_t>((parts + 999) / 1000));
+        pages[0].push_back({"R", "R1", {"0", "N0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+        for (int i = 0; i < parts; ++i) {
+            const std::string in = "N" + std::to_string(i), out = "N" + std::to_string(i + 1);
+            const std::string ref = "U" + std::to_string(i + 1);
+            std::vector<std::pair<std::string, std::string>> attrs;
+            if (logic) attrs = {{"IMPL", "MORIK"}, {"PLMODEL", "BUF"}, {"PKGREF", ref}};
+            else attrs = {{"TEMPLATE", "X^@REFDES %A %B %Y BUF"}};
+            pages[static_cast<std::size_t>(i / 1000)].push_back({"L", ref, {in, in, out}, attrs});
+        }
+        pages.back().push_back({"R", "R2", {"N" + std::to_string(parts), "0"},
+                                {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}});
+        return nlgen::writeDesign(path, pages);
+    }).status;
+    if (written) {
+        std::fprintf(stderr, "cannot write %s: %d\n", path.c_str(), written);
         return 0;
     }
     return measurePath(path, logic ? "gates, logic (EDIF)" : "gates, device lines", parts);

@@ -157,6 +157,42 @@ TEST_F(WalkTest, NoConnectSymbolsAndBrokenJunctions) {
     EXPECT_EQ(buildConnectivity(c2, b2.design, nullptr), msgErc);
 }
 
+// Wires bring their label, their attributes and their item id to the net they join, whether they
+// meet a pin first or another wire first: a name repeated on one wire counts once, the same name
+// on two wires of the net stays twice.
+TEST_F(WalkTest, WireLabelsAttributesAndRepresentativeReachTheNet) {
+    page& p = b.addPage();
+    part* r1 = res(p, "R1");
+    part* r2 = res(p, "R2", 300);
+    auto withAttributes = [](wire* w, std::vector<std::pair<const char*, const char*>> pairs) {
+        if (!w->attributes) w->attributes = new attrList;
+        for (const auto& [name, value] : pairs) w->attributes->append(attribute::attributeByName(name, value));
+        return w;
+    };
+    wire* w1 = withAttributes(b.addWire(p, point{90, 100}, point{50, 100}),
+                              {{"WIDTH", "10"}, {"WIDTH", "11"}, {"CLASS", "P"}});
+    wire* w2 = withAttributes(b.addWire(p, point{90, 100}, point{90, 200}, "A"), {{"WIDTH", "20"}});
+    wire* w3 = withAttributes(b.addWire(p, point{90, 200}, point{290, 100}), {{"CLASS", "Q"}});
+    b.join(p, r1, 0, w1);
+    b.join(p, r1, 0, w2);
+    b.join(p, w2, w3);
+    b.join(p, r2, 0, w3);
+    ASSERT_EQ(buildConnectivity(ctx, b.design, nullptr), 0);
+    const net* joined = nullptr;
+    for (net* n : ctx.nets.liveNets())
+        if (n->connCount == 2) joined = n;
+    ASSERT_NE(joined, nullptr) << dumpNets(ctx);
+    EXPECT_EQ(joined->globalNames, std::vector<std::string>{"A"});
+    std::string attrs;
+    for (const netAttr& a : joined->wireAttributes) attrs += a.name + "=" + a.value + " ";
+    EXPECT_EQ(attrs, "WIDTH=10 CLASS=P WIDTH=20 CLASS=Q ");
+    unsigned lowest = r1->itemId;
+    for (const schitem* item : {static_cast<const schitem*>(r2), static_cast<const schitem*>(w1),
+                                static_cast<const schitem*>(w2), static_cast<const schitem*>(w3)})
+        lowest = std::min(lowest, item->itemId);
+    EXPECT_EQ(joined->repId, static_cast<std::int32_t>(lowest));
+}
+
 TEST_F(WalkTest, SharedSignalNameReportAndFindCommand) {
     page& p = b.addPage();
     part* r1 = res(p, "R1");
