@@ -372,35 +372,38 @@ TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
 
 // An edit of R's value for the instance: a new version of R shows it, the old one stays in the
 // history.
-static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:") {
-    auto* edited = new targetAttr(target, "VALUE", value);
+static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:", const char* name = "VALUE") {
+    auto* edited = new targetAttr(target, name, value);
     pageEditScope scope(pg);
     scope.begin();
     auto* v = static_cast<part*>(static_cast<part*>(pg->findItem(1))->makeNewVersion(pg));
     v->replaceAttributes(nullptr, edited, pg, nullptr);
     // Over a value the symbol owns the part takes a copy: the page holds what the part shows.
-    auto* shown = static_cast<targetAttr*>(v->findAttribute("VALUE"));
+    auto* shown = static_cast<targetAttr*>(v->findAttribute(name));
     if (shown != edited) delete edited;
     pg->useInstanceAttribute(shown);
     scope.commit();
 }
 
 // The instance records of R's VALUE in a saved design, in file order.
-static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:") {
+static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:",
+                                                    const std::string& name = "VALUE") {
     std::vector<std::string> out;
     const std::string head = "\nt " + target + " ";
+    const std::string key = name + "=";
     for (std::size_t at = saved.find(head); at != std::string::npos; at = saved.find(head, at + 1)) {
-        const std::size_t value = saved.find("VALUE=", at);
+        const std::size_t value = saved.find(key, at);
         const std::size_t end = saved.find('\n', at + 1);
-        if (value != std::string::npos && value < end) out.push_back(saved.substr(value + 6, end - value - 6));
+        if (value != std::string::npos && value < end)
+            out.push_back(saved.substr(value + key.size(), end - value - key.size()));
     }
     return out;
 }
 
 // The VALUE item 1 (R) shows; empty when it has none.
-static std::string shownValue(page* pg) {
+static std::string shownValue(page* pg, const char* name = "VALUE") {
     auto* r = dynamic_cast<part*>(pg->findItem(1));
-    attribute* a = r ? r->findAttribute("VALUE") : nullptr;
+    attribute* a = r ? r->findAttribute(name) : nullptr;
     return a ? a->value : "";
 }
 
@@ -527,6 +530,55 @@ TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown
     for (list2pNode* n = root.targets->head; n; n = n->next)
         entries += static_cast<targetAttr*>(root.targets->at(n))->isForTarget(target.c_str()) ? 1 : 0;
     EXPECT_EQ(1, entries);
+}
+
+TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
+    // Two edits of one of R's instance values, both handed over: the older is superseded and only
+    // the history holds it; the newer one R shows (until unannotation takes it off the page).
+    // Dropping them must not free what a version still names: undo shows the older value again,
+    // and the design closes with nothing freed twice and nothing lost (the sanitize build with
+    // leak detection is what checks it). What the file holds is as before: nothing dropped is
+    // written, also after the undo.
+    using dropFn = int (*)(schematic&, page*);
+    const dropFn unannotate = [](schematic& d, page* pg) { return d.unannotateTargets(2, pg); };
+    const dropFn packaging = [](schematic& d, page*) { return d.removePackagingTargets(); };
+    struct row {
+        const char* what;
+        const char* name;
+        const char* older;
+        const char* newer;
+        bool committed;  // the entries in the targets list, else still pending
+        dropFn drop;
+        std::vector<std::string> savedAfter;
+    } rows[] = {
+        {"unannotation of committed values", "VALUE", "47k", "68k", true, unannotate, {}},
+        {"unannotation of pending values", "VALUE", "47k", "68k", false, unannotate, {"68k"}},
+        {"packaging targets committed", "PKGREF", "U7", "U8", true, packaging, {}},
+        {"packaging targets pending", "PKGREF", "U7", "U8", false, packaging, {}},
+    };
+    for (const row& r : rows) {
+        const std::string path = design(fixture("golden.sch", sandbox.path()));
+        testSchematic d;
+        ASSERT_EQ(0, d.read(path.c_str())) << r.what;
+        page* pg = nullptr;
+        ASSERT_EQ(0, d.loadPage(1, &pg)) << r.what;
+        editInstanceValue(pg, r.older, "1;1:", r.name);
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editInstanceValue(pg, r.newer, "1;1:", r.name);
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        if (r.committed) d.commitTargets();
+        ASSERT_EQ(0, r.drop(d, pg)) << r.what;
+        EXPECT_LE(1, d.droppedTargets.count()) << r.what << ": the older value the history holds is parked";
+        auto saved = [&](int (page::*move)(hierPath*)) {
+            stepAndSave(d, pg, path, move);
+            return savedInstanceValues(sandbox.read("two.sch"), "1;1:", r.name);
+        };
+        EXPECT_EQ(r.savedAfter, saved(nullptr)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::undo)) << r.what;
+        EXPECT_EQ(r.older, shownValue(pg, r.name)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::redo)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::undo)) << r.what;
+    }
 }
 
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
