@@ -552,6 +552,7 @@ TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
         std::vector<std::string> savedAfter;
     } rows[] = {
         {"unannotation of committed values", "VALUE", "47k", "68k", true, unannotate, {}},
+        // Only the superseded pending value is dropped; the newest stays pending, as it always did.
         {"unannotation of pending values", "VALUE", "47k", "68k", false, unannotate, {"68k"}},
         {"packaging targets committed", "PKGREF", "U7", "U8", true, packaging, {}},
         {"packaging targets pending", "PKGREF", "U7", "U8", false, packaging, {}},
@@ -579,6 +580,35 @@ TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
         EXPECT_EQ(r.savedAfter, saved(&page::redo)) << r.what;
         EXPECT_EQ(r.savedAfter, saved(&page::undo)) << r.what;
     }
+    // An instance owns its pending entries: it parks the one it drops that its history holds.
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    const std::string target = "1;9:\"CHILD\";1;1:";
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    {
+        testSchematic child(new attrList, &root);
+        ASSERT_EQ(0, child.read(childPath.c_str()));
+        child.instancePathValue = "1;9:\"CHILD\";";
+        child.applyTargets(1);
+        page* pg = nullptr;
+        ASSERT_EQ(0, child.loadPage(1, &pg));
+        editInstanceValue(pg, "47k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editInstanceValue(pg, "68k", target.c_str());
+        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        ASSERT_EQ(0, child.unannotateTargets(2, pg));
+        EXPECT_EQ(1, child.droppedTargets.count());
+        ASSERT_EQ(1, pg->undo(nullptr));
+        pg->commitStep();
+        EXPECT_EQ("47k", shownValue(pg));
+        ASSERT_EQ(0, child.save(childPath.c_str()));
+        EXPECT_EQ(1, child.droppedTargets.count()) << "the history still holds it";
+    }
+    root.flags |= designNeedsSave;
+    ASSERT_EQ(0, root.save(path.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"68k"}, savedInstanceValues(sandbox.read("two.sch"), target))
+        << "the newest pending value went up as before; the dropped one never does";
 }
 
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {
