@@ -407,6 +407,26 @@ static std::string shownValue(page* pg, const char* name = "VALUE") {
     return a ? a->value : "";
 }
 
+// Two edits of one of R's values, each handed to the design (as an autosave or a page write
+// does): the older is superseded while the history holds it.
+static void editTwiceAndHandOver(page* pg, const char* older, const char* newer, const char* target = "1;1:",
+                                 const char* name = "VALUE") {
+    editInstanceValue(pg, older, target, name);
+    EXPECT_EQ(0, pg->handOverInstanceAttributes());
+    editInstanceValue(pg, newer, target, name);
+    EXPECT_EQ(0, pg->handOverInstanceAttributes());
+}
+
+// The child design opened as the instance "CHILD" of its root, its first page loaded; null when
+// it cannot be.
+static page* openInstancePage(schematic& child, const std::string& childPath) {
+    if (child.read(childPath.c_str())) return nullptr;
+    child.instancePathValue = "1;9:\"CHILD\";";
+    child.applyTargets(1);
+    page* pg = nullptr;
+    return child.loadPage(1, &pg) ? nullptr : pg;
+}
+
 // Undo or redo (when given) as one step, the page marked changed, the design saved: R's values
 // in the saved file.
 static std::vector<std::string> stepAndSave(schematic& d, page* pg, const std::string& path,
@@ -495,17 +515,11 @@ TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown
     };
     {
         testSchematic child(new attrList, &root);
-        ASSERT_EQ(0, child.read(childPath.c_str()));
-        child.instancePathValue = "1;9:\"CHILD\";";
-        child.applyTargets(1);
-        page* pg = nullptr;
-        ASSERT_EQ(0, child.loadPage(1, &pg));
+        page* pg = openInstancePage(child, childPath);
+        ASSERT_NE(nullptr, pg);
         // Two edits handed over before the instance is saved: the older is superseded, and kept
         // while the child's history holds it.
-        editInstanceValue(pg, "47k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
-        editInstanceValue(pg, "68k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editTwiceAndHandOver(pg, "47k", "68k", target.c_str());
         ASSERT_EQ(0, child.save(childPath.c_str()));
         EXPECT_EQ(1, child.keptTargets.count());
         EXPECT_EQ(std::vector<std::string>{"68k"}, rootSaves());
@@ -563,10 +577,7 @@ TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
         ASSERT_EQ(0, d.read(path.c_str())) << r.what;
         page* pg = nullptr;
         ASSERT_EQ(0, d.loadPage(1, &pg)) << r.what;
-        editInstanceValue(pg, r.older, "1;1:", r.name);
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
-        editInstanceValue(pg, r.newer, "1;1:", r.name);
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editTwiceAndHandOver(pg, r.older, r.newer, "1;1:", r.name);
         if (r.committed) d.commitTargets();
         ASSERT_EQ(0, r.drop(d, pg)) << r.what;
         EXPECT_LE(1, d.droppedTargets.count()) << r.what << ": the older value the history holds is parked";
@@ -588,15 +599,9 @@ TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
     ASSERT_EQ(0, root.read(path.c_str()));
     {
         testSchematic child(new attrList, &root);
-        ASSERT_EQ(0, child.read(childPath.c_str()));
-        child.instancePathValue = "1;9:\"CHILD\";";
-        child.applyTargets(1);
-        page* pg = nullptr;
-        ASSERT_EQ(0, child.loadPage(1, &pg));
-        editInstanceValue(pg, "47k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
-        editInstanceValue(pg, "68k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        page* pg = openInstancePage(child, childPath);
+        ASSERT_NE(nullptr, pg);
+        editTwiceAndHandOver(pg, "47k", "68k", target.c_str());
         ASSERT_EQ(0, child.unannotateTargets(2, pg));
         EXPECT_EQ(1, child.droppedTargets.count());
         ASSERT_EQ(1, pg->undo(nullptr));
