@@ -54,6 +54,8 @@ schematic::~schematic() {
     // Kept only while a page version named them; the pages are gone now.
     for (list2pNode* n = keptTargets.head; n; n = n->next) delete keptTargets.at(n);
     keptTargets.releaseAll();
+    for (list2pNode* n = droppedTargets.head; n; n = n->next) delete droppedTargets.at(n);
+    droppedTargets.releaseAll();
     // Pending entries that never reached the targets list are this design's own.
     for (list2pNode* n = pendingTargets.head; n; n = n->next) {
         attribute* a = pendingTargets.at(n);

@@ -289,6 +289,10 @@ public:
     // An instance's superseded values that its pages' history still holds: kept (owned) until
     // no version names them, or until the design goes after its pages.
     attrList keptTargets;
+    // Entries this design dropped (unannotation, packaging targets removed) that a part version
+    // or a list named by `collectHeldTargets` still held then: owned, neither written, applied
+    // nor handed up, and freed at a settling once nothing names them, or after the pages.
+    attrList droppedTargets;
     void setTargetById(const char* target, int id, const char* value);
     void setTargetByName(const char* target, const char* name, const char* value);
     int setInstanceAttribute(const char* name, const char* value, const char* reference, const char* gate);
@@ -353,11 +357,14 @@ private:
     std::function<int(zfile&)> pageSource_;
     void shiftTargetPages(int first, int last, int delta);
     void showPageCount();
-    void deleteTargetEntry(attrList& list, targetAttr* t);
-    // Deletes the targets `drop` picks (each leaves the pending list too) with the design marked
-    // changed, and marks the design's packaging out of date.
+    // Drops the targets `drop` picks (each leaves the pending list too; at the root freed, or
+    // parked while something names it) with the design marked changed, and marks the design's
+    // packaging out of date.
     void dropTargets(const std::function<bool(targetAttr*)>& drop);
     bool ownsTargetEntries() const { return isRoot(); }
+    // Takes an entry this design owns off its lists: freed, or parked in droppedTargets while
+    // `named` (something still holds it).
+    void letTargetEntryGo(targetAttr* t, bool named);
 
     char lineBuffer_[1024];
     std::unique_ptr<attrList> ownTargets_;

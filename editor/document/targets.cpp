@@ -21,6 +21,25 @@ targetAttr* asTarget(attribute* a) { return a && a->isInstanceAttribute() ? stat
 constexpr unsigned targetEntered = ATTR_ELSEWHERE;  // 16: entered in a targets list
 constexpr unsigned targetKeep = ATTR_FIXED;         // 32: survives unannotation
 
+// What the pages and the designs open below still name (`collectHeldTargets`), collected at the
+// first question: most settlings and drops have nothing to ask.
+class heldTargets {
+public:
+    explicit heldTargets(schematic& design) : design_(design) {}
+    bool has(const attribute* a) {
+        if (!known_) {
+            design_.collectHeldTargets(held_);
+            known_ = true;
+        }
+        return held_.count(a) > 0;
+    }
+
+private:
+    schematic& design_;
+    std::unordered_set<const attribute*> held_;
+    bool known_ = false;
+};
+
 }  // namespace
 
 attrList* schematic::findTargets(const char* pathText) {
@@ -198,6 +217,7 @@ void schematic::collectHeldTargets(std::unordered_set<const attribute*>& held) {
         addList(child->targets);
         addList(&child->pendingTargets);
         addList(&child->keptTargets);
+        addList(&child->droppedTargets);
         child->collectHeldTargets(held);
     }
 }
@@ -209,15 +229,8 @@ void schematic::settleTargets() {
     std::vector<attrList*> lists;
     if (root) lists = {targets, &pendingTargets};
     else lists = {&keptTargets, &pendingTargets};
-    std::unordered_set<const attribute*> held;
-    bool heldKnown = false;
-    auto isHeld = [&](const targetAttr* t) {
-        if (!heldKnown) {
-            collectHeldTargets(held);
-            heldKnown = true;
-        }
-        return held.count(t) > 0;
-    };
+    heldTargets held(*this);
+    auto isHeld = [&held](const targetAttr* t) { return held.has(t); };
     auto lowered = [](const char* text) {
         std::string out(text ? text : "");
         for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -244,6 +257,16 @@ void schematic::settleTargets() {
             if (!isHeld(t)) dead.push_back(t);
         }
     }
+    // A dropped entry waits only for the last version or list that names it.
+    for (list2pPos pos = droppedTargets.head; pos;) {
+        attribute* a = droppedTargets.at(pos);
+        if (held.has(a)) {
+            pos = pos->next;
+            continue;
+        }
+        droppedTargets.removeAt(pos);
+        delete a;
+    }
     if (dead.empty()) return;
     std::unordered_set<const attribute*> going(dead.begin(), dead.end());
     if (!root) {
@@ -261,22 +284,24 @@ void schematic::settleTargets() {
         if (going.count(t)) delete t;
 }
 
-void schematic::deleteTargetEntry(attrList& list, targetAttr* t) {
-    list.remove(t);
-    if (isRoot()) delete t;
+void schematic::letTargetEntryGo(targetAttr* t, bool named) {
+    for (attrList* list : {targets, &pendingTargets, &removedTargets, &keptTargets}) list->remove(t);
+    if (!named) delete t;
+    else if (!droppedTargets.contains(t)) droppedTargets.append(t);
 }
 
 int schematic::unannotateTargets(int mode, page* pg) {
     if (mode == 0) return 0;
     if (pg) pg->removeTargetAttributes();
     const unsigned keep = mode == 1 ? targetKeep : 0;
+    // A superseded pending entry is here because a version still names it (settling frees the
+    // others): it is parked, not freed.
+    heldTargets held(*this);
     for (list2pNode* n = pendingTargets.head; n;) {
         list2pNode* next = n->next;
         targetAttr* t = asTarget(pendingTargets.at(n));
-        if (t && !targets->contains(t) && ((keep && (t->flags & keep)) || t->superseded)) {
-            pendingTargets.remove(t);
-            delete t;
-        }
+        if (t && !targets->contains(t) && ((keep && (t->flags & keep)) || t->superseded))
+            letTargetEntryGo(t, held.has(t));
         n = next;
     }
     dropTargets([&](targetAttr* t) { return t && !(keep && (t->flags & keep)); });
@@ -284,12 +309,18 @@ int schematic::unannotateTargets(int mode, page* pg) {
 }
 
 void schematic::dropTargets(const std::function<bool(targetAttr*)>& drop) {
+    heldTargets held(*this);
     for (list2pNode* n = targets->head; n;) {
         list2pNode* next = n->next;
         targetAttr* t = asTarget(targets->at(n));
         if (drop(t)) {
-            pendingTargets.remove(t);
-            deleteTargetEntry(*targets, t);
+            // The root owns the entries; an instance only lets its lists go.
+            if (isRoot()) {
+                letTargetEntryGo(t, held.has(t));
+            } else {
+                pendingTargets.remove(t);
+                targets->remove(t);
+            }
             setModified(1);
             flags |= designNeedsSave;
             autosaveDirty = 1;
@@ -306,12 +337,13 @@ int schematic::removePackagingTargets() {
     auto isPackaging = [](targetAttr* t) {
         return t && (t->flags & ATTR_PREDEFINED) && (t->id == ATTR_PKGREF || t->id == ATTR_PKGTYPE || t->id == ATTR_GATE);
     };
+    heldTargets held(*this);
     for (list2pNode* n = pendingTargets.head; n;) {
         list2pNode* next = n->next;
         targetAttr* t = asTarget(pendingTargets.at(n));
         if (isPackaging(t)) {
-            pendingTargets.remove(t);
-            if (!targets->contains(t)) delete t;
+            if (targets->contains(t)) pendingTargets.remove(t);  // dropped with the targets below
+            else letTargetEntryGo(t, held.has(t));
         }
         n = next;
     }
@@ -530,7 +562,10 @@ int schematic::storeInstanceAttribute(targetAttr* a) {
     if (!a) return 1;
     // The design's own (shown on a page) are in its lists already: taking them again would only
     // mark the design changed.
-    if ((targets && targets->contains(a)) || pendingTargets.contains(a) || keptTargets.contains(a)) return 0;
+    // A dropped one stays dropped: the design keeps it until nothing names it, never writes it.
+    if ((targets && targets->contains(a)) || pendingTargets.contains(a) || keptTargets.contains(a) ||
+        droppedTargets.contains(a))
+        return 0;
     addPendingTarget(a);
     return 0;
 }

@@ -372,36 +372,59 @@ TEST_F(Design, AnInstanceValueOfAPartDeletedAndBroughtBackIsSavedOnce) {
 
 // An edit of R's value for the instance: a new version of R shows it, the old one stays in the
 // history.
-static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:") {
-    auto* edited = new targetAttr(target, "VALUE", value);
+static void editInstanceValue(page* pg, const char* value, const char* target = "1;1:", const char* name = "VALUE") {
+    auto* edited = new targetAttr(target, name, value);
     pageEditScope scope(pg);
     scope.begin();
     auto* v = static_cast<part*>(static_cast<part*>(pg->findItem(1))->makeNewVersion(pg));
     v->replaceAttributes(nullptr, edited, pg, nullptr);
     // Over a value the symbol owns the part takes a copy: the page holds what the part shows.
-    auto* shown = static_cast<targetAttr*>(v->findAttribute("VALUE"));
+    auto* shown = static_cast<targetAttr*>(v->findAttribute(name));
     if (shown != edited) delete edited;
     pg->useInstanceAttribute(shown);
     scope.commit();
 }
 
 // The instance records of R's VALUE in a saved design, in file order.
-static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:") {
+static std::vector<std::string> savedInstanceValues(const std::string& saved, const std::string& target = "1;1:",
+                                                    const std::string& name = "VALUE") {
     std::vector<std::string> out;
     const std::string head = "\nt " + target + " ";
+    const std::string key = name + "=";
     for (std::size_t at = saved.find(head); at != std::string::npos; at = saved.find(head, at + 1)) {
-        const std::size_t value = saved.find("VALUE=", at);
+        const std::size_t value = saved.find(key, at);
         const std::size_t end = saved.find('\n', at + 1);
-        if (value != std::string::npos && value < end) out.push_back(saved.substr(value + 6, end - value - 6));
+        if (value != std::string::npos && value < end)
+            out.push_back(saved.substr(value + key.size(), end - value - key.size()));
     }
     return out;
 }
 
 // The VALUE item 1 (R) shows; empty when it has none.
-static std::string shownValue(page* pg) {
+static std::string shownValue(page* pg, const char* name = "VALUE") {
     auto* r = dynamic_cast<part*>(pg->findItem(1));
-    attribute* a = r ? r->findAttribute("VALUE") : nullptr;
+    attribute* a = r ? r->findAttribute(name) : nullptr;
     return a ? a->value : "";
+}
+
+// Two edits of one of R's values, each handed to the design (as an autosave or a page write
+// does): the older is superseded while the history holds it.
+static void editTwiceAndHandOver(page* pg, const char* older, const char* newer, const char* target = "1;1:",
+                                 const char* name = "VALUE") {
+    editInstanceValue(pg, older, target, name);
+    EXPECT_EQ(0, pg->handOverInstanceAttributes());
+    editInstanceValue(pg, newer, target, name);
+    EXPECT_EQ(0, pg->handOverInstanceAttributes());
+}
+
+// The child design opened as the instance "CHILD" of its root, its first page loaded; null when
+// it cannot be.
+static page* openInstancePage(schematic& child, const std::string& childPath) {
+    if (child.read(childPath.c_str())) return nullptr;
+    child.instancePathValue = "1;9:\"CHILD\";";
+    child.applyTargets(1);
+    page* pg = nullptr;
+    return child.loadPage(1, &pg) ? nullptr : pg;
 }
 
 // Undo or redo (when given) as one step, the page marked changed, the design saved: R's values
@@ -492,17 +515,11 @@ TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown
     };
     {
         testSchematic child(new attrList, &root);
-        ASSERT_EQ(0, child.read(childPath.c_str()));
-        child.instancePathValue = "1;9:\"CHILD\";";
-        child.applyTargets(1);
-        page* pg = nullptr;
-        ASSERT_EQ(0, child.loadPage(1, &pg));
+        page* pg = openInstancePage(child, childPath);
+        ASSERT_NE(nullptr, pg);
         // Two edits handed over before the instance is saved: the older is superseded, and kept
         // while the child's history holds it.
-        editInstanceValue(pg, "47k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
-        editInstanceValue(pg, "68k", target.c_str());
-        ASSERT_EQ(0, pg->handOverInstanceAttributes());
+        editTwiceAndHandOver(pg, "47k", "68k", target.c_str());
         ASSERT_EQ(0, child.save(childPath.c_str()));
         EXPECT_EQ(1, child.keptTargets.count());
         EXPECT_EQ(std::vector<std::string>{"68k"}, rootSaves());
@@ -527,6 +544,76 @@ TEST_F(Design, AnInstanceKeepsTheValuesItsHistoryHoldsAndItsRootSavesTheOneShown
     for (list2pNode* n = root.targets->head; n; n = n->next)
         entries += static_cast<targetAttr*>(root.targets->at(n))->isForTarget(target.c_str()) ? 1 : 0;
     EXPECT_EQ(1, entries);
+}
+
+TEST_F(Design, DroppedValuesStayWhileAPartVersionHoldsThem) {
+    // Two edits of one of R's instance values, both handed over: the older is superseded and only
+    // the history holds it; the newer one R shows (until unannotation takes it off the page).
+    // Dropping them must not free what a version still names: undo shows the older value again,
+    // and the design closes with nothing freed twice and nothing lost (the sanitize build with
+    // leak detection is what checks it). What the file holds is as before: nothing dropped is
+    // written, also after the undo.
+    using dropFn = int (*)(schematic&, page*);
+    const dropFn unannotate = [](schematic& d, page* pg) { return d.unannotateTargets(2, pg); };
+    const dropFn packaging = [](schematic& d, page*) { return d.removePackagingTargets(); };
+    struct row {
+        const char* what;
+        const char* name;
+        const char* older;
+        const char* newer;
+        bool committed;  // the entries in the targets list, else still pending
+        dropFn drop;
+        std::vector<std::string> savedAfter;
+    } rows[] = {
+        {"unannotation of committed values", "VALUE", "47k", "68k", true, unannotate, {}},
+        // Only the superseded pending value is dropped; the newest stays pending, as it always did.
+        {"unannotation of pending values", "VALUE", "47k", "68k", false, unannotate, {"68k"}},
+        {"packaging targets committed", "PKGREF", "U7", "U8", true, packaging, {}},
+        {"packaging targets pending", "PKGREF", "U7", "U8", false, packaging, {}},
+    };
+    for (const row& r : rows) {
+        const std::string path = design(fixture("golden.sch", sandbox.path()));
+        testSchematic d;
+        ASSERT_EQ(0, d.read(path.c_str())) << r.what;
+        page* pg = nullptr;
+        ASSERT_EQ(0, d.loadPage(1, &pg)) << r.what;
+        editTwiceAndHandOver(pg, r.older, r.newer, "1;1:", r.name);
+        if (r.committed) d.commitTargets();
+        ASSERT_EQ(0, r.drop(d, pg)) << r.what;
+        EXPECT_LE(1, d.droppedTargets.count()) << r.what << ": the older value the history holds is parked";
+        auto saved = [&](int (page::*move)(hierPath*)) {
+            stepAndSave(d, pg, path, move);
+            return savedInstanceValues(sandbox.read("two.sch"), "1;1:", r.name);
+        };
+        EXPECT_EQ(r.savedAfter, saved(nullptr)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::undo)) << r.what;
+        EXPECT_EQ(r.older, shownValue(pg, r.name)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::redo)) << r.what;
+        EXPECT_EQ(r.savedAfter, saved(&page::undo)) << r.what;
+    }
+    // An instance owns its pending entries: it parks the one it drops that its history holds.
+    const std::string path = design(fixture("golden.sch", sandbox.path()));
+    const std::string childPath = design(fixture("golden.sch", sandbox.path()), "child.sch");
+    const std::string target = "1;9:\"CHILD\";1;1:";
+    testSchematic root;
+    ASSERT_EQ(0, root.read(path.c_str()));
+    {
+        testSchematic child(new attrList, &root);
+        page* pg = openInstancePage(child, childPath);
+        ASSERT_NE(nullptr, pg);
+        editTwiceAndHandOver(pg, "47k", "68k", target.c_str());
+        ASSERT_EQ(0, child.unannotateTargets(2, pg));
+        EXPECT_EQ(1, child.droppedTargets.count());
+        ASSERT_EQ(1, pg->undo(nullptr));
+        pg->commitStep();
+        EXPECT_EQ("47k", shownValue(pg));
+        ASSERT_EQ(0, child.save(childPath.c_str()));
+        EXPECT_EQ(1, child.droppedTargets.count()) << "the history still holds it";
+    }
+    root.flags |= designNeedsSave;
+    ASSERT_EQ(0, root.save(path.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"68k"}, savedInstanceValues(sandbox.read("two.sch"), target))
+        << "the newest pending value went up as before; the dropped one never does";
 }
 
 TEST_F(Design, ASaveThatCannotWriteSaysSoAndChangesNothing) {

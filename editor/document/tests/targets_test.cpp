@@ -157,6 +157,21 @@ TEST_F(Targets, UnannotationKeepsOnlyWhatItIsToldTo) {
     root.targets->append(new targetAttr("1;2:", "REFDES", "R2"));
     EXPECT_EQ(0, root.unannotateTargets(0, nullptr));
     EXPECT_EQ(1, root.targets->count());
+    // An entry an open instance still lists is parked, not freed, and goes at the first settling
+    // after the instance closed.
+    auto* named = new targetAttr("1;9:\"CHILD\";1;3:", "REFDES", "R3");
+    root.targets->append(named);
+    {
+        schematic child(root.findTargets("1;9:\"CHILD\";"), &root);
+        EXPECT_EQ(0, root.unannotateTargets(2, nullptr));
+        EXPECT_EQ(0, root.targets->count());
+        EXPECT_EQ(1, root.droppedTargets.count()) << "R2, which nothing names, is freed at once";
+        root.settleTargets();
+        EXPECT_TRUE(root.droppedTargets.contains(named));
+        EXPECT_EQ(named, child.targets->at(child.targets->head));
+    }
+    root.settleTargets();
+    EXPECT_EQ(0, root.droppedTargets.count());
 }
 
 TEST_F(Targets, PackagingTargetsAreRemovedAlone) {
