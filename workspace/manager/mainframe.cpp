@@ -33,7 +33,9 @@ std::string text(UINT id) {
 // The hidden link window: bridge records go to the endpoint; a later instance's request to come
 // forward restores the main window; a close request is refused (only the frame closes it).
 LRESULT linkWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    static const UINT comeForward = RegisterWindowMessage(kComeForwardMessage);
+    // Asked each time, not kept: the number belongs to the window layer's table (answered from its
+    // cache after the first time), which may be another one by the time this window runs.
+    const UINT comeForward = RegisterWindowMessage(kComeForwardMessage);
     if (msg == comeForward && comeForward != 0) {
         if (g_frame) {
             if (IsIconic(g_frame->hwnd())) ShowWindow(g_frame->hwnd(), SW_RESTORE);
@@ -67,13 +69,16 @@ DWORD barSide(int dockBarId) {
 }  // namespace
 
 bool registerLinkWindowClass() {
-    WNDCLASS wc;
+    // A later start in the same process finds the class already there. The window layer's class
+    // table is asked rather than a flag of our own, which would go on saying "registered" after
+    // the table was emptied and leave the next frame without its link window.
+    WNDCLASS known;
+    if (GetClassInfo(0, kFindWindowName, &known)) return known.lpfnWndProc == linkWindowProc;
+    WNDCLASS wc{};
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = linkWindowProc;
     wc.lpszClassName = kFindWindowName;
-    // Registered once per run; a second registration (tests make several applications) finds it.
-    static const bool registered = RegisterClass(&wc) != 0;
-    return registered;
+    return RegisterClass(&wc) != 0;
 }
 
 // ---- Toolbar state ------------------------------------------------------------------------------

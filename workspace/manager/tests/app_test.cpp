@@ -90,6 +90,31 @@ TEST_F(ManagerApp, ALaterInstanceBringsTheFrameForward) {
     EXPECT_TRUE(IsWindow(frame->linkWindow()));
 }
 
+// The link window's class is looked up in the window layer each start: a layer emptied between two
+// starts in one process gets it registered again, and a class of that name with another procedure
+// is not taken for it.
+TEST_F(ManagerTest, TheLinkWindowClassFollowsTheWindowLayer) {
+    ASSERT_TRUE(registerLinkWindowClass());
+    EXPECT_TRUE(registerLinkWindowClass());
+    ui::resetForTests();
+    WNDCLASS found;
+    EXPECT_FALSE(GetClassInfo(0, kFindWindowName, &found));
+    ASSERT_TRUE(registerLinkWindowClass());
+    ASSERT_TRUE(GetClassInfo(0, kFindWindowName, &found));
+    const HWND link = CreateWindowEx(0, kFindWindowName, kLinkWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(link, 0u);
+    SendMessage(link, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(link));
+    DestroyWindow(link);
+
+    ui::resetForTests();
+    WNDCLASS other{};
+    other.lpfnWndProc = DefWindowProc;
+    other.lpszClassName = kFindWindowName;
+    ASSERT_NE(RegisterClass(&other), 0);
+    EXPECT_FALSE(registerLinkWindowClass());
+}
+
 TEST_F(ManagerApp, OpenWorkspaceFolder) {
     ASSERT_TRUE(start());
     const std::string folder = sandbox.folder("designs/amplifier");
