@@ -97,6 +97,9 @@ public:
     using contextSetter = void (*)(const char* iniPath, int (*notify)());
     static contextSetter setContext;
     static int libraryWaitLimitMs;
+    // The library context counts as loaded for the rest of the process once the engine told so;
+    // tests that start dialogs anew in one process clear it with this.
+    static void forgetLibrariesLoaded();
 
 private:
     friend INT_PTR checkpointDialogProc(HWND, UINT, WPARAM, LPARAM);

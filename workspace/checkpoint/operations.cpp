@@ -85,6 +85,8 @@ void CFileCallback::notify(callBackRecord& record) {
 // The engine tells through the notification when the context is loaded (before SetIniFileContext
 // returns, as a rule). The wait is bounded and serves the window meanwhile, with its input shut
 // off, so that no second command starts while this one waits.
+void CCheckPointDialog::forgetLibrariesLoaded() { librariesLoaded = 0; }
+
 bool CCheckPointDialog::loadLibraries() {
     WaitCursor wait;
     contextSetter set = setContext ? setContext : &SetIniFileContext;

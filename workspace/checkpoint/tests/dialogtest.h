@@ -11,6 +11,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
+#include "workspace/checkpoint/checkpointdialog.h"
 #include "workspace/checkpoint/markstone.h"
 #include "workspace/checkpoint/tests/fakeeditor.h"
 
@@ -23,6 +24,9 @@ protected:
         ui::resetForTests();
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
         editor() = Editor{};
+        // A dialog of an earlier test leaves the library context loaded, which would end any
+        // wait for it at once.
+        markstone::CCheckPointDialog::forgetLibrariesLoaded();
         design = sandbox.file("ws/amp.sch", "*version 9.1\namp\n");
         sandbox.file("ws/amp.cir", "R1 1 2 10k\n");
         responder = std::make_unique<ui::ScriptedResponder>();
