@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <unordered_set>
 
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/aliasclient.h"
@@ -76,10 +77,6 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool isCommandText(const std::string& text) {
-    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
-}
-
 std::string partName(const nlPartRec& rec) { return rec.pairValue("REFDES"); }
 
 std::string formatPart(const char* format, const std::string& name) {
@@ -91,6 +88,27 @@ std::string formatPart(const char* format, const std::string& name) {
 
 // The ".SUBCKT" line of the design: the nets of its interface ports, each once, "0" never, sorted.
 std::string subcircuitHeader(const std::string& name, const connCtx& ctx) {
+    std::vector<std::string> pins = interfacePortPins(ctx, true);
+    std::sort(pins.begin(), pins.end());
+    std::string text = ".SUBCKT " + name + " ";
+    for (const std::string& p : pins) text += p + " ";
+    return "\n" + wrappedText(text);
+}
+
+}  // namespace
+
+std::string toIdentifier(const std::string& text) {
+    std::string out = text.substr(0, 1024);
+    for (char& c : out)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return out;
+}
+
+bool isCommandText(const std::string& text) {
+    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
+}
+
+std::vector<std::string> interfacePortPins(const connCtx& ctx, bool foldCase) {
     std::vector<std::string> pins;
     std::unordered_set<std::string> taken;
     for (const auto& r : ctx.designPorts) {
@@ -98,18 +116,13 @@ std::string subcircuitHeader(const std::string& name, const connCtx& ctx) {
         for (const pinRec& m : r->members) {
             const net* n = ctx.nets.netOf(m.conn);
             const std::string pin = n ? netFinalName(*n) : m.name;
-            if (pin.empty() || pin == "0" || !taken.insert(upperText(pin)).second) continue;
+            if (pin.empty() || pin == "0" || !taken.insert(foldCase ? upperText(pin) : pin).second) continue;
             pins.push_back(pin);
         }
     }
-    std::sort(pins.begin(), pins.end());
-    std::string text = ".SUBCKT " + name + " ";
-    for (const std::string& p : pins) text += p + " ";
-    return "\n" + wrappedText(text);
+    return pins;
 }
 
-// The parameters of an optimizer part: "name1", "initval1", "curval1"... up to the first missing
-// name.
 optimizerParamList optimizerParamsOf(const nlPartRec& rec) {
     optimizerParamList list;
     for (int i = 1; i <= optimizerParamCount; ++i) {
@@ -127,15 +140,6 @@ optimizerParamList optimizerParamsOf(const nlPartRec& rec) {
         list.push_back(std::move(p));
     }
     return list;
-}
-
-}  // namespace
-
-std::string toIdentifier(const std::string& text) {
-    std::string out = text.substr(0, 1024);
-    for (char& c : out)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return out;
 }
 
 void chooseTemplateAttribute(const std::string& names, const nlPartRec& rec, std::string& current) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "editor/document/optparams.h"
 #include "editor/netlist/netlistdriver.h"
 
 constexpr int msgNoSimulationModel = 2525;   // "Part '%s' does not have a simulation model"
@@ -81,3 +83,13 @@ std::string takeParasiticModel(const std::string& ptpPath, bool wanted);
 
 // The circuit-file header's time line: the time stamp's text as asctime gives it.
 std::string netlistTimeText();
+
+// The parameters of an optimizer part: "name1", "enable1", "initval1", "curval1", "loval1",
+// "hival1", "tol1"... up to the first missing name.
+optimizerParamList optimizerParamsOf(const nlPartRec& rec);
+// A part's line that is a command to the simulator (".", "@", "?", "~", "#", "&" first), not a
+// device.
+bool isCommandText(const std::string& text);
+// The nets of the design's interface ports in port order, each once ("0" and empty names never);
+// `foldCase` takes names differing only in case as the same net.
+std::vector<std::string> interfacePortPins(const connCtx& ctx, bool foldCase);

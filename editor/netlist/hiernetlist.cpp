@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <unordered_set>
 
 #include "editor/model/page.h"
 #include "editor/netlist/aliasclient.h"
@@ -34,10 +33,6 @@ bool startsNoCase(const std::string& text, const char* prefix) {
     return text.size() >= n && plat::equalNoCase(text.substr(0, n), prefix);
 }
 
-bool isCommandText(const std::string& text) {
-    return !text.empty() && std::string(".@?~#&").find(text[0]) != std::string::npos;
-}
-
 // A command that stays inside the design's section: a model, function, initial condition or
 // node set, and a ".param" unless the top design makes parameters global.
 bool isLocalDefinition(const std::string& text, bool paramsGlobal) {
@@ -51,6 +46,34 @@ std::string partMessage(const char* format, const nlPartRec& rec) {
     const std::size_t at = out.find("%s");
     if (at != std::string::npos) out.replace(at, 2, rec.pairValue("REFDES"));
     return out;
+}
+
+// A part whose MODEL is "*NOMODEL*" is reported and left out; true when it was.
+bool reportedWithoutModel(const hierPartView& view, const nlPartRec& rec, const std::string* model) {
+    if (!model || !plat::equalNoCase(*model, "*NOMODEL*")) return false;
+    reportTemplateMessage(view, msgNoSimulationModel, partMessage("Part '%s' does not have a simulation model", rec));
+    return true;
+}
+
+// A primitive left out for want of a template: with a MODEL (2502) or without (2531).
+void reportWithoutTemplate(const hierPartView& view, const nlPartRec& rec, bool hasModel) {
+    if (hasModel)
+        reportTemplateMessage(
+            view, msgModelNoTemplate,
+            partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
+    else
+        reportTemplateMessage(view, msgTemplateUndefined,
+                              partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+}
+
+// The resistors that tie the run's floating nets down, under their heading; empty without any.
+std::string floatingFixupText(const netlistRunData& run) {
+    if (run.floatingNets.empty()) return {};
+    std::string text = "\n** Floating/unmodeled pin fixups **\n";
+    int counter = 0;
+    for (const net* n : run.floatingNets)
+        if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
+    return text + "\n\n";
 }
 
 void addAliasLines(aliasClient* alias, const std::string& text) {
@@ -144,26 +167,6 @@ bool isSchematicImplementation(const nlPartRec& rec) {
     return plat::equalNoCase(ext, ".sch");
 }
 
-// The parameters of an optimizer part: "name1", "initval1"... up to the first missing name.
-optimizerParamList optimizerParameters(const nlPartRec& rec) {
-    optimizerParamList list;
-    for (int i = 1; i <= optimizerParamCount; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string* name = rec.findAttr("name" + n);
-        if (!name) break;
-        optimizerParam p;
-        p.name = *name;
-        p.enable = std::atoi(rec.pairValue("enable" + n).c_str());
-        p.initial = rec.pairValue("initval" + n);
-        p.current = rec.pairValue("curval" + n);
-        p.low = rec.pairValue("loval" + n);
-        p.high = rec.pairValue("hival" + n);
-        p.tolerance = rec.pairValue("tol" + n);
-        list.push_back(std::move(p));
-    }
-    return list;
-}
-
 // The programmable logic of a design: its EDIF netlist and side file beside the design, put in
 // place with the run's other files, and its device in the design's section; without any, the
 // side file of an earlier run goes once the run's files are in place.
@@ -243,21 +246,14 @@ int hierNetlistOutput::commit(std::string& failed) const {
 std::string subcktHeaderText(const std::string& name, const connCtx& ctx, bool sortPins,
                              const std::string& parameters, std::vector<std::string>* pinsOut) {
     std::vector<std::string> pins;
-    std::unordered_set<std::string> taken;
-    for (const auto& r : ctx.designPorts) {
-        if (r->kind != portInterface) continue;
-        for (const pinRec& m : r->members) {
-            const net* n = ctx.nets.netOf(m.conn);
-            const std::string pin = n ? netFinalName(*n) : m.name;
-            if (pin.empty() || pin == "0" || !taken.insert(pin).second) continue;
-            if (sortPins) {
-                auto at = std::upper_bound(pins.begin(), pins.end(), pin, [](const std::string& a, const std::string& b) {
-                    return naturalCompare(a.c_str(), b.c_str()) < 0;
-                });
-                pins.insert(at, pin);
-            } else {
-                pins.push_back(pin);
-            }
+    for (const std::string& pin : interfacePortPins(ctx, false)) {
+        if (sortPins) {
+            auto at = std::upper_bound(pins.begin(), pins.end(), pin, [](const std::string& a, const std::string& b) {
+                return naturalCompare(a.c_str(), b.c_str()) < 0;
+            });
+            pins.insert(at, pin);
+        } else {
+            pins.push_back(pin);
         }
     }
     std::string text = ".SUBCKT " + name + " ";
@@ -465,10 +461,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         }
         if (!primitive || xilinx || (rec.flags & recLogic)) continue;
         const std::string* model = rec.findAttr("MODEL");
-        if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
-            reportTemplateMessage(view, msgNoSimulationModel, partMessage("Part '%s' does not have a simulation model", rec));
-            continue;
-        }
+        if (reportedWithoutModel(view, rec, model)) continue;
         if (tmpl) {
             const int st = expandPart(view, *tmpl, scope, pt);
             keep(st);
@@ -501,19 +494,12 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             }
             optimizerDone = true;
             const std::string par = designFileWithExtension(design, ".par");
-            out.file(par, false) = "* Optimizer Parameters *\n\n" + paramLines(optimizerParameters(rec), false);
+            out.file(par, false) = "* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false);
             if (out.root) out.root->includeFiles.push_back(par);
             continue;
         }
         if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
-        if (model)
-            reportTemplateMessage(
-                view, msgModelNoTemplate,
-                partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
-        else
-            reportTemplateMessage(
-                view, msgTemplateUndefined,
-                partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+        reportWithoutTemplate(view, rec, model != nullptr);
     }
 
     keep(programmableLogicStep(design, ctx, t, out, text));
@@ -533,13 +519,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
                 out.root->equivalences.join(a, b);
             });
     }
-    if (!run.floatingNets.empty()) {
-        text += "\n** Floating/unmodeled pin fixups **\n";
-        int counter = 0;
-        for (const net* n : run.floatingNets)
-            if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
-        text += "\n\n";
-    }
+    text += floatingFixupText(run);
     // The board's model belongs to the design's section: its nodes are the design's own nets, which
     // outside the subcircuit would be other nets or none.
     if (ptpWritten) text += takeParasiticModel(ptpPath, true);
@@ -594,21 +574,11 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
         }
         if (!primitive || logic) continue;
         const std::string* model = rec.findAttr("MODEL");
-        if (model && plat::equalNoCase(*model, "*NOMODEL*")) {
-            reportTemplateMessage(view, msgNoSimulationModel, partMessage("Part '%s' does not have a simulation model", rec));
-            continue;
-        }
+        if (reportedWithoutModel(view, rec, model)) continue;
         if (!tmpl) {
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM") || (model && plat::equalNoCase(*model, "*IGNORE*")))
                 continue;
-            if (model)
-                reportTemplateMessage(
-                    view, msgModelNoTemplate,
-                    partMessage("Part '%s' not included in simulation.  Has a MODEL but no TEMPLATE attribute.", rec));
-            else
-                reportTemplateMessage(
-                    view, msgTemplateUndefined,
-                    partMessage("Part '%s' not included in simulation. Template attribute is undefined.", rec));
+            reportWithoutTemplate(view, rec, model != nullptr);
             continue;
         }
         const int st = expandPart(view, *tmpl, scope, pt);
@@ -622,13 +592,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
     }
     keep(programmableLogicStep(design, ctx, t, out, text));
     if (xilinxPresent) status = xilinxStep(ctx, text, status);
-    if (!run.floatingNets.empty()) {
-        text += "\n** Floating/unmodeled pin fixups **\n";
-        int counter = 0;
-        for (const net* n : run.floatingNets)
-            if (n) text += floatingNetResistorLine(*n, counter, run.largeResistor);
-        text += "\n\n";
-    }
+    text += floatingFixupText(run);
     if (!top) text += ".ENDS    " + subName + "\n";
     return status;
 }
