@@ -3,6 +3,7 @@
 // changes nothing but its out-parameters.
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -41,6 +42,45 @@ void freePicks(list2p& picks) {
 
 int symbolType(const basepart* item) {
     return item && item->symbol ? item->symbol->typeLetter() : 0;
+}
+
+// The walk both finds make over the page's lists. The cursor's item is passed over; `matchesOf`
+// fills an item's matches and gives their count (0 or less: none). With `all` every item's matches
+// are gathered and handed to `deliver` at the end, and the sum of the counts is returned. Without,
+// the first item with matches after the cursor (the first of all when there is none) becomes the
+// cursor, its matches go to `deliver` and their count is returned.
+template <class Found, class MatchesOf, class Gather, class Deliver>
+int findFromCursor(std::initializer_list<pageItemList*> lists, schitem** cursor, bool all, MatchesOf matchesOf,
+                   Gather gather, Deliver deliver) {
+    int total = 0;
+    Found scratch;
+    schitem* lastSeen = nullptr;
+    const bool fromStart = !cursor || !*cursor;
+    for (pageItemList* l : lists) {
+        pageItemListIter it(l);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            if (cursor && *cursor == item) {
+                lastSeen = item;
+                continue;
+            }
+            Found found;
+            const int n = matchesOf(item, found);
+            if (n <= 0) continue;
+            if (all) {
+                total += n;
+                gather(scratch, found);
+                continue;
+            }
+            if (fromStart || (cursor && lastSeen == *cursor)) {
+                if (cursor) *cursor = item;
+                deliver(found);
+                return n;
+            }
+            lastSeen = item;
+        }
+    }
+    if (all) deliver(scratch);
+    return total;
 }
 
 }  // namespace
@@ -196,44 +236,19 @@ int page::extents(int* left, int* top, int* right, int* bottom) {
 }
 
 int page::findMatching(attrList* search, list2p* results, schitem** cursor, bool all) {
-    pageItemList* lists[] = {&parts, &ports, &wires, &buses, &annotations, &viewPoints, &markers};
-    int total = 0;
-    list2p scratch;
-    schitem* lastSeen = nullptr;
-    const bool fromStart = !cursor || !*cursor;
-    for (pageItemList* l : lists) {
-        pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            if (cursor && *cursor == item) {
-                lastSeen = item;
-                continue;
+    return findFromCursor<list2p>(
+        {&parts, &ports, &wires, &buses, &annotations, &viewPoints, &markers}, cursor, all,
+        [search](schitem* item, list2p& found) { return item->matches(search, &found); },
+        [](list2p& scratch, const list2p& found) {
+            for (list2pNode* f = found.head; f; f = f->next) scratch.append(f->data);
+        },
+        [results](const list2p& found) {
+            if (!results) return;
+            for (list2pNode* f = found.head; f; f = f->next) {
+                list2pPos pos = nullptr;
+                if (!results->find(f->data, pos)) results->append(f->data);
             }
-            list2p found;
-            const int n = item->matches(search, &found);
-            if (n <= 0) continue;
-            if (all) {
-                total += n;
-                for (list2pNode* f = found.head; f; f = f->next) scratch.append(f->data);
-                continue;
-            }
-            if (fromStart || (cursor && lastSeen == *cursor)) {
-                if (cursor) *cursor = item;
-                for (list2pNode* f = found.head; f; f = f->next) {
-                    list2pPos pos = nullptr;
-                    if (results && !results->find(f->data, pos)) results->append(f->data);
-                }
-                return n;
-            }
-            lastSeen = item;
-        }
-    }
-    if (all && results) {
-        for (list2pNode* f = scratch.head; f; f = f->next) {
-            list2pPos pos = nullptr;
-            if (!results->find(f->data, pos)) results->append(f->data);
-        }
-    }
-    return total;
+        });
 }
 
 schitem* page::nearestSegmentAt(point* p, point* nearest) {
@@ -421,35 +436,14 @@ int page::findByNetlistName(const char* name, std::vector<foundItem>* found, sch
         }
     };
 
-    pageItemList* lists[] = {&wires, &buses, &parts, &ports};
-    int total = 0;
-    std::vector<foundItem> scratch;
-    schitem* lastSeen = nullptr;
-    const bool fromStart = !cursor || !*cursor;
-    for (pageItemList* l : lists) {
-        pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next()) {
-            if (cursor && *cursor == item) {
-                lastSeen = item;
-                continue;
-            }
-            std::vector<foundItem> records;
+    return findFromCursor<std::vector<foundItem>>(
+        {&wires, &buses, &parts, &ports}, cursor, all,
+        [&recordsOf](schitem* item, std::vector<foundItem>& records) {
             recordsOf(item, records);
-            if (records.empty()) continue;
-            const int n = static_cast<int>(records.size());
-            if (all) {
-                total += n;
-                scratch.insert(scratch.end(), records.begin(), records.end());
-                continue;
-            }
-            if (fromStart || (cursor && lastSeen == *cursor)) {
-                if (cursor) *cursor = item;
-                keep(records);
-                return n;
-            }
-            lastSeen = item;
-        }
-    }
-    if (all) keep(scratch);
-    return total;
+            return static_cast<int>(records.size());
+        },
+        [](std::vector<foundItem>& scratch, const std::vector<foundItem>& records) {
+            scratch.insert(scratch.end(), records.begin(), records.end());
+        },
+        keep);
 }
