@@ -12,8 +12,6 @@
 //   hier_netlist_bench hier     only the hierarchical run of the distinct blocks, in-process (for a
 //                               profiler)
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,51 +24,16 @@
 #include <vector>
 
 #include "editor/foundation/timestamp.h"
+#include "editor/netlist/bench/benchchild.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/hierrun.h"
 #include "editor/netlist/testing/designgen.h"
 
 namespace {
 
-class benchShell : public netlistShell {
-public:
-    void progressText(const std::string&) override {}
-    bool cancelled(int) override { return false; }
-    void message(int, const std::string&) override {}
-    void box(int, const std::string&, const std::string&) override {}
-};
-
-struct result {
-    double seconds = 0;
-    long peakKb = 0;
-    int status = 0;
-};
-
-template <class Work>
-result inChild(Work work) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const auto t0 = std::chrono::steady_clock::now();
-        result r;
-        r.status = work();
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        r.peakKb = u.ru_maxrss;
-        if (write(fds[1], &r, sizeof r) != sizeof r) std::_Exit(1);
-        std::_Exit(0);
-    }
-    close(fds[1]);
-    result r;
-    if (read(fds[0], &r, sizeof r) != sizeof r) r.status = -1;
-    close(fds[0]);
-    int st = 0;
-    waitpid(child, &st, 0);
-    return r;
-}
+using netlistbench::benchShell;
+using netlistbench::inChild;
+using netlistbench::result;
 
 // A block: a chain of R, C and NMOS parts from interface port IN to interface port OUT, the gates
 // on a local net, ground global.
