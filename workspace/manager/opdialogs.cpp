@@ -35,6 +35,12 @@ T* bind(HWND dlg, UINT msg, LPARAM lParam) {
     return self<T>(dlg);
 }
 
+// Ends the dialog with the code and tells the dialog layer the command was handled.
+INT_PTR endDialogWith(HWND dlg, INT_PTR code) {
+    EndDialog(dlg, code);
+    return TRUE;
+}
+
 std::string itemText(HWND dlg, int id) {
     char buffer[1024] = {};
     GetDlgItemText(dlg, id, buffer, sizeof buffer);
@@ -352,10 +358,7 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
+        if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
         return FALSE;
     }
     default:
@@ -437,10 +440,7 @@ INT_PTR restoreProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
-    if (id == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
     return FALSE;
 }
 
@@ -483,13 +483,9 @@ INT_PTR localizeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         d->m_includeCheckpoints = IsDlgButtonChecked(dlg, IDC_LOC_CHECKPOINTS) == BST_CHECKED;
         d->m_includeOutputs = IsDlgButtonChecked(dlg, IDC_LOC_OUTPUTS) == BST_CHECKED;
         d->m_level = static_cast<int>(SendDlgItemMessage(dlg, IDC_LOC_LEVEL, CB_GETCURSEL, 0, 0));
-        EndDialog(dlg, IDOK);
-        return TRUE;
+        return endDialogWith(dlg, IDOK);
     }
-    if (id == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
     return FALSE;
 }
 
@@ -507,8 +503,7 @@ INT_PTR confirmMoveProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam);
     if (id == IDOK || id == IDCANCEL) {
         d->m_showAgain = IsDlgButtonChecked(dlg, IDC_CONFIRM_SHOW_AGAIN) == BST_CHECKED;
-        EndDialog(dlg, id);
-        return TRUE;
+        return endDialogWith(dlg, id);
     }
     return FALSE;
 }
@@ -522,10 +517,7 @@ INT_PTR deleteWarnProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg != WM_COMMAND) return FALSE;
     const int id = LOWORD(wParam);
-    if (id == IDOK || id == IDCANCEL || id == IDC_WARN_SKIP) {
-        EndDialog(dlg, id);
-        return TRUE;
-    }
+    if (id == IDOK || id == IDCANCEL || id == IDC_WARN_SKIP) return endDialogWith(dlg, id);
     return FALSE;
 }
 
@@ -627,13 +619,9 @@ INT_PTR renameProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         s->name = name;
-        EndDialog(dlg, IDOK);
-        return TRUE;
+        return endDialogWith(dlg, IDOK);
     }
-    if (id == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-    }
+    if (id == IDCANCEL) return endDialogWith(dlg, IDCANCEL);
     return FALSE;
 }
 
@@ -669,10 +657,7 @@ INT_PTR confirmProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg != WM_COMMAND) return FALSE;
     const int id = LOWORD(wParam);
-    if (id == IDCANCEL) {
-        EndDialog(dlg, kCodeClose);
-        return TRUE;
-    }
+    if (id == IDCANCEL) return endDialogWith(dlg, kCodeClose);
     for (int i = 0; i < 6; ++i) {
         if (id != kConfirmButtons[i] || s->layout.buttonText[i].empty()) continue;
         const int code = s->layout.buttonCode[i];
@@ -681,8 +666,7 @@ INT_PTR confirmProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!runRenameDialog(s->request.targetName, name)) return TRUE;  // the question stays
             s->newName = name;
         }
-        EndDialog(dlg, code);
-        return TRUE;
+        return endDialogWith(dlg, code);
     }
     return FALSE;
 }
@@ -707,13 +691,9 @@ INT_PTR warnSkipProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!runRenameDialog(s->request.oldName, name)) return TRUE;
             s->newName = name;
         }
-        EndDialog(dlg, IDOK);
-        return TRUE;
+        return endDialogWith(dlg, IDOK);
     }
-    if (id == IDCANCEL || id == IDC_WARN_SKIP) {
-        EndDialog(dlg, id);
-        return TRUE;
-    }
+    if (id == IDCANCEL || id == IDC_WARN_SKIP) return endDialogWith(dlg, id);
     return FALSE;
 }
 
@@ -735,8 +715,7 @@ INT_PTR errorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-        EndDialog(dlg, LOWORD(wParam));
-        return TRUE;
+        return endDialogWith(dlg, LOWORD(wParam));
     }
     return FALSE;
 }
