@@ -43,4 +43,12 @@ int readNext(zfile* f, char* line, int len) {
     return f->readLine(line, len, &err) ? 1 : 0;
 }
 
+int readNext(zfile* f, char* line, int len, int* err) {
+    if (!f || !line || len < 2) return 0;
+    int e = 0;
+    char* got = f->readLine(line, len, &e);
+    if (e && err && !*err) *err = e;
+    return got ? 1 : 0;
+}
+
 }  // namespace primrecord

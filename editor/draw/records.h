@@ -19,5 +19,7 @@ bool number(const std::string& text, int* out);
 int numbers(const std::vector<std::string>& f, std::size_t first, int want, int* out);
 // The next line of the file into line (1), or 0 at the end / without a file.
 int readNext(zfile* f, char* line, int len);
+// The same, keeping the first read error in *err (when it holds none yet).
+int readNext(zfile* f, char* line, int len, int* err);
 
 }  // namespace primrecord

@@ -9,6 +9,7 @@
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
+#include "editor/draw/records.h"
 #include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
 
@@ -689,29 +690,16 @@ int text::readLegacyForm(const char* line) {
     return status;
 }
 
-namespace {
-
-// The next line into `line`; 1 when there is one.
-int nextLine(zfile* f, char* line, int len, int* err) {
-    if (!f || !line || len < 2) return 0;
-    int e = 0;
-    char* got = f->readLine(line, len, &e);
-    if (e && err && !*err) *err = e;
-    return got ? 1 : 0;
-}
-
-}  // namespace
-
 int text::readLegacyRecord(zfile* f, char* line, int len, int* err) {
     const int status = readLegacyForm(line);
     if (err) *err = status;
-    return nextLine(f, line, len, err);
+    return primrecord::readNext(f, line, len, err);
 }
 
 int text::parseRecord(zfile* f, char* line, int len, int* err) {
     const int status = readCurrentForm(f, line);
     if (err) *err = status;
-    return nextLine(f, line, len, err);
+    return primrecord::readNext(f, line, len, err);
 }
 
 int text::writeRecord(zfile* f) {

@@ -444,18 +444,6 @@ int textbox::drawInverted(point* offset, point*, int, int) {
     return 0;
 }
 
-namespace {
-
-int nextRecordLine(zfile* f, char* line, int len, int* err) {
-    if (!f || !line || len < 2) return 0;
-    int e = 0;
-    char* got = f->readLine(line, len, &e);
-    if (e && err && !*err) *err = e;
-    return got ? 1 : 0;
-}
-
-}  // namespace
-
 // "s layer x y letters size text...": the text is the rest of the line.
 int textbox::readLegacyRecord(zfile* f, char* line, int len, int* err) {
     if (err) *err = 0;
@@ -466,7 +454,7 @@ int textbox::readLegacyRecord(zfile* f, char* line, int len, int* err) {
               primrecord::number(fl[3], &y) && fl[4].size() <= 99 && primrecord::number(fl[5], &sizePercent);
     if (!ok) {
         if (err) *err = msgTextInvalidFormat;
-        return nextRecordLine(f, line, len, err);
+        return primrecord::readNext(f, line, len, err);
     }
     // The text: the line after the sixth field, without the blanks before it.
     const char* p = line;
@@ -493,7 +481,7 @@ int textbox::readLegacyRecord(zfile* f, char* line, int len, int* err) {
     layoutStale = 0;
     layerStamp = layerTimeStamp(lay);
     justifyForOrientation();
-    return nextRecordLine(f, line, len, err);
+    return primrecord::readNext(f, line, len, err);
 }
 
 // "t layer x1 y1 x2 y2 orientation length [display]", then exactly `length` bytes of text.
@@ -514,7 +502,7 @@ int textbox::parseRecord(zfile* f, char* line, int len, int* err) {
         x1 = v[0]; y1 = v[1]; x2 = v[2]; y2 = v[3]; turn = v[4];
     } else {
         if (err) *err = msgTextInvalidFormat;
-        return nextRecordLine(f, line, len, err);
+        return primrecord::readNext(f, line, len, err);
     }
     if (lay < 0 || lay >= LAYER_COUNT) lay = LAYER_TEXT2;
     layer = lay;
@@ -555,12 +543,12 @@ int textbox::parseRecord(zfile* f, char* line, int len, int* err) {
                 break;
             }
         }
-        if (err && *err) return nextRecordLine(f, line, len, err);
+        if (err && *err) return primrecord::readNext(f, line, len, err);
         body = bytes;
         corner2 = point{x2, y2};
     }
     layoutStale = 1;
-    return nextRecordLine(f, line, len, err);
+    return primrecord::readNext(f, line, len, err);
 }
 
 int textbox::writeRecord(zfile* f) {
