@@ -11,19 +11,11 @@
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/genericlib.h"
 #include "libutil/libops.h"
-#include "platform/base/system.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/libutil-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("libutil-fuzz"); }
 
 }  // namespace
 
@@ -32,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string library = folder + "/in.slb";
-    {
-        std::FILE* f = std::fopen(library.c_str(), "wb");
-        if (!f) std::abort();
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    testsupport::writeFuzzInput(library, data, size);
     libraryOperations ops;
     bool memberErrors = false;  // then the library was left as it was: the input itself
     ops.report = [&memberErrors](const std::string& line) {

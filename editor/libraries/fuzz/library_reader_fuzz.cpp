@@ -12,30 +12,17 @@
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/genericlib.h"
 #include "editor/libraries/symlib.h"
-#include "platform/base/system.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/library-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("library-fuzz"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = scratchFolder() + "/input.slb";
-    {
-        std::FILE* f = std::fopen(input.c_str(), "wb");
-        if (!f) std::abort();
-        if (size) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    testsupport::writeFuzzInput(input, data, size);
     {
         symlib library;
         const int rc = library.load(input);

@@ -8,31 +8,18 @@
 
 #include "editor/libraries/modelindex.h"
 #include "editor/libraries/subcktsym.h"
-#include "platform/base/system.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/model-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("model-fuzz"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = scratchFolder() + "/m.lib";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) std::abort();
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    testsupport::writeFuzzInput(path, bytes.data(), bytes.size());
     modLib lib(path);
     for (auto m = lib.firstModel(1); m; m = lib.nextModel(1)) {
     }

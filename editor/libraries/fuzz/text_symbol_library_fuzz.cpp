@@ -11,29 +11,17 @@
 #include "editor/libraries/subcktsym.h"
 #include "platform/base/nocase.h"
 #include "platform/base/system.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/ptsym-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("ptsym-fuzz"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = scratchFolder() + "/s.slb";
-    {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) std::abort();
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    testsupport::writeFuzzInput(path, data, size);
     ptSymLib lib(path);
     if (lib.state() != 0) return 0;
     // A body is fetched by name, so only the first node of a name is checked against its length.

@@ -11,18 +11,11 @@
 #include "editor/tools/signal/tlnfile.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/system.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/tln-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("tln-fuzz"); }
 
 }  // namespace
 
@@ -30,12 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string input = scratchFolder() + "/input.tln";
     const std::string output = scratchFolder() + "/output.cir";
-    {
-        std::FILE* f = std::fopen(input.c_str(), "wb");
-        if (!f) std::abort();
-        if (size > 1) std::fwrite(data + 1, 1, size - 1, f);
-        std::fclose(f);
-    }
+    testsupport::writeFuzzInput(input, data + 1, size > 1 ? size - 1 : 0);
     const std::string minLength = std::to_string(data[0]) + "mil";
     {
         int status = 0;

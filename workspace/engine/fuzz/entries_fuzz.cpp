@@ -9,28 +9,17 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/base/system.h"
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/paths.h"
 #include "workspace/engine/workspace.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/engine-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("engine-fuzz"); }
 
 void write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    testsupport::writeFuzzInput(path, data, size);
 }
 
 const char* const extensions[] = {"sch", "txt", "csd", "dat", "cat", "doc", "adf", "r12"};

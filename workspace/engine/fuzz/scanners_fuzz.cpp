@@ -10,29 +10,18 @@
 #include <unistd.h>
 
 #include "editor/libraries/genericlib.h"
-#include "platform/base/system.h"
 #include "workspace/engine/library.h"
 #include "workspace/engine/paths.h"
 #include "workspace/engine/scanner.h"
 #include "workspace/engine/workspace.h"
+#include "testsupport/fuzzinput.h"
 
 namespace {
 
-const std::string& scratchFolder() {
-    static std::string path = [] {
-        std::string templ = plat::tempFolder() + "/scan-fuzz-XXXXXX";
-        char* made = ::mkdtemp(templ.data());
-        if (!made) std::abort();
-        return std::string(made);
-    }();
-    return path;
-}
+const std::string& scratchFolder() { return testsupport::fuzzScratchFolder("scan-fuzz"); }
 
 void write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    testsupport::writeFuzzInput(path, data, size);
 }
 
 const char* const extensions[] = {"sch", "slb", "cir", "lib", "dsl", "do", "nlf", "pca"};
