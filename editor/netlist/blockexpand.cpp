@@ -112,8 +112,9 @@ struct expander {
             ctx.nets.nameScope = scope;
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
-            for (auto& [n, names] : allowed) {
-                auto& locals = n->localNames;
+            for (auto& entry : allowed) {
+                const std::unordered_set<std::string>& names = entry.second;
+                auto& locals = entry.first->localNames;
                 locals.erase(std::remove_if(locals.begin(), locals.end(),
                                             [&names](const std::string& s) { return !names.count(s); }),
                              locals.end());
