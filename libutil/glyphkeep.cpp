@@ -1,6 +1,7 @@
 #include "libutil/glyphkeep.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <glob.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,7 +172,20 @@ libraryUtilityDialog::libraryUtilityDialog(const glyphkeepCommandLine& options) 
         keepMembers_ = options.keepMembers;
     }
     startFolder_ = currentFolder();
-    ops_.report = [this](const std::string& line) { addLine(line); };
+    ops_.report = [this](const std::string& line) {
+        addLine(line);
+        // An automatic run closes its dialog when it ends, so whoever started it learns of a
+        // failure from the terminal and the exit code.
+        if (automatic_ && isFailureLine(line)) {
+            failed_ = true;
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    };
+}
+
+bool libraryUtilityDialog::isFailureLine(const std::string& line) {
+    return line.find("fatal error:") != std::string::npos || line.find("internal error:") != std::string::npos ||
+           (line.rfind("Compress: ", 0) == 0 && line.size() > 9 && line.compare(line.size() - 9, 9, " error(s)") == 0);
 }
 
 INT_PTR libraryUtilityDialog::run(HWND owner) {
@@ -320,19 +334,21 @@ void libraryUtilityDialog::onProcessFile() {
 
 void libraryUtilityDialog::processLibrary(const std::string& libraryPath) {
     const std::string listPath = libraryOperations::listFileFor(libraryPath);
+    int rc = 0;
     switch (mode) {
         case glyphkeepCommandLine::modeExpand:
             clearLines();
-            ops_.expandLibrary(libraryPath);
+            rc = ops_.expandLibrary(libraryPath);
             break;
         case glyphkeepCommandLine::modeCompress:
-            ops_.compressLibrary(listPath, libraryPath, !keepMembers_);
+            rc = ops_.compressLibrary(listPath, libraryPath, !keepMembers_);
             break;
         default:
             clearLines();
-            ops_.fixIndex(libraryPath, keepMembers_);
+            rc = ops_.fixIndex(libraryPath, keepMembers_);
             break;
     }
+    if (rc != 0) failed_ = true;
 }
 
 int runGlyphkeep(const std::vector<std::string>& args) {
@@ -343,5 +359,5 @@ int runGlyphkeep(const std::vector<std::string>& args) {
     registerGlyphkeepResources();
     libraryUtilityDialog dialog(options);
     dialog.run();
-    return 0;
+    return dialog.failed() ? 1 : 0;
 }

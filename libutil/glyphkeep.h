@@ -56,6 +56,9 @@ public:
     int mode = glyphkeepCommandLine::modeFix;
     int lastKind() const { return ops_.lastKind; }
     const std::string& lastPath() const { return lastPath_; }
+    // Whether some library of the run failed (an operation's fatal error, or members that could
+    // not be compressed).
+    bool failed() const { return failed_; }
 
 private:
     static INT_PTR proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -64,10 +67,12 @@ private:
     void clearLines();
     // The Open dialog: true when the user chose (path = the full path, or "" for an invalid name).
     bool chooseFile(std::string& path, int kind);
+    static bool isFailureLine(const std::string& line);
 
     HWND dialog_ = 0;
     bool automatic_ = false;
     bool keepMembers_ = false;
+    bool failed_ = false;
     std::vector<std::string> files_;
     std::string lastPath_;
     std::string startFolder_;
@@ -83,5 +88,6 @@ void loadConfiguration(const std::string& settingsFile, const char* programName)
 std::string glyphkeepLibPath();
 // Registers the dialogs and strings of the program.
 void registerGlyphkeepResources();
-// The whole program after the toolkit is up: options, settings, the dialog. Returns 0.
+// The whole program after the toolkit is up: options, settings, the dialog. Returns 0, or 1 when
+// a library of an automatic run failed.
 int runGlyphkeep(const std::vector<std::string>& args);

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev
+  # The desktop's print dialog and print jobs (GTK's Unix printing), used by the screen layer.
+  libgtk-3-dev
   libx11-dev zlib1g-dev
   # The libFuzzer targets of the readers of outside files (a clang build); llvm gives the
   # sanitizers' symbolizer, so that their reports name functions and lines.

@@ -3,6 +3,8 @@
 // under the test run's X server, or headless without one).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/base/process.h"
@@ -13,6 +15,23 @@ namespace {
 std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
 
 class ProgramTest : public testsupport::SandboxTest {};
+
+// Runs the program in `folder` with its standard error going to `errors`; its exit code, or -1.
+int runWithErrors(const std::vector<std::string>& args, const std::string& folder, const std::string& errors) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 TEST_F(ProgramTest, ExpandsThenFixesAndEnds) {
     const std::string libs = sandbox.folder("libs");
@@ -40,6 +59,38 @@ TEST_F(ProgramTest, ExpandsThenFixesAndEnds) {
         EXPECT_EQ(code, 0);
     }
     EXPECT_EQ(sandbox.read("libs/a.slb"), fixture("good.slb"));
+}
+
+// An automatic run ends without anyone reading its dialog: a library that fails says why on
+// standard error and the program ends with a non-zero code.
+TEST_F(ProgramTest, AutomaticRunReportsFatalErrorsAndFails) {
+    sandbox.file("libs/noindex.slb", "*version 16.0 0\n*symbol R\nline\n");
+    sandbox.file("libs/good.slb", fixture("good.slb"));
+    sandbox.folder("libs/blocked.lst");  // the list file's name is taken by a folder
+    sandbox.file("libs/blocked.slb", fixture("good.slb"));
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"/x", "libs/nosuch.slb"}, "Expand: fatal error: can't open library: "},
+        {{"/x", "libs/noindex.slb"}, "Expand: fatal error: no index"},
+        {{"/c", "/n", "libs/good.slb"}, "Compress: fatal error: can't open list file: "},
+        {{"/f", "libs/blocked.slb"}, "Expand: fatal error: can't open listfile: "},
+    };
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    for (const auto& c : cases) {
+        std::vector<std::string> args{program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string errors = sandbox / "errors.txt";
+        EXPECT_EQ(runWithErrors(args, sandbox.path(), errors), 1) << c.args.back();
+        EXPECT_NE(testsupport::readFile(errors).find(c.said), std::string::npos)
+            << c.args.back() << ": " << testsupport::readFile(errors);
+    }
+    EXPECT_EQ(sandbox.read("libs/good.slb"), fixture("good.slb"));
+    // A run that succeeds still ends with 0 and says nothing.
+    const std::string errors = sandbox / "errors.txt";
+    EXPECT_EQ(runWithErrors({program, "/f", "libs/good.slb"}, sandbox.path(), errors), 0);
+    EXPECT_EQ(testsupport::readFile(errors).find("error"), std::string::npos) << testsupport::readFile(errors);
 }
 
 }  // namespace

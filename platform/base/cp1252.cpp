@@ -135,4 +135,32 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+bool isUtf8Name(std::string_view bytes) {
+    bool beyondAscii = false;
+    for (char ch : bytes) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            beyondAscii = true;
+            break;
+        }
+    }
+    return beyondAscii && isValidUtf8(bytes);
+}
+
+std::string utf8ForScreen(std::string_view bytes) {
+    return isUtf8Name(bytes) ? std::string(bytes) : utf8FromCp1252(bytes);
+}
+
+std::u32string charactersForScreen(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    if (isUtf8Name(bytes)) {
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (i < bytes.size() && decode(bytes, i, c)) out += c;
+    } else {
+        for (char ch : bytes) out += unicodeOfCp1252(static_cast<unsigned char>(ch));
+    }
+    return out;
+}
+
 }  // namespace plat

@@ -21,4 +21,14 @@ std::string utf8FromCp1252(std::string_view bytes);
 std::string cp1252FromUtf8(std::string_view utf8, char replacement = '?');
 bool isValidUtf8(std::string_view text);
 
+// Text on the screen. File and folder names are the file system's bytes, which the desktop writes
+// as UTF-8, while the suite's own text is Windows-1252: bytes that are valid UTF-8 and hold a
+// character beyond US ASCII are a name from the file system and show as UTF-8; any other bytes are
+// Windows-1252. (Windows-1252 text that happens to be valid UTF-8 needs a letter such as "Ã" right
+// before one of the code page's symbols, which design text does not hold.)
+bool isUtf8Name(std::string_view bytes);
+std::string utf8ForScreen(std::string_view bytes);
+// The characters of bytes as the screen shows them.
+std::u32string charactersForScreen(std::string_view bytes);
+
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/base/system.h"
 
+#include <clocale>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -153,6 +155,12 @@ std::int64_t fileSize(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+bool useDesktopDateFormat() {
+    // A toolkit may have taken the whole locale from the environment: numbers stay the C way.
+    std::setlocale(LC_NUMERIC, "C");
+    return std::setlocale(LC_TIME, "") != nullptr;
 }
 
 }  // namespace plat

@@ -16,6 +16,11 @@ bool unsetEnv(const std::string& name);
 // The temporary folder: $TMPDIR when it names a folder, else /tmp. Ends without a separator.
 std::string tempFolder();
 
+// Dates are written as the user's locale writes them (LC_TIME from the environment, as the
+// desktop has it); numbers, characters and messages keep the C locale, which the suite's files
+// are written in. True when the environment's time locale is available.
+bool useDesktopDateFormat();
+
 // Creates a new, empty file in `folder` whose name begins with `prefix` and ends with `suffix`,
 // with an exclusive open and mode 0600. Returns its full path, or "" when it could not be made.
 std::string createUniqueFile(const std::string& folder, const std::string& prefix,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,9 @@ struct PrintSetup {
     double marginBottomMm = 5.0;
     int dpi = 600;
     bool monochrome = false;  // NUMCOLORS 2 instead of a true-colour device
+    // Called once a document was written whole (EndDoc), with the file and the document's name:
+    // a job for a printer of the desktop hands its file over from here.
+    std::function<void(const std::string& file, const std::string& title)> written;
 };
 
 // 0 when the setup is unusable (no paper, margins larger than the paper, dpi outside 72..2400).

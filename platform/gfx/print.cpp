@@ -30,6 +30,7 @@ struct PrintJob {
     bool inDoc = false;
     bool inPage = false;
     bool writeFailed = false;
+    std::string target, title;  // the document's file and name
     ABORTPROC abortProc = nullptr;
     HDC owner = 0;
 
@@ -288,6 +289,8 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
                                                                           : job->setup.outputPath;
     if (target.empty()) return SP_ERROR;
     if (job->out.open(target) != 0) return SP_ERROR;
+    job->target = target;
+    job->title = (info && info->lpszDocName) ? info->lpszDocName : "";
     job->pending.clear();
     job->writeFailed = false;
     const double ptW = job->paperWmm / 25.4 * 72.0, ptH = job->paperHmm / 25.4 * 72.0;
@@ -356,6 +359,7 @@ int EndDoc(HDC hdc) {
     job->pending.clear();
     ok = ok && job->out.commit() == 0;
     job->discard();
+    if (ok && job->setup.written) job->setup.written(job->target, job->title);
     return ok ? 1 : SP_ERROR;
 }
 

@@ -48,6 +48,13 @@ std::u32string fromBytes(const char* text, std::size_t n) {
     return s;
 }
 
+// A whole text drawn or measured without per-byte arrays: a file name from the file system shows as
+// the desktop shows it (plat::charactersForScreen); texts whose characters are counted byte by
+// byte (dx arrays, caret places, line ranges) stay one character per byte.
+std::u32string fromScreenBytes(const char* text, std::size_t n) {
+    return text ? plat::charactersForScreen(std::string_view(text, n)) : std::u32string();
+}
+
 std::u32string fromUtf16(const std::u16string& t) {
     std::u32string s;
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -686,20 +693,20 @@ using namespace plat::gfx::detail;
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     if (length < 0 || (!text && length > 0)) return FALSE;
-    return textOut(hdc, x, y, 0, nullptr, fromBytes(text, static_cast<std::size_t>(length)), nullptr);
+    return textOut(hdc, x, y, 0, nullptr, fromScreenBytes(text, static_cast<std::size_t>(length)), nullptr);
 }
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
                 UINT length, const int* dx) {
     if (!text && length > 0) return FALSE;
-    return textOut(hdc, x, y, options, rect, fromBytes(text, length), dx);
+    return textOut(hdc, x, y, options, rect, dx ? fromBytes(text, length) : fromScreenBytes(text, length), dx);
 }
 
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size) {
     Dc* dc = findDc(hdc);
     if (!dc || !size || length < 0 || (!text && length > 0)) return FALSE;
     DeviceFont df = deviceFont(*dc);
-    int w = textWidth(df, fromBytes(text, static_cast<std::size_t>(length)));
+    int w = textWidth(df, fromScreenBytes(text, static_cast<std::size_t>(length)));
     size->cx = logicalLength(dc->st, w, false);
     size->cy = logicalLength(dc->st, df.font->height(), true);
     return TRUE;
@@ -795,7 +802,7 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     DcState& st = dc->st;
     DeviceFont df = deviceFont(*dc);
     df.angle = 0;
-    Prepared prep = prefixes(fromBytes(text, n), format);
+    Prepared prep = prefixes(fromScreenBytes(text, n), format);
     POINT a = toDevice(st, rect->left, rect->top);
     POINT b = toDevice(st, rect->right, rect->bottom);
     RECT d = normalized(RECT{a.x, a.y, b.x, b.y});

@@ -67,6 +67,14 @@ public:
     virtual bool printDialog(const PrintDialogRequest& request, PrintDialogAnswer& answer) = 0;
     virtual bool pageSetupDialog(const PageSetupRequest& request, PageSetupAnswer& answer) = 0;
     virtual bool folderDialog(const FolderDialogRequest& request, std::string& folder) = 0;
+
+    // ---- Printing through the desktop -----------------------------------------------------------
+    // Whether the desktop has a print system of its own: its print dialog then lists the desktop's
+    // printers and always offers printing into a file, so no printer needs to be configured.
+    virtual bool desktopPrinting() const { return false; }
+    // Hands a finished print file (PDF) to a printer the print dialog chose; the backend removes
+    // the file once it was handed over or refused. False when nothing was sent.
+    virtual bool sendToPrinter(const std::string& printer, const std::string& file, const std::string& title);
 };
 
 // Shows nothing; every modal question is unexpected: reported, and answered as Cancel would be

@@ -66,6 +66,11 @@ struct ToolBarTemplate {
     std::uint32_t transparent = 0x00C0C0C0;  // the strip's background colour
 };
 void registerToolBar(ToolBarTemplate tpl);
+// A strip of button pictures (ToolBarTemplate::pixels, 16 x 15 each) by name: the suite's own
+// ("folder-new", "folder-open", "folder-copy", "folder-move", "cut", "copy", "paste", "print",
+// "find", "info", "clock", "on-top", "clear", "help", "archive", "restore", "tree", "list") or any
+// suite icon (icons.h). An unknown name leaves its place empty.
+std::vector<std::uint32_t> toolBarStrip(const std::vector<std::string>& pictures, std::uint32_t transparent = 0x00C0C0C0);
 const ToolBarTemplate* findToolBar(const std::string& name);
 
 struct ToolButton {

@@ -102,7 +102,20 @@ HDC printerDC(const DEVMODE& dm, const DEVNAMES& dn) {
     setup.dpi = std::clamp<int>(dm.dmPrintQuality > 0 ? dm.dmPrintQuality : 600, 72, 2400);
     setup.monochrome = dm.dmColor == DMCOLOR_MONOCHROME;
     const std::string out = slashes(dn.output);
-    if (!out.empty() && out[0] == '/') setup.outputPath = out;
+    if (!out.empty() && out[0] == '/') {
+        setup.outputPath = out;
+        if (out.size() > 3 && out.compare(out.size() - 3, 3, ".ps") == 0) setup.format = plat::gfx::PrintFormat::postscript;
+    } else if (dn.device[0] && backend().desktopPrinting()) {
+        // A printer of the desktop: the pages are written into a spool file of this user, which
+        // the desktop's print system takes once the document is complete.
+        const std::string spool = plat::createUniqueFile(plat::tempFolder(), "kelbor-print-", ".pdf");
+        if (spool.empty()) return 0;
+        setup.outputPath = spool;
+        const std::string printer = dn.device;
+        setup.written = [printer](const std::string& file, const std::string& title) {
+            if (!backend().sendToPrinter(printer, file, title)) ::unlink(file.c_str());
+        };
+    }
     return plat::gfx::createPrinterDC(setup);
 }
 
@@ -371,7 +384,7 @@ BOOL PrintDlg(PRINTDLG* pd) {
         }
         ui::defaultPrinter(dm, dn);
     } else {
-        if (!havePrinter && !(pd->Flags & PD_NOWARNING)) {
+        if (!havePrinter && !(pd->Flags & PD_NOWARNING) && !ui::backend().desktopPrinting()) {
             g_lastError = PDERR_NODEFAULTPRN;
             return FALSE;
         }

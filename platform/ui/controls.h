@@ -491,4 +491,10 @@ namespace ui {
 // are not registered (again after plat::resetWindowsForTests). Dialog creation calls it.
 void registerControlClasses();
 
+// Marks an edit control or combo box as holding a file or folder name: the screen shows and takes
+// its text as the file system's bytes (UTF-8), every character allowed, where other text is the
+// suite's Windows-1252 and a character outside it is refused.
+void setFileNameField(HWND control);
+bool isFileNameField(HWND control);
+
 }  // namespace ui

@@ -48,6 +48,7 @@ void installChangeHook() {
 
 void Backend::windowChanged(HWND, plat::WindowChange) {}
 void Backend::controlChanged(HWND) {}
+bool Backend::sendToPrinter(const std::string&, const std::string&, const std::string&) { return false; }
 void Backend::cursorChanged(HCURSOR, int) {}
 void Backend::moveCursor(int, int) {}
 void Backend::clipCursor(const RECT*) {}
@@ -178,6 +179,16 @@ void registerControlClasses() {
     detail::registerListViewClass();
     detail::registerBarClasses();
 }
+
+namespace {
+constexpr const char* kFileNameProperty = "KelborFileNameText";
+}
+
+void setFileNameField(HWND control) {
+    if (IsWindow(control)) SetProp(control, kFileNameProperty, HANDLE(1));
+}
+
+bool isFileNameField(HWND control) { return control && GetProp(control, kFileNameProperty) != 0; }
 
 namespace detail {
 
@@ -323,6 +334,26 @@ bool isClass(HWND hwnd, const char* className) {
 
 HFONT effectiveFont(HFONT font) {
     if (font && GetObjectType(font) == OBJ_FONT) return font;
+    // On the screen a control without a font of its own (a tree, a list, a status bar) writes in
+    // the desktop's dialog font at the desktop's size, so it grows with the text scale as the
+    // dialogs do; headless it keeps the stock font.
+    const ScreenDialogFont screen = screenDialogFont();
+    if (!screen.face.empty() && screen.emPixels > 0) {
+        static std::string face;
+        static int em = 0;
+        static HFONT made = 0;
+        if (!made || GetObjectType(made) != OBJ_FONT || face != screen.face || em != screen.emPixels) {
+            LOGFONT lf{};
+            lf.lfHeight = -screen.emPixels;
+            lf.lfWeight = FW_NORMAL;
+            lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+            std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", screen.face.c_str());
+            made = CreateFontIndirect(&lf);
+            face = screen.face;
+            em = screen.emPixels;
+        }
+        if (made) return made;
+    }
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 

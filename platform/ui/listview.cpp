@@ -83,6 +83,10 @@ private:
     void userClick(int i, WPARAM keys);
     void userKey(UINT vk);
     void activate(int i);
+    // The vertical bar follows the rows of a report: shown while they do not all fit.
+    void syncScrollBar();
+    LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    int barCount_ = -1, barPage_ = -1, barTop_ = -1;
     void resizeStates() { virtualStates_.resize(static_cast<std::size_t>(std::max(virtualCount_, 0)), 0); }
     void deleteNotify(int i);
     int insertColumn(int at, const LVCOLUMN& c);
@@ -401,6 +405,28 @@ int ListView::insertColumn(int at, const LVCOLUMN& c) {
 }
 
 LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT r = handleMessage(msg, wParam, lParam);
+    if (msg != WM_DESTROY && msg != WM_NCDESTROY && msg != WM_PAINT && alive() && (style() & LVS_TYPEMASK) == LVS_REPORT)
+        syncScrollBar();
+    return r;
+}
+
+void ListView::syncScrollBar() {
+    const int n = count(), page = perPage();
+    if (n == barCount_ && page == barPage_ && top_ == barTop_) return;
+    barCount_ = n;
+    barPage_ = page;
+    barTop_ = top_;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = n > page ? n - 1 : 0;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = top_;
+    SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+}
+
+LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -9,6 +9,8 @@
 // empty it asks modalIdle, which runs a nested toolkit loop until the next wake-up, and the dialog's
 // loop then takes what came (so IsDialogMessage sees its keys). One thread does all of it.
 #include "platform/wx/wx_internal.h"
+
+#include "platform/base/system.h"
 #include "platform/wx/presentation.h"
 
 #include "platform/base/msgloop.h"
@@ -282,6 +284,10 @@ public:
     bool colorDialog(const ui::ColorDialogRequest& r, ui::ColorDialogAnswer& a) override { return detail::colorDialog(r, a); }
     bool fontDialog(const ui::FontDialogRequest& r, ui::FontDialogAnswer& a) override { return detail::fontDialog(r, a); }
     bool printDialog(const ui::PrintDialogRequest& r, ui::PrintDialogAnswer& a) override { return detail::printDialog(r, a); }
+    bool desktopPrinting() const override { return true; }
+    bool sendToPrinter(const std::string& printer, const std::string& file, const std::string& title) override {
+        return detail::sendToPrinter(printer, file, title);
+    }
     bool pageSetupDialog(const ui::PageSetupRequest& r, ui::PageSetupAnswer& a) override {
         return detail::pageSetupDialog(r, a);
     }
@@ -380,6 +386,7 @@ bool start(int& argc, char** argv) {
         std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());
         return false;
     }
+    plat::useDesktopDateFormat();
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
         std::fprintf(stderr, "%s: cannot open the display\n", programName(argv).c_str());

@@ -211,49 +211,6 @@ bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answ
     return true;
 }
 
-bool printDialog(const ui::PrintDialogRequest& request, ui::PrintDialogAnswer& answer) {
-    wxPrintDialogData data;
-    devModeToPrintData(request.devMode, request.devNames, data.GetPrintData());
-    data.SetMinPage(request.minPage);
-    data.SetMaxPage(request.maxPage);
-    data.SetFromPage(request.fromPage);
-    data.SetToPage(request.toPage);
-    data.SetNoCopies(std::max(request.copies, 1));
-    data.SetAllPages(!(request.flags & (PD_PAGENUMS | PD_SELECTION)));
-    data.SetSelection((request.flags & PD_SELECTION) != 0);
-    data.EnableSelection(!(request.flags & PD_NOSELECTION));
-    data.EnablePageNumbers(!(request.flags & PD_NOPAGENUMS));
-    data.EnablePrintToFile(!(request.flags & (PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE)));
-    data.SetPrintToFile((request.flags & PD_PRINTTOFILE) != 0);
-    data.SetCollate((request.flags & PD_COLLATE) != 0);
-    wxPrintDialog dlg(nativeOwner(request.owner), &data);
-    if (dlg.ShowModal() != wxID_OK) return false;
-    wxPrintDialogData out = dlg.GetPrintDialogData();
-    const wxPrintData pd = out.GetPrintData();
-    answer.flags = 0;
-    if (out.GetSelection()) {
-        answer.flags |= PD_SELECTION;
-    } else if (!out.GetAllPages()) {
-        answer.flags |= PD_PAGENUMS;
-    }
-    if (out.GetCollate()) answer.flags |= PD_COLLATE;
-    answer.fromPage = out.GetFromPage();
-    answer.toPage = out.GetToPage();
-    answer.copies = std::max(out.GetNoCopies(), 1);
-    answer.devMode = request.devMode;
-    answer.devNames = request.devNames;
-    printDataToDevMode(pd, answer.devMode, answer.devNames);
-    // Printing into a file: the printing device writes that file (PDF, or PostScript for a .ps name).
-    if (out.GetPrintToFile() || pd.GetPrintMode() == wxPRINT_MODE_FILE) {
-        const std::string file = pathFromWx(pd.GetFilename());
-        if (!file.empty()) {
-            answer.flags |= PD_PRINTTOFILE;
-            copyText(answer.devNames.output, sizeof answer.devNames.output, file);
-        }
-    }
-    return true;
-}
-
 bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& answer) {
     auto mm = [](LONG thou) { return static_cast<int>((thou * 254 + 5000) / 10000); };
     auto thou = [](int millimetres) { return static_cast<LONG>((millimetres * 10000 + 127) / 254); };

@@ -22,6 +22,8 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <gtk/gtk.h>
+
 #include <map>
 #include <set>
 
@@ -89,6 +91,15 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
     }
 }
 
+// The toolkit measured an open menu before its items changed: it is measured and placed again,
+// so that it shows whole rather than cut short with scroll arrows.
+void remeasure(wxMenu* native) {
+    if (native->m_menu && GTK_IS_MENU(native->m_menu) && gtk_widget_get_visible(native->m_menu)) {
+        gtk_widget_queue_resize(native->m_menu);
+        gtk_menu_reposition(GTK_MENU(native->m_menu));
+    }
+}
+
 // Brings the items of an open native popup up to the ui popup (after WM_INITMENUPOPUP).
 void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
     const int n = GetMenuItemCount(menu);
@@ -96,6 +107,7 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
         // Items were added or removed (the Window menu's list, the recent files): build afresh.
         while (native->GetMenuItemCount() > 0) native->Destroy(native->FindItemByPosition(0));
         fill(fm, native, menu);
+        remeasure(native);
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -116,6 +128,7 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
         if (it->IsEnabled() != enabled) it->Enable(enabled);
         if (!(state & MF_POPUP)) fm.items[it->GetId()] = NativeItem{menu, GetMenuItemID(menu, i)};
     }
+    remeasure(native);
 }
 
 // The items a program added to the window's system menu (ids below the system's own), as a native

@@ -21,6 +21,7 @@
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/paint.h"
 
 #include <wx/arrstr.h>
@@ -42,6 +43,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <array>
 #include <memory>
 #include <set>
@@ -275,11 +278,26 @@ bool fitsCodePage(const wxString& text) {
     return true;
 }
 
+// A field that holds a file or folder name (marked so by its dialog, or showing a name the file
+// system gave) takes what is typed as the file system's bytes (UTF-8), whatever the characters.
+bool holdsFileName(HWND hwnd) {
+    if (ui::isFileNameField(hwnd)) return true;
+    const HWND parent = GetParent(hwnd);
+    if (parent && ui::isFileNameField(parent)) return true;  // a combo box's edit
+    return plat::isUtf8Name(textOf(hwnd));
+}
+
+std::string uiTextOf(HWND hwnd, const wxString& text) {
+    if (!holdsFileName(hwnd)) return fromWx(text);
+    const wxScopedCharBuffer b = text.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
 // A character the ui layer cannot keep (outside Windows-1252) is refused where it was typed or
 // pasted: a beep, and the field goes back to the text it had, so that it never shows something
-// other than what is stored.
+// other than what is stored. File names keep every character.
 bool refuseForeignText(Mirror& m, const wxString& text) {
-    if (fitsCodePage(text)) return false;
+    if (holdsFileName(m.hwnd) || fitsCodePage(text)) return false;
     wxBell();
     markDirty(m.hwnd);
     return true;
@@ -294,7 +312,7 @@ void editFromNative(HWND hwnd) {
     auto* t = static_cast<wxTextCtrl*>(m->window);
     if (refuseForeignText(*m, t->GetValue())) return;
     const bool multi = (styleOf(hwnd) & ES_MULTILINE) != 0;
-    std::string wanted = fromWx(t->GetValue());
+    std::string wanted = uiTextOf(hwnd, t->GetValue());
     if (multi) wanted = fromNativeLines(wanted);
     replaceLikeTyping(hwnd, wanted);
     if (IsWindow(hwnd)) markDirty(hwnd);
@@ -368,7 +386,7 @@ void comboTextFromNative(HWND hwnd) {
         return;
     }
     if (refuseForeignText(*m, cb->GetValue())) return;
-    const std::string wanted = fromWx(cb->GetValue());
+    const std::string wanted = uiTextOf(hwnd, cb->GetValue());
     if (HWND edit = GetDlgItem(hwnd, ID_COMBO_EDIT)) {
         replaceLikeTyping(edit, wanted);
     } else if (textOf(hwnd) != wanted) {
@@ -560,6 +578,10 @@ private:
     // Characters the key translation of the queue cannot make (those outside US ASCII) come as
     // WM_CHAR of their Windows-1252 byte.
     void onChar(wxKeyEvent& e) {
+        if (opensMenuBar(e)) {
+            e.Skip();  // the desktop opens the frame's menu, as the system menu loop would
+            return;
+        }
         const wxChar c = e.GetUnicodeKey();
         if (c == WXK_NONE || c < 0x80) return;
         const std::string b = cp1252FromUtf8(wxString(c).utf8_str().data());
@@ -570,6 +592,23 @@ private:
             return;
         }
         PostMessage(target, WM_CHAR, static_cast<unsigned char>(b[0]), 1);
+    }
+
+    // F10, or Alt with the mnemonic of a menu of the frame's menu bar.
+    bool opensMenuBar(const wxKeyEvent& e) const {
+        const HMENU bar = GetMenu(rootOf(hwnd_));
+        if (!bar || e.ControlDown() || e.ShiftDown()) return false;
+        if (e.GetKeyCode() == WXK_F10) return !e.AltDown();
+        if (!e.AltDown()) return false;
+        const int key = std::toupper(e.GetKeyCode());
+        if (key < 'A' || key > 'Z') return false;
+        for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+            char text[128] = {};
+            GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            const char* amp = std::strchr(text, '&');
+            if (amp && std::toupper(static_cast<unsigned char>(amp[1])) == key) return true;
+        }
+        return false;
     }
 
     void onCaptureLost(wxMouseCaptureLostEvent&) {
@@ -1145,6 +1184,12 @@ Mirror* ensureMirror(HWND hwnd) {
     applyGeometry(*raw);
     syncNative(*raw);
     makeChildren(hwnd);
+    // Children are made in the ui layer's order, top first, so the toolkit stacks them the other
+    // way round: overlapping ones are put in order at the next flush.
+    if (GetWindow(hwnd, GW_CHILD)) {
+        st().restack.insert(hwnd);
+        scheduleFlush();
+    }
     if (raw->frame) frameMade(hwnd);
     applyVisibility(*raw);
     if (raw->frame && raw->frame->IsShown()) {
@@ -1234,7 +1279,7 @@ void applyCapture(HWND hwnd) {
 
 }  // namespace
 
-wxString toWx(const std::string& s) { return wxString::FromUTF8(utf8FromCp1252(s)); }
+wxString toWx(const std::string& s) { return wxString::FromUTF8(plat::utf8ForScreen(s)); }
 
 std::string fromWx(const wxString& s) {
     const wxScopedCharBuffer b = s.utf8_str();
@@ -1254,6 +1299,12 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
     case C::visibility:
         if (Mirror* m = find(hwnd)) {
             applyVisibility(*m);
+            // A child window shown over others (a page of a sheet over its tab control) must
+            // stack above them on screen as well.
+            if (!m->frame && isContainer(*m) && GetParent(hwnd)) {
+                st().restack.insert(GetParent(hwnd));
+                scheduleFlush();
+            }
         } else {
             ensureMirror(hwnd);
         }
@@ -1347,6 +1398,13 @@ void flushMirrors() {
             if (Mirror* m = find(c); m && m->window && isContainer(*m) && !m->frame && m->window->IsShown()) top = m;
         }
         if (!top) continue;
+        // Only a window that overlaps a sibling needs to move.
+        bool overlaps = false;
+        for (HWND c = GetWindow(parent, GW_CHILD); c && !overlaps; c = GetWindow(c, GW_HWNDNEXT)) {
+            Mirror* m = c == top->hwnd ? nullptr : find(c);
+            overlaps = m && m->window && !m->frame && m->window->IsShown() && m->window->GetRect().Intersects(top->window->GetRect());
+        }
+        if (!overlaps) continue;
         wxWindow* native = top->window->GetParent();
         wxWindow* outer = wxGetTopLevelParent(top->window);
         if (!native || !outer || outer == native || native->GetChildren().GetLast()->GetData() == top->window) continue;
@@ -1476,14 +1534,21 @@ bool saveScreenshot(const std::string& path, HWND hwnd) {
         area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
     }
     if (area.IsEmpty()) return false;
-    wxBitmap bmp(area.width, area.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC mem(bmp);
-        mem.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    wxImage img;
+    std::vector<unsigned char> rgb;
+    if (readScreenPixels(area.x, area.y, area.width, area.height, rgb)) {
+        img.Create(area.width, area.height, false);
+        std::copy(rgb.begin(), rgb.end(), img.GetData());
+    } else {
+        wxBitmap bmp(area.width, area.height, 24);
+        {
+            wxScreenDC screen;
+            wxMemoryDC mem(bmp);
+            mem.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+        }
+        img = bmp.ConvertToImage();
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxImage img = bmp.ConvertToImage();
     return img.IsOk() && img.SaveFile(wxString(path.c_str(), *wxConvFileName), wxBITMAP_TYPE_PNG);
 }
 

@@ -3,7 +3,7 @@
 namespace wxui {
 
 std::string displayPath(std::string_view path) {
-    return isValidUtf8(path) ? std::string(path) : utf8FromCp1252(path);
+    return plat::utf8ForScreen(path);
 }
 
 }  // namespace wxui

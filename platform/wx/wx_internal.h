@@ -60,6 +60,8 @@ bool clipboardHas(UINT format, const std::string& name);
 // The tooltip of the toolbar button under a point of a toolbar's canvas ("" for none).
 std::string toolTipAt(HWND bar, int x, int y);
 
+// The screen's pixels in a rectangle as RGB rows, read from the X server. (xdisplay.cpp)
+bool readScreenPixels(int x, int y, int width, int height, std::vector<unsigned char>& rgb);
 // The X server connection's descriptor (-1 when the screen is not an X server). (xdisplay.cpp)
 int screenConnectionFd();
 // Whether the display the toolkit would open answers; `problem` says why not ("cannot open
@@ -87,6 +89,7 @@ bool fileDialog(const ui::FileDialogRequest& request, ui::FileDialogAnswer& answ
 bool colorDialog(const ui::ColorDialogRequest& request, ui::ColorDialogAnswer& answer);
 bool fontDialog(const ui::FontDialogRequest& request, ui::FontDialogAnswer& answer);
 bool printDialog(const ui::PrintDialogRequest& request, ui::PrintDialogAnswer& answer);
+bool sendToPrinter(const std::string& printer, const std::string& file, const std::string& title);
 bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& answer);
 bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder);
 

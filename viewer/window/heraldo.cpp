@@ -368,13 +368,14 @@ bool ListDocument::onOpenDocument(const std::string& path) {
 bool ListDocument::onSaveDocument(const std::string& path) {
     if (!list_) return false;
     plat::profileSet(theApp->settingsFile(), section, "LastFile", path);
-    const int error = plat::writeFileAtomic(path, list_->bodyBytes());
-    if (error != 0) {
-        MessageBox(0, viewerFormat(viewerString(viewerText::saveError), path.c_str(), fileCauseText(error).c_str()).c_str(),
-                   viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    // The box's text tells the user to fix the problem and click Retry, or to click Cancel.
+    for (;;) {
+        const int error = plat::writeFileAtomic(path, list_->bodyBytes());
+        if (error == 0) return true;
+        if (MessageBox(0, viewerFormat(viewerString(viewerText::saveError), path.c_str(), fileCauseText(error).c_str()).c_str(),
+                       viewerString(viewerText::caption), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return false;
     }
-    return true;
 }
 
 // ---- View ------------------------------------------------------------------------------------
@@ -401,8 +402,11 @@ ListView::ListView() {
         pd.hwndOwner = hwnd();
         pd.Flags = PD_RETURNDC | PD_NOSELECTION | PD_NOPAGENUMS;
         if (!PrintDlg(&pd) || !pd.hDC) return;
-        printTo(pd.hDC, list() ? list()->shortName() : "");
+        const bool printed = printTo(pd.hDC, list() ? list()->shortName() : "");
         DeleteDC(pd.hDC);
+        // A printout that was not written is never passed over in silence.
+        if (!printed)
+            MessageBox(hwnd(), "The messages could not be printed.", viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
     });
 }
 

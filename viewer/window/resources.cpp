@@ -70,12 +70,7 @@ void registerResources() {
     strip.name = "128";
     strip.ids = {ID_FILE_OPEN, ID_FILE_PRINT, 0, ID_EDIT_COPY, cmdFindInDesign, cmdAdditionalInfo, 0,
                  cmdTimestamps, cmdAlwaysOnTop, cmdClear, 0, cmdHelpOn};
-    const std::uint32_t colours[] = {0xC08000, 0x404040, 0x804080, 0x2060C0, 0x208020, 0x808000, 0xC04000, 0xC02020, 0x008080};
-    const int n = 9;
-    strip.pixels.assign(static_cast<std::size_t>(n * 16 * 15), strip.transparent);
-    for (int i = 0; i < n; ++i)
-        for (int y = 3; y < 12; ++y)
-            for (int x = 3; x < 13; ++x) strip.pixels[static_cast<std::size_t>(y * n * 16 + i * 16 + x)] = colours[i];
+    strip.pixels = toolBarStrip({"folder-open", "print", "copy", "find", "info", "clock", "on-top", "clear", "help"}, strip.transparent);
     registerToolBar(strip);
 
     registerDialog({"#100", "About Message Viewer", {0, 0, 190, 70},

@@ -1,10 +1,18 @@
 #include "workspace/engine/scanvisitor.h"
 
-#include <cstdio>
-
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/paths.h"
 #include "workspace/engine/workspace.h"
+
+namespace {
+scanTraceFn scanTrace = nullptr;
+}
+
+scanTraceFn setScanTrace(scanTraceFn fn) {
+    const scanTraceFn previous = scanTrace;
+    scanTrace = fn;
+    return previous;
+}
 
 IFOscanDependencies::IFOscanDependencies(callBack* c, DesignFileItem* i)
     : reportingOperation(c), item(i), itemDirectory(i ? i->directoryString() : std::string()),
@@ -14,7 +22,7 @@ IFOscanDependencies::IFOscanDependencies(callBack* c, DesignFileItem* i)
 
 bool IFOscanDependencies::resolveReference(std::string& path, bool system, int) {
     makePathAbsolute(path, itemDirectory);
-    std::printf("FILE DEPENDENCY FOUND: %s\n", path.c_str());
+    if (scanTrace) scanTrace("FILE DEPENDENCY FOUND: " + path);
     if (!itemWorkspace || !item) return true;
     fileItem* found = itemWorkspace->addItem(path.c_str(), nullptr);
     if (!found) return true;

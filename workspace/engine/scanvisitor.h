@@ -10,6 +10,12 @@
 class DesignFileItem;
 class DesignWorkspace;
 
+// The scan's trace: one line per reference found ("FILE DEPENDENCY FOUND: <path>"). Without a
+// receiver the lines are dropped; the engine never writes them to the program's terminal. Returns
+// the previous receiver.
+using scanTraceFn = void (*)(const std::string& line);
+scanTraceFn setScanTrace(scanTraceFn fn);
+
 class IFOscanDependencies : public reportingOperation {
 public:
     IFOscanDependencies(callBack* client, DesignFileItem* item);

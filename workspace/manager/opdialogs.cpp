@@ -285,6 +285,7 @@ INT_PTR copyWksProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         d->m_includeCheckpoints = preset.checkpoints;
         d->m_includeOutputs = preset.outputs;
         fillLevels(dlg, IDC_WKS_LEVEL, copyWksLevelChoices(d->m_operation), d->m_level);
+        for (int id : {IDC_WKS_DEST, IDC_WKS_ARCHIVE_NAME}) ui::setFileNameField(GetDlgItem(dlg, id));
         SetWindowText(dlg, d->m_title.c_str());
         show(dlg, IDC_WKS_COMPRESSION, false);
         show(dlg, IDC_WKS_NAME_LABEL, false);
@@ -409,6 +410,7 @@ INT_PTR restoreProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!d) return FALSE;
     if (msg == WM_INITDIALOG) {
         if (d->m_archive.empty()) d->m_archive = restoreDefaultArchive(d->m_destination.empty() ? currentFolder() : d->m_destination);
+        for (int id : {IDC_RESTORE_ARCHIVE, IDC_RESTORE_DEST}) ui::setFileNameField(GetDlgItem(dlg, id));
         SetDlgItemText(dlg, IDC_RESTORE_ARCHIVE, d->m_archive.c_str());
         SetDlgItemText(dlg, IDC_RESTORE_DEST, d->m_destination.c_str());
         return TRUE;
@@ -607,6 +609,7 @@ INT_PTR renameProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return FALSE;
     if (msg == WM_INITDIALOG) {
         SendDlgItemMessage(dlg, IDC_RENAME_EDIT, EM_LIMITTEXT, 255, 0);
+        ui::setFileNameField(GetDlgItem(dlg, IDC_RENAME_EDIT));
         SetDlgItemText(dlg, IDC_RENAME_EDIT, s->name.c_str());
         return TRUE;
     }

@@ -198,6 +198,10 @@ void showPage(HWND sheet, int index) {
     for (int i = 0; i < 3; ++i) ShowWindow(g_sheet->pages[i], i == index ? SW_SHOW : SW_HIDE);
     SendDlgItemMessage(sheet, IDC_OPTION_TABS, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     rememberedOptionsPage() = static_cast<int>(kPageIds[index]);
+    // The focus never stays in a page that went out of sight (keys typed there would go nowhere):
+    // the tabs take it, as a sheet's tabs do.
+    const HWND focus = GetFocus();
+    if (!focus || !IsWindowVisible(focus)) SetFocus(GetDlgItem(sheet, IDC_OPTION_TABS));
 }
 
 INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -230,7 +234,8 @@ INT_PTR sheetProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (static_cast<int>(kPageIds[i]) == rememberedOptionsPage()) shown = i;
         }
         showPage(dlg, shown);
-        return TRUE;
+        SetFocus(GetDlgItem(dlg, IDC_OPTION_TABS));
+        return FALSE;  // the focus is set
     }
     case WM_NOTIFY: {
         const auto* h = reinterpret_cast<const NMHDR*>(lParam);

@@ -1,5 +1,6 @@
 // The workspace tree view's window: a tree control over the view's client area, mirroring a WksTree.
 #include "platform/gfx/gdi.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/icons.h"
@@ -7,6 +8,7 @@
 #include "workspace/engine/workspace.h"
 #include "workspace/manager/app.h"
 #include "workspace/manager/callbackclient.h"
+#include "workspace/manager/fileops.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/opdialogs.h"
 #include "workspace/manager/treefill.h"
@@ -95,6 +97,7 @@ void CWksTreeView::addCommands() {
             x.counts = m_counts;
             x.systemLibraryWorkspace = m_systemLibraryWorkspace != 0;
             x.openTest = openTest();
+            x.clipboardOffersItems = IsClipboardFormatAvailable(workspaceClipboardFormat()) != 0;
             s.enable(commandEnabled(s.id, x));
         });
     }

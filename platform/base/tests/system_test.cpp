@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <set>
 
 TEST(System, UniqueFilesAreNewPrivateAndDistinct) {
@@ -64,4 +68,28 @@ TEST(Clock, DrivenClockMovesOnlyWhenAdvanced) {
     EXPECT_EQ(1700000002, plat::wallSeconds());
     plat::releaseClock();
     EXPECT_FALSE(plat::clockIsDriven());
+}
+
+// Dates follow the time locale of the environment (a German desktop writes 13.12.2026), while
+// numbers stay the C way whatever the environment says.
+TEST(System, DatesInTheDesktopsLocaleNumbersInC) {
+    testsupport::Sandbox sandbox;
+    const std::string locales = sandbox.folder("locales");
+    if (std::system(("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot make a German locale here";
+    sandbox.setEnv("LOCPATH", locales);
+    sandbox.setEnv("LC_TIME", "de_DE.UTF-8");
+    sandbox.setEnv("LC_NUMERIC", "de_DE.UTF-8");
+    EXPECT_TRUE(plat::useDesktopDateFormat());
+    std::tm when{};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 13;
+    char date[64] = {};
+    std::strftime(date, sizeof date, "%x", &when);
+    char number[32] = {};
+    std::snprintf(number, sizeof number, "%.1f", 2.5);
+    std::setlocale(LC_TIME, "C");
+    EXPECT_STREQ(date, "13.12.2026");
+    EXPECT_STREQ(number, "2.5");
 }

@@ -101,6 +101,35 @@ TEST_F(OwnerDrawnListTest, RowsAreOwnerDrawnAtTheOwnersHeightAndSortByAHeaderCli
     DestroyWindow(dlg);
 }
 
+// A report whose rows do not all fit shows a vertical scroll bar over them, which follows the top
+// row; once they fit again the bar goes.
+TEST_F(OwnerDrawnListTest, AScrollBarShowsWhileTheRowsDoNotFit) {
+    auto bar = [this] {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(list, SB_VERT, &si);
+        return si;
+    };
+    EXPECT_EQ(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL, 0);
+    for (int i = 4; i < 40; ++i) {
+        LVITEM it;
+        it.mask = LVIF_TEXT;
+        it.iItem = i;
+        it.pszText = const_cast<char*>("more");
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    EXPECT_NE(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL, 0);
+    SCROLLINFO si = bar();
+    EXPECT_EQ(si.nMax, 39);
+    EXPECT_GT(si.nPage, 1u);
+    EXPECT_LT(si.nPage, 40u);
+    SendMessage(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(bar().nPos, static_cast<int>(si.nPage));
+    SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_EQ(GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL, 0);
+    DestroyWindow(dlg);
+}
+
 TEST_F(OwnerDrawnListTest, ColumnWidthsFollowTheDividerAndNeverGoBelowZero) {
     drag(120, 160, 3);  // the border between Origin and Message Text
     EXPECT_EQ(100, SendMessage(list, LVM_GETCOLUMNWIDTH, 1, 0));

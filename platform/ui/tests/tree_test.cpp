@@ -322,3 +322,16 @@ TEST_F(TreeTest, RedrawLockSortedChildrenAndItemData) {
 }
 
 }  // namespace
+
+// On the screen, a tree without a font of its own writes in the desktop's dialog font at the
+// desktop's size: its rows grow with the text scale (GDK_DPI_SCALE), as the dialogs do.
+TEST_F(TreeTest, RowsGrowWithTheDesktopsTextScale) {
+    SendMessage(tree, WM_SETFONT, 0, FALSE);  // as a view's tree has: no font of its own
+    add(TVI_ROOT, "row", 1);
+    const int plain = static_cast<int>(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0));
+    ui::setScreenDialogFont("DejaVu Sans", 20);  // a text scale of about 1.5
+    const int scaled = static_cast<int>(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0));
+    ui::setScreenDialogFont("", 0);
+    EXPECT_GE(scaled, plain * 3 / 2) << plain;
+    EXPECT_EQ(static_cast<int>(SendMessage(tree, TVM_GETITEMHEIGHT, 0, 0)), plain);
+}

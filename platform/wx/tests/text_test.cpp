@@ -46,4 +46,29 @@ TEST(ScreenText, PathsKeepTheirBytes) {
     EXPECT_EQ(wxui::displayPath("/tmp/caf\xE9.sch"), "/tmp/caf\xC3\xA9.sch");
 }
 
+// A name the file system gave (UTF-8) shows as the desktop shows it; the suite's own text stays
+// Windows-1252, whole strings and character by character alike.
+TEST(ScreenText, FileNamesShowAsTheDesktopShowsThem) {
+    struct Case {
+        std::string bytes;
+        bool name;
+        std::string shown;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {"/home/u/\xC3\x9Cml\xC3\xA4ut design A", true, "/home/u/\xC3\x9Cml\xC3\xA4ut design A",
+         U"/home/u/\u00DCml\u00E4ut design A"},
+        {"ws \xCE\xA9", true, "ws \xCE\xA9", U"ws \u03A9"},  // beyond the code page
+        {"10\xB5" "F caf\xE9", false, "10\xC2\xB5" "F caf\xC3\xA9", U"10\u00B5F caf\u00E9"},  // design text
+        {"\x93q\x94", false, "\xE2\x80\x9Cq\xE2\x80\x9D", U"\u201Cq\u201D"},
+        {"plain", false, "plain", U"plain"},
+        {"x\xC3", false, "x\xC3\x83", U"x\u00C3"},  // cut short: not UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::isUtf8Name(c.bytes), c.name) << c.bytes;
+        EXPECT_EQ(plat::utf8ForScreen(c.bytes), c.shown) << c.bytes;
+        EXPECT_EQ(plat::charactersForScreen(c.bytes), c.characters) << c.bytes;
+    }
+}
+
 }  // namespace

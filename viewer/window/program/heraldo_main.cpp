@@ -47,7 +47,7 @@ void testLog(const std::string& line) {
 
 int main(int argc, char** argv) {
     const heraldo::commandLine line = heraldo::parseCommandLine(argc, argv);
-    wxui::start(argc, argv);
+    if (!wxui::start(argc, argv)) return 1;  // no display: it said so
     messagesInstallRuntimeHooks();
     plat::connectProcesses();
     int code = 1;

@@ -168,6 +168,7 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     plat::StartOptions v;
     v.arguments = {tests + "/heraldo/heraldo", "-i", ini};
     v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
+    v.folder = sandbox.path();
     v.readyTimeoutMs = 20000;
     ASSERT_EQ(viewer.start(v), 0);
     ASSERT_EQ(viewer.readyState(), plat::ReadyState::Ready);
@@ -215,6 +216,24 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     EXPECT_EQ(copied.rfind("WARNING  draftwell  ", 0), 0u) << copied;
     EXPECT_NE(copied.find("    alpha comes first\nmore\n"), std::string::npos) << copied;
 
+    // File > Print with no printer set up anywhere: the desktop's print dialog opens, and its
+    // "Print to File" (the printer it offers first when the desktop has none) writes a PDF of the
+    // list into the user's folder.
+    // The dialog's "Print to File" writes into the program's current folder by default.
+    const std::string pdf = sandbox / "output.pdf";
+    run({"xdotool", "key", "ctrl+p"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    run({"xdotool", "key", "Down"});  // "Print to File", the one printer of a desktop without any
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run({"xdotool", "key", "Return"});
+    for (int i = 0; i < 100 && !(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << "the print dialog wrote no file";
+    run({"pdftotext", "-layout", pdf, sandbox / "output.txt"});
+    const std::string printed = sandbox.read("output.txt");
+    EXPECT_NE(printed.find("alpha comes first"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("charlie is third"), std::string::npos) << printed;
+
     // MW_EXIT from the last sender: the list is saved and the viewer quits.
     post(viewerId, "CMD~=MW_EXIT\n" + head);
     int code = -1;
@@ -229,6 +248,42 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     };
     EXPECT_EQ(outside(after), outside(before));
     EXPECT_EQ(plat::profileGet(ini, "Heraldo", "autoclose", ""), "1");
+}
+
+// The menu bar answers the keyboard as the desktop's menus do: Alt with a menu's letter, or F10,
+// opens it, and the item's letter or the arrows choose in it (here File > Exit, which ends the
+// viewer).
+TEST_F(HeraldoOnScreen, MenusOpenWithAltLetterAndF10) {
+    const std::string tests = SUITE_TESTS_DIR;
+    const std::string ini = sandbox.file("keys.ini", "[Heraldo]\nleft=20\ntop=20\nwidth=700\nheight=400\n");
+    plat::StartOptions b;
+    b.arguments = {tests + "/bridgekit/liaisor"};
+    b.readyTimeoutMs = 10000;
+    ASSERT_EQ(bridge.start(b), 0);
+    struct Way {
+        const char* opener;
+        std::vector<std::string> choose;  // keys that choose File > Exit in the open menu
+    };
+    const Way ways[] = {{"alt+f", {"x"}}, {"F10", {"Up", "Return"}}};
+    for (const Way& way : ways) {
+        const char* opener = way.opener;
+        ::unlink((sandbox / "log.txt").c_str());
+        plat::Process program;
+        plat::StartOptions v;
+        v.arguments = {tests + "/heraldo/heraldo", "-i", ini};
+        v.environment = {"HERALDO_TEST_DIR=" + sandbox.path()};
+        v.readyTimeoutMs = 20000;
+        ASSERT_EQ(program.start(v), 0);
+        viewer = std::move(program);
+        ASSERT_FALSE(waitForLine("", [](const std::string&) { return true; }).empty()) << "the viewer did not start";
+        run({"xdotool", "search", "--sync", "--name", "Message Viewer", "windowfocus", "--sync"});
+        run({"xdotool", "key", opener});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        for (const std::string& key : way.choose) run({"xdotool", "key", key});
+        int code = -1;
+        EXPECT_TRUE(viewer.waitForExit(10000, &code)) << opener << " did not open the File menu";
+        EXPECT_EQ(code, 0) << opener;
+    }
 }
 
 // The installed program with the application bridge of the suite: started without a bridge, the
@@ -263,6 +318,30 @@ TEST_F(HeraldoOnScreen, InstalledProgramStartsTheBridgeAndTakesPackets) {
     ASSERT_TRUE(viewer.waitForExit(15000, &code));
     EXPECT_EQ(code, 0);
     EXPECT_NE(sandbox.read("d/filter.MVL").find("Reached through the bridge"), std::string::npos);
+}
+
+// Without a display the program says so and ends at once with exit code 1 (it used to go on and
+// wait for ever).
+TEST(HeraldoStart, WithoutADisplayItSaysSoAndEnds) {
+    testsupport::Sandbox sandbox;
+    for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {
+        const std::string errors = sandbox.path() + "/errors.txt";
+        plat::Process program;
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/heraldo"};
+        o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=", "HOME=" + sandbox.path()};
+        ASSERT_EQ(program.start(o), 0);
+        int code = -1;
+        const bool ended = program.waitForExit(5000, &code);
+        if (!ended) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(2000);
+        }
+        ASSERT_TRUE(ended) << display << ": the program waits without a screen";
+        EXPECT_EQ(code, 1) << display;
+        EXPECT_NE(testsupport::readFile(errors).find("heraldo: cannot open"), std::string::npos)
+            << display << ": " << testsupport::readFile(errors);
+    }
 }
 
 }  // namespace

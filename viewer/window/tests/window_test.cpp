@@ -195,6 +195,22 @@ TEST_F(ViewerWindow, ClearAsksFirst) {
     EXPECT_EQ(frame->messageText(), "  0 Messages:   0 Error, 0 Warning, 0 Info");
 }
 
+// A list that cannot be saved offers Retry and Cancel, as the box's text says: Retry tries again,
+// Cancel gives up with the list unsaved.
+TEST_F(ViewerWindow, SaveErrorOffersRetryAndCancel) {
+    display("INFO", "x");
+    auto* doc = dynamic_cast<heraldo::ListDocument*>(frame->activeDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::string path = sandbox / "gone/log.mvl";
+    ui::ScriptedResponder responder;
+    responder.onMessageBox(IDRETRY, "click Retry");
+    responder.onMessageBox(IDCANCEL, "click Retry");
+    EXPECT_FALSE(doc->onSaveDocument(path));
+    ASSERT_EQ(responder.boxes().size(), 2u);
+    for (const auto& box : responder.boxes()) EXPECT_EQ(box.type & MB_TYPEMASK, UINT(MB_RETRYCANCEL)) << box.text;
+    EXPECT_TRUE(responder.unused().empty());
+}
+
 TEST(CommandLine, SettingsFileAndListFile) {
     const char* a[] = {"heraldo", "-i", "/x/Kelbor.ini", "one.mvl", "two.mvl"};
     auto c = heraldo::parseCommandLine(5, const_cast<char**>(a));

@@ -178,6 +178,11 @@ TEST_F(EngineScan, DependencyListsOfEveryFormat) {
          "syslib/models.lib syslib/parts.plb syslib/parts.slb"},
         {"local.slb", "design/bufnote.sch design/libdoc.sch design/logo.bmp design/sub.sch", ""},
     };
+    // What a scan finds is traced, never written to the terminal of the program that asked.
+    static std::string traced;
+    traced.clear();
+    const scanTraceFn before = setScanTrace([](const std::string& line) { traced += line + "\n"; });
+    testing::internal::CaptureStdout();
     for (const row& r : rows) {
         recorder rec;
         DesignFileItem* d = item(ws.get(), r.file);
@@ -185,6 +190,9 @@ TEST_F(EngineScan, DependencyListsOfEveryFormat) {
         EXPECT_EQ(relativeNames(d->getFileDependencies(&rec), root), r.fileDeps) << r.file;
         EXPECT_EQ(relativeNames(d->getSystemDependencies(&rec), root), r.systemDeps) << r.file;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    setScanTrace(before);
+    EXPECT_NE(traced.find("FILE DEPENDENCY FOUND: " + root + "/design/sub.cir\n"), std::string::npos) << traced;
 }
 
 TEST_F(EngineScan, CallbackActionsOfAScan) {

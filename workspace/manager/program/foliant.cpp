@@ -11,7 +11,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    wxui::start(argc, argv);
+    if (!wxui::start(argc, argv)) return 1;  // no display: it said so
     messagesInstallRuntimeHooks();
     if (plat::connectProcesses() != 0) {
         wxui::stop();

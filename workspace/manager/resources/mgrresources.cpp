@@ -138,24 +138,12 @@ void registerMenus() {
     registerAccelerators(kWorkspaceResource, keys);
 }
 
-// A strip of simple 16 x 15 pictures, one colour block with a mark per button.
-ToolBarTemplate strip(const char* name, std::vector<UINT> ids, const std::vector<std::uint32_t>& colours) {
+// A strip of the buttons' pictures, in the order of the ids (separators take none).
+ToolBarTemplate strip(const char* name, std::vector<UINT> ids, const std::vector<std::string>& pictures) {
     ToolBarTemplate t;
     t.name = name;
     t.ids = std::move(ids);
-    int n = 0;
-    for (UINT id : t.ids) n += id ? 1 : 0;
-    t.pixels.assign(static_cast<std::size_t>(n * 16 * 15), t.transparent);
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t c = colours[static_cast<std::size_t>(i) % colours.size()];
-        for (int y = 2; y < 13; ++y) {
-            for (int x = 2; x < 14; ++x) {
-                const bool edge = y == 2 || y == 12 || x == 2 || x == 13;
-                const bool mark = (x - 2) == (y - 2) + (i % 3);
-                t.pixels[static_cast<std::size_t>(y * n * 16 + i * 16 + x)] = edge ? 0x202020 : mark ? 0xFFFFFF : c;
-            }
-        }
-    }
+    t.pixels = toolBarStrip(pictures, t.transparent);
     return t;
 }
 
@@ -163,11 +151,14 @@ void registerToolBars() {
     registerToolBar(strip(kMainToolBarResource,
                           {ID_NEW_WORKSPACE, ID_OPEN_WORKSPACE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_COPY_DLG, ID_MOVE_DLG, 0,
                            ID_ARCHIVE, ID_RESTORE, 0, ID_BY_CATEGORY, ID_BY_NAME},
-                          {0xE0C040, 0xC08000, 0xC02020, 0x2040C0, 0x208020, 0x804080, 0x008080, 0x806020, 0x406080, 0x606060, 0x909090}));
+                          {"folder-new", "folder-open", "cut", "copy", "paste", "folder-copy", "folder-move", "archive", "restore", "tree",
+                           "list"}));
+    // The tools: each by the picture of what it works on.
     registerToolBar(strip(kAppsToolBarResource,
                           {ID_TOOL_DRAFTWORKS, ID_TOOL_KELBOR, ID_TOOL_KELBORAD, ID_TOOL_LARKSPAN, ID_TOOL_MORIK, ID_TOOL_OPTIMIZER,
                            ID_TOOL_PARTS, ID_TOOL_OSTLE, ID_TOOL_WAVOR, ID_TOOL_TEXTEDIT},
-                          {0x2060C0, 0xC03030, 0xC06030, 0x30A030, 0x8030A0, 0xA0A030, 0x30A0A0, 0x3050A0, 0xA03080, 0x707070}));
+                          {"file-schematic", "file-circuit", "file-netlist", "file-layout", "file-synthesis", "file-optimizer",
+                           "file-model-library", "file-data", "file-stimulus-library", "file-document"}));
 }
 
 ControlTemplate dropList(int id, short x, short y, short cx) {

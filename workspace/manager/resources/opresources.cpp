@@ -133,15 +133,15 @@ void registerOperationDialogs() {
          defPushButton("OK", IDOK, 90, 76, 50, 14, WS_GROUP | WS_TABSTOP), pushButton("Cancel", IDCANCEL, 146, 76, 50, 14),
          pushButton("&Help", 57670, 202, 76, 50, 14)}});
     registerDialog(DialogTemplate{
-        "#144", "Include", {0, 0, 230, 118},
+        "#144", "Include", {0, 0, 230, 134},
         {groupBox("Include settings", -1, 7, 4, 216, 84),
          ltext("Specify which files to include when processing the selected file(s).", -1, 14, 16, 200, 16),
          ltext("D&ependencies:", -1, 14, 36, 56, 8), dropDown(IDC_LOC_LEVEL, 72, 34, 144),
          autoCheckBox("&Schematic checkpoints", IDC_LOC_CHECKPOINTS, 14, 52, 150, 10, WS_TABSTOP),
          autoCheckBox("&Output and report files", IDC_LOC_OUTPUTS, 14, 66, 150, 10, WS_TABSTOP),
          autoCheckBox("&Display this dialog next time", IDC_LOC_SHOW_AGAIN, 7, 94, 120, 10, WS_TABSTOP),
-         defPushButton("&Continue", IDOK, 60, 100, 50, 14, WS_GROUP | WS_TABSTOP), pushButton("Cancel", IDCANCEL, 116, 100, 50, 14),
-         pushButton("&Help", 57670, 172, 100, 50, 14)}});
+         defPushButton("&Continue", IDOK, 60, 112, 50, 14, WS_GROUP | WS_TABSTOP), pushButton("Cancel", IDCANCEL, 116, 112, 50, 14),
+         pushButton("&Help", 57670, 172, 112, 50, 14)}});
     registerDialog(DialogTemplate{
         "#162", "Confirm Cut", {0, 0, 250, 100},
         {ltext("", -1, 8, 8, 20, 20), ltext("", IDC_CONFIRM_TEXT, 36, 8, 206, 56),

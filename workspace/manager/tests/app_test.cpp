@@ -307,7 +307,16 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     }
     ASSERT_TRUE(source->selectPath(amp + "/README"));
     EXPECT_EQ(source->selectedFiles().size(), 1u);
+    // Paste (menu, toolbar, context menu, Ctrl+V) is offered once the clipboard holds items.
+    auto pasteEnabled = [](CWksTreeView* v) {
+        ui::CommandState paste;
+        paste.id = kCmdEditPaste;
+        return v->updateCommand(paste) && paste.enabled;
+    };
+    EXPECT_FALSE(pasteEnabled(target));
     source->editSelection(0);  // Copy
+    EXPECT_TRUE(pasteEnabled(target));
+    EXPECT_TRUE(pasteEnabled(source));
     target->pasteFromClipboard();
     EXPECT_EQ(sandbox.read("other/README"), "data of README\n");
     EXPECT_TRUE(std::filesystem::exists(amp + "/README"));

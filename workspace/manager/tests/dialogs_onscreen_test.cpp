@@ -1,6 +1,8 @@
 // Every operation dialog in each of its modes opened on a real screen (the test script runs this
 // under Xvfb) by the program foliant_dialogs: each shows, with its caption, and every native
-// control shows its whole text. Skipped without a display.
+// control shows its whole text; the options sheet's pages show their controls and Escape closes
+// it; a destination typed with a letter beyond US ASCII reaches the program as UTF-8. Skipped
+// without a display; screenshots are kept in <build>/screen-tests/foliant-dialogs/.
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
 #include "workspace/manager/tests/displaylock.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 class OperationDialogsOnScreen : public testsupport::SandboxTest {};
@@ -19,7 +22,10 @@ TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
     const std::string out = sandbox / "dialogs.txt";
     plat::Process p;
     plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" > '" + out + "' 2>&1", std::string(SUITE_TESTS_DIR) + "/manager/foliant_dialogs"};
+    const std::string shots = std::string(SUITE_BIN_DIR) + "/../screen-tests/foliant-dialogs";
+    std::filesystem::create_directories(shots);
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" > '" + out + "' 2>&1", std::string(SUITE_TESTS_DIR) + "/manager/foliant_dialogs",
+                   shots};
     o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
     ASSERT_EQ(p.start(o), 0);
     int code = -1;
@@ -38,6 +44,16 @@ TEST_F(OperationDialogsOnScreen, EachDialogOpensInEachMode) {
           "shown replace-4 'Access Error' fits=1", "shown warning-0 'Warning' fits=1",
           "shown warning-1 'Error Processing File...' fits=1", "shown error-0 'Error Processing File...' fits=1",
           "shown error-1 'Error Processing File...' fits=1", "shown rename 'Rename' fits=1", "shown restore 'Restore Workspace' fits=1",
-          "shown progress 'Archiving...' fits=1", "dialogs shown: 24"})
+          "shown progress 'Archiving...' fits=1", "shown options 'Options' fits=1", "options closed by Escape",
+          "restore destination typed: /tmp/restored ws \\xC3\\xA4\n", "dialogs shown: 25"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // No control lies on another (the include prompt's check box once sat under its buttons).
+    EXPECT_EQ(text.find("overlap:"), std::string::npos) << text;
+    // Each page of the options sheet shows its own check boxes and labels, not a blank tab.
+    for (int page = 0; page < 3; ++page) {
+        const std::string key = "options page " + std::to_string(page) + " shows ";
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_GE(std::atoi(text.c_str() + at + key.size()), 5) << text.substr(at, 60);
+    }
 }

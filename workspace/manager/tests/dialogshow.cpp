@@ -1,37 +1,100 @@
 // Opens every operation dialog of the workspace manager in each of its modes on the screen, one
 // after the other, and prints one line per dialog as it showed: its template, mode, caption and
 // whether every native control shows its whole text. Each dialog is closed with Cancel once it is
-// on screen.
+// on screen; the options sheet shows each of its pages and is closed with the Escape key, and the
+// restore dialog takes a typed destination (both through xdotool).
 //
-//     foliant_dialogs
+//     foliant_dialogs [screenshot folder]
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
+#include "platform/ui/comctl.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/rect.h"
 #include "platform/wx/presentation.h"
+#include "workspace/manager/mgrids.h"
 #include "workspace/manager/opdialogs.h"
+#include "workspace/manager/options.h"
 #include "workspace/manager/resources/mgrresources.h"
 #include "workspace/manager/settings.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string g_caption;  // the caption the dialog on its way is found by
 std::string g_label;
 int g_shown = 0;
+std::string g_shots;     // where screenshots go ("" for none)
+// What is done with a dialog once it shows, one step a tick; then Cancel closes it unless a step
+// closed it already.
+std::vector<std::function<void(HWND)>> g_steps;
+std::size_t g_nextStep = 0;
+bool g_cancelled = false;  // closed by the program's Cancel, not by the user's input
+int g_ticks = 0;           // timer ticks since the dialog showed
+
+void shot(const std::string& name) {
+    if (!g_shots.empty()) wxui::saveScreenshot(g_shots + "/" + name + ".png");
+}
+
+void xdotool(const std::string& args) {
+    if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) std::printf("xdotool %s failed\n", args.c_str());
+}
 
 BOOL checkControl(HWND control, LPARAM fits) {
     std::string detail;
     char text[256] = {};
     GetWindowText(control, text, sizeof text);
-    if (IsWindowVisible(control) && text[0] && !wxui::nativeTextFits(control, detail)) {
+    const bool page = GetWindowLongPtr(control, DWLP_DLGPROC) != 0;  // a sheet's page shows no text of its own
+    if (IsWindowVisible(control) && text[0] && !page && !wxui::nativeTextFits(control, detail)) {
         std::printf("  text cut: '%s' %s\n", text, detail.c_str());
         *reinterpret_cast<bool*>(fits) = false;
     }
     return TRUE;
+}
+
+// Controls of a dialog that lie on one another (a group box holds others, so it is left out).
+struct Placed {
+    HWND hwnd;
+    RECT rect;
+};
+struct Collected {
+    HWND dialog;
+    std::vector<Placed> placed;
+};
+BOOL collectControl(HWND control, LPARAM out) {
+    auto* c = reinterpret_cast<Collected*>(out);
+    char cls[32] = {};
+    GetClassName(control, cls, sizeof cls);
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(control, GWL_STYLE));
+    // A group box holds others; a page of a sheet lies on its tab control.
+    const bool groupBox = (std::string(cls) == "Button" && (style & 0xF) == BS_GROUPBOX) || (style & WS_CHILD && GetWindowLongPtr(control, DWLP_DLGPROC));
+    if (GetParent(control) == c->dialog && IsWindowVisible(control) && !groupBox) {
+        RECT r;
+        GetWindowRect(control, &r);
+        c->placed.push_back({control, r});
+    }
+    return TRUE;
+}
+void reportOverlaps(HWND dlg) {
+    Collected c{dlg, {}};
+    EnumChildWindows(dlg, collectControl, reinterpret_cast<LPARAM>(&c));
+    const std::vector<Placed>& placed = c.placed;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            RECT both;
+            if (!IntersectRect(&both, &placed[i].rect, &placed[j].rect)) continue;
+            char a[64] = {}, b[64] = {};
+            GetWindowText(placed[i].hwnd, a, sizeof a);
+            GetWindowText(placed[j].hwnd, b, sizeof b);
+            std::printf("  overlap: '%s' and '%s'\n", a, b);
+        }
+    }
 }
 
 void showAll(HWND helper);
@@ -47,25 +110,50 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND dlg = FindWindow(nullptr, g_caption.c_str());
     if (!dlg || !IsWindowVisible(dlg)) return 0;
     // A few more ticks, so that the screen has drawn it.
-    static int ticks = 0;
+    int& ticks = g_ticks;
     if (++ticks < 3) return 0;
+    if (ticks == 3) {
+        bool fits = true;
+        EnumChildWindows(dlg, checkControl, reinterpret_cast<LPARAM>(&fits));
+        reportOverlaps(dlg);
+        std::printf("shown %s '%s' fits=%d\n", g_label.c_str(), g_caption.c_str(), fits ? 1 : 0);
+        std::fflush(stdout);
+        ++g_shown;
+        shot(g_label);
+    }
+    if (g_nextStep < g_steps.size()) {
+        g_steps[g_nextStep++](dlg);
+        return 0;
+    }
     ticks = 0;
     KillTimer(hwnd, 1);
-    bool fits = true;
-    EnumChildWindows(dlg, checkControl, reinterpret_cast<LPARAM>(&fits));
-    std::printf("shown %s '%s' fits=%d\n", g_label.c_str(), g_caption.c_str(), fits ? 1 : 0);
-    std::fflush(stdout);
-    ++g_shown;
+    g_cancelled = true;
     PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
     return 0;
 }
 
-void show(HWND helper, const std::string& label, const std::string& caption, const std::function<void()>& run) {
+void show(HWND helper, const std::string& label, const std::string& caption, const std::function<void()>& run,
+          std::vector<std::function<void(HWND)>> steps = {}) {
     g_label = label;
     g_caption = caption;
+    g_steps = std::move(steps);
+    g_nextStep = 0;
+    g_cancelled = false;
+    g_ticks = 0;
     SetTimer(helper, 1, 200, nullptr);
     run();
     KillTimer(helper, 1);
+}
+
+// The bytes of a text with those beyond US ASCII written as \xNN.
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out;
 }
 
 void showAll(HWND helper) {
@@ -132,11 +220,75 @@ void showAll(HWND helper) {
         show(helper, "error-" + std::to_string(okOnly), "Error Processing File...",
              [&ui, okOnly] { ui->errorBox("Error Processing File...", "Cannot write the file.", okOnly != 0); });
     }
-    show(helper, "restore", "Restore Workspace", [] {
-        CRestoreWksDlg d;
-        d.setDestination("/tmp");
-        d.DoModal();
-    });
+    // A destination named as the desktop names it is shown so, and one typed there reaches the
+    // program as the file system's bytes.
+    auto typeDestination = [](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, IDC_RESTORE_DEST));
+        SendDlgItemMessage(dlg, IDC_RESTORE_DEST, EM_SETSEL, 0, -1);
+    };
+    show(
+        helper, "restore", "Restore Workspace",
+        [] {
+            CRestoreWksDlg d;
+            d.setDestination("/tmp/\xC3\x9Cml\xC3\xA4ut design A");
+            d.DoModal();
+        },
+        {typeDestination,
+         [](HWND) {
+             xdotool("search --sync --name '^Restore Workspace$' windowfocus --sync");
+             // Pasted from the desktop's clipboard: the X server of the tests has no key for
+             // the letter to type.
+             if (std::system("printf '/tmp/restored ws \xC3\xA4' | xclip -selection clipboard") != 0) std::printf("xclip failed\n");
+             xdotool("key ctrl+v");
+         },
+         [](HWND) {}, [](HWND) {},
+         [](HWND dlg) {
+             char text[256] = {};
+             GetDlgItemText(dlg, IDC_RESTORE_DEST, text, sizeof text);
+             shot("restore-typed");
+             std::printf("restore destination typed: %s\n", escaped(text).c_str());
+         }});
+    // The options sheet: each page shows its controls, and Escape closes the sheet.
+    auto page = [](int index) {
+        return [index](HWND dlg) {
+            const HWND tabs = GetDlgItem(dlg, IDC_OPTION_TABS);
+            SendMessage(tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+            NMHDR h;
+            h.hwndFrom = tabs;
+            h.idFrom = IDC_OPTION_TABS;
+            h.code = TCN_SELCHANGE;
+            SendMessage(dlg, WM_NOTIFY, IDC_OPTION_TABS, reinterpret_cast<LPARAM>(&h));
+        };
+    };
+    auto pageShot = [](int index) {
+        return [index](HWND dlg) {
+            int controls = 0;
+            EnumChildWindows(
+                dlg,
+                [](HWND child, LPARAM count) {
+                    char text[64] = {};
+                    GetWindowText(child, text, sizeof text);
+                    if (IsWindowVisible(child) && text[0] && GetDlgCtrlID(child) != IDOK && GetDlgCtrlID(child) != IDCANCEL)
+                        ++*reinterpret_cast<int*>(count);
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&controls));
+            std::printf("options page %d shows %d labelled controls\n", index, controls);
+            shot("options-" + std::to_string(index));
+        };
+    };
+    show(
+        helper, "options", "Options", [] { runOptionsSheet(0, nullptr); },
+        {page(0), [](HWND) {}, pageShot(0), page(1), [](HWND) {}, pageShot(1), page(2), [](HWND) {}, pageShot(2),
+         [](HWND) {
+             xdotool("search --sync --name '^Options$' windowfocus --sync");
+             char cls[32] = {};
+             GetClassName(GetFocus(), cls, sizeof cls);
+             std::printf("options focus %s %d\n", cls, GetDlgCtrlID(GetFocus()));
+             xdotool("key Escape");
+         },
+         [](HWND) {}, [](HWND) {}, [](HWND) {}});
+    std::printf("options closed by %s\n", g_cancelled ? "the program (Escape did nothing)" : "Escape");
     show(helper, "rename", "Rename", [] {
         std::string name;
         runRenameDialog("amp.sch", name);
@@ -160,6 +312,7 @@ void showAll(HWND helper) {
 
 int main(int argc, char** argv) {
     if (!wxui::start(argc, argv)) return 1;
+    if (argc > 1) g_shots = argv[1];
     mgr::registerManagerResources();
     WNDCLASS wc;
     wc.lpfnWndProc = helperProc;
@@ -171,5 +324,5 @@ int main(int argc, char** argv) {
     std::printf("dialogs shown: %d\n", g_shown);
     DestroyWindow(helper);
     wxui::stop();
-    return g_shown == 24 ? 0 : 2;
+    return g_shown == 25 ? 0 : 2;
 }

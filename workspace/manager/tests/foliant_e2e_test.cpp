@@ -141,8 +141,9 @@ HWND linkWindow() { return FindWindow(mgr::kFindWindowName, mgr::kLinkWindowTitl
 
 // Places in the frame with two cascaded workspace windows (from the frame's corner): the expand
 // button of the upper window's "User Files" category, the row its first file takes when it is
-// open, and a point of the lower window's tree left of the upper window.
-constexpr POINT kUserFilesButton{78, 166}, kReadmeRow{150, 183}, kOtherTree{38, 300};
+// open, and a point of the lower window's tree left of the upper window. The tree's rows are as
+// high as the desktop's dialog font makes them (20 pixels at text scale 1 under the test's X server).
+constexpr POINT kUserFilesButton{78, 179}, kReadmeRow{150, 199}, kOtherTree{38, 300};
 // Found by its class: the title gains the open workspace's path once one is loaded, and a reloaded
 // last workspace may be open before the test first looks.
 HWND mainFrame() { return FindWindow("KelborFrame", nullptr); }
@@ -287,4 +288,28 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     // The program is ended by the fixture: closing with two workspaces open does not finish
     // under the test's bridge yet (see the design notes).
     (void)frame;
+}
+
+// Without a display the program says so and ends at once with exit code 1 (it used to go on and
+// wait for ever).
+TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {
+    testsupport::Sandbox sandbox;
+    for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {
+        const std::string errors = sandbox.path() + "/errors.txt";
+        plat::Process program;
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" 2>'" + errors + "'", std::string(SUITE_BIN_DIR) + "/foliant"};
+        o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=", "HOME=" + sandbox.path()};
+        ASSERT_EQ(program.start(o), 0);
+        int code = -1;
+        const bool ended = program.waitForExit(5000, &code);
+        if (!ended) {
+            ::kill(program.pid(), SIGKILL);
+            program.waitForExit(2000);
+        }
+        ASSERT_TRUE(ended) << display << ": the program waits without a screen";
+        EXPECT_EQ(code, 1) << display;
+        EXPECT_NE(testsupport::readFile(errors).find("foliant: cannot open"), std::string::npos)
+            << display << ": " << testsupport::readFile(errors);
+    }
 }
