@@ -112,10 +112,11 @@ int ecoObj::reduceDelComp(trowECO& all) {
     return removed ? 2 : 0;
 }
 
-// The last pin list of a net is the one that holds: earlier records of the net take it.
+// The last pin list of a net is the one that holds: earlier records of the net take it. A record
+// without a pin list says nothing of the net's pins and leaves the earlier lists as they are.
 int ecoObj::reducePinList(trowECO& all) {
     const char* n = net();
-    if (!n) return 0;
+    if (!n || pins_.text.empty()) return 0;
     int result = 0;
     for (ecoObj* e : earlier(all)) {
         const bool ofNet = same(e->net(), n) || (e->code == ecoNetRename && same(e->net2(), n));
