@@ -1,6 +1,7 @@
 #include "editor/eco/ecoapply.h"
 
 #include "editor/document/schematic.h"
+#include "editor/document/xref.h"
 #include "editor/eco/ecomessages.h"
 #include "platform/base/nocase.h"
 
@@ -16,7 +17,13 @@ int schematicEcoDesign::swapGates(const char* ref, const char* pin, const char* 
     return design_.swapGatesByPins(ref, pin, ref2, pin2);
 }
 
-int schematicEcoDesign::writeXref() { return design_.writeXref(); }
+int schematicEcoDesign::writeXref() {
+    // A list whose records were never read holds nothing its work file lacks; writing it would
+    // leave the work file empty, and every later look-up would miss.
+    schematic* r = design_.root();
+    if (r && r->xref && !r->xref->loaded()) return 0;
+    return design_.writeXref();
+}
 
 int schematicEcoDesign::readXref() { return design_.readXref(); }
 
