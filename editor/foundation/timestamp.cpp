@@ -6,19 +6,18 @@ int timeStamp::zeroTime = 0;
 
 namespace {
 
-bool toLocal(std::int32_t t, std::tm& out) {
+bool toLocal(std::int64_t t, std::tm& out) {
     const std::time_t value = static_cast<std::time_t>(t);
     return ::localtime_r(&value, &out) != nullptr;
 }
 
 }  // namespace
 
-void timeStamp::set(std::int32_t t) {
+void timeStamp::set(std::int64_t t) {
     if (zeroTime) {
         t = 0;
     } else if (t == 0) {
-        // The value is kept in 32 bits, as the files that carry it hold it.
-        t = static_cast<std::int32_t>(plat::wallSeconds());
+        t = static_cast<std::int64_t>(plat::wallSeconds());
     }
     std::tm tm {};
     if (!toLocal(t, tm)) {

@@ -1,5 +1,6 @@
 // A time stamp of the kind that netlists, change records, change-order files and the trace write:
-// a 32-bit time value (seconds since 1970) and the nine local-time fields, each a 32-bit integer.
+// a time value (seconds since 1970, 64 bits so that it runs past 2038) and the nine local-time
+// fields, each a 32-bit integer.
 // The time comes from the suite's clock (platform/base/clock.h), so tests can set it.
 #pragma once
 
@@ -8,7 +9,7 @@
 
 class timeStamp {
 public:
-    std::int32_t time = 0;
+    std::int64_t time = 0;
     std::int32_t second = 0;
     std::int32_t minute = 0;
     std::int32_t hour = 0;
@@ -26,7 +27,7 @@ public:
 
     // The time value t, or now when t is 0 (0 whenever zeroTime is set), and its local-time fields.
     // A value that cannot be converted becomes 0; when even 0 cannot be converted, the fields are 0.
-    void set(std::int32_t t);
+    void set(std::int64_t t);
 
     // The calendar fields as the C library keeps them (for asctime and strftime).
     std::tm calendar() const;

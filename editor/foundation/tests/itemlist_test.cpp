@@ -262,6 +262,21 @@ TEST(TimeStamp, FieldsFromTheSuitesClock) {
     plat::releaseClock();
 }
 
+TEST(TimeStamp, TimesPast2038KeepTheirValue) {
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    plat::driveClock(0, 4102444800);  // Fri 1 Jan 2100 00:00:00 UTC, beyond 32 bits
+    timeStamp now;
+    EXPECT_EQ(now.time, 4102444800);
+    EXPECT_EQ(now.year, 200);
+    EXPECT_EQ(now.monthDay, 1);
+    timeStamp given;
+    given.set(2147483648);  // one second past the 32-bit range
+    EXPECT_EQ(given.time, 2147483648);
+    EXPECT_EQ(given.year, 138);
+    plat::releaseClock();
+}
+
 TEST(BitArray, ResizeKeepsOldWords) {
     auto* bits = new std::uint32_t[2]{0xDEADBEEFu, 0x12345678u};  // 64 bits
     bits = resizeBitArray(bits, 64, 128);
