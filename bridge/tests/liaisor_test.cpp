@@ -279,7 +279,7 @@ TEST_F(LiaisorTest, ClientsThatDieAtRandomLeaveTheBridgeServing) {
     EXPECT_EQ(1, ask(observer, IPC_APP_ALIVE, hexOf(static_cast<DWORD>(ask(observer, IPC_FIND_APP, "stress")))));
 }
 
-TEST_F(LiaisorTest, AHundredClientsAtOnceComeAndGo) {
+TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
     // Every client joins, connects, claims a file, waits half a second and leaves as a program
     // does: none may wait on another's table lock longer than the work under it takes. On an idle
     // machine they are all gone within seconds; the limit leaves room for a machine busy with
