@@ -48,6 +48,7 @@ void testLog(const std::string& line) {
 int main(int argc, char** argv) {
     const heraldo::commandLine line = heraldo::parseCommandLine(argc, argv);
     wxui::start(argc, argv);
+    wxui::setSuiteProgramIcon("heraldo");
     messagesInstallRuntimeHooks();
     plat::connectProcesses();
     int code = 1;

@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     wxui::start(argc, argv);
+    wxui::setSuiteProgramIcon("foliant");
     messagesInstallRuntimeHooks();
     if (plat::connectProcesses() != 0) {
         wxui::stop();
