@@ -34,6 +34,9 @@ function(suite_tests)
   if(TARGET testsupport)
     target_link_libraries(${A_NAME} PRIVATE testsupport)  # the shared sandbox (testsupport/sandbox.h)
   endif()
+  # The test framework's headers are read once per test executable, not once per test file: they
+  # cost about a third of compiling a test file.
+  target_precompile_headers(${A_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${A_NAME} PRIVATE
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
