@@ -6,7 +6,8 @@
 #   suite_tests(NAME name SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
 #       A GoogleTest executable whose tests CTest runs one by one (no display needed).
 #   suite_program(NAME name SOURCES ... [DEPS ...])
-#       A program of the suite, written to the build's bin/ folder.
+#       A program of the suite, written to the build's bin/ folder (a benchmark, "*_bench", only
+#       on request: see SUITE_BENCH below).
 
 set(SUITE_WARNINGS -Wall -Wextra)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -33,6 +34,9 @@ function(suite_tests)
   if(TARGET testsupport)
     target_link_libraries(${A_NAME} PRIVATE testsupport)  # the shared sandbox (testsupport/sandbox.h)
   endif()
+  # The test framework's headers are read once per test executable, not once per test file: they
+  # cost about a third of compiling a test file.
+  target_precompile_headers(${A_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${A_NAME} PRIVATE
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
@@ -44,9 +48,17 @@ function(suite_tests)
     PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 120)
 endfunction()
 
+# Benchmarks (programs whose name ends in "_bench") are run by hand, not by the tests: they are
+# built on request (`cmake --build <build> --target <name>`), or with every build when SUITE_BENCH
+# is ON, and stay out of the build that the tests and CI make.
+option(SUITE_BENCH "Build the benchmarks with every build" OFF)
+
 function(suite_program)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
+  if(A_NAME MATCHES "_bench$" AND NOT SUITE_BENCH)
+    set_target_properties(${A_NAME} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})

@@ -7,6 +7,8 @@ set -euo pipefail
 # call at run time is named here: a fresh machine has nothing more than this list.
 packages=(
   build-essential cmake ninja-build ccache pkg-config python3
+  # The linker the build uses when it is there: the tests' executables link in far less time.
+  lld
   libgtest-dev libgmock-dev
   libcairo2-dev libpango1.0-dev
   libwxgtk3.2-dev

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the suite (installing what the build needs) and starts its main program.
+# Builds the suite's main program (installing what the build needs) and starts it.
 # The schematic editor `draftwell` is the main program; until it exists, this starts the first
-# program of the list below that has been built, and says which.
+# program of the list below that the build knows, and says which. Only that program is built, with
+# what it links and the bridge every program of the suite talks through: not the tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/deps.sh
 build="${SUITE_RUN_BUILD_DIR:-$root/build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+known="$(cmake --build "$build" --target help)"
 for prog in draftwell foliant heraldo liaisor glyphkeep wxshowcase; do
-  if [ -x "$build/bin/$prog" ]; then
+  if grep -q "^$prog:" <<<"$known"; then
     [ "$prog" = draftwell ] || echo "The editor is not built yet; starting '$prog' instead." >&2
+    echo "Building $prog (the first build takes a while; later ones only what changed)." >&2
+    cmake --build "$build" -j "$(nproc)" --target "$prog" bridge_liaisor message_catalogues
     exec "$build/bin/$prog" "$@"
   fi
 done

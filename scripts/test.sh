@@ -34,8 +34,9 @@ if [ "$#" -gt 0 ]; then
 fi
 # Tests that drive a real screen with synthetic keys and clicks (their names say OnScreen or
 # Scaled) run after the others, one at a time: on a machine busy with the parallel tests they
-# could lose keystrokes.
-screen='OnScreen|Scaled'
+# could lose keystrokes. So do the tests that start a crowd of processes (UnderLoad), which would
+# starve the timed tests running beside them.
+screen='OnScreen|Scaled|UnderLoad'
 set +e
 on_screen ctest --output-on-failure -j "$jobs" -E "$screen" | tee ctest-parallel.log
 first=${PIPESTATUS[0]}

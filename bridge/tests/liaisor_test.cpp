@@ -279,6 +279,40 @@ TEST_F(LiaisorTest, ClientsThatDieAtRandomLeaveTheBridgeServing) {
     EXPECT_EQ(1, ask(observer, IPC_APP_ALIVE, hexOf(static_cast<DWORD>(ask(observer, IPC_FIND_APP, "stress")))));
 }
 
+TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
+    // Every client joins, connects, claims a file, waits half a second and leaves as a program
+    // does: none may wait on another's table lock longer than the work under it takes. On an idle
+    // machine they are all gone within seconds; the limit leaves room for a machine busy with
+    // builds, where a client that waits on a lock held over lengthy work stays for minutes.
+    startBridge({"-Embedding"});
+    HWND observer = connect("observer");
+    constexpr int kClients = 100;
+    std::vector<plat::Process*> clients;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kClients; ++i) {
+        const std::string path = sandbox.file("load" + std::to_string(i) + ".sch", "x");
+        clients.push_back(&start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "load", path, "1", "0", "500",
+                                  "leave"},
+                                 -1));
+    }
+    int clean = 0;
+    std::map<int, int> codes;  // exit code -> clients
+    for (plat::Process* p : clients) {
+        int code = -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            t0 + std::chrono::seconds(90) - std::chrono::steady_clock::now());
+        if (p->waitForExit(std::max<int>(0, static_cast<int>(left.count())), &code) && code == 0) ++clean;
+        ++codes[code];
+    }
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - t0).count();
+    std::string ends;
+    for (const auto& [code, n] : codes) ends += " " + std::to_string(n) + " x " + std::to_string(code);
+    EXPECT_EQ(kClients, clean) << "clients ended cleanly within 90 s (" << s << " s); exit codes:" << ends;
+    // The bridge still serves, and no entry of the clients is left behind.
+    EXPECT_EQ(0, ask(observer, IPC_FIND_APP, "load"));
+    EXPECT_EQ(0, ask(observer, IPC_FILE_OPEN, file(sandbox / "load0.sch", 3)));
+}
+
 TEST_F(LiaisorTest, AClientStartsTheBridgeBesideItself) {
     // The client program lives beside the bridge and starts it, hidden, when it finds none.
     fs::copy_file(SUITE_TESTS_DIR "/bridgekit/bridgepeer", bin + "/bridgepeer");

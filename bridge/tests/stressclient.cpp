@@ -1,8 +1,10 @@
-// A client of the bridge that dies without a word, for the bridge's tests:
-//   stressclient <application name> <file> <mode> <slots> <milliseconds>
+// A client of the bridge, for the bridge's tests:
+//   stressclient <application name> <file> <mode> <slots> <milliseconds> [leave]
 // joins the other processes, connects to the running bridge, claims the file with the mode, takes
 // as many shared slots as asked and keeps them, tells its starter it is ready, and after the given
-// time kills itself (SIGKILL), leaving its entries and slots for the bridge to reclaim.
+// time kills itself (SIGKILL), leaving its entries and slots for the bridge to reclaim. With
+// "leave" it ends as a program does instead: releases the file, disconnects from the bridge, leaves
+// the other processes and exits with 0.
 // Exit codes: 2 wrong command line, 10 could not join, 11 could not connect, 12 claim refused.
 #include "platform/base/msgloop.h"
 #include "platform/base/xproc.h"
@@ -26,7 +28,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) return 2;
+    const bool leave = argc == 7 && std::string(argv[6]) == "leave";
+    if (argc != 6 && !leave) return 2;
     if (plat::connectProcesses() != 0) return 10;
     const HWND window = makeLinkWindow("BridgeStressClient", argv[1]);
     stressLink link(argv[1], window);
@@ -44,6 +47,11 @@ int main(int argc, char** argv) {
         plat::pumpPending();
         plat::serviceWaitSources(10);
     }
-    ::raise(SIGKILL);
+    if (!leave) ::raise(SIGKILL);
+    bridgeReleaseFile(argv[2], std::atoi(argv[3]));
+    handler = nullptr;
+    bridgeDisconnect();
+    DestroyWindow(window);
+    plat::disconnectProcesses();
     return 0;
 }

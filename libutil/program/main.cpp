@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     wxui::start(argc, argv);
+    wxui::setSuiteProgramIcon("glyphkeep");
     std::vector<std::string> args(argv + 1, argv + argc);
     const int code = runGlyphkeep(args);
     wxui::stop();

@@ -144,7 +144,7 @@ mode_t umaskMode() {
 
 ReplaceFile::~ReplaceFile() { abandon(); }
 
-int ReplaceFile::open(const std::string& path, NewFile newFile) {
+int ReplaceFile::open(const std::string& path, NewFile newFile, Flush flush) {
     if (isOpen()) return EBUSY;
     if (path.empty()) return ENOENT;
     const std::string target = resolveFileLinks(path);
@@ -176,6 +176,7 @@ int ReplaceFile::open(const std::string& path, NewFile newFile) {
     oldUid_ = old.st_uid;
     oldGid_ = old.st_gid;
     newFile_ = newFile;
+    flush_ = flush;
     return 0;
 }
 
@@ -203,7 +204,7 @@ int ReplaceFile::finish() {
         if (::fchown(fd_, oldUid_, oldGid_) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
     }
     int rc = ::fchmod(fd_, mode) == 0 ? 0 : errno;
-    if (rc == 0 && ::fsync(fd_) != 0) rc = errno;
+    if (rc == 0 && flush_ == Flush::toDisk && ::fsync(fd_) != 0) rc = errno;
     const int closeRc = closeChecked(fd_);
     fd_ = -1;
     return rc != 0 ? rc : closeRc;
@@ -231,9 +232,9 @@ void ReplaceFile::abandon() {
     tempPath_.clear();
 }
 
-int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile) {
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile, Flush flush) {
     ReplaceFile file;
-    int rc = file.open(path, newFile);
+    int rc = file.open(path, newFile, flush);
     if (rc == 0) rc = file.write(bytes);
     if (rc == 0) rc = file.commit();
     return rc;  // a failed replacement's temporary file goes with `file`
@@ -274,7 +275,7 @@ void FileLock::release() {
 
 int updateFileLocked(const std::string& path,
                      const std::function<int(std::string& bytes, bool& changed)>& change,
-                     NewFile newFile) {
+                     NewFile newFile, Flush flush) {
     FileLock lock(path);
     if (!lock.held()) return lock.error();
     std::string bytes;
@@ -287,7 +288,7 @@ int updateFileLocked(const std::string& path,
     bool changed = false;
     rc = change(bytes, changed);
     if (rc != 0 || !changed) return rc;
-    return writeFileAtomic(path, bytes, newFile);
+    return writeFileAtomic(path, bytes, newFile, flush);
 }
 
 }  // namespace plat

@@ -41,6 +41,15 @@ enum class NewFile {
     privateToUser,  // 0600: stores that may hold what only the user should read
 };
 
+// Whether the new contents are flushed to disk before they take the old ones' place. Files the user
+// keeps always are; the tables of the runtime folder, which only the programs running now share and
+// which end with them, need not be, and are changed so often by so many programs that the flush
+// would hold every other writer waiting on their lock.
+enum class Flush {
+    toDisk,
+    notNeeded,
+};
+
 // The streaming form. open makes the temporary file beside the file `path` leads to; write adds to
 // it; commit puts it in place of the file; abandon (or destruction before commit) removes it and
 // leaves the old file as it was. Every call returns 0 or an errno value.
@@ -53,7 +62,7 @@ public:
 
     // Checks the rules above and makes the (empty) temporary file. ENOENT for an empty path or a
     // missing folder; EBUSY when this replacement is open already.
-    int open(const std::string& path, NewFile newFile = NewFile::followUmask);
+    int open(const std::string& path, NewFile newFile = NewFile::followUmask, Flush flush = Flush::toDisk);
     int write(std::string_view bytes);  // EBADF when not open or the descriptor was closed
     // Flushes the temporary file, gives it the mode (and owner) the rules say and renames it over
     // the file. On failure the old file is untouched and the temporary file stays until abandon.
@@ -84,11 +93,13 @@ private:
     unsigned oldUid_ = 0;
     unsigned oldGid_ = 0;
     NewFile newFile_ = NewFile::followUmask;
+    Flush flush_ = Flush::toDisk;
 };
 
 // The whole-file form: replaces the contents of `path` with `bytes` under the rules above.
 // Returns 0, or an errno value; on failure the old file is untouched and no temporary file stays.
-int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask);
+int writeFileAtomic(const std::string& path, std::string_view bytes, NewFile newFile = NewFile::followUmask,
+                    Flush flush = Flush::toDisk);
 
 // The beginning of the names of the temporary files this process makes beside the file `name`
 // (".<name>.<pid>."; 8 letters or digits and ".tmp" follow).
@@ -128,6 +139,6 @@ private:
 // value that ends the update with the file left as it was. Returns 0, that value, or an errno value.
 int updateFileLocked(const std::string& path,
                      const std::function<int(std::string& bytes, bool& changed)>& change,
-                     NewFile newFile = NewFile::privateToUser);
+                     NewFile newFile = NewFile::privateToUser, Flush flush = Flush::toDisk);
 
 }  // namespace plat

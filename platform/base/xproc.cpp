@@ -132,15 +132,18 @@ struct Table {
         return nullptr;
     }
 
-    // Drops the processes that have ended (and this process's earlier entries) and the windows of
-    // parts that no live process holds.
-    void purge(pid_t self) {
+    // Drops the processes found ended (`ended`, see endedProcesses), this process's earlier entries
+    // and the windows of parts that no remaining process holds.
+    void purge(pid_t self, const std::vector<ProcessEntry>& ended) {
         std::vector<ProcessEntry> live;
         for (const auto& p : processes) {
             if (p.pid == self || live.end() != std::find_if(live.begin(), live.end(), [&](auto& l) { return l.part == p.part; })) {
                 continue;
             }
-            if (plat::detail::processStartTime(static_cast<pid_t>(p.pid)) == p.start) live.push_back(p);
+            const bool gone = ended.end() != std::find_if(ended.begin(), ended.end(), [&](const ProcessEntry& e) {
+                                  return e.pid == p.pid && e.start == p.start;
+                              });
+            if (!gone) live.push_back(p);
         }
         processes = std::move(live);
         windows.erase(std::remove_if(windows.begin(), windows.end(),
@@ -148,6 +151,19 @@ struct Table {
                       windows.end());
     }
 };
+
+// The processes of a table that have ended. Looking each one up in /proc takes long on a busy
+// machine, so it is done before the table's lock is taken, on the table as read without it: a
+// process that has ended stays ended (its start time tells a later process with the same id apart),
+// so what is found still holds under the lock, and others never wait on the look-ups. A process
+// that joins meanwhile is not in the list, and stays.
+std::vector<ProcessEntry> endedProcesses(const Table& t) {
+    std::vector<ProcessEntry> ended;
+    for (const auto& p : t.processes) {
+        if (plat::detail::processStartTime(static_cast<pid_t>(p.pid)) != p.start) ended.push_back(p);
+    }
+    return ended;
+}
 
 // ---- Connections --------------------------------------------------------------------------------
 
@@ -274,7 +290,7 @@ int Transport::changeTable(const std::function<void(Table&)>& change) {
         bytes = t.format();
         changed = true;
         return 0;
-    });
+    }, plat::NewFile::privateToUser, plat::Flush::notNeeded);
 }
 
 Table Transport::readTable() const {
@@ -293,10 +309,11 @@ int Transport::connect() {
     pid_ = ::getpid();
     const std::uint64_t start = plat::detail::processStartTime(pid_);
     unsigned part = 0;
+    const std::vector<ProcessEntry> ended = endedProcesses(readTable());
     int rc = plat::updateFileLocked(tablePath(), [&](std::string& bytes, bool& changed) {
         Table t;
         t.parse(bytes);
-        t.purge(pid_);
+        t.purge(pid_, ended);
         for (unsigned i = 0; i < plat::kMaxProcessPart && part == 0; ++i) {
             const unsigned candidate = (t.next - 1 + i) % plat::kMaxProcessPart + 1;
             if (!t.processOf(candidate)) part = candidate;
@@ -307,7 +324,7 @@ int Transport::connect() {
         bytes = t.format();
         changed = true;
         return 0;
-    });
+    }, plat::NewFile::privateToUser, plat::Flush::notNeeded);
     if (rc != 0) return rc;
     part_ = part;
 
@@ -416,8 +433,9 @@ bool Transport::writeListing(HWND hwnd) {
     if (!w) return false;
     const std::string cls = w->cls ? w->cls->name : std::string();
     const std::string title = w->text;
+    const std::vector<ProcessEntry> ended = endedProcesses(readTable());
     return changeTable([&](Table& t) {
-               t.purge(0);
+               t.purge(0, ended);
                auto it = std::find_if(t.windows.begin(), t.windows.end(), [&](auto& e) { return e.hwnd == hwnd; });
                if (it != t.windows.end()) {
                    it->cls = cls;

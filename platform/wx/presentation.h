@@ -48,6 +48,9 @@ bool started();
 // pixels do not make a picture.
 bool setProgramIcon(const std::string& imagePath);
 bool setProgramIcon(int width, int height, const std::uint32_t* argb);
+// The suite's own icon of `program` ("foliant", "heraldo", ...: ui::suiteIconPixels) at 16, 32 and
+// 48 pixels, as setProgramIcon; false for a program the suite has no icon for.
+bool setSuiteProgramIcon(const std::string& program);
 
 // Whether a native control shows its whole text at the size the ui layer gave it (a label's or
 // button's text, a check box with its box, every item of a list, a field's line). `detail` says

@@ -48,6 +48,7 @@ void testLog(const std::string& line) {
 int main(int argc, char** argv) {
     const heraldo::commandLine line = heraldo::parseCommandLine(argc, argv);
     if (!wxui::start(argc, argv)) return 1;  // no display: it said so
+    wxui::setSuiteProgramIcon("heraldo");
     messagesInstallRuntimeHooks();
     plat::connectProcesses();
     int code = 1;

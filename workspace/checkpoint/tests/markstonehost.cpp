@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!wxui::start(argc, argv)) return 1;  // the display could not be opened (said on stderr)
+    wxui::setSuiteProgramIcon("markstone");
     const bool onScreen = wxui::started();
     logLine(onScreen ? "screen" : "headless");
     CheckPointDialog dialog(design.c_str(), &editorCallbackOfHost);

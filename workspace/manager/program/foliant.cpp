@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     if (!wxui::start(argc, argv)) return 1;  // no display: it said so
+    wxui::setSuiteProgramIcon("foliant");
     messagesInstallRuntimeHooks();
     if (plat::connectProcesses() != 0) {
         wxui::stop();
