@@ -16,6 +16,27 @@ drawenv* setCurrentDevice(drawenv* device) {
     return previous;
 }
 
+namespace {
+drawenv* measuring = nullptr;
+}
+
+drawenv* measuringDevice() { return measuring; }
+
+drawenv* setMeasuringDevice(drawenv* device) {
+    drawenv* previous = measuring;
+    measuring = device;
+    return previous;
+}
+
+box viewState::visibleArea() const {
+    box b;
+    b.x1 = viewOrigin.x;
+    b.y1 = viewOrigin.y;
+    b.x2 = viewOrigin.x + viewWidth;
+    b.y2 = viewOrigin.y + viewHeight;
+    return b;
+}
+
 bool fontSpec::operator==(const fontSpec& other) const {
     return size == other.size && angle == other.angle &&
            strcasecmp(face.c_str(), other.face.c_str()) == 0;

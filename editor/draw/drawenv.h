@@ -42,13 +42,26 @@ struct fontSpec {
     bool operator!=(const fontSpec& other) const { return !(*this == other); }
 };
 
-class drawenv {
-public:
+// What a window shows of the drawing: the part of the page in view, the zoom and the units. It is
+// apart from the pen so that a window keeps (and saves, and gives back) its view while the items it
+// draws change the pen as they please; two windows on one page have two views.
+struct viewState {
     point viewOrigin;          // logical coordinate at the top-left corner of the view
     int viewWidth = 0;         // logical size of the view at the current zoom
     int viewHeight = 0;
     int pageWidth = 0;         // logical size of the drawing at zoom 100
     int pageHeight = 0;
+    int zoom = 100;            // percent; never below 10
+    int reservedBottom = 0;    // device pixels at the bottom of a window that are not view
+    int unitLetter = 'i';      // 'i' inches; any other letter metric
+    int scale = 10;            // units scale; never below 1
+
+    // The visible area in logical coordinates (origin to origin + size).
+    box visibleArea() const;
+};
+
+// The pen: what the next drawing operation paints with. Items set it and put it back.
+struct penState {
     COLORREF penColor = 0;
     COLORREF fillColor = 0;
     int lineStyle = SOLIDLINE;
@@ -57,12 +70,18 @@ public:
     int fontCharWidth = 0;     // character width asked for when the font was made (0: the font's own)
     int fontHeight = 0;        // pixel height of the current font
     fontSpec font;             // font of the next text operation
-    int zoom = 100;            // percent; never below 10
     int highlightDashed = 0;   // rubber-band outlines dashed instead of in their layer's style
-    int reservedBottom = 0;    // device pixels at the bottom of a window that are not view
     int fontFaceMatched = 0;   // the device really chose the requested face
-    int unitLetter = 'i';      // 'i' inches; any other letter metric
-    int scale = 10;            // units scale; never below 1
+};
+
+// A device: the view, the pen and the operations. Every drawing operation of an item takes the
+// device it draws on; nothing below the program's windows reaches a device on its own.
+class drawenv : public viewState, public penState {
+public:
+    viewState& view() { return *this; }
+    const viewState& view() const { return *this; }
+    penState& pen() { return *this; }
+    const penState& pen() const { return *this; }
 
     // The font starts as the face and size of the TEXT1 layer.
     drawenv();
@@ -159,12 +178,18 @@ public:
     int toLogical(int value) const;
 };
 
-// The process-wide current device; null at start. Items draw only through it.
+// The device of the window being drawn, which the program's window sets while it draws (print,
+// export and previews put the previous one back when they are done). The page model never reads
+// it: every drawing operation of an item is given its device.
 extern drawenv* currentDevice;
-
-// Makes `device` current and gives back the one it replaces (print, export and previews put the
-// previous one back when they are done).
 drawenv* setCurrentDevice(drawenv* device);
+
+// The device that measures texts in logical units for the layout of texts and the bounds of items
+// (null: texts measure empty). Bounds must not depend on the window that happens to draw, or two
+// windows and the page's spatial index would disagree on where an item lies; the program sets one
+// device for the run (the editor its first window's, tests a null device).
+drawenv* measuringDevice();
+drawenv* setMeasuringDevice(drawenv* device);
 
 // Centre and radius of the circle through three points. Collinear or repeated points give radius 0
 // and centre p2. The products are formed in 64 bits, so any 32-bit coordinates are safe; a centre

@@ -57,44 +57,41 @@ point* gprim::anchorPoint(point* out) {
     if (out && originRef()) *out = *originRef();
     return out;
 }
-int gprim::drawWith(displayInfo*, point*, point*, int, int, int, int, int, box*) { return 0; }
-int gprim::draw(point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
+int gprim::drawWith(drawenv*, displayInfo*, point*, point*, int, int, int, int, int, box*) { return 0; }
+int gprim::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
                 int fill, box* clip) {
     displayInfo d = display.effective();
-    return drawWith(&d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
+    return drawWith(dev, &d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
 }
-int gprim::eraseWith(displayInfo*, point* offset, point* pivot, int angle, int mirrored) {
-    return eraseAt(offset, pivot, angle, mirrored);
+int gprim::eraseWith(drawenv* dev, displayInfo*, point* offset, point* pivot, int angle, int mirrored) {
+    return eraseAt(dev, offset, pivot, angle, mirrored);
 }
 
-int gprim::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
-    if (!dev) return draw(offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
+int gprim::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    if (!dev) return draw(dev, offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
     int rop = dev->setRasterOp(ROP_COPY);
     COLORREF pen = dev->setPenColor(dev->backgroundColor());
-    int r = draw(offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
+    int r = draw(dev, offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
     dev->setPenColor(pen);
     dev->setRasterOp(rop);
     return r;
 }
 
-int gprim::drawClipped(point* offset, box* clip) {
-    drawenv* dev = currentDevice;
+int gprim::drawClipped(drawenv* dev, point* offset, box* clip) {
     int rop = dev ? dev->setRasterOp(ROP_COPY) : 0;
-    int r = draw(offset, nullptr, 0, 0, 1, 0, 1, clip);
+    int r = draw(dev, offset, nullptr, 0, 0, 1, 0, 1, clip);
     if (dev) dev->setRasterOp(rop);
     return r;
 }
 
-int gprim::drawRubberBand(point* offset) {
-    drawenv* dev = currentDevice;
+int gprim::drawRubberBand(drawenv* dev, point* offset) {
     if (!dev) return 0;
     const displayInfo& rb = theLayers().layer(LAYER_RUBBERBAND).info;
     int rop = dev->setRasterOp(ROP_NOTXOR);
     COLORREF pen = dev->setPenColor(rb.LineColor);
     int width = dev->setLineWidth(rb.LineWidth);
     int style = dev->setLineStyle((dev->highlightDashed || cfg_FORCEMONO.value) ? DASHEDLINE : DOTTEDLINE);
-    int r = draw(offset, nullptr, 0, 0, 0, 0, 0, nullptr);
+    int r = draw(dev, offset, nullptr, 0, 0, 0, 0, 0, nullptr);
     dev->setLineStyle(style);
     dev->setRasterOp(rop);
     dev->setPenColor(pen);
@@ -102,40 +99,38 @@ int gprim::drawRubberBand(point* offset) {
     return r;
 }
 
-int gprim::drawSelected(point* offset, box* clip) {
-    drawenv* dev = currentDevice;
+int gprim::drawSelected(drawenv* dev, point* offset, box* clip) {
     COLORREF pen = dev ? dev->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor) : 0;
-    draw(offset, nullptr, 0, 0, 1, 1, 1, clip);
+    draw(dev, offset, nullptr, 0, 0, 1, 1, 1, clip);
     if (dev) dev->setPenColor(pen);
     return 0;
 }
 
 // Normal drawing without a clip is the clipped drawing with none.
-int gprim::drawUnselected(point* offset) { return drawClipped(offset, nullptr); }
+int gprim::drawUnselected(drawenv* dev, point* offset) { return drawClipped(dev, offset, nullptr); }
 
-int gprim::erase(point* offset) {
-    if (drawenv* dev = currentDevice) {
+int gprim::erase(drawenv* dev, point* offset) {
+    if (dev) {
         dev->setRasterOp(ROP_COPY);
         dev->setLineStyle(SOLIDLINE);
         dev->setPenColor(dev->backgroundColor());
     }
-    return eraseAt(offset, nullptr, 0, 0);
+    return eraseAt(dev, offset, nullptr, 0, 0);
 }
 
-int gprim::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
+int gprim::drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
     int rop = dev ? dev->setRasterOp(ROP_INVERT) : 0;
-    int r = draw(offset, pivot, angle, mirrored, 0, 0, 0, nullptr);
+    int r = draw(dev, offset, pivot, angle, mirrored, 0, 0, 0, nullptr);
     if (dev) dev->setRasterOp(rop);
     return r;
 }
 
-int gprim::drawInvertedAgain(point* offset, point* pivot, int angle, int mirrored) {
-    return drawInverted(offset, pivot, angle, mirrored);
+int gprim::drawInvertedAgain(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    return drawInverted(dev, offset, pivot, angle, mirrored);
 }
 
-int gprim::invalidate(point* offset) {
-    if (!currentDevice) return 0;
+int gprim::invalidate(drawenv* dev, point* offset) {
+    if (!dev) return 0;
     box b;
     getBounds(&b.x1, &b.y1, &b.x2, &b.y2);
     if (offset) {
@@ -145,7 +140,7 @@ int gprim::invalidate(point* offset) {
         b.y2 += offset->y;
     }
     b.inflate(display.lineWidth() + 1);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "editor/draw/dispinfo.h"
 #include "editor/foundation/geometry.h"
 
+class drawenv;
 class list2p;
 class layerProps;
 class zfile;
@@ -59,20 +60,20 @@ public:
     virtual int rotate90(point* pivot, int ignored);
     virtual int mirror(point* pivot, int* minX);
     virtual point* anchorPoint(point* out);
-    virtual int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+    virtual int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                          int copyMode, int keepColour, int fill, box* clip);
-    virtual int draw(point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    virtual int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                      int keepColour, int fill, box* clip);
-    virtual int eraseWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
-    virtual int eraseAt(point* offset, point* pivot, int angle, int mirrored);
-    virtual int drawClipped(point* offset, box* clip);
-    virtual int drawRubberBand(point* offset);
-    virtual int drawSelected(point* offset, box* clip);
-    virtual int drawUnselected(point* offset);
-    virtual int erase(point* offset);
-    virtual int drawInverted(point* offset, point* pivot, int angle, int mirrored);
-    virtual int drawInvertedAgain(point* offset, point* pivot, int angle, int mirrored);
-    virtual int invalidate(point* offset);
+    virtual int eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored);
+    virtual int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored);
+    virtual int drawClipped(drawenv* dev, point* offset, box* clip);
+    virtual int drawRubberBand(drawenv* dev, point* offset);
+    virtual int drawSelected(drawenv* dev, point* offset, box* clip);
+    virtual int drawUnselected(drawenv* dev, point* offset);
+    virtual int erase(drawenv* dev, point* offset);
+    virtual int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored);
+    virtual int drawInvertedAgain(drawenv* dev, point* offset, point* pivot, int angle, int mirrored);
+    virtual int invalidate(drawenv* dev, point* offset);
     virtual point* originRef() = 0;
     virtual void setOrigin(point* p) = 0;
     virtual int readLegacyRecord(zfile* f, char* line, int len, int* err);

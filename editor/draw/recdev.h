@@ -78,14 +78,20 @@ private:
     void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
-// Makes a device current for one scope and puts the previous one back.
+// Makes a device the current and the measuring device for one scope and puts the previous ones
+// back (tests draw on it and lay texts out with its fixed metrics).
 class currentDeviceScope {
 public:
-    explicit currentDeviceScope(drawenv* device) : previous_(setCurrentDevice(device)) {}
-    ~currentDeviceScope() { setCurrentDevice(previous_); }
+    explicit currentDeviceScope(drawenv* device)
+        : previous_(setCurrentDevice(device)), previousMeasuring_(setMeasuringDevice(device)) {}
+    ~currentDeviceScope() {
+        setMeasuringDevice(previousMeasuring_);
+        setCurrentDevice(previous_);
+    }
     currentDeviceScope(const currentDeviceScope&) = delete;
     currentDeviceScope& operator=(const currentDeviceScope&) = delete;
 
 private:
     drawenv* previous_;
+    drawenv* previousMeasuring_;
 };

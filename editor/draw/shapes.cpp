@@ -41,8 +41,7 @@ void turn(point& p, const point* pivot) {
 
 // --- device state scopes ----------------------------------------------------------------------
 
-penScope::penScope(const displayInfo& d, int keepColour) : keep_(keepColour) {
-    drawenv* dev = currentDevice;
+penScope::penScope(drawenv* dev, const displayInfo& d, int keepColour) : dev_(dev), keep_(keepColour) {
     if (!dev) return;
     width_ = dev->setLineWidth(d.LineWidth);
     style_ = dev->setLineStyle(d.LineStyle);
@@ -51,16 +50,14 @@ penScope::penScope(const displayInfo& d, int keepColour) : keep_(keepColour) {
 }
 
 penScope::~penScope() {
-    drawenv* dev = currentDevice;
-    if (!dev) return;
-    if (!keep_) dev->setPenColor(pen_);
-    dev->setFillColor(fill_);
-    dev->setLineStyle(style_);
-    dev->setLineWidth(width_);
+    if (!dev_) return;
+    if (!keep_) dev_->setPenColor(pen_);
+    dev_->setFillColor(fill_);
+    dev_->setLineStyle(style_);
+    dev_->setLineWidth(width_);
 }
 
-rubberBandScope::rubberBandScope(bool zeroWidth) {
-    drawenv* dev = currentDevice;
+rubberBandScope::rubberBandScope(drawenv* dev, bool zeroWidth) : dev_(dev) {
     if (!dev) return;
     const displayInfo& rb = theLayers().layer(LAYER_RUBBERBAND).info;
     rop_ = dev->setRasterOp(ROP_NOTXOR);
@@ -70,12 +67,11 @@ rubberBandScope::rubberBandScope(bool zeroWidth) {
 }
 
 rubberBandScope::~rubberBandScope() {
-    drawenv* dev = currentDevice;
-    if (!dev) return;
-    dev->setLineStyle(style_);
-    dev->setLineWidth(width_);
-    dev->setPenColor(pen_);
-    dev->setRasterOp(rop_);
+    if (!dev_) return;
+    dev_->setLineStyle(style_);
+    dev_->setLineWidth(width_);
+    dev_->setPenColor(pen_);
+    dev_->setRasterOp(rop_);
 }
 
 // --- polyline ---------------------------------------------------------------------------------
@@ -244,8 +240,7 @@ std::vector<point> polyline::placed(point* offset, point* pivot, int angle, int 
     return pts;
 }
 
-void polyline::drawArrows(const displayInfo& d, std::vector<point>& pts) {
-    drawenv* dev = currentDevice;
+void polyline::drawArrows(drawenv* dev, const displayInfo& d, std::vector<point>& pts) {
     const std::size_t n = pts.size();
     if (!dev || n < 2) return;
     switch (d.ArrowEnds) {
@@ -268,35 +263,33 @@ void polyline::drawArrows(const displayInfo& d, std::vector<point>& pts) {
     }
 }
 
-int polyline::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+int polyline::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                        int copyMode, int keepColour, int fill, box* clip) {
-    drawenv* dev = currentDevice;
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     if (vertices_.size() < 2) return 0;
     int rop = copyMode ? dev->setRasterOp(ROP_COPY) : 0;
     std::vector<point> pts = placed(offset, pivot, angle, mirrored);
     {
-        penScope scope(*d, keepColour);
+        penScope scope(dev, *d, keepColour);
         if (fill && d->Fill && pts.size() > 2) dev->fillPolygon(pts.data(), int(pts.size()), nullptr);
         else dev->drawPolyline(pts.data(), int(pts.size()));
-        drawArrows(*d, pts);
+        drawArrows(dev, *d, pts);
     }
     if (copyMode) dev->setRasterOp(rop);
     return 0;
 }
 
-int polyline::drawRubberBand(point* offset) {
-    if (vertices_.size() < 2 || !currentDevice) return 0;
-    rubberBandScope scope;
+int polyline::drawRubberBand(drawenv* dev, point* offset) {
+    if (vertices_.size() < 2 || !dev) return 0;
+    rubberBandScope scope(dev);
     std::vector<point> pts = placed(offset, nullptr, 0, 0);
-    currentDevice->drawPolyline(pts.data(), int(pts.size()));
+    dev->drawPolyline(pts.data(), int(pts.size()));
     return 1;
 }
 
-int polyline::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
-    if (!display.fill() || !dev) return gprim::eraseAt(offset, pivot, angle, mirrored);
+int polyline::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    if (!display.fill() || !dev) return gprim::eraseAt(dev, offset, pivot, angle, mirrored);
     displayInfo d = display.effective();
     int rop = dev->setRasterOp(ROP_COPY);
     int width = dev->setLineWidth(d.LineWidth);
@@ -306,7 +299,7 @@ int polyline::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     if (vertices_.size() >= 2) {
         std::vector<point> pts = placed(offset, pivot, angle, mirrored);
         dev->fillPolygon(pts.data(), int(pts.size()), nullptr);
-        drawArrows(d, pts);
+        drawArrows(dev, d, pts);
     }
     dev->setLineWidth(width);
     dev->setPenColor(pen);
@@ -315,8 +308,8 @@ int polyline::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     return 0;
 }
 
-int polyline::invalidate(point* offset) {
-    if (!currentDevice || vertices_.empty()) return 0;
+int polyline::invalidate(drawenv* dev, point* offset) {
+    if (!dev || vertices_.empty()) return 0;
     box b;
     boundsBox(&b);
     if (offset) {
@@ -330,7 +323,7 @@ int polyline::invalidate(point* offset) {
     display.arrowHead(a);
     if (a[0] != 4) grow += a[2];
     b.inflate(grow);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 
@@ -572,28 +565,27 @@ int arc::resizeTo(point* p, int t) {
     return 1;
 }
 
-int arc::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+int arc::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                   int keepColour, int, box* clip) {
-    drawenv* dev = currentDevice;
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     if (copyMode) dev->setRasterOp(ROP_COPY);
     point s = placePoint(start, offset, pivot, angle, mirrored);
     point m = placePoint(mid, offset, pivot, angle, mirrored);
     point e = placePoint(end, offset, pivot, angle, mirrored);
-    penScope scope(*d, keepColour);
+    penScope scope(dev, *d, keepColour);
     if (mirrored) dev->drawArc(&e, &m, &s);
     else dev->drawArc(&s, &m, &e);
     return 0;
 }
 
-int arc::drawRubberBand(point* offset) {
-    if (!currentDevice) return 0;
-    rubberBandScope scope(true);
+int arc::drawRubberBand(drawenv* dev, point* offset) {
+    if (!dev) return 0;
+    rubberBandScope scope(dev, true);
     point s = placePoint(start, offset, nullptr, 0, 0);
     point m = placePoint(mid, offset, nullptr, 0, 0);
     point e = placePoint(end, offset, nullptr, 0, 0);
-    currentDevice->drawArc(&s, &m, &e);
+    dev->drawArc(&s, &m, &e);
     return 1;
 }
 
@@ -726,30 +718,28 @@ int circle::resizeTo(point* p, int) {
     return 1;
 }
 
-int circle::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+int circle::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                      int copyMode, int keepColour, int fill, box* clip) {
-    drawenv* dev = currentDevice;
     if (!d || !dev) return 0;
     if (clipSkips(this, offset, clip)) return 1;
     point c = placePoint(centre, offset, pivot, angle, mirrored);
     if (copyMode) dev->setRasterOp(ROP_COPY);
-    penScope scope(*d, keepColour);
+    penScope scope(dev, *d, keepColour);
     if (fill && d->Fill) dev->fillCircle(&c, radius, nullptr);
     else dev->drawCircle(&c, radius);
     return 0;
 }
 
-int circle::drawRubberBand(point* offset) {
-    if (!currentDevice) return 0;
-    rubberBandScope scope;
+int circle::drawRubberBand(drawenv* dev, point* offset) {
+    if (!dev) return 0;
+    rubberBandScope scope(dev);
     point c = placePoint(centre, offset, nullptr, 0, 0);
-    currentDevice->drawCircle(&c, radius);
+    dev->drawCircle(&c, radius);
     return 1;
 }
 
-int circle::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
-    if (!display.fill() || !dev) return gprim::eraseAt(offset, pivot, angle, mirrored);
+int circle::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    if (!display.fill() || !dev) return gprim::eraseAt(dev, offset, pivot, angle, mirrored);
     point c = placePoint(centre, offset, pivot, angle, mirrored);
     dev->setRasterOp(ROP_COPY);
     int width = dev->setLineWidth(display.lineWidth());
@@ -758,9 +748,8 @@ int circle::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     return 0;
 }
 
-int circle::eraseWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
-    if (!d || !d->Fill || !dev) return gprim::eraseAt(offset, pivot, angle, mirrored);
+int circle::eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored) {
+    if (!d || !d->Fill || !dev) return gprim::eraseAt(dev, offset, pivot, angle, mirrored);
     point c = placePoint(centre, offset, pivot, angle, mirrored);
     dev->setRasterOp(ROP_COPY);
     int width = dev->setLineWidth(d->LineWidth);

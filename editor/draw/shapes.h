@@ -38,17 +38,17 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point* grab, int kind) override;
     int resizeTo(point* p, int kind) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int drawRubberBand(point* offset) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
-    int invalidate(point* offset) override;
+    int drawRubberBand(drawenv* dev, point* offset) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int invalidate(drawenv* dev, point* offset) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     int writeRecord(zfile* f) override;
 
 private:
     std::vector<point> placed(point* offset, point* pivot, int angle, int mirrored) const;
-    void drawArrows(const displayInfo& d, std::vector<point>& pts);
+    void drawArrows(drawenv* dev, const displayInfo& d, std::vector<point>& pts);
     std::vector<point> vertices_;
 };
 
@@ -78,9 +78,9 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point* grab, int kind) override;
     int resizeTo(point* p, int tolerance) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int drawRubberBand(point* offset) override;
+    int drawRubberBand(drawenv* dev, point* offset) override;
     int rotateFits(point* pivot, point* anchor, point* min) override;
     int mirrorFits(point* pivot, point* anchor, point* min) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
@@ -114,11 +114,11 @@ public:
     int getHandles(point** points, int** kinds) override;
     int beginResize(point*, int) override { return 3; }
     int resizeTo(point* p, int kind) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int drawRubberBand(point* offset) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
-    int eraseWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored) override;
+    int drawRubberBand(drawenv* dev, point* offset) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int eraseWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     int writeRecord(zfile* f) override;
 };
@@ -126,12 +126,13 @@ public:
 // Device state that a primitive sets while it draws and puts back when it is done.
 class penScope {
 public:
-    penScope(const displayInfo& d, int keepColour);
+    penScope(drawenv* dev, const displayInfo& d, int keepColour);
     ~penScope();
     penScope(const penScope&) = delete;
     penScope& operator=(const penScope&) = delete;
 
 private:
+    drawenv* dev_;
     COLORREF pen_ = 0, fill_ = 0;
     int width_ = 0, style_ = 0, keep_ = 0;
 };
@@ -140,12 +141,13 @@ private:
 // (dashed when the device asks for it or FORCEMONO is on).
 class rubberBandScope {
 public:
-    explicit rubberBandScope(bool zeroWidth = false);
+    explicit rubberBandScope(drawenv* dev, bool zeroWidth = false);
     ~rubberBandScope();
     rubberBandScope(const rubberBandScope&) = delete;
     rubberBandScope& operator=(const rubberBandScope&) = delete;
 
 private:
+    drawenv* dev_;
     COLORREF pen_ = 0;
     int width_ = 0, style_ = 0, rop_ = 0;
 };

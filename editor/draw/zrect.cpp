@@ -195,22 +195,20 @@ int zrect::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int zrect::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+int zrect::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                     int copyMode, int keepColour, int fill, box* clip) {
-    drawenv* dev = currentDevice;
     if (!d || !dev) return 0;
     if (clip && !intersectsRect(offset, clip)) return 1;
     if (copyMode) dev->setRasterOp(ROP_COPY);
     box b = placedBox(offset, pivot, angle, mirrored);
-    penScope scope(*d, keepColour);
+    penScope scope(dev, *d, keepColour);
     if (fill && d->Fill) dev->fillRect(&b, nullptr);
     else dev->drawRect(&b);
     return 0;
 }
 
-int zrect::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
-    if (!display.fill() || !dev) return gprim::eraseAt(offset, pivot, angle, mirrored);
+int zrect::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    if (!display.fill() || !dev) return gprim::eraseAt(dev, offset, pivot, angle, mirrored);
     int rop = dev->setRasterOp(ROP_COPY);
     box b = placedBox(offset, pivot, angle, mirrored);
     b.inflate(display.lineWidth());
@@ -219,10 +217,9 @@ int zrect::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     return 0;
 }
 
-int zrect::drawRubberBand(point* offset) {
-    drawenv* dev = currentDevice;
+int zrect::drawRubberBand(drawenv* dev, point* offset) {
     if (!dev) return 0;
-    rubberBandScope scope;
+    rubberBandScope scope(dev);
     box b = moved(corner1, corner2, offset);
     if (display.frame() && display.frameRounded()) {
         const int h = display.fontHeight();
@@ -306,8 +303,7 @@ int zPicture::hitTest(point* p, int tolerance, pickRecord* out) {
     return 1;
 }
 
-int zPicture::drawSelected(point* offset, box* clip) {
-    drawenv* dev = currentDevice;
+int zPicture::drawSelected(drawenv* dev, point* offset, box* clip) {
     if (!dev || (clip && !intersectsRect(offset, clip))) return 1;
     COLORREF pen = dev->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor);
     int width = dev->setLineWidth(1);
@@ -320,8 +316,7 @@ int zPicture::drawSelected(point* offset, box* clip) {
     return 0;
 }
 
-int zPicture::drawUnselected(point* offset) {
-    drawenv* dev = currentDevice;
+int zPicture::drawUnselected(drawenv* dev, point* offset) {
     if (!dev) return 1;
     int width = dev->setLineWidth(1);
     int rop = dev->setRasterOp(ROP_COPY);
@@ -332,13 +327,12 @@ int zPicture::drawUnselected(point* offset) {
     return 0;
 }
 
-int zPicture::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
+int zPicture::drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
     if (!dev) return 1;
     int rop = dev->setRasterOp(ROP_INVERT);
     // The outline only: a drag shows the rectangle, not the image.
     displayInfo d = display.effective();
-    int r = zrect::drawWith(&d, offset, pivot, angle, mirrored, 0, 0, 0, nullptr);
+    int r = zrect::drawWith(dev, &d, offset, pivot, angle, mirrored, 0, 0, 0, nullptr);
     dev->setRasterOp(rop);
     return r;
 }
@@ -360,32 +354,30 @@ int imagePicture::isCreated() {
     return 0;
 }
 
-int imagePicture::draw(point* offset, point* pivot, int angle, int mirrored, int copyMode, int,
+int imagePicture::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int,
                        int, box* clip) {
-    drawenv* dev = currentDevice;
     if (!dev) return 1;
     if (!isCreated()) return 1;
     if (clip && !intersectsRect(offset, clip)) return 1;
     box b = placedBox(offset, pivot, angle, mirrored);
     int width = dev->setLineWidth(1);
-    if (copyMode) drawImage(&b);
+    if (copyMode) drawImage(dev, &b);
     else dev->eraseFilledRect(&b);
     dev->setLineWidth(width);
     return 0;
 }
 
-int imagePicture::drawSelected(point* offset, box* clip) {
+int imagePicture::drawSelected(drawenv* dev, point* offset, box* clip) {
     if (clip && !intersectsRect(offset, clip)) return 1;
-    draw(offset, nullptr, 0, 0, 1, 0, 1, nullptr);
-    zPicture::drawSelected(offset, nullptr);
+    draw(dev, offset, nullptr, 0, 0, 1, 0, 1, nullptr);
+    zPicture::drawSelected(dev, offset, nullptr);
     return 0;
 }
 
-int imagePicture::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
+int imagePicture::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
     if (!dev) return 1;
     int rop = dev->setRasterOp(ROP_COPY);
-    draw(offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
+    draw(dev, offset, pivot, angle, mirrored, 0, 1, 1, nullptr);
     dev->setRasterOp(rop);
     return 0;
 }
@@ -395,7 +387,7 @@ void imagePicture::loadFrom(const std::string& name) {
     fileName = name;
     int status = loadImage(name);
     if (status == 0) {
-        if (currentDevice) {
+        if (measuringDevice()) {
             corner1 = point{0, 0};
             corner2 = point{imageWidth(), imageHeight()};
         }
@@ -462,7 +454,7 @@ gprim* dibitmap::clone() const {
     return p;
 }
 
-int dibitmap::drawImage(box* r) { return currentDevice ? currentDevice->drawBitmap(&image, r) : 0; }
+int dibitmap::drawImage(drawenv* dev, box* r) { return dev ? dev->drawBitmap(&image, r) : 0; }
 
 metafile* metafile::metafileFromFile(const std::string& name, int layer) {
     auto* p = new metafile(layer);
@@ -477,7 +469,7 @@ gprim* metafile::clone() const {
     return p;
 }
 
-int metafile::drawImage(box* r) { return currentDevice ? currentDevice->drawMetafile(&image, r) : 0; }
+int metafile::drawImage(drawenv* dev, box* r) { return dev ? dev->drawMetafile(&image, r) : 0; }
 
 // --- the reader's dispatch --------------------------------------------------------------------
 

@@ -43,10 +43,10 @@ public:
     int hitTest(point* p, int tolerance, pickRecord* out) override;
     int rotate90(point* pivot, int ignored) override;
     int mirror(point* pivot, int* minX) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
-    int drawRubberBand(point* offset) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int drawRubberBand(drawenv* dev, point* offset) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     int writeRecord(zfile* f) override;
 
@@ -77,9 +77,9 @@ public:
     int rotateFits(point*, point*, point*) override { return 0; }
     int mirrorFits(point*, point*, point*) override { return 0; }
     int hitTest(point* p, int tolerance, pickRecord* out) override;
-    int drawSelected(point* offset, box* clip) override;
-    int drawUnselected(point* offset) override;
-    int drawInverted(point* offset, point* pivot, int angle, int mirrored) override;
+    int drawSelected(drawenv* dev, point* offset, box* clip) override;
+    int drawUnselected(drawenv* dev, point* offset) override;
+    int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int writeRecord(zfile* f) override;
 
 protected:
@@ -90,10 +90,10 @@ protected:
 class imagePicture : public zPicture {
 public:
     using zPicture::zPicture;
-    int draw(point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
+    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
              int fill, box* clip) override;
-    int drawSelected(point* offset, box* clip) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
+    int drawSelected(drawenv* dev, point* offset, box* clip) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     void loadFrom(const std::string& name) override;
     // 1 when the image is loaded; otherwise the "Not Created" trace and 0.
@@ -104,7 +104,7 @@ protected:
     virtual int imageLoaded() const = 0;
     virtual int imageWidth() const = 0;
     virtual int imageHeight() const = 0;
-    virtual int drawImage(box* r) = 0;
+    virtual int drawImage(drawenv* dev, box* r) = 0;
     virtual const char* traceName() const = 0;
     virtual char loadedKind() const = 0;
 };
@@ -122,7 +122,7 @@ protected:
     int imageLoaded() const override { return image.isLoaded(); }
     int imageWidth() const override { return image.width(); }
     int imageHeight() const override { return image.height(); }
-    int drawImage(box* r) override;
+    int drawImage(drawenv* dev, box* r) override;
     const char* traceName() const override { return "bitmap"; }
     char loadedKind() const override { return 'b'; }
 };
@@ -140,7 +140,7 @@ protected:
     int imageLoaded() const override { return image.isLoaded(); }
     int imageWidth() const override { return image.width(); }
     int imageHeight() const override { return image.height(); }
-    int drawImage(box* r) override;
+    int drawImage(drawenv* dev, box* r) override;
     const char* traceName() const override { return "metafile"; }
     char loadedKind() const override { return 'm'; }
 };

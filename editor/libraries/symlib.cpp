@@ -574,9 +574,9 @@ void libsymdef::placedBoxCorners(int x, int y, int mirror, int rotation, int* x1
     if (y2) *y2 = by + h;
 }
 
-void libsymdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+void libsymdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                                    const constStringArray* pinNumbers) const {
-    drawenv* d = currentDevice;
+    drawenv* d = dev;
     if (!d) return;
     if (displayLayer >= 0 && !theLayers().isVisible(displayLayer)) return;
     const point o = origin();
@@ -587,14 +587,14 @@ void libsymdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode
         displayInfo colours = theLayers().layer(mode == drawSelected ? LAYER_SELECTION : colourLayer).info;
         const COLORREF oldPen = recolour ? d->setPenColor(colours.LineColor) : 0;
         for (const auto& g : body->graphics) {
-            if (mode == drawErase) g->eraseAt(&offset, &pivot, angle, mirror);
-            else if (mode == drawSelected) g->draw(&offset, &pivot, angle, mirror, 1, 1, 1, nullptr);
-            else if (colourLayer && !g->textOf()) g->drawWith(&colours, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
-            else g->draw(&offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
+            if (mode == drawErase) g->eraseAt(dev, &offset, &pivot, angle, mirror);
+            else if (mode == drawSelected) g->draw(dev, &offset, &pivot, angle, mirror, 1, 1, 1, nullptr);
+            else if (colourLayer && !g->textOf()) g->drawWith(dev, &colours, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
+            else g->draw(dev, &offset, &pivot, angle, mirror, 1, 0, 1, nullptr);
         }
         if (recolour) d->setPenColor(oldPen);
     }
-    symdef::drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, pinNumbers);
+    symdef::drawPlacedNumbered(dev, anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
 
 void libsymdef::placedBox(box* out, point anchor, int mirror, int angle) const {

@@ -175,7 +175,7 @@ public:
     // item's pin numbers; nothing while the symbol's display layer is hidden. A colour layer
     // draws the shapes in that layer's properties (texts keep their own); selected, everything
     // takes the SELECTION colour; erasing, everything goes.
-    void drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+    void drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                             const constStringArray* pinNumbers) const override;
 
     int displayLayer = 10;

@@ -15,16 +15,16 @@ int annotation::isShownNow() const {
     return theLayers().isVisible(LAYER_TITLEBLOCK);
 }
 
-int annotation::draw(int mode) { return isShownNow() ? basepart::draw(mode) : 0; }
+int annotation::draw(drawenv* dev, int mode) { return isShownNow() ? basepart::draw(dev, mode) : 0; }
 
-int annotation::erase(int mode) { return isShownNow() ? basepart::erase(mode) : 0; }
+int annotation::erase(drawenv* dev, int mode) { return isShownNow() ? basepart::erase(dev, mode) : 0; }
 
-int annotation::invalidate() {
-    if (!currentDevice) return 0;
+int annotation::invalidate(drawenv* dev) {
+    if (!dev) return 0;
     box b = placedBox;
     b.normalize();
     b.inflate(2);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 

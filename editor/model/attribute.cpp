@@ -321,7 +321,7 @@ void attribute::layout(point* origin, point* pivot, int angle, int mirror, box* 
 }
 
 void attribute::updateExtent() {
-    if (!currentDevice || !isDisplayed()) return;
+    if (!measuringDevice() || !isDisplayed()) return;
     box b;
     {
         displaySubstitute sub(this);
@@ -342,40 +342,40 @@ int meets(attribute* a, box* clip, point* origin, point* pivot, int angle, int m
 
 }  // namespace
 
-int attribute::draw(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+int attribute::draw(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
     if (!isDisplayed() || !meets(this, clip, origin, pivot, angle, mirror)) return 0;
     displaySubstitute sub(this);
     if (!sub.shown) return 0;
     point off = ownerOffset(origin, pivot);
     if (flags & ATTR_RELATIVE) {
-        if (drawIt) return text::draw(&off, pivot, angle, mirror, 1, 0, 1, nullptr);
-        return text::eraseAt(&off, pivot, angle, mirror);
+        if (drawIt) return text::draw(dev, &off, pivot, angle, mirror, 1, 0, 1, nullptr);
+        return text::eraseAt(dev, &off, pivot, angle, mirror);
     }
-    return drawUpright(&off, pivot, angle, mirror, drawIt);
+    return drawUpright(dev, &off, pivot, angle, mirror, drawIt);
 }
 
-int attribute::drawTurning(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+int attribute::drawTurning(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
     if (!isDisplayed() || !meets(this, clip, origin, pivot, angle, mirror)) return 0;
     displaySubstitute sub(this);
     if (!sub.shown) return 0;
     point off = ownerOffset(origin, pivot);
-    if (drawIt) return text::draw(&off, pivot, angle, mirror, 1, 0, 1, nullptr);
-    return text::eraseAt(&off, pivot, angle, mirror);
+    if (drawIt) return text::draw(dev, &off, pivot, angle, mirror, 1, 0, 1, nullptr);
+    return text::eraseAt(dev, &off, pivot, angle, mirror);
 }
 
-int attribute::drawSelected(point* offset, box* clip) {
+int attribute::drawSelected(drawenv* dev, point* offset, box* clip) {
     if (!isDisplayed() || !meets(this, clip, offset, nullptr, 0, 0)) return 0;
     displaySubstitute sub(this);
     if (!sub.shown || !*sub.shown) return 0;
-    return text::drawSelected(offset, nullptr);
+    return text::drawSelected(dev, offset, nullptr);
 }
 
-int attribute::invalidate(point* origin, point* pivot, int angle, int mirror, box* inside) {
-    if (!currentDevice || !isDisplayed()) return 0;
+int attribute::invalidate(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* inside) {
+    if (!dev || !isDisplayed()) return 0;
     box b;
     layout(origin, pivot, angle, mirror, &b);
     if (inside && b.strictlyInside(*inside)) return 0;
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 
@@ -428,7 +428,7 @@ void attribute::placement(point* out, point* origin, point* pivot, int angle, in
 }
 
 int attribute::relayout(point* origin, point* pivot, int angle, int mirror) {
-    if ((!angle && !mirror) || !currentDevice || !isDisplayed()) return 0;
+    if ((!angle && !mirror) || !measuringDevice() || !isDisplayed()) return 0;
     displaySubstitute sub(this);
     if (!sub.shown || !*sub.shown) return 0;
     point d = ownerOffset(origin, pivot);
@@ -458,13 +458,13 @@ int attribute::moveTo(point* p) {
     return 0;
 }
 
-int attribute::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
-    if (!currentDevice || !isDisplayed()) return 0;
+int attribute::drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    if (!dev || !isDisplayed()) return 0;
     box b;
     layout(offset, pivot, angle, mirrored, &b);
-    const int rop = currentDevice->setRasterOp(ROP_INVERT);
-    currentDevice->drawRect(&b);
-    currentDevice->setRasterOp(rop);
+    const int rop = dev->setRasterOp(ROP_INVERT);
+    dev->drawRect(&b);
+    dev->setRasterOp(rop);
     return 0;
 }
 
@@ -793,17 +793,17 @@ void attrList::rotateAll(point* pivot) {
     for (list2pNode* n = head; n; n = n->next) at(n)->rotate90(pivot, 0);
 }
 
-void attrList::drawAll(int drawIt) {
+void attrList::drawAll(drawenv* dev, int drawIt) {
     point origin;
-    for (list2pNode* n = head; n; n = n->next) at(n)->draw(&origin, nullptr, 0, 0, nullptr, drawIt);
+    for (list2pNode* n = head; n; n = n->next) at(n)->draw(dev, &origin, nullptr, 0, 0, nullptr, drawIt);
 }
 
-void attrList::drawAllAt(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
-    for (list2pNode* n = head; n; n = n->next) at(n)->draw(origin, pivot, angle, mirror, clip, drawIt);
+void attrList::drawAllAt(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->draw(dev, origin, pivot, angle, mirror, clip, drawIt);
 }
 
-void attrList::invalidateAll(point* origin, point* pivot, int angle, int mirror, box* inside) {
-    for (list2pNode* n = head; n; n = n->next) at(n)->invalidate(origin, pivot, angle, mirror, inside);
+void attrList::invalidateAll(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* inside) {
+    for (list2pNode* n = head; n; n = n->next) at(n)->invalidate(dev, origin, pivot, angle, mirror, inside);
 }
 
 int attrList::unionBox(point* origin, point* pivot, int angle, int mirror, box* out) const {

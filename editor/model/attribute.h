@@ -120,9 +120,9 @@ public:
     // symbol's pivot, when given, is subtracted from the anchor's frame).
     void layout(point* origin, point* pivot, int angle, int mirror, box* out);
     void updateExtent();
-    int draw(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
-    int drawTurning(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
-    int invalidate(point* origin, point* pivot, int angle, int mirror, box* inside);
+    int draw(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    int drawTurning(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    int invalidate(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* inside);
     int hitTest(point* p, point* origin, point* pivot, int angle, int mirror, pickRecord* out);
     int intersects(box* r, point* origin, point* pivot, int angle, int mirror);
     void moveBy(int dx, int dy, point* origin, point* pivot, int angle, int mirror);
@@ -134,8 +134,8 @@ public:
     using text::invalidate;
 
     int moveTo(point* p) override;
-    int drawSelected(point* offset, box* clip) override;
-    int drawInverted(point* offset, point* pivot, int angle, int mirrored) override;
+    int drawSelected(drawenv* dev, point* offset, box* clip) override;
+    int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int writeRecord(zfile* f) override;
     int getBounds(int* x1, int* y1, int* x2, int* y2) override;
     int distanceFromCentre(point* p, point* offset, point* pivot, int angle, int mirrored) override;
@@ -222,9 +222,9 @@ public:
     int write(zfile* f, unsigned excludeFlags) const;
     void translateAll(point* delta);
     void rotateAll(point* pivot);
-    void drawAll(int drawIt);
-    void drawAllAt(point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
-    void invalidateAll(point* origin, point* pivot, int angle, int mirror, box* inside);
+    void drawAll(drawenv* dev, int drawIt);
+    void drawAllAt(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* clip, int drawIt);
+    void invalidateAll(drawenv* dev, point* origin, point* pivot, int angle, int mirror, box* inside);
     // Union of the boxes of every shown attribute; 0 and an emptied box when none shows.
     int unionBox(point* origin, point* pivot, int angle, int mirror, box* out) const;
     // Reads the run of 'a' lines starting at `line`; the first other line (in `line`), or null at

@@ -30,14 +30,14 @@ blockSymbolRecords* recordsNow = nullptr;
 // Text extents of port names are measured at size 100 on the current device.
 int textWidth(const char* s) {
     int h = 0, w = 0, a = 0, c = 0;
-    if (!currentDevice) return 0;
-    currentDevice->textExtent(s, 100, 0, &h, &w, &a, &c, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!measuringDevice()) return 0;
+    measuringDevice()->textExtent(s, 100, 0, &h, &w, &a, &c, nullptr, nullptr, nullptr, nullptr, 0);
     return w;
 }
 int textHeight(const char* s) {
     int h = 0, w = 0, a = 0, c = 0;
-    if (!currentDevice) return 0;
-    currentDevice->textExtent(s, 100, 0, &h, &w, &a, &c, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!measuringDevice()) return 0;
+    measuringDevice()->textExtent(s, 100, 0, &h, &w, &a, &c, nullptr, nullptr, nullptr, nullptr, 0);
     return h;
 }
 }  // namespace
@@ -118,19 +118,19 @@ const char* blockSymbol::viewValue(const char* viewName) const {
     return nullptr;
 }
 
-void blockSymbol::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
-    drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, nullptr);
+void blockSymbol::drawPlaced(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    drawPlacedNumbered(dev, anchor, mirror, angle, mode, colourLayer, nullptr);
 }
 
-void blockSymbol::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+void blockSymbol::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                                      const constStringArray* pinNumbers) const {
-    if (currentDevice && outline()) {
+    if (dev && outline()) {
         box b;
         placedBox(&b, anchor, mirror, angle);
-        if (mode == drawErase) currentDevice->eraseRect(&b);
-        else currentDevice->drawRect(&b);
+        if (mode == drawErase) dev->eraseRect(&b);
+        else dev->drawRect(&b);
     }
-    symdef::drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, pinNumbers);
+    symdef::drawPlacedNumbered(dev, anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
 
 // --- the block ----------------------------------------------------------------------------------
@@ -322,7 +322,7 @@ void block::buildSymbolFromPorts(std::vector<blockPort> ports) {
             widestRight = std::max(widestRight, w);
         }
     }
-    erase(0);
+    erase(nullptr, 0);
     int rows = static_cast<int>(std::max(left.size(), right.size()));
     if (ni && no && nb) ++rows;
     const int w = ((widestLeft + widestRight + 25) / 10) * 10;
@@ -344,7 +344,7 @@ void block::buildSymbolFromPorts(std::vector<blockPort> ports) {
         y += 20;
         previousKind = p->kind;
     }
-    draw(0);
+    draw(nullptr, 0);
 }
 
 void block::addSymbolPin(int x, int y, const char* pinName, int kind) {
@@ -414,7 +414,7 @@ int block::addPinAt(point p) {
     b.normalize();
     const int kind = q.x == b.x2 - b.x1 ? 'o' : 'i';
     addSymbolPin(q.x, q.y, pinName.c_str(), kind);
-    draw(0);
+    draw(nullptr, 0);
     return 0;
 }
 
@@ -549,7 +549,7 @@ int block::resizeTo(const box& r, page* pg) {
     point origin;
     int w = 0, h = 0;
     placementFromRect(nb, &origin, &w, &h);
-    erase(0);
+    erase(pageDamage(pg), 0);
     s->setOutline(w, h);
     anchor = origin;
     recomputeBox();
@@ -569,7 +569,7 @@ int block::resizeTo(const box& r, page* pg) {
         pins[i].pin->placedPoint(&pins[i].at, s->originPoint, anchor, mirrored, rotation);
     }
     if (pg) pg->markModified(1);
-    draw(0);
+    draw(pageDamage(pg), 0);
     return 1;
 }
 
@@ -765,7 +765,7 @@ int block::descend(page* pg, std::string* path, std::string* viewName) {
                 for (const auto& p : found)
                     ports.push_back({p.name, p.ercType == 'i' || p.ercType == 'o' ? p.ercType : 'b'});
                 buildSymbolFromPorts(ports);
-                invalidate();
+                invalidate(pageDamage(pg));
             }
             children->release(child);
         }

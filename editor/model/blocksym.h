@@ -61,8 +61,8 @@ public:
     void placedBox(box* out, point anchor, int mirror, int angle) const override;
     const char* viewValue(const char* viewName) const override;
     // The outline and the pins.
-    void drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const override;
-    void drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+    void drawPlaced(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer) const override;
+    void drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                             const constStringArray* pinNumbers) const override;
 };
 

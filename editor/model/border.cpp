@@ -61,12 +61,12 @@ int setBorderMetrics(int letter, int style, int rounded, int hzones, int vzones,
 void zborder::set(int letter, int width, int height) {
     sheetLetter = letter;
     x1 = y1 = 0;
-    x2 = currentDevice ? currentDevice->toLogical(width) : width;
-    y2 = currentDevice ? currentDevice->toLogical(height) : height;
+    x2 = measuringDevice() ? measuringDevice()->toLogical(width) : width;
+    y2 = measuringDevice() ? measuringDevice()->toLogical(height) : height;
 }
 
-int zborder::draw(const box* update) {
-    drawenv* d = currentDevice;
+int zborder::draw(drawenv* dev, const box* update) {
+    drawenv* d = dev;
     const layerProps& layer = theLayers().layer(LAYER_PAGEBOUNDARY);
     // A border whose page has not given it a sheet yet frames nothing.
     if (!d || !layer.isVisible() || x1 == x2 || y1 == y2) return 0;

@@ -91,7 +91,7 @@ void copper::connectJunctionsAt(page* pg, const point& p, copper* other) {
 void copper::dropJunctions(page* pg) {
     while (junctionList.head) {
         auto* j = static_cast<junction*>(junctionList.head->data);
-        j->erase(0);
+        j->erase(pageDamage(pg), 0);
         letJunctionGo(j, pg);
         takeFrom(junctionList, j);  // a junction with this copper on both sides
     }
@@ -467,7 +467,7 @@ void bus::reconnectAll(page* pg, list2p* changes) {
     std::vector<junction*> all;
     for (list2pNode* n = junctionList.head; n; n = n->next) all.push_back(static_cast<junction*>(n->data));
     for (junction* j : all) {
-        j->erase(0);
+        j->erase(pageDamage(pg), 0);
         letJunctionGo(j, pg);
     }
     junctionList.clear();

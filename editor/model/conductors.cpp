@@ -394,10 +394,10 @@ int copper::setPage(page* pg, int) {
     return 0;
 }
 
-int copper::draw(int mode) {
+int copper::draw(drawenv* dev, int mode) {
     for (list2pNode* n = segments.head; n; n = n->next) {
         auto* s = static_cast<segment*>(n->data);
-        if (!(s->flags & ITEM_TRANSIENT)) s->draw(mode);
+        if (!(s->flags & ITEM_TRANSIENT)) s->draw(dev, mode);
     }
     return 0;
 }
@@ -471,9 +471,9 @@ int copper::moveJunctionsTo(page*, schitem* other) {
 // A copper made from several older ones hands the junctions back to each of them.
 int copper::undoVersion(page* pg) {
     if (!pg || !ancestors) return 0;
-    erase(0);
-    disconnect(0);
-    invalidate();
+    erase(pageDamage(pg), 0);
+    disconnect(pageDamage(pg), 0);
+    invalidate(pageDamage(pg));
     int k = 1;
     for (list2pNode* n = ancestors->head; n; n = n->next, ++k) {
         auto* a = static_cast<schitem*>(n->data);
@@ -489,13 +489,13 @@ int copper::redoVersion(page* pg) {
     for (list2pNode* n = ancestors->head; n; n = n->next) {
         auto* a = static_cast<schitem*>(n->data);
         a->flags |= ITEM_SUPERSEDED;
-        a->erase(0);
-        a->disconnect(0);
+        a->erase(pageDamage(pg), 0);
+        a->disconnect(pageDamage(pg), 0);
         if (pg) {
             pg->linkVersions(a, this, 1);
             pg->addTouched(this);
         }
-        invalidate();
+        invalidate(pageDamage(pg));
     }
     return 1;
 }

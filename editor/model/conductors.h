@@ -85,8 +85,8 @@ public:
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
     virtual segment* copyGeometry() = 0;
-    virtual void drawDragged(int dx, int dy, int eraseFlag) = 0;
-    virtual void eraseDragged(int dx, int dy, int eraseFlag) { drawDragged(dx, dy, eraseFlag); }
+    virtual void drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) = 0;
+    virtual void eraseDragged(drawenv* dev, int dx, int dy, int eraseFlag) { drawDragged(dev, dx, dy, eraseFlag); }
     virtual int hasLabel();
     virtual segment* copyItem(page* pg) = 0;
     virtual void setMemberName(const char*) {}
@@ -115,16 +115,16 @@ public:
     // Drawing on the segment's layer (WIRE or BUS): the line in the layer's colour and width with
     // the copy operation, then the attributes; nothing when the layer is hidden or the segment is
     // marked for deletion.
-    int drawOn(int layer);
-    int eraseOn(int layer);
+    int drawOn(drawenv* dev, int layer);
+    int eraseOn(drawenv* dev, int layer);
     // The highlighted line: SELECTION colour when selected, else the layer's.
-    int showOn(int layer, int selected);
+    int showOn(drawenv* dev, int layer, int selected);
     // The dragged line inverting the screen (drawn twice, the screen is back); the colour is set
     // only when a layer is given for it.
-    int invertDragged(int dx, int dy, int widthLayer, int colourLayer);
+    int invertDragged(drawenv* dev, int dx, int dy, int widthLayer, int colourLayer);
     // The rubber band: RUBBERBAND colour, the layer's width, negated exclusive or; dotted with
     // the flag, dashed when the device dashes rubber bands.
-    void rubberBand(int dx, int dy, int flag, int widthLayer);
+    void rubberBand(drawenv* dev, int dx, int dy, int flag, int widthLayer);
     // Takes the segment out of its wire or bus; a wire left empty leaves the page in flux.
     int detachFromOwner(page* pg);
     int isConnector() override { return 1; }
@@ -144,12 +144,12 @@ public:
     int connectAfterPlace(page* pg, list2p* rebuilt) override;
     segment* copyGeometry() override;
     // The rubber band on the WIRE layer's width.
-    void drawDragged(int dx, int dy, int eraseFlag) override;
-    int draw(int mode) override;
-    int erase(int mode) override;
-    int drawSelectedAt(int dx, int dy) override;
-    int drawUnselectedAt(int dx, int dy) override;
-    int showSelected(int selected) override;
+    void drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
+    int drawSelectedAt(drawenv* dev, int dx, int dy) override;
+    int drawUnselectedAt(drawenv* dev, int dx, int dy) override;
+    int showSelected(drawenv* dev, int selected) override;
     segment* copyItem(page* pg) override;
     schitem* clone() override;
     int addToPage(page* pg, int flag) override;
@@ -163,7 +163,7 @@ public:
     using segment::segment;
     int connectAfterPlace(page* pg, list2p* rebuilt) override;
     segment* copyGeometry() override;
-    void drawDragged(int dx, int dy, int eraseFlag) override;
+    void drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) override;
     segment* copyItem(page* pg) override;
     void setMemberName(const char* name) override { memberText = name ? name : ""; }
     const char* getMemberName() const override {
@@ -175,14 +175,14 @@ public:
     int addToPage(page* pg, int flag) override;
     int linkIntoList(page* pg) override;
     // On the BUS layer (not when hidden or marked for deletion), then the attributes.
-    int draw(int mode) override;
-    int erase(int mode) override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
     // The dragged picture inverts the screen under it in the BUS colour; the rubber band
     // (`drawDragged`) is combined with a negated exclusive or in the RUBBERBAND colour. Either
     // drawn twice puts the screen back.
-    int drawSelectedAt(int dx, int dy) override;
-    int drawUnselectedAt(int dx, int dy) override;
-    int showSelected(int selected) override;
+    int drawSelectedAt(drawenv* dev, int dx, int dy) override;
+    int drawUnselectedAt(drawenv* dev, int dx, int dy) override;
+    int showSelected(drawenv* dev, int selected) override;
 };
 
 class copper : public schitem {
@@ -408,7 +408,7 @@ public:
     const schitem* ownerCopperConst() const override { return this; }
     void bounds(box* out) override;
     int setPage(page* pg, int flag) override;
-    int draw(int mode) override;
+    int draw(drawenv* dev, int mode) override;
     // Records an older copper version: the first one is also the ancestor link; an entry of the
     // same id is replaced only by a version newer than it and older than this one. 1 when
     // nothing was recorded (no item, or not a copper).

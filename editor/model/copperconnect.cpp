@@ -285,7 +285,7 @@ void copper::updateJunctionDots() {
         return false;
     });
     for (junction* j : stale) {
-        j->erase(0);
+        j->erase(nullptr, 0);
         letJunctionGo(j, onPage);
     }
 }
@@ -318,7 +318,7 @@ int copper::connectedItem(junction* j, bool refreshDots, page* pg) {
         if (t && t->overlapsOrTouches(*s)) {
             // A self-junction left there joins nothing any more.
             if (junction* self = junctionAt(p); self && self->getConnectionsOf(this) == this) {
-                self->erase(0);
+                self->erase(pageDamage(pg), 0);
                 letJunctionGo(self, pg);
             }
             list2p retired;
@@ -615,7 +615,7 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
             return false;
         });
         for (junction* j : there) {
-            j->erase(0);
+            j->erase(pageDamage(pg), 0);
             letJunctionGo(j, pg);
             unlist(junctionList, j);
         }
@@ -724,7 +724,7 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
         const bool self = o->itemId == itemId;
         const point at = j->anchor;
         if (at.equals(freeEnd) || (self && k < 3)) {
-            j->erase(0);
+            j->erase(pageDamage(pg), 0);
             letJunctionGo(j, pg);
             unlist(junctionList, j);
             if (self) {
@@ -748,7 +748,7 @@ int copper::removeSegment(page* pg, segment* r, list2p* changes, copper** cameAw
     if (!kept.empty() && total < 3) {
         for (junction* j : kept) {
             if (j->dotHidden != 1) {
-                j->erase(0);
+                j->erase(pageDamage(pg), 0);
                 j->dotHidden = 1;
             }
         }

@@ -44,7 +44,7 @@ segment* copper::createSegment(const lineSeg* line, page* pg, list2p* made) {
         pg->addTouched(s);
     }
     if (made) made->append(s);
-    s->invalidate();
+    s->invalidate(pageDamage(pg));
     return s;
 }
 

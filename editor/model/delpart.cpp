@@ -11,12 +11,12 @@ int delPart::rotate(point*) { return 0; }
 int delPart::mirror(point*) { return 0; }
 int delPart::canRotateAt(point*, point*) { return 0; }
 int delPart::canMirrorAt(point*, point*) { return 0; }
-int delPart::showSelected(int) { return 0; }
-int delPart::invalidate() { return 0; }
-int delPart::drawSelectedAt(int, int) { return 0; }
-int delPart::drawUnselectedAt(int, int) { return 0; }
-int delPart::drawAttribute(attribute*, box*) { return 0; }
-int delPart::eraseAttribute(attribute*) { return 0; }
+int delPart::showSelected(drawenv* dev, int) { return 0; }
+int delPart::invalidate(drawenv* dev) { return 0; }
+int delPart::drawSelectedAt(drawenv* dev, int, int) { return 0; }
+int delPart::drawUnselectedAt(drawenv* dev, int, int) { return 0; }
+int delPart::drawAttribute(drawenv* dev, attribute*, box*) { return 0; }
+int delPart::eraseAttribute(drawenv* dev, attribute*) { return 0; }
 int delPart::edit(schematic*, page*) { return 0; }
 
 char* delPart::read(zfile*, char*, int, int* message) {
@@ -24,8 +24,8 @@ char* delPart::read(zfile*, char*, int, int* message) {
     return nullptr;
 }
 
-int delPart::connect(int) { return 0; }
-int delPart::disconnect(int) { return 0; }
+int delPart::connect(drawenv* dev, int) { return 0; }
+int delPart::disconnect(drawenv* dev, int) { return 0; }
 char* delPart::pinDisplayName(int, char*, int) { return nullptr; }
 void delPart::bounds(box* out) { (void)out; }
 

@@ -91,7 +91,7 @@ public:
     // item, 2860 a pin the item does not have).
     int sideWritable(int s) const;
     // Repaints the dot's area (when the JUNCTION layer shows and the dot is there).
-    void invalidateArea();
+    void invalidateArea(drawenv* dev);
     // For each side not yet joined to `newItem` at the point: a copy of this junction between the
     // side's item (its current version) and `newItem`, on both items and the page. 0, or 1 when
     // a copy cannot be made.
@@ -103,8 +103,8 @@ public:
     char* read(zfile* f, char* line, int size, int* message) override;
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;
-    int draw(int mode) override;
-    int erase(int mode) override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
     void bounds(box* out) override;
     int undoVersion(page* pg) override;
     int verify(int a) override;

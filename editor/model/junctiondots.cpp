@@ -6,12 +6,12 @@
 
 namespace {
 // The dot shows when more than two connection ends meet and the JUNCTION layer is visible.
-bool dotShows(const junction& j) { return !j.dotHidden && currentDevice && theLayers().isVisible(LAYER_JUNCTION); }
+bool dotShows(drawenv* dev, const junction& j) { return !j.dotHidden && dev && theLayers().isVisible(LAYER_JUNCTION); }
 }  // namespace
 
-int junction::draw(int) {
-    if (!dotShows(*this)) return 0;
-    drawenv* d = currentDevice;
+int junction::draw(drawenv* dev, int) {
+    if (!dotShows(dev, *this)) return 0;
+    drawenv* d = dev;
     const COLORREF colour = theLayers().layer(LAYER_JUNCTION).info.LineColor;
     const int oldOp = d->setRasterOp(ROP_COPY);
     const COLORREF oldPen = d->setPenColor(colour);
@@ -22,19 +22,19 @@ int junction::draw(int) {
     return 0;
 }
 
-int junction::erase(int) {
-    if (!dotShows(*this)) return 0;
+int junction::erase(drawenv* dev, int) {
+    if (!dotShows(dev, *this)) return 0;
     point at = anchor;
-    currentDevice->eraseFilledCircle(&at, 2);
+    dev->eraseFilledCircle(&at, 2);
     return 0;
 }
 
-void junction::invalidateArea() {
-    if (!currentDevice || !theLayers().isVisible(LAYER_JUNCTION)) return;
+void junction::invalidateArea(drawenv* dev) {
+    if (!dev || !theLayers().isVisible(LAYER_JUNCTION)) return;
     box b;
     bounds(&b);
     if (b.x1 == 0 && b.y1 == 0 && b.x2 == 0 && b.y2 == 0) return;
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
 }
 
 int junction::duplicateFor(page* pg, schitem* newItem) {

@@ -120,7 +120,7 @@ int part::edit(schematic* design, page* pg) {
         }
     }
     if (!replaced) return 0;
-    draw(0);
+    draw(pageDamage(pg), 0);
     if (pg) {
         pg->markModified(0);
         if (pg->design) pg->design->setModified(1);

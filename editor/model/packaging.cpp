@@ -172,7 +172,7 @@ int part::deriveRefdes(unsigned flagMask) {
 
 int part::assignPinNumbers(int redraw) {
     if (!packageData || !symbol || pinCount <= 0 || !pins) return 0;
-    if (redraw) erase(0);
+    if (redraw) erase(nullptr, 0);
     int result = 0;
     const char* pkgtype = valueOf(*this, ATTR_PKGTYPE);
     if (*pkgtype) {
@@ -219,7 +219,7 @@ int part::assignPinNumbers(int redraw) {
             setValueLayer(a, 0, 0);
         }
     }
-    if (redraw) draw(0);
+    if (redraw) draw(nullptr, 0);
     return result;
 }
 

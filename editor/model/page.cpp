@@ -1,5 +1,6 @@
 #include "editor/model/page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -126,6 +127,8 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
 }
 
 page::~page() {
+    notifyChange(pageChangeKind::closing, true);
+    observers_.clear();
     deleteEveryItem();
     if (pageAttributes) {
         pageAttributes->deleteAll(0);
@@ -182,6 +185,7 @@ void page::deleteItems(pageItemList& list, bool fromTail) {
 }
 
 void page::deleteEveryItem() {
+    itemsChanged();
     if (pageAttributes) {
         for (list2pNode* n = pageAttributes->head; n; n = n->next) delete pageAttributes->at(n);
         pageAttributes->releaseAll();
@@ -401,19 +405,19 @@ schitem* page::findItem(std::uint32_t id) const {
 
 // --- drawing and attributes ---------------------------------------------------------------------
 
-int page::draw(int mode) {
+int page::draw(drawenv* dev, int mode) {
     if (border) {
         // The border frames the page's sheet as the device measures it now.
         int width = 0, height = 0, letter = 'A';
         getSheetSize(&width, &height, &letter, nullptr);
         border->set(letter, width, height);
-        border->draw(mode);
+        border->draw(dev, mode);
     }
-    auto drawList = [mode](pageItemList& list, bool skipMarked) {
+    auto drawList = [dev, mode](pageItemList& list, bool skipMarked) {
         pageItemListIter it(&list);
         for (schitem* item = it.first(); item; item = it.next()) {
             if (skipMarked && (item->flags & ITEM_MARKED_DELETE)) continue;
-            item->draw(mode);
+            item->draw(dev, mode);
         }
     };
     drawList(parts, true);
@@ -422,24 +426,74 @@ int page::draw(int mode) {
     drawList(annotations, true);
     drawList(viewPoints, true);
     drawList(markers, true);
-    if (isSimulationOnly() && currentDevice) {
-        COLORREF previous = currentDevice->setPenColor(theLayers().layer(LAYER_FOREGROUND).info.LineColor);
-        currentDevice->drawText("SIMULATION ONLY PAGE", 0, 0, 200, 'l', 't', 0, 0, 0);
-        currentDevice->setPenColor(previous);
+    if (isSimulationOnly() && dev) {
+        COLORREF previous = dev->setPenColor(theLayers().layer(LAYER_FOREGROUND).info.LineColor);
+        dev->drawText("SIMULATION ONLY PAGE", 0, 0, 200, 'l', 't', 0, 0, 0);
+        dev->setPenColor(previous);
     }
     drawList(wires, false);
     for (list2pNode* n = junctions.head; n; n = n->next) {
         auto* j = static_cast<schitem*>(n->data);
-        if (!(j->flags & ITEM_MARKED_DELETE)) j->draw(mode);
+        if (!(j->flags & ITEM_MARKED_DELETE)) j->draw(dev, mode);
     }
     // The parts' pin-level texts (bias values) once more, above the wires drawn after the parts.
     // Segment-level extras of wires come with their support.
     {
         pageItemListIter it(&parts);
         for (schitem* item = it.first(); item; item = it.next())
-            if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers();
+            if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers(dev);
     }
     drawList(graphics, true);
+    return 0;
+}
+
+int page::drawArea(drawenv* dev, int mode, const box& area) {
+    if (!dev) return 0;
+    if (border) {
+        int width = 0, height = 0, letter = 'A';
+        getSheetSize(&width, &height, &letter, nullptr);
+        border->set(letter, width, height);
+        border->draw(dev, &area);
+    }
+    std::vector<schitem*> near;
+    itemsIn(area, near);
+    // By rank (graphics 0, wires 1, buses 2, parts 3, ports 4, annotations 5, view points 6,
+    // markers 7), painted in the order of a whole-page drawing.
+    std::array<std::vector<schitem*>, 8> byRank;
+    const itemGrid& grid = spatialIndex();
+    for (schitem* item : near) {
+        const int rank = grid.rankOf(item);
+        if (rank >= 0 && rank < 8) byRank[static_cast<std::size_t>(rank)].push_back(item);
+    }
+    auto drawRank = [&](int rank, bool skipMarked) {
+        for (schitem* item : byRank[static_cast<std::size_t>(rank)]) {
+            if (skipMarked && (item->flags & ITEM_MARKED_DELETE)) continue;
+            item->draw(dev, mode);
+        }
+    };
+    drawRank(3, true);
+    drawRank(4, true);
+    drawRank(2, false);
+    drawRank(5, true);
+    drawRank(6, true);
+    drawRank(7, true);
+    if (isSimulationOnly()) {
+        COLORREF previous = dev->setPenColor(theLayers().layer(LAYER_FOREGROUND).info.LineColor);
+        dev->drawText("SIMULATION ONLY PAGE", 0, 0, 200, 'l', 't', 0, 0, 0);
+        dev->setPenColor(previous);
+    }
+    drawRank(1, false);
+    // Junction dots are not indexed: those whose point lies in the area (with the dot's radius).
+    box reach = area;
+    reach.normalize();
+    reach.inflate(3);
+    for (list2pNode* n = junctions.head; n; n = n->next) {
+        auto* j = static_cast<schitem*>(n->data);
+        if (!(j->flags & ITEM_MARKED_DELETE) && reach.containsPoint(j->anchor)) j->draw(dev, mode);
+    }
+    for (schitem* item : byRank[3])
+        if (!(item->flags & ITEM_MARKED_DELETE)) static_cast<part*>(item)->drawPinNumbers(dev);
+    drawRank(0, true);
     return 0;
 }
 
@@ -725,6 +779,7 @@ void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool) {
 }  // namespace
 
 int page::undo(hierPath*) {
+    const std::int32_t stampBefore = currentStamp;
     clearTouched();
     int changed = 0;
     for (;;) {
@@ -750,9 +805,9 @@ int page::undo(hierPath*) {
                 if (item->flags & ITEM_SUPERSEDED) continue;
                 changed = 1;
                 if (item->undoVersion(this)) continue;
-                item->erase(0);
-                if (sl.connected) item->disconnect(0);
-                item->invalidate();
+                item->erase(damage(), 0);
+                if (sl.connected) item->disconnect(damage(), 0);
+                item->invalidate(damage());
                 if (item->older) addTouched(item->older);
                 if (sl.connected && item->parkJunctions(this, 0) == 0 && item->older)
                     item->moveJunctionsTo(this, item->older);
@@ -764,10 +819,14 @@ int page::undo(hierPath*) {
     state |= PAGE_CHANGED;
     for (list2pNode* n = touched.head; n; n = n->next) static_cast<schitem*>(n->data)->flags &= ~ITEM_SUPERSEDED;
     updateTouched(1);
+    touchedNotified_ = 1;
+    indexStamps(currentStamp, stampBefore, false);
+    notifyChange(pageChangeKind::undo);
     return changed;
 }
 
 int page::redo(hierPath*) {
+    const std::int32_t stampBefore = currentStamp;
     clearTouched();
     int changed = 0;
     for (;;) {
@@ -790,9 +849,9 @@ int page::redo(hierPath*) {
                 if (item->redoVersion(this)) continue;
                 if (schitem* older = item->older) {
                     older->flags |= ITEM_SUPERSEDED;
-                    older->erase(0);
-                    if (sl.connected) older->disconnect(0);
-                    older->invalidate();
+                    older->erase(damage(), 0);
+                    if (sl.connected) older->disconnect(damage(), 0);
+                    older->invalidate(damage());
                     if (sl.connected && older->parkJunctions(this, 0) == 0) older->moveJunctionsTo(this, item);
                 }
                 addTouched(item);
@@ -803,6 +862,9 @@ int page::redo(hierPath*) {
     }
     state |= PAGE_CHANGED;
     updateTouched(1);
+    touchedNotified_ = 1;
+    indexStamps(stampBefore, currentStamp, false);
+    notifyChange(pageChangeKind::redo);
     return changed;
 }
 
@@ -815,8 +877,8 @@ int page::updateTouched(int rejoin) {
         if (rejoin) item->addJunctionsToPage(this);
         const schitem* owner = item->ownerCopperConst();
         if (!owner || owner == item) {
-            if (item->older) item->older->invalidate();
-            item->invalidate();
+            if (item->older) item->older->invalidate(damage());
+            item->invalidate(damage());
         }
     }
     // Joining the gathered wires and buses again is the conductors' business; their joined items
@@ -831,6 +893,7 @@ int page::updateTouched(int rejoin) {
 }
 
 void page::discardRedo() {
+    for (auto at = stepNames_.begin(); at != stepNames_.end();) at = at->first > currentStamp ? stepNames_.erase(at) : std::next(at);
     for (list2pNode* n = parkedJunctions.head; n;) {
         list2pNode* following = n->next;
         auto* j = static_cast<schitem*>(n->data);
@@ -854,6 +917,9 @@ void page::discardRedo() {
 }
 
 void page::abortStep() {
+    // An abandoned step leaves the page as it was: what it drew on the recorder is forgotten.
+    damage_.damaged.clear();
+    itemsChanged();
     if (!stepBegun) {
         scopeOpen = stepBegun = 0;
         return;
@@ -894,8 +960,8 @@ schitem* page::getDeletionRecord(schitem* item) {
 
 int page::deleteInStep(schitem* item) {
     if (!item || (item->flags & ITEM_TRANSIENT)) return 0;
-    item->erase(0);
-    item->disconnect(0);
+    item->erase(damage(), 0);
+    item->disconnect(damage(), 0);
     schitem* version = item->makeNewVersion(this);
     if (!version) return 1;
     if (version == item) {
@@ -909,13 +975,14 @@ int page::deleteInStep(schitem* item) {
     }
     version->removeFromPage(this, 0);
     removeTouched(version);
-    item->invalidate();
+    item->invalidate(damage());
     schitem* record = getDeletionRecord(item);
     dropVersion(*this, version);
     return record ? 0 : 1;
 }
 
 void page::clearHistory() {
+    itemsChanged();
     for (const steppedList& sl : steppedLists(*this)) {
         for (list2pNode* n = sl.list->tail; n;) {
             list2pNode* previous = n->prev;
@@ -944,12 +1011,17 @@ void page::beginStep() {
     discardRedo();
     advanceTimestamp();
     stepBegun = 1;
+    touchedNotified_ = 0;
 }
 
 void page::commitStep() {
+    const int begun = stepBegun;
+    if (!touchedNotified_) damageTouched();
+    touchedNotified_ = 0;
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
         if (!(item->flags & ITEM_TRANSIENT)) continue;
+        forgetIndexed(item);
         forEachItem(*this, [&](pageItemList& l, list2pNode* node) {
             if (node->data != item) return;
             list2pPos pos = node;
@@ -960,6 +1032,60 @@ void page::commitStep() {
     clearTouched();
     stepBegun = 0;
     scopeOpen = 0;
+    if (begun) indexStamps(currentStamp - 1, currentStamp, true);
+    notifyChange(pageChangeKind::commit);
+}
+
+// --- step names ----------------------------------------------------------------------------------
+
+void page::setStepName(const std::string& name) { stepNames_[currentStamp] = name; }
+
+std::string page::undoStepName() const {
+    if (currentStamp <= 1) return std::string();
+    auto at = stepNames_.find(currentStamp);
+    return at == stepNames_.end() ? std::string() : at->second;
+}
+
+std::string page::redoStepName() const {
+    if (currentStamp >= highestStamp) return std::string();
+    auto at = stepNames_.find(currentStamp + 1);
+    return at == stepNames_.end() ? std::string() : at->second;
+}
+
+// --- change notice -------------------------------------------------------------------------------
+
+void page::subscribe(pageObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void page::unsubscribe(pageObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+    if (observers_.empty()) damage_.damaged.clear();
+}
+
+void page::damageTouched() {
+    drawenv* sink = damage();
+    if (!sink) return;
+    for (list2pNode* n = touched.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (!(item->flags & ITEM_TRANSIENT)) item->invalidate(sink);
+        if (item->older) item->older->invalidate(sink);
+    }
+}
+
+void page::notifyChange(pageChangeKind kind, bool wholePage) {
+    if (observers_.empty()) return;
+    pageChange change;
+    change.kind = kind;
+    change.wholePage = wholePage;
+    if (!change.wholePage) change.boxes = damage_.damaged.boxes();
+    damage_.damaged.clear();
+    if (!change.wholePage && change.boxes.empty()) return;
+    // A receiver may leave while it hears the notice: each hears it from a copy of the list.
+    const std::vector<pageObserver*> receivers = observers_;
+    for (pageObserver* o : receivers)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) o->pageChanged(*this, change);
 }
 
 // --- sheet --------------------------------------------------------------------------------------

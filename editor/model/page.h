@@ -10,12 +10,15 @@
 // only PAGETITLE and PAGENO there; the four are written here).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "editor/draw/damage.h"
 #include "editor/model/pagelists.h"
+#include "editor/model/spatialindex.h"
 #include "editor/model/symbolmessages.h"
 
 class pageLocation;  // below
@@ -196,6 +199,25 @@ enum : int {
     PAGE_CHANGED = 0x40
 };
 
+// The change notice of a page: what a commit, an undo, a redo or a page-wide edit touched, as the
+// windows showing the page hear it. Boxes are in page coordinates; `wholePage` asks for all of it
+// (a page-wide edit, or a step that touched too much to list). `closing` is the last notice a page
+// sends, from its destructor: a window drops the page then and hears nothing more from it.
+enum class pageChangeKind { commit, undo, redo, pageWide, closing };
+struct pageChange {
+    pageChangeKind kind = pageChangeKind::commit;
+    std::vector<box> boxes;
+    bool wholePage = false;
+};
+
+// A receiver of a page's change notices (a window, a view of a window). It subscribes with
+// `page::subscribe` and leaves with `page::unsubscribe`; the page never owns it.
+class pageObserver {
+public:
+    virtual ~pageObserver() = default;
+    virtual void pageChanged(page& pg, const pageChange& change) = 0;
+};
+
 // The modified state saved around a command that may be cancelled.
 struct pageModifiedState {
     int state = 0;
@@ -301,8 +323,44 @@ public:
     // bus), or null. Junctions have no id and are not searched.
     schitem* findItem(std::uint32_t id) const;
 
+    // --- change notice ----------------------------------------------------------------------
+    // The windows of the page subscribe here; a receiver subscribed twice hears once.
+    void subscribe(pageObserver* observer);
+    void unsubscribe(pageObserver* observer);
+    int observerCount() const { return static_cast<int>(observers_.size()); }
+    // What the model's edits draw on: the recorder of the areas the current edit changed, or null
+    // while nobody listens (the model then draws its edits on nothing at all).
+    drawenv* damage() { return observers_.empty() ? nullptr : &damage_; }
+    // Sends the areas gathered since the last notice (with `wholePage`, the whole page) to every
+    // receiver and forgets them. Commit, undo and redo send their own; a page-wide edit outside an
+    // edit step calls `notifyWholePage`.
+    void notifyChange(pageChangeKind kind, bool wholePage = false);
+    void notifyWholePage() { notifyChange(pageChangeKind::pageWide, true); }
+
+    // --- step names (editcommand.h) ----------------------------------------------------------
+    // Names the current edit step for the Undo and Redo menu items ("Move", "Edit Attributes").
+    void setStepName(const std::string& name);
+    // The name of the step an undo (a redo) would take back (bring back); empty when it has none
+    // or there is no such step.
+    std::string undoStepName() const;
+    std::string redoStepName() const;
+
+    // --- where items lie (spatialindex.h, pagegrid.cpp) -------------------------------------
+    // The index of the visible items of the eight item lists, brought up to date first (built
+    // again when the lists changed in a way the edit steps did not report).
+    const itemGrid& spatialIndex();
+    // The visible items whose full bounds meet the area, in the pick order (graphics, wires,
+    // buses, parts, ports, annotations, view points, markers; list order within each).
+    void itemsIn(const box& area, std::vector<schitem*>& out);
+    // Code that moves or reshapes items outside an edit step (a reader, a page-wide edit that
+    // changes items in place) says so here; the index is built again at the next query.
+    void itemsChanged();
+
     // --- drawing, state and attributes ------------------------------------------------------
-    int draw(int mode);
+    // Draws every visible item on the device; with an area, only the items that meet it (found
+    // through the spatial index), for a window that repaints a part of its view.
+    int drawArea(drawenv* dev, int mode, const box& area);
+    int draw(drawenv* dev, int mode);
     void markModified(int notifyDesign);
     int setAttributeValue(int id, const char* value);
     int setAttributeByName(const char* name, const char* value);
@@ -581,11 +639,34 @@ public:
 
 private:
     void deleteItems(pageItemList& list, bool fromTail);
+    // The touched items and their ancestors gathered into the damage (commit, undo, redo).
+    void damageTouched();
+    std::vector<pageObserver*> observers_;
+    damageRecorder damage_;
+    int touchedNotified_ = 0;  // undo or redo sent the touched list's areas already
+    std::unordered_map<std::int32_t, std::string> stepNames_;  // by time stamp
+    // The spatial index and what it was built from.
+    std::array<pageItemList*, 8> indexedLists();
+    std::int32_t indexSignature(std::int32_t* counts);
+    void indexItem(pageItemList& list, int rank, schitem* item);
+    void rebuildIndex();
+    void indexStamps(std::int32_t low, std::int32_t high, bool listsMayGrow);
+    void forgetIndexed(schitem* item);
+    itemGrid index_;
+    std::unordered_map<const schitem*, std::uint64_t> indexOrder_;
+    std::uint64_t nextIndexOrder_ = 0;
+    std::array<std::int32_t, 8> indexedCounts_{};
+    std::int32_t indexedStamp_ = 0;
+    std::int32_t indexedHighest_ = 0;
+    int indexValid_ = 0;
     // The touched items by id, and those without an id by their ancestor, so that finding the
     // version of an item in a step that touches a whole page stays linear.
     std::unordered_multimap<std::uintptr_t, schitem*> touchedIndex_;
     static std::uintptr_t touchedKey(const schitem* item);
 };
+
+// The damage recorder of a page, or null for no page or nobody listening.
+inline drawenv* pageDamage(page* pg) { return pg ? pg->damage() : nullptr; }
 
 // One edit step of a page, on the caller's stack: opened by the constructor, begun by the first
 // change (or `begin`), committed when the caller said so (`commit`) and ended by `end` or the

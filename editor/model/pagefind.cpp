@@ -21,6 +21,11 @@
 
 int page::pickTolerance() { return cfg_GRIDSIZE.value / 2; }
 
+namespace {
+// How far beyond its bounds an item may still answer a pick (a selection handle's reach).
+constexpr int pickMargin = 4;
+}  // namespace
+
 int page::wirePickTolerance() {
     int t = pickTolerance() / 2;
     return t < 3 ? t : 3;
@@ -92,12 +97,23 @@ schitem* page::pickAt(point* p, pickRecord* best) {
     if (!p) return nullptr;
     const int tolerance = pickTolerance();
     const int wireTolerance = wirePickTolerance();
-    pageItemList* lists[] = {&graphics, &wires, &buses, &parts, &ports, &annotations, &viewPoints, &markers};
+    // Only an item whose bounds come within the tolerance of the point can be hit: the spatial
+    // index gives those, in the lists' order (graphics, wires, buses, parts, ports, annotations,
+    // view points, markers), so that an equal hit keeps the earlier one as before.
+    const int reach = (tolerance > wireTolerance ? tolerance : wireTolerance) + pickMargin;
+    box area;
+    area.x1 = p->x - reach;
+    area.y1 = p->y - reach;
+    area.x2 = p->x + reach;
+    area.y2 = p->y + reach;
+    std::vector<schitem*> near;
+    itemsIn(area, near);
+    const itemGrid& grid = spatialIndex();
     schitem* winner = nullptr;
-    for (pageItemList* l : lists) {
-        const int tol = (l == &wires || l == &buses) ? wireTolerance : tolerance;
-        pageItemListIter it(l);
-        for (schitem* item = it.first(); item; item = it.next()) {
+    for (schitem* item : near) {
+        {
+            const int rank = grid.rankOf(item);
+            const int tol = (rank == 1 || rank == 2) ? wireTolerance : tolerance;
             list2p picks;
             int distance = INT32_MAX;
             schitem* hit = item->pickAt(p, tol, &distance, &picks);

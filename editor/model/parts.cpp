@@ -35,9 +35,9 @@ int part::colourLayer() {
     return 0;
 }
 
-int part::draw(int) {
-    drawClipped(nullptr, colourLayer());
-    drawPinNumbers();
+int part::draw(drawenv* dev, int) {
+    drawClipped(dev, nullptr, colourLayer());
+    drawPinNumbers(dev);
     return 0;
 }
 
@@ -53,24 +53,24 @@ int part::pinNumberTexts(constStringArray* out) {
     return 1;
 }
 
-void part::drawPinNumbers() {
+void part::drawPinNumbers(drawenv* dev) {
     const int obsolete = resultsAreObsolete();
-    for (int i = 0; i < pinCount; ++i) pins[i].drawAttributes(obsolete);
+    for (int i = 0; i < pinCount; ++i) pins[i].drawAttributes(dev, obsolete);
 }
 
-int part::showSelected(int selected) {
+int part::showSelected(drawenv* dev, int selected) {
     // Deselecting outside box-highlight mode gives a stimulated part the STIMULUS colours and an
     // implemented one the implementation colours.
-    if (!selected && symbol && !boxHighlightMode()) {
+    if (!selected && symbol && !boxHighlightMode(dev)) {
         const int layer = attributes && attributes->findById(ATTR_STIMULUS) ? LAYER_STIMULUS
                           : isImplementedBy("MORIK")                        ? LAYER_MORIK
                                                                              : 0;
         if (layer) {
-            drawSymbolAt(anchor, symdef::drawNormal, layer);
+            drawSymbolAt(dev, anchor, symdef::drawNormal, layer);
             return 0;
         }
     }
-    return epart::showSelected(selected);
+    return epart::showSelected(dev, selected);
 }
 
 int part::stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) {

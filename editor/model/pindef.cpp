@@ -491,9 +491,9 @@ int sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 }  // namespace
 
-void pindef::paint(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+void pindef::paint(drawenv* dev, point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
                    int namesOff, const char* pinNumberText, box* clip, int drawIt) {
-    drawenv* d = currentDevice;
+    drawenv* d = dev;
     if (!d) return;
     if (clip) {
         box e;
@@ -550,8 +550,8 @@ void pindef::paint(point offset, point origin, int angle, int mirrorFlag, int mo
 
     if (!namesOff && layerIndex != LAYER_SELECTION && mode != 2) {
         point at = offset, pivot = origin;
-        if (drawIt) name.draw(&at, &pivot, angle, mirrorFlag, 1, 0, 1, nullptr);
-        else name.eraseAt(&at, &pivot, angle, mirrorFlag);
+        if (drawIt) name.draw(dev, &at, &pivot, angle, mirrorFlag, 1, 0, 1, nullptr);
+        else name.eraseAt(dev, &at, &pivot, angle, mirrorFlag);
         attribute* pin = pinNumberText ? attributes->findByName("PIN") : nullptr;
         char* stored = nullptr;
         if (pin) {
@@ -559,28 +559,28 @@ void pindef::paint(point offset, point origin, int angle, int mirrorFlag, int mo
             pin->value = const_cast<char*>(pinNumberText);
         }
         point turnAt{offset.x + origin.x, offset.y + origin.y};
-        attributes->drawAllAt(&turnAt, &pivot, angle, mirrorFlag, nullptr, drawIt);
+        attributes->drawAllAt(dev, &turnAt, &pivot, angle, mirrorFlag, nullptr, drawIt);
         if (pin) pin->value = stored;
     }
     d->setPenColor(oldColour);
 }
 
-void pindef::draw(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+void pindef::draw(drawenv* dev, point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
                   int namesOff, const char* pinNumberText, box* clip) {
-    paint(offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 1);
+    paint(dev, offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 1);
 }
 
-void pindef::erase(point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
+void pindef::erase(drawenv* dev, point offset, point origin, int angle, int mirrorFlag, int mode, int layerIndex,
                    int namesOff, const char* pinNumberText, box* clip) {
-    paint(offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 0);
+    paint(dev, offset, origin, angle, mirrorFlag, mode, layerIndex, namesOff, pinNumberText, clip, 0);
 }
 
-void pindef::drawInverted(point offset, const point* origin, int angle, int mirrorFlag) {
-    drawenv* d = currentDevice;
+void pindef::drawInverted(drawenv* dev, point offset, const point* origin, int angle, int mirrorFlag) {
+    drawenv* d = dev;
     if (!d) return;
     if (!origin) {
         d->setRasterOp(ROP_INVERT);
-        draw(offset, point{}, angle, mirrorFlag, 2, LAYER_PIN, 0, nullptr, nullptr);
+        draw(dev, offset, point{}, angle, mirrorFlag, 2, LAYER_PIN, 0, nullptr, nullptr);
         return;
     }
     if (hidden || type == 'z' || type == 'l') return;
@@ -593,8 +593,8 @@ void pindef::drawInverted(point offset, const point* origin, int angle, int mirr
     d->setRasterOp(oldOp);
 }
 
-void pindef::drawNameBox(point offset, point origin, int angle, int mirrorFlag) {
-    drawenv* d = currentDevice;
+void pindef::drawNameBox(drawenv* dev, point offset, point origin, int angle, int mirrorFlag) {
+    drawenv* d = dev;
     if (!d) return;
     box r;
     name.layoutBox(&r, &offset, &origin, angle, mirrorFlag);
@@ -607,8 +607,8 @@ void pindef::drawNameBox(point offset, point origin, int angle, int mirrorFlag) 
     d->setPenColor(oldColour);
 }
 
-void pindef::eraseNameBox(point offset, point origin, int angle, int mirrorFlag) {
-    drawenv* d = currentDevice;
+void pindef::eraseNameBox(drawenv* dev, point offset, point origin, int angle, int mirrorFlag) {
+    drawenv* d = dev;
     if (!d) return;
     box r;
     name.layoutBox(&r, &offset, &origin, angle, mirrorFlag);
@@ -617,8 +617,8 @@ void pindef::eraseNameBox(point offset, point origin, int angle, int mirrorFlag)
     d->setPenColor(oldColour);
 }
 
-void pindef::drawOutline(point offset, point origin, int angle, int mirrorFlag, int growX, int growY) {
-    drawenv* d = currentDevice;
+void pindef::drawOutline(drawenv* dev, point offset, point origin, int angle, int mirrorFlag, int growX, int growY) {
+    drawenv* d = dev;
     if (!d) return;
     box r;
     lineBox(&r, offset, origin, angle, mirrorFlag, growX, growY);

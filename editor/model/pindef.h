@@ -5,7 +5,7 @@
 // A pin name is written as one blank-separated token of the 'p' record, so `setName` refuses names
 // that would not read back (empty, holding white space, longer than a record token) and `write`
 // refuses a pin whose name slipped past it: a library is never written that cannot be read again.
-// Drawing goes through the current drawing device; every placed operation works on the pin's
+// Drawing goes through the device given; every placed operation works on the pin's
 // placed inner end and connection point (`placedEnds`).
 #pragma once
 
@@ -97,14 +97,14 @@ public:
     // mode 0 normal; nonzero adds the connection cross; 2 keeps the raster operation and leaves
     // the texts out. layer: the display layer (PIN, or SELECTION for a selected item). With
     // pinNumberText, the PIN attribute shows that text (its stored value is kept).
-    void draw(point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
+    void draw(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer, int namesOff,
               const char* pinNumberText, box* clip);
-    void erase(point offset, point origin, int angle, int mirror, int mode, int layer,
+    void erase(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer,
                int namesOff, const char* pinNumberText, box* clip);
-    void drawInverted(point offset, const point* origin, int angle, int mirror);
-    void drawNameBox(point offset, point origin, int angle, int mirror);
-    void eraseNameBox(point offset, point origin, int angle, int mirror);
-    void drawOutline(point offset, point origin, int angle, int mirror, int growX, int growY);
+    void drawInverted(drawenv* dev, point offset, const point* origin, int angle, int mirror);
+    void drawNameBox(drawenv* dev, point offset, point origin, int angle, int mirror);
+    void eraseNameBox(drawenv* dev, point offset, point origin, int angle, int mirror);
+    void drawOutline(drawenv* dev, point offset, point origin, int angle, int mirror, int growX, int growY);
     // The box spanned by the placed inner end and connection point, widened by the margins plus
     // the mark size (corners in that order, not normalised).
     void lineBox(box* out, point offset, point origin, int angle, int mirror, int growX,
@@ -132,7 +132,7 @@ private:
     attribute* findAttr(int id) const;
     attribute* hiddenAttribute(int id);
     int turnAllowed(point p, int dir, point min) const;
-    void paint(point offset, point origin, int angle, int mirror, int mode, int layer,
+    void paint(drawenv* dev, point offset, point origin, int angle, int mirror, int mode, int layer,
                int namesOff, const char* pinNumberText, box* clip, int drawIt);
     int shownNow() const;
 };

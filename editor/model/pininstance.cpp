@@ -154,7 +154,7 @@ int pinInstance::setLayerVisible(int layer, int visible) {
             a->valueLayer = a->savedLayer;
             ++changed;
         } else if (!visible && shown) {
-            a->draw(&pageOrigin, nullptr, 0, 0, nullptr, 0);
+            a->draw(nullptr, &pageOrigin, nullptr, 0, 0, nullptr, 0);
             a->resetDisplay();
             ++changed;
         }
@@ -208,8 +208,8 @@ void pinInstance::attributePlacement(attribute* a, point* out) const {
     if (a && out) a->placement(out, &pageOrigin, nullptr, 0, 0);
 }
 
-void pinInstance::drawAttributeInverted(attribute* a, point offset) {
-    if (a) a->drawInverted(&offset, nullptr, 0, 0);
+void pinInstance::drawAttributeInverted(drawenv* dev, attribute* a, point offset) {
+    if (a) a->drawInverted(dev, &offset, nullptr, 0, 0);
 }
 
 int pinInstance::refuseAttributeEdit(attribute* a, int* flag) {
@@ -221,12 +221,12 @@ int pinInstance::refuseAttributeEdit(attribute* a, int* flag) {
     return 0;
 }
 
-void pinInstance::drawAttribute(attribute* a, int obsolete) {
+void pinInstance::drawAttribute(drawenv* dev, attribute* a, int obsolete) {
     if (!a) return;
     const bool bias = isBias(a);
     if (bias && a->valueLayer != 0 && !theLayers().isVisible(a->savedLayer)) return;
     if (!(obsolete && bias && a->valueLayer != 0)) {
-        a->draw(&pageOrigin, nullptr, 0, 0, nullptr, 1);
+        a->draw(dev, &pageOrigin, nullptr, 0, 0, nullptr, 1);
         return;
     }
     // A bias value of results no longer loaded is shown on the layer of obsolete values, in the
@@ -241,24 +241,24 @@ void pinInstance::drawAttribute(attribute* a, int obsolete) {
     }
     const int valueLayer = a->valueLayer, savedLayer = a->savedLayer;
     a->valueLayer = a->savedLayer = LAYER_OBSOLETE_SIM_CURRENT;
-    a->draw(&pageOrigin, nullptr, 0, 0, nullptr, 1);
+    a->draw(dev, &pageOrigin, nullptr, 0, 0, nullptr, 1);
     a->valueLayer = valueLayer;
     a->savedLayer = savedLayer;
 }
 
-void pinInstance::eraseAttribute(attribute* a) {
-    if (a) a->draw(&pageOrigin, nullptr, 0, 0, nullptr, 0);
+void pinInstance::eraseAttribute(drawenv* dev, attribute* a) {
+    if (a) a->draw(dev, &pageOrigin, nullptr, 0, 0, nullptr, 0);
 }
 
-int pinInstance::drawAttributes(int obsolete) {
+int pinInstance::drawAttributes(drawenv* dev, int obsolete) {
     if (attributes)
-        for (list2pNode* n = attributes->head; n; n = n->next) drawAttribute(attributes->at(n), obsolete);
+        for (list2pNode* n = attributes->head; n; n = n->next) drawAttribute(dev, attributes->at(n), obsolete);
     return 1;
 }
 
-int pinInstance::eraseAttributes() {
+int pinInstance::eraseAttributes(drawenv* dev) {
     if (attributes)
-        for (list2pNode* n = attributes->head; n; n = n->next) eraseAttribute(attributes->at(n));
+        for (list2pNode* n = attributes->head; n; n = n->next) eraseAttribute(dev, attributes->at(n));
     return 1;
 }
 
@@ -340,20 +340,20 @@ void epart::pinAttributePlacement(pinInstance* pin, attribute* a, point* out) {
     if (pin) pin->attributePlacement(a, out);
 }
 
-void epart::drawPinAttribute(pinInstance* pin, attribute* a, int mode) {
-    if (pin) pin->drawAttribute(a, mode);
+void epart::drawPinAttribute(drawenv* dev, pinInstance* pin, attribute* a, int mode) {
+    if (pin) pin->drawAttribute(dev, a, mode);
 }
 
-void epart::erasePinAttribute(pinInstance* pin, attribute* a) {
-    if (pin) pin->eraseAttribute(a);
+void epart::erasePinAttribute(drawenv* dev, pinInstance* pin, attribute* a) {
+    if (pin) pin->eraseAttribute(dev, a);
 }
 
-void epart::drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset) {
-    if (pin && offset) pin->drawAttributeInverted(a, *offset);
+void epart::drawPinAttributeInverted(drawenv* dev, pinInstance* pin, attribute* a, point* offset) {
+    if (pin && offset) pin->drawAttributeInverted(dev, a, *offset);
 }
 
-void epart::drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) {
-    if (pin && offset) pin->drawAttributeInverted(a, *offset);
+void epart::drawPinAttributeInvertedAgain(drawenv* dev, pinInstance* pin, attribute* a, point* offset) {
+    if (pin && offset) pin->drawAttributeInverted(dev, a, *offset);
 }
 
 int epart::resultsAreObsolete() {
@@ -361,16 +361,16 @@ int epart::resultsAreObsolete() {
     return !(pg && pg->design && pg->design->hasSimulationResults());
 }
 
-int epart::draw(int mode) {
-    const int result = basepart::draw(mode);
+int epart::draw(drawenv* dev, int mode) {
+    const int result = basepart::draw(dev, mode);
     const int obsolete = resultsAreObsolete();
-    for (int i = 0; i < pinCount; ++i) pins[i].drawAttributes(obsolete);
+    for (int i = 0; i < pinCount; ++i) pins[i].drawAttributes(dev, obsolete);
     return result;
 }
 
-int epart::erase(int mode) {
-    const int result = basepart::erase(mode);
-    for (int i = 0; i < pinCount; ++i) pins[i].eraseAttributes();
+int epart::erase(drawenv* dev, int mode) {
+    const int result = basepart::erase(dev, mode);
+    for (int i = 0; i < pinCount; ++i) pins[i].eraseAttributes(dev);
     return result;
 }
 
@@ -399,8 +399,8 @@ point pinInstance::innerEnd(point offset, point origin, int angle, int mirror) c
     return inner;
 }
 
-void pinInstance::drawLeader(attribute* a, point offset, point origin, int angle, int mirror, int erase) {
-    drawenv* d = currentDevice;
+void pinInstance::drawLeader(drawenv* dev, attribute* a, point offset, point origin, int angle, int mirror, int erase) {
+    drawenv* d = dev;
     if (!a || !d) return;
     point from = a->anchor;
     point to = innerEnd(offset, origin, angle, mirror);
@@ -420,25 +420,25 @@ void pinInstance::drawLeader(attribute* a, point offset, point origin, int angle
     d->setPenColor(oldPen);
 }
 
-void pinInstance::invalidateLeader(attribute* a, point offset, point origin, int angle, int mirror) {
-    if (!a || !currentDevice) return;
+void pinInstance::invalidateLeader(drawenv* dev, attribute* a, point offset, point origin, int angle, int mirror) {
+    if (!a || !dev) return;
     const point to = innerEnd(offset, origin, angle, mirror);
     box b{a->anchor.x, a->anchor.y, to.x, to.y};
     b.normalize();
     b.inflate(theLayers().layer(LAYER_PIN).info.LineWidth + 1 + leaderLength(a->anchor, to) / 3);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
 }
 
-void epart::drawPinLeader(pinInstance* pin, attribute* a, point*, int) {
-    if (pin) pin->drawLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 0);
+void epart::drawPinLeader(drawenv* dev, pinInstance* pin, attribute* a, point*, int) {
+    if (pin) pin->drawLeader(dev, a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 0);
 }
 
-void epart::erasePinLeader(pinInstance* pin, attribute* a, point*, int) {
-    if (pin) pin->drawLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 1);
+void epart::erasePinLeader(drawenv* dev, pinInstance* pin, attribute* a, point*, int) {
+    if (pin) pin->drawLeader(dev, a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored, 1);
 }
 
-void epart::invalidatePinLeader(pinInstance* pin, attribute* a) {
-    if (pin) pin->invalidateLeader(a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored);
+void epart::invalidatePinLeader(drawenv* dev, pinInstance* pin, attribute* a) {
+    if (pin) pin->invalidateLeader(dev, a, anchor, symbol ? symbol->origin() : point{}, rotation, mirrored);
 }
 
 char* epart::expandTemplate(const char* instancePath, char* out, int outLen) {

@@ -54,20 +54,20 @@ void basepart::fullBounds(box* out) {
     *out = b;
 }
 
-int basepart::invalidate() {
-    if (!currentDevice) return 0;
+int basepart::invalidate(drawenv* dev) {
+    if (!dev) return 0;
     box b;
     fullBounds(&b);
     b.inflate(2);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 
-int basepart::invalidateAttribute(attribute* a, int) {
+int basepart::invalidateAttribute(drawenv* dev, attribute* a, int) {
     if (!a) return 0;
     point o = symbol ? symbol->origin() : point{};
     point at = anchor;
-    a->invalidate(&at, symbol ? &o : nullptr, rotation, mirrored, nullptr);
+    a->invalidate(dev, &at, symbol ? &o : nullptr, rotation, mirrored, nullptr);
     return 0;
 }
 
@@ -178,29 +178,29 @@ void epart::handJunctionsBack() {
     pinJunctions.clear();
 }
 
-int epart::connect(int mode) {
-    for (list2pNode* n = pinJunctions.head; n; n = n->next) static_cast<junction*>(n->data)->draw(mode);
+int epart::connect(drawenv* dev, int mode) {
+    for (list2pNode* n = pinJunctions.head; n; n = n->next) static_cast<junction*>(n->data)->draw(dev, mode);
     return 0;
 }
 
-int epart::disconnect(int mode) {
+int epart::disconnect(drawenv* dev, int mode) {
     for (list2pNode* n = pinJunctions.head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
-        j->erase(mode);
-        j->invalidateArea();
+        j->erase(dev, mode);
+        j->invalidateArea(dev);
     }
     return 0;
 }
 
-int epart::invalidate() {
-    if (!currentDevice) return 0;
+int epart::invalidate(drawenv* dev) {
+    if (!dev) return 0;
     box b;
     fullBounds(&b);
     b.inflate(3);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     point origin{0, 0};
     for (int i = 0; i < pinCount; ++i) {
-        if (pins[i].attributes) pins[i].attributes->invalidateAll(&origin, nullptr, 0, 0, nullptr);
+        if (pins[i].attributes) pins[i].attributes->invalidateAll(dev, &origin, nullptr, 0, 0, nullptr);
     }
     return 0;
 }

@@ -169,10 +169,10 @@ int port::edit(schematic* design, page* pg) {
         return 0;
     }
     attribute* old = attributes ? attributes->findById(ATTR_LABEL) : nullptr;
-    if (old) eraseAttribute(old);
+    if (old) eraseAttribute(pageDamage(pg), old);
     int changed = 0, replaced = 0;
     attribute* label = assignLabel(design, 0, nullptr, &changed, &replaced);
-    if (label) drawAttribute(label, nullptr);
+    if (label) drawAttribute(pageDamage(pg), label, nullptr);
     if (changed && where) where->markModified(1);
     return label ? 1 : 0;
 }
@@ -199,14 +199,14 @@ int port::getErcType() const {
     return first ? first->getErcType() : 'x';
 }
 
-int port::draw(int mode) {
+int port::draw(drawenv* dev, int mode) {
     if (!theLayers().isVisible(LAYER_PORT)) return 0;
-    return epart::draw(mode);
+    return epart::draw(dev, mode);
 }
 
-int port::erase(int mode) {
+int port::erase(drawenv* dev, int mode) {
     if (!theLayers().isVisible(LAYER_PORT)) return 0;
-    return epart::erase(mode);
+    return epart::erase(dev, mode);
 }
 
 port* portlist::findByName(const char* name) const {

@@ -154,26 +154,26 @@ schitem* schGraph::pickAt(point* p, int tolerance, int* out, list2p* picks) {
 // Graphics have no edit dialog of their own.
 int schGraph::edit(schematic*, page*) { return 0; }
 
-int schGraph::drawSelectedAt(int dx, int dy) {
+int schGraph::drawSelectedAt(drawenv* dev, int dx, int dy) {
     if (!prim) return 0;
     point offset{dx, dy};
-    return prim->drawInverted(&offset, nullptr, 0, 0);
+    return prim->drawInverted(dev, &offset, nullptr, 0, 0);
 }
 
-int schGraph::showSelected(int selected) {
+int schGraph::showSelected(drawenv* dev, int selected) {
     if (!prim) return 0;
-    return selected ? prim->drawSelected(&noOffset, nullptr) : prim->drawUnselected(&noOffset);
+    return selected ? prim->drawSelected(dev, &noOffset, nullptr) : prim->drawUnselected(dev, &noOffset);
 }
 
-int schGraph::erase(int) { return prim ? prim->eraseAt(&noOffset, nullptr, 0, 0) : 0; }
+int schGraph::erase(drawenv* dev, int) { return prim ? prim->eraseAt(dev, &noOffset, nullptr, 0, 0) : 0; }
 
-int schGraph::invalidate() {
-    if (!currentDevice || !prim) return 0;
+int schGraph::invalidate(drawenv* dev) {
+    if (!dev || !prim) return 0;
     box b;
     fullBounds(&b);
     b.inflate(2);
     b.inflate(10);
-    currentDevice->invalidate(&b, 1);
+    dev->invalidate(&b, 1);
     return 0;
 }
 
@@ -183,7 +183,7 @@ void schGraph::bounds(box* out) {
     else *out = box{anchor.x, anchor.y, anchor.x, anchor.y};
 }
 
-int schGraph::draw(int) { return prim ? prim->drawClipped(&noOffset, nullptr) : 0; }
+int schGraph::draw(drawenv* dev, int) { return prim ? prim->drawClipped(dev, &noOffset, nullptr) : 0; }
 
 char* schGraph::read(zfile* f, char* line, int size, int* message) {
     if (!line || size <= 0) return nullptr;

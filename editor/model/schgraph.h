@@ -45,12 +45,12 @@ public:
     // (a new pickRecord the list's owner deletes) is appended to it.
     schitem* pickAt(point* p, int tolerance, int* out, list2p* picks) override;
     int edit(schematic* design, page* pg) override;
-    int drawSelectedAt(int dx, int dy) override;
-    int showSelected(int selected) override;
-    int erase(int mode) override;
-    int invalidate() override;
+    int drawSelectedAt(drawenv* dev, int dx, int dy) override;
+    int showSelected(drawenv* dev, int selected) override;
+    int erase(drawenv* dev, int mode) override;
+    int invalidate(drawenv* dev) override;
     void bounds(box* out) override;
-    int draw(int mode) override;
+    int draw(drawenv* dev, int mode) override;
     char* read(zfile* f, char* line, int size, int* message) override;
     int write(zfile* f, int writeFlags) override;
     int linkIntoList(page* pg) override;

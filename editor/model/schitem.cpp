@@ -99,10 +99,10 @@ schitem* schitem::enclosedBy(box*, int) { return nullptr; }
 schitem* schitem::pickAt(point*, int, int*, list2p*) { return nullptr; }
 
 // An attribute is drawn at the item's anchor, unturned; a clip the attribute does not meet skips it.
-int schitem::drawAttribute(attribute* a, box* clip) {
-    return a ? a->draw(&anchor, nullptr, 0, 0, clip, 1) : 0;
+int schitem::drawAttribute(drawenv* dev, attribute* a, box* clip) {
+    return a ? a->draw(dev, &anchor, nullptr, 0, 0, clip, 1) : 0;
 }
-int schitem::eraseAttribute(attribute* a) { return a ? a->draw(&anchor, nullptr, 0, 0, nullptr, 0) : 0; }
+int schitem::eraseAttribute(drawenv* dev, attribute* a) { return a ? a->draw(dev, &anchor, nullptr, 0, 0, nullptr, 0) : 0; }
 
 attribute* schitem::ownAttributeFor(attribute* a) {
     if (!attributes || !a || !attributes->contains(a)) return nullptr;
@@ -153,12 +153,12 @@ attribute* schitem::removeAttribute(attribute* a, page*, schematic*) {
     return displaced;
 }
 
-int schitem::drawAttributeDragImage(point, attribute*) { return 0; }
-int schitem::drawAttributeDragImageDefault(point delta, attribute* a) {
-    return drawAttributeDragImage(delta, a);
+int schitem::drawAttributeDragImage(drawenv* dev, point, attribute*) { return 0; }
+int schitem::drawAttributeDragImageDefault(drawenv* dev, point delta, attribute* a) {
+    return drawAttributeDragImage(dev, delta, a);
 }
-int schitem::drawDragImage(int, int, int, int) { return 0; }
-int schitem::drawDragImageDefault(int dx, int dy, int a) { return drawDragImage(dx, dy, a, 1); }
+int schitem::drawDragImage(drawenv* dev, int, int, int, int) { return 0; }
+int schitem::drawDragImageDefault(drawenv* dev, int dx, int dy, int a) { return drawDragImage(dev, dx, dy, a, 1); }
 
 int schitem::editAttributes(schematic* design, page* pg, int) {
     if (!attributes) return 0;
@@ -171,15 +171,15 @@ int schitem::editAttributes(schematic* design, page* pg, int) {
     int result = 0;
     if (dialogs->editList(&working, this, pg, description)) {
         for (list2pNode* n = attributes->head; n; n = n->next) {
-            eraseAttribute(attributes->at(n));
-            invalidateAttribute(attributes->at(n), 0);
+            eraseAttribute(pageDamage(pg), attributes->at(n));
+            invalidateAttribute(pageDamage(pg), attributes->at(n), 0);
         }
         if (pg) {
             pg->markModified(0);
             if (pg->design) pg->design->setModified(1);
         }
         replaceAttributes(&working, nullptr, pg, design);
-        invalidate();
+        invalidate(pageDamage(pg));
         result = 1;
     }
     working.releaseAll();
@@ -232,15 +232,15 @@ int schitem::setMatchingAttributes(attribute* given, int, int) {
         list2pNode* following = n->next;
         if (a == firstCopy) break;
         if (a != given && a->sameAs(given) && !a->valueEquals(given)) {
-            eraseAttribute(a);
-            invalidateAttribute(a, 0);
+            eraseAttribute(nullptr, a);
+            invalidateAttribute(nullptr, a, 0);
             attribute* own = a;
             if (attributes->isShared(a)) {
                 own = ownAttributeFor(a);
                 if (!firstCopy) firstCopy = own;
             }
             own->setValue(given->value);
-            invalidateAttribute(own, 0);
+            invalidateAttribute(nullptr, own, 0);
             changed = 1;
         }
         n = following;
@@ -483,20 +483,19 @@ int schitem::keepTargetAttributes() {
     return 0;
 }
 
-int schitem::reservedA(int) { return 0; }
 int schitem::packageGateInfo(char*, int*) { return 0; }
-int schitem::drawSelectedAt(int, int) { return 0; }
-int schitem::drawUnselectedAt(int dx, int dy) { return drawSelectedAt(dx, dy); }
-int schitem::showSelected(int selected) {
-    return selected ? drawSelectedAt(0, 0) : drawUnselectedAt(0, 0);
+int schitem::drawSelectedAt(drawenv* dev, int, int) { return 0; }
+int schitem::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawSelectedAt(dev, dx, dy); }
+int schitem::showSelected(drawenv* dev, int selected) {
+    return selected ? drawSelectedAt(dev, 0, 0) : drawUnselectedAt(dev, 0, 0);
 }
-int schitem::draw(int) { return 0; }
-int schitem::erase(int) { return 0; }
-int schitem::invalidate() { return 0; }
-int schitem::invalidateAttribute(attribute*, int) { return 0; }
+int schitem::draw(drawenv* dev, int) { return 0; }
+int schitem::erase(drawenv* dev, int) { return 0; }
+int schitem::invalidate(drawenv* dev) { return 0; }
+int schitem::invalidateAttribute(drawenv* dev, attribute*, int) { return 0; }
 int schitem::passPlacement(placementVisitor*, int) { return 0; }
-int schitem::connect(int) { return 0; }
-int schitem::disconnect(int) { return 0; }
+int schitem::connect(drawenv* dev, int) { return 0; }
+int schitem::disconnect(drawenv* dev, int) { return 0; }
 int schitem::isPointAt(point*) { return 0; }
 jnlist* schitem::junctions() { return nullptr; }
 const jnlist* schitem::junctionsConst() const { return nullptr; }
@@ -569,13 +568,7 @@ int schitem::pinAtPoint(point*, int, schitem**, int*, int, int*, int) { return 0
 int schitem::editBlockPins(int, int) { return 0; }
 int schitem::blockPinAt(int, int) { return 0; }
 int schitem::rebuildBlockPins(int, page*) { return 0; }
-int schitem::reservedB(int) { return 0; }
-int schitem::placeWithVisitorA(placementVisitor*) { return 0; }
-int schitem::placeWithVisitorB(placementVisitor*) { return 0; }
-int schitem::placeWithVisitorC(int, placementVisitor*) { return 0; }
-int schitem::placeWithVisitorD(int, placementVisitor*) { return 0; }
 int schitem::editSymbolDefinition() { return 0; }
-int schitem::reservedC(int, int) { return 0; }
 int schitem::cloneBlockSymbol(symdef**) { return 0; }
 int schitem::pathText(char*, int, int) { return 0; }
 int schitem::layoutLinkName(char*, int, int*) { return 0; }
@@ -722,13 +715,13 @@ int schitem::removePinAttribute(pinInstance*, attribute*) { return 0; }
 int schitem::applyPinAttribute(pinInstance*, attribute*, int*) { return 0; }
 void schitem::movePinAttribute(pinInstance*, attribute*, int, int) {}
 void schitem::pinAttributePlacement(pinInstance*, attribute*, point*) {}
-void schitem::drawPinAttribute(pinInstance*, attribute*, int) {}
-void schitem::erasePinAttribute(pinInstance*, attribute*) {}
-void schitem::drawPinAttributeInverted(pinInstance*, attribute*, point*) {}
-void schitem::drawPinAttributeInvertedAgain(pinInstance*, attribute*, point*) {}
-void schitem::drawPinLeader(pinInstance*, attribute*, point*, int) {}
-void schitem::erasePinLeader(pinInstance*, attribute*, point*, int) {}
-void schitem::invalidatePinLeader(pinInstance*, attribute*) {}
+void schitem::drawPinAttribute(drawenv* dev, pinInstance*, attribute*, int) {}
+void schitem::erasePinAttribute(drawenv* dev, pinInstance*, attribute*) {}
+void schitem::drawPinAttributeInverted(drawenv* dev, pinInstance*, attribute*, point*) {}
+void schitem::drawPinAttributeInvertedAgain(drawenv* dev, pinInstance*, attribute*, point*) {}
+void schitem::drawPinLeader(drawenv* dev, pinInstance*, attribute*, point*, int) {}
+void schitem::erasePinLeader(drawenv* dev, pinInstance*, attribute*, point*, int) {}
+void schitem::invalidatePinLeader(drawenv* dev, pinInstance*, attribute*) {}
 
 // --- services -----------------------------------------------------------------------------------
 

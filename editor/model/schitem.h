@@ -14,7 +14,8 @@
 // the mark and belong to the version alone. An operation that changes a shared attribute first
 // replaces it in this version's list by a copy (copy on write), so the ancestor stays intact.
 //
-// Every virtual operation has a neutral body here (nothing done, 0 or null); the item classes
+// The operations are grouped by role below. Every virtual operation has a neutral body here
+// (nothing done, 0 or null); the item classes
 // override what they support. Some operations are known by other names in the wire, bus and
 // hierarchy code; the names used here and the other names they go by:
 //   positionRef = getPosition              enclosedBy = selectInBox
@@ -92,23 +93,23 @@ public:
     int isDeletionRecord() const { return (flags & ITEM_DELETION_RECORD) ? 1 : 0; }
     int isSuperseded() const { return (flags & ITEM_SUPERSEDED) ? 1 : 0; }
 
-    // --- the virtual operations, in table order -------------------------------------------
-    virtual point* positionRef();
-    virtual void setPosition(point p);
+    // --- the virtual operations, by role ---------------------------------------------------
+
+    // Records and identity: the file record, the description, the id and the page lists
+    virtual char* read(zfile* f, char* line, int size, int* message) = 0;
+    virtual int write(zfile* f, int writeFlags) = 0;
     virtual char* describe(char* buffer, int size);
     virtual void setId(std::uint32_t id, bool derived);
+    virtual schitem* clone() = 0;
     virtual int addToPage(page* pg, int flag) = 0;
     virtual int removeFromPage(page* pg, int flag) = 0;
-    virtual schitem* clone() = 0;
-    virtual int textHit(point p);
-    virtual int beginTextEdit();
-    virtual int endTextEdit();
-    virtual int graphicVertices(scalarArray* vertices, scalarArray* second);
-    virtual int hasGraphic();
-    virtual gprim* makeGraphic();
-    virtual gprim* graphic();
-    virtual int resizeOutline(int a, int b);
-    virtual int setGraphic(gprim* prim, int flag);
+    virtual int linkIntoList(page* pg) = 0;
+    virtual int setPage(page* pg, int flag);
+    virtual int verify(int mode);
+
+    // Placement and shape: where the item lies and how it turns, mirrors, moves and measures
+    virtual point* positionRef();
+    virtual void setPosition(point p);
     virtual int moveBy(point delta);
     virtual int dragBy(dragContext* context, point delta, int flag);
     virtual int canRotate();
@@ -119,55 +120,97 @@ public:
     virtual int mirror(point* centre);
     virtual int angle();
     virtual int isMirrored();
+    virtual void bounds(box* out);
+    virtual void fullBounds(box* out);
+    virtual void accumulateExtent(box* out);
+    virtual void transformPoint(point* out, point* symbolPoint);
+    virtual int graphicVertices(scalarArray* vertices, scalarArray* second);
+    virtual int hasGraphic();
+    virtual gprim* makeGraphic();
+    virtual gprim* graphic();
+    virtual int resizeOutline(int a, int b);
+    virtual int setGraphic(gprim* prim, int flag);
+    virtual int hasEndAt(point* p);
+    virtual int segmentGroup();
+    virtual int isOnlySegment();
+    virtual void addSegmentBetween(int a, int b, int c);
+    virtual int segmentHook(int a);
+
+    // Picking and finding: what lies under a point or inside an area
     virtual schitem* enclosedBy(box* area, int flag);
     virtual schitem* pickAt(point* p, int flag, int* out, list2p* picks);
-    virtual int drawAttribute(attribute* a, box* clip);
-    virtual int eraseAttribute(attribute* a);
-    virtual attribute* moveAttribute(attribute* a, int dx, int dy);
-    virtual int attributePlacement(attribute* a, point* out);
-    // Takes `a` out of the list (a simulation result is only hidden); the caller keeps `a`. The
-    // result is the item's own attribute that an instance attribute had displaced, or null.
-    virtual attribute* removeAttribute(attribute* a, page* pg, schematic* design);
-    virtual int drawAttributeDragImage(point delta, attribute* a);
-    virtual int drawAttributeDragImageDefault(point delta, attribute* a);
-    virtual int drawDragImage(int dx, int dy, int a, int flag);
-    virtual int drawDragImageDefault(int dx, int dy, int a);
+    virtual attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out);
+    virtual int isPointAt(point* p);
+    virtual int distanceFromCenter(point* p);
+    virtual int distanceToOutline(point* p);
+    virtual int distanceTo(point* p);
+    virtual void fillPickInfo(pickRecord* record, point* p);
+    virtual int comparePicks(pickRecord* a, pickRecord* b);
+    virtual int textHit(point p);
+    virtual int matches(attrList* search, list2p* hits);
+    virtual int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c);
+    virtual int nearestPinDistance(point* p, schitem** item, int* pin, int* signal);
+
+    // Painting: every operation draws on the device it is given (null: nothing is drawn)
+    virtual int draw(drawenv* dev, int mode);
+    virtual int erase(drawenv* dev, int mode);
+    virtual int invalidate(drawenv* dev);
+    virtual int drawSelectedAt(drawenv* dev, int dx, int dy);
+    virtual int drawUnselectedAt(drawenv* dev, int dx, int dy);
+    virtual int showSelected(drawenv* dev, int selected);
+    virtual int drawAttribute(drawenv* dev, attribute* a, box* clip);
+    virtual int eraseAttribute(drawenv* dev, attribute* a);
+    virtual int invalidateAttribute(drawenv* dev, attribute* a, int flag);
+    virtual int drawAttributeDragImage(drawenv* dev, point delta, attribute* a);
+    virtual int drawAttributeDragImageDefault(drawenv* dev, point delta, attribute* a);
+    virtual int drawDragImage(drawenv* dev, int dx, int dy, int a, int flag);
+    virtual int drawDragImageDefault(drawenv* dev, int dx, int dy, int a);
+    virtual int connect(drawenv* dev, int mode);
+    virtual int disconnect(drawenv* dev, int mode);
+    virtual void makeRubberBand(dragContext* context, int a);
+    virtual void drawPinAttribute(drawenv* dev, pinInstance* pin, attribute* a, int mode);
+    virtual void erasePinAttribute(drawenv* dev, pinInstance* pin, attribute* a);
+    virtual void drawPinAttributeInverted(drawenv* dev, pinInstance* pin, attribute* a, point* offset);
+    virtual void drawPinAttributeInvertedAgain(drawenv* dev, pinInstance* pin, attribute* a, point* offset);
+    virtual void drawPinLeader(drawenv* dev, pinInstance* pin, attribute* a, point* offset, int mode);
+    virtual void erasePinLeader(drawenv* dev, pinInstance* pin, attribute* a, point* offset, int mode);
+    virtual void invalidatePinLeader(drawenv* dev, pinInstance* pin, attribute* a);
+
+    // Editing: dialogs, text editing and attributes
+    virtual int edit(schematic* design, page* pg);
     virtual int editAttributes(schematic* design, page* pg, int flag);
+    virtual int beginTextEdit();
+    virtual int endTextEdit();
     // On OK *a becomes the edited attribute; the attribute it replaced leaves the list and is not
     // deleted (the caller, who passed it in, deletes it when it was this item's own).
     virtual int applyAttribute(attribute** a, int* removed, page* pg, schematic* design);
     virtual int setMatchingAttributes(attribute* a, int b, int c);
-    virtual unsigned checkAttributeValue(attribute* a, int b, int* out);
+    virtual unsigned checkAttributeValue(attribute* a, int mode, int* out);
     virtual int replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design);
-    virtual attribute* pickAttribute(point* p, schitem** owner, int a, pickRecord* out);
+    // Takes `a` out of the list (a simulation result is only hidden); the caller keeps `a`. The
+    // result is the item's own attribute that an instance attribute had displaced, or null.
+    virtual attribute* removeAttribute(attribute* a, page* pg, schematic* design);
+    virtual attribute* moveAttribute(attribute* a, int dx, int dy);
+    virtual int attributePlacement(attribute* a, point* out);
     virtual void updateAttributeExtents();
     virtual void clearBiasValues();
     virtual int setLayerVisible(int layer, int visible, int a, int b);
     virtual int countAttributesOnLayer(int layer, int* state);
-    virtual int isConnector();
-    virtual attribute* assignLabel(schematic* design, int a, char* name, int* out, int* out2);
-    virtual int edit(schematic* design, page* pg);
-    virtual int matches(attrList* search, list2p* hits);
+    virtual attribute* assignLabel(schematic* design, int mode, char* name, int* changed, int* replaced);
     virtual int displaceAttribute(attribute* instanceAttribute);
     virtual int removeTargetAttributes();
     virtual int releaseTargetAttributes(page* pg);
     virtual int keepTargetAttributes();
-    virtual int reservedA(int a);
-    virtual int packageGateInfo(char* name, int* out);
-    virtual int drawSelectedAt(int dx, int dy);
-    virtual int drawUnselectedAt(int dx, int dy);
-    virtual int showSelected(int selected);
-    virtual int draw(int mode);
-    virtual int erase(int mode);
-    virtual int invalidate();
-    virtual int invalidateAttribute(attribute* a, int flag);
-    virtual int passPlacement(placementVisitor* visitor, int flag);
-    virtual int connect(int mode);
-    virtual int disconnect(int mode);
-    virtual int isPointAt(point* p);
+    virtual int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute);
+    virtual int removePinAttribute(pinInstance* pin, attribute* a);
+    virtual int applyPinAttribute(pinInstance* pin, attribute* a, int* flag);
+    virtual void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy);
+    virtual void pinAttributePlacement(pinInstance* pin, attribute* a, point* out);
+
+    // Connectivity and netlist: junctions, pins, signal names and packages
+    virtual int isConnector();
     virtual jnlist* junctions();
     virtual const jnlist* junctionsConst() const;
-    virtual int setPage(page* pg, int flag);
     virtual int connectAt(point* p, int dx, int dy, int a, int b, schitem* other);
     virtual int connectedItem(junction* j, bool refreshDots, page* pg);
     virtual int addJunction(junction* j);
@@ -176,53 +219,50 @@ public:
     virtual int collectJoinedItems(list2p* items);
     virtual void collectForRejoin(list2p* items);
     virtual int writeJunctionSide(zfile* f, jconnArray* conns);
-    virtual void transformPoint(point* out, point* symbolPoint);
     virtual schitem* ownerCopper();
     virtual const schitem* ownerCopperConst() const;
     virtual unsigned checkConnections(messageLink* link, page* pg);
-    virtual char* read(zfile* f, char* line, int size, int* message) = 0;
-    virtual int write(zfile* f, int writeFlags) = 0;
     virtual char* signalName(int pin, int* isPin);
     virtual int pinIndexByName(const char* pinNumber);
     virtual char* pinNetName(int pin);
     virtual symdef* symbolDef();
     virtual pkgdef* package();
-    virtual void bounds(box* out);
-    virtual int distanceFromCenter(point* p);
-    virtual int distanceToOutline(point* p);
-    virtual int distanceTo(point* p);
-    virtual void fillPickInfo(pickRecord* record, point* p);
-    virtual int comparePicks(pickRecord* a, pickRecord* b);
-    virtual void fullBounds(box* out);
+    virtual int packageGateInfo(char* name, int* out);
+    virtual char* pinDisplayName(int pin, char* buf, int size);
+    virtual int resolveSymbol(int a, int b, int c);
+    virtual const pinInstance* pinInstanceConst(int pin) const;
+    virtual int pinIndexOfName(const char* name);
+    virtual pinInstance* pinInstanceAt(int pin);  // the pin-instance record of a pin index
+    virtual pinInstance* pinInstanceOfName(const char* name);
+    virtual void markJunctionsForDelete();
     virtual int stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2);
+    virtual int layoutLinkName(char* buf, int size, int* out);
+    virtual int pathText(char* buf, int size, int flags);
+    // Passes a family and implementation change to the design below the item (blocks); 0.
+    virtual int updateSymbolBelow(const char* implementation, const char* family, int updateBelow);
+
+    // Blocks and hierarchy: views, block pins and the placement visitor
     virtual int isBlock();
     virtual int editViews(page* pg);
     virtual int editBlockSetup(page* pg);
     virtual char* viewFileName(const char* view);
     virtual unsigned resolveView(schematic** out, const char* view, int a, int b);
     virtual int hasViews();
-    virtual int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c);
     virtual int editBlockPins(int a, int b);
     virtual int blockPinAt(int a, int b);
     virtual int rebuildBlockPins(int a, page* pg);
-    virtual int reservedB(int a);
-    virtual int placeWithVisitorA(placementVisitor* visitor);
-    virtual int placeWithVisitorB(placementVisitor* visitor);
-    virtual int placeWithVisitorC(int a, placementVisitor* visitor);
-    virtual int placeWithVisitorD(int a, placementVisitor* visitor);
+    virtual int passPlacement(placementVisitor* visitor, int flag);
     virtual int editSymbolDefinition();
-    virtual int reservedC(int a, int b);
     virtual int cloneBlockSymbol(symdef** out);
-    virtual int pathText(char* buf, int a, int b);
-    virtual int layoutLinkName(char* buf, int size, int* out);
+
+    // Markers: the marker viewer's records
     virtual int markerViewerRecord(int id, int kind, char* label, int labelSize, char* expression,
                                    int expressionSize, hierPath* path, int flag);
     virtual int findTwinMarker(int a);
     virtual int setMarkerNode(int a);
     virtual int markerViewerUpdate(page* pg, int arg);
-    virtual int nearestPinDistance(point* p, schitem** item, int* pin, int* signal);
-    virtual char* pinDisplayName(int pin, char* buf, int size);
-    virtual int resolveSymbol(int a, int b, int c);
+
+    // Versions and undo: the edit steps' history of the item
     virtual int undoVersion(page* pg);
     virtual int redoVersion(page* pg);
     virtual int setAncestor(schitem* ancestorItem);
@@ -231,39 +271,11 @@ public:
     virtual schitem* newVersionCopy(page* pg);
     virtual schitem* makeDeletionRecord(page* pg);
     virtual schitem* makeNewVersion(page* pg);
-    virtual int segmentGroup();
-    virtual int isOnlySegment();
     virtual int detachFromHistory();
-    virtual int linkIntoList(page* pg) = 0;
     virtual int parkJunctions(page* pg, int flag);
     virtual int addJunctionsToPage(page* pg);
     virtual int moveJunctionsTo(page* pg, schitem* other);
     virtual int revertVersion(page* pg);
-    virtual void makeRubberBand(dragContext* context, int a);
-    virtual void accumulateExtent(box* out);
-    virtual void addSegmentBetween(int a, int b, int c);
-    virtual int hasEndAt(point* p);
-    virtual int segmentHook(int a);
-    virtual void markJunctionsForDelete();
-    virtual int verify(int a);
-    virtual const pinInstance* pinInstanceConst(int pin) const;
-    virtual int pinIndexOfName(const char* name);
-    virtual pinInstance* pinInstanceAt(int pin);  // the pin-instance record of a pin index
-    virtual pinInstance* pinInstanceOfName(const char* name);
-    virtual int replacePinAttribute(pinInstance* pin, attribute* oldAttribute, attribute* newAttribute);
-    virtual int removePinAttribute(pinInstance* pin, attribute* a);
-    virtual int applyPinAttribute(pinInstance* pin, attribute* a, int* flag);
-    virtual void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy);
-    virtual void pinAttributePlacement(pinInstance* pin, attribute* a, point* out);
-    virtual void drawPinAttribute(pinInstance* pin, attribute* a, int mode);
-    virtual void erasePinAttribute(pinInstance* pin, attribute* a);
-    virtual void drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset);
-    virtual void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset);
-    virtual void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
-    virtual void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode);
-    virtual void invalidatePinLeader(pinInstance* pin, attribute* a);
-    // Passes a family and implementation change to the design below the item (blocks); 0.
-    virtual int updateSymbolBelow(const char* implementation, const char* family, int updateBelow);
 
     // --- non-virtual services ------------------------------------------------------------
     // Initialises this item as a copy of `source` for a clone or a new version: id, anchor and
@@ -296,8 +308,8 @@ public:
 // The entries every deletion record shares: it stands for a removal and draws, picks, encloses
 // and writes nothing, and is sound as it is. A record class also makes its own version copy.
 #define DELETION_RECORD_ENTRIES                                               \
-    int draw(int) override { return 0; }                                      \
-    int erase(int) override { return 0; }                                     \
+    int draw(drawenv*, int) override { return 0; }                                      \
+    int erase(drawenv*, int) override { return 0; }                                     \
     int write(zfile*, int) override { return 0; }                             \
     schitem* pickAt(point*, int, int*, list2p*) override { return nullptr; }  \
     schitem* enclosedBy(box*, int) override { return nullptr; }               \
@@ -309,4 +321,4 @@ int isPickBetter(const pickRecord& candidate, const pickRecord& best);
 // Copies the id of `item` into a new deletion record; 1 when the item is missing.
 int initDeletionRecord(schitem* record, const schitem* item);
 // The item check of a list entry: a null entry is reported ("schitem, invalid object") and fails.
-int verifyItem(schitem* item, int a);
+int verifyItem(schitem* item, int mode);

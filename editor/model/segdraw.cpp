@@ -47,8 +47,8 @@ private:
 
 }  // namespace
 
-int segment::drawOn(int layer) {
-    drawenv* d = currentDevice;
+int segment::drawOn(drawenv* dev, int layer) {
+    drawenv* d = dev;
     if (!d || !theLayers().isVisible(layer) || (flags & ITEM_MARKED_DELETE)) return 0;
     {
         penScope pen(d);
@@ -57,12 +57,12 @@ int segment::drawOn(int layer) {
         d->setRasterOp(ROP_COPY);
         d->drawLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
     }
-    if (attributes) attributes->drawAll(1);
+    if (attributes) attributes->drawAll(dev, 1);
     return 0;
 }
 
-int segment::eraseOn(int layer) {
-    drawenv* d = currentDevice;
+int segment::eraseOn(drawenv* dev, int layer) {
+    drawenv* d = dev;
     if (!d) return 0;
     {
         penScope pen(d);
@@ -70,12 +70,12 @@ int segment::eraseOn(int layer) {
         d->setLineWidth(look(layer).LineWidth);
         d->eraseLine(anchor.x, anchor.y, endPoint.x, endPoint.y);
     }
-    if (attributes) attributes->drawAll(0);
+    if (attributes) attributes->drawAll(dev, 0);
     return 0;
 }
 
-int segment::showOn(int layer, int selected) {
-    drawenv* d = currentDevice;
+int segment::showOn(drawenv* dev, int layer, int selected) {
+    drawenv* d = dev;
     if (!d) return 0;
     penScope pen(d);
     d->setPenColor(look(selected ? LAYER_SELECTION : layer).LineColor);
@@ -85,8 +85,8 @@ int segment::showOn(int layer, int selected) {
     return 0;
 }
 
-int segment::invertDragged(int dx, int dy, int widthLayer, int colourLayer) {
-    drawenv* d = currentDevice;
+int segment::invertDragged(drawenv* dev, int dx, int dy, int widthLayer, int colourLayer) {
+    drawenv* d = dev;
     if (!d) return 0;
     point a, b;
     draggedEnds(*this, dx, dy, &a, &b);
@@ -98,8 +98,8 @@ int segment::invertDragged(int dx, int dy, int widthLayer, int colourLayer) {
     return 0;
 }
 
-void segment::rubberBand(int dx, int dy, int flag, int widthLayer) {
-    drawenv* d = currentDevice;
+void segment::rubberBand(drawenv* dev, int dx, int dy, int flag, int widthLayer) {
+    drawenv* d = dev;
     if (!d) return;
     point a, b;
     draggedEnds(*this, dx, dy, &a, &b);
@@ -114,18 +114,18 @@ void segment::rubberBand(int dx, int dy, int flag, int widthLayer) {
 
 // --- wire segments ------------------------------------------------------------------------------
 
-int wireseg::draw(int) { return drawOn(LAYER_WIRE); }
-int wireseg::erase(int) { return eraseOn(LAYER_WIRE); }
-int wireseg::showSelected(int selected) { return showOn(LAYER_WIRE, selected); }
-int wireseg::drawSelectedAt(int dx, int dy) { return invertDragged(dx, dy, LAYER_WIRE, -1); }
-int wireseg::drawUnselectedAt(int dx, int dy) { return drawSelectedAt(dx, dy); }
-void wireseg::drawDragged(int dx, int dy, int eraseFlag) { rubberBand(dx, dy, eraseFlag, LAYER_WIRE); }
+int wireseg::draw(drawenv* dev, int) { return drawOn(dev, LAYER_WIRE); }
+int wireseg::erase(drawenv* dev, int) { return eraseOn(dev, LAYER_WIRE); }
+int wireseg::showSelected(drawenv* dev, int selected) { return showOn(dev, LAYER_WIRE, selected); }
+int wireseg::drawSelectedAt(drawenv* dev, int dx, int dy) { return invertDragged(dev, dx, dy, LAYER_WIRE, -1); }
+int wireseg::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawSelectedAt(dev, dx, dy); }
+void wireseg::drawDragged(drawenv* dev, int dx, int dy, int eraseFlag) { rubberBand(dev, dx, dy, eraseFlag, LAYER_WIRE); }
 
 // --- bus segments -------------------------------------------------------------------------------
 
-int busseg::draw(int) { return drawOn(LAYER_BUS); }
-int busseg::erase(int) { return eraseOn(LAYER_BUS); }
-int busseg::showSelected(int selected) { return showOn(LAYER_BUS, selected); }
-int busseg::drawSelectedAt(int dx, int dy) { return invertDragged(dx, dy, -1, LAYER_BUS); }
-int busseg::drawUnselectedAt(int dx, int dy) { return drawSelectedAt(dx, dy); }
-void busseg::drawDragged(int dx, int dy, int flag) { rubberBand(dx, dy, flag, LAYER_BUS); }
+int busseg::draw(drawenv* dev, int) { return drawOn(dev, LAYER_BUS); }
+int busseg::erase(drawenv* dev, int) { return eraseOn(dev, LAYER_BUS); }
+int busseg::showSelected(drawenv* dev, int selected) { return showOn(dev, LAYER_BUS, selected); }
+int busseg::drawSelectedAt(drawenv* dev, int dx, int dy) { return invertDragged(dev, dx, dy, -1, LAYER_BUS); }
+int busseg::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawSelectedAt(dev, dx, dy); }
+void busseg::drawDragged(drawenv* dev, int dx, int dy, int flag) { rubberBand(dev, dx, dy, flag, LAYER_BUS); }

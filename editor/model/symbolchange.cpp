@@ -307,7 +307,7 @@ int epart::dragBy(dragContext*, point delta, int) {
 void epart::detachPinJunctions(page* pg) {
     std::vector<junction*> taken;
     for (list2pNode* n = pinJunctions.head; n; n = n->next) taken.push_back(static_cast<junction*>(n->data));
-    for (junction* j : taken) j->erase(0);
+    for (junction* j : taken) j->erase(pageDamage(pg), 0);
     pinJunctions.clear();
     // The first junction goes last and refreshes the dots that remain, once.
     for (size_t i = 1; i <= taken.size(); ++i) {
@@ -338,7 +338,7 @@ int epart::connectPinStub(point at, int dx, int dy, junction* j, page* pg) {
     const pinInstance* pin = findPinAtPoint(at, &index);
     if (!pin) return 0;
     if (j) {
-        j->erase(0);
+        j->erase(pageDamage(pg), 0);
         if (pg) j->removeFromPage(pg, 0);
         if (j->stamp < 1) {
             if (pg) pg->unparkJunction(j);
@@ -356,7 +356,7 @@ int epart::connectPinStub(point at, int dx, int dy, junction* j, page* pg) {
         delete stub;
         return 0;
     }
-    stub->draw(0);
+    stub->draw(pageDamage(pg), 0);
     return 0;
 }
 

@@ -27,11 +27,11 @@ const char* symdef::defaultValue(int predefinedId) const {
     return list ? list->getValueById(predefinedId) : nullptr;
 }
 
-void symdef::drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const {
-    drawPlacedNumbered(anchor, mirror, angle, mode, colourLayer, nullptr);
+void symdef::drawPlaced(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer) const {
+    drawPlacedNumbered(dev, anchor, mirror, angle, mode, colourLayer, nullptr);
 }
 
-void symdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+void symdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                                 const constStringArray* pinNumbers) const {
     const point o = origin();
     const point offset{anchor.x - o.x, anchor.y - o.y};
@@ -39,7 +39,7 @@ void symdef::drawPlacedNumbered(point anchor, int mirror, int angle, int mode, i
     for (int i = 0; i < pinCount(); ++i) {
         pindef* pin = pinAt(i);
         const char* number = pinNumbers ? pinNumbers->stringAt(i) : nullptr;
-        if (mode == drawErase) pin->erase(offset, o, angle, mirror, 0, layer, 0, number, nullptr);
-        else pin->draw(offset, o, angle, mirror, 0, layer, 0, number, nullptr);
+        if (mode == drawErase) pin->erase(dev, offset, o, angle, mirror, 0, layer, 0, number, nullptr);
+        else pin->draw(dev, offset, o, angle, mirror, 0, layer, 0, number, nullptr);
     }
 }

@@ -10,6 +10,7 @@
 #include "editor/foundation/geometry.h"
 
 class attrList;
+class drawenv;
 class constStringArray;
 class pindef;
 class pindefArray;
@@ -34,15 +35,15 @@ public:
 
     // Drawing modes of a placed symbol.
     enum : int { drawNormal = 0, drawSelected = 1, drawErase = 10 };
-    // Draws the symbol placed at `anchor` on the current device; `colourLayer` (0: the symbol's
+    // Draws the symbol placed at `anchor` on the device given; `colourLayer` (0: the symbol's
     // own colours) recolours it. The base draws the pins, which is all the model knows of a
     // symbol's figure; a library's symbol draws its graphics too.
-    virtual void drawPlaced(point anchor, int mirror, int angle, int mode, int colourLayer) const;
+    virtual void drawPlaced(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer) const;
     // drawPlaced with the texts the pins show as their numbers: one slot per pin in pin order
     // (the placed item's package pin numbers); no array, a null slot or a pin past its end shows
     // the pin's own PIN value. drawPlaced is this with no array; a symbol that draws more than
     // its pins overrides this one.
-    virtual void drawPlacedNumbered(point anchor, int mirror, int angle, int mode, int colourLayer,
+    virtual void drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angle, int mode, int colourLayer,
                                     const constStringArray* pinNumbers) const;
 
     // The file of the library the symbol comes from; null for a symbol of no library.

@@ -240,19 +240,19 @@ void basepart::bounds(box* out) {
 namespace {
 
 // The attribute texts of an item, laid out in symbol coordinates about the anchor.
-void paintAttributes(basepart* item, box* clip, int drawIt) {
+void paintAttributes(drawenv* dev, basepart* item, box* clip, int drawIt) {
     if (!item->attributes) return;
     point o = item->symbol ? item->symbol->origin() : point{};
     point at = item->anchor;
     for (list2pNode* n = item->attributes->head; n; n = n->next)
-        item->attributes->at(n)->draw(&at, item->symbol ? &o : nullptr, item->rotation,
+        item->attributes->at(n)->draw(dev, &at, item->symbol ? &o : nullptr, item->rotation,
                                       item->mirrored, clip, drawIt);
 }
 
 int symbolFillsFirst() { return theLayers().layer(LAYER_SYMBOLS).info.Fill ? 1 : 0; }
 
-void drawInvertedBox(const box& b, int dx, int dy) {
-    drawenv* d = currentDevice;
+void drawInvertedBox(drawenv* dev, const box& b, int dx, int dy) {
+    drawenv* d = dev;
     if (!d) return;
     box r{b.x1 + dx, b.y1 + dy, b.x2 + dx, b.y2 + dy};
     const int oldOp = d->setRasterOp(ROP_INVERT);
@@ -262,64 +262,64 @@ void drawInvertedBox(const box& b, int dx, int dy) {
 
 }  // namespace
 
-int basepart::boxHighlightMode() { return currentDevice && currentDevice->highlightDashed ? 1 : 0; }
+int basepart::boxHighlightMode(drawenv* dev) { return dev && dev->highlightDashed ? 1 : 0; }
 
 int basepart::pinNumberTexts(constStringArray*) { return 0; }
 
-void basepart::drawSymbolAt(point at, int mode, int colourLayer) {
+void basepart::drawSymbolAt(drawenv* dev, point at, int mode, int colourLayer) {
     if (!symbol) return;
     constStringArray numbers;
-    symbol->drawPlacedNumbered(at, mirrored, rotation, mode, colourLayer,
+    symbol->drawPlacedNumbered(dev, at, mirrored, rotation, mode, colourLayer,
                                pinNumberTexts(&numbers) ? &numbers : nullptr);
 }
 
-void basepart::drawClipped(box* clip, int colourLayer) {
+void basepart::drawClipped(drawenv* dev, box* clip, int colourLayer) {
     if (!symbol) {
-        paintAttributes(this, clip, 1);
+        paintAttributes(dev, this, clip, 1);
         return;
     }
     const bool symbolFirst = symbolFillsFirst();
-    if (!symbolFirst) paintAttributes(this, clip, 1);
-    if (!clip || placedBox.intersect(*clip)) drawSymbolAt(anchor, symdef::drawNormal, colourLayer);
-    if (symbolFirst) paintAttributes(this, clip, 1);
+    if (!symbolFirst) paintAttributes(dev, this, clip, 1);
+    if (!clip || placedBox.intersect(*clip)) drawSymbolAt(dev, anchor, symdef::drawNormal, colourLayer);
+    if (symbolFirst) paintAttributes(dev, this, clip, 1);
 }
 
-void basepart::eraseClipped(box* clip, int colourLayer) {
-    if (symbol && (!clip || placedBox.intersect(*clip))) drawSymbolAt(anchor, symdef::drawErase, colourLayer);
-    paintAttributes(this, clip, 0);
+void basepart::eraseClipped(drawenv* dev, box* clip, int colourLayer) {
+    if (symbol && (!clip || placedBox.intersect(*clip))) drawSymbolAt(dev, anchor, symdef::drawErase, colourLayer);
+    paintAttributes(dev, this, clip, 0);
 }
 
-int basepart::draw(int) {
-    drawClipped(nullptr);
+int basepart::draw(drawenv* dev, int) {
+    drawClipped(dev, nullptr);
     return 0;
 }
 
-int basepart::erase(int) {
-    eraseClipped(nullptr);
+int basepart::erase(drawenv* dev, int) {
+    eraseClipped(dev, nullptr);
     return 0;
 }
 
-int basepart::drawAttribute(attribute* a, box* clip) {
+int basepart::drawAttribute(drawenv* dev, attribute* a, box* clip) {
     if (!a) return 0;
     point o = symbol ? symbol->origin() : point{};
-    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, clip, 1);
+    return a->draw(dev, &anchor, symbol ? &o : nullptr, rotation, mirrored, clip, 1);
 }
 
-int basepart::eraseAttribute(attribute* a) {
+int basepart::eraseAttribute(drawenv* dev, attribute* a) {
     if (!a) return 0;
     point o = symbol ? symbol->origin() : point{};
-    return a->draw(&anchor, symbol ? &o : nullptr, rotation, mirrored, nullptr, 0);
+    return a->draw(dev, &anchor, symbol ? &o : nullptr, rotation, mirrored, nullptr, 0);
 }
 
-int basepart::drawAttributeDragImage(point delta, attribute* a) {
+int basepart::drawAttributeDragImage(drawenv* dev, point delta, attribute* a) {
     if (!a) return 0;
     point at{anchor.x + delta.x, anchor.y + delta.y};
     point o = symbol ? symbol->origin() : point{};
-    return a->drawInverted(&at, symbol ? &o : nullptr, rotation, mirrored);
+    return a->drawInverted(dev, &at, symbol ? &o : nullptr, rotation, mirrored);
 }
 
-int basepart::drawDragImage(int dx, int dy, int, int) {
-    drawenv* d = currentDevice;
+int basepart::drawDragImage(drawenv* dev, int dx, int dy, int, int) {
+    drawenv* d = dev;
     if (!d) return 0;
     box r{placedBox.x1 + dx, placedBox.y1 + dy, placedBox.x2 + dx, placedBox.y2 + dy};
     d->setLineStyle(DOTTEDLINE);
@@ -331,22 +331,22 @@ int basepart::drawDragImage(int dx, int dy, int, int) {
 }
 
 // In box-highlight mode an undisplaced item shows only the inverted box.
-static int drawDisplaced(basepart* item, int dx, int dy, int mode) {
+static int drawDisplaced(drawenv* dev, basepart* item, int dx, int dy, int mode) {
     if (!item->symbol) return 0;
-    const int boxMode = basepart::boxHighlightMode();
+    const int boxMode = basepart::boxHighlightMode(dev);
     if (!boxMode || dx || dy)
-        item->drawSymbolAt(point{item->anchor.x + dx, item->anchor.y + dy}, mode, 0);
-    if (boxMode) drawInvertedBox(item->placedBox, dx, dy);
+        item->drawSymbolAt(dev, point{item->anchor.x + dx, item->anchor.y + dy}, mode, 0);
+    if (boxMode) drawInvertedBox(dev, item->placedBox, dx, dy);
     return 0;
 }
 
-int basepart::drawSelectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawSelected); }
-int basepart::drawUnselectedAt(int dx, int dy) { return drawDisplaced(this, dx, dy, symdef::drawNormal); }
+int basepart::drawSelectedAt(drawenv* dev, int dx, int dy) { return drawDisplaced(dev, this, dx, dy, symdef::drawSelected); }
+int basepart::drawUnselectedAt(drawenv* dev, int dx, int dy) { return drawDisplaced(dev, this, dx, dy, symdef::drawNormal); }
 
-int basepart::showSelected(int selected) {
+int basepart::showSelected(drawenv* dev, int selected) {
     if (!symbol) return 0;
-    if (boxHighlightMode()) drawInvertedBox(placedBox, 0, 0);
-    else drawSymbolAt(anchor, selected ? symdef::drawSelected : symdef::drawNormal, 0);
+    if (boxHighlightMode(dev)) drawInvertedBox(dev, placedBox, 0, 0);
+    else drawSymbolAt(dev, anchor, selected ? symdef::drawSelected : symdef::drawNormal, 0);
     return 0;
 }
 

@@ -114,22 +114,22 @@ public:
     void ownAttributes();
     void moveAttribute(attribute* a, int dx, int dy);
     void attributePlacement(attribute* a, point* out) const;
-    void drawAttributeInverted(attribute* a, point offset);
+    void drawAttributeInverted(drawenv* dev, attribute* a, point offset);
     // Pin attributes are not edited one by one: with a flag it is cleared, without one 2893 is
     // reported. 0.
     int refuseAttributeEdit(attribute* a, int* flag);
     // Draws (or erases) one or all attributes; with `obsolete`, a shown bias value is drawn on
     // the layer of obsolete simulation values in the font of its own layer.
-    void drawAttribute(attribute* a, int obsolete);
-    void eraseAttribute(attribute* a);
-    int drawAttributes(int obsolete);
-    int eraseAttributes();
+    void drawAttribute(drawenv* dev, attribute* a, int obsolete);
+    void eraseAttribute(drawenv* dev, attribute* a);
+    int drawAttributes(drawenv* dev, int obsolete);
+    int eraseAttributes(drawenv* dev);
     // The pin's inner end for the placement (the point itself without a definition).
     point innerEnd(point offset, point origin, int angle, int mirror) const;
     // The dotted leader with an arrow from the attribute to the pin's inner end while the
     // attribute is worked on (erased in the background's colour); the area it covers repainted.
-    void drawLeader(attribute* a, point offset, point origin, int angle, int mirror, int erase);
-    void invalidateLeader(attribute* a, point offset, point origin, int angle, int mirror);
+    void drawLeader(drawenv* dev, attribute* a, point offset, point origin, int angle, int mirror, int erase);
+    void invalidateLeader(drawenv* dev, attribute* a, point offset, point origin, int angle, int mirror);
 };
 
 class basepart : public schitem {
@@ -173,25 +173,25 @@ public:
     // The symbol (when the clip is null or meets the box) and the attribute texts; the symbol
     // layer's fill decides which comes first. With colourLayer the symbol takes that layer's
     // colours.
-    void drawClipped(box* clip, int colourLayer = 0);
-    void eraseClipped(box* clip, int colourLayer = 0);
+    void drawClipped(drawenv* dev, box* clip, int colourLayer = 0);
+    void eraseClipped(drawenv* dev, box* clip, int colourLayer = 0);
     // Box-highlight mode: highlighting shown by the inverted bounding box.
-    static int boxHighlightMode();
+    static int boxHighlightMode(drawenv* dev);
     // The texts the symbol shows as the pins' numbers, one slot per pin in pin order: 1 with
     // them in `out`, 0 when the item shows the symbol's own PIN values (any item but a packaged
     // part).
     virtual int pinNumberTexts(constStringArray* out);
     // The symbol drawn at a placement in a drawing mode of symdef, with the item's pin numbers.
-    void drawSymbolAt(point at, int mode, int colourLayer);
-    int draw(int mode) override;
-    int erase(int mode) override;
-    int drawAttribute(attribute* a, box* clip) override;
-    int eraseAttribute(attribute* a) override;
-    int drawAttributeDragImage(point delta, attribute* a) override;
-    int drawDragImage(int dx, int dy, int a, int flag) override;
-    int drawSelectedAt(int dx, int dy) override;
-    int drawUnselectedAt(int dx, int dy) override;
-    int showSelected(int selected) override;
+    void drawSymbolAt(drawenv* dev, point at, int mode, int colourLayer);
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
+    int drawAttribute(drawenv* dev, attribute* a, box* clip) override;
+    int eraseAttribute(drawenv* dev, attribute* a) override;
+    int drawAttributeDragImage(drawenv* dev, point delta, attribute* a) override;
+    int drawDragImage(drawenv* dev, int dx, int dy, int a, int flag) override;
+    int drawSelectedAt(drawenv* dev, int dx, int dy) override;
+    int drawUnselectedAt(drawenv* dev, int dx, int dy) override;
+    int showSelected(drawenv* dev, int selected) override;
     int canRotateAt(point* centre, point* shift) override;
     int canMirrorAt(point* centre, point* shift) override;
     int rotate(point* centre) override;
@@ -210,8 +210,8 @@ public:
     int pinAtPoint(point* p, int a, schitem** item, int* pin, int b, int* out2, int c) override;
     // The placed box with the shown attribute texts.
     void fullBounds(box* out) override;
-    int invalidate() override;
-    int invalidateAttribute(attribute* a, int flag) override;
+    int invalidate(drawenv* dev) override;
+    int invalidateAttribute(drawenv* dev, attribute* a, int flag) override;
     // A shared default is first replaced by an own copy; the text moves in the placement's frame.
     attribute* moveAttribute(attribute* a, int dx, int dy) override;
     int attributePlacement(attribute* a, point* out) override;
@@ -334,22 +334,22 @@ public:
     void movePinAttribute(pinInstance* pin, attribute* a, int dx, int dy) override;
     void pinAttributePlacement(pinInstance* pin, attribute* a, point* out) override;
     // `mode` non-zero: the design holds no current simulation results.
-    void drawPinAttribute(pinInstance* pin, attribute* a, int mode) override;
-    void erasePinAttribute(pinInstance* pin, attribute* a) override;
-    void drawPinAttributeInverted(pinInstance* pin, attribute* a, point* offset) override;
-    void drawPinAttributeInvertedAgain(pinInstance* pin, attribute* a, point* offset) override;
+    void drawPinAttribute(drawenv* dev, pinInstance* pin, attribute* a, int mode) override;
+    void erasePinAttribute(drawenv* dev, pinInstance* pin, attribute* a) override;
+    void drawPinAttributeInverted(drawenv* dev, pinInstance* pin, attribute* a, point* offset) override;
+    void drawPinAttributeInvertedAgain(drawenv* dev, pinInstance* pin, attribute* a, point* offset) override;
     // 1 unless the item's design holds simulation results.
     int resultsAreObsolete();
     // The page a part or port says it is on; null for other items and off a page.
     page* placedOn();
     // The symbol and texts, then the pins' attributes.
-    int draw(int mode) override;
-    int erase(int mode) override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
     // The item's "pin(<name>)" value when not empty, else the pin's number; null without either.
     char* pinNetName(int pin) override;
-    void drawPinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
-    void erasePinLeader(pinInstance* pin, attribute* a, point* offset, int mode) override;
-    void invalidatePinLeader(pinInstance* pin, attribute* a) override;
+    void drawPinLeader(drawenv* dev, pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void erasePinLeader(drawenv* dev, pinInstance* pin, attribute* a, point* offset, int mode) override;
+    void invalidatePinLeader(drawenv* dev, pinInstance* pin, attribute* a) override;
     // The TEMPLATE value expanded: the path is "_" and the instance path with '.' as '_', the
     // reference the REFDES value.
     char* expandTemplate(const char* instancePath, char* out, int outLen);
@@ -359,9 +359,9 @@ public:
     // Junctions this item shares with `other` name `other` instead; 1 without other.
     int moveJunctionsTo(page* pg, schitem* other) override;
     // The junction dots drawn, or erased and repainted.
-    int connect(int mode) override;
-    int disconnect(int mode) override;
-    int invalidate() override;
+    int connect(drawenv* dev, int mode) override;
+    int disconnect(drawenv* dev, int mode) override;
+    int invalidate(drawenv* dev) override;
     // For a version given up: the junctions of earlier steps name the older version again (and
     // it lists them); the version lists none afterwards.
     void handJunctionsBack();
@@ -484,14 +484,14 @@ public:
     // The implementation layer (MORIK) recolours an implemented part, else STIMULUS one with a
     // stimulus; 0: the part's own colours.
     int colourLayer();
-    int draw(int mode) override;
-    int showSelected(int selected) override;
+    int draw(drawenv* dev, int mode) override;
+    int showSelected(drawenv* dev, int selected) override;
     // A packaged part's pin numbers (or a part whose records still hold numbers): the records'
     // numbers, a record without one a null slot.
     int pinNumberTexts(constStringArray* out) override;
     // The pin records' attribute texts (bias values), drawn on the obsolete-results layer unless
     // the design holds simulation results.
-    void drawPinNumbers();
+    void drawPinNumbers(drawenv* dev);
     // The STIMULUS value, STIMTYPE ("ANALOG" when none) and the first pin's signal count; 1 with
     // a stimulus, else 0.
     int stimulusInfo(char* buf, int size, int* width, char* typeBuf, int typeSize) override;
@@ -657,8 +657,8 @@ public:
     // The electrical type of the symbol's first pin; 'x' without one.
     int getErcType() const;
     // Drawn only while the PORT layer is visible.
-    int draw(int mode) override;
-    int erase(int mode) override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
     // Every search attribute must match: HASSIGNAL the port's net name, any other an attribute
     // of that name whose value matches the search value as a wildcard pattern.
     int matches(attrList* search, list2p* hits) override;
@@ -812,9 +812,9 @@ public:
     // --- annotation.cpp ---------------------------------------------------------------------
     // Title blocks and borders ('k', 'b') show only while the TITLEBLOCK layer is visible.
     int isShownNow() const;
-    int draw(int mode) override;
-    int erase(int mode) override;
-    int invalidate() override;
+    int draw(drawenv* dev, int mode) override;
+    int erase(drawenv* dev, int mode) override;
+    int invalidate(drawenv* dev) override;
     // Takes another symbol (symbols refreshed from the libraries): with keep, the attributes the
     // old symbol gave go; otherwise the appended ones; the new symbol's missing attributes are
     // added and PART names the new symbol. 0.
@@ -835,16 +835,16 @@ public:
     int mirror(point* centre) override;
     int canRotateAt(point* centre, point* shift) override;
     int canMirrorAt(point* centre, point* shift) override;
-    int showSelected(int selected) override;
-    int invalidate() override;
-    int drawSelectedAt(int dx, int dy) override;
-    int drawUnselectedAt(int dx, int dy) override;
-    int drawAttribute(attribute* a, box* clip) override;
-    int eraseAttribute(attribute* a) override;
+    int showSelected(drawenv* dev, int selected) override;
+    int invalidate(drawenv* dev) override;
+    int drawSelectedAt(drawenv* dev, int dx, int dy) override;
+    int drawUnselectedAt(drawenv* dev, int dx, int dy) override;
+    int drawAttribute(drawenv* dev, attribute* a, box* clip) override;
+    int eraseAttribute(drawenv* dev, attribute* a) override;
     int edit(schematic* design, page* pg) override;
     char* read(zfile* f, char* line, int size, int* message) override;
-    int connect(int mode) override;
-    int disconnect(int mode) override;
+    int connect(drawenv* dev, int mode) override;
+    int disconnect(drawenv* dev, int mode) override;
     char* pinDisplayName(int pin, char* buf, int size) override;
     void bounds(box* out) override;
     // Takes the id of the part it stands for; 1 without one.

@@ -189,13 +189,13 @@ const char* text::measuredString(char* buf, int len) const {
 void text::measure(const char* s, int angle, int* height, int* width, int* ascent, int* descent,
                    int* charWidth, int* internalLeading) {
     int h = 0, w = 0, a = 0, cw = 0, a2 = 0, d = 0, il = 0;
-    if (currentDevice) {
+    if (measuringDevice()) {
         const displayInfo info = display.effective();
         fontSpec fspec;
         fspec.face = info.FontName;
         fspec.size = info.FontHeight;
         fspec.angle = angle;
-        currentDevice->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
+        measuringDevice()->textExtent(s, clampSize(size), angle, &h, &w, &a, &cw, &a2, &d, &il, &fspec, 0);
     }
     if (height) *height = h;
     if (width) *width = w;
@@ -206,7 +206,7 @@ void text::measure(const char* s, int angle, int* height, int* width, int* ascen
 }
 
 void text::layoutBox(box* out, point* offset, point* pivotOffset, int angle, int mirror) {
-    if (!out || !currentDevice) return;
+    if (!out || !measuringDevice()) return;
     const int a = normalAngle(ownAngle() + angle);
     point p = plus(offset, anchor);
     char buf[textBufferSize];
@@ -306,7 +306,7 @@ void text::correctUpright(point* p, int angle, int h, int w, int sx, int sy) con
 
 void text::uprightPosition(point* offset, point* pivotOffset, int angle, int mirror, point* p,
                            box* given) {
-    if (!currentDevice || !p) return;
+    if (!measuringDevice() || !p) return;
     angle = normalAngle(angle);
     if (angle == 0 && !mirror) return;
     point centre = plus(offset, pivotOffset ? *pivotOffset : point{});
@@ -334,7 +334,7 @@ void text::uprightPosition(point* offset, point* pivotOffset, int angle, int mir
 }
 
 void text::uprightBox(box* out, point* offset, point* pivotOffset, int angle, int mirror) {
-    if (!out || !currentDevice) return;
+    if (!out || !measuringDevice()) return;
     if (normalAngle(angle) == 0 && !mirror) {
         layoutBox(out, offset, pivotOffset, 0, 0);
     } else {
@@ -387,8 +387,7 @@ int text::writeFields(zfile* f) {
 namespace {
 
 // Frame and fill around a text, drawn or erased; every device setting is put back.
-void frameText(box* r, displayInfo* d, int fill, int drawIt) {
-    drawenv* dev = currentDevice;
+void frameText(drawenv* dev, box* r, displayInfo* d, int fill, int drawIt) {
     if (!dev || !r || !d) return;
     const COLORREF pen = dev->setPenColor(d->FrameColor);
     const int width = dev->setLineWidth(d->FrameWidth);
@@ -426,11 +425,10 @@ int fontAngleFor(int a, int mirror) {
 
 }  // namespace
 
-void text::drawFrame(box* r, displayInfo* d, int fill) { frameText(r, d, fill, 1); }
-void text::eraseFrame(box* r, displayInfo* d, int fill) { frameText(r, d, fill, 0); }
+void text::drawFrame(drawenv* dev, box* r, displayInfo* d, int fill) { frameText(dev, r, d, fill, 1); }
+void text::eraseFrame(drawenv* dev, box* r, displayInfo* d, int fill) { frameText(dev, r, d, fill, 0); }
 
-void text::drawOverbars(const char*, point* p, int angle, int mirror, int drawIt) {
-    drawenv* dev = currentDevice;
+void text::drawOverbars(drawenv* dev, const char*, point* p, int angle, int mirror, int drawIt) {
     if (!dev || !p || !str) return;
     const int a = normalAngle(angle);
     char plain[textBufferSize];
@@ -533,9 +531,8 @@ int text::mirror(point* pivot, int* minX) {
     return 0;
 }
 
-int text::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
+int text::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored,
                    int copyMode, int keepColour, int fill, box* clip) {
-    drawenv* dev = currentDevice;
     if (!dev || !d) return 0;
     if (clip) {
         box b;
@@ -565,40 +562,39 @@ int text::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int m
         box r;
         layoutBox(&r, offset, pivot, angle, mirrored);
         r.inflate(-1);
-        if (copyMode) drawFrame(&r, d, fill);
-        else eraseFrame(&r, d, fill);
+        if (copyMode) drawFrame(dev, &r, d, fill);
+        else eraseFrame(dev, &r, d, fill);
     }
     char buf[textBufferSize];
     const char* s = measuredString(buf, sizeof buf);
     if (copyMode) dev->drawText(s, p.x, p.y, clampSize(size), hJust, vJust, a, mirrored, 0);
     else dev->eraseText(s, p.x, p.y, clampSize(size), hJust, vJust, a, mirrored);
-    if (hasOverbars()) drawOverbars(s, &p, a, mirrored, copyMode);
+    if (hasOverbars()) drawOverbars(dev, s, &p, a, mirrored, copyMode);
     dev->setFont(&before);
     if (!keepColour) dev->setPenColor(pen);
     dev->setRasterOp(rop);
     return 0;
 }
 
-int text::draw(point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
+int text::draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
                int fill, box* clip) {
     displayInfo d = display.effective();
-    return drawWith(&d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
+    return drawWith(dev, &d, offset, pivot, angle, mirrored, copyMode, keepColour, fill, clip);
 }
 
-int text::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    return draw(offset, pivot, angle, mirrored, 0, 0, 1, nullptr);
+int text::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
+    return draw(dev, offset, pivot, angle, mirrored, 0, 0, 1, nullptr);
 }
 
-int text::drawSelected(point* offset, box* clip) {
-    if (!currentDevice) return 0;
-    const COLORREF pen = currentDevice->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor);
-    const int r = draw(offset, nullptr, 0, 0, 1, 1, 0, clip);
-    currentDevice->setPenColor(pen);
+int text::drawSelected(drawenv* dev, point* offset, box* clip) {
+    if (!dev) return 0;
+    const COLORREF pen = dev->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor);
+    const int r = draw(dev, offset, nullptr, 0, 0, 1, 1, 0, clip);
+    dev->setPenColor(pen);
     return r;
 }
 
-int text::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
+int text::drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
     if (!dev) return 0;
     box b;
     layoutBox(&b, offset, pivot, angle, mirrored);
@@ -608,8 +604,8 @@ int text::drawInverted(point* offset, point* pivot, int angle, int mirrored) {
     return 0;
 }
 
-int text::invalidate(point* offset) {
-    if (!currentDevice) return 0;
+int text::invalidate(drawenv* dev, point* offset) {
+    if (!dev) return 0;
     box b;
     layoutBox(&b, nullptr, nullptr, 0, 0);
     if (offset) {
@@ -619,7 +615,7 @@ int text::invalidate(point* offset) {
         b.y2 += offset->y;
     }
     b.inflate(display.effective().LineWidth + 1);
-    currentDevice->invalidate(&b, 0);
+    dev->invalidate(&b, 0);
     return 0;
 }
 
@@ -759,8 +755,7 @@ int text::distanceToShape(point* p, point* offset, point* pivot, int angle, int 
     return b.distanceToPoint(*p);
 }
 
-int text::drawUpright(point* offset, point* pivotOffset, int angle, int mirror, int drawIt) {
-    drawenv* dev = currentDevice;
+int text::drawUpright(drawenv* dev, point* offset, point* pivotOffset, int angle, int mirror, int drawIt) {
     if (!dev || !theLayers().isVisible(layer)) return 0;
     point p = plus(offset, anchor);
     if (angle || mirror) uprightPosition(offset, pivotOffset, angle, mirror, &p, nullptr);
@@ -777,15 +772,15 @@ int text::drawUpright(point* offset, point* pivotOffset, int angle, int mirror, 
         box r;
         uprightBox(&r, offset, pivotOffset, angle, mirror);
         r.inflate(-1);
-        if (drawIt) drawFrame(&r, &d, 1);
-        else eraseFrame(&r, &d, 1);
+        if (drawIt) drawFrame(dev, &r, &d, 1);
+        else eraseFrame(dev, &r, &d, 1);
     }
     char buf[textBufferSize];
     const char* s = measuredString(buf, sizeof buf);
     if (drawIt) dev->drawText(s, p.x, p.y, clampSize(size), hJust, vJust, ownAngle(), mirror, 0);
     else dev->eraseText(s, p.x, p.y, clampSize(size), hJust, vJust, ownAngle(), mirror);
     dev->setFont(&before);
-    if (hasOverbars()) drawOverbars(s, &p, 0, 0, drawIt);
+    if (hasOverbars()) drawOverbars(dev, s, &p, 0, 0, drawIt);
     dev->setPenColor(pen);
     dev->setRasterOp(rop);
     return 0;

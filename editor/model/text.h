@@ -1,8 +1,9 @@
 // The text primitive: a string laid out at an anchor with an orientation letter, justification
 // letters, a display layer and a size in percent. Attributes are texts whose string is their name.
 //
-// Geometry comes from the current drawing device's text metrics, so every box depends on the
-// device and its zoom of the moment; without a current device nothing is measured or drawn. A text
+// Geometry comes from the measuring device's text metrics (drawenv.h, `measuringDevice`), so every
+// box is the same in every window; without one nothing is measured. Drawing goes to the device
+// given. A text
 // turns with its owner in two ways: as a turning text, whose angle adds to the owner's
 // (`layoutBox`, `draw`), or as an upright text, which keeps a readable orientation and only moves
 // its anchor (`uprightPosition`, `uprightBox`, `drawUpright`). Characters between two backslashes
@@ -84,10 +85,10 @@ public:
     // The fields form used inside other records: "%d %d %d %c%c%c %ld %s".
     int writeFields(zfile* f);
     // Frame and fill around a text.
-    void drawFrame(box* r, displayInfo* d, int fill);
-    void eraseFrame(box* r, displayInfo* d, int fill);
+    void drawFrame(drawenv* dev, box* r, displayInfo* d, int fill);
+    void eraseFrame(drawenv* dev, box* r, displayInfo* d, int fill);
     // Bars over the barred runs of the string, placed as the text at p.
-    void drawOverbars(const char* plain, point* p, int angle, int mirror, int draw);
+    void drawOverbars(drawenv* dev, const char* plain, point* p, int angle, int mirror, int draw);
 
     gprim* clone() const override;
     char* textOf() override { return str; }
@@ -97,14 +98,14 @@ public:
     int moveTo(point* p) override;
     int rotate90(point* pivot, int ignored) override;
     int mirror(point* pivot, int* minX) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int draw(point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
+    int draw(drawenv* dev, point* offset, point* pivot, int angle, int mirrored, int copyMode, int keepColour,
              int fill, box* clip) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
-    int drawSelected(point* offset, box* clip) override;
-    int drawInverted(point* offset, point* pivot, int angle, int mirrored) override;
-    int invalidate(point* offset) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int drawSelected(drawenv* dev, point* offset, box* clip) override;
+    int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int invalidate(drawenv* dev, point* offset) override;
     point* originRef() override { return &anchor; }
     void setOrigin(point* p) override {
         if (p) anchor = *p;
@@ -120,9 +121,9 @@ public:
     int distanceToShape(point* p, point* offset, point* pivot, int angle, int mirrored) override;
 
     virtual int kind() const { return 1; }
-    virtual int drawUpright(point* offset, point* pivotOffset, int angle, int mirror, int draw);
-    virtual int eraseUpright(point* offset, point* pivotOffset, int angle, int mirror) {
-        return drawUpright(offset, pivotOffset, angle, mirror, 0);
+    virtual int drawUpright(drawenv* dev, point* offset, point* pivotOffset, int angle, int mirror, int draw);
+    virtual int eraseUpright(drawenv* dev, point* offset, point* pivotOffset, int angle, int mirror) {
+        return drawUpright(dev, offset, pivotOffset, angle, mirror, 0);
     }
     virtual int isShown() { return layer != 0 ? 1 : 0; }
 

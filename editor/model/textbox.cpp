@@ -28,10 +28,10 @@ fontSpec displayFont(const displayInfo& d, int angle) {
 // Width and height of a text at size 100 in the font (full-width measuring).
 void measure(const char* s, int n, const fontSpec& f, int* width, int* height) {
     *width = *height = 0;
-    if (!currentDevice || n <= 0) return;
+    if (!measuringDevice() || n <= 0) return;
     std::string piece(s, static_cast<std::size_t>(n));
     int a = 0, cw = 0;
-    currentDevice->textExtent(piece.c_str(), 100, 0, height, width, &a, &cw, nullptr, nullptr, nullptr, &f, 1);
+    measuringDevice()->textExtent(piece.c_str(), 100, 0, height, width, &a, &cw, nullptr, nullptr, nullptr, &f, 1);
 }
 
 textBoxEditor* installedEditor = nullptr;
@@ -103,7 +103,7 @@ textbox::~textbox() {
 }
 
 int textbox::beginTextEdit() {
-    drawenv* dev = currentDevice;
+    drawenv* dev = measuringDevice();
     if (!dev || !installedEditor) return 0;
     box area;
     editorRect(&area);
@@ -222,7 +222,7 @@ void textbox::editorRect(box* out) const {
 }
 
 void textbox::updateLineBreaks() {
-    if (!currentDevice) return;
+    if (!measuringDevice()) return;
     const int stamp = layerTimeStamp(layer);
     if (stamp > layerStamp && display.inheritsAll()) {
         layerStamp = stamp;
@@ -254,8 +254,7 @@ namespace {
 
 // Draws one line with its tabs: each piece at the pen, which then moves to the next tab stop
 // along the font's angle.
-void drawTabbedLine(const std::string& lineText, point at, int tab, const fontSpec& f, box* clip, int draw) {
-    drawenv* dev = currentDevice;
+void drawTabbedLine(drawenv* dev, const std::string& lineText, point at, int tab, const fontSpec& f, box* clip, int draw) {
     std::size_t from = 0;
     int advanced = 0;
     while (true) {
@@ -280,8 +279,7 @@ void drawTabbedLine(const std::string& lineText, point at, int tab, const fontSp
 
 }  // namespace
 
-void textbox::drawTextLines(int draw, const point* offset) {
-    drawenv* dev = currentDevice;
+void textbox::drawTextLines(drawenv* dev, int draw, const point* offset) {
     if (body.empty() || !dev) return;
     updateLineBreaks();
     box r = normalizedBox(corner1, corner2);
@@ -318,7 +316,7 @@ void textbox::drawTextLines(int draw, const point* offset) {
         if (lineText.find('\t') == std::string::npos) {
             if (!lineText.empty()) dev->drawTextClipped(lineText.c_str(), at.x, at.y, 'l', 't', &f, &r, draw);
         } else {
-            drawTabbedLine(lineText, at, tab, f, &r, draw);
+            drawTabbedLine(dev, lineText, at, tab, f, &r, draw);
         }
         at.x += step.x;
         at.y += step.y;
@@ -338,12 +336,11 @@ int textbox::rotate90(point* pivot, int ignored) {
     return rc;
 }
 
-int textbox::drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+int textbox::drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                       int keepColour, int fill, box* clip) {
     (void)pivot;
     (void)angle;
     (void)mirrored;
-    drawenv* dev = currentDevice;
     if (!dev || !d) return 0;
     if (clip && !intersectsRect(offset, clip)) return 1;
     if (needsSizing) {
@@ -380,7 +377,7 @@ int textbox::drawWith(displayInfo* d, point* offset, point* pivot, int angle, in
         }
     }
     if (!keepColour) dev->setPenColor(d->LineColor);
-    drawTextLines(1, offset);
+    drawTextLines(dev, 1, offset);
     dev->setPenColor(pen);
     dev->setLineWidth(width);
     dev->setLineStyle(style);
@@ -388,8 +385,7 @@ int textbox::drawWith(displayInfo* d, point* offset, point* pivot, int angle, in
     return 0;
 }
 
-int textbox::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
-    drawenv* dev = currentDevice;
+int textbox::eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) {
     if (!dev) return 0;
     const displayInfo d = display.effective();
     box r = normalizedBox(corner1, corner2);
@@ -398,7 +394,7 @@ int textbox::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     const int rop = dev->setRasterOp(ROP_COPY);
     dev->eraseFilledRect(&r);
     const COLORREF pen = dev->setPenColor(dev->backgroundColor());
-    drawTextLines(0, offset);
+    drawTextLines(dev, 0, offset);
     dev->setPenColor(pen);
     dev->setRasterOp(rop);
     (void)pivot;
@@ -407,14 +403,13 @@ int textbox::eraseAt(point* offset, point* pivot, int angle, int mirrored) {
     return 0;
 }
 
-int textbox::drawSelected(point* offset, box* clip) {
-    drawenv* dev = currentDevice;
+int textbox::drawSelected(drawenv* dev, point* offset, box* clip) {
     if (!dev) return 0;
     if (clip && !intersectsRect(offset, clip)) return 1;
     const int width = dev->lineWidth;
     const int rop = dev->rasterOp;
     const COLORREF pen = dev->setPenColor(theLayers().layer(LAYER_SELECTION).info.LineColor);
-    draw(offset, nullptr, 0, 0, 1, 1, 0, clip);
+    draw(dev, offset, nullptr, 0, 0, 1, 1, 0, clip);
     const displayInfo d = display.effective();
     if (!d.Frame) {
         box r = normalizedBox(corner1, corner2);
@@ -433,8 +428,7 @@ int textbox::drawSelected(point* offset, box* clip) {
     return 0;
 }
 
-int textbox::drawInverted(point* offset, point*, int, int) {
-    drawenv* dev = currentDevice;
+int textbox::drawInverted(drawenv* dev, point* offset, point*, int, int) {
     if (!dev) return 0;
     box r = normalizedBox(corner1, corner2);
     shift(r, offset);

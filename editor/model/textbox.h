@@ -3,7 +3,7 @@
 // Wrapping. The box keeps the index at which each of its wrapped lines starts (`lineStarts`) and
 // draws those lines itself on whatever device is current: the window, the printer and the DXF
 // writer all run the same `drawTextLines`, and the line starts come from one routine of our own,
-// `wrapTextLines` (textwrap.h), measuring with the current device's text extents. The in-place
+// `wrapTextLines` (textwrap.h), measuring with the measuring device's text extents. The in-place
 // editor of the window layer wraps by the same rule (a line ends before the first word that does
 // not fit, the blanks at a break belong to no line, a word wider than the line is cut, tabs stop
 // at multiples of four character widths), so the lines drawn are the lines edited.
@@ -71,7 +71,7 @@ public:
     // Recomputes the line starts when the layout is stale or the layer's display changed.
     void updateLineBreaks();
     // Draws (draw 1) or erases (0) the wrapped lines inside the rectangle moved by the offset.
-    void drawTextLines(int draw, const point* offset = nullptr);
+    void drawTextLines(drawenv* dev, int draw, const point* offset = nullptr);
     // The rectangle the text is wrapped in: the normalized box (width and height exchanged for a
     // quarter turn), shrunk by 3 on every side.
     void editorRect(box* out) const;
@@ -90,11 +90,11 @@ public:
     // takeEditedText, then closes the editor; its answer.
     int endTextEdit() override;
     int rotate90(point* pivot, int ignored) override;
-    int drawWith(displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
+    int drawWith(drawenv* dev, displayInfo* d, point* offset, point* pivot, int angle, int mirrored, int copyMode,
                  int keepColour, int fill, box* clip) override;
-    int eraseAt(point* offset, point* pivot, int angle, int mirrored) override;
-    int drawSelected(point* offset, box* clip) override;
-    int drawInverted(point* offset, point* pivot, int angle, int mirrored) override;
+    int eraseAt(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
+    int drawSelected(drawenv* dev, point* offset, box* clip) override;
+    int drawInverted(drawenv* dev, point* offset, point* pivot, int angle, int mirrored) override;
     int readLegacyRecord(zfile* f, char* line, int len, int* err) override;
     int parseRecord(zfile* f, char* line, int len, int* err) override;
     int writeRecord(zfile* f) override;

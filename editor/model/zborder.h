@@ -6,6 +6,8 @@
 
 #include "editor/foundation/geometry.h"
 
+class drawenv;
+
 class zborder {
 public:
     int sheetLetter = 'A';
@@ -22,13 +24,13 @@ public:
         position.y += delta.y;
         return 0;
     }
-    // The letter and the drawing area (0, 0)-(width, height) converted by the current device.
+    // The letter and the drawing area (0, 0)-(width, height) converted by the measuring device.
     void set(int letter, int width, int height);
-    // Draws the border on the current device when the update rectangle (null: all) needs it; 1
+    // Draws the border on the device given when the update rectangle (null: all) needs it; 1
     // when drawn, 0 when nothing was drawn.
-    int draw(const box* update);
+    int draw(drawenv* dev, const box* update);
     // The page's draw: the whole border.
-    int draw(int) { return draw(static_cast<const box*>(nullptr)); }
+    int draw(drawenv* dev, int) { return draw(dev, static_cast<const box*>(nullptr)); }
 };
 
 // The ten settings of a sheet letter (a letter outside the table reads 'A'); any place may be

@@ -253,21 +253,21 @@ TEST(PrimitiveDrawing, PolylineArrowsAndFill) {
     two.display.setArrowHead(3, 1, 5, 5);
     two.display.setFillColor(0x00FFFF);
     point origin{0, 0};
-    two.draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr);
+    two.draw(currentDevice, &origin, nullptr, 0, 0, 1, 0, 1, nullptr);
     EXPECT_EQ(1, dev.count("polyline"));  // two vertices are never filled
     EXPECT_EQ(0, dev.count("fillpolygon"));
     polyline three(two);
     three.appendVertex({10, 10});
     dev.clear();
-    three.draw(&origin, nullptr, 0, 0, 1, 0, 1, nullptr);
+    three.draw(currentDevice, &origin, nullptr, 0, 0, 1, 0, 1, nullptr);
     EXPECT_EQ(1, dev.count("fillpolygon"));
     // Clip test: nothing drawn, 1.
     box clip{1000, 1000, 2000, 2000};
     dev.clear();
-    EXPECT_EQ(1, three.draw(&origin, nullptr, 0, 0, 1, 0, 1, &clip));
+    EXPECT_EQ(1, three.draw(currentDevice, &origin, nullptr, 0, 0, 1, 0, 1, &clip));
     EXPECT_EQ("", dev.text());
-    EXPECT_EQ(0, three.drawSelected(&origin, &clip));
-    EXPECT_EQ(1, three.drawClipped(&origin, &clip));
+    EXPECT_EQ(0, three.drawSelected(currentDevice, &origin, &clip));
+    EXPECT_EQ(1, three.drawClipped(currentDevice, &origin, &clip));
     // The pen colour, style and width are put back.
     EXPECT_EQ(0u, dev.penColor);
     EXPECT_EQ(1, dev.lineWidth);

@@ -200,7 +200,7 @@ int mgrPBrowse::onDrawItem(int id, DRAWITEMSTRUCT* item) {
         device.applyMapping();
         currentDeviceScope scope(&device);
         // The view is in symbol coordinates: the symbol's origin stands where it is.
-        symbol->drawPlaced(symbol->origin(), 0, 0, symdef::drawNormal, 0);
+        symbol->drawPlaced(&device, symbol->origin(), 0, 0, symdef::drawNormal, 0);
     }
     device.endDraw(0, nullptr);
     return 1;

@@ -345,7 +345,7 @@ TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
     };
     for (const auto& t : turns) {
         device.clear();
-        s.drawPlaced(point{100, 100}, 0, t.angle, symdef::drawNormal, 0);
+        s.drawPlaced(currentDevice, point{100, 100}, 0, t.angle, symdef::drawNormal, 0);
         EXPECT_EQ(t.want, shapes()) << t.angle << "\n" << device.text();
     }
 
@@ -353,7 +353,7 @@ TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
     constStringArray numbers;
     numbers.appendString("7");
     device.clear();
-    s.drawPlacedNumbered(point{100, 100}, 0, 0, symdef::drawErase, 0, &numbers);
+    s.drawPlacedNumbered(currentDevice, point{100, 100}, 0, 0, symdef::drawErase, 0, &numbers);
     const list erased = shapes();
     ASSERT_FALSE(erased.empty()) << device.text();
     EXPECT_EQ(erased.back().substr(erased.back().rfind(' ') + 1), "7") << device.text();
@@ -363,7 +363,7 @@ TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
     char pen[32];
     std::snprintf(pen, sizeof pen, "pen %06X", static_cast<unsigned>(morik));
     device.clear();
-    s.drawPlaced(point{100, 100}, 0, 0, symdef::drawNormal, LAYER_MORIK);
+    s.drawPlaced(currentDevice, point{100, 100}, 0, 0, symdef::drawNormal, LAYER_MORIK);
     const auto rect = std::find(device.calls.begin(), device.calls.end(), std::string("rect 110 90 140 110"));
     ASSERT_NE(rect, device.calls.end()) << device.text();
     EXPECT_NE(std::find(device.calls.begin(), rect, std::string(pen)), rect) << device.text();
@@ -373,7 +373,7 @@ TEST_F(SymbolTest, PlacedDrawingOfGraphicsAndPins) {
     const int shown = symbols.display;
     symbols.display = 0;
     device.clear();
-    s.drawPlaced(point{100, 100}, 0, 0, symdef::drawNormal, 0);
+    s.drawPlaced(currentDevice, point{100, 100}, 0, 0, symdef::drawNormal, 0);
     EXPECT_TRUE(device.calls.empty()) << device.text();
     symbols.display = shown;
 }

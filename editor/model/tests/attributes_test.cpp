@@ -162,13 +162,13 @@ TEST(ItemAttributes, DrawnAtTheItemsAnchor) {
     attribute* refdes = p->attributes->findById(ATTR_REFDES);
     ASSERT_NE(nullptr, refdes);
     refdes->anchor = point{5, -5};
-    p->drawAttribute(refdes, nullptr);
+    p->drawAttribute(&device, refdes, nullptr);
     EXPECT_NE(std::string::npos, device.text().find("text 105 195 100 ln 0 0 R1")) << device.text();
     device.clear();
     box far{5000, 5000, 6000, 6000};
-    p->drawAttribute(refdes, &far);
+    p->drawAttribute(&device, refdes, &far);
     EXPECT_EQ(0, device.count("text"));
-    p->eraseAttribute(refdes);
+    p->eraseAttribute(&device, refdes);
     EXPECT_EQ(1, device.count("erasetext"));
 }
 

@@ -52,7 +52,7 @@ protected:
     std::vector<std::string> shapes(int letter, int width, int height, const box* update = nullptr) {
         device.clear();
         zborder b(letter, width, height);
-        b.draw(update);
+        b.draw(&device, update);
         std::vector<std::string> out;
         for (const std::string& c : device.calls)
             if (c.rfind("pen ", 0) != 0 && c.rfind("font ", 0) != 0 && c.rfind("linewidth ", 0) != 0) out.push_back(c);

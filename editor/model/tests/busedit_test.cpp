@@ -277,14 +277,14 @@ TEST(SegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
         s->endPoint = point{100, 0};
         s->flags = (s->flags & ~ITEM_SELECTION) | 3u;  // only the first end selected
         device.clear();
-        s->drawSelectedAt(5, 7);
+        s->drawSelectedAt(&device, 5, 7);
         std::string text = device.text();
         EXPECT_NE(std::string::npos, text.find("rop 8")) << text;
         EXPECT_NE(std::string::npos, text.find("line 5 7 100 0")) << text;
         EXPECT_EQ(ROP_COPY, device.rasterOp);
         device.clear();
         s->flags = (s->flags & ~ITEM_SELECTION) | 2u;  // only the second end
-        s->drawDragged(5, 7, 1);
+        s->drawDragged(&device, 5, 7, 1);
         text = device.text();
         EXPECT_NE(std::string::npos, text.find("rop 6")) << text;
         EXPECT_NE(std::string::npos, text.find("linestyle 2")) << text;
@@ -294,19 +294,19 @@ TEST(SegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
         // Dashed while the device dashes rubber bands.
         device.clear();
         device.highlightDashed = 1;
-        s->drawDragged(0, 0, 0);
+        s->drawDragged(&device, 0, 0, 0);
         EXPECT_NE(std::string::npos, device.text().find("linestyle 1")) << device.text();
         device.highlightDashed = 0;
         device.clear();
         s->flags &= ~ITEM_SELECTION;
-        s->draw(0);
+        s->draw(&device, 0);
         EXPECT_NE(std::string::npos, device.text().find("line 0 0 100 0")) << device.text();
         device.clear();
-        s->showSelected(1);
+        s->showSelected(&device, 1);
         EXPECT_EQ(1, device.count("line"));
         s->flags |= ITEM_MARKED_DELETE;
         device.clear();
-        s->draw(0);
+        s->draw(&device, 0);
         EXPECT_EQ(0, device.count("line"));
     }
 }

@@ -260,10 +260,10 @@ TEST_F(PageTest, DrawsTheSimulationOnlyBanner) {
     boundary.display = 0;
     dev.setPenColor(0x123456);
     dev.clear();
-    pg.draw(0);
+    pg.draw(&dev, 0);
     EXPECT_EQ(0, dev.count("text"));
     pg.setSimulationOnly(1);
-    pg.draw(0);
+    pg.draw(&dev, 0);
     ASSERT_EQ(3u, dev.calls.size());
     EXPECT_EQ("text 0 0 200 lt 0 0 SIMULATION ONLY PAGE", dev.calls[1]);
     EXPECT_EQ("pen 123456", dev.calls[2]);  // the colour put back
@@ -288,7 +288,7 @@ TEST_F(PageTest, PinValuesOfPartsComeAfterTheWires) {
     build.addWire({0, 300}, {400, 300});
     recordingDevice dev;
     currentDeviceScope scope(&dev);
-    pg.draw(0);
+    pg.draw(&dev, 0);
     int lastWire = -1, lastValue = -1;
     for (int i = 0; i < static_cast<int>(dev.calls.size()); ++i) {
         if (dev.calls[i] == "line 0 300 400 300") lastWire = i;
@@ -311,7 +311,7 @@ TEST_F(PageTest, DrawingFramesThePagesSheet) {
         pg.getSheetSize(&w, &h, nullptr, nullptr);
         ASSERT_GT(w, 0);
         dev.clear();
-        pg.draw(0);
+        pg.draw(&dev, 0);
         const std::string frame = "rect 0 0 " + std::to_string(dev.toLogical(w)) + " " + std::to_string(dev.toLogical(h));
         EXPECT_NE(std::string::npos, dev.text().find(frame)) << char(letter) << "\n" << dev.text();
         EXPECT_EQ(letter, pg.border->sheetLetter);

@@ -72,6 +72,9 @@ public:
         return this;
     }
     int comparePicks(pickRecord*, pickRecord*) override { return verdict; }
+    // It answers a pick anywhere on the rectangle below; its bounds say so, as an item's must
+    // for the page's spatial index to offer it.
+    void fullBounds(box* out) override { *out = box{0, 0, 100, 100}; }
 };
 
 TEST_F(PageFindTest, PickAtKeepsTheEarlierListOnATie) {

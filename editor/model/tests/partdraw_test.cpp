@@ -52,14 +52,14 @@ TEST_F(PartDrawing, SymbolLayerFillDecidesWhetherTextsOrSymbolComeFirst) {
     layerProps& symbols = theLayers().layer(LAYER_SYMBOLS);
     const int wasFill = symbols.info.Fill;
     symbols.info.Fill = 0;
-    item.draw(0);
+    item.draw(&device, 0);
     ASSERT_GE(firstCall("text"), 0) << device.text();
     ASSERT_GE(firstCall("line"), 0) << device.text();
     EXPECT_LT(firstCall("text"), firstCall("line"));
 
     device.clear();
     symbols.info.Fill = 1;
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_LT(firstCall("line"), firstCall("text"));
     symbols.info.Fill = wasFill;
 
@@ -67,32 +67,32 @@ TEST_F(PartDrawing, SymbolLayerFillDecidesWhetherTextsOrSymbolComeFirst) {
     EXPECT_NE(device.text().find("line 100 110 110 110"), std::string::npos) << device.text();
 
     device.clear();
-    item.erase(0);
+    item.erase(&device, 0);
     EXPECT_EQ(device.count("eraseline"), 1);
     EXPECT_GE(device.count("erasetext"), 1);
 }
 
 TEST_F(PartDrawing, ClipOutsideTheBoxLeavesOnlyTheTexts) {
     box far{5000, 5000, 6000, 6000};
-    item.drawClipped(&far);
+    item.drawClipped(&device, &far);
     EXPECT_EQ(firstCall("line"), -1);
 }
 
 TEST_F(PartDrawing, BoxHighlightModeInvertsTheBoundingBox) {
     device.highlightDashed = 1;
-    item.showSelected(1);
+    item.showSelected(&device, 1);
     EXPECT_EQ(firstCall("line"), -1);
     EXPECT_GE(firstCall("rect"), 0);
     device.clear();
-    item.drawSelectedAt(0, 0);
+    item.drawSelectedAt(&device, 0, 0);
     EXPECT_EQ(firstCall("line"), -1);
     device.clear();
-    item.drawSelectedAt(5, 0);
+    item.drawSelectedAt(&device, 5, 0);
     EXPECT_GE(firstCall("line"), 0);
     EXPECT_NE(device.text().find("rect 105 100 145 120"), std::string::npos) << device.text();
     device.highlightDashed = 0;
     device.clear();
-    item.showSelected(1);
+    item.showSelected(&device, 1);
     EXPECT_EQ(firstCall("rect"), -1);
     EXPECT_GE(firstCall("line"), 0);
 }
@@ -322,7 +322,7 @@ protected:
 TEST_F(PackagedPartDrawing, PinsShowThePackageNumbersAndFollowGateAndSwap) {
     using list = std::vector<std::string>;
     // Without a package the pins show the symbol's own numbers.
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_EQ(numberTexts(), (list{"text 91", "text 92"})) << device.text();
 
     modeltest::testPackageLibraries libs;
@@ -330,33 +330,37 @@ TEST_F(PackagedPartDrawing, PinsShowThePackageNumbersAndFollowGateAndSwap) {
     item.updatePackageInfo(&libs, "DIP14");
     ASSERT_STREQ(item.pins[0].pinNumber, "3");
     device.clear();
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_EQ(numberTexts(), (list{"text 3", "text 4"})) << device.text();
     device.clear();
-    item.erase(0);
+    item.erase(&device, 0);
     EXPECT_EQ(numberTexts(), (list{"erasetext 3", "erasetext 4"})) << device.text();
 
     // Gate B: the shown numbers are erased and the new ones drawn.
     item.attributes->findById(ATTR_GATE)->setValue("B");
     device.clear();
+    // The model redraws nothing itself: the window repaints the part from the page's notice.
     item.assignPinNumbers(1);
-    EXPECT_EQ(numberTexts(), (list{"erasetext 3", "erasetext 4", "text 5", "text 6"})) << device.text();
+    EXPECT_TRUE(device.calls.empty()) << device.text();
+    item.draw(&device, 0);
+    EXPECT_EQ(numberTexts(), (list{"text 5", "text 6"})) << device.text();
 
     // A SWAP of the two pins swaps the numbers they show.
     item.attributes->append(attribute::attributeById(ATTR_SWAP, "IN OUT", LAYER_ATTRIBUTES));
     device.clear();
     item.assignPinNumbers(1);
-    EXPECT_EQ(numberTexts(), (list{"erasetext 5", "erasetext 6", "text 6", "text 5"})) << device.text();
+    item.draw(&device, 0);
+    EXPECT_EQ(numberTexts(), (list{"text 6", "text 5"})) << device.text();
 
     // Selection colours and moving keep showing the package numbers.
     device.clear();
-    item.drawUnselectedAt(10, 0);
+    item.drawUnselectedAt(&device, 10, 0);
     EXPECT_EQ(numberTexts(), (list{"text 6", "text 5"})) << device.text();
 
     // A clone shows the source's numbers before it is placed.
     schitem* copy = item.clone();
     device.clear();
-    copy->draw(0);
+    copy->draw(&device, 0);
     EXPECT_EQ(numberTexts(), (list{"text 6", "text 5"})) << device.text();
     delete copy;
 }
@@ -370,7 +374,7 @@ TEST_F(PackagedPartDrawing, PinRecordValuesAreDrawnWithThePart) {
     std::unique_ptr<attribute> bias(attribute::attributeByName("I", "7"));
     bias->valueLayer = bias->savedLayer = LAYER_SIM_CURRENTS;
     item.pins[0].setAttributeValue(bias.get(), item.anchor, sym.origin(), 0, 0);
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_EQ(numberTexts(), (std::vector<std::string>{"text 91", "text 92", "text 7"})) << device.text();
     currents.display = shownWas;
     stale.info = staleWas;

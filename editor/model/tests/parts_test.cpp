@@ -381,7 +381,7 @@ protected:
     }
     int drawn(annotation& a) {
         device.clear();
-        a.draw(0);
+        a.draw(&device, 0);
         return static_cast<int>(device.calls.size());
     }
 };
@@ -401,7 +401,7 @@ TEST_F(Annotations, TitleBlocksFollowTheDisplayAndPrintSwitches) {
         EXPECT_EQ(c.titleShown, drawn(tb) > 0) << c.display << c.print << c.printing;
         EXPECT_GT(drawn(plain), 0) << "an 'a' annotation always draws";
         device.clear();
-        tb.erase(0);
+        tb.erase(&device, 0);
         EXPECT_EQ(c.titleShown, !device.calls.empty());
     }
 }
@@ -472,7 +472,7 @@ TEST(DeletedParts, APageWithDeletionRecordsDrawsHitsAndSavesAsWithout) {
     auto observe = [&](page& pg, const std::string& fileName) {
         recordingDevice device;
         currentDeviceScope scope(&device);
-        pg.draw(0);
+        pg.draw(&device, 0);
         std::string seen = device.text() + "\n";
         pageItemListIter it(&pg.parts);
         for (schitem* item = it.first(); item; item = it.next()) {
@@ -527,14 +527,14 @@ TEST(PartColours, ImplementedAndStimulatedPartsTakeTheirLayersColours) {
     EXPECT_STREQ("ANALOG", type) << "without STIMTYPE";
     EXPECT_EQ(1, width);
 
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_TRUE(shows("0D0E0F")) << device.text();
     item.attributes->append(attribute::attributeById(ATTR_IMPL, "morik"));
     device.clear();
-    item.draw(0);
+    item.draw(&device, 0);
     EXPECT_TRUE(shows("0A0B0C")) << "the implementation wins when drawn";
     device.clear();
-    item.showSelected(0);
+    item.showSelected(&device, 0);
     EXPECT_TRUE(shows("0D0E0F")) << "the stimulus wins when deselected";
     morik.info.LineColor = wasMorik;
     stimulus.info.LineColor = wasStimulus;

@@ -23,7 +23,7 @@ protected:
     // The line calls of a pin at (0, 10) towards +x, names left out.
     std::string drawnLines(pindef& pin, int mode = 0) {
         device.clear();
-        pin.draw(point{}, point{}, 0, 0, mode, LAYER_PIN, 1, nullptr, nullptr);
+        pin.draw(&device, point{}, point{}, 0, 0, mode, LAYER_PIN, 1, nullptr, nullptr);
         std::string out;
         for (const std::string& c : device.calls) {
             const std::string word = c.substr(0, c.find(' '));
@@ -74,7 +74,7 @@ TEST_F(PinDrawing, FloatingPinDrawsAGappedLineAndTurnedPinsFollowThePlacement) {
 
     pindef turned("B", 'n', nullptr);
     device.clear();
-    turned.draw(point{100, 100}, point{0, 0}, 900, 0, 0, LAYER_PIN, 1, nullptr, nullptr);
+    turned.draw(&device, point{100, 100}, point{0, 0}, 900, 0, 0, LAYER_PIN, 1, nullptr, nullptr);
     point inner, conn;
     turned.placedEnds(point{100, 100}, point{}, 900, 0, &inner, &conn);
     EXPECT_NE(device.text().find("line " + std::to_string(conn.x) + " " + std::to_string(conn.y) + " " +
@@ -91,7 +91,7 @@ TEST_F(PinDrawing, HiddenPinsFollowTheHiddenPinsLayer) {
 
     layers.layer(LAYER_HIDDENPINS).display = 0;
     device.clear();
-    pin.draw(point{}, point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
+    pin.draw(&device, point{}, point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
     EXPECT_EQ(device.count("line"), 0);
     box e{1, 1, 1, 1};
     pin.getExtent(&e, point{}, point{}, 0, 0);
@@ -104,11 +104,11 @@ TEST_F(PinDrawing, HiddenPinsFollowTheHiddenPinsLayer) {
     std::snprintf(selectionPen, sizeof selectionPen, "pen %06X",
                   static_cast<unsigned>(layers.layer(LAYER_SELECTION).info.LineColor));
     device.clear();
-    pin.draw(point{}, point{}, 0, 0, 0, LAYER_PIN, 1, nullptr, nullptr);
+    pin.draw(&device, point{}, point{}, 0, 0, 0, LAYER_PIN, 1, nullptr, nullptr);
     ASSERT_FALSE(device.calls.empty());
     EXPECT_EQ(device.calls.front(), hiddenPen);
     device.clear();
-    pin.draw(point{}, point{}, 0, 0, 0, LAYER_SELECTION, 1, nullptr, nullptr);
+    pin.draw(&device, point{}, point{}, 0, 0, 0, LAYER_SELECTION, 1, nullptr, nullptr);
     EXPECT_EQ(device.calls.front(), selectionPen);
     layers.layer(LAYER_HIDDENPINS).display = wasVisible;
 }
@@ -119,13 +119,13 @@ TEST_F(PinDrawing, PinNumberTextIsShownWithoutChangingTheStoredValue) {
     ASSERT_NE(number, nullptr);
     number->setDisplay(LAYER_PINNO, 0, 'h', 'l', 'n', 100);
     device.clear();
-    pin.draw(point{}, point{}, 0, 0, 0, LAYER_PIN, 0, "42", nullptr);
+    pin.draw(&device, point{}, point{}, 0, 0, 0, LAYER_PIN, 0, "42", nullptr);
     EXPECT_NE(device.text().find(" 42"), std::string::npos) << device.text();
     EXPECT_EQ(device.text().find(" 7\n"), std::string::npos);
     EXPECT_STREQ(pin.getPinNumber(), "7");
 
     device.clear();
-    pin.erase(point{}, point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
+    pin.erase(&device, point{}, point{}, 0, 0, 0, LAYER_PIN, 0, nullptr, nullptr);
     EXPECT_EQ(device.count("eraseline"), 1);
     EXPECT_GE(device.count("erasetext"), 1);
 }

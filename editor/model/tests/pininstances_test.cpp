@@ -131,7 +131,7 @@ TEST_F(PinInstances, StaleBiasValuesDrawOnTheObsoleteLayer) {
     page pg{0, &design, &where};
     item->onPage = &pg;
     EXPECT_EQ(1, item->resultsAreObsolete());
-    item->drawPinAttribute(&pin(0), a, item->resultsAreObsolete());
+    item->drawPinAttribute(&device, &pin(0), a, item->resultsAreObsolete());
     EXPECT_EQ("Own Face", stale.info.FontName);
     EXPECT_EQ(11, stale.info.FontHeight);
     EXPECT_EQ(LAYER_SIM_CURRENTS, a->valueLayer);  // put back after drawing
@@ -143,7 +143,7 @@ TEST_F(PinInstances, StaleBiasValuesDrawOnTheObsoleteLayer) {
     pg.design = &loaded;
     EXPECT_EQ(0, item->resultsAreObsolete());
     stale.info.FontName = "Other";
-    item->drawPinAttribute(&pin(0), a, item->resultsAreObsolete());
+    item->drawPinAttribute(&device, &pin(0), a, item->resultsAreObsolete());
     EXPECT_EQ("Other", stale.info.FontName);
     item->onPage = nullptr;
     stale.info = staleWas;
@@ -218,11 +218,11 @@ TEST_F(PinInstances, LeaderRunsFromTheTextToTheInnerEnd) {
     attribute* a = pin(0).findAttributeByName("I");
     point far{a->anchor.x, a->anchor.y + 30};
     a->moveTo(&far);
-    item->drawPinLeader(&pin(0), a, nullptr, 0);
+    item->drawPinLeader(&device, &pin(0), a, nullptr, 0);
     EXPECT_NE(std::string::npos, device.text().find("line 110 140 110 110")) << device.text();
     EXPECT_NE(std::string::npos, device.text().find("linestyle 2")) << device.text();
     device.clear();
-    item->invalidatePinLeader(&pin(0), a);
+    item->invalidatePinLeader(&device, &pin(0), a);
     ASSERT_EQ(1u, device.calls.size());
     EXPECT_EQ(0u, device.calls[0].rfind("invalidate", 0)) << device.text();
 }

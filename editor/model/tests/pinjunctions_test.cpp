@@ -36,22 +36,22 @@ TEST(JunctionDots, DrawnOnlyWhenShownAndTheLayerIsVisible) {
     currentDeviceScope scope{&device};
     junction j;
     j.anchor = point{50, 60};
-    j.draw(0);
-    j.erase(0);
+    j.draw(&device, 0);
+    j.erase(&device, 0);
     EXPECT_TRUE(device.calls.empty()) << device.text();  // no dot: two ends meet at most
 
     j.dotHidden = 0;
-    j.draw(0);
+    j.draw(&device, 0);
     EXPECT_EQ(1, countCalls(device, "fillcircle")) << device.text();
-    j.invalidateArea();
+    j.invalidateArea(&device);
     EXPECT_EQ(1, countCalls(device, "invalidate")) << device.text();
 
     layerProps& layer = theLayers().layer(LAYER_JUNCTION);
     const int was = layer.display;
     layer.display = 0;
     device.clear();
-    j.draw(0);
-    j.invalidateArea();
+    j.draw(&device, 0);
+    j.invalidateArea(&device);
     EXPECT_TRUE(device.calls.empty()) << device.text();
     layer.display = was;
 }
@@ -204,9 +204,9 @@ TEST_F(PinJunctionItems, DotsFollowTheItem) {
     recordingDevice device;
     currentDeviceScope scope{&device};
     theJunction()->dotHidden = 0;
-    left->connect(0);
+    left->connect(&device, 0);
     EXPECT_EQ(1, countCalls(device, "fillcircle")) << device.text();
-    left->disconnect(0);
+    left->disconnect(&device, 0);
     EXPECT_EQ(1, countCalls(device, "invalidate")) << device.text();  // the dot's area repainted
 }
 

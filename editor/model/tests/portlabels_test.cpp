@@ -169,10 +169,10 @@ TEST_F(PortLabels, ErcTypeFindByNameAndPortLayer) {
     layerProps& layer = theLayers().layer(LAYER_PORT);
     const int was = layer.display;
     layer.display = 0;
-    p->draw(0);
+    p->draw(&device, 0);
     EXPECT_TRUE(device.calls.empty()) << device.text();
     layer.display = 1;
-    p->draw(0);
+    p->draw(&device, 0);
     EXPECT_FALSE(device.calls.empty());
     layer.display = was;
 }

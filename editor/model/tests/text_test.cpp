@@ -58,7 +58,7 @@ TEST(TextLayout, NothingWithoutADevice) {
     box b{1, 2, 3, 4};
     t.layoutBox(&b, nullptr, nullptr, 0, 0);
     EXPECT_EQ("1 2 3 4", str(b));
-    EXPECT_EQ(0, t.draw(nullptr, nullptr, 0, 0, 1, 0, 1, nullptr));
+    EXPECT_EQ(0, t.draw(nullptr, nullptr, nullptr, 0, 0, 1, 0, 1, nullptr));
 }
 
 TEST(TextLayout, FrameGrowsTheBoxes) {
@@ -143,14 +143,14 @@ TEST(TextDraw, OverbarsFollowTheLayer) {
     text t = placed("A\\B\\C", 'h', 'l', 'n');
     char buf[textBufferSize];
     EXPECT_STREQ("ABC", t.plainText(buf, sizeof buf));
-    t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
     EXPECT_NE(std::string::npos, device.text().find("text 1000 1000 100 ln 0 0 ABC"));
     // One bar over the middle character, at the top of the characters (ascent 80).
     EXPECT_NE(std::string::npos, device.text().find("line 1050 920 1100 920")) << device.text();
 
     device.clear();
     theLayers().layer(LAYER_TEXT1).overbarsAllowed = 0;
-    t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
     theLayers().layer(LAYER_TEXT1).overbarsAllowed = 1;
     EXPECT_NE(std::string::npos, device.text().find("A\\B\\C"));
     EXPECT_EQ(0, device.count("line"));
@@ -161,7 +161,7 @@ TEST(TextDraw, UpsideDownUsesAnUprightFontAndSettingsComeBack) {
     currentDeviceScope scope(&device);
     device.penColor = 0x123456;
     text t = placed("abc", 'u', 'l', 'b');
-    t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
     EXPECT_NE(std::string::npos, device.text().find("font Arial 8 0")) << device.text();
     EXPECT_EQ(0x123456u, device.penColor);
     EXPECT_EQ(ROP_COPY, device.rasterOp);
@@ -169,7 +169,7 @@ TEST(TextDraw, UpsideDownUsesAnUprightFontAndSettingsComeBack) {
     // Text on a layer that is not displayed draws nothing.
     device.clear();
     text hidden = placed("abc", 'h', 'l', 'b', LAYER_OFFSET);
-    hidden.draw(nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+    hidden.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
     EXPECT_EQ(0, device.count("text"));
 }
 
@@ -177,7 +177,7 @@ TEST(TextDraw, FramedTextGetsItsFrameInside) {
     recordingDevice device;
     currentDeviceScope scope(&device);
     text t = placed("abc", 'h', 'l', 'b', LAYER_TEXT2);
-    t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, nullptr);
     // layoutBox 987 899 1163 1001 shrunk by one.
     EXPECT_NE(std::string::npos, device.text().find("rect 988 900 1162 1000")) << device.text();
 }
@@ -187,9 +187,9 @@ TEST(TextDraw, ClipSkipsTextsItDoesNotMeet) {
     currentDeviceScope scope(&device);
     text t = placed("abc", 'h', 'l', 'b');
     box far{0, 0, 10, 10}, near{1100, 950, 1200, 1200};
-    EXPECT_EQ(1, t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, &far));
+    EXPECT_EQ(1, t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, &far));
     EXPECT_EQ(0, device.count("text"));
-    EXPECT_EQ(0, t.draw(nullptr, nullptr, 0, 0, 1, 0, 0, &near));
+    EXPECT_EQ(0, t.draw(&device, nullptr, nullptr, 0, 0, 1, 0, 0, &near));
     EXPECT_EQ(1, device.count("text"));
 }
 

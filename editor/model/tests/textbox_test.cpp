@@ -78,7 +78,7 @@ TEST_F(TextBoxDrawing, LinesWrapToTheBoxAndStopWhereTheBoxEnds) {
     // inside its margins: six characters a line, three rows and a partly shown fourth.
     box frame{0, 0, 306, 306};
     textbox t("aaa bbb ccc ddd eee fff", &frame, LAYER_TEXT2);
-    t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(6, t.lineCount);
     const std::vector<std::string> want{"cliptext 3 3 lt aaa", "cliptext 3 103 lt bbb", "cliptext 3 203 lt ccc",
                                         "cliptext 3 303 lt ddd"};
@@ -106,7 +106,7 @@ TEST_F(TextBoxDrawing, TurnedBoxesRunTheirLinesFromTheTurnedCorner) {
         EXPECT_EQ(r.turn, t.orientation);
         EXPECT_EQ(r.hJust, t.hJust);
         EXPECT_EQ(r.vJust, t.vJust);
-        t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+        t.draw(&device, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
         const std::vector<std::string> got = texts();
         ASSERT_EQ(2u, got.size()) << r.turn;
         EXPECT_EQ(r.first, got[0]);
@@ -119,7 +119,7 @@ TEST_F(TextBoxDrawing, TurnedBoxesRunTheirLinesFromTheTurnedCorner) {
 TEST_F(TextBoxDrawing, TabsDrawEachPieceAtItsStop) {
     box frame{0, 0, 1006, 206};
     textbox t("a\tb", &frame, LAYER_TEXT2);
-    t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
     // A tab is four character widths (200): "a" is 50 wide, so "b" stands at 200.
     const std::vector<std::string> want{"cliptext 3 3 lt a", "cliptext 203 3 lt b"};
     EXPECT_EQ(want, texts());
@@ -128,7 +128,7 @@ TEST_F(TextBoxDrawing, TabsDrawEachPieceAtItsStop) {
 TEST_F(TextBoxDrawing, AnEmptyBoxShowsItsFrame) {
     box frame{0, 0, 50, 50};
     textbox t("", &frame, LAYER_TEXT2);
-    t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+    t.draw(&device, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(1, device.count("rect"));
     EXPECT_TRUE(texts().empty());
 }
@@ -283,7 +283,7 @@ TEST_F(TextBoxExport, DxfGetsTheSameWrappedLines) {
         box frame{0, 0, 56, 106};
         textbox t("aaa bbb", &frame, LAYER_TEXT2);
         t.display.setFontHeight(20);  // 11 a character on this device: "aaa bbb" needs 77, 50 are free
-        t.draw(nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
+        t.draw(&dxf, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr);
         EXPECT_EQ(2, t.lineCount);
         dxf.endPage(0);
         ASSERT_EQ(0, dxf.finish());

@@ -33,7 +33,7 @@ TEST(FixturePage, WalksEveryItemKind) {
             box b;
             item->bounds(&b);
             EXPECT_EQ(1, item->verify(0)) << typeid(*item).name();
-            item->draw(0);
+            item->draw(&dev, 0);
             schitem* copy = item->clone();
             if (copy) {
                 EXPECT_EQ(item->itemId, copy->itemId) << typeid(*item).name();
@@ -45,7 +45,7 @@ TEST(FixturePage, WalksEveryItemKind) {
                 ++records;
                 EXPECT_TRUE(record->isDeletionRecord());
                 EXPECT_EQ(item->itemId, record->itemId);
-                EXPECT_EQ(0, record->draw(0));
+                EXPECT_EQ(0, record->draw(&dev, 0));
                 delete record;
             }
         }

@@ -75,7 +75,7 @@ timing redrawMs(int n, int rounds) {
         const auto t0 = std::chrono::steady_clock::now();
         dev.eraseBackground(nullptr);
         const auto t1 = std::chrono::steady_clock::now();
-        pg.draw(0);
+        pg.draw(currentDevice, 0);
         const auto t2 = std::chrono::steady_clock::now();
         erase += std::chrono::duration<double, std::milli>(t1 - t0).count();
         draw += std::chrono::duration<double, std::milli>(t2 - t1).count();

@@ -321,12 +321,12 @@ protected:
     // Every graphic drawn as its selection feedback, in the invert mode.
     void drawInverted() {
         pageItemListIter it(&pg.graphics);
-        for (schitem* item = it.first(); item; item = it.next()) static_cast<schGraph*>(item)->drawSelectedAt(0, 0);
+        for (schitem* item = it.first(); item; item = it.next()) static_cast<schGraph*>(item)->drawSelectedAt(currentDevice, 0, 0);
     }
     void render(memoryView& v) {
         currentDeviceScope scope(&v.dev);
         v.dev.eraseBackground(nullptr);
-        pg.draw(0);
+        pg.draw(currentDevice, 0);
     }
 };
 

@@ -121,10 +121,10 @@ TEST_F(Printing, APageOnTwoSheetsOfPdf) {
     EXPECT_EQ(1, dev.endDraw(0, nullptr));
     ASSERT_NE(0u, dev.dc);
     EXPECT_EQ(1, dev.beginPage());
-    pg.draw(0);
+    pg.draw(currentDevice, 0);
     EXPECT_EQ(1, dev.endPage(1));
     EXPECT_EQ(1, dev.beginPage());
-    pg.draw(0);
+    pg.draw(currentDevice, 0);
     EXPECT_EQ(1, dev.endPage(0));
     EXPECT_EQ(0, dev.endDraw(0, nullptr));
     EXPECT_EQ(2, pdfPages(out));
