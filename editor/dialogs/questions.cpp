@@ -7,6 +7,7 @@
 #include "runtime/textutil.h"
 
 #include <cstring>
+#include <string>
 
 int yesNoQuestion::ask(HWND parent) const { return askYesNo(caption_, message_, parent, 1); }
 
@@ -35,6 +36,29 @@ mgrOKCancel::~mgrOKCancel() {
 int mgrOKCancel::ask(HWND parent) {
     result = confirmOkCancel(caption_, message_, parent, 1);
     return result;
+}
+
+namespace {
+std::string idText(unsigned id) {
+    char buffer[100];
+    return loadResString(id, buffer, sizeof buffer);
+}
+}  // namespace
+
+mgr3Buttons* newThreeButtons(unsigned captionId, unsigned messageId, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3) {
+    return newThreeButtons(idText(captionId).c_str(), idText(messageId).c_str(), defaultButton, label1, label2, label3);
+}
+
+mgr3Buttons* newThreeButtons(const char* caption, const char* message, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3) {
+    return new mgr3Buttons(caption, message, defaultButton, idText(label1).c_str(), idText(label2).c_str(),
+                           idText(label3).c_str());
+}
+
+mgr3Buttons* newThreeButtons(unsigned captionId, const char* message, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3) {
+    return newThreeButtons(idText(captionId).c_str(), message, defaultButton, label1, label2, label3);
 }
 
 const char* checkTemplateFor(const char* message, int withCancel) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "editor/foundation/gui/dlgmgr.h"
+#include "editor/foundation/gui/mgr3buttons.h"
 
 class cfgbool;
 
@@ -52,6 +53,16 @@ private:
     char* caption_ = nullptr;
     char* message_ = nullptr;
 };
+
+// The three-button question (the foundation's mgr3Buttons) with its caption, message or labels
+// given as string-table ids, each loaded into 100 characters ("" when the table lacks it). The
+// caller runs it (runModalHwnd: 101, 102, 103, or 2 for Escape and the close box) and deletes it.
+mgr3Buttons* newThreeButtons(unsigned captionId, unsigned messageId, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3);
+mgr3Buttons* newThreeButtons(const char* caption, const char* message, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3);
+mgr3Buttons* newThreeButtons(unsigned captionId, const char* message, int defaultButton, unsigned label1,
+                             unsigned label2, unsigned label3);
 
 // The template of the do-not-show question for a message: short (under 121 characters with fewer
 // than 3 line breaks), medium (under 241 with fewer than 5) or long, with or without Cancel. A line

@@ -6,6 +6,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/utilresources.h"
 #include "platform/ui/msgbox.h"
 
 #include <functional>
@@ -163,6 +164,34 @@ TEST_F(Questions, QuestionsThroughTheBoxAnswerTheEditorsNumbers) {
     ok.ask();
     EXPECT_EQ(IDCANCEL, ok.result);  // the answer is also the result
     EXPECT_STREQ("DLGOKCAN", ok.templateName);
+}
+
+TEST_F(Questions, ThreeButtonsFromStringIdsAndTheDefaultButtonAnswersEnter) {
+    registerUtilityResources();
+    ui::registerStrings({{9110, "Stimulus"}, {9111, "Run the stimulus editor?"}, {9112, "Run"}, {9113, "Continue"},
+                         {9114, "Cancel"}});
+    struct Case {
+        int defaultButton;
+        int enterAnswers;
+    };
+    for (const Case& c : {Case{1, 101}, Case{2, 102}, Case{3, 103}, Case{7, 101}}) {
+        SCOPED_TRACE(c.defaultButton);
+        mgr3Buttons* q = c.defaultButton == 2 ? newThreeButtons("Stimulus", "Run the stimulus editor?", 2, 9112, 9113, 9114)
+                         : c.defaultButton == 3 ? newThreeButtons(9110, "Run the stimulus editor?", 3, 9112, 9113, 9114)
+                                                : newThreeButtons(9110, 9111, c.defaultButton, 9112, 9113, 9114);
+        responder->onDialog("DLG3BUT")
+            .expectText(mgr3Buttons::messageId, "Run the stimulus editor?")
+            .expectText(mgr3Buttons::firstButton, "Run")
+            .expectText(mgr3Buttons::firstButton + 2, "Cancel")
+            .call([](HWND dlg) {
+                char caption[32];
+                GetWindowText(dlg, caption, sizeof caption);
+                EXPECT_STREQ("Stimulus", caption);
+            })
+            .key(VK_RETURN);
+        EXPECT_EQ(c.enterAnswers, q->runModalHwnd(0));
+        delete q;
+    }
 }
 
 }  // namespace
