@@ -857,4 +857,34 @@ std::vector<HWND> modalDialogs() { return detail::tables().modalStack; }
 
 bool isDialog(HWND hwnd) { return findDialogState(hwnd) != nullptr; }
 
+DialogUnits textDialogUnits(const std::string& text, const std::string& fontFace, int pointSize) {
+    DialogTemplate probe;
+    probe.fontFace = fontFace;
+    probe.pointSize = pointSize;
+    bool owns = false;
+    HFONT font = detail::templateFont(probe, owns);
+    const SIZE units = detail::baseUnits(font);
+    int widest = 0, lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line;
+        for (std::size_t i = start; i < end; ++i) {
+            // A '&' marks the mnemonic and takes no room; "&&" shows one '&'.
+            if (text[i] == '&' && i + 1 < end) ++i;
+            if (text[i] != '\r') line += text[i];
+        }
+        widest = std::max(widest, detail::textWidth(font, line));
+        ++lines;
+        start = end + 1;
+    }
+    if (owns) DeleteObject(font);
+    DialogUnits u;
+    const int cx = units.cx > 0 ? units.cx : 1;
+    u.cx = static_cast<short>(std::min(32767, (widest * 4 + cx - 1) / cx));
+    u.cy = static_cast<short>(std::min(32767, lines * 8));
+    return u;
+}
+
 }  // namespace ui

@@ -149,4 +149,11 @@ std::vector<HWND> modalDialogs();
 // Whether a window is a dialog made by this layer.
 bool isDialog(HWND hwnd);
 
+// The room a text takes in dialog units of a template with this font, measured with the font such a
+// template gets now (on screen the toolkit's face at its text scale): the widest line (a '&' that
+// marks a mnemonic takes no room) and the number of lines times the line height, both rounded up.
+// Layouts that size their rows and columns to their texts ask this.
+DialogUnits textDialogUnits(const std::string& text, const std::string& fontFace = "MS Shell Dlg",
+                            int pointSize = 8);
+
 }  // namespace ui

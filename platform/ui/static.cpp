@@ -3,6 +3,9 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/ui_internal.h"
 
+#include <algorithm>
+#include <string>
+
 namespace ui::detail {
 
 namespace {
@@ -70,6 +73,54 @@ LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The system's icons (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK) in the square at the
+// top left of the control: a red disc with a cross, a blue disc with "?" or "i", a yellow triangle
+// with "!". False for any other icon.
+bool drawSystemIcon(HDC hdc, const RECT& area, const std::string& kind) {
+    const bool hand = kind == "#32513", question = kind == "#32514", exclamation = kind == "#32515",
+               asterisk = kind == "#32516";
+    if (!hand && !question && !exclamation && !asterisk) return false;
+    const int size = std::max<int>(8, std::min(area.right - area.left, area.bottom - area.top));
+    const int x = area.left, y = area.top;
+    const COLORREF fill = hand ? RGB(204, 32, 32) : exclamation ? RGB(246, 196, 40) : RGB(32, 96, 200);
+    HPEN pen = CreatePen(PS_SOLID, 1, exclamation ? RGB(120, 90, 0) : fill);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ oldPen = SelectObject(hdc, pen);
+    HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    const COLORREF mark = exclamation ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    const int bar = std::max(2, size / 8);
+    if (exclamation) {
+        const POINT triangle[3] = {{x + size / 2, y + 1}, {x + size - 1, y + size - 2}, {x, y + size - 2}};
+        Polygon(hdc, triangle, 3);
+        fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 10, x + size / 2 - bar / 2 + bar, y + size * 2 / 3}, mark);
+        fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar}, mark);
+    } else {
+        Ellipse(hdc, x, y, x + size, y + size);
+        if (hand) {
+            for (int i = size / 4; i < size * 3 / 4; ++i) {
+                fillRect(hdc, RECT{x + i, y + i - bar / 2, x + i + 1, y + i - bar / 2 + bar}, mark);
+                fillRect(hdc, RECT{x + size - 1 - i, y + i - bar / 2, x + size - i, y + i - bar / 2 + bar}, mark);
+            }
+        } else if (asterisk) {
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 4, x + size / 2 - bar / 2 + bar, y + size / 4 + bar}, mark);
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 2 / 5, x + size / 2 - bar / 2 + bar, y + size * 3 / 4}, mark);
+        } else {
+            // "?": a hook of three bars over a stem and a dot.
+            const int l = x + size / 3, rgt = x + size * 2 / 3, top = y + size / 5;
+            fillRect(hdc, RECT{l, top, rgt, top + bar}, mark);
+            fillRect(hdc, RECT{rgt - bar, top, rgt, y + size / 2}, mark);
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 2 - bar, rgt, y + size / 2}, mark);
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size / 2 - bar, x + size / 2 - bar / 2 + bar, y + size * 2 / 3}, mark);
+            fillRect(hdc, RECT{x + size / 2 - bar / 2, y + size * 3 / 4, x + size / 2 - bar / 2 + bar, y + size * 3 / 4 + bar}, mark);
+        }
+    }
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    return true;
+}
+
 void Static::paint(HDC hdc) {
     RECT r;
     GetClientRect(hwnd_, &r);
@@ -100,8 +151,9 @@ void Static::paint(HDC hdc) {
     }
     FillRect(hdc, &r, backgroundBrush(WM_CTLCOLORSTATIC, hdc, COLOR_3DFACE));
     if (t == SS_ICON || t == SS_BITMAP) {
-        // What an image looks like is the backend's; the layer marks where it is.
-        if (image_) frameRect(hdc, r, GetSysColor(COLOR_3DSHADOW));
+        // The system's icons the layer draws itself; of other images it marks where they are.
+        if (image_ && !(t == SS_ICON && drawSystemIcon(hdc, r, iconKind(reinterpret_cast<HICON>(image_)))))
+            frameRect(hdc, r, GetSysColor(COLOR_3DSHADOW));
         return;
     }
     const std::string text = windowText(hwnd_);

@@ -1,7 +1,9 @@
 // Buttons, statics and edit controls.
 #include "platform/ui/controls.h"
 
+#include "platform/gfx/device.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/tests/uitest.h"
 
 #include <algorithm>
@@ -111,6 +113,33 @@ TEST_F(ControlsTest, StaticTextIconAndNotify) {
     SendDlgItemMessage(d, 602, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_EQ((std::vector<std::string>{cmd(602, STN_CLICKED)}), uitest::linesStartingWith({"COMMAND"}));
     DestroyWindow(d);
+}
+
+// The system's icons are drawn by the layer (the screen shows a static's pixels): the exclamation
+// mark on its yellow triangle, the other kinds on a disc; an icon of the program's is only marked.
+TEST_F(ControlsTest, StaticsDrawTheSystemIcons) {
+    ui::registerIconName("APPICON");
+    struct Case {
+        const char* icon;
+        COLORREF inside;  // the shape's colour low on its left, clear of the mark
+    };
+    for (const Case& c : {Case{IDI_EXCLAMATION, RGB(246, 196, 40)}, Case{IDI_HAND, RGB(204, 32, 32)},
+                          Case{IDI_ASTERISK, RGB(32, 96, 200)}, Case{"APPICON", GetSysColor(COLOR_3DFACE)}}) {
+        HWND d = makeDialog({ui::icon("", 601, 0, 0, 20, 20)});
+        HWND icon = GetDlgItem(d, 601);
+        const HICON h = LoadIcon(0, c.icon);
+        SendMessage(icon, STM_SETICON, h, 0);
+        RECT r;
+        GetClientRect(icon, &r);
+        HDC mem = plat::gfx::createMemoryDevice(r.right, r.bottom);
+        SendMessage(icon, WM_PRINTCLIENT, static_cast<WPARAM>(mem), PRF_CLIENT);
+        plat::gfx::PixelView px;
+        ASSERT_TRUE(plat::gfx::devicePixels(mem, px));
+        const int size = std::min(r.right, r.bottom);
+        EXPECT_EQ(c.inside, px.colorAt(size * 3 / 10, size * 3 / 4)) << ui::iconKind(h);
+        DeleteDC(mem);
+        DestroyWindow(d);
+    }
 }
 
 class EditTest : public UiTest {

@@ -1,0 +1,153 @@
+// Shows one dialog on the screen, the sample ("sample-pin") or the do-not-show question
+// ("check-4-line"), and prints a line: its name, its size in pixels, whether every native control
+// shows its whole text and whether the controls keep clear of each other and of the dialog's
+// edges. The dialog is photographed (<folder>/<dialog>-<suffix>.png) and closed with Cancel. One
+// dialog a run: a second top-level dialog of the same process is not painted again under Xvfb here
+// (the screen keeps the first one's pixels), which would spoil its picture.
+//
+//     editor_dialogs_sample <folder for the PNGs> <name suffix> <dialog>
+#include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/questions.h"
+#include "editor/dialogs/tests/sampledlg.h"
+#include "editor/libraries/symlib.h"
+#include "platform/base/msgloop.h"
+#include "platform/base/window.h"
+#include "platform/ui/dialog.h"
+#include "platform/wx/presentation.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_folder, g_suffix, g_name, g_which;
+int g_shown = 0, g_good = 0;
+
+struct controlBox {
+    HWND hwnd;
+    RECT rect;
+    bool group;
+};
+
+BOOL collect(HWND control, LPARAM out) {
+    RECT r;
+    // Where the control shows on the screen (a drop-down list its closed box).
+    if (!IsWindowVisible(control) || !wxui::screenRect(control, r)) return TRUE;
+    char cls[64] = {};
+    GetClassName(control, cls, sizeof cls);
+    const bool group = std::string(cls) == "Button" && (GetWindowLong(control, GWL_STYLE) & 0xF) == BS_GROUPBOX;
+    reinterpret_cast<std::vector<controlBox>*>(out)->push_back({control, r, group});
+    return TRUE;
+}
+
+bool overlaps(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void inspect(HWND dlg) {
+    std::vector<controlBox> boxes;
+    EnumChildWindows(dlg, collect, reinterpret_cast<LPARAM>(&boxes));
+    RECT area{};
+    wxui::screenRect(dlg, area);
+    bool fits = true, clear = true;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const controlBox& b = boxes[i];
+        char text[256] = {};
+        GetWindowText(b.hwnd, text, sizeof text);
+        std::string detail;
+        if (text[0] && !wxui::nativeTextFits(b.hwnd, detail)) {
+            std::printf("  text cut: '%s' %s\n", text, detail.c_str());
+            fits = false;
+        }
+        if (b.rect.left < area.left || b.rect.top < area.top || b.rect.right > area.right ||
+            b.rect.bottom > area.bottom) {
+            std::printf("  outside the dialog: id %d\n", GetDlgCtrlID(b.hwnd));
+            clear = false;
+        }
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            if (b.group || boxes[j].group || !overlaps(b.rect, boxes[j].rect)) continue;
+            std::printf("  overlap: ids %d and %d\n", GetDlgCtrlID(b.hwnd), GetDlgCtrlID(boxes[j].hwnd));
+            clear = false;
+        }
+    }
+    const std::string png = g_folder + "/" + g_name + "-" + g_suffix + ".png";
+    const bool saved = wxui::saveScreenshot(png, dlg);
+    std::printf("shown %s %dx%d fits=%d clear=%d png=%s\n", g_name.c_str(), static_cast<int>(area.right - area.left),
+                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, clear ? 1 : 0, saved ? png.c_str() : "-");
+    std::fflush(stdout);
+    ++g_shown;
+    if (fits && clear && saved) ++g_good;
+}
+
+bool showOne(HWND helper, const std::string& which);
+
+LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP) {
+        // Inside the message loop, as the dialogs run in the editor.
+        showOne(hwnd, g_which);
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (msg != WM_TIMER) return DefWindowProc(hwnd, msg, wParam, lParam);
+    const std::vector<HWND> open = ui::modalDialogs();
+    if (open.empty() || !IsWindowVisible(open.back())) return 0;
+    static int ticks = 0;
+    if (++ticks < 5) return 0;  // a few more ticks, so that the screen has drawn it
+    ticks = 0;
+    KillTimer(hwnd, 1);
+    inspect(open.back());
+    PostMessage(open.back(), WM_COMMAND, IDCANCEL, 0);
+    return 0;
+}
+
+void show(HWND helper, const std::string& name, const std::function<void()>& run) {
+    g_name = name;
+    SetTimer(helper, 1, 200, nullptr);
+    run();
+    KillTimer(helper, 1);
+}
+
+bool showOne(HWND helper, const std::string& which) {
+    std::unique_ptr<libsymdef> symbol = makeSampleSymbol();
+    if (which == "check-4-line") {
+    show(helper, "check-4-line", [] {
+        auto* q = new mgrCheck(msgCannotUndoLosesUndo, 0, 1);
+        q->runModalHwnd(0);
+        delete q;
+    });
+    } else if (which == "sample-pin") {
+    show(helper, "sample-pin", [&] {
+        auto* d = new mgrSamplePin(symbol.get(), symbol->body->pins.pinAt(0));
+        d->runModalHwnd(0);
+        delete d;
+    });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!wxui::start(argc, argv)) return 1;
+    g_folder = argc > 1 ? argv[1] : ".";
+    g_suffix = argc > 2 ? argv[2] : "screen";
+    g_which = argc > 3 ? argv[3] : "sample-pin";
+    // After the screen started: the layouts measure the font it draws with.
+    registerDialogResources();
+    dlglayout::registerLayout(samplePinLayout());
+    WNDCLASS wc;
+    wc.lpfnWndProc = helperProc;
+    wc.lpszClassName = "DialogsSampleShow";
+    RegisterClass(&wc);
+    HWND helper = CreateWindowEx(0, "DialogsSampleShow", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    PostMessage(helper, WM_APP, 0, 0);
+    wxui::runMessageLoop();
+    std::printf("dialogs shown: %d, right: %d\n", g_shown, g_good);
+    DestroyWindow(helper);
+    wxui::stop();
+    return g_shown == 1 && g_good == 1 ? 0 : 2;
+}
