@@ -52,7 +52,7 @@ bool expandable(const nlPartRec& r) {
 
 struct expander {
     connCtx& ctx;
-    hierDesignSource& source;
+    hierDesignSource* source;  // null: the run has no way to open a block's schematic
     std::string topFile;
     std::vector<std::string> ancestors;  // the files of the designs above, the top first
     int status = 0;
@@ -79,7 +79,9 @@ struct expander {
                 continue;
             }
             netlistDesign* child = nullptr;
-            if (int rc = openBlockSchematic(*block, topFile, source, child)) {
+            // Without a source the block cannot be expanded: dropping it silently would cut its
+            // nets off, so it is named like a schematic that is not there.
+            if (int rc = source ? openBlockSchematic(*block, topFile, *source, child) : msgNoSubschematic) {
                 note(rc, (rc == msgNoSubschematic ? "Cannot find subschematic " : "") + block->implementation, *block);
                 // A schematic that is not there cuts the block's nets off: the run fails.
                 status = mergeStatus(status, rc == msgNetlistWarnings ? msgErc : rc);
@@ -110,13 +112,17 @@ struct expander {
             ctx.nets.nameScope = ctx.nets.size();
             int st = buildConnectivity(ctx, view, &pinNets);
             ctx.nets.nameScope = scope;
+            // A ground or supply name stays: it is the net's at every level.
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
             for (auto& entry : allowed) {
                 const std::unordered_set<std::string>& names = entry.second;
                 auto& locals = entry.first->localNames;
+                const netList& nets = ctx.nets;
                 locals.erase(std::remove_if(locals.begin(), locals.end(),
-                                            [&names](const std::string& s) { return !names.count(s); }),
+                                            [&names, &nets](const std::string& s) {
+                                                return !names.count(s) && !nets.isGlobalName(s);
+                                            }),
                              locals.end());
             }
             std::swap(ctx.references, references);
@@ -134,7 +140,7 @@ struct expander {
             ancestors.push_back(block->implementation);
             expand(childParts, view, out);
             ancestors.pop_back();
-            source.releaseDesign(child);
+            source->releaseDesign(child);
         }
     }
 };
@@ -151,7 +157,7 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
     return source.openDesign(block.implementation, topFile, instance, child);
 }
 
-int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource& source) {
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source) {
     expander e{ctx, source, design.fileName(), {design.fileName()}};
     nlPartRecList out;
     e.expand(ctx.parts, design, out);
