@@ -112,17 +112,13 @@ struct expander {
             ctx.nets.nameScope = ctx.nets.size();
             int st = buildConnectivity(ctx, view, &pinNets);
             ctx.nets.nameScope = scope;
-            // A ground or supply name stays: it is the net's at every level.
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());
             for (auto& entry : allowed) {
                 const std::unordered_set<std::string>& names = entry.second;
                 auto& locals = entry.first->localNames;
-                const netList& nets = ctx.nets;
                 locals.erase(std::remove_if(locals.begin(), locals.end(),
-                                            [&names, &nets](const std::string& s) {
-                                                return !names.count(s) && !nets.isGlobalName(s);
-                                            }),
+                                            [&names](const std::string& s) { return !names.count(s); }),
                              locals.end());
             }
             std::swap(ctx.references, references);

@@ -107,8 +107,6 @@ public:
     // at every level of a block expansion, whatever the name scope. Met first, it is the net of
     // that local name in scope (made when none); a net of the name in scope met later joins it.
     net* findOrCreateGlobal(const std::string& name);
-    // True when the name is a global signal's (ignoring case).
-    bool isGlobalName(const std::string& name) const { return globalByName_.count(upperText(name)) != 0; }
     // Adds a local name and keeps the name index current.
     bool addLocalName(net* n, const std::string& name);
     bool addGlobalName(net* n, const std::string& name);

@@ -330,4 +330,30 @@ TEST_F(HierExpansionTest, ARunThatCannotExpandABlockSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(sandbox / "top.net"));
 }
 
+// A block whose output port sits on its own ground symbol, in a top design without one: the net of
+// the block's pin is ground ("0") in the flat netlist, though the child's port names are taken off
+// the parent's nets.
+TEST_F(HierExpansionTest, AGroundInsideABlockNamesTheNetOfItsPin) {
+    nlgen::defineBlockSymbol("TERM", {"IN", "OUT"}, "term.sch");
+    const std::vector<nlgen::partSpec> block = {
+        {"PORT", "IN", {}, {}},
+        {"PORT", "OUT", {}, {}},
+        {"GLOBAL", "0", {"OUT"}, {}},
+        {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}};
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "term.sch", {block}), 0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"A", "B"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"TERM", "X1", {"A", "B"}, {}}}}),
+              0);
+    ASSERT_EQ(flat(), 0) << lastMessage();
+    const std::string text = sandbox.read("top.net");
+    std::map<std::string, std::vector<std::string>> devices;
+    for (const std::string& l : logicalLines(text)) {
+        const std::vector<std::string> w = words(l);
+        if (w.size() >= 3) devices[w[0]] = {w[1], w[2]};
+    }
+    EXPECT_EQ(devices["V_V1"], (std::vector<std::string>{"A", "0"})) << text;
+    EXPECT_EQ(devices["R_X1_R1"], (std::vector<std::string>{"A", "0"})) << text;
+}
+
 }  // namespace
