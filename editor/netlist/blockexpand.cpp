@@ -52,7 +52,7 @@ bool expandable(const nlPartRec& r) {
 
 struct expander {
     connCtx& ctx;
-    hierDesignSource& source;
+    hierDesignSource* source;  // null: the run has no way to open a block's schematic
     std::string topFile;
     std::vector<std::string> ancestors;  // the files of the designs above, the top first
     int status = 0;
@@ -79,7 +79,9 @@ struct expander {
                 continue;
             }
             netlistDesign* child = nullptr;
-            if (int rc = openBlockSchematic(*block, topFile, source, child)) {
+            // Without a source the block cannot be expanded: dropping it silently would cut its
+            // nets off, so it is named like a schematic that is not there.
+            if (int rc = source ? openBlockSchematic(*block, topFile, *source, child) : msgNoSubschematic) {
                 note(rc, (rc == msgNoSubschematic ? "Cannot find subschematic " : "") + block->implementation, *block);
                 // A schematic that is not there cuts the block's nets off: the run fails.
                 status = mergeStatus(status, rc == msgNetlistWarnings ? msgErc : rc);
@@ -134,7 +136,7 @@ struct expander {
             ancestors.push_back(block->implementation);
             expand(childParts, view, out);
             ancestors.pop_back();
-            source.releaseDesign(child);
+            source->releaseDesign(child);
         }
     }
 };
@@ -151,7 +153,7 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
     return source.openDesign(block.implementation, topFile, instance, child);
 }
 
-int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource& source) {
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source) {
     expander e{ctx, source, design.fileName(), {design.fileName()}};
     nlPartRecList out;
     e.expand(ctx.parts, design, out);

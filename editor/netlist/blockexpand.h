@@ -15,7 +15,7 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
                        netlistDesign*& child);
 
 // Expands the blocks of the context's records: 0, 2453 or the first error. A block that cannot be
-// opened is reported with its file (2500 "Cannot find subschematic <file>") and stays one record;
-// a block that uses a design above it is reported as 2463; a block pin without an interface port
-// in its schematic as 2468.
-int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource& source);
+// opened is reported with its file (2500 "Cannot find subschematic <file>") and stays one record,
+// and so is every block when there is no source (null); a block that uses a design above it is
+// reported as 2463; a block pin without an interface port in its schematic as 2468.
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source);

@@ -188,8 +188,10 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
                          netlistShell& shell, hierNetlistOutput& output, const hierRunOptions& options) {
     netlistReporter& reporter = theNetlistReporter();
     const std::string name = design.fileName().empty() ? std::string("???") : design.fileName();
+    // The viewer the caller linked stays linked: the run's messages reach it.
+    viewerLink* link = reporter.messageLink();
     reporter.clear();
-    reporter.setDesign(name.c_str(), reporter.messageLink());
+    reporter.setDesign(name.c_str(), link);
     // Each schematic is written once, whatever instance uses it: what an instance alone carries
     // cannot reach the netlist.
     for (const std::string& a : source.ignoredTargetAttributes())

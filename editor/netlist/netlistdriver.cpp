@@ -71,14 +71,16 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     const std::string name = design.fileName().empty() ? std::string("<new>") : design.fileName();
     netlistReporter& reporter = theNetlistReporter();
     if (options.report) {
+        // The viewer the caller linked stays linked: the run's messages reach it.
+        viewerLink* link = reporter.messageLink();
         reporter.clear();
-        reporter.setDesign(name.c_str(), reporter.messageLink());
+        reporter.setDesign(name.c_str(), link);
     }
     reporter.pushContext(name.c_str(), 0, 0);
 
     int status = buildConnectivity(ctx, design, nullptr);
-    if (status != msgNetlistAborted && options.expandHierarchy && options.blockSource)
-        status = mergeStatus(status, expandBlocks(ctx, design, *options.blockSource));
+    if (status != msgNetlistAborted && options.expandHierarchy)
+        status = mergeStatus(status, expandBlocks(ctx, design, options.blockSource));
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
         status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));

@@ -20,8 +20,8 @@ std::string cut(std::string text, std::size_t limit) {
 int viewerLinkErrorHandler::report(const netlistMessage& m, const std::string& designFile, viewerLink* link) {
     if (!link) return 0;
     // A message with a position can be picked in the viewer: the action asks the editor to show it.
-    std::string action;
-    if (m.hasPosition()) {
+    std::string action = m.action;
+    if (action.empty() && m.hasPosition()) {
         char buffer[1100];
         std::snprintf(buffer, sizeof buffer, "GOTO \"%s\" X=%ld Y=%ld ID=%u ", cut(designFile, 1000).c_str(), m.x,
                       m.y, m.itemId);
@@ -132,16 +132,22 @@ void netlistReporter::popContext() {
     saved_.pop_back();
 }
 
-int netlistReporter::reportToViewer(unsigned number, const char* extraText, unsigned itemId, int warning) {
-    viewerLink* link = messageLink();
-    if (!link) return 0;
-    const std::string text = messageText(number, extraText ? extraText : "");
-    // The item rides in the action so that the viewer can ask the editor to select it.
-    char action[48];
-    std::snprintf(action, sizeof action, "ID=%u", itemId == currentItem ? item_ : itemId);
-    viewerMessage message(text.c_str(), warning ? 1 : 2, static_cast<int>(number), action, designFile_.c_str(),
-                          netlistAppName, 1);
-    return link->sendMessage(message) ? 1 : 0;
+int netlistReporter::reportToViewer(unsigned number, const char* extraText, unsigned itemId, int warning,
+                                    const char* findCommand) {
+    netlistMessage m;
+    m.number = number;
+    m.text = messageText(number, extraText ? extraText : "");
+    m.itemId = itemId == currentItem ? item_ : itemId;
+    m.warning = warning;
+    m.extra = extra_;
+    if (findCommand && *findCommand) {
+        m.action = findCommand;
+    } else {
+        // The item rides in the action so that the viewer can ask the editor to select it.
+        m.action = "ID=" + std::to_string(m.itemId);
+    }
+    netlistErrorHandler* h = handler_ ? handler_ : &g_defaultHandler;
+    return h->report(m, designFile_, messageLink());
 }
 
 netlistReporter& theNetlistReporter() {

@@ -21,6 +21,9 @@ struct netlistMessage {
     long x = -1, y = -1;      // a negative coordinate: no position
     int warning = 0;          // 1 warning, 0 error
     int extra = 0;
+    // The viewer's action when the reporter chose one (the FIND command of a net, the item's id);
+    // empty: a message with a position gets one that shows the position.
+    std::string action;
 
     bool hasPosition() const { return x >= 0 && y >= 0; }
 };
@@ -81,9 +84,12 @@ public:
     void pushContext(const char* objectName, unsigned itemId, int extra);
     void popContext();
 
-    // Straight to the viewer: the message text, a blank and the extra text, as a message of the
-    // design's file from "Draftworks", WARNING with the flag, else ERROR. 1 when sent.
-    int reportToViewer(unsigned number, const char* extraText, unsigned itemId, int warning);
+    // A message for the viewer without object or position: the message text, a blank and the
+    // extra text, as a message of the design's file from "Draftworks", WARNING with the flag, else
+    // ERROR, its action the find command (none: "ID=<item>"). It goes through the handler like
+    // every other message, so a caller without a viewer receives it too. 1 when a link took it.
+    int reportToViewer(unsigned number, const char* extraText, unsigned itemId, int warning,
+                       const char* findCommand = nullptr);
 
     bool reported() const { return reported_; }
     const std::string& currentObject() const { return object_; }

@@ -143,7 +143,8 @@ std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::st
     for (const std::string& m : names) {
         pinRec pr;
         pr.name = m;
-        net* n = ctx.nets.findOrCreate(prefix + m);
+        // A ground or supply port is the one net of its name at every level of the hierarchy.
+        net* n = r->kind == portGlobal ? ctx.nets.findOrCreateGlobal(m) : ctx.nets.findOrCreate(prefix + m);
         n->offerRepresentative(static_cast<std::int32_t>(item->itemId), 0);
         pr.conn = ctx.nets.attach(n);
         r->members.push_back(std::move(pr));
@@ -597,7 +598,7 @@ int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign&
             else
                 std::snprintf(cmd, sizeof cmd, "FIND \"%s\" NET WITH HASSIGNAL=%s ", file.c_str(), label.c_str());
             ctx.sharedNames.push_back({s, cmd});
-            theNetlistReporter().reportToViewer(msgSharedSignalName, s.c_str(), 0, 0);
+            theNetlistReporter().reportToViewer(msgSharedSignalName, s.c_str(), 0, 0, cmd);
             status = msgErc;
         }
     }

@@ -113,7 +113,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels);
 // "%s%s%04ld-%d": path, "$N_", representative id and kind; or the final name of a named net.
 std::string netHierName(const net& n);
 int nameUnnamedHierNets(netList& nets, std::size_t designStart);
-// 0 or 2402 (names reported to the viewer and kept in ctx.sharedNames).
+// 0 or 2402 (each name reported with the FIND command of its nets, and kept in ctx.sharedNames).
 int checkSharedSignalNames(connCtx& ctx, std::size_t designStart, netlistDesign& design);
 
 // ".EXTERNAL <direction> <net>" per member net of each listed port (interface ports, or any port

@@ -135,6 +135,21 @@ net* netList::findOrCreate(const std::string& name) {
     return n;
 }
 
+net* netList::findOrCreateGlobal(const std::string& name) {
+    const std::string key = upperText(name);
+    net* local = findByName(name);
+    auto it = globalByName_.find(key);
+    if (it == globalByName_.end()) {
+        net* n = local ? local : findOrCreate(name);
+        globalByName_.emplace(key, n);
+        return n;
+    }
+    net* n = find(it->second);
+    if (local && local != n) return join(n, local);
+    addLocalName(n, name);  // kept by the nets it absorbed; given back if a pass took it off
+    return n;
+}
+
 net* netList::merge(net* into, net* other) {
     into = find(into);
     other = find(other);
@@ -199,6 +214,7 @@ std::size_t netList::countLive() const {
 
 void netList::clear() {
     byName_.clear();
+    globalByName_.clear();
     order_.clear();
     conns_.clear();
     blocks_.clear();

@@ -103,6 +103,10 @@ public:
     // The live net holding the local name, or null.
     net* findByName(const std::string& name) const;
     net* findOrCreate(const std::string& name);
+    // The net of a global signal (the name of a ground or supply port): one net for the whole run,
+    // at every level of a block expansion, whatever the name scope. Met first, it is the net of
+    // that local name in scope (made when none); a net of the name in scope met later joins it.
+    net* findOrCreateGlobal(const std::string& name);
     // Adds a local name and keeps the name index current.
     bool addLocalName(net* n, const std::string& name);
     bool addGlobalName(net* n, const std::string& name);
@@ -133,4 +137,5 @@ private:
     std::vector<net*> order_;
     std::deque<netConn> conns_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
+    std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
 };

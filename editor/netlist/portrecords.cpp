@@ -14,7 +14,7 @@ std::unique_ptr<nlPortRec> makeNamedPortRec(const std::string& name, connCtx& ct
     }
     pinRec pr;
     pr.name = member;
-    pr.conn = ctx.nets.attach(ctx.nets.findOrCreate(member));
+    pr.conn = ctx.nets.attach(ctx.nets.findOrCreateGlobal(member));
     r->members.push_back(std::move(pr));
     r->serial = ++ctx.portSerial;
     return r;

@@ -127,6 +127,9 @@ bool endsSection(const std::string& line) { return !line.empty() && (line[0] == 
 
 bool analysisSetupSet::readSection(zfile& file, std::string& line, int& status, const analysisReportContext& context) {
     if (!startsWithNoCase(line, "@analysis")) return true;
+    // Every format error is reported where it is found, so the section never ends with a failure
+    // in the status, also when it ends at once (another section or the end of the file).
+    status = 0;
     analysisLines lines(file);
     if (!lines.next(line, true)) return false;
     for (;;) {

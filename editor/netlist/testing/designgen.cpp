@@ -105,32 +105,38 @@ public:
         return modeltest::pageBuilder(pg).addWire(a, b, label);
     }
     // A junction between the part's pin and the wire, at the pin.
-    junction* join(page& pg, part* p, int pin, wire* w) {
+    junction* join(page& pg, part* p, int pin, wire* w) { return joinPin(pg, p, pin, w); }
+    // An interface port labelled `label`, its pin on a wire labelled `net`.
+    port* placePort(page& pg, const char* symbolName, point at, const char* label, const char* net) {
+        port* p = barePort(pg, symbolName, at, label);
+        joinPin(pg, p, 0, addWire(pg, p->pins[0].at, point{p->pins[0].at.x, p->pins[0].at.y + 50}, net));
+        return p;
+    }
+    // A junction between an item's pin and a wire, at the pin.
+    junction* joinPin(page& pg, epart* item, int pin, wire* w) {
         auto* j = new junction;
-        j->anchor = p->pins[pin].at;
-        j->addConnection(0, p, pin, -1);
+        j->anchor = item->pins[pin].at;
+        j->addConnection(0, item, pin, -1);
         j->addConnection(1, w, -1, -1);
-        p->addJunction(j);
+        item->addJunction(j);
         w->addJunction(j);
         j->addToPage(&pg, 0);
         return j;
     }
-    // An interface port labelled `label`, its pin on a wire labelled `net`.
-    port* placePort(page& pg, const char* symbolName, point at, const char* label, const char* net) {
+    // A wire from one item's pin to another's, joined to both at its ends.
+    void link(page& pg, epart* a, int pinA, epart* b, int pinB, const char* label = nullptr) {
+        wire* w = addWire(pg, a->pins[pinA].at, b->pins[pinB].at, label);
+        joinPin(pg, a, pinA, w);
+        joinPin(pg, b, pinB, w);
+    }
+    // A port of that kind ("PORT" or "GLOBAL") labelled `label`, with no wire yet.
+    port* barePort(page& pg, const char* symbolName, point at, const char* label) {
         port* p = modeltest::pageBuilder(pg).addPort(symbolName, at, label);
         modeltest::testSymbol& sym = portSymbol(std::string(symbolName) == "GLOBAL" ? 'g' : 'h');
         p->symbol = &sym;
         p->allocatePins(sym.pinCount());
         for (int i = 0; i < sym.pinCount(); ++i) p->pins[i].init(sym.pinAt(i));
         p->recomputePinPositions();
-        wire* w = addWire(pg, p->pins[0].at, point{p->pins[0].at.x, p->pins[0].at.y + 50}, net);
-        auto* j = new junction;
-        j->anchor = p->pins[0].at;
-        j->addConnection(0, p, 0, -1);
-        j->addConnection(1, w, -1, -1);
-        p->addJunction(j);
-        w->addJunction(j);
-        j->addToPage(&pg, 0);
         return p;
     }
     // A part whose pins each get a wire of their own (labelled by `nets`, null for none).
@@ -211,6 +217,57 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
             x += 200;
         }
     }
+    return d.save(path.c_str());
+}
+
+// Every wire runs from one pin to another and is joined to both at its ends; no wire passes over
+// a pin it is not joined to.
+int writeDrawnBlock(const std::string& path, int series, unsigned setup, const std::string& value) {
+    genDesign d;
+    if (int rc = d.createNew(path.c_str())) return rc;
+    d.setupFlags = setup;
+    page* pg = d.insertPage(1, "block");
+    // The pin the next series resistor starts on.
+    epart* from = d.barePort(*pg, "PORT", point{0, 100}, "IN");
+    int fromPin = 0;
+    for (int i = 1; i <= series; ++i) {
+        const std::string r = "R" + std::to_string(i), sh = "S" + std::to_string(i);
+        part* rp = d.addPart(*pg, "R", point{i * 100, 100}, r.c_str(),
+                             {{"VALUE", value.c_str()}, {"TEMPLATE", resistorTemplate}});
+        d.link(*pg, from, fromPin, rp, 0);
+        part* sp = d.addPart(*pg, "R", point{i * 100 + 20, 200}, sh.c_str(),
+                             {{"VALUE", value.c_str()}, {"TEMPLATE", resistorTemplate}});
+        d.link(*pg, rp, 1, sp, 0);
+        port* ground = d.barePort(*pg, "GLOBAL", point{i * 100 + 30, 300}, "0");
+        d.link(*pg, sp, 1, ground, 0);
+        from = rp;
+        fromPin = 1;
+    }
+    d.link(*pg, from, fromPin, d.barePort(*pg, "PORT", point{series * 100 + 100, 100}, "OUT"), 0);
+    return d.save(path.c_str());
+}
+
+int writeDrawnTop(const std::string& path, const std::vector<std::string>& blockSymbols, unsigned setup) {
+    genDesign d;
+    if (int rc = d.createNew(path.c_str())) return rc;
+    d.setupFlags = setup;
+    page* pg = d.insertPage(1, "top");
+    part* v = d.addPart(*pg, "V", point{0, 500}, "V1", {{"VALUE", "DC 1"}, {"TEMPLATE", sourceTemplate}});
+    d.link(*pg, v, 1, d.barePort(*pg, "GLOBAL", point{10, 600}, "0"), 0);
+    epart* from = v;
+    int fromPin = 0;
+    for (std::size_t k = 1; k <= blockSymbols.size(); ++k) {
+        const std::string ref = "X" + std::to_string(k), node = "T" + std::to_string(k - 1);
+        part* b = d.addPart(*pg, blockSymbols[k - 1].c_str(), point{static_cast<int>(k) * 200, 100}, ref.c_str());
+        d.link(*pg, from, fromPin, b, 0, node.c_str());
+        from = b;
+        fromPin = 1;
+    }
+    // The last node's wire ends in the open.
+    const std::string last = "T" + std::to_string(blockSymbols.size());
+    const point end = from->pins[fromPin].at;
+    wire* w = d.addWire(*pg, end, point{end.x + 50, end.y}, last.c_str());
+    d.joinPin(*pg, from, fromPin, w);
     return d.save(path.c_str());
 }
 

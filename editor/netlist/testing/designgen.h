@@ -51,6 +51,17 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
 // into blocks of that many parts whose nets are apart (distinct blocks).
 int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0);
 
+// Drawn chains for the hierarchy tests: every connection is a drawn wire, so the nets are the same
+// whether labels connect or not. A block: interface ports IN and OUT, `series` resistors R1..Rn in
+// a row from IN to OUT, and after each one a shunt resistor S1..Sn from its far end to a ground
+// symbol of its own (a global port "0" drawn to the shunt's pin). Its nets: IN, the n - 1 nodes
+// between the resistors, OUT and ground.
+int writeDrawnBlock(const std::string& path, int series, unsigned setup, const std::string& value = "1k");
+// A top design: V1 from T0 to a ground symbol, then the blocks (block symbols defined with pins IN
+// and OUT) in a row, block k from T(k-1) to Tk, as X1, X2...; the wires of node Tk are labelled
+// "Tk".
+int writeDrawnTop(const std::string& path, const std::vector<std::string>& blockSymbols, unsigned setup);
+
 // A design read from its file, with the netlister's view of it.
 class openedDesign {
 public:

@@ -19,6 +19,7 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netlistwalk.h"
+#include "editor/netlist/viewerlink.h"
 
 namespace nltest {
 
@@ -42,6 +43,16 @@ public:
         int n = 0;
         for (const captured& c : messages) n += c.number == number ? 1 : 0;
         return n;
+    }
+};
+
+// A message viewer that keeps what it receives.
+class fakeViewerLink : public viewerLink {
+public:
+    std::vector<viewerMessage> received;
+    int sendMessage(const viewerMessage& m) override {
+        received.push_back(m);
+        return 1;
     }
 };
 

@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/netlist/tests/netlistfake.h"
 #include "editor/netlist/viewerlink.h"
 #include "runtime/strex.h"
 
 namespace {
 
-class fakeViewerLink : public viewerLink {
-public:
-    std::vector<viewerMessage> received;
-    int sendMessage(const viewerMessage& m) override {
-        received.push_back(m);
-        return 1;
-    }
-};
+using nltest::fakeViewerLink;
 
 bool fakeTable(unsigned id, std::string& text) {
     switch (id) {

@@ -113,6 +113,7 @@ TEST_F(AnalysisSetTest, SectionBoundaries) {
     } cases[] = {
         {"@other\n.TEMP 1 5\n", "@other\n", "@other\n", 0},                // not ours: untouched, nothing read
         {"@analysis\n@tessary\n", "@analysis\n", "@tessary\n", 0},        // raw: the ending stays
+        {"@analysis\n", "@analysis\n", "<end>", 0},                      // an empty section at the end
         {"@ANALYSIS\n.TEMP 1 5\n", "@ANALYSIS\n", "<end>", 0},
         {"@analysis\n.TEMP 1 5\n\n# note\n@tessary\n", "@analysis\n", "@tessary", 0},
         {"@analysis\n.XILINX 1 2\n", "@analysis\n", "<end>", 0},
@@ -132,11 +133,13 @@ TEST_F(AnalysisSetTest, SectionBoundaries) {
         std::string line;
         ASSERT_TRUE(lines.next(line, true));
         ASSERT_EQ(line, c.first);
-        int status = 0;
+        // The caller's status holds an earlier failure: a section of ours ends with 0 whatever
+        // stops it; a line not ours leaves it alone.
+        int status = msgAnalysisSectionFormat;
         bool more = set.readSection(file, line, status, {});
         EXPECT_EQ(more ? line : std::string("<end>"), c.stopped) << c.file;
         EXPECT_EQ(int(reports.seen.size()), c.reports) << c.file;
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, std::string(c.first) == "@other\n" ? msgAnalysisSectionFormat : 0) << c.file;
     }
 }
 
