@@ -106,7 +106,8 @@ protected:
         plat::StartOptions o;
         o.arguments = argv;
         o.folder = sandbox / "designs";
-        o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND="};
+        o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=",
+                         "LSAN_OPTIONS=print_suppressions=0"};
         if (!display.empty()) o.environment.push_back(display);
         EXPECT_EQ(0, run->process.start(o));
         return *run;
@@ -129,6 +130,8 @@ protected:
     }
     // A screenshot through the program, kept in the build's folder of screenshots.
     std::string screenshot(const std::string& name) {
+        // The page is logged when the window drew it; the screen shows it after the next flush.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         std::remove((sandbox / "shot.done").c_str());
         sandbox.file("shot.request", "");
         const auto end = Clock::now() + std::chrono::seconds(15);
