@@ -398,39 +398,45 @@ void CDraftwellApp::fileNewSchematic() {
     self->freshStartFlag = 0;
 }
 
-void CDraftwellApp::fileOpen() {
-    std::string filter;
-    for (const auto& t : templates()) {
-        filter += t->info().filterName;
-        filter.push_back('\0');
-        filter += "*" + t->info().extension;
-        filter.push_back('\0');
-    }
-    filter.push_back('\0');
+namespace {
+
+// The Open dialog with the filter pairs given and an initial name; the chosen file, "" on Cancel.
+std::string promptFileName(HWND owner, const std::string& filter, const char* initialName) {
     char file[4096] = {};
+    std::snprintf(file, sizeof file, "%s", initialName);
     const std::string title = appText(IDS_OPEN_TITLE);
     OPENFILENAME ofn;
-    ofn.hwndOwner = mainWindowHandle();
+    ofn.hwndOwner = owner;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    if (GetOpenFileName(&ofn)) openDocumentFile(file);
+    return GetOpenFileName(&ofn) ? std::string(file) : std::string();
+}
+
+std::string filterOf(const ui::DocTemplate& t) {
+    std::string f = t.info().filterName;
+    f.push_back('\0');
+    f += "*" + t.info().extension;
+    f.push_back('\0');
+    return f;
+}
+
+}  // namespace
+
+void CDraftwellApp::fileOpen() {
+    std::string filter;
+    for (const auto& t : templates()) filter += filterOf(*t);
+    filter.push_back('\0');
+    const std::string file = promptFileName(mainWindowHandle(), filter, "");
+    if (!file.empty()) openDocumentFile(file);
 }
 
 void CDraftwellApp::fileOpenSymbolLibrary() {
-    const std::string filter = std::string("Symbol Libraries (*.slb)") + '\0' + "*.slb" + '\0' + '\0';
-    char file[4096] = "*.slb";
-    const std::string title = appText(IDS_OPEN_TITLE);
-    OPENFILENAME ofn;
-    ofn.hwndOwner = mainWindowHandle();
-    ofn.lpstrFilter = filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = title.c_str();
-    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    if (GetOpenFileName(&ofn)) openDocumentFile(file);
+    if (!symbolTemplate) return;
+    const std::string file = promptFileName(mainWindowHandle(), filterOf(*symbolTemplate) + '\0', "*.slb");
+    if (!file.empty()) openDocumentFile(file);
 }
 
 void CDraftwellApp::fileNewSymbolLibrary() {

@@ -181,7 +181,6 @@ TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
     ASSERT_TRUE(second.waitForEnd(20000));
     EXPECT_EQ(0, second.code) << read(second.errors);
     ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(first.errors);
-    screenshot("draftwell-b-handed-over.png");
     EXPECT_FALSE(first.process.ended()) << "the first editor goes on";
 
     closeEditor();
