@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/app/helpfile.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/drawenv.h"
@@ -55,6 +56,7 @@ struct sessionObjects {
     std::unique_ptr<cursorMgr> cursor;
     std::unique_ptr<modelessDialogs> modeless;
     std::unique_ptr<progressDlg> progress;
+    std::unique_ptr<helpFile> help;
     bool printer = false;
     bool toolDescriptions = false;
     bool packageClasses = false;
@@ -141,11 +143,11 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     return true;
 }
 
-bool createSessionObjects(void* mainWindow) {
-    const HWND main = static_cast<HWND>(reinterpret_cast<std::uintptr_t>(mainWindow));
+bool createSessionObjects(HWND main) {
     sessionObjects& s = session();
     installPrinterSettings(main);
     s.printer = true;
+    s.help = std::make_unique<helpFile>(main, "draftwell.hlp");
     s.progress = std::make_unique<progressDlg>(productName, main);
     thePackageClassIndex().load(theCfgStore);
     return true;
@@ -169,6 +171,11 @@ int globalTeardown() {
         freeToolDescriptions();
         s.toolDescriptions = false;
         step("tool descriptions freed");
+    }
+    if (s.help) {
+        s.help->close();
+        s.help.reset();
+        step("help closed");
     }
     if (s.progress) {
         s.progress.reset();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/types.h"
+
 // "Draftworks": the store's section, the boxes' caption, the name the suite knows the editor by.
 extern const char* const productName;
 // The version text of the program; the first two numbers are the format version written into files.
@@ -50,7 +52,9 @@ draftwellGlobals& globals();
 // start goes on with the defaults).
 bool globalInit(const std::string& commandLineSettingsPath);
 // The objects that need the main window.
-bool createSessionObjects(void* mainWindow);
+bool createSessionObjects(HWND mainWindow);
+// The cursor goes back to the arrow once the first document is open.
+void endStartupCursor();
 // Writes the changed configuration and lets every process-wide object go, in order; every step
 // that acts is recorded in teardownLog(). Returns 1.
 int globalTeardown();

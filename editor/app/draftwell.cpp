@@ -30,8 +30,6 @@
 #include "runtime/companions.h"
 #include "runtime/pathname.h"
 
-void endStartupCursor();  // appglobals.cpp
-
 namespace {
 
 draftwell* g_app = nullptr;
@@ -289,7 +287,7 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
     showCommand = frame_->restorePlacement("Settings", show);
     pruneMenus();
     DragAcceptFiles(frame_->hwnd(), TRUE);
-    createSessionObjects(reinterpret_cast<void*>(static_cast<std::uintptr_t>(frame_->hwnd())));
+    createSessionObjects(frame_->hwnd());
     ShowWindow(frame_->hwnd(), showCommand);
     registerLocalServers(0, 1, nullptr);
     if (!startDocument(line)) return false;

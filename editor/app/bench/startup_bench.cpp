@@ -55,8 +55,9 @@ long writeDesign(const std::string& path, int parts, int perPage) {
         block += "@conn\n";
         for (int i = first; i < last; ++i) {
             const int x = 100 + ((i - first) % 40) * 100, y = 105 + ((i - first) / 40) * 60;
-            block += "w " + std::to_string(id++) + "\ns " + std::to_string(x - 30) + " " + std::to_string(y) + " " +
-                     std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(id++) + "\n";
+            const int wireId = id++, segmentId = id++;
+            block += "w " + std::to_string(wireId) + "\ns " + std::to_string(x - 30) + " " + std::to_string(y) + " " +
+                     std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(segmentId) + "\n";
         }
         block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) + "\n@graphics\n";
         index += "pageloc " + std::to_string(page) + " " + std::to_string(data.size()) + " " +

@@ -72,7 +72,7 @@ TEST_F(App, TheTeardownGoesInOrder) {
     ASSERT_TRUE(start({"-i", settings(kSettings)}));
     app->exitInstance();
     const strings expected = {
-        "configuration written", "package classes written", "tool descriptions freed", "progress box deleted",
+        "configuration written", "package classes written", "tool descriptions freed", "help closed", "progress box deleted",
         "printer settings released", "libraries released", "display properties written", "drawing device cleared", "cursor deleted",
         "modeless dialog list deleted", "files closed",
     };

@@ -8,6 +8,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/cmdline.h"
 #include "editor/app/handover.h"
+#include "editor/app/helpfile.h"
 #include "editor/app/launch.h"
 #include "editor/app/tests/apptest.h"
 #include "platform/base/system.h"
@@ -158,6 +159,36 @@ TEST_F(Handover, ALinkInThePlaceOfTheFileIsNotFollowed) {
     ASSERT_EQ(0, ::symlink(target.c_str(), handoverPath(8).c_str()));
     EXPECT_TRUE(takeHandover(8).empty());
     EXPECT_EQ(0, ::access(target.c_str(), F_OK));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpCommands, TheMapAndWhatARequestComesTo) {
+    struct Case {
+        helpCommand command;
+        unsigned long data;
+        viewerCommand mapped;
+        helpAction action;
+    };
+    const Case cases[] = {
+        {helpCommand::context, 42, viewerCommand::displayContext, helpAction::call},
+        {helpCommand::context, 0, viewerCommand::displayContext, helpAction::defaultTopic},
+        {helpCommand::finder, 7, viewerCommand::displayContext, helpAction::call},
+        {helpCommand::contents, 1, viewerCommand::tableOfContents, helpAction::call},
+        {helpCommand::key, 1, viewerCommand::displayTopic, helpAction::call},
+        {helpCommand::partialKey, 1, viewerCommand::search, helpAction::call},
+        {helpCommand::helpOnHelp, 1, viewerCommand::none, helpAction::defaultTopic},
+        {helpCommand::whatsThis, 1, viewerCommand::none, helpAction::defaultTopic},
+        {helpCommand::setIndex, 1, viewerCommand::none, helpAction::defaultTopic},
+        {helpCommand::quit, 1, viewerCommand::none, helpAction::nothing},
+        {helpCommand::quit, 0, viewerCommand::none, helpAction::nothing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.mapped, viewerCommandFor(c.command)) << static_cast<int>(c.command);
+        EXPECT_EQ(c.action, helpActionFor(c.command, c.data)) << static_cast<int>(c.command);
+    }
 }
 
 }  // namespace
