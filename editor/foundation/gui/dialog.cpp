@@ -608,8 +608,14 @@ int runProgram(const char* commandLine) {
     // The command line is split the way the suite splits every command line (blanks delimit,
     // double quotes group); each token reaches the program as one argument, no shell in between.
     tokenizer tokens(commandLine ? commandLine : "", " \t\n", 1, "\"");
+    std::vector<std::string> arguments;
+    for (int i = 0; i < tokens.count; ++i) arguments.push_back(tokens.getToken(i));
+    return runProgram(arguments);
+}
+
+int runProgram(const std::vector<std::string>& arguments) {
     plat::StartOptions options;
-    for (int i = 0; i < tokens.count; ++i) options.arguments.push_back(tokens.getToken(i));
+    options.arguments = arguments;
     options.showCommand = SW_SHOWNORMAL;
     const std::string name = options.arguments.empty() ? std::string() : options.arguments.front();
 

@@ -12,6 +12,8 @@
 #include "platform/ui/dialog.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // ---- Choice entries ---------------------------------------------------------------------------
 // One entry of an array that fills a list, combo or virtual list. Texts are heap strings made with
@@ -213,6 +215,8 @@ void drawBitmapItem(HBITMAP bitmap, const DRAWITEMSTRUCT* item);
 // folder, 417 not a program, 418 cannot be run, with the program's name where the text wants it)
 // and 0.
 int runProgram(const char* commandLine);
+// The same from an argument vector (the program first), each element one argument.
+int runProgram(const std::vector<std::string>& arguments);
 
 // ---- Modeless dialogs with keyboard navigation -------------------------------------------------
 // The program's one list (made at start-up) of up to 10 modeless dialogs whose keyboard messages

@@ -1,0 +1,169 @@
+// Start-up to the first drawn page: designs of n parts written as text (each part a resistor from a
+// library beside the design, with its reference and a wire to its first pin), then for each a fresh
+// process of this program runs the editor's start-up on it (the headless window layer) until the
+// design's window has drawn page 1. The child reports the time from the start of the start-up to
+// that drawing, and the parent the time from starting the process to the report.
+//
+//   1. n parts, 1,000 a page          3. 10 n parts, 1,000 a page (only page 1 is read and drawn)
+//   2. n parts on page 1               4. 10 n parts on page 1     (the page read and drawn is 10x)
+//
+// Usage: editor_app_startup_bench [parts] (default 10000).
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "editor/app/draftwell.h"
+#include "editor/app/pageview.h"
+#include "platform/base/msgloop.h"
+#include "platform/base/window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kLibrary =
+    "*symbol R\nd resistor\n@type p\n@attributes\na 0 sp 9 0 12 -4 hln 100 REFDES=R?\n"
+    "a 0 sp 11 0 12 18 hln 100 VALUE=1k\na 0 s 0 0 0 0 hln 100 PART=R\n@pins\n"
+    "p 2 2 3 hln 100 1 n 0 5 h\na 0 u 0 0 0 10 hln 100 PIN=1\np 2 38 3 hrn 100 2 n 40 5 u\n"
+    "a 0 u 0 0 0 10 hln 100 PIN=2\n@graphics 40 10 0 0\nr 0 10 0 30 10\n";
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A design of `parts` resistors, `perPage` to a page, 40 to a row.
+long writeDesign(const std::string& path, int parts, int perPage) {
+    std::string data, index;
+    int id = 1, page = 0;
+    for (int first = 0; first < parts; first += perPage) {
+        std::string block = "*page " + std::to_string(++page) + " 0 0 0 iB\n@ports\n@parts\n";
+        const int last = std::min(parts, first + perPage);
+        for (int i = first; i < last; ++i) {
+            const int x = 100 + ((i - first) % 40) * 100, y = 100 + ((i - first) / 40) * 60;
+            block += "part " + std::to_string(id++) + " R " + std::to_string(x) + " " + std::to_string(y) + " h\n";
+            block += "a 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(i + 1) + "\n";
+        }
+        block += "@conn\n";
+        for (int i = first; i < last; ++i) {
+            const int x = 100 + ((i - first) % 40) * 100, y = 105 + ((i - first) / 40) * 60;
+            const int wireId = id++, segmentId = id++;
+            block += "w " + std::to_string(wireId) + "\ns " + std::to_string(x - 30) + " " + std::to_string(y) + " " +
+                     std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(segmentId) + "\n";
+        }
+        block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) + "\n@graphics\n";
+        index += "pageloc " + std::to_string(page) + " " + std::to_string(data.size()) + " " +
+                 std::to_string(block.size()) + " generated\n";
+        data += block;
+    }
+    const std::string head = "*version 16.6 0\nlib \"parts.slb\" 0\nu " + std::to_string(id) +
+                             "\nR? " + std::to_string(parts + 1) +
+                             "\n@libraries\nparts [.slb]\n@analysis\n@tessary\n@targets\n@attributes\n@translators\n"
+                             "@setup\n@index\n";
+    writeFile(path, head + index + "@status\n" + data);
+    return static_cast<long>(head.size() + index.size() + data.size());
+}
+
+Clock::time_point began;
+bool drawn = false;
+
+// The child: the start-up on the design until page 1 is drawn; prints the milliseconds.
+int measure(const std::string& settings, const std::string& design) {
+    pageView::pageDrawn = [](pageView*) { drawn = true; };
+    draftwell app;
+    began = Clock::now();
+    if (!app.initInstance({"-i", settings, design}, SW_SHOWNORMAL)) return 1;
+    while (!drawn) {
+        if (!plat::pumpPending()) break;
+        if (!drawn) UpdateWindow(app.frame()->hwnd());
+        if (!drawn && app.frame()->activeView()) UpdateWindow(app.frame()->activeView()->hwnd());
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    std::printf("%.1f\n", ms);
+    std::fflush(stdout);
+    std::_Exit(drawn ? 0 : 1);  // the exit is not what is measured
+}
+
+struct result {
+    double inside = -1, whole = -1;
+};
+
+result runChild(const char* self, const std::string& folder, const std::string& design) {
+    result r;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return r;
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 1);
+        ::close(pipeFds[0]);
+        ::setenv("KELBOR_UI_BACKEND", "headless", 1);
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        ::setenv("KELBOR_REGISTRY_ROOT", (folder + "/registry").c_str(), 1);
+        ::setenv("KELBOR_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+        ::execl(self, self, "--measure", (folder + "/bench.ini").c_str(), design.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(pipeFds[1]);
+    char buffer[64] = {};
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer - 1);
+    r.whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) r.inside = std::atof(buffer);
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--measure") return measure(argv[2], argv[3]);
+    const int parts = argc > 1 ? std::atoi(argv[1]) : 10000;
+    char pattern[] = "/tmp/startup-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) return 1;
+    const std::string folder = made;
+    ::mkdir((folder + "/run").c_str(), 0700);
+    writeFile(folder + "/bench.ini", "[Draftworks]\nAUTOSAVE=0\n");
+    writeFile(folder + "/parts.slb", "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(std::string(kLibrary).size()) +
+                                         "\n" + kLibrary);
+    struct design {
+        const char* what;
+        int parts, perPage;
+    };
+    const design designs[] = {
+        {"n parts, 1,000 a page", parts, 1000},
+        {"n parts on page 1", parts, parts},
+        {"10 n parts, 1,000 a page", parts * 10, 1000},
+        {"10 n parts on page 1", parts * 10, parts * 10},
+    };
+    std::printf("%-26s %8s %11s %16s %18s\n", "design", "parts", "bytes", "start-up ms", "process ms");
+    result results[4];
+    for (int i = 0; i < 4; ++i) {
+        const design& d = designs[i];
+        const std::string path = folder + "/d" + std::to_string(i) + ".sch";
+        const long bytes = writeDesign(path, d.parts, d.perPage);
+        // The best of three fresh processes.
+        for (int round = 0; round < 3; ++round) {
+            const result r = runChild(argv[0], folder, path);
+            if (results[i].inside < 0 || (r.inside >= 0 && r.inside < results[i].inside)) results[i] = r;
+        }
+        std::printf("%-26s %8d %11ld %16.1f %18.1f\n", d.what, d.parts, bytes, results[i].inside, results[i].whole);
+        std::remove(path.c_str());
+    }
+    std::printf("x10 parts, 1,000 a page: %.2f; x10 parts on page 1: %.2f\n", results[2].inside / results[0].inside,
+                results[3].inside / results[1].inside);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,532 @@
+#include "editor/app/draftwell.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/app/appglobals.h"
+#include "editor/app/appids.h"
+#include "editor/app/handover.h"
+#include "editor/app/pageview.h"
+#include "editor/document/autosave.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/printersettings.h"
+#include "editor/foundation/zfile.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/page.h"
+#include "platform/base/system.h"
+#include "platform/base/xproc.h"
+#include "platform/maker/kvocommon.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/commdlg.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/resources.h"
+#include "runtime/companions.h"
+#include "runtime/pathname.h"
+
+namespace {
+
+draftwell* g_app = nullptr;
+
+std::string appText(UINT id) {
+    const std::string* s = ui::findString(0, id);
+    return s ? *s : std::string();
+}
+
+// The hidden window a later start finds: its request brings the main window forward and, with a
+// process id, opens the files that process handed over.
+LRESULT instanceWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const UINT instanceMessage = RegisterWindowMessage(kInstanceMessage);
+    if (msg == instanceMessage && instanceMessage != 0) {
+        draftwell* app = draftwell::get();
+        if (app && app->frame()) {
+            const HWND main = app->frame()->hwnd();
+            if (IsIconic(main)) ShowWindow(main, SW_RESTORE);
+            SetForegroundWindow(main);
+            if (wParam != 0) {
+                for (const std::string& file : takeHandover(static_cast<long>(wParam))) app->openDocumentFile(file);
+            }
+        }
+        return static_cast<LRESULT>(instanceMessage);
+    }
+    if (msg == WM_CLOSE) return 0;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool registerInstanceWindowClass() {
+    WNDCLASS known;
+    if (GetClassInfo(0, kInstanceWindowClass, &known)) return known.lpfnWndProc == instanceWindowProc;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = instanceWindowProc;
+    wc.lpszClassName = kInstanceWindowClass;
+    return RegisterClass(&wc) != 0;
+}
+
+// The auto-save pass's view of a design's window: the main frame's status bar and cursor.
+class autosaveWindow : public designView {
+public:
+    explicit autosaveWindow(CMainFrame* frame) : frame_(frame) {}
+    int isSchematicWindow() override { return 1; }
+    void showStatus(const std::string& text) override {
+        if (frame_) frame_->setMessageText(text);
+    }
+    void setWaitCursor(bool on) override { SetCursor(LoadCursor(0, on ? IDC_WAIT : IDC_ARROW)); }
+    void reportError(int message) override { errorBoxIdAppend(static_cast<unsigned>(message), nullptr); }
+
+private:
+    CMainFrame* frame_;
+};
+
+}  // namespace
+
+// ---- Documents ------------------------------------------------------------------------------------
+
+CDraftwellDoc::CDraftwellDoc() = default;
+CDraftwellDoc::~CDraftwellDoc() = default;
+
+bool CDraftwellDoc::onNewDocument() {
+    design = std::make_unique<schematic>();
+    design->flags |= designNewFile;
+    design->insertPage(1, "");
+    return true;
+}
+
+bool CDraftwellDoc::onOpenDocument(const std::string& path) {
+    auto read = std::make_unique<schematic>();
+    if (int rc = read->read(path.c_str())) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%d", rc);
+        const std::string problem = "The design " + path + " could not be read (message " + number + ").";
+        MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    design = std::move(read);
+    updateAllViews(nullptr);
+    return true;
+}
+
+CSymDoc::CSymDoc() = default;
+CSymDoc::~CSymDoc() = default;
+
+bool CSymDoc::onNewDocument() {
+    library = std::make_unique<symlib>();
+    return true;
+}
+
+bool CSymDoc::onOpenDocument(const std::string& path) {
+    auto lib = std::make_unique<symlib>();
+    if (lib->load(path) != 0) {
+        const std::string problem = "The symbol library " + path + " could not be read.";
+        MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    library = std::move(lib);
+    return true;
+}
+
+void CSymView::onDraw(HDC hdc) {
+    RECT r{};
+    GetClientRect(hwnd(), &r);
+    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    auto* doc = dynamic_cast<CSymDoc*>(document());
+    if (!doc || !doc->library) return;
+    int y = 4;
+    for (const libNameRecord& name : doc->library->getNameList(false, false)) {
+        if (!name.name) continue;
+        TextOut(hdc, 8, y, name.name, static_cast<int>(std::strlen(name.name)));
+        y += 16;
+        if (y > r.bottom) break;
+    }
+}
+
+// ---- The main frame -------------------------------------------------------------------------------
+
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() {
+    if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
+}
+
+bool CMainFrame::createFrame(int showCommand) {
+    (void)showCommand;
+    if (!create(productName, kMainMenu, RECT{40, 40, 1000, 760}, true)) return false;
+    answerInstanceMessage(kInstanceMessage);
+    if (registerInstanceWindowClass()) {
+        instanceWindow_ = CreateWindowEx(0, kInstanceWindowClass, kInstanceWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        if (instanceWindow_) plat::publishWindow(instanceWindow_);
+    }
+    plat::publishWindow(hwnd());
+    return true;
+}
+
+int CMainFrame::startAutoSave(int minutes) {
+    KillTimer(hwnd(), kAutoSaveTimer);
+    if (minutes <= 0) {
+        autoSaveInterval_ = 0;
+        return 0;
+    }
+    autoSaveCount_ = 0;
+    if (!SetTimer(hwnd(), kAutoSaveTimer, kAutoSaveTickMs, nullptr)) {
+        autoSaveInterval_ = 0;
+        return static_cast<int>(IDS_NO_AUTOSAVE_TIMER);
+    }
+    autoSaveInterval_ = minutes;
+    return 0;
+}
+
+void CMainFrame::stopAutoSave() { KillTimer(hwnd(), kAutoSaveTimer); }
+
+LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kAutoSaveTimer) {
+        if (autoSaveRunning_ || autoSaveInterval_ <= 0) return 0;
+        if (++autoSaveCount_ >= autoSaveInterval_) {
+            autoSaveCount_ = 0;
+            autoSaveRunning_ = true;
+            if (draftwell* app = draftwell::get()) app->autoSaveAll();
+            autoSaveRunning_ = false;
+        }
+        return 0;
+    }
+    return ui::MainFrame::windowProc(msg, wParam, lParam);
+}
+
+// ---- The application ------------------------------------------------------------------------------
+
+CDraftwellApp::CDraftwellApp() : ui::Application("Kelbor", productName) {
+    registerDraftwellResources();
+    addCommands();
+}
+
+CDraftwellApp::~CDraftwellApp() = default;
+
+HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 0; }
+
+void CDraftwellApp::addCommands() {
+    onCommand(ID_FILE_NEW_SCHEMATIC, [this] { fileNewSchematic(); });
+    onCommand(ID_FILE_OPEN_SCHEMATIC, [this] { fileOpen(); });
+    onCommand(ID_FILE_EDIT_LIBRARY, [this] { editLibrary(); });
+    onCommand(ID_FILE_NEW_SYMBOL_LIBRARY, [this] { fileNewSymbolLibrary(); });
+    onCommand(ID_FILE_OPEN_SYMBOL_LIBRARY, [this] { fileOpenSymbolLibrary(); });
+    for (UINT id : {ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP_SYMBOL}) {
+        onCommand(id, [] {
+            if (printerSettings* p = appPrinterSettings()) p->runDriverSetup(1);
+        });
+    }
+    onCommand(ID_HELP_ABOUT, [this] { onAbout(); });
+    onCommand(ID_VIEW_FIT, [this] {
+        if (frame_ && frame_->activeView()) InvalidateRect(frame_->activeView()->hwnd(), nullptr, TRUE);
+    });
+}
+
+bool CDraftwellApp::initInstanceCheck(const std::vector<std::string>& arguments) {
+    exitCode = 1;
+    instance_ = std::make_unique<plat::SingleInstance>(kInstanceLockName);
+    if (!instance_->first()) {
+        // Another editor runs: it opens this start's files and comes forward.
+        CDraftwellCmdLineInfo line;
+        line.parse(arguments);
+        instance_.reset();
+        const HWND running = plat::findRunningInstance(kInstanceWindowClass, kInstanceWindowTitle, 3000);
+        if (!running) {
+            std::fprintf(stderr, "draftwell: another editor is starting but does not answer\n");
+            return false;
+        }
+        const long pid = static_cast<long>(::getpid());
+        if (!line.files.empty() && !writeHandover(line.files, pid)) {
+            std::fprintf(stderr, "draftwell: the files could not be handed to the running editor\n");
+            return false;
+        }
+        PostMessage(running, RegisterWindowMessage(kInstanceMessage), static_cast<WPARAM>(pid), 0);
+        exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int show) {
+    if (!instance_ && !initInstanceCheck(arguments)) return false;
+    exitCode = 1;
+    char program[] = "kelbor.exe";
+    char* kvoArguments[] = {program, nullptr};
+    int kvoCount = 1;
+    kvoInit(&kvoCount, kvoArguments);
+
+    CDraftwellCmdLineInfo line;
+    line.parse(arguments);
+    sym = line.sym;
+    globalInit(line.settingsFile);
+    loadStdProfileSettings(cfg_MRUListLength.value);
+
+    auto schematicTpl = std::make_unique<ui::DocTemplate>(
+        ui::DocTemplateInfo{kSchematicMenu, appText(IDS_NEW_DOCUMENT), "Schematic Files (*.sch)", ".sch"},
+        [] { return std::make_unique<CDraftwellDoc>(); }, [] { return new pageView; });
+    auto symbolTpl = std::make_unique<ui::DocTemplate>(
+        ui::DocTemplateInfo{kSymbolMenu, appText(IDS_NEW_DOCUMENT), "Symbol Libraries (*.slb)", ".slb"},
+        [] { return std::make_unique<CSymDoc>(); }, [] { return new CSymView; });
+    if (sym) {
+        symbolTemplate = &addTemplate(std::move(symbolTpl));
+        schematicTemplate = &addTemplate(std::move(schematicTpl));
+    } else {
+        schematicTemplate = &addTemplate(std::move(schematicTpl));
+        symbolTemplate = &addTemplate(std::move(symbolTpl));
+    }
+
+    frame_ = new CMainFrame;
+    if (!frame_->createFrame(show)) {
+        delete frame_;
+        frame_ = nullptr;
+        return false;
+    }
+    setMainFrame(frame_);
+    showCommand = frame_->restorePlacement("Settings", show);
+    pruneMenus();
+    DragAcceptFiles(frame_->hwnd(), TRUE);
+    createSessionObjects(frame_->hwnd());
+    ShowWindow(frame_->hwnd(), showCommand);
+    registerLocalServers(0, 1, nullptr);
+    if (!startDocument(line)) return false;
+    endStartupCursor();
+    if (auto* self = dynamic_cast<draftwell*>(this)) self->setAutoSaveInterval(cfg_AUTOSAVE.value);
+    return true;
+}
+
+void CDraftwellApp::pruneMenus() {
+    // The import translator is a library of the system the designs came from; File > Import
+    // stays only where it can be found along the program's folder, the current folder and PATH.
+    std::string list = plat::programFolder() + ";" + plat::currentFolder();
+    if (const char* path = std::getenv("PATH")) {
+        for (const char* p = path; *p; ++p) list += *p == ':' ? ';' : *p;
+    }
+    if (list.size() > 1024) list.resize(1024);
+    pathName found;
+    if (!findInSearchPath(nullptr, list.c_str(), "qo2trow.dll", nullptr, found) && schematicTemplate) {
+        if (HMENU menu = schematicTemplate->menu()) DeleteMenu(menu, ID_FILE_IMPORT, MF_BYCOMMAND);
+    }
+    if (frame_) DrawMenuBar(frame_->hwnd());
+}
+
+bool CDraftwellApp::startDocument(const CDraftwellCmdLineInfo& line) {
+    if (!frame_) return false;
+    auto* self = dynamic_cast<draftwell*>(this);
+    if (line.newFile()) {
+        if (sym) {
+            fileNewSymbolLibrary();
+        } else {
+            fileNewSchematic();
+            if (self) self->freshStartFlag = 1;
+        }
+        return true;
+    }
+    bool any = false;
+    for (const std::string& file : line.files) any = openDocumentFile(file) != nullptr || any;
+    // A start whose files could not be opened (each named in its box) shows an untitled design
+    // rather than an empty frame.
+    if (!any) {
+        fileNewSchematic();
+        if (self) self->freshStartFlag = 1;
+    }
+    return true;
+}
+
+CSymDoc* CDraftwellApp::openSymbolLibrary() const {
+    if (!symbolTemplate) return nullptr;
+    const auto docs = symbolTemplate->documents();
+    return docs.empty() ? nullptr : dynamic_cast<CSymDoc*>(docs.front());
+}
+
+ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const std::string path = pathName(name).path;
+    for (const auto& t : templates()) {
+        if (ui::Document* d = t->findDocument(path)) {
+            if (!d->views().empty() && d->views().front()->frame() && frame_) {
+                frame_->mdiActivate(d->views().front()->frame());
+                BringWindowToTop(d->views().front()->frame()->hwnd());
+            }
+            addToRecentFileList(path);
+            return d;
+        }
+    }
+    auto* self = dynamic_cast<draftwell*>(this);
+    if (self && self->freshStartFlag && schematicTemplate && schematicTemplate->matchesExtension(path)) {
+        // The untouched design of the start is replaced in its window.
+        const auto docs = schematicTemplate->documents();
+        auto* doc = docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
+        pageView* view = doc && doc->views().size() == 1 ? dynamic_cast<pageView*>(doc->views().front()) : nullptr;
+        page* pg = nullptr;
+        if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
+            !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
+            if (!doc->onOpenDocument(path)) return nullptr;
+            doc->setPath(path, true);
+            view->setPageNumber(1);
+            self->freshStartFlag = 0;
+            if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+            return doc;
+        }
+    }
+    if (symbolTemplate && symbolTemplate->matchesExtension(path)) {
+        CSymDoc* previous = openSymbolLibrary();
+        if (previous && !previous->saveModified()) return nullptr;
+        ui::Document* opened = symbolTemplate->openDocumentFile(path);
+        if (!opened) return nullptr;
+        if (previous && previous != opened) previous->closeAllViews();
+        return opened;
+    }
+    ui::Document* opened = ui::Application::openDocumentFile(path);
+    if (opened && frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+    return opened;
+}
+
+void CDraftwellApp::fileNewSchematic() {
+    if (!schematicTemplate) return;
+    schematicTemplate->openDocumentFile(std::string());
+    auto* self = dynamic_cast<draftwell*>(this);
+    ui::View* view = frame_ ? frame_->activeView() : nullptr;
+    if (!view || !self || !self->freshStartFlag) {
+        if (self) self->freshStartFlag = 0;
+        return;
+    }
+    if (frame_) UpdateWindow(frame_->hwnd());
+    self->freshStartFlag = 0;
+}
+
+namespace {
+
+// The Open dialog with the filter pairs given and an initial name; the chosen file, "" on Cancel.
+std::string promptFileName(HWND owner, const std::string& filter, const char* initialName) {
+    char file[4096] = {};
+    std::snprintf(file, sizeof file, "%s", initialName);
+    const std::string title = appText(IDS_OPEN_TITLE);
+    OPENFILENAME ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = title.c_str();
+    ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    return GetOpenFileName(&ofn) ? std::string(file) : std::string();
+}
+
+std::string filterOf(const ui::DocTemplate& t) {
+    std::string f = t.info().filterName;
+    f.push_back('\0');
+    f += "*" + t.info().extension;
+    f.push_back('\0');
+    return f;
+}
+
+}  // namespace
+
+void CDraftwellApp::fileOpen() {
+    std::string filter;
+    for (const auto& t : templates()) filter += filterOf(*t);
+    filter.push_back('\0');
+    const std::string file = promptFileName(mainWindowHandle(), filter, "");
+    if (!file.empty()) openDocumentFile(file);
+}
+
+void CDraftwellApp::fileOpenSymbolLibrary() {
+    if (!symbolTemplate) return;
+    const std::string file = promptFileName(mainWindowHandle(), filterOf(*symbolTemplate) + '\0', "*.slb");
+    if (!file.empty()) openDocumentFile(file);
+}
+
+void CDraftwellApp::fileNewSymbolLibrary() {
+    if (!symbolTemplate) return;
+    CSymDoc* previous = openSymbolLibrary();
+    if (previous && !previous->saveModified()) return;
+    ui::Document* made = symbolTemplate->openDocumentFile(std::string());
+    if (previous && made && previous != made) previous->closeAllViews();
+}
+
+void CDraftwellApp::editLibrary() { fileNewSymbolLibrary(); }
+
+void CDraftwellApp::onAbout() {
+    const std::string body = appText(IDS_PRODUCT_TEXT) + "\nVersion " + appVersionText;
+    MessageBox(mainWindowHandle(), body.c_str(), appText(IDS_ABOUT_TITLE).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+int CDraftwellApp::exitInstance() {
+    if (frame_) {
+        frame_->stopAutoSave();
+        frame_->savePlacement("Settings");
+    }
+    // The documents go before the objects they use (files, libraries, devices).
+    closeAllDocuments();
+    globalTeardown();
+    instance_.reset();
+    return 0;
+}
+
+// ---- The application state ------------------------------------------------------------------------
+
+draftwell::draftwell() { g_app = this; }
+
+draftwell::~draftwell() {
+    if (g_app == this) g_app = nullptr;
+}
+
+draftwell* draftwell::get() { return g_app; }
+
+int draftwell::setAutoSaveInterval(int minutes) {
+    int result = 0;
+    if (frame_) {
+        result = frame_->startAutoSave(minutes);
+        if (result) minutes = 0;
+    }
+    autoSaveMinutes = minutes;
+    return result;
+}
+
+void draftwell::autoSaveAll() {
+    if (!schematicTemplate) return;
+    autosaveWindow window(frame_);
+    for (ui::Document* d : schematicTemplate->documents()) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+        if (doc && doc->design && !doc->path().empty()) autosaveDesignWindow(*doc->design, window);
+    }
+}
+
+CDraftwellDoc* draftwell::documentOf(const schematic* design) const {
+    if (!design || !schematicTemplate) return nullptr;
+    for (ui::Document* d : schematicTemplate->documents()) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+        if (doc && doc->design.get() == design) return doc;
+    }
+    return nullptr;
+}
+
+int draftwell::countWindows(const schematic* design, int page) const {
+    if (!design || page < 0) return 0;
+    CDraftwellDoc* doc = documentOf(design);
+    if (!doc) return 0;
+    int n = 0;
+    for (ui::View* v : doc->views()) {
+        auto* view = dynamic_cast<pageView*>(v);
+        if (view && (page == 0 || view->pageNumber() == page)) ++n;
+    }
+    return n;
+}
+
+int draftwell::viewNumber(const pageView* window, const schematic* design, int page) const {
+    if (countWindows(design, page) <= 1) return 0;
+    int n = 0;
+    for (ui::View* v : documentOf(design)->views()) {
+        auto* view = dynamic_cast<pageView*>(v);
+        if (!view || (page != 0 && view->pageNumber() != page)) continue;
+        ++n;
+        if (view == window) return n;
+    }
+    return 0;
+}
+
+std::string draftwell::documentTitle(const schematic* design) const {
+    if (CDraftwellDoc* doc = documentOf(design)) return doc->title();
+    return appText(IDS_NEW_DOCUMENT) + "1";
+}

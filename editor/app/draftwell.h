@@ -1,0 +1,138 @@
+// The editor's application: the single instance, the command line, the start-up and the exit, the
+// two document templates (designs and symbol libraries), the application's commands, opening
+// documents by name, the auto-save timer, and the application-state questions the commands ask
+// (the documents and windows of a design).
+//
+//   CDraftwellApp   the application object of the frame layer with the start-up and commands
+//   draftwell       the editor's application state on top of it (one per process)
+//   CDraftwellDoc   one open design (a `schematic`)
+//   CSymDoc         the open symbol library (at most one at a time)
+//   CMainFrame      the main window: the single-instance answer, hand-over of a later start's
+//                   files, the auto-save timer
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/app/cmdline.h"
+#include "platform/base/instance.h"
+#include "platform/ui/frame.h"
+
+class schematic;
+class symlib;
+class pageView;
+
+class CDraftwellDoc : public ui::Document {
+public:
+    CDraftwellDoc();
+    ~CDraftwellDoc() override;
+    std::unique_ptr<schematic> design;
+    // An untitled design with one empty page.
+    bool onNewDocument() override;
+    // Reads the design; a design that cannot be read is named in a box and not opened.
+    bool onOpenDocument(const std::string& path) override;
+};
+
+class CSymDoc : public ui::Document {
+public:
+    CSymDoc();
+    ~CSymDoc() override;
+    std::unique_ptr<symlib> library;
+    bool onNewDocument() override;
+    bool onOpenDocument(const std::string& path) override;
+};
+
+// The symbol library's window: the library's names, until the symbol editor's window comes.
+class CSymView : public ui::View {
+public:
+    void onDraw(HDC hdc) override;
+};
+
+class CMainFrame : public ui::MainFrame {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+    bool createFrame(int showCommand);
+    // The published window a later start finds (0 before createFrame).
+    HWND instanceWindow() const { return instanceWindow_; }
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int startAutoSave(int minutes);
+    void stopAutoSave();
+
+private:
+    HWND instanceWindow_ = 0;
+    int autoSaveInterval_ = 0;
+    int autoSaveCount_ = 0;
+    bool autoSaveRunning_ = false;
+};
+
+class CDraftwellApp : public ui::Application {
+public:
+    CDraftwellApp();
+    ~CDraftwellApp() override;
+
+    // The single-instance check, first of the start-up: true when this is the only editor. A later
+    // start hands its files to the running editor and answers false with `exitCode` 0 (1 when no
+    // running editor answers).
+    bool initInstanceCheck(const std::vector<std::string>& arguments);
+    // The rest of the start-up (the check first when it has not run); false ends the program with
+    // `exitCode`.
+    bool initInstance(const std::vector<std::string>& arguments, int showCommand);
+    int exitInstance();
+    int exitCode = 1;
+
+    ui::Document* openDocumentFile(const std::string& path) override;
+    void fileNewSchematic();
+    void fileOpen();
+    void fileNewSymbolLibrary();
+    void fileOpenSymbolLibrary();
+    void editLibrary();
+    void onAbout();
+    void pruneMenus();
+    // FALSE when there is no main window.
+    bool startDocument(const CDraftwellCmdLineInfo& line);
+    HWND mainWindowHandle() const;
+    CMainFrame* frame() const { return frame_; }
+
+    ui::DocTemplate* schematicTemplate = nullptr;
+    ui::DocTemplate* symbolTemplate = nullptr;
+    int sym = 0;
+    int showCommand = 0;
+
+protected:
+    CMainFrame* frame_ = nullptr;
+
+private:
+    void addCommands();
+    CSymDoc* openSymbolLibrary() const;
+    std::unique_ptr<plat::SingleInstance> instance_;
+};
+
+class draftwell : public CDraftwellApp {
+public:
+    draftwell();
+    ~draftwell() override;
+    static draftwell* get();
+
+    int freshStartFlag = 1;
+    int autoSaveMinutes = 0;
+    int librariesLoadedFlag = 0;
+
+    // Starts (or with 0 stops) the auto-save timer: 0, or 2630 when no timer is available (then
+    // auto-save stays off).
+    int setAutoSaveInterval(int minutes);
+    // One auto-save pass over the open designs.
+    void autoSaveAll();
+
+    // The document of a design (null when none shows it).
+    CDraftwellDoc* documentOf(const schematic* design) const;
+    // The number of windows of the design's document (on that page when page > 0); 0 for no
+    // design or a negative page.
+    int countWindows(const schematic* design, int page) const;
+    // The ordinal (1...) of the window among the windows of the design's document on that page;
+    // 0 when only one window counts.
+    int viewNumber(const pageView* window, const schematic* design, int page) const;
+    // The title of the design's document, else "new1".
+    std::string documentTitle(const schematic* design) const;
+};

@@ -1,0 +1,29 @@
+// A read-only view of one page of a design: the page drawn through the window device, fitted to
+// what the page shows (the whole sheet when it shows nothing). It stands in the design's windows
+// until the editing window takes its place; it edits nothing and keeps no state but the page
+// number.
+#pragma once
+
+#include "platform/ui/frame.h"
+
+class schematic;
+
+class pageView : public ui::View {
+public:
+    explicit pageView(int pageNumber = 1) : page_(pageNumber) {}
+    // The design of the view's document (null without one).
+    schematic* design() const;
+    int pageNumber() const { return page_; }
+    void setPageNumber(int n);
+    void onDraw(HDC hdc) override;
+    // Draws page `n` of `design` into a device context of `width` x `height` pixels, fitted;
+    // 0, or the page's load result.
+    static int drawPage(schematic& design, int n, HDC hdc, int width, int height);
+
+    // Called after each complete drawing of a page (the start-up measurement and the on-screen
+    // tests watch it); null by default.
+    static void (*pageDrawn)(pageView* view);
+
+private:
+    int page_;
+};

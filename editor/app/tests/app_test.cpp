@@ -1,0 +1,210 @@
+// The application headless: start-up with a settings file, the teardown order, what is written at
+// exit, the documents and windows of a design, and the rules of opening a design.
+#include <gtest/gtest.h>
+
+#include "editor/app/appglobals.h"
+#include "editor/app/appids.h"
+#include "editor/app/draftwell.h"
+#include "editor/app/pageview.h"
+#include "editor/app/tests/apptest.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/page.h"
+#include "platform/base/msgloop.h"
+#include "platform/gfx/device.h"
+#include "platform/ui/menu.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+class App : public AppTest {
+protected:
+    void TearDown() override {
+        if (app) {
+            app->exitInstance();
+            if (CMainFrame* f = app->frame()) {
+                if (IsWindow(f->hwnd())) DestroyWindow(f->hwnd());
+                delete f;
+            }
+            app.reset();
+        }
+        AppTest::TearDown();
+    }
+    std::string settings(const std::string& text) { return sandbox.file("fixture.ini", text); }
+    bool start(const strings& arguments) {
+        app = std::make_unique<draftwell>();
+        return app->initInstance(arguments, SW_SHOWNORMAL);
+    }
+    std::vector<ui::Document*> designs() const { return app->schematicTemplate->documents(); }
+    std::unique_ptr<draftwell> app;
+};
+
+const char* kSettings =
+    "; the fixture's own comment\n"
+    "[Draftworks]\n"
+    "AUTOSAVE=0\n"
+    "MRUListLength=6\n";
+
+TEST_F(App, StartsWithAnUntitledDesignAndQuitsWritingOnlyChangedSettings) {
+    const std::string ini = settings(kSettings);
+    ASSERT_TRUE(start({"-i", ini}));
+    EXPECT_EQ(ini, globals().settingsFilePath);
+    EXPECT_EQ((strings{"-i", ini}), globals().bridgeArguments);
+    EXPECT_EQ(6, app->recentFiles()->size());
+    ASSERT_EQ(1u, designs().size());
+    EXPECT_EQ("new1", designs().front()->title());
+    EXPECT_EQ(1, app->freshStartFlag);
+    EXPECT_EQ(0, app->autoSaveMinutes);
+    app->exitInstance();
+    EXPECT_EQ(kSettings, sandbox.read("fixture.ini")) << "nothing changed, nothing written";
+}
+
+TEST_F(App, AChangedItemIsTheOnlyLineWritten) {
+    const std::string ini = settings(kSettings);
+    ASSERT_TRUE(start({"-i" + ini}));
+    cfg_AUTOSAVE.setValue(3);
+    app->exitInstance();
+    EXPECT_EQ("; the fixture's own comment\n[Draftworks]\nAUTOSAVE=3\nMRUListLength=6\n", sandbox.read("fixture.ini"));
+}
+
+TEST_F(App, TheTeardownGoesInOrder) {
+    ASSERT_TRUE(start({"-i", settings(kSettings)}));
+    app->exitInstance();
+    const strings expected = {
+        "configuration written", "package classes written", "tool descriptions freed", "help closed", "progress box deleted",
+        "printer settings released", "libraries released", "display properties written", "drawing device cleared", "cursor deleted",
+        "modeless dialog list deleted", "files closed",
+    };
+    EXPECT_EQ(expected, teardownLog());
+}
+
+TEST_F(App, AMissingSettingsFileIsNamedAndTheStartGoesOn) {
+    responder->onMessageBox(IDOK, "gone.ini");
+    responder->onMessageBox(IDOK, "Kelbor.ini");
+    ASSERT_TRUE(start({"-i", sandbox / "gone.ini"}));
+    EXPECT_EQ(10, cfg_AUTOSAVE.value) << "the defaults";
+    EXPECT_EQ(1u, designs().size());
+}
+
+TEST_F(App, AutoSaveRunsOnTheConfiguredMinute) {
+    ASSERT_TRUE(start({"-i", settings("[Draftworks]\nAUTOSAVE=3\n")}));
+    EXPECT_EQ(3, app->autoSaveMinutes);
+    EXPECT_EQ(0, app->setAutoSaveInterval(0));
+    EXPECT_EQ(0, app->autoSaveMinutes);
+}
+
+TEST_F(App, OpeningADesignReplacesTheUntouchedStartDesign) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    const std::string b = fixture("designs/b.sch");
+    ASSERT_TRUE(start({"-i", settings(kSettings)}));
+    ui::Document* first = designs().front();
+    ASSERT_EQ(first, app->openDocumentFile(a));
+    EXPECT_EQ(1u, designs().size()) << "the same window";
+    EXPECT_EQ("a.sch", first->title());
+    EXPECT_EQ(0, app->freshStartFlag);
+    // Another design now opens a window of its own; one already open comes to the front.
+    ui::Document* second = app->openDocumentFile(b);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(2u, designs().size());
+    EXPECT_EQ(first, app->openDocumentFile(a));
+    EXPECT_EQ(2u, designs().size());
+}
+
+TEST_F(App, AChangedStartDesignIsKept) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings)}));
+    auto* untitled = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(untitled && untitled->design);
+    untitled->design->markNeedsSave();
+    ui::Document* opened = app->openDocumentFile(a);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_NE(untitled, opened);
+    EXPECT_EQ(2u, designs().size());
+}
+
+TEST_F(App, ADesignNamedOnTheCommandLineShowsItsFirstPage) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), a}));
+    ASSERT_EQ(1u, designs().size());
+    auto* doc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(doc && doc->design);
+    EXPECT_EQ("a.sch", doc->title());
+    EXPECT_EQ(2, doc->design->pageCount());
+    // Page 1 draws its parts (the library beside the design gives their symbols) and wires.
+    HDC mem = plat::gfx::createMemoryDevice(400, 300);
+    ASSERT_EQ(0, pageView::drawPage(*doc->design, 1, mem, 400, 300));
+    plat::gfx::PixelView px;
+    plat::gfx::devicePixels(mem, px);
+    int inked = 0;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) inked += (px.at(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, 300);
+    page* pg = nullptr;
+    ASSERT_EQ(0, doc->design->getPage(1, &pg));
+    int parts = 0;
+    pageItemListIter it(&pg->parts);
+    for (schitem* item = it.first(); item; item = it.next()) ++parts;
+    EXPECT_EQ(3, parts);
+    DeleteDC(mem);
+}
+
+TEST_F(App, ADesignThatCannotBeReadIsNamedAndAnUntitledDesignShows) {
+    const std::string bad = sandbox.file("bad.sch", "not a design\n");
+    responder->onMessageBox(IDOK, "bad.sch");
+    ASSERT_TRUE(start({"-i", settings(kSettings), bad}));
+    ASSERT_EQ(1u, designs().size());
+    EXPECT_EQ("new1", designs().front()->title());
+}
+
+TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), a}));
+    auto* doc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(doc);
+    // Windows on pages 1, 2, 1.
+    ASSERT_TRUE(app->schematicTemplate->newWindow(*doc));
+    ASSERT_TRUE(app->schematicTemplate->newWindow(*doc));
+    ASSERT_EQ(3u, doc->views().size());
+    std::vector<pageView*> views;
+    for (ui::View* v : doc->views()) views.push_back(dynamic_cast<pageView*>(v));
+    views[1]->setPageNumber(2);
+    schematic* d = doc->design.get();
+    struct Case {
+        const char* what;
+        const schematic* design;
+        int page;
+        int count;
+    };
+    const Case cases[] = {
+        {"page 0 counts every window", d, 0, 3}, {"page 1", d, 1, 2}, {"page 2", d, 2, 1},
+        {"a page no window shows", d, 5, 0},     {"a negative page", d, -1, 0}, {"no design", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.count, app->countWindows(c.design, c.page)) << c.what;
+    EXPECT_EQ(1, app->viewNumber(views[0], d, 1));
+    EXPECT_EQ(2, app->viewNumber(views[2], d, 1));
+    EXPECT_EQ(0, app->viewNumber(views[1], d, 2)) << "alone on its page";
+    EXPECT_EQ(3, app->viewNumber(views[2], d, 0));
+    EXPECT_EQ("a.sch", app->documentTitle(d));
+    schematic loose;
+    EXPECT_EQ("new1", app->documentTitle(&loose));
+}
+
+TEST_F(App, TheSymbolFlagPutsTheSymbolTemplateFirst) {
+    ASSERT_TRUE(start({"-sym", "-i", settings(kSettings)}));
+    EXPECT_EQ(app->symbolTemplate, app->templates().front().get());
+    EXPECT_TRUE(designs().empty()) << "no design, an untitled symbol library";
+    EXPECT_EQ(1u, app->symbolTemplate->documents().size());
+}
+
+TEST_F(App, ImportIsRemovedWithoutItsTranslator) {
+    ASSERT_TRUE(start({"-i", settings(kSettings)}));
+    EXPECT_EQ(0, ui::findMenuCommand(app->schematicTemplate->menu(), ID_FILE_IMPORT));
+}
+
+}  // namespace

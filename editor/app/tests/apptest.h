@@ -1,0 +1,44 @@
+// The application tests: the sandbox, a fresh window layer whose failures fail the test, a
+// scripted responder for boxes, and the editor's configuration back at its defaults afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/foundation/cfgstore.h"
+#include "platform/base/window.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/responder.h"
+#include "testsupport/sandbox.h"
+
+class AppTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        testsupport::SandboxTest::SetUp();
+        ui::resetForTests();
+        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
+        responder = std::make_unique<ui::ScriptedResponder>();
+    }
+    void TearDown() override {
+        for (const std::string& e : responder->unused()) ADD_FAILURE() << "expected but not shown: " << e;
+        responder.reset();
+        ui::resetForTests();
+        cfgStore::reset();
+    }
+    // A copy of a fixture in the sandbox; its path.
+    std::string fixture(const std::string& name) {
+        std::string bytes;
+        std::FILE* f = std::fopen((std::string(SUITE_TEST_FIXTURES) + "/" + name).c_str(), "rb");
+        if (f) {
+            char buffer[4096];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+            std::fclose(f);
+        }
+        const std::size_t slash = name.rfind('/');
+        return sandbox.file(slash == std::string::npos ? name : name.substr(slash + 1), bytes);
+    }
+    std::unique_ptr<ui::ScriptedResponder> responder;
+};

@@ -1,0 +1,214 @@
+// draftwell on a real X server (the test script runs these under Xvfb): started with a settings
+// file it shows an untitled design and, closed, leaves the file as it was; started on a design it
+// shows the design's first page (the on-screen build of the program logs each drawn page and
+// writes screenshots); a second start on another design makes the first open it and ends with 0.
+// Without a display the program says so and ends with 1. Skipped without a display or xdotool.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
+#include "platform/base/system.h"
+#include "platform/base/window.h"
+#include "platform/base/xproc.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The on-screen tests of the suite take the display one at a time (the same lock file as theirs).
+class displayLock {
+public:
+    displayLock() {
+        const char* display = std::getenv("DISPLAY");
+        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
+        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~displayLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string program() { return std::string(SUITE_TESTS_DIR) + "/draftwell/draftwell"; }
+
+std::string copyOf(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return to;
+}
+
+// A started editor whose standard error goes to a file of the sandbox.
+struct editorRun {
+    plat::Process process;
+    std::string errors;
+    int code = -1;
+    bool ended = false;
+    bool waitForEnd(int ms) {
+        if (!ended) ended = process.waitForExit(ms, &code);
+        return ended;
+    }
+    void kill() {
+        if (process.pid() > 0 && !process.ended()) {
+            ::kill(process.pid(), SIGKILL);
+            process.waitForExit(5000);
+        }
+    }
+};
+
+class DraftwellOnScreen : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+        lock = std::make_unique<displayLock>();
+        plat::resetWindowsForTests();
+        ASSERT_EQ(0, plat::connectProcesses());
+        ::mkdir(plat::userConfigFolder().c_str(), 0700);
+        settings = sandbox.file("config/kelbor/fixture.ini", kSettings);
+        const std::string designs = sandbox.folder("designs");
+        for (const char* name : {"a.sch", "b.sch", "parts.slb"})
+            copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/" + name, designs + "/" + name);
+    }
+    void TearDown() override {
+        for (editorRun* r : runs) r->kill();
+        plat::disconnectProcesses();
+        plat::resetWindowsForTests();
+    }
+    editorRun& start(std::vector<std::string> arguments, const std::string& display = "") {
+        auto* run = new editorRun;
+        owned.emplace_back(run);
+        runs.push_back(run);
+        run->errors = sandbox / ("errors" + std::to_string(runs.size()) + ".txt");
+        // The shell only sends the program's standard error to the file; the program is exec'd.
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2> '" + run->errors + "'", program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        plat::StartOptions o;
+        o.arguments = argv;
+        o.folder = sandbox / "designs";
+        o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=",
+                         "LSAN_OPTIONS=print_suppressions=0"};
+        if (!display.empty()) o.environment.push_back(display);
+        EXPECT_EQ(0, run->process.start(o));
+        return *run;
+    }
+    std::vector<std::string> logLines() {
+        std::ifstream in(sandbox / "log.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    bool waitForLine(const std::string& line, int ms = 30000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            for (const std::string& l : logLines())
+                if (l == line) return true;
+            plat::pumpPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // A screenshot through the program, kept in the build's folder of screenshots.
+    std::string screenshot(const std::string& name) {
+        // The page is logged when the window drew it; the screen shows it after the next flush.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::remove((sandbox / "shot.done").c_str());
+        sandbox.file("shot.request", "");
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        while (Clock::now() < end && ::access((sandbox / "shot.done").c_str(), F_OK) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+        ::mkdir(folder.c_str(), 0755);
+        const std::string kept = folder + "/" + name;
+        copyOf(sandbox / "shot.png", kept);
+        return kept;
+    }
+    // Closes the editor as its close box does.
+    void closeEditor() {
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        EXPECT_TRUE(PostMessage(frame, WM_CLOSE, 0, 0));
+    }
+    std::string read(const std::string& path) { return testsupport::readFile(path); }
+
+    static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
+    std::unique_ptr<displayLock> lock;
+    std::string settings;
+    std::vector<std::unique_ptr<editorRun>> owned;
+    std::vector<editorRun*> runs;
+};
+
+TEST_F(DraftwellOnScreen, StartsUntitledAndQuitsLeavingTheSettingsAlone) {
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    screenshot("draftwell-untitled.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+    EXPECT_EQ(kSettings, read(settings)) << "nothing changed, nothing written";
+    EXPECT_EQ("", read(editor.errors));
+}
+
+TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
+    editorRun& first = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(first.errors);
+    const std::string shot = screenshot("draftwell-a-page1.png");
+    struct stat st {};
+    EXPECT_EQ(0, ::stat(shot.c_str(), &st));
+    EXPECT_GT(st.st_size, 1000);
+
+    editorRun& second = start({"b.sch"});
+    ASSERT_TRUE(second.waitForEnd(20000));
+    EXPECT_EQ(0, second.code) << read(second.errors);
+    ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(first.errors);
+    EXPECT_FALSE(first.process.ended()) << "the first editor goes on";
+
+    closeEditor();
+    ASSERT_TRUE(first.waitForEnd(20000));
+    EXPECT_EQ(0, first.code);
+    EXPECT_EQ("", read(first.errors));
+}
+
+TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
+    testsupport::Sandbox sandbox;
+    for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {
+        const std::string errors = sandbox / "errors.txt";
+        plat::Process editor;
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2> '" + errors + "'", program()};
+        o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND="};
+        ASSERT_EQ(0, editor.start(o));
+        int code = -1;
+        const bool ended = editor.waitForExit(10000, &code);
+        if (!ended) {
+            ::kill(editor.pid(), SIGKILL);
+            editor.waitForExit(2000);
+        }
+        ASSERT_TRUE(ended) << display;
+        EXPECT_EQ(1, code) << display;
+        const std::string said = testsupport::readFile(errors);
+        EXPECT_NE(std::string::npos, said.find("draftwell: cannot open")) << display << ": " << said;
+    }
+}
+
+}  // namespace
