@@ -104,6 +104,44 @@ bool scanWord(const std::string& text, std::size_t& pos, std::size_t limit, std:
 
 }  // namespace
 
+int libraryKindOfFile(const std::string& bytes) {
+    libraryReader in(bytes);
+    std::string line;
+    // A library begins with its version line, and every line between its "@index" and its
+    // first member is an index line. A design, a list or any other text is not one, even when it
+    // holds a member keyword somewhere (a design's block carries a symbol record).
+    if (!in.next(line) || !beginsNoCase(line, "*version")) return libraryNotALibrary;
+    while (!beginsNoCase(line, "@index"))
+        if (!in.next(line)) return libraryNoMembers;
+    while (in.next(line)) {
+        const int k = libraryKindOfLine(line);
+        if (k >= 0) return k;
+        const std::size_t first = line.find_first_not_of(" \t\r\n");
+        if (first != std::string::npos && !beginsNoCase(line.substr(first), "symloc")) return libraryNotALibrary;
+    }
+    return libraryNoMembers;
+}
+
+int libraryKindOfExtension(const std::string& path) {
+    static const char* const extensions[] = {".slb", ".plb", ".flb"};
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return -1;
+    for (int k = 0; k < 3; ++k)
+        if (plat::equalNoCase(path.substr(dot), extensions[k])) return k;
+    return -1;
+}
+
+bool libraryOperations::isLibraryOfItsKind(const std::string& path, const std::string& bytes, const char* operation) {
+    const int kind = libraryKindOfFile(bytes);
+    const int named = libraryKindOfExtension(path);
+    // A file without an index or members is left to the operation, which says what it misses.
+    if (kind == libraryNoMembers || (kind >= 0 && (named < 0 || named == kind))) return true;
+    say(std::string(operation) + ": fatal error: not a " +
+        (named >= 0 ? std::string(libraryKindWord(named)) + " " : std::string()) + "library: " + path);
+    return false;
+}
+
 const char* libraryKeyword(int kind) { return kKinds[kind >= 0 && kind < 3 ? kind : 0].keyword; }
 const char* libraryKindWord(int kind) { return kKinds[kind >= 0 && kind < 3 ? kind : 0].word; }
 const char* libraryMemberExtension(int kind) { return kKinds[kind >= 0 && kind < 3 ? kind : 0].extension; }
@@ -224,6 +262,8 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
         say("Expand: fatal error: can't open library: " + libraryPath);
         return 1;
     }
+    // Nothing is written beside a file that is not a library of the kind its name gives.
+    if (!isLibraryOfItsKind(path, bytes, "Expand")) return 1;
     libraryReader in(std::move(bytes));
     std::string line;
     bool incomplete = false;
@@ -455,6 +495,18 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
     clearList();
     const std::string listPath = pathName(listArg).path;
     const std::string libraryPath = pathName(libraryArg).path;
+    // A file already there is replaced by a library of its own kind only. One that is no library
+    // at all but starts as the suite's files do (a design) is refused at once; one that is mere
+    // text (a library damaged beyond reading) is what a compress rebuilds.
+    int existingKind = libraryNoMembers;
+    if (std::string old; plat::readWholeFile(libraryPath, old) == 0) {
+        existingKind = libraryKindOfFile(old);
+        if (existingKind == libraryNotALibrary && beginsNoCase(old, "*version")) {
+            say("Compress: fatal error: not a library: " + libraryArg);
+            return 1;
+        }
+    }
+    const int namedKind = libraryKindOfExtension(libraryPath);
     std::FILE* list = std::fopen(listPath.c_str(), "r");
     if (!list) {
         say("Compress: fatal error: can't open list file: " + listArg);
@@ -481,6 +533,11 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
         else compressed.push_back(member);
     }
     std::fclose(list);
+    if (!errors && files > 0 && ((existingKind >= 0 && existingKind != kind_) || (namedKind >= 0 && namedKind != kind_))) {
+        say(std::string("Compress: fatal error: not a ") + libraryKindWord(kind_) + " library: " + libraryArg);
+        clearList();
+        return 1;
+    }
     say("Compress: " + std::to_string(files) + " files processed");
     if (errors) {
         // The library stays as it was: nothing of it has been opened for writing yet.

@@ -55,6 +55,10 @@ public:
 
 private:
     void say(const std::string& line);
+    // True when the bytes are a library (or hold no index or member yet, which the operation
+    // reports itself) whose kind its name's extension (when it names one) agrees with; otherwise
+    // the operation's fatal error is said.
+    bool isLibraryOfItsKind(const std::string& path, const std::string& bytes, const char* operation);
     void closingLines(const char* operation);
     symlocEntry* lookupSymlocEntry(const std::string& name);
     symlocEntry* countSymlocEntry(const std::string& name);
@@ -78,3 +82,10 @@ const char* libraryKindWord(int kind);
 const char* libraryMemberExtension(int kind);
 // The kind whose keyword the line begins with (any case), or -1.
 int libraryKindOfLine(const std::string& line);
+// The kind of a library's bytes (the keyword of its first member); libraryNoMembers when no index
+// or no member is found; libraryNotALibrary when they are not a library: no version line first,
+// or a line between the index and the first member that is not an index line.
+enum { libraryNoMembers = -1, libraryNotALibrary = -2 };
+int libraryKindOfFile(const std::string& bytes);
+// The kind a file name's extension names (".slb", ".plb", ".flb", any case), or -1.
+int libraryKindOfExtension(const std::string& path);

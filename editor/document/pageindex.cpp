@@ -56,7 +56,12 @@ int schematic::readPage(int n, page** out) {
     if (!r->pg) {
         auto* pg = new page(0, this, r);
         r->pg = pg;
+        // A temporary page file holds what was written of a page; when that page was short, the
+        // file is short too, however well it reads.
+        const int fromTempFile = r->hasTempFile();
         rc = pg->read();
+        const int partial = (pg->state & PAGE_PARTIAL) ? 1 : 0;
+        r->readPartial = fromTempFile ? (r->readPartial | partial) : partial;
         // A child opened on its own shows its own values; one opened for an instance the
         // instance's.
         if (isRoot() || instanceEdit) applyTargetsToPage(pg);
@@ -119,6 +124,7 @@ int schematic::rescanPageOffsets() {
 
 int schematic::attachPageFile(pageLocation* location, zfile* f, long bytes) {
     if (!location) return msgTempPageFile;
+    if (auto* r = dynamic_cast<pageRecord*>(location); r && r->pg && (r->pg->state & PAGE_PARTIAL)) r->readPartial = 1;
     location->attachTempFile(f, bytes);
     markNeedsSave();
     return 0;

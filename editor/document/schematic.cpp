@@ -12,6 +12,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/blockrecords.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/modelhooks.h"
 
@@ -21,6 +22,11 @@ void documentReport(int message, const std::string& text) { reportMessage(static
 // ---- construction ----------------------------------------------------------------------------
 
 schematic::schematic(attrList* targetList, schematic* parentDesign) : parent(parentDesign) {
+    // A design's pages hold records that only the libraries can read (a block's private symbol):
+    // every document installs their readers itself, so that no program, netlister or tool that
+    // opens a design can forget them and read its blocks as damaged. Readers a program installed
+    // itself are kept.
+    if (!currentBlockSymbolRecords()) installBlockSymbolRecords();
     modified = 1;
     changeTime = now();
     lineBuffer_[0] = 0;

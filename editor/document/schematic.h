@@ -92,6 +92,9 @@ public:
     void setTitle(const char* title);
     // The number; a loaded page's PAGENO follows.
     void setPageNumber(int n);
+    // The page was not read whole from the bytes the record holds (records left out, or its end
+    // not found): a save refuses the design rather than write the page short.
+    int readPartial = 0;
 };
 
 class schematic : public designLink {
@@ -355,6 +358,12 @@ private:
     int writePageToTempFile(pageRecord* record);
     int writePageInto(page* pg, zfile& out, long* length);
     std::function<int(zfile&)> pageSource_;
+    // The library paths of the "lib" header lines as the file wrote them, and the folder of the
+    // file being written: a library named relatively is written so again while that name still
+    // finds it from there.
+    std::vector<std::string> libLineNames_;
+    std::string writingFolder_;
+    int writeLibLines(zfile& out) const;
     void shiftTargetPages(int first, int last, int delta);
     void showPageCount();
     // Drops the targets `drop` picks (each leaves the pending list too; at the root freed, or

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -47,6 +50,28 @@ int copyBytes(zfile& from, zfile* to, long count, std::uint32_t* sum) {
         count -= static_cast<long>(got);
     }
     return 0;
+}
+
+// The numbers of a "pageloc" line after its keyword: page number, offset, length, then the title
+// (the rest of the line after the blanks, without its line end; may be empty). A number too large
+// for its field is taken as the largest one: the entry then fits no file, which reading the page
+// finds (2944) and the rescan of the page headers mends. False for a missing or negative number.
+bool parseIndexNumbers(const char* text, int* number, long* offset, long* length, std::string* title) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || n < INT_MIN || n > INT_MAX || errno == ERANGE) return false;
+    *number = static_cast<int>(n);
+    for (long* field : {offset, length}) {
+        const char* at = end;
+        errno = 0;
+        *field = std::strtol(at, &end, 10);
+        if (end == at || *field < 0) return false;
+        if (errno == ERANGE) *field = LONG_MAX;
+    }
+    while (*end == ' ' || *end == '\t') ++end;
+    title->assign(end, std::min<std::size_t>(std::strcspn(end, "\r\n"), 1023));
+    return true;
 }
 
 }  // namespace
@@ -117,8 +142,11 @@ int schematic::read(const char* path) {
     readStatus(l, &statusFailed);
     if (statusFailed) return readFailure("@status", line);
 
+    long fileSize = 0;
+    if (file->seek(0, SEEK_END) || file->tell(&fileSize)) fileSize = LONG_MAX;
     for (auto& r : pageLocations) {
-        r->offset += dataOffset;
+        // An offset past the end of the file (a damaged entry) is read as the end: no page there.
+        r->offset = r->offset > fileSize - dataOffset ? fileSize : r->offset + dataOffset;
         r->file = file.get();
         r->ownsFile = 0;
     }
@@ -159,8 +187,13 @@ char* schematic::readHeader(char* line, int* failed) {
     int err = 0;
     char* l = file->readLine(line, sizeof lineBuffer_, &err);
     // The "lib" lines name the symbol libraries of the last save; the "@libraries" entries are
-    // what the design opens, so these lines are only checked for their shape.
+    // what the design opens, so these lines are only checked for their shape. Their names are
+    // kept for the form of the next save's lines.
+    libLineNames_.clear();
     while (l && line[0] != 'u') {
+        if (const char* open = std::strchr(line, '"')) {
+            if (const char* close = std::strchr(open + 1, '"')) libLineNames_.emplace_back(open + 1, close);
+        }
         int words = 0;
         bool inWord = false, quoted = false;
         for (const char* p = line; *p; ++p) {
@@ -304,14 +337,12 @@ char* schematic::readIndex(char* line, int* status) {
         if (l[0] == '@') return line;
         int number = 0;
         long offset = 0, length = 0;
-        char title[1024] = "";
-        if (!startsNoCase(line, "pageloc", 7) ||
-            std::sscanf(line + 7, "%d %ld %ld %1023[^\r\n]", &number, &offset, &length, title) < 3 || offset < 0 ||
-            length < 0) {
+        std::string title;
+        if (!startsNoCase(line, "pageloc", 7) || !parseIndexNumbers(line + 7, &number, &offset, &length, &title)) {
             *status = msgInvalidFormat;
             return nullptr;
         }
-        pageLocations.push_back(std::make_unique<pageRecord>(number, offset, length, title));
+        pageLocations.push_back(std::make_unique<pageRecord>(number, offset, length, title.c_str()));
     }
     *status = msgInvalidFormat;
     return nullptr;
@@ -377,7 +408,7 @@ int schematic::writeSections(long* dataStart, zfile& out, attrList* extraTargets
     if (int rc = out.printf("*version %d.%d %lu\n", schematicWriterMajor, schematicWriterMinor,
                             static_cast<unsigned long>(savedChecksum)))
         return rc;
-    if (int rc = symbolLibraries.writeLibLines(out)) return rc;
+    if (int rc = writeLibLines(out)) return rc;
     if (int rc = out.printf("u %lu\n", static_cast<unsigned long>(nextId))) return rc;
     if (int rc = counters.write(out)) return rc;
     if (int rc = out.printf("@libraries\n")) return rc;
@@ -437,6 +468,22 @@ int schematic::writeSections(long* dataStart, zfile& out, attrList* extraTargets
     return 0;
 }
 
+int schematic::writeLibLines(zfile& out) const {
+    for (genericLib* l : symbolLibraries.libraries) {
+        const std::string path = l->fileName();
+        std::string name = path;
+        for (const std::string& kept : libLineNames_) {
+            if (kept.empty() || kept[0] == '/' || writingFolder_.empty()) continue;
+            if (samePathNoCase(pathName(writingFolder_ + "/" + kept).toString(), path)) {
+                name = kept;
+                break;
+            }
+        }
+        if (int rc = out.printf("lib \"%s\" %lu\n", name.c_str(), static_cast<unsigned long>(l->id))) return rc;
+    }
+    return 0;
+}
+
 // ---- saving ----------------------------------------------------------------------------------
 
 namespace {
@@ -462,6 +509,7 @@ int schematic::writeDesignTo(const std::string& target, long* dataStart, std::ve
                              attrList* extraTargets, plat::NewFile access) {
     plat::ReplaceFile replacement;
     if (int e = replacement.open(target, access)) return errnoToWriteError(e);
+    writingFolder_ = folderOf(target);
     int rc = 0;
     {
         int error = 0;
@@ -515,6 +563,16 @@ int schematic::save(const char* path) {
         return rc;
     };
 
+    // A page that was not read whole is never written: the file keeps what it holds, and the
+    // user is told which page stands in the way.
+    for (auto& r : pageLocations) {
+        if (!r->readPartial && !(r->pg && (r->pg->state & PAGE_PARTIAL))) continue;
+        char detail[1200];
+        std::snprintf(detail, sizeof detail, "page %d of %s was not read whole: the design is not saved", r->number,
+                      filePath().c_str());
+        documentReport(msgInvalidFormat, detail);
+        return fail(msgInvalidFormat);
+    }
     // A loaded page with changes not yet written, and a page never written at all (a new page),
     // go into their temporary page files first: a save never takes a page's old bytes for its
     // present state. A page that cannot be written stops the save before anything changes.

@@ -701,6 +701,9 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
             if (message) *message = status;
             return nullptr;
         }
+        // A segment's attributes are the copper's too (a label written on a segment names the
+        // wire), as when a segment is drawn onto it.
+        c->shareSegmentAttributes(s->attributes);
         if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
         c->updateBounds();
     }

@@ -196,7 +196,10 @@ int isPageEnd(designLink* design, const char* line);
 // State word values and bits.
 enum : int {
     PAGE_NEW = 1, PAGE_READ = 2, PAGE_TEMPFILE = 4, PAGE_MODIFIED = 0x08, PAGE_PROBLEMS = 0x20,
-    PAGE_CHANGED = 0x40
+    PAGE_CHANGED = 0x40,
+    // The read left records out (damaged, unreadable, or the page's end not found): the page is
+    // not what its bytes hold, and a save must not take it for them.
+    PAGE_PARTIAL = 0x80
 };
 
 // The change notice of a page: what a commit, an undo, a redo or a page-wide edit touched, as the

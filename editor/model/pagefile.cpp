@@ -4,9 +4,10 @@
 // page-location record's file operations and the parking of a page in a temporary page file.
 //
 // Recovery on reading: a record that cannot be read is reported with its line and skipped up to
-// the next record of its section; what was read stays on the page, which is marked modified so that
-// the next save writes it without the damaged record. Only a file that does not hold a page record
-// at all (no "*page" line, a damaged header) leaves the page empty.
+// the next record of its section; what was read stays on the page, which is marked modified and
+// partial: the user sees and can copy what was read, but the design refuses to save the page over
+// the bytes it did not read whole. Only a file that does not hold a page record at all (no "*page"
+// line, a damaged header) leaves the page empty.
 #include <strings.h>
 #include <unistd.h>
 
@@ -135,7 +136,9 @@ int pageLocation::checkRecordEnd(zfile* f, const char* line) const {
     if (!f) return msgInvalidPageOffset;
     long position = 0;
     if (f->tell(&position)) return msgInvalidPageOffset;
-    const long expected = offset + length;
+    // An index entry whose end lies past any file (a damaged length or offset) fits nothing.
+    long expected = 0;
+    if (offset < 0 || length < 0 || __builtin_add_overflow(offset, length, &expected)) return msgInvalidPageOffset;
     if (!line) return position == expected ? 0 : msgInvalidPageOffset;
     // The line that ended the record was read with its line end stripped: "\n" or "\r\n".
     const long n = static_cast<long>(std::strlen(line));
@@ -235,6 +238,12 @@ int page::write(zfile* file, long* length) {
         if (int rc = pageAttributes->write(f, 0)) return fail(rc);
     }
     if (int rc = f->printf("@graphics\n")) return fail(rc);
+    {
+        // A text read from the legacy "@text" section gets its id now (see readLegacyText).
+        pageItemListIter it(graphics);
+        for (schitem* g = it.first(); g; g = it.next())
+            if (g->itemId == 0) g->itemId = nextItemId();
+    }
     if (int rc = writeList(f, graphics)) return fail(rc);
     if (int rc = f->flush()) return fail(rc);
 
@@ -544,8 +553,10 @@ char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
         [&](char*, int& message) {
             const int more = scratch.readLegacyRecord(f, line, size, &message);
             if (!message) {
+                // The legacy record carries no id: the item takes one when the page is first
+                // written in the current form, so that reading never changes the design.
                 auto* g = new schGraph(&scratch);
-                g->itemId = nextItemId();
+                g->itemId = 0;
                 g->linkIntoList(this);
                 stampItem(g);
             }
@@ -788,13 +799,13 @@ int page::read() {
     if (!current || !isPageHeader(current)) {
         // The record is not where the index says: the design's index is wrong, not the page.
         if (!location->hasTempFile()) {
-            state = PAGE_PROBLEMS;
+            state = PAGE_PROBLEMS | PAGE_PARTIAL;
             return msgInvalidPageOffset;
         }
         char extra[pageLineSize + 64];
         std::snprintf(extra, sizeof extra, "looking for \"*page\", str = %s\n", current ? current : "");
         context.report(msgInvalidFormat, extra, nullptr);
-        state = PAGE_PROBLEMS;
+        state = PAGE_PROBLEMS | PAGE_PARTIAL;
         return msgInvalidFormat;
     }
     int number = 0;
@@ -804,7 +815,7 @@ int page::read() {
         char extra[pageLineSize + 64];
         std::snprintf(extra, sizeof extra, " reading page %d, line: %s\n", number, current);
         context.report(msgInvalidFormat, extra, nullptr);
-        state = PAGE_PROBLEMS;
+        state = PAGE_PROBLEMS | PAGE_PARTIAL;
         return msgInvalidFormat;
     }
     reserved = fields[0];
@@ -867,11 +878,11 @@ int page::read() {
     }
     if (result == msgSymbolsNotFound) state &= ~PAGE_MODIFIED;
     if (context.damaged) {
-        state |= PAGE_PROBLEMS | PAGE_MODIFIED;
+        state |= PAGE_PROBLEMS | PAGE_MODIFIED | PAGE_PARTIAL;
         if (!result) result = context.damaged;
     }
     if (!isPageEnd(design, current)) {
-        state |= PAGE_PROBLEMS;
+        state |= PAGE_PROBLEMS | PAGE_PARTIAL;
         context.report(msgInvalidPageEnd, "", nullptr);
         return msgInvalidPageEnd;
     }

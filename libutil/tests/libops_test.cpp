@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/genericlib.h"
 #include "libutil/libops.h"
@@ -181,6 +183,64 @@ TEST_F(LibOpsTest, LineTooLongStopsFixBeforeCompress) {
     EXPECT_EQ(ops.fixIndex(lib, false), 3);
     EXPECT_TRUE(said("Expand: internal error: buf too small"));
     EXPECT_EQ(sandbox.read("long.slb"), original);
+}
+
+// A design that holds a block (whose symbol record looks like a library member), and other files
+// that are no library of the kind their name gives: every operation refuses them and leaves
+// them as they were, with no list or member file beside them.
+const char* const designWithBlock =
+    "*version 16.6 0\n"
+    "lib \"parts.slb\" 0\n"
+    "u 40\n"
+    "@attributes\n"
+    "@index\n"
+    "pageloc 1 0 97 main\n"
+    "@status\n"
+    "*page 1 0 0 0 iB\n"
+    "@parts\n"
+    "block 5 blocksym5 500 300 h\n"
+    "*symbol blocksym5\n"
+    "d \n"
+    "@type p\n"
+    "*end blocksym\n"
+    "@graphics\n";
+
+TEST_F(LibOpsTest, FilesThatAreNoLibraryOfTheirKindAreLeftAlone) {
+    struct notALibrary {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"b_top.sch", designWithBlock, "not a library"},
+        {"notes.txt", "*symbol R\nsome notes\n", "not a library"},
+        {"p.slb", "*version 16.0 0\n@index\n*package DIP8\npins 8\n", "not a symbol library"},
+        {"s.flb", "*version 16.0 0\n@index\nsymloc R 0 10\n*symbol R\n", "not a footprint library"},
+    };
+    for (const notALibrary& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = sandbox.folder(std::string("case_") + c.name);
+        const std::string path = sandbox.file(std::string("case_") + c.name + "/" + c.name, c.text);
+        lines.clear();
+        EXPECT_EQ(ops.fixIndex(path, false), 1);
+        EXPECT_TRUE(said("Expand: fatal error: " + std::string(c.message) + ": " + path)) << allLines();
+        EXPECT_EQ(ops.expandLibrary(path), 1);
+        EXPECT_EQ(testsupport::readFile(path), c.text);
+        std::vector<std::string> beside;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) beside.push_back(e.path().filename());
+        EXPECT_EQ(beside, std::vector<std::string>{c.name});
+    }
+    // Compressing members into a design, or symbols into a package library, changes neither.
+    const std::string design = sandbox.file("top.sch", designWithBlock);
+    sandbox.file("R.sym", "*symbol R\nd resistor\n");
+    sandbox.file("r.lst", "R.sym\n");
+    lines.clear();
+    EXPECT_EQ(ops.compressLibrary(sandbox / "r.lst", design, false), 1);
+    EXPECT_TRUE(said("Compress: fatal error: not a library: " + design)) << allLines();
+    EXPECT_EQ(sandbox.read("top.sch"), designWithBlock);
+    sandbox.file("p.plb", "*version 16.0 0\n@index\n*package DIP8\npins 8\n");
+    EXPECT_EQ(ops.compressLibrary(sandbox / "r.lst", sandbox / "p.plb", false), 1);
+    EXPECT_EQ(sandbox.read("p.plb"), "*version 16.0 0\n@index\n*package DIP8\npins 8\n");
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "R.sym"));
 }
 
 TEST_F(LibOpsTest, PackageLibraryKind) {

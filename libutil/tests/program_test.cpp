@@ -93,4 +93,23 @@ TEST_F(ProgramTest, AutomaticRunReportsFatalErrorsAndFails) {
     EXPECT_EQ(testsupport::readFile(errors).find("error"), std::string::npos) << testsupport::readFile(errors);
 }
 
+TEST_F(ProgramTest, FixingEveryFileOfADesignFolderTouchesOnlyItsLibraries) {
+    const std::string designText =
+        "*version 16.6 0\nu 40\n@attributes\n@index\npageloc 1 0 63 main\n@status\n*page 1 0 0 0 iB\n@parts\n"
+        "block 5 blocksym5 500 300 h\n*symbol blocksym5\nd \n*end blocksym\n";
+    sandbox.file("design/b_top.sch", designText);
+    sandbox.file("design/a.slb", fixture("broken.slb"));
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {program, "/f", "*"};
+    o.folder = sandbox / "design";
+    ASSERT_EQ(p.start(o), 0);
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    EXPECT_EQ(sandbox.read("design/b_top.sch"), designText);
+    EXPECT_FALSE(::access((sandbox / "design/b_top.lst").c_str(), F_OK) == 0);
+    EXPECT_EQ(sandbox.read("design/a.slb"), fixture("good.slb"));
+}
+
 }  // namespace

@@ -266,6 +266,9 @@ public:
         return static_cast<unsigned>(acc & 0xFF);
     }
     unsigned available() const { return count; }
+    // Whole bytes taken from the reader and not yet used (the bits left of the current byte are
+    // its padding).
+    std::size_t unusedBytes() const { return count / 8 + (have - at); }
     void drop(unsigned n) {
         acc >>= n;
         count -= n;
@@ -288,7 +291,8 @@ private:
 
 }  // namespace
 
-int explode(readFunction read, writeFunction write, void* param, bool (*stop)(void* param)) {
+int explode(readFunction read, writeFunction write, void* param, bool (*stop)(void* param), std::size_t* unused) {
+    if (unused) *unused = 0;
     const tables& t = fixed();
     bitReader in(read, param);
     unsigned mode = 0, dictBits = 0;
@@ -336,7 +340,10 @@ int explode(readFunction read, writeFunction write, void* param, bool (*stop)(vo
         if (!decode(t.lengthDecode, sym)) return aborted;
         if (!in.bits(lengthExtra[sym], extra)) return aborted;
         const unsigned length = lengthBase[sym] + extra;
-        if (length == endLength) break;
+        if (length == endLength) {
+            if (unused) *unused = in.unusedBytes();
+            break;
+        }
         const unsigned lowBits = length == 2 ? 2 : dictBits;
         unsigned high = 0, low = 0;
         if (!decode(t.distanceDecode, high)) return aborted;

@@ -32,11 +32,13 @@ enum result : int {
 // Compresses everything `read` gives until it gives 0. Only binaryMode is written.
 int implode(readFunction read, writeFunction write, void* param, unsigned mode, unsigned dictionarySize);
 
-// Expands one stream. Stops after the end code; the input the reader gave beyond it is not used
-// (the reader is asked for small pieces, so a caller that counts what it gave knows the rest).
+// Expands one stream. Stops after the end code; the input the reader gave beyond it is not used.
 // `stop`, when given, is asked after each output block and ends the run with `aborted` when true
 // (a reader of an archive uses it to refuse a member that grows past its recorded size).
-int explode(readFunction read, writeFunction write, void* param, bool (*stop)(void* param) = nullptr);
+// `unused`, when given, receives how many whole bytes the reader gave after the byte that holds
+// the end code (a member with bytes after its stream is damaged).
+int explode(readFunction read, writeFunction write, void* param, bool (*stop)(void* param) = nullptr,
+            std::size_t* unused = nullptr);
 
 // The running CRC-32 (reflected polynomial 0xEDB88320) over `size` bytes, without pre- or
 // post-inversion: start at 0xFFFFFFFF and invert at the end for the standard value.

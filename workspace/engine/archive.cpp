@@ -326,10 +326,12 @@ int extractEntry(archiveFile& archive, std::FILE* in, const std::string& target)
         if (r.out < 0) return setSubject(archive, archTargetOpenError, path);
         int result = archOk;
         int exploded = dcl::ok;
-        if (record.compressedSize != 0) exploded = dcl::explode(readMember, writeMember, &r, memberTooLarge);
+        std::size_t unused = 0;
+        if (record.compressedSize != 0) exploded = dcl::explode(readMember, writeMember, &r, memberTooLarge, &unused);
         if (r.writeError)
             result = setSubject(archive, archTargetOpenError, path);
-        else if (exploded != dcl::ok || r.left != 0 || r.written != record.uncompressedSize)
+        // Compressed bytes after the stream's end code are as wrong as missing ones.
+        else if (exploded != dcl::ok || r.left != 0 || unused != 0 || r.written != record.uncompressedSize)
             result = setSubject(archive, archExplodeError, path);
         else if (~r.crc != record.crc)
             result = setSubject(archive, archCrcError, path);

@@ -4,13 +4,39 @@
 #include "workspace/engine/fileitem.h"
 #include "workspace/engine/paths.h"
 
+namespace {
+
+// An insert as it is shown: a name may hold any byte but '/', and a line feed or an escape code
+// must neither break the line a client shows nor reach its terminal.
+void appendShown(std::string& out, const char* insert) {
+    static const char hex[] = "0123456789abcdef";
+    for (const char* p = insert; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
+}  // namespace
+
 std::string formatActionText(const char* format, const char* const inserts[9]) {
     std::string out;
     if (!format) return out;
     for (const char* p = format; *p; ++p) {
         if (*p == '%' && p[1] >= '1' && p[1] <= '9') {
             const char* insert = inserts ? inserts[p[1] - '1'] : nullptr;
-            if (insert) out += insert;
+            if (insert) appendShown(out, insert);
             ++p;
         } else if (*p == '%' && p[1] == '%') {
             out += '%';

@@ -38,7 +38,8 @@ struct dummyCallback : callBack {
 };
 
 // The format text of an action with %1 to %9 replaced by the inserts ("%%" gives "%"; every other
-// '%' stays as it is). A missing insert counts as empty.
+// '%' stays as it is). A missing insert counts as empty. Control bytes of an insert are shown
+// escaped: "\n", "\t", "\r", else "\x" and two hex digits.
 std::string formatActionText(const char* format, const char* const inserts[9]);
 
 // The base of the engine's operations and of the visitor that the scanners and the reference

@@ -1,6 +1,9 @@
 #include "workspace/engine/operations.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,8 +73,36 @@ bool itemOrder::operator()(fileItem* a, fileItem* b) const {
     return c != 0 ? c < 0 : a < b;
 }
 
+void removeLeftoverWorkFolders(const char* prefix) {
+    const std::string head = std::string(prefix ? prefix : "work") + ".";
+    const std::string temp = plat::tempFolder();
+    DIR* dir = ::opendir(temp.c_str());
+    if (!dir) return;
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(dir)) {
+        // "<prefix>.<process id>.<six characters>": a folder of a run whose process has ended.
+        const std::string name = e->d_name;
+        if (name.compare(0, head.size(), head) != 0) continue;
+        const std::size_t dot = name.find('.', head.size());
+        if (dot == std::string::npos || dot == head.size() || name.size() != dot + 7) continue;
+        const std::string digits = name.substr(head.size(), dot - head.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t owner = static_cast<pid_t>(std::atol(digits.c_str()));
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        // Only a real folder of this user: never one another user made, nor a link.
+        struct stat st;
+        const std::string path = temp + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+        gone.push_back(path);
+    }
+    ::closedir(dir);
+    for (const std::string& path : gone) DeleteDirectoryTree(path, nullptr);
+}
+
 std::string makePrivateWorkFolder(const char* prefix) {
-    std::string t = plat::tempFolder() + "/" + (prefix ? prefix : "work") + ".XXXXXX";
+    // A run that was killed could not remove its folder: the next one does.
+    removeLeftoverWorkFolders(prefix);
+    std::string t = plat::tempFolder() + "/" + (prefix ? prefix : "work") + "." + std::to_string(::getpid()) + ".XXXXXX";
     if (!::mkdtemp(t.data())) return {};
     return t + "/";
 }
@@ -588,8 +619,9 @@ void IFOarchive::run() {
 
 namespace {
 
+// Every file below the folder, however deep (an archive's names are bounded in length, so its
+// folders are too); a linked folder is not followed, since it could lead back up the tree.
 void addFilesBelow(DesignWorkspace& ws, const std::string& folder, int depth) {
-    if (depth > 64) return;
     pathName raw;
     raw.assignRaw(folder);
     fileSpec dir(raw);
@@ -598,8 +630,11 @@ void addFilesBelow(DesignWorkspace& ws, const std::string& folder, int depth) {
     for (const pathName& e : entries) {
         WIN32_FIND_DATAA data;
         if (!findFileData(e.path, data)) continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            addFilesBelow(ws, e.path, depth + 1);
+        struct stat link;
+        if (::lstat(onDiskPath(e.path).c_str(), &link) != 0) continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!S_ISLNK(link.st_mode)) addFilesBelow(ws, e.path, depth + 1);
+        }
         else if (depth > 0)
             ws.addItem(e.path.c_str(), &data);
     }

@@ -122,8 +122,12 @@ private:
 // The report of an archive writer's (writing) or reader's result code.
 DME_callBackAction::eType archiveResultAction(int code, bool writing);
 
-// A fresh folder of this run's own below the temporary folder (mode 0700, a unique name), with a
-// trailing separator; empty when none could be made.
+// A fresh folder of this run's own below the temporary folder (mode 0700, a unique name holding
+// the process id: "<prefix>.<pid>.XXXXXX"), with a trailing separator; empty when none could be
+// made. The folders of runs whose process has ended (killed before they could remove theirs)
+// are removed first.
 std::string makePrivateWorkFolder(const char* prefix);
+// Removes this user's work folders of the prefix whose process no longer lives.
+void removeLeftoverWorkFolders(const char* prefix);
 // Removes a folder this run made, with everything in it, never following a link.
 void removePrivateWorkFolder(const std::string& folder);

@@ -158,7 +158,9 @@ void cleanPathSeparators(std::string& path) {
     };
     for (char c : path) {
         if (c == '"') continue;
-        if (isBlank(c)) {
+        // A line feed is part of a name here: no reference read from a line can hold one, and a
+        // file on this system may be called so.
+        if (isBlank(c) && c != '\n') {
             if (out.empty() || out.back() == '/' || out.back() == ':') continue;
             out += ' ';
         } else if (isSep(c)) {

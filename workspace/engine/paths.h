@@ -17,7 +17,8 @@ class fileItem;
 
 // ---- Cleaning and resolving (in place) ----
 // One pass: '\' becomes '/'; a separator right after another is dropped, except two at the very
-// start (UNC); double quotes are dropped; white space becomes a blank; blanks at the start, right
+// start (UNC); double quotes are dropped; white space but a line feed (a name may hold one)
+// becomes a blank; blanks at the start, right
 // after a separator or ':' and right before a separator or ':' are dropped; others stay.
 void cleanPathSeparators(std::string& path);
 // Folds "." and ".." components from the first foldable one (1 after a drive, 2 of a UNC path,

@@ -102,6 +102,10 @@ private:
     std::vector<indexRecord> pages, symbols;
     int symbolCount = 0;
     long bodiesStart = -1;
+    // The page data begins right after the last change record of "@status" (comment and empty
+    // lines after it belong to the first page): page offsets count from there.
+    long pagesStart = -1;
+    bool inStatus = false, pageSeen = false;
     int circuitLines = 0;
     std::string partName, symbolName, symbolLibrary, keyword;
 
@@ -438,20 +442,37 @@ int referenceScanner::fileValueLine() {
 void referenceScanner::pageLine() {
     if (!out) return;
     const long pos = position();
+    const bool first = !pageSeen;
+    pageSeen = true;
+    if (pagesStart < 0) pagesStart = pos;
+    inStatus = false;
     const int number = std::atoi(line.c_str() + 5);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i].number != number || pages[i].start >= 0) continue;
         // The page that was open ends where this one begins.
         for (indexRecord& r : pages)
             if (r.start >= 0 && r.length < 0) r.length = pos - r.start;
-        pages[i].start = pos;
-        pages[i].offset = pos;
+        // The first page holds what lies between the change records and its "*page" line; the
+        // index counts from the start of the page data, not of the file.
+        pages[i].start = first ? pagesStart : pos;
+        pages[i].offset = pages[i].start - pagesStart;
         pages[i].length = -1;
         break;
     }
 }
 
 void referenceScanner::schematicLine() {
+    if (inStatus && !line.empty() && line[0] != '*' && line[0] != '@') {
+        copy();
+        if (line[0] != '#') pagesStart = position();
+        return;
+    }
+    if (startsNoCase(line, "@STATUS")) {
+        copy();
+        inStatus = true;
+        pagesStart = position();
+        return;
+    }
     if (startsNoCase(line, "port ")) {
         copy();
         if (search()) state = 7;

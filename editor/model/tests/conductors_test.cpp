@@ -165,8 +165,14 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
     EXPECT_EQ(&back, first->owner);
     EXPECT_EQ(0, back.extent.xmin());
     EXPECT_EQ(30, back.extent.ymax());
+    // Read back, the wire shares its segment's label (as a segment drawn onto it does), so it
+    // writes the label as its own too; from then on the record reads and writes unchanged.
     const std::string again = writtenText(sandbox, [&](zfile* f) { return back.write(f, 0); });
-    EXPECT_EQ(text, again);
+    EXPECT_EQ("w 7\na 0 sr 3 0 0 0 hln 100 LABEL=CLK\n" + text.substr(4), again);
+    recordReader secondIn(sandbox, again + "j 1 1\n", "again.txt");
+    wire second;
+    ASSERT_NE(nullptr, second.read(secondIn.file(), secondIn.line, sizeof secondIn.line, &message));
+    EXPECT_EQ(again, writtenText(sandbox, [&](zfile* f) { return second.write(f, 0); }));
 }
 
 TEST_F(WireRecords, DamagedAndEmptyWires) {

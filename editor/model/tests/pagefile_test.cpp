@@ -2,6 +2,8 @@
 // byte (against a golden file), the recovery of damaged and changed pages, temporary page files,
 // the header scan and the reader of parts and ports alone.
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -458,6 +460,56 @@ TEST_F(PageFile, PartsAndPortsAloneLeaveTheRestUnread) {
     where2.setFile(file2.get(), 0, static_cast<long>(gone.size()));
     page pg2(0, &design, &where2);
     EXPECT_EQ(msgSymbolsNotFound, pg2.readPartsAndPorts());
+}
+
+TEST_F(PageFile, ALegacyTextTakesItsIdWhenThePageIsWrittenNotWhenRead) {
+    const std::string text = "*page 1 0 0 0 iA\n@text\ns 5 10 20 hlb 200 Hello there\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    const std::uint32_t before = design.nextId;
+    auto pg = readPage(text, where, file, &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(before, design.nextId);  // reading changed nothing of the design
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    const std::string written = writePage(*pg, "out.sch", &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(before + 1, design.nextId);
+    EXPECT_NE(std::string::npos, written.find("@graphics\nt " + std::to_string(before) + " ")) << written;
+}
+
+TEST_F(PageFile, ALabelWrittenOnASegmentNamesItsWire) {
+    const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 7\ns 110 100 200 100 8\n"
+                             "a 0 sr 3 0 0 0 hln 100 LABEL=N1\n@junction\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(1, pg->signalNameInUse(nullptr, "N1"));
+    EXPECT_EQ(0, pg->signalNameInUse(nullptr, "N2"));
+}
+
+TEST_F(PageFile, AnIndexEntryReachingPastAnyFileFitsNothing) {
+    const std::string text = emptyPage;
+    auto file = std::make_unique<zfile>(pathName(sandbox.file("end.sch", text)), "rb");
+    file->seek(0, SEEK_END);
+    struct entry {
+        long offset, length;
+        int result;
+    } cases[] = {
+        {0, static_cast<long>(text.size()), 0},
+        {0, LONG_MAX, msgInvalidPageOffset},
+        {LONG_MAX, LONG_MAX, msgInvalidPageOffset},
+        {LONG_MAX - 3, 10, msgInvalidPageOffset},
+        {-5, 10, msgInvalidPageOffset},
+    };
+    for (const entry& c : cases) {
+        pageLocation where;
+        where.offset = c.offset;
+        where.length = c.length;
+        EXPECT_EQ(c.result, where.checkRecordEnd(file.get(), nullptr)) << c.offset << " " << c.length;
+    }
 }
 
 TEST_F(PageFile, LegacyTextSectionBecomesTextBoxGraphics) {

@@ -173,6 +173,22 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
     sandbox.file("over.arc", bad);
     EXPECT_EQ(unpack(sandbox / "over.arc", sandbox.folder("over")), archExplodeError);
     EXPECT_LE(fs::file_size(sandbox / "over/a.txt"), 5u);
+    // Bytes after a member's end code, counted in its compressed size: refused as damaged, at
+    // the end of a small member (read whole in one piece) and of a large one.
+    for (const std::string& member : {std::string("tiny"), std::string(100000, 'x')}) {
+        const std::string one = sandbox.file("one/m.txt", member);
+        ASSERT_EQ(pack(one, sandbox / "one.arc"), archOk);
+        std::string padded = sandbox.read("one.arc");
+        for (int extra : {1, 3}) {
+            std::string withTail = padded + std::string(static_cast<std::size_t>(extra), '\x5a');
+            const std::uint32_t size = u32At(padded, aRecord + 20) + static_cast<std::uint32_t>(extra);
+            for (int i = 0; i < 4; ++i) withTail[aRecord + 20 + i] = static_cast<char>(size >> (8 * i));
+            sandbox.file("tail.arc", withTail);
+            const std::string dst = sandbox.folder("tail" + std::to_string(member.size()) + "_" + std::to_string(extra));
+            EXPECT_EQ(unpack(sandbox / "tail.arc", dst), archExplodeError) << member.size() << " " << extra;
+        }
+        fs::remove_all(sandbox / "one");
+    }
     // A name length out of range.
     bad = good;
     bad[aRecord + 4] = static_cast<char>(0xff);

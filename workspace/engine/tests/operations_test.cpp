@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -273,6 +275,91 @@ TEST_F(EngineOperations, ArchiveAndRestoreThroughPrivateFolders) {
     EXPECT_TRUE(bad.has("Arch_AHeaderReadError"));
     EXPECT_FALSE(bad.has("CopyingFile top.sch"));
     EXPECT_EQ(sandbox.read("restored/top.sch"), "changed");
+}
+
+TEST_F(EngineOperations, KilledRunsLeaveNoWorkFoldersForTheNext) {
+    // A process that has ended: its pid names no process now.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = "KBR." + std::to_string(child) + ".aB3dE9";
+    const std::string live = "KBR." + std::to_string(::getppid()) + ".xY7zQ2";
+    sandbox.file("tmp/" + dead + "/top.sch", "left by a killed run");
+    sandbox.file("tmp/" + live + "/top.sch", "a run going on");
+    sandbox.file("tmp/KBR.notanumber/keep.txt", "not ours");
+
+    auto ws = open(src);
+    select(ws.get(), {"top.sch"});
+    scriptedClient client;
+    ws->archiveSelected(&client, (sandbox / "design.arc").c_str(), &options);
+    EXPECT_TRUE(client.has("DoneWritingArchive"));
+    EXPECT_FALSE(fs::exists(sandbox / ("tmp/" + dead)));
+    EXPECT_TRUE(fs::exists(sandbox / ("tmp/" + live + "/top.sch")));
+    EXPECT_TRUE(fs::exists(sandbox / "tmp/KBR.notanumber/keep.txt"));
+
+    // A restore clears them too.
+    sandbox.file("tmp/" + dead + "/top.sch", "left by a killed restore");
+    auto target = open(sandbox / "restored");
+    scriptedClient restoring;
+    target->restoreArchive(&restoring, (sandbox / "design.arc").c_str(), &options);
+    EXPECT_TRUE(restoring.has("DoneReadingArchive"));
+    EXPECT_FALSE(fs::exists(sandbox / ("tmp/" + dead)));
+}
+
+TEST_F(EngineOperations, ARestoreBringsBackFilesAtAnyDepth) {
+    // Seventy folders down, which an archive's names still hold.
+    std::string deep = "tree";
+    for (int i = 0; i < 70; ++i) deep += "/d";
+    sandbox.file(deep + "/far.txt", "far down");
+    sandbox.file("tree/near.txt", "near");
+    archiveFile packed;
+    ASSERT_EQ(createArchive(packed, (sandbox / "tree").c_str(), (sandbox / "deep.arc").c_str(), nullptr), archOk);
+    auto target = open(sandbox / "restored");
+    scriptedClient client;
+    target->restoreArchive(&client, (sandbox / "deep.arc").c_str(), &options);
+    EXPECT_EQ(client.log.back(), "FinishedRestore");
+    EXPECT_EQ(sandbox.read("restored/near.txt"), "near");
+    EXPECT_EQ(sandbox.read("restored" + deep.substr(4) + "/far.txt"), "far down");
+}
+
+TEST_F(EngineOperations, NamesWithLineFeedsAndControlBytesAreCopiedAndShownEscaped) {
+    const std::string odd = "two\nlines\x1b.txt";
+    sandbox.file("ws/" + odd, "odd name");
+    struct step {
+        const char* operation;
+    } steps[] = {{"copy"}, {"move"}, {"restore"}};
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.operation);
+        fs::remove_all(dest);
+        sandbox.file("ws/" + odd, "odd name");
+        auto ws = open(src);
+        select(ws.get(), {odd});
+        scriptedClient client;
+        std::vector<std::string> messages;
+        client.answer = [&](const callBackRecord& r) {
+            messages.push_back(r.message ? r.message : "");
+            return Status::Okay;
+        };
+        const std::string std_op = s.operation;
+        if (std_op == "copy") {
+            ws->copySelected(&client, dest.c_str(), &options);
+        } else if (std_op == "move") {
+            ws->moveSelected(&client, dest.c_str(), &options);
+            EXPECT_FALSE(fs::exists(src + "/" + odd));
+        } else {
+            ws->archiveSelected(&client, (sandbox / "odd.arc").c_str(), &options);
+            auto target = open(dest);
+            target->restoreArchive(&client, (sandbox / "odd.arc").c_str(), &options);
+        }
+        EXPECT_EQ(sandbox.read("dest/" + odd), "odd name");
+        bool named = false;
+        for (const std::string& m : messages) {
+            EXPECT_EQ(m.find_first_of("\n\x1b"), std::string::npos) << m;
+            named = named || m.find("two\\nlines\\x1b.txt") != std::string::npos;
+        }
+        EXPECT_TRUE(named) << ::testing::PrintToString(client.log);
+    }
 }
 
 TEST(EngineArchiveActions, EveryResultHasItsReport) {

@@ -22,7 +22,8 @@ TEST(EnginePaths, CleanPathSeparators) {
         {"D:\\my dir \\f.sch", "D:/my dir/f.sch"},
         {"  D : \\ a\\b ", "D:/a/b "},
         {"\"C:\\quoted\\path\"", "C:/quoted/path"},
-        {"a\tb\nc", "a b c"},
+        {"a\tb c", "a b c"},
+        {"a\tb\nc", "a b\nc"},  // a name on this system may hold a line feed
         {"", ""},
         {"\\", "/"},
     };

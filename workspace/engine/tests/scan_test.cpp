@@ -242,15 +242,18 @@ TEST_F(EngineScan, CallbackActionsOfAScan) {
 void expectPagesReachable(const std::string& text) {
     std::size_t at = text.find("@index");
     ASSERT_NE(at, std::string::npos);
+    // Offsets count from the start of the page data (the first page's line here: no change
+    // records stand before it).
+    const std::size_t data = text.find("\n*page") + 1;
     int pages = 0;
     for (std::size_t line = text.find("pageloc", at); line != std::string::npos; line = text.find("pageloc", line + 1)) {
         int number = 0;
         long offset = 0, length = 0;
         ASSERT_EQ(std::sscanf(text.c_str() + line, "pageloc %d %ld %ld", &number, &offset, &length), 3);
-        const std::string page = text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        const std::string page = text.substr(data + static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
         EXPECT_EQ(page.rfind("*page " + std::to_string(number), 0), 0u) << page;
-        const std::size_t next = text.find("*page", static_cast<std::size_t>(offset) + 1);
-        EXPECT_EQ(static_cast<std::size_t>(offset + length), next == std::string::npos ? text.size() : next);
+        const std::size_t next = text.find("*page", data + static_cast<std::size_t>(offset) + 1);
+        EXPECT_EQ(data + static_cast<std::size_t>(offset + length), next == std::string::npos ? text.size() : next);
         ++pages;
         if (text.compare(line, 7, "pageloc") != 0) break;
     }

@@ -1,0 +1,250 @@
+// Designs written from the file formats by hand, opened by the plain document as a program opens
+// them: a block's own symbol record, the legacy "@text" section, relative "lib" lines, a damaged
+// page and a damaged index entry. A design is read whole or not saved at all, and a save with no
+// change gives the file's own bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/document/schematic.h"
+#include "editor/document/tests/documenttest.h"
+#include "editor/model/conductors.h"
+#include "editor/model/testing/capture.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+const char* const libraryText =
+    "*version 16.6 0\n"
+    "@index\n"
+    "symloc R 0 154\n"
+    "*symbol R\n"
+    "d resistor\n"
+    "@type p 16.6\n"
+    "@attributes\n"
+    "a 0 sp 9 0 10 -2 hln 100 REFDES=R?\n"
+    "@pins\n"
+    "p 2 12 12 hln 100 1 n 0 10 h\n"
+    "@graphics 40 20 0 10 10\n"
+    "r 0 5 5 35 15\n";
+
+const char* const headerText =
+    "*version 16.6 0\n"
+    "lib \"parts.slb\" 0\n"
+    "u 70\n"
+    "@libraries\n"
+    "parts [.slb]\n"
+    "@analysis\n"
+    "@targets\n"
+    "@attributes\n"
+    "a TITLE=By hand\n"
+    "@translators\n"
+    "@setup\n"
+    "unconnectedPins 0\n"
+    "connectViaLabel 0\n"
+    "connectViaLocalLabels 0\n"
+    "NoStim4ExtIFPortsWarnings 0\n"
+    "AutoGenStim4ExtIFPorts 0\n"
+    "@index\n"
+    "@INDEX@"
+    "@status\n"
+    "n 0 126:00:01:00:00:00;1767225600 e \n";
+
+// Page 1: a part, a block with its own symbol record and a wire; the legacy text section.
+const char* const firstPage =
+    "*page 1 0 0 0 iB\n"
+    "@ports\n"
+    "@parts\n"
+    "part 1 R 100 100 h\n"
+    "a 0 ap 9 0 10 -2 hln 100 REFDES=R1\n"
+    "block 5 blocksym5 500 300 h\n"
+    "a 0 ap 9 0 0 0 hln 100 REFDES=HB1\n"
+    "*symbol blocksym5\n"
+    "d \n"
+    "@type p\n"
+    "@attributes\n"
+    "a 0 sp 9 0 0 0 hln 100 REFDES=HB?\n"
+    "@views\n"
+    "a 0 u 13 0 0 0 hln 100 DEFAULT=filter.sch\n"
+    "@pins\n"
+    "p 2 2 70 hlb 2 IN l 0 20 h\n"
+    "a 0 s 0 0 0 20 hln 100 ERC=i\n"
+    "@graphics 100 40 0 0 10\n"
+    "r 0 0 0 100 40\n"
+    "*end blocksym\n"
+    "@conn\n"
+    "w 3\n"
+    "a 0 sr 3 0 0 0 hln 100 LABEL=IN1\n"
+    "s 300 320 480 320 4\n"
+    "@junction\n"
+    "@attributes\n"
+    "a 0 s 0:13 0 0 0 hln 100 PAGETITLE=main\n"
+    "@text\n"
+    "s 6 100 500 hlb 100 A note from long ago\n"
+    "@graphics\n";
+
+const char* const secondPage =
+    "*page 2 0 0 0 iB\n"
+    "@ports\n"
+    "@parts\n"
+    "part 6 R 100 100 h\n"
+    "a 0 ap 9 0 10 -2 hln 100 REFDES=R2\n"
+    "@conn\n"
+    "@junction\n"
+    "@attributes\n"
+    "@graphics\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The design of the pages, with an index that fits them.
+std::string designText(const std::string& first, const std::string& second) {
+    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 " +
+                              std::to_string(first.size()) + " " + std::to_string(second.size()) + " second\n";
+    return replaced(headerText, "@INDEX@", index) + first + second;
+}
+
+std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+class WholeFile : public doctest::documentTest {
+protected:
+    void SetUp() override {
+        documentTest::SetUp();
+        sandbox.file("design/parts.slb", libraryText);
+    }
+};
+
+TEST_F(WholeFile, BlocksAndLegacyTextReadWithoutAnythingInstalledByTheProgram) {
+    const std::string path = sandbox.file("design/top.sch", designText(firstPage, secondPage));
+    modeltest::reportCapture capture;
+    schematic design;
+    ASSERT_EQ(0, design.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, design.loadPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    EXPECT_EQ(2, pg->parts.count());  // the part and the block
+    EXPECT_EQ(1, pg->wires.count());
+    EXPECT_EQ(1, pg->graphics.count());
+    EXPECT_EQ(0, pg->state & PAGE_PARTIAL);
+    ASSERT_EQ(0, design.loadPage(2, &pg));
+    EXPECT_TRUE(capture.messages.empty()) << joined(capture.messages);
+}
+
+TEST_F(WholeFile, ASaveWithNoChangeKeepsTheFilesBytes) {
+    const std::string original = designText(firstPage, secondPage);
+    const std::string path = sandbox.file("design/top.sch", original);
+    {
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        for (int n = 1; n <= 2; ++n) {
+            page* pg = nullptr;
+            ASSERT_EQ(0, design.loadPage(n, &pg));
+        }
+        ASSERT_EQ(0, design.save(path.c_str()));
+    }
+    // Only the checksum of the header line is the save's own; the "u" counter, the relative
+    // library name and every page are the file's.
+    EXPECT_EQ(withoutFirstLine(original), withoutFirstLine(sandbox.read("design/top.sch")));
+    const std::string once = sandbox.read("design/top.sch");
+    {
+        schematic again;
+        ASSERT_EQ(0, again.read(path.c_str()));
+        page* pg = nullptr;
+        ASSERT_EQ(0, again.loadPage(1, &pg));
+        ASSERT_EQ(0, again.save(path.c_str()));
+    }
+    EXPECT_EQ(once, sandbox.read("design/top.sch"));
+
+    // Saved elsewhere, a library the relative name no longer finds is named by its full path.
+    {
+        schematic moved;
+        ASSERT_EQ(0, moved.read(path.c_str()));
+        sandbox.folder("elsewhere");
+        ASSERT_EQ(0, moved.save((sandbox / "elsewhere/top.sch").c_str()));
+    }
+    EXPECT_NE(std::string::npos, sandbox.read("elsewhere/top.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
+
+    // Once the page with the legacy text is written, the text takes the next id.
+    {
+        schematic edited;
+        ASSERT_EQ(0, edited.read(path.c_str()));
+        page* pg = nullptr;
+        ASSERT_EQ(0, edited.loadPage(1, &pg));
+        pg->markModified(1);
+        ASSERT_EQ(0, edited.save(path.c_str()));
+    }
+    const std::string written = sandbox.read("design/top.sch");
+    EXPECT_NE(std::string::npos, written.find("\nu 71\n")) << written;
+    EXPECT_EQ(std::string::npos, written.find("@text")) << written;
+    EXPECT_NE(std::string::npos, written.find("@graphics\nt 70 ")) << written;
+}
+
+TEST_F(WholeFile, APageNotReadWholeIsNeverSaved) {
+    struct damage {
+        const char* what;
+        std::string first;
+    } cases[] = {
+        {"a damaged part record", replaced(firstPage, "part 1 R 100 100 h", "part one R")},
+        {"a section nobody knows", replaced(firstPage, "@conn\n", "@wiring\nx 1\n@conn\n")},
+        {"a block record without its end", replaced(firstPage, "*end blocksym\n", "")},
+    };
+    for (const damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = designText(c.first, secondPage);
+        const std::string path = sandbox.file("design/top.sch", original);
+        modeltest::reportCapture capture;
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        page* pg = nullptr;
+        EXPECT_NE(0, design.loadPage(1, &pg));
+        ASSERT_NE(nullptr, pg);
+        EXPECT_NE(0, pg->state & PAGE_PARTIAL);
+        capture.clear();
+        // Neither over the design nor under a new name, edited or not.
+        EXPECT_EQ(2801, design.save(path.c_str()));
+        pg->markModified(1);
+        EXPECT_EQ(2801, design.save((sandbox / "design/copy.sch").c_str()));
+        EXPECT_EQ(original, sandbox.read("design/top.sch"));
+        EXPECT_FALSE(std::filesystem::exists(sandbox / "design/copy.sch"));
+        ASSERT_EQ(2u, capture.messages.size());
+        EXPECT_NE(std::string::npos, capture.messages[0].find("page 1 of ")) << capture.messages[0];
+    }
+}
+
+TEST_F(WholeFile, AnIndexEntryThatFitsNoFileIsMendedByTheRescan) {
+    const std::string first = firstPage, second = secondPage;
+    const std::string entry = "pageloc 2 " + std::to_string(first.size()) + " " + std::to_string(second.size());
+    // Page 2's entry with a length or an offset past any file (or past a long).
+    const std::string damaged[] = {
+        "pageloc 2 " + std::to_string(first.size()) + " 999999999999999999999",
+        "pageloc 2 " + std::to_string(first.size()) + " 9223372036854775807",
+        "pageloc 2 99999999999999999999999 " + std::to_string(second.size()),
+        "pageloc 2 9223372036854775800 " + std::to_string(second.size()),
+    };
+    for (const std::string& line : damaged) {
+        SCOPED_TRACE(line);
+        const std::string path = sandbox.file("design/top.sch", replaced(designText(first, second), entry, line));
+        modeltest::reportCapture capture;
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        page* pg = nullptr;
+        EXPECT_EQ(2944, design.loadPage(2, &pg));
+        ASSERT_NE(nullptr, pg);
+        EXPECT_EQ(1, pg->parts.count());
+        EXPECT_EQ(static_cast<long>(second.size()), design.findRecord(2)->length);
+        EXPECT_TRUE(design.needsSave());
+    }
+}
+
+}  // namespace
