@@ -9,7 +9,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/app/handover.h"
-#include "editor/app/pageview.h"
+#include "editor/app/readonlyview.h"
 #include "editor/document/autosave.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -265,7 +265,7 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
 
     auto schematicTpl = std::make_unique<ui::DocTemplate>(
         ui::DocTemplateInfo{kSchematicMenu, appText(IDS_NEW_DOCUMENT), "Schematic Files (*.sch)", ".sch"},
-        [] { return std::make_unique<CDraftwellDoc>(); }, [] { return new pageView; });
+        [] { return std::make_unique<CDraftwellDoc>(); }, [] { return new readOnlyPageView; });
     auto symbolTpl = std::make_unique<ui::DocTemplate>(
         ui::DocTemplateInfo{kSymbolMenu, appText(IDS_NEW_DOCUMENT), "Symbol Libraries (*.slb)", ".slb"},
         [] { return std::make_unique<CSymDoc>(); }, [] { return new CSymView; });
@@ -358,7 +358,7 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         // The untouched design of the start is replaced in its window.
         const auto docs = schematicTemplate->documents();
         auto* doc = docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
-        pageView* view = doc && doc->views().size() == 1 ? dynamic_cast<pageView*>(doc->views().front()) : nullptr;
+        readOnlyPageView* view = doc && doc->views().size() == 1 ? dynamic_cast<readOnlyPageView*>(doc->views().front()) : nullptr;
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
@@ -508,17 +508,17 @@ int draftwell::countWindows(const schematic* design, int page) const {
     if (!doc) return 0;
     int n = 0;
     for (ui::View* v : doc->views()) {
-        auto* view = dynamic_cast<pageView*>(v);
+        auto* view = dynamic_cast<readOnlyPageView*>(v);
         if (view && (page == 0 || view->pageNumber() == page)) ++n;
     }
     return n;
 }
 
-int draftwell::viewNumber(const pageView* window, const schematic* design, int page) const {
+int draftwell::viewNumber(const readOnlyPageView* window, const schematic* design, int page) const {
     if (countWindows(design, page) <= 1) return 0;
     int n = 0;
     for (ui::View* v : documentOf(design)->views()) {
-        auto* view = dynamic_cast<pageView*>(v);
+        auto* view = dynamic_cast<readOnlyPageView*>(v);
         if (!view || (page != 0 && view->pageNumber() != page)) continue;
         ++n;
         if (view == window) return n;

@@ -21,7 +21,7 @@
 
 class schematic;
 class symlib;
-class pageView;
+class readOnlyPageView;
 
 class CDraftwellDoc : public ui::Document {
 public:
@@ -132,7 +132,7 @@ public:
     int countWindows(const schematic* design, int page) const;
     // The ordinal (1...) of the window among the windows of the design's document on that page;
     // 0 when only one window counts.
-    int viewNumber(const pageView* window, const schematic* design, int page) const;
+    int viewNumber(const readOnlyPageView* window, const schematic* design, int page) const;
     // The title of the design's document, else "new1".
     std::string documentTitle(const schematic* design) const;
 };

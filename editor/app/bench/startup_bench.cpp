@@ -21,7 +21,7 @@
 #include <string>
 
 #include "editor/app/draftwell.h"
-#include "editor/app/pageview.h"
+#include "editor/app/readonlyview.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
 
@@ -77,7 +77,7 @@ bool drawn = false;
 
 // The child: the start-up on the design until page 1 is drawn; prints the milliseconds.
 int measure(const std::string& settings, const std::string& design) {
-    pageView::pageDrawn = [](pageView*) { drawn = true; };
+    readOnlyPageView::pageDrawn = [](readOnlyPageView*) { drawn = true; };
     draftwell app;
     began = Clock::now();
     if (!app.initInstance({"-i", settings, design}, SW_SHOWNORMAL)) return 1;

@@ -16,7 +16,7 @@
 #include "platform/wx/presentation.h"
 
 #ifdef DRAFTWELL_TEST_HOOKS
-#include "editor/app/pageview.h"
+#include "editor/app/readonlyview.h"
 #include "editor/document/schematic.h"
 
 // The on-screen tests' build: a log of what the editor shows ("<dir>/log.txt") and a screenshot
@@ -32,7 +32,7 @@ void testLog(const std::string& line) {
         std::fclose(f);
     }
 }
-void pageDrawn(pageView* view) {
+void pageDrawn(readOnlyPageView* view) {
     testLog("page " + std::to_string(view->pageNumber()) + " of " + (view->document() ? view->document()->title() : ""));
 }
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 #ifdef DRAFTWELL_TEST_HOOKS
             if (const char* dir = std::getenv("DRAFTWELL_TEST_DIR")) {
                 testDir = dir;
-                pageView::pageDrawn = pageDrawn;
+                readOnlyPageView::pageDrawn = pageDrawn;
             }
 #endif
             if (app.initInstance(arguments, wxui::startupShowCommand(SW_SHOWNORMAL))) {

@@ -5,7 +5,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
-#include "editor/app/pageview.h"
+#include "editor/app/readonlyview.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -137,7 +137,7 @@ TEST_F(App, ADesignNamedOnTheCommandLineShowsItsFirstPage) {
     EXPECT_EQ(2, doc->design->pageCount());
     // Page 1 draws its parts (the library beside the design gives their symbols) and wires.
     HDC mem = plat::gfx::createMemoryDevice(400, 300);
-    ASSERT_EQ(0, pageView::drawPage(*doc->design, 1, mem, 400, 300));
+    ASSERT_EQ(0, readOnlyPageView::drawPage(*doc->design, 1, mem, 400, 300));
     plat::gfx::PixelView px;
     plat::gfx::devicePixels(mem, px);
     int inked = 0;
@@ -171,8 +171,8 @@ TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
     ASSERT_TRUE(app->schematicTemplate->newWindow(*doc));
     ASSERT_TRUE(app->schematicTemplate->newWindow(*doc));
     ASSERT_EQ(3u, doc->views().size());
-    std::vector<pageView*> views;
-    for (ui::View* v : doc->views()) views.push_back(dynamic_cast<pageView*>(v));
+    std::vector<readOnlyPageView*> views;
+    for (ui::View* v : doc->views()) views.push_back(dynamic_cast<readOnlyPageView*>(v));
     views[1]->setPageNumber(2);
     schematic* d = doc->design.get();
     struct Case {

@@ -8,9 +8,9 @@
 
 class schematic;
 
-class pageView : public ui::View {
+class readOnlyPageView : public ui::View {
 public:
-    explicit pageView(int pageNumber = 1) : page_(pageNumber) {}
+    explicit readOnlyPageView(int pageNumber = 1) : page_(pageNumber) {}
     // The design of the view's document (null without one).
     schematic* design() const;
     int pageNumber() const { return page_; }
@@ -22,7 +22,7 @@ public:
 
     // Called after each complete drawing of a page (the start-up measurement and the on-screen
     // tests watch it); null by default.
-    static void (*pageDrawn)(pageView* view);
+    static void (*pageDrawn)(readOnlyPageView* view);
 
 private:
     int page_;

@@ -1,4 +1,4 @@
-#include "editor/app/pageview.h"
+#include "editor/app/readonlyview.h"
 
 #include "editor/app/draftwell.h"
 #include "editor/document/schematic.h"
@@ -7,19 +7,19 @@
 #include "editor/model/page.h"
 #include "platform/ui/paint.h"
 
-void (*pageView::pageDrawn)(pageView* view) = nullptr;
+void (*readOnlyPageView::pageDrawn)(readOnlyPageView* view) = nullptr;
 
-schematic* pageView::design() const {
+schematic* readOnlyPageView::design() const {
     auto* doc = dynamic_cast<CDraftwellDoc*>(document());
     return doc ? doc->design.get() : nullptr;
 }
 
-void pageView::setPageNumber(int n) {
+void readOnlyPageView::setPageNumber(int n) {
     page_ = n;
     if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-int pageView::drawPage(schematic& design, int n, HDC hdc, int width, int height) {
+int readOnlyPageView::drawPage(schematic& design, int n, HDC hdc, int width, int height) {
     page* pg = nullptr;
     if (int rc = design.loadPage(n, &pg)) return rc;
     if (!pg || width <= 0 || height <= 0) return 1;
@@ -42,13 +42,13 @@ int pageView::drawPage(schematic& design, int n, HDC hdc, int width, int height)
     {
         currentDeviceScope scope(&dev);
         dev.eraseBackground(nullptr);
-        pg->draw(0);
+        pg->draw(&dev, 0);
     }
     dev.endDraw(0, nullptr);
     return 0;
 }
 
-void pageView::onDraw(HDC hdc) {
+void readOnlyPageView::onDraw(HDC hdc) {
     RECT r{};
     GetClientRect(hwnd(), &r);
     schematic* d = design();
