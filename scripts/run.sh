@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite's main program (installing what the build needs) and starts it.
-# The schematic editor `draftwell` is the main program; until it exists, this starts the first
-# program of the list below that the build knows, and says which. Only that program is built, with
-# what it links and the bridge every program of the suite talks through: not the tests.
+# The schematic editor `draftwell` is the main program; a build that does not know it (an older
+# tree) starts the first program of the list below that it knows, and says which. Only that program
+# is built, with what it links and the bridge every program of the suite talks through: not the tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
