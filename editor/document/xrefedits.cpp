@@ -8,6 +8,9 @@
 int schematic::writeXref() {
     xrefList* list = root()->xref.get();
     if (!list) return msgNoXrfFile;
+    // A list whose records were never read holds nothing its work file lacks: writing it would
+    // leave the work file empty, and every later look-up would miss.
+    if (!list->loaded()) return 0;
     int rc = list->write(nullptr);
     // The written lines are put in place of the old file now, not when the list next reads it:
     // another program reads the work file next.

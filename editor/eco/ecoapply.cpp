@@ -17,13 +17,7 @@ int schematicEcoDesign::swapGates(const char* ref, const char* pin, const char* 
     return design_.swapGatesByPins(ref, pin, ref2, pin2);
 }
 
-int schematicEcoDesign::writeXref() {
-    // A list whose records were never read holds nothing its work file lacks; writing it would
-    // leave the work file empty, and every later look-up would miss.
-    schematic* r = design_.root();
-    if (r && r->xref && !r->xref->loaded()) return 0;
-    return design_.writeXref();
-}
+int schematicEcoDesign::writeXref() { return design_.writeXref(); }
 
 int schematicEcoDesign::readXref() { return design_.readXref(); }
 

@@ -89,6 +89,16 @@ TEST_F(XrefEdits, TheWorkFileGoesToThePackagerAndComesBack) {
     EXPECT_EQ(msgNoXrfFile, root.readXref());
 }
 
+TEST_F(XrefEdits, ACommitOfAListNeverReadKeepsTheWorkFile) {
+    const std::string work = root.xref->workFile()->path().toString();
+    const std::string before = fileText(work);
+    ASSERT_EQ(0, root.xref->loaded());
+    ASSERT_EQ(0, root.writeXref());
+    EXPECT_EQ(before, fileText(work));
+    ASSERT_EQ(0, root.readXref());
+    EXPECT_EQ("1;6:", instanceOf("U2A"));
+}
+
 TEST_F(XrefEdits, GateSwapsChangeBothInstancesOrNeither) {
     // Pins 1 and 4 are of gates A and B: the two instances exchange their gates.
     ASSERT_EQ(0, root.swapGatesOfPins("1", "4", "U1"));
