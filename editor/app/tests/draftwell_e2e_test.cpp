@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
 #include "platform/base/system.h"
@@ -29,24 +30,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The on-screen tests of the suite take the display one at a time (the same lock file as theirs).
-class displayLock {
-public:
-    displayLock() {
-        const char* display = std::getenv("DISPLAY");
-        std::string name = "/tmp/kelbor-screen-" + std::to_string(::getuid()) + "-";
-        for (const char* p = display ? display : ""; *p; ++p) name += (*p == '/' ? '_' : *p);
-        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~displayLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-};
 
 std::string program() { return std::string(SUITE_TESTS_DIR) + "/draftwell/draftwell"; }
 
@@ -81,7 +64,7 @@ protected:
         SandboxTest::SetUp();
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
-        lock = std::make_unique<displayLock>();
+        lock = std::make_unique<screentest::ScreenLock>();
         plat::resetWindowsForTests();
         ASSERT_EQ(0, plat::connectProcesses());
         ::mkdir(plat::userConfigFolder().c_str(), 0700);
@@ -152,7 +135,7 @@ protected:
     std::string read(const std::string& path) { return testsupport::readFile(path); }
 
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
-    std::unique_ptr<displayLock> lock;
+    std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
     std::vector<std::unique_ptr<editorRun>> owned;
     std::vector<editorRun*> runs;
