@@ -11,7 +11,6 @@
 #include "runtime/viewermessage.h"
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 

@@ -19,7 +19,6 @@
 #include "editor/netlist/viewerlink.h"
 #include "platform/base/types.h"
 
-#include <memory>
 #include <string>
 
 class viewerMessage;
