@@ -18,6 +18,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/pkgclass.h"
+#include "editor/report/errhandler.h"
 #include "editor/tools/tooldesc.h"
 #include "platform/base/system.h"
 #include "platform/base/winmsg.h"
@@ -139,6 +140,9 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     s.packageClasses = true;
     loadToolDescriptions();
     s.toolDescriptions = true;
+    // Every subsystem reports through the one handler from here on.
+    startErrorReporting();
+    installErrorReporters();
     g.initialised = true;
     return true;
 }
@@ -194,6 +198,10 @@ int globalTeardown() {
     step("display properties written");
     setCurrentDevice(nullptr);
     step("drawing device cleared");
+    if (theErrHandler) {
+        endErrorReporting();
+        step("error handler deleted");
+    }
     if (s.cursor) {
         s.cursor->setKind(curArrow);
         s.cursor.reset();

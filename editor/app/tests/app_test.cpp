@@ -73,7 +73,7 @@ TEST_F(App, TheTeardownGoesInOrder) {
     app->exitInstance();
     const strings expected = {
         "configuration written", "package classes written", "tool descriptions freed", "help closed", "progress box deleted",
-        "printer settings released", "libraries released", "display properties written", "drawing device cleared", "cursor deleted",
+        "printer settings released", "libraries released", "display properties written", "drawing device cleared", "error handler deleted", "cursor deleted",
         "modeless dialog list deleted", "files closed",
     };
     EXPECT_EQ(expected, teardownLog());
