@@ -1,4 +1,4 @@
-// The gate-array netlist against the flat simulator netlist of the same design: chains of gates
+// The gate-array netlist against the flat simulator netlist of the same gates: chains of gates
 // (1,000 a page, each gate's output the next one's input, the second inputs on one labelled net,
 // interface ports at both ends), 1,000, 10,000 and 100,000 gates. The design is written from a
 // child process and every run is one of its own (its own peak memory; see benchchild.h).
@@ -26,19 +26,24 @@ using netlistbench::benchShell;
 using netlistbench::inChild;
 using netlistbench::result;
 
-int writeGates(const std::string& path, int gates) {
+// With `fpga` the gates and the design are implemented as the gate array; without, the same gates
+// are simulator parts (the flat writer leaves gate-array parts to their own netlist).
+int writeGates(const std::string& path, int gates, bool fpga) {
     using nlgen::partSpec;
     std::vector<std::vector<partSpec>> pages;
     for (int i = 0; i < gates; ++i) {
         if (i % 1000 == 0) pages.emplace_back();
         const std::string a = i == 0 ? "IN" : "N" + std::to_string(i);
         const std::string y = i == gates - 1 ? "OUT" : "N" + std::to_string(i + 1);
-        pages.back().push_back({"L", "U" + std::to_string(i + 1), {a, "EN", y},
-                                {{"IMPL", "XILINX"}, {"COMPONENT", "AND2"}, {"TEMPLATE", "X^@REFDES %A %B %Y AND2"}}});
+        nlgen::partSpec g{"L", "U" + std::to_string(i + 1), {a, "EN", y},
+                          {{"COMPONENT", "AND2"}, {"TEMPLATE", "X^@REFDES %A %B %Y AND2"}}};
+        if (fpga) g.attrs.push_back({"IMPL", "XILINX"});
+        pages.back().push_back(std::move(g));
     }
     pages.front().push_back({"PORT", "IN", {}, {}});
     pages.front().push_back({"PORT", "OUT", {}, {}});
     if (int rc = nlgen::writeDesign(path, pages)) return rc;
+    if (!fpga) return 0;
     nlgen::openedDesign d;
     if (int rc = d.open(path)) return rc;
     if (int rc = d.loadAll()) return rc;
@@ -62,7 +67,8 @@ void print(const char* how, int gates, const result& r, long bytes) {
 void measure(const std::string& folder, int gates) {
     const std::string design = folder + "/gates" + std::to_string(gates) + ".sch";
     const std::string base = design.substr(0, design.size() - 4);
-    const result made = inChild([&] { return writeGates(design, gates); });
+    const std::string simDesign = base + "sim.sch";
+    const result made = inChild([&] { return writeGates(design, gates, true) || writeGates(simDesign, gates, false); });
     if (made.status) {
         std::printf("%d gates: the design was not written (%d)\n", gates, made.status);
         return;
@@ -83,13 +89,13 @@ void measure(const std::string& folder, int gates) {
         netlistTool tool;
         tool.name = "KELBOR";
         nlgen::openedDesign d;
-        if (int rc = d.open(design)) return rc;
+        if (int rc = d.open(simDesign)) return rc;
         benchShell shell;
         netlistRunOptions o;
         o.report = false;
         return runNetlister(tool, d.design(), shell, o);
     });
-    print("flat", gates, flat, fileSize(base + ".net"));
+    print("flat", gates, flat, fileSize(base + "sim.net"));
     std::printf("      xnf/flat %5.2f\n", flat.seconds > 0 ? xnf.seconds / flat.seconds : 0.0);
 }
 

@@ -272,6 +272,16 @@ TEST_F(XnfNetlistTest, GlobalPortsAndBadSignalNamesLeaveNoFile) {
     }
 }
 
+// A file where the root's folder goes: 2510, and the file stays as it was.
+TEST_F(XnfNetlistTest, AFolderThatCannotBeMadeIs2510) {
+    writeTwoLevels();
+    sandbox.file("top", "not a folder");
+    EXPECT_EQ(run(), msgCantCreateFolder);
+    EXPECT_NE(std::find(shell.messages.begin(), shell.messages.end(), "Can't create directory " + (sandbox / "top")),
+              shell.messages.end());
+    EXPECT_EQ(sandbox.read("top"), "not a folder");
+}
+
 // Cancel at any poll of the run leaves no file and nothing temporary.
 TEST_F(XnfNetlistTest, CancelAtAnyPollLeavesNoFile) {
     writeTwoLevels();
