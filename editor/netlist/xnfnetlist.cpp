@@ -438,6 +438,7 @@ int xilinxNetlist::write(netlistRunData& run) {
     };
 
     std::vector<const nlPartRec*> pads;
+    bool warned = false;
     for (const auto& r : ctx.parts.records) {
         if (!r) continue;
         if (cancelled()) return msgNetlistAborted;
@@ -469,7 +470,8 @@ int xilinxNetlist::write(netlistRunData& run) {
     for (net* n : ctx.nets.all()) {
         if (cancelled()) return msgNetlistAborted;
         if (!n->live()) continue;
-        collectNetAttributes(*n);
+        // A conflict of two attribute values on one net is a warning (2455): the run goes on.
+        if (collectNetAttributes(*n)) warned = true;
         if (hasSignalAttributes(*n) && !out.addSignal(*n)) failed = true;
     }
     if (run.shell.cancelled(100)) return msgNetlistAborted;
@@ -480,13 +482,11 @@ int xilinxNetlist::write(netlistRunData& run) {
     std::string text = out.text(designPath, xnfTimeText());
     if (run.hierOutput) {
         run.hierOutput->file(path, false) = std::move(text);
-        return 0;
-    }
-    if (plat::writeFileAtomic(path, text)) {
+    } else if (plat::writeFileAtomic(path, text)) {
         reporter.reportText(msgCannotOpenFile, path.c_str());
         return msgCannotOpenFile;
     }
-    return 0;
+    return warned ? msgNetlistWarnings : 0;
 }
 
 int createXnfNetlist(const netlistTool& tool, netlistDesign& design, hierDesignSource& source, netlistShell& shell,

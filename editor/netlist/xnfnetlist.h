@@ -54,8 +54,9 @@ class xilinxNetlist : public netlist {
 public:
     // The root design's file, FAMILY and implementation are read once, here.
     xilinxNetlist(const netlistTool& tool, const netlistDesign& root);
-    // One schematic's file into the run's files: 0, 2402 after check failures or a pin on two
-    // nets (nothing written), 2431 when cancelled, 2510 when the folder cannot be made.
+    // One schematic's file into the run's files: 0 (2453 after a conflict of net attributes),
+    // 2402 after check failures or a pin on two nets (nothing written), 2431 when cancelled, 2510
+    // when the folder cannot be made.
     int write(netlistRunData& run) override;
     // "<root without extension>/<design's base name><EXT>".
     std::string outputPath(const netlistDesign& design) const;
