@@ -95,7 +95,7 @@ protected:
                         {"R", "P1", {"IN", "PADIN"}, {{"IMPL", "XILINX"}, {"EXT", "IPAD"}, {"LOC", "P12"}, {"LIBVER", "1"}}},
                         {"R", "G1", {"GND", "GND"}, {{"IMPL", "XILINX"}, {"XNFGROUND", ""}}},
                         {"R", "V1", {"VCC", "VCC"}, {{"IMPL", "XILINX"}, {"XNFPOWER", ""}}},
-                        gate("U1", "IN", "GND", "MID", {{"LOC", "<>P20"}}),
+                        gate("U1", "IN", "GND", "MID", {{"LOC", "<>P20"}, {"STIMULUS", "CLK"}}),
                         gate("U3", "MID", "VCC", "Q", {{"PART", "CLB"}, {"CFG2", "X:F"}, {"CFG1", "F:A:B"}}),
                         gate("U4", "Q", "D[3]", "Q2",
                              {{"FAMILY", "XBLOX"}, {"XNFDEVICE", "ADD4"}, {"LOC", "P12"}, {"LIBVER", "1"}}),
@@ -196,6 +196,7 @@ TEST_F(XnfNetlistTest, GoldenFilesOfATwoLevelDesign) {
     const std::string top = sandbox.read("top/top.xnf");
     EXPECT_NE(top.find("SYM, X1, X1, FILE=alu.xnf\n"), std::string::npos) << top;
     EXPECT_NE(top.find("SYM, U4, ADD4, SCHNM=AND2, =LOC=P12, LIBVER=1\n"), std::string::npos) << top;
+    EXPECT_NE(top.find("SYM, U1, AND2, LOC<>P20, =STIMULUS=CLK\n"), std::string::npos) << top;
     EXPECT_NE(top.find("EXT, D<3-0>, U\n"), std::string::npos) << top;
     // The block's file has no power records and no external pins: the header is followed by its
     // first symbol.
