@@ -173,7 +173,8 @@ public:
         putLine(symbols_, std::move(line));
         if (isConfigurablePart(r)) {
             for (int i = 1; i <= 99; ++i)
-                if (const std::string* cfg = r.findAttr("CFG" + std::to_string(i))) putLine(symbols_, "    CFG, " + *cfg);
+                if (const std::string* cfg = r.findAttr("CFG" + std::to_string(i)))
+                    putLine(symbols_, "    CFG, " + *cfg);
             putLine(symbols_, "");
         }
 
@@ -199,8 +200,8 @@ public:
                     if (!plat::equalNoCase(it->pin, m.name)) continue;
                     duplicate = true;
                     if (!plat::equalNoCase(it->net, name)) {
-                        reportOnPart(r, msgErc,
-                                     "ERC: pin " + m.name + " of " + ref + " is on two nets, " + it->net + " and " + name);
+                        reportOnPart(r, msgErc, "ERC: pin " + m.name + " of " + ref + " is on two nets, " + it->net +
+                                                    " and " + name);
                         ok = false;
                     }
                     break;
@@ -230,8 +231,9 @@ public:
         std::string line = "EXT, " + legal(netName) + ", " + directionOf(kind);
         bool first = true;
         for (const nlPair& a : r.attrs) {
-            if (isSkippedXnfAttribute(a.name) || plat::equalNoCase(a.name, "LIBVER") || plat::equalNoCase(a.name, "EXT"))
-                continue;
+            const bool kept = !isSkippedXnfAttribute(a.name) && !plat::equalNoCase(a.name, "LIBVER") &&
+                              !plat::equalNoCase(a.name, "EXT");
+            if (!kept) continue;
             if (first) line += ", ";
             first = false;
             line += xnfAttribute(a.name, a.value);
@@ -406,9 +408,12 @@ int xilinxNetlist::write(netlistRunData& run) {
 
     // A design that is not implemented as a gate array has nothing this format could describe: it
     // is said so, never passed over in silence.
-    if (!isKnownImplementation(rootImpl_)) {
+    const bool rootKnown = isKnownImplementation(rootImpl_);
+    if (!rootKnown) {
         // Said once, in the root's own run; every design of the hierarchy fails with it.
-        if (isRoot) reporter.reportText(msgXnfNotImplemented, ("Not implemented as a Xilinx Schematic (" + rootFile_ + ")").c_str());
+        if (isRoot)
+            reporter.reportText(msgXnfNotImplemented,
+                                ("Not implemented as a Xilinx Schematic (" + rootFile_ + ")").c_str());
         failed = true;
     }
     const std::string family = design.designAttribute("FAMILY");
@@ -421,9 +426,9 @@ int xilinxNetlist::write(netlistRunData& run) {
         failed = true;
     }
     const std::string impl = design.designAttribute("IMPL");
-    const bool rootKnown = isKnownImplementation(rootImpl_);
     if (!isRoot && (!isKnownImplementation(impl) || (rootKnown && !plat::equalNoCase(impl, rootImpl_)))) {
-        reporter.reportText(msgXnfNotImplemented, ("Not implemented as a Xilinx Schematic (" + designPath + ")").c_str());
+        reporter.reportText(msgXnfNotImplemented,
+                            ("Not implemented as a Xilinx Schematic (" + designPath + ")").c_str());
         failed = true;
     }
 
