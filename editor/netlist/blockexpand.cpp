@@ -39,6 +39,7 @@ public:
     std::string parentFileName() const override { return parentFile_; }
     std::string instanceName() const override { return name_; }
     bool isTop() const override { return false; }
+    std::string designAttribute(const std::string& name) const override { return d_.designAttribute(name); }
 
 private:
     netlistDesign& d_;

@@ -231,6 +231,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
                 o.expandHierarchy = false;
                 o.report = false;
                 o.hierOutput = &output;
+                o.writerFactory = options.writerFactory;
                 o.paramsGlobal = options.paramsGlobal;
                 if (output.parameters) output.parameters->paramsText(node.design->baseName().c_str(), o.designParameters);
                 connCtx ctx;

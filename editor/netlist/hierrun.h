@@ -58,6 +58,8 @@ struct hierRunOptions {
     markerTranslator translateMarker;
     // Receives whether a programmable-logic side file changed (null: not asked).
     bool* pldChanged = nullptr;
+    // The writer of each design's run; empty: the hierarchical simulator writer.
+    netlistWriterFactory writerFactory;
 };
 
 constexpr int msgIgnoredTargetAttribute = 2507;  // "Ignoring targetted attribute "

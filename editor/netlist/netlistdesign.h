@@ -69,4 +69,9 @@ public:
         (void)toolName;
         return std::string();
     }
+    // The value of one of the design's own attributes (IMPL, FAMILY...); empty when it has none.
+    virtual std::string designAttribute(const std::string& name) const {
+        (void)name;
+        return std::string();
+    }
 };

@@ -25,6 +25,11 @@ std::string sdHierPathText(const schematic& d) {
 }
 std::string sdParentFilePath(const schematic& d) { return (d.parent ? d.parent : &d)->filePath(); }
 
+std::string sdAttributeValue(const schematic& d, const std::string& name) {
+    const char* v = d.attributeValue(name.c_str());
+    return v ? v : "";
+}
+
 std::string sdTranslatorValue(schematic& d, const std::string& toolName) {
     char value[101] = "";
     if (!toolName.empty()) d.translatorValue(toolName.c_str(), value, sizeof value);

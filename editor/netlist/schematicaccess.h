@@ -23,6 +23,8 @@ std::string sdHierPathText(const schematic& d);
 std::string sdParentFilePath(const schematic& d);
 // The top design's translator setting for the tool name, up to 100 characters; empty when none.
 std::string sdTranslatorValue(schematic& d, const std::string& toolName);
+// The value of the document's attribute; empty when it has none.
+std::string sdAttributeValue(const schematic& d, const std::string& name);
 
 // The netlister's view of a document (a schematicNetlistDesign), for code that sees the document's
 // header and not the netlister's; released with releaseNetlistDesign.

@@ -100,6 +100,10 @@ bool schematicNetlistDesign::isTop() const { return sdIsRoot(design_); }
 netlistDesign* makeNetlistDesign(schematic& d) { return new schematicNetlistDesign(d); }
 void releaseNetlistDesign(netlistDesign* design) { delete design; }
 
+std::string schematicNetlistDesign::designAttribute(const std::string& name) const {
+    return sdAttributeValue(design_, name);
+}
+
 std::string schematicNetlistDesign::translatorValue(const std::string& toolName) const {
     return sdTranslatorValue(design_, toolName);
 }

@@ -53,6 +53,7 @@ public:
     std::string instanceName() const override;
     bool isTop() const override;
     std::string translatorValue(const std::string& toolName) const override;
+    std::string designAttribute(const std::string& name) const override;
 
 private:
     schematic& design_;

@@ -106,6 +106,7 @@ public:
     std::string xrf;
     std::unordered_map<const part*, const netlistPackage*> packages;
     std::unordered_map<const part*, std::string> views;
+    std::map<std::string, std::string> attributes;  // the design's own (IMPL, FAMILY...)
 
     int pageCount() const override { return static_cast<int>(pages.size()); }
     // A page listed here cannot be read: pageAt gives null and the error.
@@ -137,6 +138,10 @@ public:
     std::string parentFileName() const override { return file; }
     std::string instanceName() const override { return instance; }
     bool isTop() const override { return true; }
+    std::string designAttribute(const std::string& name) const override {
+        auto it = attributes.find(name);
+        return it == attributes.end() ? std::string() : it->second;
+    }
 };
 
 // A two-pin symbol of the type letter, pins "1" and "2" 10 units either side of the origin.
