@@ -616,6 +616,9 @@ void CMainFrame::viewActivated(ui::View* view, bool active) {
         recordVisible(kind);
         return;
     }
+    // The first window of the frame opens maximised; later ones follow the active one (the window
+    // layer keeps them maximised while it is).
+    if (view && view->frame() && children().size() == 1 && !childrenMaximized()) mdiMaximize(view->frame(), true);
     if (kind != g_mode) {
         recordVisible(g_mode);
         setMode(kind, 1, 1);
