@@ -12,6 +12,7 @@
 #include "platform/ui/checklist.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 
 namespace {
@@ -262,6 +263,47 @@ TEST_F(Frame, FileDialogsTitledByStringNumbersShowEachTheirOwnTitle) {
     save.setTitleId(29202);
     EXPECT_EQ(IDCANCEL, save.run());
     EXPECT_EQ((strings{"open Insert Picture bmp *.bmp", "save Export Picture"}), titles);
+}
+
+}  // namespace
+
+namespace {
+
+// At a larger text size the status bar grows with its text and its panes hold their texts, and the
+// bars that carry a combo are as tall as the combo.
+TEST_F(Frame, LargerTextGrowsTheStatusBarItsPanesAndTheBarsWithCombos) {
+    for (int em : {0, 24}) {
+        SCOPED_TRACE(em);
+        ui::setScreenDialogFont(em ? "DejaVu Sans" : "", em);
+        ASSERT_NO_FATAL_FAILURE(start());
+        frame->statusLine().setCursorPos(123456, 78901);
+        HDC dc = GetDC(frame->statusBar());
+        HFONT font = em ? CreateFont(-em, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans")
+                        : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        SIZE position{};
+        const std::string shown = pane(0);
+        GetTextExtentPoint32(dc, shown.c_str(), static_cast<int>(shown.size()), &position);
+        SelectObject(dc, old);
+        ReleaseDC(frame->statusBar(), dc);
+        if (em) DeleteObject(font);
+
+        RECT bar{}, first{};
+        GetClientRect(frame->statusBar(), &bar);
+        SendMessage(frame->statusBar(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&first));
+        EXPECT_GE(bar.bottom - bar.top, tm.tmHeight + 4) << "the text's height";
+        EXPECT_GE(first.right - first.left, position.cx + 6) << "\"" << shown << "\" fits its pane";
+
+        RECT combo{};
+        GetWindowRect(frame->drawingBar().partCombo.hwnd, &combo);
+        EXPECT_GE(ui::toolBarSize(frame->bar(barDrawing)).cy, combo.bottom - combo.top) << "the part combo";
+        GetWindowRect(frame->simulationBar().markerCombo.handle(), &combo);
+        EXPECT_GE(ui::toolBarSize(frame->bar(barSimulation)).cy, combo.bottom - combo.top) << "the marker combo";
+        stop();
+    }
+    ui::setScreenDialogFont("", 0);
 }
 
 }  // namespace
