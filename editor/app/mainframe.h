@@ -11,6 +11,7 @@
 //   draftwellStatusBar    the panes: cursor position, message, repeatable command
 //   CMainFrame            the frame
 //   CViewSchToolbars      View > Toolbars..., a check list of the design bars
+//   CSimDatOpt            the bias-point display options
 #pragma once
 
 #include <memory>
@@ -218,9 +219,22 @@ private:
     CMainFrame* frame_;
 };
 
+// The bias-point display options: significant digits (2 to 16, with a spin control), save as
+// default, warn when updating with bias information.
+class CSimDatOpt : public dlgMgr {
+public:
+    CSimDatOpt();
+    int initDialog() override;
+    int apply(int id) override;
+    int digits = 4;
+    int saveAsDefault = 0;
+    int warnWhenUpdating = 1;
+    static constexpr int digitsId = 301, spinId = 302, saveId = 201, warnId = 202;
+};
+
 // Registers the bars' button strips and the frame's strings.
 void registerFrameResources();
-// Registers the templates of the About box and the Toolbars dialog, measured with the dialog font
+// Registers the templates of the About box, the Toolbars and the bias-point dialogs, measured with the dialog font
 // of the moment (so after the screen started).
 void registerFrameDialogs();
 // The menu bars and accelerator tables of the two kinds of windows and the command prompts.

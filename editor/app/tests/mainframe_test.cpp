@@ -7,6 +7,7 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"
+#include "editor/dialogs/dlgresources.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/msgloop.h"
 #include "platform/ui/checklist.h"
@@ -304,6 +305,28 @@ TEST_F(Frame, LargerTextGrowsTheStatusBarItsPanesAndTheBarsWithCombos) {
         stop();
     }
     ui::setScreenDialogFont("", 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Frame, BiasPointOptionsTakeTwoToSixteenDigits) {
+    registerDialogResources();
+    registerFrameDialogs();
+    responder->onDialog("DLGSIMDATOPT")
+        .expectText(CSimDatOpt::digitsId, "4")
+        .type(CSimDatOpt::digitsId, "17")
+        .press(IDOK)  // refused: the box, the dialog stays
+        .type(CSimDatOpt::digitsId, "16")
+        .check(CSimDatOpt::saveId)
+        .press(IDOK);
+    responder->onMessageBox(IDOK, "between 2 and 16");
+    CSimDatOpt options;
+    EXPECT_EQ(1, options.runModalHwnd(0));
+    EXPECT_EQ(16, options.digits);
+    EXPECT_EQ(1, options.saveAsDefault);
+    EXPECT_EQ(1, options.warnWhenUpdating);
 }
 
 }  // namespace
