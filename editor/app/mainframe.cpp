@@ -173,6 +173,16 @@ LRESULT barProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
+// The part combo's field: Tab and Esc refill the list and hand the keys back to the editing window.
+WNDPROC g_comboEditProc = nullptr;
+LRESULT partComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if ((msg == WM_KEYDOWN || msg == WM_CHAR) && (wParam == VK_TAB || wParam == VK_ESCAPE) && g_frame) {
+        if (msg == WM_KEYDOWN) g_frame->partComboDone();
+        return 0;
+    }
+    return g_comboEditProc ? CallWindowProc(g_comboEditProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 void subclassBar(HWND bar) {
     const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtr(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&barProc)));
     if (previous != &barProc) g_barProc = previous;
@@ -280,6 +290,11 @@ bool CDraftwellToolBar::createControls(HWND) {
     subclassBar(bar_);
     kDrawingTable[kPartComboButton].control = &partCombo.hwnd;
     if (!setButtonTable(kDrawingTable, static_cast<int>(std::size(kDrawingTable)))) return false;
+    if (HWND edit = partCombo.hwnd ? GetDlgItem(partCombo.hwnd, ID_COMBO_EDIT) : HWND{}) {
+        const auto previous =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&partComboEditProc)));
+        if (previous != &partComboEditProc) g_comboEditProc = previous;
+    }
     layout(false);
     return partCombo.hwnd != 0;
 }
@@ -506,6 +521,20 @@ void CMainFrame::barLaidOut(HWND b) {
         recalcLayout();
         relayout_ = false;
     }
+}
+
+void CMainFrame::partComboDone() {
+    CSchComboBox& combo = drawing_.partCombo;
+    std::vector<std::string> names;
+    const auto n = static_cast<int>(SendMessage(combo.hwnd, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char name[260] = {};
+        if (SendMessage(combo.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof name))
+            SendMessage(combo.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+        names.emplace_back(name);
+    }
+    combo.fill(names);
+    if (ui::View* v = activeView(); v && v->hwnd()) SetFocus(v->hwnd());
 }
 
 int CMainFrame::isBarVisible(int index) const {

@@ -165,6 +165,8 @@ public:
     // Records the visible bars of the active view's kind and writes the bar state, the changed
     // configuration flags and the window position (what closing does).
     void saveFrameState();
+    // Tab or Esc in the part combo: the list refilled, the focus back to the active window.
+    void partComboDone();
     // A bar was sized: the drawing and simulation bars follow their arrangement.
     void barLaidOut(HWND bar);
 

@@ -214,6 +214,17 @@ TEST_F(Frame, DockingTheDrawingBarOnASideTradesItsComboForTheButton) {
     EXPECT_EQ(TBSTYLE_BUTTON, ui::toolButtons(bar)[5].style);
     frame->dockBar(bar, CBRS_ALIGN_TOP);
     EXPECT_TRUE(IsWindowVisible(combo));
+    // Esc and Tab in its field give the keys back to the design's window, the typed text kept.
+    for (UINT key : {VK_ESCAPE, VK_TAB}) {
+        const HWND field = GetDlgItem(combo, ID_COMBO_EDIT);
+        SetWindowText(combo, "R1K");
+        SetFocus(field);
+        SendMessage(field, WM_KEYDOWN, key, 0);
+        EXPECT_EQ(frame->activeView()->hwnd(), GetFocus()) << key;
+        char typed[16] = {};
+        GetWindowText(combo, typed, sizeof typed);
+        EXPECT_STREQ("R1K", typed);
+    }
     EXPECT_EQ(TBSTYLE_SEP, ui::toolButtons(bar)[5].style);
     // The marker colours: "None" first; the next colour wraps past the last to the first colour.
     const HWND marker = frame->simulationBar().markerCombo.handle();
