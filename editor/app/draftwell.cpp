@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/app/about.h"
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/app/handover.h"
@@ -39,42 +40,13 @@ std::string appText(UINT id) {
     return s ? *s : std::string();
 }
 
-// The hidden window a later start finds: its request brings the main window forward and, with a
-// process id, opens the files that process handed over.
-LRESULT instanceWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const UINT instanceMessage = RegisterWindowMessage(kInstanceMessage);
-    if (msg == instanceMessage && instanceMessage != 0) {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) {
-            const HWND main = app->frame()->hwnd();
-            if (IsIconic(main)) ShowWindow(main, SW_RESTORE);
-            SetForegroundWindow(main);
-            if (wParam != 0) {
-                for (const std::string& file : takeHandover(static_cast<long>(wParam))) app->openDocumentFile(file);
-            }
-        }
-        return static_cast<LRESULT>(instanceMessage);
-    }
-    if (msg == WM_CLOSE) return 0;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-bool registerInstanceWindowClass() {
-    WNDCLASS known;
-    if (GetClassInfo(0, kInstanceWindowClass, &known)) return known.lpfnWndProc == instanceWindowProc;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = instanceWindowProc;
-    wc.lpszClassName = kInstanceWindowClass;
-    return RegisterClass(&wc) != 0;
-}
-
 // The auto-save pass's view of a design's window: the main frame's status bar and cursor.
 class autosaveWindow : public designView {
 public:
     explicit autosaveWindow(CMainFrame* frame) : frame_(frame) {}
     int isSchematicWindow() override { return 1; }
     void showStatus(const std::string& text) override {
-        if (frame_) frame_->setMessageText(text);
+        if (frame_) frame_->statusLine().setText(text.c_str());
     }
     void setWaitCursor(bool on) override { SetCursor(LoadCursor(0, on ? IDC_WAIT : IDC_ARROW)); }
     void reportError(int message) override { errorBoxIdAppend(static_cast<unsigned>(message), nullptr); }
@@ -130,6 +102,8 @@ bool CSymDoc::onOpenDocument(const std::string& path) {
     return true;
 }
 
+void CSymView::onActivateView(bool active) { draftwellViewActivated(this, active); }
+
 void CSymView::onDraw(HDC hdc) {
     RECT r{};
     GetClientRect(hwnd(), &r);
@@ -143,57 +117,6 @@ void CSymView::onDraw(HDC hdc) {
         y += 16;
         if (y > r.bottom) break;
     }
-}
-
-// ---- The main frame -------------------------------------------------------------------------------
-
-CMainFrame::CMainFrame() = default;
-
-CMainFrame::~CMainFrame() {
-    if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
-}
-
-bool CMainFrame::createFrame(int showCommand) {
-    (void)showCommand;
-    if (!create(productName, kMainMenu, RECT{40, 40, 1000, 760}, true)) return false;
-    answerInstanceMessage(kInstanceMessage);
-    if (registerInstanceWindowClass()) {
-        instanceWindow_ = CreateWindowEx(0, kInstanceWindowClass, kInstanceWindowTitle, WS_BORDER, 0, 0, 0, 0, 0, 0, 0, nullptr);
-        if (instanceWindow_) plat::publishWindow(instanceWindow_);
-    }
-    plat::publishWindow(hwnd());
-    return true;
-}
-
-int CMainFrame::startAutoSave(int minutes) {
-    KillTimer(hwnd(), kAutoSaveTimer);
-    if (minutes <= 0) {
-        autoSaveInterval_ = 0;
-        return 0;
-    }
-    autoSaveCount_ = 0;
-    if (!SetTimer(hwnd(), kAutoSaveTimer, kAutoSaveTickMs, nullptr)) {
-        autoSaveInterval_ = 0;
-        return static_cast<int>(IDS_NO_AUTOSAVE_TIMER);
-    }
-    autoSaveInterval_ = minutes;
-    return 0;
-}
-
-void CMainFrame::stopAutoSave() { KillTimer(hwnd(), kAutoSaveTimer); }
-
-LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_TIMER && wParam == kAutoSaveTimer) {
-        if (autoSaveRunning_ || autoSaveInterval_ <= 0) return 0;
-        if (++autoSaveCount_ >= autoSaveInterval_) {
-            autoSaveCount_ = 0;
-            autoSaveRunning_ = true;
-            if (draftwell* app = draftwell::get()) app->autoSaveAll();
-            autoSaveRunning_ = false;
-        }
-        return 0;
-    }
-    return ui::MainFrame::windowProc(msg, wParam, lParam);
 }
 
 // ---- The application ------------------------------------------------------------------------------
@@ -448,8 +371,15 @@ void CDraftwellApp::fileNewSymbolLibrary() {
 void CDraftwellApp::editLibrary() { fileNewSymbolLibrary(); }
 
 void CDraftwellApp::onAbout() {
-    const std::string body = appText(IDS_PRODUCT_TEXT) + "\nVersion " + appVersionText;
-    MessageBox(mainWindowHandle(), body.c_str(), appText(IDS_ABOUT_TITLE).c_str(), MB_OK | MB_ICONINFORMATION);
+    registerFrameDialogs();
+    auto* box = new mgrAboutPlain(appText(IDS_PRODUCT_TEXT).c_str(), appText(IDS_ABOUT_TITLE).c_str(), "program-draftwell");
+    box->runModalHwnd(mainWindowHandle());
+    delete box;
+}
+
+void CDraftwellApp::onIdle() {
+    ui::Application::onIdle();
+    if (frame_ && frame_->children().empty() && CMainFrame::currentMode() != 0) frame_->setMode(0, 1, 1);
 }
 
 int CDraftwellApp::exitInstance() {

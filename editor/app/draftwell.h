@@ -7,8 +7,7 @@
 //   draftwell       the editor's application state on top of it (one per process)
 //   CDraftwellDoc   one open design (a `schematic`)
 //   CSymDoc         the open symbol library (at most one at a time)
-//   CMainFrame      the main window: the single-instance answer, hand-over of a later start's
-//                   files, the auto-save timer
+//   CMainFrame      the main window (mainframe.h)
 #pragma once
 
 #include <memory>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "editor/app/cmdline.h"
+#include "editor/app/mainframe.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
 
@@ -47,24 +47,7 @@ public:
 class CSymView : public ui::View {
 public:
     void onDraw(HDC hdc) override;
-};
-
-class CMainFrame : public ui::MainFrame {
-public:
-    CMainFrame();
-    ~CMainFrame() override;
-    bool createFrame(int showCommand);
-    // The published window a later start finds (0 before createFrame).
-    HWND instanceWindow() const { return instanceWindow_; }
-    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    int startAutoSave(int minutes);
-    void stopAutoSave();
-
-private:
-    HWND instanceWindow_ = 0;
-    int autoSaveInterval_ = 0;
-    int autoSaveCount_ = 0;
-    bool autoSaveRunning_ = false;
+    void onActivateView(bool active) override;
 };
 
 class CDraftwellApp : public ui::Application {
@@ -83,6 +66,8 @@ public:
     int exitCode = 1;
 
     ui::Document* openDocumentFile(const std::string& path) override;
+    // The idle pass; with no window of a document left the frame shows the design bars again.
+    void onIdle() override;
     void fileNewSchematic();
     void fileOpen();
     void fileNewSymbolLibrary();

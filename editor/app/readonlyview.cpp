@@ -14,6 +14,8 @@ schematic* readOnlyPageView::design() const {
     return doc ? doc->design.get() : nullptr;
 }
 
+void readOnlyPageView::onActivateView(bool active) { draftwellViewActivated(this, active); }
+
 void readOnlyPageView::setPageNumber(int n) {
     page_ = n;
     if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);

@@ -16,6 +16,8 @@ public:
     int pageNumber() const { return page_; }
     void setPageNumber(int n);
     void onDraw(HDC hdc) override;
+    // The main frame shows the design bars while a design's window is active.
+    void onActivateView(bool active) override;
     // Draws page `n` of `design` into a device context of `width` x `height` pixels, fitted;
     // 0, or the page's load result.
     static int drawPage(schematic& design, int n, HDC hdc, int width, int height);

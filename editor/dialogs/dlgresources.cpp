@@ -1,6 +1,7 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
 
+#include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/questions.h"
@@ -47,6 +48,7 @@ void registerDialogResources(HINSTANCE instance) {
          {23823, "left"}, {23824, "center"}, {23825, "right"}, {23826, "bottom"}, {23827, "top"},
          {23828, "don't care"}, {23829, "input"}, {23830, "output"}, {23831, "bidir"}, {23832, "highZ"},
          {23833, "open collector"}, {23927, "open emitter"}, {23834, "power"},
+         {idsColorNone, "None"}, {idsColorCustom, "Custom Color..."},
          {23874, "Error"}, {23872, "RtoGND"}, {23873, "UniqueNet"},
          {msgNoSuchString, "No such string in resource."},
          {msgImproperInteger, "Improper integer "},

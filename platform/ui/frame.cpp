@@ -695,7 +695,9 @@ void MainFrame::recalcLayout() {
     RECT r;
     GetClientRect(hwnd(), &r);
     if (status_ && (GetWindowLongPtr(status_, GWL_STYLE) & WS_VISIBLE)) {
-        const int h = 22;
+        // As tall as its text needs: the desktop's text size may be larger than the usual.
+        const auto font = static_cast<HFONT>(SendMessage(status_, WM_GETFONT, 0, 0));
+        const int h = std::max(22, static_cast<int>(detail::fontMetrics(font).tmHeight) + 8);
         MoveWindow(status_, 0, r.bottom - h, r.right, h, TRUE);
         r.bottom -= h;
     }

@@ -78,7 +78,7 @@ protected:
         plat::disconnectProcesses();
         plat::resetWindowsForTests();
     }
-    editorRun& start(std::vector<std::string> arguments, const std::string& display = "") {
+    editorRun& start(std::vector<std::string> arguments, const std::string& display = "", const std::string& extra = "") {
         auto* run = new editorRun;
         owned.emplace_back(run);
         runs.push_back(run);
@@ -92,6 +92,7 @@ protected:
         o.environment = {"DRAFTWELL_TEST_DIR=" + sandbox.path(), "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND=",
                          "LSAN_OPTIONS=print_suppressions=0"};
         if (!display.empty()) o.environment.push_back(display);
+        if (!extra.empty()) o.environment.push_back(extra);
         EXPECT_EQ(0, run->process.start(o));
         return *run;
     }
@@ -133,6 +134,20 @@ protected:
         EXPECT_TRUE(PostMessage(frame, WM_CLOSE, 0, 0));
     }
     std::string read(const std::string& path) { return testsupport::readFile(path); }
+    // Runs xdotool on the test's display; its exit code.
+    int xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xdotool");
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = arguments;
+        if (p.start(o) != 0) return -1;
+        int code = -1;
+        if (!p.waitForExit(10000, &code)) {
+            ::kill(p.pid(), SIGKILL);
+            p.waitForExit(2000);
+        }
+        return code;
+    }
 
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
@@ -170,6 +185,32 @@ TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
     ASSERT_TRUE(first.waitForEnd(20000));
     EXPECT_EQ(0, first.code);
     EXPECT_EQ("", read(first.errors));
+}
+
+// The frame with a design: the five bars (three of them shown with a design, the part and marker
+// combos on theirs), the status panes, the About box over it and the symbol editor's bar when a
+// symbol library's window is active; at the desktop's text size and at 1.5 times it.
+TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
+    for (const char* scale : {"1", "1.5"}) {
+        const std::string suffix = std::string(scale) == "1" ? "" : "-scaled";
+        std::remove((sandbox / "log.txt").c_str());
+        editorRun& editor = start({"-i", "fixture.ini", "a.sch"}, "", std::string("GDK_DPI_SCALE=") + scale);
+        ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+        screenshot("draftwell-frame" + suffix + ".png");
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57664, 0));  // Help > About
+        screenshot("draftwell-about" + suffix + ".png");
+        // The box is the desktop's window titled with its caption; Enter presses OK.
+        EXPECT_EQ(0, xdotool({"search", "--name", "^About Draftworks$"})) << "the About box is up";
+        EXPECT_EQ(0, xdotool({"key", "Return"}));
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32873, 0));  // a new symbol library
+        screenshot("draftwell-symbol" + suffix + ".png");
+        closeEditor();
+        ASSERT_TRUE(editor.waitForEnd(20000));
+        EXPECT_EQ(0, editor.code);
+        EXPECT_EQ("", read(editor.errors));
+    }
 }
 
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {

@@ -1,0 +1,140 @@
+#include "editor/app/about.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/commdlg.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/paint.h"
+#include "platform/ui/resources.h"
+
+using namespace dlglayout;
+
+namespace {
+
+constexpr int kIconSize = 32;
+WNDPROC g_staticProc = nullptr;  // the static control's own procedure, for everything but paint
+
+// Item 1001 shows the suite's icon itself: the static draws only the system's icons.
+LRESULT aboutIconProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const auto* name = reinterpret_cast<const std::string*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
+    if (msg == WM_PAINT && name) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc) {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+            FillRect(dc, &r, face);
+            DeleteObject(face);
+            const std::vector<std::uint8_t> px = ui::suiteIconPixels(*name, kIconSize);
+            const int ox = (r.right - kIconSize) / 2, oy = (r.bottom - kIconSize) / 2;
+            for (int y = 0; y < kIconSize && !px.empty(); ++y)
+                for (int x = 0; x < kIconSize; ++x) {
+                    const std::uint8_t* p = &px[static_cast<std::size_t>((y * kIconSize + x) * 4)];
+                    if (p[3] >= 128) SetPixelV(dc, ox + x, oy + y, RGB(p[0], p[1], p[2]));
+                }
+        }
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return g_staticProc ? CallWindowProc(g_staticProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+std::string pairsOf(const char* filter) {
+    // "Name|*.ext|Name|*.ext||" -> NUL-separated pairs with a final NUL.
+    std::string out = filter ? filter : "";
+    for (char& c : out)
+        if (c == '|') c = '\0';
+    if (out.empty() || out.back() != '\0') out.push_back('\0');
+    out.push_back('\0');
+    return out;
+}
+
+std::string& sharedTitle() {
+    // The title loaded by setTitleId lives for the rest of the run; the last loaded one stays.
+    static std::string title;
+    return title;
+}
+
+}  // namespace
+
+const dialogLayout& aboutLayout() {
+    static const dialogLayout layout{
+        "DLGABNS",
+        "About",
+        {{icon(idAboutIcon), message(idAboutProduct, 28, 1, "Kelbor Draftworks")},
+         {gap(), message(idAboutVersion, 28, 1, kAboutVersionText)},
+         {gap(), message(idAboutBuild, 28, 1, kAboutBuildNumber)}},
+        {defButton("OK", IDOK)}};
+    return layout;
+}
+
+mgrAboutPlain::mgrAboutPlain(const char* product, const char* caption, const char* iconName) : dlgMgr(0) {
+    std::snprintf(product_, sizeof product_, "%s", product ? product : "");
+    std::snprintf(caption_, sizeof caption_, "%s", caption ? caption : "");
+    if (iconName && ui::isSuiteIcon(iconName)) iconName_ = iconName;
+    setTemplate("DLGABNS");
+}
+
+mgrAboutPlain::~mgrAboutPlain() = default;
+
+int mgrAboutPlain::initDialog() {
+    setTitle(caption_);
+    setItemText(idAboutProduct, product_);
+    setItemText(idAboutVersion, kAboutVersionText);
+    setItemText(idAboutBuild, kAboutBuildNumber);
+    if (!iconName_.empty()) {
+        if (HWND item = GetDlgItem(window, idAboutIcon)) {
+            SetWindowLongPtr(item, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&iconName_));
+            const auto previous = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtr(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&aboutIconProc)));
+            if (previous != &aboutIconProc) g_staticProc = previous;
+            InvalidateRect(item, nullptr, TRUE);
+        }
+    }
+    return 1;
+}
+
+// ---- File dialogs ---------------------------------------------------------------------------------
+
+XFileOpen::XFileOpen(const char* fileName, const char* defaultExtension, const char* filter, DWORD flags, HWND parent,
+                     bool open)
+    : open_(open),
+      file_(fileName ? fileName : ""),
+      defaultExtension_(defaultExtension ? defaultExtension + (defaultExtension[0] == '.' ? 1 : 0) : ""),
+      filter_(pairsOf(filter)),
+      flags_(flags),
+      parent_(parent) {}
+
+XFileOpen::~XFileOpen() = default;
+
+void XFileOpen::setTitle(const char* text) { title_ = text ? text : ""; }
+
+void XFileOpen::setTitleId(unsigned id) {
+    const std::string* text = ui::findString(0, id);
+    if (!text) return;
+    sharedTitle() = *text;
+    title_ = sharedTitle();
+}
+
+void XFileOpen::setInitialDir(const char* folder) { initialDir_ = folder ? folder : ""; }
+
+int XFileOpen::run() {
+    std::vector<char> buffer(4096, '\0');
+    std::snprintf(buffer.data(), buffer.size(), "%s", file_.c_str());
+    OPENFILENAME ofn;
+    ofn.hwndOwner = parent_;
+    ofn.lpstrFilter = filter_.size() > 2 ? filter_.c_str() : nullptr;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrTitle = title_.empty() ? nullptr : title_.c_str();
+    ofn.lpstrInitialDir = initialDir_.empty() ? nullptr : initialDir_.c_str();
+    ofn.lpstrDefExt = defaultExtension_.empty() ? nullptr : defaultExtension_.c_str();
+    ofn.Flags = flags_;
+    const BOOL ok = open_ ? GetOpenFileName(&ofn) : GetSaveFileName(&ofn);
+    if (!ok) return IDCANCEL;
+    file_ = buffer.data();
+    return IDOK;
+}
