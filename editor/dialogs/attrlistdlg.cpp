@@ -295,6 +295,8 @@ mgrPlist::mgrPlist(pinFormRecord* record, pindefArray* copies, libsymdef* symbol
         const attribute* a = pin && pin->hidden && symbol_ ? symbol_->findImplicitPinAttr(pin->getName()) : nullptr;
         savedNets_.push_back(a ? std::optional<std::string>(a->value ? a->value : "") : std::nullopt);
     }
+    if (const pindefArray* pins = symbol_ ? symbol_->pinArray() : nullptr)
+        for (int i = 0; i < pins->count(); ++i) savedHidden_.push_back(pins->pinAt(i)->hidden);
 }
 
 void mgrPlist::fillNames(int select) {
@@ -413,13 +415,15 @@ void mgrPlist::restoreImplicitPins() {
         }
         if (std::strcmp(copy->getName(), original->getName()) != 0 && copy->hidden)
             symbol_->setImplicitPin(copy->getName(), "", true);
-        if (original->hidden) {
+        if (savedHidden_[static_cast<std::size_t>(i)]) {
             const std::optional<std::string>& net = savedNets_[static_cast<std::size_t>(i)];
             symbol_->setImplicitPin(original->getName(), net ? net->c_str() : "", false);
         } else {
             symbol_->setImplicitPin(original->getName(), "", true);
         }
     }
+    for (int i = 0; i < pins->count() && i < static_cast<int>(savedHidden_.size()); ++i)
+        pins->pinAt(i)->hidden = savedHidden_[static_cast<std::size_t>(i)];
 }
 
 int mgrPlist::apply(int id) {

@@ -103,6 +103,9 @@ private:
     pindefArray* copies_;
     libsymdef* symbol_;
     std::vector<std::optional<std::string>> savedNets_;
+    // The hidden flags of the symbol's own pins: setting an implicit-pin net marks the symbol's
+    // pin of that name, so storing a copy touches them.
+    std::vector<int> savedHidden_;
     int current_ = 0;
 };
 
