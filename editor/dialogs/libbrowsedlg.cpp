@@ -332,9 +332,12 @@ std::vector<dialogLayout> libraryBrowseLayouts() {
           {label("Files:"), list(importFiles, 36, 10)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", importBrowse)}},
         {"DLGGETP", "Library Browser",
-         {{label("&Part Name:"), field(browserName, 30).over(3)},
-          {label("P&art"), list(browserParts, 30, 12), label("&Library"), list(browserLibraries, 40, 12)},
-          {label("Description:"), field(browserDescription, 30).with(ES_READONLY).over(3)}},
+         {{label("&Part Name:"), gap()},
+          {field(browserName, 24), gap()},
+          {label("P&art"), label("&Library")},
+          {list(browserParts, 24, 10), list(browserLibraries, 32, 10)},
+          {label("Description:").over(2)},
+          {field(browserDescription, 24).with(ES_READONLY).over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
     };
 }
