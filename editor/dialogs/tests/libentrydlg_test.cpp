@@ -224,8 +224,9 @@ TEST_F(LibraryDialogs, RemoveTakesARepeatedRowByItsParenthesesAndClosesAfterTheL
     ASSERT_EQ(0, again.load(small));
     EXPECT_TRUE(namesOf(again).empty());
 
-    // A library of one name: removing it closes the dialog with 1.
-    writeLibrary(small, {{"ONLY", "one"}});
+    // The last entry, though it has an alias and so two rows: removing it closes the dialog with 1
+    // (it would otherwise stay open on an empty list).
+    writeLibrary(small, {{"ONLY,ALSO", "one"}});
     symlib one;
     ASSERT_EQ(0, one.load(small));
     d = new mgrDel(&one, nullptr);
@@ -245,6 +246,14 @@ TEST_F(LibraryDialogs, RemovePackageSetsItsCaptionAndLabel) {
         })
         .expectText(entryLabel1, "Pkg Name:")
         .press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
+    delete d;
+}
+
+TEST_F(LibraryDialogs, ExportOfPackagesNamesItsLabel) {
+    pkglib packages;
+    auto* d = new mgrExptPkg(&packages, "Export Packages");
+    responder->onDialog("DLGEXPT").expectText(entryLabel2, "Pkg Name:").press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
     delete d;
 }

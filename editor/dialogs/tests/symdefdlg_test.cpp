@@ -4,6 +4,8 @@
 // Symbols Export (the first symbol chosen, Current Symbol Only).
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/tests/dlgfixture.h"
+#include "editor/foundation/gui/foundation_resources.h"
+#include "editor/foundation/gui/printersettings.h"
 #include "editor/libraries/symlib.h"
 
 #include <fstream>
@@ -15,12 +17,12 @@ class SymbolDialogs : public DialogsTest {
 protected:
     void SetUp() override {
         DialogsTest::SetUp();
-        // Ten names: a selection bit set of two bytes.
+        // Eight entries with ten names: a selection bit set of two bytes, one bit per row.
         std::string index, bodies;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const std::string name = "S" + std::to_string(i);
             const std::string body = "*symbol " + name + "\nd d\n@type p\n@attributes\n@pins\n@graphics 40 20 0 10 10\n";
-            index += "symloc " + name + (i == 8 ? ",S9" : "") + " " + std::to_string(bodies.size()) + " " +
+            index += "symloc " + name + (i == 7 ? ",S8,S9" : "") + " " + std::to_string(bodies.size()) + " " +
                      std::to_string(body.size()) + "\n";
             bodies += body;
         }
@@ -211,6 +213,33 @@ TEST_F(SymbolDialogs, PrintRefusesASecondNestedDialogAndTakesTheMarginsBack) {
         .press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
     delete d;
+}
+
+// A printer the program prints on, changed by the Printer Select dialog.
+class StandInPrinter : public printerSettings {
+public:
+    bool loadDefault() override {
+        ++loads;
+        deviceName = loads > 1 ? "Plotter" : "Laser";
+        portName = loads > 1 ? "COM2:" : "LPT1:";
+        return true;
+    }
+    void runDriverSetup(int) override {}
+    int loads = 0;
+};
+
+TEST_F(SymbolDialogs, PrinterSelectShowsAndStoresTheNewPrinter) {
+    registerFoundationResources();
+    StandInPrinter printer;
+    setAppPrinterSettings(&printer);
+    symbolPrintRecord r;
+    auto* d = new mgrPrSym(&lib, &r);
+    responder->onDialog("DLGPRSYM").expectText(printPrinterText, "Laser on LPT1:").press(printPrinter).press(IDCANCEL);
+    responder->onDialog("DLGPRSETUP").press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
+    delete d;
+    setAppPrinterSettings(nullptr);
+    EXPECT_STREQ("Plotter on COM2:", r.printer);
 }
 
 TEST_F(SymbolDialogs, SymbolsExportOpensWithTheFirstSymbolAndFollowsCurrentSymbolOnly) {
