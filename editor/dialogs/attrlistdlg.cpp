@@ -113,9 +113,9 @@ int mgrAlist::defaultLayerOf(const std::string& name, bool* predefined) {
     return LAYER_ATTRIBUTES;
 }
 
-int mgrAlist::chosenOption() const {
+int mgrAlist::chosenOption() {
     for (int id = attrValueOnly; id <= attrNone; ++id)
-        if (const_cast<mgrAlist*>(this)->isItemChecked(id)) return id;
+        if (isItemChecked(id)) return id;
     return attrNone;
 }
 

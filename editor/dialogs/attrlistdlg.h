@@ -64,7 +64,7 @@ private:
     int deleteAttribute();
     // The layer a name goes on when nobody chooses: a predefined attribute's, PINNO for "pin".
     static int defaultLayerOf(const std::string& name, bool* predefined);
-    int chosenOption() const;
+    int chosenOption();
     bool shownDiffersFrom(const attribute* a);
 
     attributeHolder* holder_;
