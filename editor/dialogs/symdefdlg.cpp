@@ -414,8 +414,8 @@ int mgrSymExport::onCommand(int id, WPARAM code, LPARAM lParam) {
 // ---- Layouts and strings --------------------------------------------------------------------
 
 std::vector<dialogLayout> symbolDialogLayouts() {
-    const auto options = [](int first) {
-        return group("Print", {{check("Symbol &Image", first), check("Symbol &Data", first + 1)},
+    const auto options = [](int first, const char* caption) {
+        return group(caption, {{check("Symbol &Image", first), check("Symbol &Data", first + 1)},
                                 {check("Attri&butes", first + 2), check("Pi&n Data", first + 3)}});
     };
     return {
@@ -436,13 +436,13 @@ std::vector<dialogLayout> symbolDialogLayouts() {
           {button("Select &All Parts", printSelectAll),
            group("Orientation", {{radio("&Landscape", printLandscape, true), icon(printIcon)},
                                  {radio("P&ortrait", printPortrait), gap()}})},
-          {options(printImage).over(2)},
+          {options(printImage, "Print").over(2)},
           {message(printPrinterText, 56, 1).over(2)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("Prin&ter Select...", printPrinter),
           button("Pa&ge Setup...", printPageSetup)}},
         {"DLGSYMEXPORT", "Symbols Export",
          {{label("&Symbols:"), check("Current Symbol Only", exportCurrentOnly)},
-          {list(exportSymbols, 28, 10).with(LBS_MULTIPLESEL), options(exportImage)},
+          {list(exportSymbols, 28, 10).with(LBS_MULTIPLESEL), options(exportImage, "Export")},
           {button("Select &All", exportSelectAll), gap()}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL)}},
     };
