@@ -38,6 +38,12 @@ cell combo(int id, int chars, int dropLines) {
     return c;
 }
 
+cell editCombo(int id, int chars, int dropLines) {
+    cell c = combo(id, chars, dropLines);
+    c.editable = true;
+    return c;
+}
+
 cell list(int id, int chars, int lines) {
     cell c;
     c.kind = cellKind::list;
@@ -258,7 +264,7 @@ public:
         case cellKind::combo:
             // The template's height holds the open list; the closed box is the row's.
             out_.push_back(ui::comboBox(c.id, du(x), du(mid), du(w), du(n.h + std::max(1, c.lines) * 8 + 2),
-                                        CBS_DROPDOWNLIST | WS_VSCROLL | style));
+                                        (c.editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | style));
             break;
         case cellKind::list:
             out_.push_back(ui::listBox(c.id, du(x), du(y), du(w), du(n.h), WS_VSCROLL | WS_TABSTOP | style));

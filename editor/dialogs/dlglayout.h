@@ -35,6 +35,7 @@ struct cell {
     int lines = 1;     // lists and messages: height in lines; combos: lines of the drop-down list
     DWORD style = 0;   // added to the kind's own styles
     int span = 1;      // columns taken
+    bool editable = false;  // combos: the user may type a text of their own
     std::vector<std::vector<cell>> rows;  // a group's own rows
 
     // The same cell over n columns.
@@ -60,6 +61,8 @@ cell field(int id, int chars);
 cell number(int id, int chars);
 // A drop-down list of choices (CBS_DROPDOWNLIST) `chars` wide with `dropLines` rows when open.
 cell combo(int id, int chars, int dropLines = 8);
+// The same with an edit field where the user may type a text that is not in the list.
+cell editCombo(int id, int chars, int dropLines = 8);
 // A list box `chars` wide showing `lines` rows.
 cell list(int id, int chars, int lines);
 cell check(std::string text, int id);

@@ -1,10 +1,14 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
 
+#include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
+#include "editor/dialogs/libbrowsedlg.h"
+#include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/questions.h"
+#include "editor/dialogs/symdefdlg.h"
 #include "platform/ui/dialog.h"
 
 using namespace dlglayout;
@@ -61,4 +65,8 @@ void registerDialogResources(HINSTANCE instance) {
                                      "undo/redo information being lost.  Continue?"}},
         instance);
     for (const dialogLayout& l : questionLayouts()) registerLayout(l, instance);
+    registerLibraryEntryResources(instance);
+    registerLibraryBrowseResources(instance);
+    registerSymbolDialogResources(instance);
+    registerAttributeListResources(instance);
 }

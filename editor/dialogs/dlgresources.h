@@ -10,5 +10,6 @@
 
 // The layouts of the question dialogs ("DLGYN" and the six do-not-show templates).
 std::vector<dlglayout::dialogLayout> questionLayouts();
-// Registers the strings and the templates with the instance (0: the program).
+// Registers the strings and the templates with the instance (0: the program), those of the library
+// entry and symbol editor dialogs included.
 void registerDialogResources(HINSTANCE instance = 0);

@@ -1,8 +1,12 @@
 // Layouts resolved into templates: every control inside the dialog and clear of the others, every
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
+#include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/libbrowsedlg.h"
+#include "editor/dialogs/libentrydlg.h"
+#include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
@@ -138,6 +142,14 @@ TEST_P(Layouts, ButtonsBelowGroupsRadiosAndSpans) {
 
 TEST_P(Layouts, TheQuestionTemplatesAreSound) {
     for (const dialogLayout& l : questionLayouts()) expectSound(resolve(l));
+}
+
+TEST_P(Layouts, TheLibraryEntryAndSymbolEditorTemplatesAreSound) {
+    for (auto layouts : {libraryEntryLayouts, libraryBrowseLayouts, symbolDialogLayouts, attributeListLayouts})
+        for (const dialogLayout& l : layouts()) {
+            SCOPED_TRACE(l.name);
+            expectSound(resolve(l));
+        }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

@@ -1,5 +1,5 @@
-// The sample dialog and the do-not-show question on a real screen (the test script runs this under
-// Xvfb) at text scale 1 and 1.5: each shows, every native control shows its whole text, no control
+// The sample dialog, the do-not-show question and the library and symbol editor dialogs on a real
+// screen (the test script runs this under Xvfb) at text scale 1 and 1.5: each shows, every native control shows its whole text, no control
 // leaves the dialog or covers another, and a picture of it is kept in <build>/screen-tests/dialogs.
 // Skipped without a display.
 #include "platform/base/process.h"
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,9 +55,18 @@ TEST_P(DialogsOnScreen, ShowsWholeAndClear) {
     EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(magic, sizeof magic)) << png;
 }
 
+// Every dialog kind at text scale 1 and 1.5.
+std::vector<Shown> allShown() {
+    std::vector<Shown> all;
+    for (const char* dialog : {"sample-pin", "check-4-line", "get-part", "copy-part", "remove", "merge", "export",
+                               "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
+                               "pin-list"})
+        for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
+    return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, DialogsOnScreen,
-                         ::testing::Values(Shown{"1", "sample-pin"}, Shown{"1.5", "sample-pin"},
-                                           Shown{"1", "check-4-line"}, Shown{"1.5", "check-4-line"}),
+                         ::testing::ValuesIn(allShown()),
                          [](const ::testing::TestParamInfo<Shown>& i) {
                              std::string name = std::string(i.param.dialog) + "_" + i.param.scale;
                              for (char& c : name)

@@ -1,5 +1,5 @@
-// Shows one dialog on the screen, the sample ("sample-pin") or the do-not-show question
-// ("check-4-line"), and prints a line: its name, its size in pixels, whether every native control
+// Shows one dialog on the screen, the sample ("sample-pin"), the do-not-show question
+// ("check-4-line") or one of dlgshowmore.h, and prints a line: its name, its size in pixels, whether every native control
 // shows its whole text and whether the controls keep clear of each other and of the dialog's
 // edges. The dialog is photographed (<folder>/<dialog>-<suffix>.png) and closed with Cancel. One
 // dialog a run: a second top-level dialog of the same process is not painted again under Xvfb here
@@ -8,6 +8,7 @@
 //     editor_dialogs_sample <folder for the PNGs> <name suffix> <dialog>
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/questions.h"
+#include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
 #include "platform/base/msgloop.h"
@@ -124,7 +125,9 @@ bool showOne(HWND helper, const std::string& which) {
         delete d;
     });
     } else {
-        return false;
+        return showMoreDialogs(which, [helper](const std::string& name, const std::function<void()>& run) {
+            show(helper, name, run);
+        });
     }
     return true;
 }
