@@ -142,6 +142,29 @@ TEST_F(EdgeScroll, DraggingBeyondTheBorderScrollsOnEveryMoveWithoutATimer) {
     EXPECT_EQ(start.y, now().y);
 }
 
+TEST_F(EdgeScroll, ThePointerFollowsThePageWhereItCanBeMovedElseItStaysStill) {
+    struct stillPointer : ui::HeadlessBackend {
+        bool moveCursor(int, int) override { return false; }
+    };
+    for (bool movable : {true, false}) {
+        stillPointer still;
+        if (!movable) ui::setBackend(&still);
+        post(WM_LBUTTONDOWN, 50, 40);
+        moveTo(w + 10, 40, MK_LBUTTON);  // dragged out to the right: one step right
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(view, &p);
+        const int stepPixels = 75 * size.x / 100 * w / size.x;
+        if (movable) {
+            EXPECT_NEAR(w + 10 - stepPixels, p.x, 2);  // over the same page point
+        } else {
+            EXPECT_EQ(w + 10, p.x);  // where the user holds it
+        }
+        post(WM_LBUTTONUP, p.x, 40);
+        ui::setBackend(nullptr);
+    }
+}
+
 TEST_F(EdgeScroll, AWindowThatLosesTheFocusStops) {
     moveTo(2, 2);
     ASSERT_NE(0u, pan->timerHandle);
