@@ -5,6 +5,11 @@
 // are written (<folder>/<prefix>-page.png, <folder>/<prefix>-zoomed.png).
 //
 //     editor_window_show <design.sch> <folder for the PNGs> <prefix>
+//
+// With a fourth argument "clicks" it plays nothing: it prints "ready <x> <y>" (a screen point
+// inside the page), waits for the user's (or xdotool's) double click there and prints the event
+// codes it received other than moves ("events 0 3"), then ends; after 20 s without a double click
+// it prints what it has.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,6 +50,24 @@ browseAct* g_actions = nullptr;
 std::string g_folder, g_prefix;
 std::size_t g_next = 0;
 int g_ticks = 0;
+bool g_clicks = false;
+
+// The click mode: ends once a double click came, or after 20 s.
+void watchClicks(HWND hwnd) {
+    static int waited = 0;
+    bool doubled = false;
+    for (const browseAct::received& e : g_actions->events) doubled = doubled || e.code == 3;
+    if (!doubled && ++waited < 80) return;
+    std::string codes;
+    for (const browseAct::received& e : g_actions->events) {
+        if (e.code == 12 || e.code == 8) continue;
+        codes += " " + std::to_string(e.code);
+    }
+    std::printf("events%s\n", codes.c_str());
+    std::fflush(stdout);
+    KillTimer(hwnd, 1);
+    PostQuitMessage(0);
+}
 
 void report(const char* name) {
     point o, s;
@@ -68,6 +91,10 @@ void play(const step& s) {
 
 LRESULT scriptProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg != WM_TIMER) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (g_clicks) {
+        watchClicks(hwnd);
+        return 0;
+    }
     // Each step is played, then the screen gets a few ticks to show it before it is reported.
     if (++g_ticks < 4) return 0;
     g_ticks = 0;
@@ -97,6 +124,7 @@ int main(int argc, char** argv) {
     }
     g_folder = argv[2];
     g_prefix = argv[3];
+    g_clicks = argc > 4 && std::string(argv[4]) == "clicks";
     if (!wxui::start(argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;
@@ -128,6 +156,12 @@ int main(int argc, char** argv) {
     RegisterClass(&wc);
     HWND helper = CreateWindowEx(0, "WindowShowScript", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
     SetTimer(helper, 1, 250, nullptr);
+    if (g_clicks) {
+        POINT at{200, 150};
+        ClientToScreen(g_view, &at);
+        std::printf("ready %d %d\n", static_cast<int>(at.x), static_cast<int>(at.y));
+        std::fflush(stdout);
+    }
     const int code = wxui::runMessageLoop();
     attachEditWindow(g_view, nullptr);
     setMeasuringDevice(nullptr);
