@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/paint.h"
+#include "runtime/bridgeclient.h"
 
 namespace {
 
@@ -159,6 +160,17 @@ int schWnd::resetState() {
 int schWnd::setToolCommand(int command) {
     if (state* st = editState()) st->toolCommand = command;
     return 1;
+}
+
+int schWnd::isHeldBySimulator(const char* path) {
+    if (!path || !*path) return 0;
+    int isFree = 0;
+    DWORD holder = 0;
+    if (!bridgeFileHolder(path, 3, &isFree, &holder) || !holder) return 0;
+    char name[101] = {};
+    unsigned length = sizeof name - 1;
+    if (!bridgeAppName(holder, name, &length)) return 0;
+    return strncasecmp(name, "Kelbor", 6) == 0 || strncasecmp(name, "Gavrin", 6) == 0 ? 1 : 0;
 }
 
 int schWnd::showsDesign(schematic* design) {

@@ -111,6 +111,8 @@ public:
     state* symEditState();
     state* editState();
     int setToolCommand(int command);
+    // 1 when the program holding the file through the bridge is one of the suite's simulators.
+    int isHeldBySimulator(const char* path);
     // Zooms by the configured factor, `steps` times (negative: out), keeping the page point under
     // the client pixel (x, y) where it is; the view is remembered first.
     void zoomAbout(int steps, int x, int y);

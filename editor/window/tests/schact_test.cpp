@@ -232,6 +232,26 @@ TEST_F(Actions, ModeKeysSwitchOnAndWithShiftOff) {
     win->statusBar = nullptr;
 }
 
+TEST_F(Actions, OrthogonalSwitchReLaysTheOperationOnlyWhenItChanges) {
+    struct relaying : recordingAct {
+        using recordingAct::recordingAct;
+        void orthogonalOn() override { calls += "on "; }
+        void orthogonalOff() override { calls += "off "; }
+        std::string calls;
+    };
+    auto* r = new relaying(win.get());
+    r->st.pg = &pg;
+    win->setActions(r);
+    cfg_orthogonal.value = 0;
+    plat::setKeyState(VK_SHIFT, true);
+    SendMessage(view, WM_KEYDOWN, VK_F5, 1);  // already off: only the text
+    plat::setKeyState(VK_SHIFT, false);
+    SendMessage(view, WM_KEYDOWN, VK_F5, 1);
+    SendMessage(view, WM_KEYDOWN, VK_F5, 1);  // already on
+    EXPECT_EQ("on ", r->calls);
+    act = nullptr;
+}
+
 TEST_F(Actions, TitleCases) {
     act->updateTitle();
     EXPECT_EQ("Draftworks:<none>:", title());
