@@ -35,6 +35,7 @@ public:
     int match(const void* key, const void* element) override;
     void release(void* element) override;
 
+    // The device must be open for drawing (the window's input handlers open it).
     // The device's view (origin of the visible area and zoom) as an entry.
     static viewEntry viewOf(drawenv* device);
     // Remembers the device's view unless the top entry is the same view; the top entry.
