@@ -31,7 +31,8 @@ public:
     // The current cursor or the ShowCursor counter changed (cursor.h).
     virtual void cursorChanged(HCURSOR cursor, int showCount);
     // The program moves the pointer (SetCursorPos) or confines it (ClipCursor; null: free).
-    virtual void moveCursor(int x, int y);
+    // moveCursor answers false where the display does not let a program move the pointer.
+    virtual bool moveCursor(int x, int y);
     virtual void clipCursor(const RECT* rect);
     virtual void beep(UINT type);
     // The menu bar of a window changed (SetMenu, DrawMenuBar, items added, removed or changed).

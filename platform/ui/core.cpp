@@ -50,7 +50,7 @@ void Backend::windowChanged(HWND, plat::WindowChange) {}
 void Backend::controlChanged(HWND) {}
 bool Backend::sendToPrinter(const std::string&, const std::string&, const std::string&) { return false; }
 void Backend::cursorChanged(HCURSOR, int) {}
-void Backend::moveCursor(int, int) {}
+bool Backend::moveCursor(int, int) { return true; }
 void Backend::clipCursor(const RECT*) {}
 void Backend::beep(UINT) {}
 void Backend::menuChanged(HWND) {}

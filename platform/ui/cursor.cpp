@@ -120,8 +120,9 @@ BOOL SetCursorPos(int x, int y) {
         x = std::clamp<int>(x, c.clip.left, std::max<int>(c.clip.left, c.clip.right - 1));
         y = std::clamp<int>(y, c.clip.top, std::max<int>(c.clip.top, c.clip.bottom - 1));
     }
+    // Where the display keeps the pointer where the user put it, the position stays the real one.
+    if (!ui::backend().moveCursor(x, y)) return FALSE;
     c.position = POINT{x, y};
-    ui::backend().moveCursor(x, y);
     return TRUE;
 }
 

@@ -64,7 +64,8 @@ BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 
 // The mouse position in screen coordinates (the backend keeps it up to date; SetCursorPos asks the
-// backend to move the pointer). ClipCursor keeps the pointer in a rectangle (null: anywhere).
+// backend to move the pointer; FALSE, with the position unchanged, where the display does not let
+// a program move it). ClipCursor keeps the pointer in a rectangle (null: anywhere).
 BOOL GetCursorPos(POINT* pt);
 BOOL SetCursorPos(int x, int y);
 BOOL ClipCursor(const RECT* rect);

@@ -254,7 +254,7 @@ public:
     void windowChanged(HWND hwnd, plat::WindowChange change) override { detail::windowChanged(hwnd, change); }
     void controlChanged(HWND control) override { detail::controlChanged(control); }
     void cursorChanged(HCURSOR cursor, int showCount) override { detail::cursorChanged(cursor, showCount); }
-    void moveCursor(int x, int y) override { detail::moveCursor(x, y); }
+    bool moveCursor(int x, int y) override { return detail::moveCursor(x, y); }
     void clipCursor(const RECT*) override {}  // the desktop keeps the pointer free
     void beep(UINT) override { wxBell(); }
     void menuChanged(HWND window) override { detail::menuChanged(window); }

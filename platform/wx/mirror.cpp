@@ -25,6 +25,7 @@
 #include "platform/ui/paint.h"
 
 #include <wx/arrstr.h>
+#include <wx/utils.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -1373,14 +1374,16 @@ void cursorChanged(HCURSOR cursor, int showCount) {
     if (Mirror* m = find(s.pointerOver); m && m->window) m->window->SetCursor(wxCursor(stockCursor(cursor, showCount)));
 }
 
-void moveCursor(int x, int y) {
+bool moveCursor(int x, int y) {
+    if (wxGetDisplayInfo().type == wxDisplayWayland) return false;
     for (auto& [h, m] : st().mirrors) {
         if (m->frame && m->frame->IsShown()) {
             const wxPoint o = m->window->GetScreenPosition();
             m->window->WarpPointer(x - o.x, y - o.y);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void flushMirrors() {

@@ -32,7 +32,8 @@ std::string fromWx(const wxString& text);
 void windowChanged(HWND hwnd, plat::WindowChange change);
 void controlChanged(HWND control);
 void cursorChanged(HCURSOR cursor, int showCount);
-void moveCursor(int x, int y);
+// False where the pointer cannot be moved by a program (Wayland) or no frame is shown.
+bool moveCursor(int x, int y);
 // Brings every native control up to the ui layer's state and refreshes what windows drew.
 void flushMirrors();
 void destroyAllMirrors();

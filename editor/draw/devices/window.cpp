@@ -182,15 +182,16 @@ void grWindow::zoomBy(int percent, point* centre) {
     if (centre) {
         point size;
         getView(nullptr, &size, 0);
+        // The allowance past the page's corner is set afresh from the new centre.
         viewOrigin = point{centre->x - size.x / 2, centre->y - size.y / 2};
         if (viewOrigin.x < 0) {
-            overscroll.x += viewOrigin.x;
+            overscroll.x = viewOrigin.x;
             viewOrigin.x = 0;
         } else {
             overscroll.x = 0;
         }
         if (viewOrigin.y < 0) {
-            overscroll.y += viewOrigin.y;
+            overscroll.y = viewOrigin.y;
             viewOrigin.y = 0;
         } else {
             overscroll.y = 0;
@@ -209,19 +210,18 @@ void grWindow::scrollBy(int dx, int dy) {
     if (static_cast<long long>(viewWidth) + viewOrigin.x + dx > 32700) dx = std::max(0, 32700 - viewWidth - viewOrigin.x);
     if (static_cast<long long>(viewHeight) + viewOrigin.y + dy > 32700) dy = std::max(0, 32700 - viewHeight - viewOrigin.y);
     if (dx == 0 && dy == 0) return;
-    viewOrigin.x += dx;
-    viewOrigin.y += dy;
+    // A view past the page's corner moves from where it shows: forward, the allowance is used up
+    // first and only the remainder moves the origin.
+    viewOrigin.x += overscroll.x + dx;
+    viewOrigin.y += overscroll.y + dy;
+    overscroll = point{0, 0};
     if (viewOrigin.x < 1) {
-        overscroll.x += viewOrigin.x;
+        overscroll.x = std::max(viewOrigin.x, -scrollMargin.x);
         viewOrigin.x = 0;
-    } else {
-        overscroll.x = 0;
     }
     if (viewOrigin.y < 1) {
-        overscroll.y += viewOrigin.y;
+        overscroll.y = std::max(viewOrigin.y, -scrollMargin.y);
         viewOrigin.y = 0;
-    } else {
-        overscroll.y = 0;
     }
     SetWindowOrgEx(dc, viewOrigin.x, viewOrigin.y, nullptr);
     grMSWBase::setViewportOrigin(std::min(-overscroll.x, scrollMargin.x), std::min(-overscroll.y, scrollMargin.y));

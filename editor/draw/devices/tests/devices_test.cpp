@@ -155,6 +155,39 @@ TEST(Scroll, LimitsAndMargins) {
     }
 }
 
+TEST(Scroll, ForwardFromPastTheCornerUsesTheAllowanceFirst) {
+    memoryView v(400, 300, 1000, 750);
+    v.dev.setViewportOrigin(100, 100);
+    v.dev.applyMapping();
+    v.dev.scrollBy(-60, 0);
+    ASSERT_EQ(-60, v.dev.overscroll.x);
+    v.dev.scrollBy(40, 0);  // 40 of the 60 past the corner
+    EXPECT_EQ(0, v.dev.viewOrigin.x);
+    EXPECT_EQ(-20, v.dev.overscroll.x);
+    v.dev.scrollBy(50, 0);  // the remaining 20, then 30 into the page
+    EXPECT_EQ(30, v.dev.viewOrigin.x);
+    EXPECT_EQ(0, v.dev.overscroll.x);
+    v.dev.scrollBy(-500, 0);  // never further past the corner than the margin
+    EXPECT_EQ(-100, v.dev.overscroll.x);
+}
+
+TEST_F(WindowDevice, CentringNearTheCornerTwiceSetsTheAllowanceAfresh) {
+    HWND w = makeWindow();
+    grWindow dev(w);
+    ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+    dev.pageWidth = 1000;
+    dev.pageHeight = 750;
+    dev.setViewportOrigin(1000, 1000);
+    point centre{100, 100};
+    dev.zoomBy(0, &centre);
+    const point first = dev.overscroll;
+    dev.zoomBy(0, &centre);  // the same centre again: the same view
+    EXPECT_EQ(first.x, dev.overscroll.x);
+    EXPECT_EQ(first.y, dev.overscroll.y);
+    dev.endDraw(1, nullptr);
+    DestroyWindow(w);
+}
+
 TEST(Grid, ShowsOnlyAboveFiveHundredOverTheGridStep) {
     cfgScope keep;
     cfg_GRIDSIZE.value = 10;

@@ -1,0 +1,106 @@
+// The schematic window's action manager: one fixed transition table decides, from the window's
+// action state and the event, which editing action runs and which state follows; the manager
+// also takes Esc and the mode keys F4-F9, paints the page with the feedback of the operation
+// under way, keeps the window's title (and the bridge's dirty flag of the design file) and
+// auto-saves the design.
+//
+// The actions are the editing subsystems' (selection, moving, wires, shapes...): each installs
+// its handlers by number (`setActionHandler`); an action without a handler runs nothing and lets
+// the row's next state apply. What the application keeps (run mode, other windows of a design or
+// page, view numbers, the save prompt) is reached through `actionHost`.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/window/actionmgr.h"
+#include "editor/window/edstate.h"
+
+class pageView;
+class schAct;
+class schWnd;
+
+// One row of the transition table: in `state`, `event` runs `action`, then the state becomes
+// `next` (0: stays).
+struct transitionRow {
+    unsigned state, event, action, next;
+};
+// The table in row order, ended by a row whose state is 0.
+extern const transitionRow schematicTransitions[];
+constexpr int schematicTransitionCount = 153;  // rows before the end row
+// The first row for the state and event; null when none.
+const transitionRow* findTransition(unsigned state, unsigned event);
+// Actions after which the page's edit step ends, whatever they returned.
+bool actionEndsStep(unsigned action);
+
+// An action: 0 lets the row's next state apply; non-zero keeps the state the handler left.
+using actionHandler = std::function<int(schAct& manager, point* at)>;
+void setActionHandler(unsigned action, actionHandler handler);  // an empty handler removes it
+void clearActionHandlers();
+
+// What the application answers for the action manager.
+class actionHost {
+public:
+    virtual ~actionHost() = default;
+    // 1 while Create Netlist runs, 2 in the other run that blocks editing; 0 otherwise.
+    virtual int runMode() { return 0; }
+    // The windows showing the design are refreshed.
+    virtual void refreshWindowsOf(schematic*) {}
+    // Every window of the design (of its parent) is repainted.
+    virtual void invalidateWindowsOf(schematic*) {}
+    // The other windows showing the page take this window's state of it.
+    virtual void syncOtherWindowsOfPage(schWnd*, page*) {}
+    // The window's number among the views of its document showing the same page; 0 when it is
+    // the only one.
+    virtual int viewNumber(schWnd*) { return 0; }
+    // The title of the window's document for a design without a path.
+    virtual std::string documentTitle(schWnd*) { return "new1"; }
+    // The window's hierarchy path as text.
+    virtual std::string hierarchyPath(schWnd*) { return ""; }
+    // The save prompt: 1 to go on closing, 0 to stop.
+    virtual int askSaveDesign(schState&, int /*withCancel*/) { return 1; }
+    // The bridge's dirty flag of a design file: the bridge's answer, 0 when the call failed.
+    virtual long setFileDirty(const char* path, bool dirty);
+};
+actionHost& theActionHost();
+void setActionHost(actionHost* host);  // null: the default answers
+
+class schAct : public actionMgr {
+public:
+    explicit schAct(schWnd* window);
+    ~schAct() override;
+
+    int event(int code, point* at) override;
+    int keyDown(int vk) override;
+    int paint(box* area) override;
+    state* editState() override { return &st; }
+    void updateTitle() override;
+    // 1 to go on closing, 0 when the user cancelled.
+    int queryClose(int withCancel) override;
+    // 0, or the message number of a failure (also reported).
+    int autoSave() override;
+    // The part to place next (recent parts): taken and the title rebuilt when it differs.
+    void setPartName(const char* name);
+    // The operation under way re-laid when orthogonal mode is switched (wire drawing).
+    virtual void orthogonalOn() {}
+    virtual void orthogonalOff() {}
+    // Runs an action's handler; 0 without one.
+    virtual int runAction(unsigned action, point* at);
+    // The feedback of the operation under way (selection, ghost, rubber legs, shapes) over the
+    // area; the editing subsystems draw it.
+    virtual void drawFeedback(box*) {}
+
+    schState st;
+    schWnd* window;
+    int stepFlag = 2;  // the step flag of wire and bus drawing
+    point* keptMark = nullptr;  // owned
+
+private:
+    void syncOtherWindows();
+    pageView* viewOf(page* pg);
+
+    std::unique_ptr<pageView> view_;
+    int bridgeDirty_ = -1;  // the dirty flag the bridge was last told (-1: not known)
+    std::string bridgePath_;
+};

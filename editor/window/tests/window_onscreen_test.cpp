@@ -1,0 +1,122 @@
+// The editing window on a real screen (the test script runs this under Xvfb): the fixture design's
+// page shows, two wheel notches scroll it down, a notch with Shift sideways, two with Ctrl zoom in
+// about the pointer, the zoom-out key zooms out and Backspace goes back to the view before it.
+// Pictures are kept in <build>/screen-tests/window. A real double click (xdotool) gives the
+// events 0 then 3 through the toolkit. Skipped without a display (or xdotool).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/base/process.h"
+#include "platform/wx/tests/screenlock.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+struct shownView {
+    int x = 0, y = 0, zoom = 0, paints = 0;
+};
+
+std::map<std::string, shownView> stepsOf(const std::string& text) {
+    std::map<std::string, shownView> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        char name[64] = {};
+        shownView v;
+        int hx = 0, vy = 0;
+        if (std::sscanf(line.c_str(), "step %63s origin=%d,%d zoom=%d thumbs=%d,%d paints=%d", name, &v.x, &v.y, &v.zoom,
+                        &hx, &vy, &v.paints) == 7)
+            out[name] = v;
+    }
+    return out;
+}
+
+class WindowOnScreen : public testsupport::SandboxTest {};
+
+TEST_F(WindowOnScreen, ShowsThePageAndFollowsWheelAndKeys) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string pictures = std::string(SUITE_TESTS_DIR) + "/../screen-tests/window";
+    std::filesystem::create_directories(pictures);
+    for (const char* name : {"ladder.sch", "parts.slb"})
+        std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/" + name, sandbox / name);
+    const std::string out = sandbox / "shown.txt";
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1",
+                   std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / "ladder.sch", pictures,
+                   "editing-window"};
+    o.folder = sandbox.path();
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
+    ASSERT_EQ(p.start(o), 0);
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(out);
+    ASSERT_EQ(code, 0) << text;
+    std::map<std::string, shownView> s = stepsOf(text);
+    ASSERT_EQ(6u, s.size()) << text;
+    EXPECT_GT(s["shown"].paints, 0) << text;
+    EXPECT_GT(s["wheel-down"].y, s["shown"].y) << text;
+    EXPECT_EQ(s["wheel-down"].x, s["shown"].x) << text;
+    EXPECT_GT(s["shift-wheel"].x, s["wheel-down"].x) << text;
+    EXPECT_EQ(s["shown"].zoom * 144 / 100, s["ctrl-wheel"].zoom) << text;
+    EXPECT_EQ(s["ctrl-wheel"].zoom * 100 / 120, s["key-zoom-out"].zoom) << text;
+    EXPECT_EQ(s["ctrl-wheel"].zoom, s["key-previous"].zoom) << text;
+    EXPECT_EQ(s["ctrl-wheel"].x, s["key-previous"].x) << text;
+    EXPECT_GT(s["key-previous"].paints, s["shown"].paints) << text;
+    for (const char* picture : {"page", "zoomed"}) {
+        const std::string png = pictures + "/editing-window-" + picture + ".png";
+        EXPECT_NE(text.find("picture " + std::string(picture) + " " + png), std::string::npos) << text;
+        std::ifstream in(png, std::ios::binary);
+        char magic[8] = {};
+        in.read(magic, sizeof magic);
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(magic, sizeof magic)) << png;
+    }
+}
+
+bool onPath(const char* program) {
+    return std::system((std::string("command -v ") + program + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(WindowOnScreen, ARealDoubleClickGivesAClickThenADoubleClick) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    if (!onPath("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+    screentest::ScreenLock lock;
+    for (const char* name : {"ladder.sch", "parts.slb"})
+        std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/" + name, sandbox / name);
+    const std::string out = sandbox / "clicks.txt";
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" \"$4\" > '" + out + "' 2>&1",
+                   std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / "ladder.sch", sandbox.path(),
+                   "clicks", "clicks"};
+    o.folder = sandbox.path();
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
+    ASSERT_EQ(p.start(o), 0);
+    int x = -1, y = -1;
+    for (int i = 0; i < 300 && x < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::sscanf(testsupport::readFile(out).c_str(), "ready %d %d", &x, &y);
+    }
+    ASSERT_GE(x, 0) << testsupport::readFile(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the frame is on the screen
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    EXPECT_EQ(0, std::system(("xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1").c_str()));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(out);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("events 0 3\n"), std::string::npos) << text;
+}
+
+}  // namespace
