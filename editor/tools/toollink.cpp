@@ -1,5 +1,7 @@
 #include "editor/tools/toollink.h"
 
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/tools/settingssection.h"
 #include "editor/tools/toolsmessages.h"
 #include "platform/base/msgloop.h"
 #include "runtime/tokenizer.h"
@@ -116,6 +118,20 @@ toolLinkPort& bridgeToolPort() {
 toolLinkClock& systemToolClock() {
     static realClock clock;
     return clock;
+}
+
+toolLinkSettings loadToolLinkSettings() {
+    toolLinkSettings s;
+    s.simulator = cfg_simulator.value;
+    s.settingsFile = cfg_inifile.value;
+    s.waitForAppSeconds = cfg_WaitForApp.value;
+    s.stimulusEditorCommand = cfg_WAVORCMD.value;
+    s.textEditorCommand = cfg_TEXTEDITCMD.value;
+    const char* section = "OSTLE CHECKPOINT";
+    s.viewerAutoLoad = std::atoi(settingsSectionValue(theCfgStore, section, "AutoLoad", 0).c_str());
+    const int plot = std::atoi(settingsSectionValue(theCfgStore, section, "PlotOption", 0).c_str());
+    s.viewerPlotOption = plot == 1 || plot == 2 ? plot : 3;
+    return s;
 }
 
 std::vector<std::string> splitCommandText(const std::string& text) {

@@ -98,6 +98,9 @@ struct toolLinkSettings {
     int viewerPlotOption = 3;            // "OSTLE CHECKPOINT" PlotOption (1, 2 or 3)
 };
 
+// The settings from the editor's configuration items and the settings file's viewer section.
+toolLinkSettings loadToolLinkSettings();
+
 // What the link calls in the editor. Every operation does nothing by default and answers 0.
 class toolLinkHost {
 public:

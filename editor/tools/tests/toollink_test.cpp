@@ -1,9 +1,13 @@
 // The tool link on the bridge double: the tool table, links, starting tools (with the clock
 // injected), the receive queue, the dispatch of records and the text commands.
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/tools/tests/toollinktest.h"
 #include "editor/tools/toollink.h"
 
 #include <gtest/gtest.h>
+
+#include "testsupport/sandbox.h"
 
 #include <string>
 #include <vector>
@@ -59,6 +63,38 @@ TEST(ToolTable, SlotOfRegisteredName) {
     };
     for (const auto& [name, slot] : rows) EXPECT_EQ(slot, linkSlotOfName(name)) << name;
     EXPECT_EQ(noToolSlot, linkSlotOfName(nullptr));
+}
+
+class ToolLinkSettingsTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        cfgStore::reset();
+    }
+    void TearDown() override { cfgStore::reset(); }
+};
+
+TEST_F(ToolLinkSettingsTest, FromTheConfigurationAndTheViewerSection) {
+    const std::string path = sandbox.file("Kelbor.ini", "[OSTLE CHECKPOINT]\nAutoLoad=1\nPlotOption=2\n");
+    theCfgStore.load(path.c_str(), cfgStoreName);
+    cfg_simulator.assign("GAVRIN");
+    cfg_inifile.assign("/home/u/k.ini");
+    cfg_WaitForApp.setValue(12);
+    cfg_TEXTEDITCMD.assign("ted");
+    toolLinkSettings s = loadToolLinkSettings();
+    EXPECT_EQ("GAVRIN", s.simulator);
+    EXPECT_EQ("/home/u/k.ini", s.settingsFile);
+    EXPECT_EQ(12, s.waitForAppSeconds);
+    EXPECT_EQ("wavor.exe", s.stimulusEditorCommand);
+    EXPECT_EQ("ted", s.textEditorCommand);
+    EXPECT_EQ(1, s.viewerAutoLoad);
+    EXPECT_EQ(2, s.viewerPlotOption);
+
+    cfgStore::reset();
+    theCfgStore.load(sandbox.file("Other.ini", "[OSTLE CHECKPOINT]\nPlotOption=9\n").c_str(), cfgStoreName);
+    s = loadToolLinkSettings();
+    EXPECT_EQ(0, s.viewerAutoLoad);
+    EXPECT_EQ(3, s.viewerPlotOption) << "any other value counts as 3";
 }
 
 TEST_F(ToolLinkTest, LinkForFindsWatchesAndKeeps) {
