@@ -9,6 +9,7 @@
 
 #include "testsupport/sandbox.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ TEST_F(ToolLinkTest, StartToolAlwaysStartsAnotherTextEditor) {
     EXPECT_EQ(0, link->startTool("ted", bitTextEditor, 0, nullptr));
     EXPECT_EQ(0, link->startTool("ted", bitTextEditor, 0, nullptr));
     EXPECT_EQ(2u, port.starts.size());
+}
+
+// The bridge reads its start request as one line with double quotes grouping: an argument that
+// quotes cannot carry whole is refused rather than sent as something else.
+TEST(ToolLinkPort, RefusesArgumentsQuotesCannotCarry) {
+    toolLinkPort& port = bridgeToolPort();
+    EXPECT_EQ(EINVAL, port.startProgram({}));
+    EXPECT_EQ(EINVAL, port.startProgram({"tool", "a\" -x \"b"}));
+    EXPECT_EQ(EINVAL, port.startProgram({"tool", ""}));
+    EXPECT_EQ(EINVAL, port.startProgram({"to\"ol"}));
 }
 
 TEST_F(ToolLinkTest, StartToolWithoutCommandLine) {
