@@ -9,3 +9,5 @@ struct toolsMessageText {
 
 // The texts, ending with an entry whose id is 0.
 const toolsMessageText* toolsMessageTexts();
+// The text of one of them; "" for another id.
+const char* toolsMessage(unsigned id);
