@@ -2,8 +2,11 @@
 #include "editor/dialogs/dlgresources.h"
 
 #include "editor/dialogs/dlgpattern.h"
+#include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
+#include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/questions.h"
+#include "editor/dialogs/setupdlg.h"
 #include "platform/ui/dialog.h"
 
 using namespace dlglayout;
@@ -59,4 +62,7 @@ void registerDialogResources(HINSTANCE instance) {
                                      "undo/redo information being lost.  Continue?"}},
         instance);
     for (const dialogLayout& l : questionLayouts()) registerLayout(l, instance);
+    registerFindDialogs(instance);
+    registerSetupDialogs(instance);
+    registerPackageDialogs(instance);
 }

@@ -3,6 +3,9 @@
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
 #include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
@@ -138,6 +141,12 @@ TEST_P(Layouts, ButtonsBelowGroupsRadiosAndSpans) {
 
 TEST_P(Layouts, TheQuestionTemplatesAreSound) {
     for (const dialogLayout& l : questionLayouts()) expectSound(resolve(l));
+}
+
+TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
+    for (const dialogLayout* l : {&findLayout(), &replaceLayout(), &setupLayout(), &digitalSetupLayout(),
+                                  &ostleChoiceLayout(), &toolsLayout(), &packageLayout(), &classPrioritiesLayout()})
+        expectSound(resolve(*l));
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {
