@@ -263,7 +263,7 @@ const dialogLayout& findLayout() {
     static const dialogLayout layout{
         "DLGSRCH",
         "Find",
-        {{label("&Name"), label("="), label("&Value")},
+        {{label("&Name"), gap(), label("&Value")},
          {field(mgrSrch::idName, 20), label("="), field(mgrSrch::idValue, 24)},
          {label("Additional C&riteria:").over(3)},
          {list(mgrSrch::idCriteria, 46, 4).over(3)},

@@ -56,7 +56,13 @@ TEST_P(DialogsOnScreen, ShowsWholeAndClear) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, DialogsOnScreen,
                          ::testing::Values(Shown{"1", "sample-pin"}, Shown{"1.5", "sample-pin"},
-                                           Shown{"1", "check-4-line"}, Shown{"1.5", "check-4-line"}),
+                                           Shown{"1", "check-4-line"}, Shown{"1.5", "check-4-line"},
+                                           Shown{"1", "find"}, Shown{"1.5", "find"}, Shown{"1", "replace"},
+                                           Shown{"1.5", "replace"}, Shown{"1", "setup"}, Shown{"1.5", "setup"},
+                                           Shown{"1", "digital-setup"}, Shown{"1.5", "digital-setup"},
+                                           Shown{"1", "ostle"}, Shown{"1.5", "ostle"}, Shown{"1", "tools"},
+                                           Shown{"1.5", "tools"}, Shown{"1", "package"}, Shown{"1.5", "package"},
+                                           Shown{"1", "class-priorities"}, Shown{"1.5", "class-priorities"}),
                          [](const ::testing::TestParamInfo<Shown>& i) {
                              std::string name = std::string(i.param.dialog) + "_" + i.param.scale;
                              for (char& c : name)

@@ -8,6 +8,7 @@
 //     editor_dialogs_sample <folder for the PNGs> <name suffix> <dialog>
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/questions.h"
+#include "editor/dialogs/tests/designshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
 #include "platform/base/msgloop.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/wx/presentation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -123,6 +125,8 @@ bool showOne(HWND helper, const std::string& which) {
         d->runModalHwnd(0);
         delete d;
     });
+    } else if (std::find(designDialogNames().begin(), designDialogNames().end(), which) != designDialogNames().end()) {
+        show(helper, which, [&] { runDesignDialog(which); });
     } else {
         return false;
     }
