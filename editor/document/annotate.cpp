@@ -51,6 +51,8 @@ int assignReferenceDesignators(schematic& design, int scope, int start) {
             design.setModifiedFlag(1);
             design.setModified(1);
             pg->markModified(0);
+            // A window showing the page draws the new designators.
+            pg->notifyWholePage();
             long length = 0;
             rc = pg->write(nullptr, &length);
             // While instance values are shown the page cannot be written: it keeps its new

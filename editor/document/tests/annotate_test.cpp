@@ -1,6 +1,7 @@
 // Numbering the reference designators of a design: each scope over a two-page design saved to a
 // file, the result saved and read back (no designator given twice), the pages read for the pass
-// dropped again, the annotation record, and a page that cannot be read ending the pass.
+// dropped again, a window on a page in memory told, the annotation record, and a page that cannot
+// be read ending the pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +132,14 @@ TEST_F(ReferenceDesignators, APageInMemoryStaysAndAnEarlierAnnotationRecordIsSta
     ASSERT_EQ(0, d.getPage(1, &first));
     ASSERT_NE(nullptr, first);
     d.unloadPage(2);
+    struct watcher : pageObserver {
+        int wholePage = 0;
+        void pageChanged(page&, const pageChange& c) override { wholePage += c.wholePage ? 1 : 0; }
+    } window;
+    first->subscribe(&window);
     ASSERT_EQ(0, assignReferenceDesignators(d, refdesEveryPart, 1));
+    EXPECT_EQ(1, window.wholePage) << "the window showing the page hears of the change once";
+    first->unsubscribe(&window);
     page* still = nullptr;
     ASSERT_EQ(0, d.getPage(1, &still));
     EXPECT_EQ(first, still);
