@@ -6,9 +6,12 @@
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
+#include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
+#include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
+#include "editor/dialogs/setupdlg.h"
 #include "platform/ui/dialog.h"
 
 using namespace dlglayout;
@@ -69,4 +72,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerLibraryBrowseResources(instance);
     registerSymbolDialogResources(instance);
     registerAttributeListResources(instance);
+    registerFindDialogs(instance);
+    registerSetupDialogs(instance);
+    registerPackageDialogs(instance);
 }

@@ -7,6 +7,9 @@
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/symdefdlg.h"
+#include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
@@ -150,6 +153,12 @@ TEST_P(Layouts, TheLibraryEntryAndSymbolEditorTemplatesAreSound) {
             SCOPED_TRACE(l.name);
             expectSound(resolve(l));
         }
+}
+
+TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
+    for (const dialogLayout* l : {&findLayout(), &replaceLayout(), &setupLayout(), &digitalSetupLayout(),
+                                  &ostleChoiceLayout(), &toolsLayout(), &packageLayout(), &classPrioritiesLayout()})
+        expectSound(resolve(*l));
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

@@ -9,6 +9,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
+#include "editor/dialogs/tests/designshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
 #include "platform/base/msgloop.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/wx/presentation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -124,6 +126,8 @@ bool showOne(HWND helper, const std::string& which) {
         d->runModalHwnd(0);
         delete d;
     });
+    } else if (std::find(designDialogNames().begin(), designDialogNames().end(), which) != designDialogNames().end()) {
+        show(helper, which, [&] { runDesignDialog(which); });
     } else {
         return showMoreDialogs(which, [helper](const std::string& name, const std::function<void()>& run) {
             show(helper, name, run);
