@@ -6,6 +6,9 @@
 // same references in every instance, as a design not yet packaged does; the PADS run of the
 // copies gives each instance's parts their own references (as packaging would) between the walk
 // and the writer, inside the measured time.
+//
+//   layout_netlist_bench          every case
+//   layout_netlist_bench copies   only the block copies
 #include <stdlib.h>
 
 #include <cstdio>
@@ -90,7 +93,8 @@ int layoutRun(const std::string& design, bool expand) {
     for (auto& r : ctx.parts.records)
         if (!r->path.empty()) r->setAttr("REFDES", reference(serial++));
     auto writer = makeLayoutNetlist(tool, design);
-    netlistRunData run{d.design(), tool, shell, ctx};
+    netlistRunData run{d.design(), tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
+                       nullptr, nullptr, {}, false};
     const int w = writer->write(run);
     return w ? w : status;
 }
@@ -121,7 +125,9 @@ void measure(const char* label, const std::string& design, int parts, bool expan
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "copies": only the design of block copies (for a profiler).
+    const bool copiesOnly = argc > 1 && std::string(argv[1]) == "copies";
     timeStamp::zeroTime = 1;
     char pattern[] = "/tmp/layout-netlist-bench-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -134,6 +140,7 @@ int main() {
         return 1;
     measure("100 copies of a block", folder + "/copies.sch", 100 * 100, true);
     for (int parts : {10000, 100000}) {
+        if (copiesOnly) break;
         const std::string design = folder + "/flat" + std::to_string(parts) + ".sch";
         if (!written([&] { return writeChain(design, parts, false); })) return 1;
         measure("flat chain", design, parts, false);
