@@ -9,6 +9,7 @@
 //
 //   layout_netlist_bench          every case
 //   layout_netlist_bench copies   only the block copies
+//   layout_netlist_bench large    only the PADS run of the 100,000-part chain
 #include <stdlib.h>
 
 #include <cstdio>
@@ -128,6 +129,8 @@ void measure(const char* label, const std::string& design, int parts, bool expan
 int main(int argc, char** argv) {
     // "copies": only the design of block copies (for a profiler).
     const bool copiesOnly = argc > 1 && std::string(argv[1]) == "copies";
+    // "large": only the PADS run of the 100,000-part chain.
+    const bool largeOnly = argc > 1 && std::string(argv[1]) == "large";
     timeStamp::zeroTime = 1;
     char pattern[] = "/tmp/layout-netlist-bench-XXXXXX";
     const char* made = ::mkdtemp(pattern);
@@ -138,11 +141,16 @@ int main(int argc, char** argv) {
     auto written = [](auto work) { return inChild(work).status == 0; };
     if (!written([&] { return writeChain(folder + "/blk.sch", 100, true) || writeTop(folder + "/copies.sch", 100); }))
         return 1;
-    measure("100 copies of a block", folder + "/copies.sch", 100 * 100, true);
+    if (!largeOnly) measure("100 copies of a block", folder + "/copies.sch", 100 * 100, true);
     for (int parts : {10000, 100000}) {
         if (copiesOnly) break;
+        if (largeOnly && parts < 100000) continue;
         const std::string design = folder + "/flat" + std::to_string(parts) + ".sch";
         if (!written([&] { return writeChain(design, parts, false); })) return 1;
+        if (largeOnly) {
+            std::printf("PADS %.3f s\n", inChild([&] { return layoutRun(design, false); }).seconds);
+            continue;
+        }
         measure("flat chain", design, parts, false);
     }
     std::filesystem::remove_all(folder);
