@@ -297,6 +297,71 @@ TEST_F(LayoutNetlistTest, SciCardsPinClashAndDigitNetNames) {
     EXPECT_EQ(text.find("U8 1 C"), std::string::npos);
 }
 
+// A package that knows its types and the package pin of each gate's pins (gates A and B of a
+// two-gate package DIP14: A 1, B 2, Y 3 and A 4, B 5, Y 6).
+class twoGatePackage : public netlistPackage {
+public:
+    std::string defaultPackageType() const override { return "DIP14"; }
+    std::vector<std::string> gateTypes(const std::string&) const override { return {}; }
+    bool hasPackageTypes() const override { return true; }
+    int gateOfPin(const std::string&, const std::string&, const std::string&, std::string&) const override { return 0; }
+    std::vector<std::string> sharedPins(const std::string&) const override { return {}; }
+    bool hasPackageType(const std::string& t) const override { return t == "DIP14"; }
+    int pinNumberOf(const std::string& type, const std::string& gate, const std::string& pin, const std::string&,
+                    std::string& number) const override {
+        if (type != "DIP14" || (gate != "A" && gate != "B")) return 1024;
+        const int base = gate == "A" ? 0 : 3;
+        if (pin == "A") number = std::to_string(base + 1);
+        else if (pin == "B") number = std::to_string(base + 2);
+        else if (pin == "Y") number = std::to_string(base + 3);
+        return number.empty() ? 1022 : 0;
+    }
+    int gateCount() const override { return 2; }
+};
+
+TEST_F(LayoutNetlistTest, PackagePinNumbersAndPackageTypeChecks) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "pk.sch",
+                                 {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "DIP14"}}},
+                                   {"L", "U1B", {"Y", "B", "Z"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "B"}, {"PKGTYPE", "DIP14"}}},
+                                   {"L", "U2", {"A", "B", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "SOIC"}}},
+                                   {"R", "U3", {"A", "Z"}, {{"PART", "7400"}, {"PKGTYPE", "DIP14"}}}}}),
+              0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "pk.sch"), 0);
+    twoGatePackage package;
+    for (const format& f : {formats[0], formats[5]}) {
+        tool.type = toolLayout;
+        tool.name = f.tool;
+        tool.ext = f.ext;
+        connCtx ctx;
+        ASSERT_EQ(collect(d.design(), ctx), 0);
+        for (auto& r : ctx.parts.records) r->package = &package;
+        auto writer = makeLayoutNetlist(tool, sandbox / "pk.sch");
+        netlistRunData run{d.design(), tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
+                           nullptr, nullptr, {}, false};
+        capture.messages.clear();
+        std::string out;
+        // U2's package type is not one of its package's (2491); U3's pins have no number (2509).
+        EXPECT_EQ(writer->generate(run, out), msgErc) << f.tool;
+        EXPECT_EQ(count(msgPackageTypeUnknown), 1) << f.tool;
+        EXPECT_EQ(count(msgMissingPinAssignment), 2) << f.tool;
+        for (const auto& m : capture.messages)
+            if (m.number == msgMissingPinAssignment)
+                EXPECT_NE(m.text.find("Missing Pin Number assignment for pin ("), std::string::npos) << m.text;
+        if (f.tool == std::string("PADS")) {
+            // The gates' pins by their package numbers: Y of gate A (3) meets A of gate B (4).
+            EXPECT_NE(out.find("*Signal*    Y\nU1.3        U1.4        \n"), std::string::npos) << out;
+            EXPECT_NE(out.find("*Signal*    B\nU1.2        U1.5        "), std::string::npos) << out;
+        } else {
+            // Two gates and no gate types: P2; every package pin once, in natural order.
+            EXPECT_NE(out.find("P2 7400 U1\nP4 U1 DIP14\nN1 U1 1 A\nN1 U1 2 B\nN1 U1 3 Y\nN1 U1 4 Y\nN1 U1 5 B\n"
+                               "N1 U1 6 Z\n"),
+                      std::string::npos)
+                << out;
+        }
+    }
+}
+
 // pcb-rnd, a board tool that imports layout netlists, loads our Protel and Tango files in batch
 // mode: every net of two or more terminals comes back with its terminals, and it asks for the
 // footprint of every package (it has none of ours, so each one is a message of its own).
