@@ -280,7 +280,8 @@ int bomReport::loadDescriptions(const std::string& path) {
             value = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
             hasValue = true;
         }
-        if (part.empty() || pkg.empty() || mfg.empty() || (!attr.empty() && !hasValue)) {
+        // A name without a value, an empty one included, is a broken line: it would store nothing.
+        if (part.empty() || pkg.empty() || mfg.empty() || (!attr.empty() && (!hasValue || value.empty()))) {
             say(bommsg::cannotOpenDescriptions, message);
             return bommsg::badLine;
         }

@@ -136,6 +136,12 @@ TEST_F(BomReportTest, BadInputIsRefusedAndKeepsWhatWasLoaded) {
     sandbox.file("bad.cdf", "R,RC05,CRCW1K,VALUE,1k;\nR,RC05;\nC,C1,X;\n");
     EXPECT_EQ(report.loadDescriptions(sandbox / "bad.cdf"), bommsg::badLine);
     ASSERT_EQ(report.descriptions.size(), 1u);
+    // So does an attribute without a value.
+    sandbox.file("empty.cdf", "C,C1,X;\nR,RC05,CRCW1K,VALUE,;\n");
+    EXPECT_EQ(report.loadDescriptions(sandbox / "empty.cdf"), bommsg::badLine);
+    ASSERT_EQ(report.descriptions.size(), 1u);
+    sandbox.file("good.cdf", "R,RC05,CRCW1K,VALUE,1k;\n");
+    ASSERT_EQ(report.loadDescriptions(sandbox / "good.cdf"), 0);
     // An empty COMPDESCFILE keeps the descriptions; a bad BOMATTRS leaves no columns and keeps them.
     cfg_COMPDESCFILE.fromString("");
     EXPECT_EQ(report.applySettings(), 0);
@@ -168,6 +174,9 @@ TEST_F(BomReportTest, BadInputIsRefusedAndKeepsWhatWasLoaded) {
     }
     EXPECT_EQ(report.rawItems.size(), 1u);
     EXPECT_EQ(report.load(sandbox / "missing.lnl", "d"), 1);
+    // A file that cannot be read to its end is no netlist (a folder opens but does not read).
+    EXPECT_EQ(report.load(sandbox.folder("folder.lnl"), "d"), 1);
+    EXPECT_TRUE(report.rawItems.empty());
 }
 
 TEST_F(BomReportTest, SaveAsFollowsTheOutputTypeAndPrintingAlwaysWritesText) {
