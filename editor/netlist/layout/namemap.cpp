@@ -10,6 +10,7 @@
 #include "editor/foundation/cfgcatalogue.h"  // cfg_LIBPATH
 #include "editor/netlist/nets.h"                // upperText
 #include "platform/base/nocase.h"
+#include "runtime/filequeries.h"
 
 namespace {
 
@@ -113,16 +114,10 @@ std::string nameMap::locate(const std::string& fileName, const std::string& dire
         const fs::path dir = sub.empty() ? folder : folder / sub;
         if (isFile(dir / leaf)) return (dir / leaf).string();
         // Map files written on a system that ignores letter case are often named "PADS.XMP" or
-        // "Pads.xmp": in the same folder, a name differing only in case is the file. Several such
-        // names: the first in byte order, so the choice does not depend on the directory's order.
-        std::error_code ec;
+        // "Pads.xmp": in the same folder, a name differing only in case is the file (the first
+        // such name in byte order, so the choice does not depend on the directory's order).
         std::string found;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string candidate = it->path().filename().string();
-            if (!plat::equalNoCase(candidate, leaf.string()) || !isFile(it->path())) continue;
-            if (found.empty() || candidate < fs::path(found).filename().string()) found = it->path().string();
-        }
-        if (!found.empty()) return found;
+        if (findNameIgnoringCase((dir / leaf).string(), found) && isFile(found)) return found;
     }
     return std::string();
 }
