@@ -31,6 +31,8 @@ packages=(
   # Checks of the PDF the printing layer writes (pdftotext, pdfinfo).
   poppler-utils
   ngspice
+  # A board tool that reads several layout netlist formats: the layout netlists are loaded into it.
+  pcb-rnd
   dynamite
   python3-ezdxf
 )

@@ -29,6 +29,20 @@ public:
                           std::string& gate) const = 0;
     // The shared pins of the package type.
     virtual std::vector<std::string> sharedPins(const std::string& pkgType) const = 0;
+    // What the layout netlists read besides: whether the package type is one of the package's
+    // (ignoring case; a package that cannot tell accepts every type), the package pin number of a
+    // gate's pin (0 and the number, or a message number; 1 when the package cannot tell), and
+    // how many gates the first gate type lays out (0 when it cannot tell).
+    virtual bool hasPackageType(const std::string& pkgType) const {
+        (void)pkgType;
+        return true;
+    }
+    virtual int pinNumberOf(const std::string& pkgType, const std::string& gate, const std::string& pinName,
+                            const std::string& gateType, std::string& number) const {
+        (void)pkgType, (void)gate, (void)pinName, (void)gateType, (void)number;
+        return 1;
+    }
+    virtual int gateCount() const { return 0; }
 };
 
 class netlistDesign {

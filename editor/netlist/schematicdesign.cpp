@@ -31,6 +31,29 @@ std::vector<std::string> packageViewAdapter::sharedPins(const std::string& pkgTy
     return view_.sharedPinsOf(pkgType.c_str());
 }
 
+bool packageViewAdapter::hasPackageType(const std::string& pkgType) const {
+    const std::string list = view_.packageTypeList();
+    if (list.empty()) return true;  // a package without a type list cannot refuse one
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t end = list.find(',', from);
+        if (end == std::string::npos) end = list.size();
+        if (plat::equalNoCase(std::string_view(list).substr(from, end - from), pkgType)) return true;
+        from = end + 1;
+    }
+    return false;
+}
+
+int packageViewAdapter::pinNumberOf(const std::string& pkgType, const std::string& gate, const std::string& pinName,
+                                    const std::string& gateType, std::string& number) const {
+    return view_.pinNumberFor(pkgType.c_str(), gate.c_str(), pinName.c_str(), gateType.c_str(), &number);
+}
+
+int packageViewAdapter::gateCount() const {
+    std::vector<std::string> gates;
+    return view_.gatesOf("", &gates) == 0 ? static_cast<int>(gates.size()) : 0;
+}
+
 const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     if (!p || !p->packageData) return nullptr;
     std::unique_ptr<packageViewAdapter>& a = adapters_[p->packageData];

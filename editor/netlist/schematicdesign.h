@@ -22,6 +22,10 @@ public:
     int gateOfPin(const std::string& pkgType, const std::string& gateType, const std::string& pin,
                   std::string& gate) const override;
     std::vector<std::string> sharedPins(const std::string& pkgType) const override;
+    bool hasPackageType(const std::string& pkgType) const override;
+    int pinNumberOf(const std::string& pkgType, const std::string& gate, const std::string& pinName,
+                    const std::string& gateType, std::string& number) const override;
+    int gateCount() const override;
 
 private:
     const packageView& view_;

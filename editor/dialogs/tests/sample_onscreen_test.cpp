@@ -2,57 +2,17 @@
 // screen (the test script runs this under Xvfb) at text scale 1 and 1.5: each shows, every native control shows its whole text, no control
 // leaves the dialog or covers another, and a picture of it is kept in <build>/screen-tests/dialogs.
 // Skipped without a display.
-#include "platform/base/process.h"
-#include "platform/wx/tests/screenlock.h"
-#include "testsupport/sandbox.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "editor/dialogs/tests/onscreencheck.h"
 
 namespace {
 
-struct Shown {
-    const char* scale;
-    const char* dialog;
-};
-
-void PrintTo(const Shown& s, std::ostream* os) { *os << s.dialog << " at " << s.scale; }
+using dialogcheck::Shown;
 
 class DialogsOnScreen : public testsupport::SandboxTest, public ::testing::WithParamInterface<Shown> {};
 
 TEST_P(DialogsOnScreen, ShowsWholeAndClear) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
-    screentest::ScreenLock lock;
-    const std::string pictures = std::string(SUITE_TESTS_DIR) + "/../screen-tests/dialogs";
-    std::filesystem::create_directories(pictures);
-    const std::string suffix = std::string("scale") + GetParam().scale;
-    const std::string png = pictures + "/" + GetParam().dialog + "-" + suffix + ".png";
-    std::filesystem::remove(png);
-    const std::string out = sandbox.path() + "/shown.txt";
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1",
-                   std::string(SUITE_TESTS_DIR) + "/dialogs/editor_dialogs_sample", pictures, suffix,
-                   GetParam().dialog};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", std::string("GDK_DPI_SCALE=") + GetParam().scale};
-    ASSERT_EQ(p.start(o), 0);
-    int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(out);
-    EXPECT_EQ(code, 0) << text;
-    const std::string line = std::string("shown ") + GetParam().dialog + " ";
-    EXPECT_NE(text.find(line), std::string::npos) << text;
-    EXPECT_NE(text.find("fits=1 clear=1 png=" + png), std::string::npos) << text;
-    std::ifstream picture(png, std::ios::binary);
-    char magic[8] = {};
-    picture.read(magic, sizeof magic);
-    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(magic, sizeof magic)) << png;
+    dialogcheck::expectShownWholeAndClear(sandbox, std::string(SUITE_TESTS_DIR) + "/dialogs/editor_dialogs_sample",
+                                          std::string(SUITE_TESTS_DIR) + "/../screen-tests/dialogs", GetParam());
 }
 
 // Every dialog kind at text scale 1 and 1.5.
@@ -67,12 +27,6 @@ std::vector<Shown> allShown() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DialogsOnScreen,
-                         ::testing::ValuesIn(allShown()),
-                         [](const ::testing::TestParamInfo<Shown>& i) {
-                             std::string name = std::string(i.param.dialog) + "_" + i.param.scale;
-                             for (char& c : name)
-                                 if (c == '-' || c == '.') c = '_';
-                             return name;
-                         });
+                         ::testing::ValuesIn(allShown()), dialogcheck::shownName);
 
 }  // namespace

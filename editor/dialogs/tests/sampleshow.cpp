@@ -8,6 +8,7 @@
 //     editor_dialogs_sample <folder for the PNGs> <name suffix> <dialog>
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/questions.h"
+#include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/designshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
@@ -28,60 +29,9 @@ namespace {
 std::string g_folder, g_suffix, g_name, g_which;
 int g_shown = 0, g_good = 0;
 
-struct controlBox {
-    HWND hwnd;
-    RECT rect;
-    bool group;
-};
-
-BOOL collect(HWND control, LPARAM out) {
-    RECT r;
-    // Where the control shows on the screen (a drop-down list its closed box).
-    if (!IsWindowVisible(control) || !wxui::screenRect(control, r)) return TRUE;
-    char cls[64] = {};
-    GetClassName(control, cls, sizeof cls);
-    const bool group = std::string(cls) == "Button" && (GetWindowLong(control, GWL_STYLE) & 0xF) == BS_GROUPBOX;
-    reinterpret_cast<std::vector<controlBox>*>(out)->push_back({control, r, group});
-    return TRUE;
-}
-
-bool overlaps(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 void inspect(HWND dlg) {
-    std::vector<controlBox> boxes;
-    EnumChildWindows(dlg, collect, reinterpret_cast<LPARAM>(&boxes));
-    RECT area{};
-    wxui::screenRect(dlg, area);
-    bool fits = true, clear = true;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const controlBox& b = boxes[i];
-        char text[256] = {};
-        GetWindowText(b.hwnd, text, sizeof text);
-        std::string detail;
-        if (text[0] && !wxui::nativeTextFits(b.hwnd, detail)) {
-            std::printf("  text cut: '%s' %s\n", text, detail.c_str());
-            fits = false;
-        }
-        if (b.rect.left < area.left || b.rect.top < area.top || b.rect.right > area.right ||
-            b.rect.bottom > area.bottom) {
-            std::printf("  outside the dialog: id %d\n", GetDlgCtrlID(b.hwnd));
-            clear = false;
-        }
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            if (b.group || boxes[j].group || !overlaps(b.rect, boxes[j].rect)) continue;
-            std::printf("  overlap: ids %d and %d\n", GetDlgCtrlID(b.hwnd), GetDlgCtrlID(boxes[j].hwnd));
-            clear = false;
-        }
-    }
-    const std::string png = g_folder + "/" + g_name + "-" + g_suffix + ".png";
-    const bool saved = wxui::saveScreenshot(png, dlg);
-    std::printf("shown %s %dx%d fits=%d clear=%d png=%s\n", g_name.c_str(), static_cast<int>(area.right - area.left),
-                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, clear ? 1 : 0, saved ? png.c_str() : "-");
-    std::fflush(stdout);
     ++g_shown;
-    if (fits && clear && saved) ++g_good;
+    if (dialogcheck::inspect(dlg, g_name, g_folder + "/" + g_name + "-" + g_suffix + ".png")) ++g_good;
 }
 
 bool showOne(HWND helper, const std::string& which);

@@ -59,8 +59,11 @@ void addBlockView(const std::string& name, const std::string& view, const std::s
 
 class genDesign : public schematic {
 public:
-    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, logic{'p'};
+    modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, logic{'p'}, pkg{'p'};
     genDesign() {
+        // A two-pin part with package pin numbers (layout netlists): pins "1" and "2".
+        pkg.addPin("1", -10, 0, 'h', "1");
+        pkg.addPin("2", 10, 0, 'h', "2");
         // A logic gate: inputs A and B, output Y (pin numbers 1, 2, 3).
         logic.addPin("A", -10, 0, 'h', "1")->type = 'i';
         logic.addPin("B", -10, 10, 'h', "2")->type = 'i';
@@ -85,6 +88,7 @@ public:
         case 'V': return &v;
         case 'M': return &m;
         case 'L': return &logic;
+        case 'P': return &pkg;
         default: return &r;
         }
     }
