@@ -62,6 +62,37 @@ std::string ecoMessageText(unsigned number) {
     case ecomsg::notAppliedBegin: return "Beginning of changes that could not be applied.\n";
     case ecomsg::notAppliedEnd: return "End of changes that could not be applied.\n\n";
     case ecomsg::lineInFile: return "Line #%d in %s:  %s";
+    case ecomsg::unsupportedFunction: return "Unsupported Back Annotation function: ";
+    case ecomsg::noCnlFile: return "Unable to open .cnl file";
+    case ecomsg::undefinedFormat: return "Undefined layout format chosen: ";
+    case ecomsg::cannotCreatePage: return "Unable to create page for adding parts";
+    case ecomsg::notDone: return "Back annotation not done.";
+    case ecomsg::cannotDeletePage: return "Unable to delete page ";
+    case ecomsg::partNotFound: return "Part not found";
+    case ecomsg::addPinToNet: return "Add pin %s to net %s";
+    case ecomsg::shortNets: return "Short nets %s and %s";
+    case ecomsg::splitNet: return "Splitting net %s: ";
+    case ecomsg::renameNet: return "Rename net %s to %s";
+    case ecomsg::addPart: return "Add part type %s reference designator %s";
+    case ecomsg::deletePart: return "Delete part %s";
+    case ecomsg::changePart: return "Change part %s from type %s to type %s";
+    case ecomsg::signalAfterNet: return "line %d, A *SIGNAL* header line follows a *NET* statment";
+    case ecomsg::keywordNotIdentifier: return "line %d: Encountered keyword, expecting identifier";
+    case ecomsg::expectingSignal: return "line %d: Encountred %s, expecting *SIGNAL*";
+    case ecomsg::tooManySignals: return "line %d: Too many *SIGNAL* statements in *SPLITNET*";
+    case ecomsg::deletePin: return "Delete pin %s from net %s";
+    case ecomsg::renamingPart: return "Renaming part %s to %s";
+    case ecomsg::swappingGateOnPart: return "Swapping gate on part %s with pin# %s with gate on part %s with pin# %s";
+    case ecomsg::pinsNotSwapped: return "Pins %s and %s on part %s not swapped";
+    case ecomsg::startingBackAnnotation: return "Starting back annotation...";
+    case ecomsg::backAnnotationEnded: return "Back annotation ended.";
+    case ecomsg::deletingPage: return "Deleting page %d";
+    case ecomsg::noUnprocessed: return "No unprocessed back annotation were found.";
+    case ecomsg::successful: return "Successful back annotation.";
+    case ecomsg::previewCaption: return "Back Annotate Preview";
+    case ecomsg::addingPartAs: return "Adding %s as %s";
+    case ecomsg::invalidPinOffset: return "Internal error - invalid pin offset";
+    case ecomsg::noPartForPort: return "Part not found ";
     default: return strEx::fromResource(number);
     }
 }
