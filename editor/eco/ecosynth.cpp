@@ -59,7 +59,7 @@ int MincEcoTranslator::translate(int*) {
     int openError = 0;
     std::unique_ptr<zfile> cnl;
     if (!path.empty()) cnl = std::make_unique<zfile>(pathName(path.c_str()), "rt", &openError);
-    if (!cnl || openError || cnl->state() == 0) {
+    if (!cnl || openError || cnl->state() == zfile::stateFailed) {
         say(ecomsg::noCnlFile, "");
         return ecomsg::backAnnotationError;
     }
@@ -243,11 +243,12 @@ int MincEcoTranslator::partsSection(zfile& cnl) {
     packageListLookup packages(&design->packageLibraries);
     char line[lineSize];
     bool pending = false;  // the line in the buffer ended a part's attributes and is read again
+    int failed = 0;
     for (;;) {
-        if (!pending && !cnl.readLine(line, sizeof line)) return 0;
+        if (!pending && !cnl.readLine(line, sizeof line)) return failed;
         pending = false;
         const char* start = firstNonBlank(line);
-        if (beginsNoCase(start, "*END PARTS*")) return 0;
+        if (beginsNoCase(start, "*END PARTS*")) return failed;
         if (*start == '*') continue;
         const std::vector<std::string> w = split(line);
         if (w.size() < 2) {
@@ -283,8 +284,10 @@ int MincEcoTranslator::partsSection(zfile& cnl) {
             return placed;
         }
         if (placed) {
+            // No room even on a page of its own: said, and the run fails once the section is read.
             delete p;
             error(entryLine);
+            failed = ecomsg::backAnnotationError;
         }
         // The attribute lines of the part.
         const bool noAttributes = w.size() >= 4 && w[3].find(';') != std::string::npos;
