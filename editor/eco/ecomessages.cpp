@@ -93,6 +93,9 @@ std::string ecoMessageText(unsigned number) {
     case ecomsg::addingPartAs: return "Adding %s as %s";
     case ecomsg::invalidPinOffset: return "Internal error - invalid pin offset";
     case ecomsg::noPartForPort: return "Part not found ";
+    case ecomsg::cannotOpenEcoFile: return "Could not open ECO file";
+    case ecomsg::previewFileName: return "Enter name of eco preview file";
+    case ecomsg::previewReport: return "ECO Preview Report";
     default: return strEx::fromResource(number);
     }
 }

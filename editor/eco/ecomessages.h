@@ -101,6 +101,9 @@ enum : unsigned {
     addingPartAs = 29458,
     invalidPinOffset = 2854,     // "Internal error - invalid pin offset"
     noPartForPort = 2901,        // "Part not found "
+    cannotOpenEcoFile = 13057,   // "Could not open ECO file"
+    previewFileName = 31268,     // "Enter name of eco preview file"
+    previewReport = 31273,       // "ECO Preview Report"
 };
 
 }  // namespace ecomsg

@@ -2,8 +2,8 @@
 // Xvfb) at text scale 1 and 1.5: each shows, every native control shows its whole text, no control
 // leaves the dialog or covers another, and a picture of it is kept in <build>/screen-tests/dialogs.
 // Skipped without a display.
-#include "platform/base/process.h"
 #include "platform/wx/tests/screenlock.h"
+#include "platform/wx/tests/screentest.h"
 #include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +34,9 @@ TEST_P(DialogsOnScreen, ShowsWholeAndClear) {
     const std::string png = pictures + "/" + GetParam().dialog + "-" + suffix + ".png";
     std::filesystem::remove(png);
     const std::string out = sandbox.path() + "/shown.txt";
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1",
-                   std::string(SUITE_TESTS_DIR) + "/dialogs/editor_dialogs_sample", pictures, suffix,
-                   GetParam().dialog};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", std::string("GDK_DPI_SCALE=") + GetParam().scale};
-    ASSERT_EQ(p.start(o), 0);
-    int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const int code = screentest::runAtScale({std::string(SUITE_TESTS_DIR) + "/dialogs/editor_dialogs_sample", pictures,
+                                             suffix, GetParam().dialog},
+                                            GetParam().scale, out);
     const std::string text = testsupport::readFile(out);
     EXPECT_EQ(code, 0) << text;
     const std::string line = std::string("shown ") + GetParam().dialog + " ";
