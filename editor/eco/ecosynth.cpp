@@ -315,12 +315,9 @@ int MincEcoTranslator::partsSection(zfile& cnl) {
 }
 
 int MincEcoTranslator::connectionsSection(zfile& cnl) {
-    symdef* globalPort = design->findSymbol(settings.globalPort.c_str());
-    symdef* localPort = design->findSymbol(settings.localPort.c_str());
-    for (symdef* s : {globalPort, localPort}) {
-        if (s) continue;
-        error(ecoFormat("Missing port symbol %s",
-                        {s == globalPort && !globalPort ? settings.globalPort : settings.localPort}));
+    for (const std::string* name : {&settings.globalPort, &settings.localPort}) {
+        if (design->findSymbol(name->c_str())) continue;
+        error(ecoFormat("Missing port symbol %s", {*name}));
         return ecomsg::backAnnotationError;
     }
     int result = 0;
