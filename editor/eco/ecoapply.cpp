@@ -17,7 +17,17 @@ int schematicEcoDesign::swapGates(const char* ref, const char* pin, const char* 
     return design_.swapGatesByPins(ref, pin, ref2, pin2);
 }
 
+int schematicEcoDesign::swapGatesByName(const char* ref, const char* gate, const char* ref2, const char* gate2) {
+    return design_.swapGates(ref, gate, ref2, gate2);
+}
+
+int schematicEcoDesign::swapGatesInPart(const char* pin, const char* pin2, const char* reference) {
+    return design_.swapGatesOfPins(pin, pin2, reference);
+}
+
 int schematicEcoDesign::writeXref() { return design_.writeXref(); }
+
+int schematicEcoDesign::checkXref() { return design_.checkXref(); }
 
 int schematicEcoDesign::readXref() { return design_.readXref(); }
 

@@ -18,9 +18,15 @@ public:
     virtual int swapPins(const char* pin, const char* pin2, const char* reference) = 0;
     // Exchanges the gates holding the two pins of two parts: 0, 2883, 2884, 2891.
     virtual int swapGates(const char* ref, const char* pin, const char* ref2, const char* pin2) = 0;
+    // Exchanges two gates named by their letters: 0, 2883, 2884.
+    virtual int swapGatesByName(const char* ref, const char* gate, const char* ref2, const char* gate2) = 0;
+    // Exchanges the two gates of one part holding the two pins: 0, 2883, 2884.
+    virtual int swapGatesInPart(const char* pin, const char* pin2, const char* reference) = 0;
     // Commits the cross-reference: written to its work file and read back.
     virtual int writeXref() = 0;
     virtual int readXref() = 0;
+    // 0 when the design has a cross-reference, else 2883.
+    virtual int checkXref() = 0;
 };
 
 // The schematic document as applying sees it.
@@ -30,8 +36,11 @@ public:
     int setInstanceAttribute(const char* name, const char* value, const char* reference) override;
     int swapPins(const char* pin, const char* pin2, const char* reference) override;
     int swapGates(const char* ref, const char* pin, const char* ref2, const char* pin2) override;
+    int swapGatesByName(const char* ref, const char* gate, const char* ref2, const char* gate2) override;
+    int swapGatesInPart(const char* pin, const char* pin2, const char* reference) override;
     int writeXref() override;
     int readXref() override;
+    int checkXref() override;
 
 private:
     schematic& design_;

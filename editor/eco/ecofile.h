@@ -35,6 +35,11 @@ public:
     virtual void report(unsigned number, const std::string& text) = 0;
     // The same, with the action that opens the file at the line in the text editor.
     virtual void reportAtLine(unsigned number, const std::string& text, const std::string& path, int line) = 0;
+    // Information: the message's own text, formatted (by default reported with no number).
+    virtual void inform(unsigned number, const std::string& text) {
+        (void)number;
+        report(0, text);
+    }
 };
 ecoReporter* setEcoReporter(ecoReporter* reporter);
 ecoReporter* currentEcoReporter();

@@ -69,6 +69,41 @@ enum : unsigned {
     notAppliedBegin = 31264,
     notAppliedEnd = 31265,
     lineInFile = 31301,        // "Line #%d in %s:  %s"
+    // Back-annotation from the layout tools and the synthesis tool.
+    unsupportedFunction = 2001,  // "Unsupported Back Annotation function: "
+    noCnlFile = 2495,            // "Unable to open .cnl file"
+    undefinedFormat = 2623,      // "Undefined layout format chosen: "
+    cannotCreatePage = 2006,     // "Unable to create page for adding parts"
+    notDone = 2007,              // "Back annotation not done."
+    cannotDeletePage = 2008,     // "Unable to delete page "
+    partNotFound = 3220,         // "Part not found"
+    addPinToNet = 29402,
+    shortNets = 29403,
+    splitNet = 29404,
+    renameNet = 29406,
+    addPart = 29407,
+    deletePart = 29408,
+    changePart = 29409,
+    signalAfterNet = 29410,
+    keywordNotIdentifier = 29411,
+    expectingSignal = 29412,
+    tooManySignals = 29413,
+    deletePin = 29414,
+    renamingPart = 29415,
+    swappingGateOnPart = 29416,
+    pinsNotSwapped = 29417,
+    startingBackAnnotation = 29418,
+    backAnnotationEnded = 29419,
+    deletingPage = 29420,
+    noUnprocessed = 29452,       // "No unprocessed back annotation were found."
+    successful = 29453,          // "Successful back annotation."
+    previewCaption = 29454,      // "Back Annotate Preview"
+    addingPartAs = 29458,
+    invalidPinOffset = 2854,     // "Internal error - invalid pin offset"
+    noPartForPort = 2901,        // "Part not found "
+    cannotOpenEcoFile = 13057,   // "Could not open ECO file"
+    previewFileName = 31268,     // "Enter name of eco preview file"
+    previewReport = 31273,       // "ECO Preview Report"
 };
 
 }  // namespace ecomsg

@@ -22,54 +22,9 @@ namespace {
 
 using ecotest::showList;
 
-struct heard {
-    unsigned number;
-    std::string text;
-};
-
-class listener : public ecoReporter {
-public:
-    std::vector<heard> got;
-    void report(unsigned number, const std::string& text) override { got.push_back({number, text}); }
-    void reportAtLine(unsigned number, const std::string& text, const std::string&, int) override {
-        got.push_back({number, text});
-    }
-};
-
-// The design's operations as they happen, in order, passed on to the design (when there is one).
-class recordingDesign : public ecoDesign {
-public:
-    ecoDesign* inner = nullptr;
-    std::vector<std::string> calls;
-    int failWrite = 0;
-
-    int setInstanceAttribute(const char* name, const char* value, const char* reference) override {
-        calls.push_back(std::string("set ") + name + "=" + value + " on " + reference);
-        return inner ? inner->setInstanceAttribute(name, value, reference) : 0;
-    }
-    int swapPins(const char* pin, const char* pin2, const char* reference) override {
-        calls.push_back(std::string("swap pins ") + pin + " " + pin2 + " of " + reference);
-        return inner ? inner->swapPins(pin, pin2, reference) : 0;
-    }
-    int swapGates(const char* ref, const char* pin, const char* ref2, const char* pin2) override {
-        calls.push_back(std::string("swap gates ") + ref + "." + pin + " " + ref2 + "." + pin2);
-        return inner ? inner->swapGates(ref, pin, ref2, pin2) : 0;
-    }
-    int writeXref() override {
-        calls.push_back("write xref");
-        if (failWrite) return 801;
-        return inner ? inner->writeXref() : 0;
-    }
-    int readXref() override {
-        calls.push_back("read xref");
-        return inner ? inner->readXref() : 0;
-    }
-    std::string all() const {
-        std::string s;
-        for (const std::string& c : calls) s += c + "\n";
-        return s;
-    }
-};
+using ecotest::heard;
+using ecotest::listener;
+using ecotest::recordingDesign;
 
 // A quad two-input gate package: gates A to D, pins 1,2,3 / 4,5,6 / 9,10,8 / 12,13,11.
 const char* const quadPackage = "*package 7400\n@types 4\ng NAND2 A,B,C,D\nw I1,I2\n@pinout\nt DIP14,SO14\ng NAND2\n"

@@ -7,8 +7,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "editor/eco/ecoapply.h"
 #include "editor/eco/ecofile.h"
+#include "editor/eco/ecomessages.h"
 #include "editor/eco/ecorecord.h"
 #include "editor/foundation/zfile.h"
 #include "testsupport/sandbox.h"
@@ -82,5 +86,86 @@ inline parsed parseText(testsupport::Sandbox& sandbox, const std::string& text) 
     file.close();
     return out;
 }
+
+struct heard {
+    unsigned number;
+    std::string text;
+};
+
+class listener : public ecoReporter {
+public:
+    std::vector<heard> got;
+    void report(unsigned number, const std::string& text) override { got.push_back({number, text}); }
+    void reportAtLine(unsigned number, const std::string& text, const std::string&, int) override {
+        got.push_back({number, text});
+    }
+    void inform(unsigned number, const std::string& text) override { got.push_back({number, text}); }
+    // Each message as "number text", one a line.
+    std::string all() const {
+        std::string s;
+        for (const heard& h : got) s += std::to_string(h.number) + " " + h.text + "\n";
+        return s;
+    }
+};
+
+// The design's operations as they happen, in order, passed on to the design (when there is one).
+class recordingDesign : public ecoDesign {
+public:
+    ecoDesign* inner = nullptr;
+    std::vector<std::string> calls;
+    int failWrite = 0;
+
+    int setInstanceAttribute(const char* name, const char* value, const char* reference) override {
+        calls.push_back(std::string("set ") + name + "=" + value + " on " + reference);
+        if (const int rc = outcome()) return rc;
+        return inner ? inner->setInstanceAttribute(name, value, reference) : 0;
+    }
+    int swapPins(const char* pin, const char* pin2, const char* reference) override {
+        calls.push_back(std::string("swap pins ") + pin + " " + pin2 + " of " + reference);
+        if (const int rc = outcome()) return rc;
+        return inner ? inner->swapPins(pin, pin2, reference) : 0;
+    }
+    int swapGates(const char* ref, const char* pin, const char* ref2, const char* pin2) override {
+        calls.push_back(std::string("swap gates ") + ref + "." + pin + " " + ref2 + "." + pin2);
+        if (const int rc = outcome()) return rc;
+        return inner ? inner->swapGates(ref, pin, ref2, pin2) : 0;
+    }
+    int swapGatesByName(const char* ref, const char* gate, const char* ref2, const char* gate2) override {
+        calls.push_back(std::string("swap gates by name ") + ref + "." + gate + " " + ref2 + "." + gate2);
+        if (const int rc = outcome()) return rc;
+        return inner ? inner->swapGatesByName(ref, gate, ref2, gate2) : 0;
+    }
+    int swapGatesInPart(const char* pin, const char* pin2, const char* reference) override {
+        calls.push_back(std::string("swap gates of pins ") + pin + " " + pin2 + " of " + reference);
+        if (const int rc = outcome()) return rc;
+        return inner ? inner->swapGatesInPart(pin, pin2, reference) : 0;
+    }
+    int noXref = 0;
+    // Calls (their text as recorded) that fail with the given number.
+    std::vector<std::pair<std::string, int>> failing;
+    int outcome() const {
+        for (const auto& [call, rc] : failing)
+            if (!calls.empty() && calls.back() == call) return rc;
+        return 0;
+    }
+    int checkXref() override {
+        if (noXref) return static_cast<int>(ecomsg::noXrfFile);
+        return inner ? inner->checkXref() : 0;
+    }
+    int writeXref() override {
+        calls.push_back("write xref");
+        if (failWrite) return 801;
+        return inner ? inner->writeXref() : 0;
+    }
+    int readXref() override {
+        calls.push_back("read xref");
+        return inner ? inner->readXref() : 0;
+    }
+    std::string all() const {
+        std::string s;
+        for (const std::string& c : calls) s += c + "\n";
+        return s;
+    }
+};
 
 }  // namespace ecotest

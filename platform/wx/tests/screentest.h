@@ -38,12 +38,14 @@ inline std::map<std::string, Place> placesIn(const std::string& logPath) {
     return out;
 }
 
-// Runs a tool and waits at most `ms`: its exit code, -1 when it could not start, -2 when it had to
-// be killed.
-inline int runTool(const std::vector<std::string>& args, int ms = 15000) {
+// Runs a tool and waits at most `ms`, with the environment's entries ("NAME=value") added: its exit
+// code, -1 when it could not start, -2 when it had to be killed.
+inline int runTool(const std::vector<std::string>& args, int ms = 15000,
+                   const std::vector<std::string>& environment = {}) {
     plat::Process p;
     plat::StartOptions o;
     o.arguments = args;
+    o.environment = environment;
     if (p.start(o) != 0) return -1;
     int code = -1;
     if (!p.waitForExit(ms, &code)) {
@@ -52,6 +54,15 @@ inline int runTool(const std::vector<std::string>& args, int ms = 15000) {
         return -2;
     }
     return code;
+}
+
+// Runs a program that shows its window with the wx backend at a text scale (GDK_DPI_SCALE), its
+// output and errors into the file `out`, waiting at most `ms`: as runTool.
+inline int runAtScale(const std::vector<std::string>& args, const std::string& scale, const std::string& out,
+                      int ms = 60000) {
+    std::vector<std::string> command{"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + out + "' 2>&1"};
+    command.insert(command.end(), args.begin(), args.end());
+    return runTool(command, ms, {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale});
 }
 
 }  // namespace screentest
