@@ -16,6 +16,7 @@
 
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
+#include "editor/app/schematiclist.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
 
@@ -26,11 +27,17 @@ class readOnlyPageView;
 class CDraftwellDoc : public ui::Document {
 public:
     CDraftwellDoc();
+    // Gives its reference on the design back to the open-design list.
     ~CDraftwellDoc() override;
-    std::unique_ptr<schematic> design;
+    // The design shown (one reference held by the document; null until bound).
+    schematic* design = nullptr;
+    // Takes the design (and its reference) in place of the one held.
+    void setDesign(schematic* d);
     // An untitled design with one empty page.
     bool onNewDocument() override;
-    // Reads the design; a design that cannot be read is named in a box and not opened.
+    // Opens the design through the open-design list (an auto-save copy newer than the file is
+    // offered first); a design that cannot be read is named in a box and not opened, nor is one
+    // whose auto-save question was cancelled.
     bool onOpenDocument(const std::string& path) override;
 };
 
@@ -79,6 +86,10 @@ public:
     bool startDocument(const CDraftwellCmdLineInfo& line);
     HWND mainWindowHandle() const;
     CMainFrame* frame() const { return frame_; }
+    // The design of the active window; null when none.
+    schematic* currentDesign() const;
+    // The open designs of the process (gone after exitInstance).
+    schematicListMgr* designList() const { return designList_.get(); }
 
     ui::DocTemplate* schematicTemplate = nullptr;
     ui::DocTemplate* symbolTemplate = nullptr;
@@ -92,6 +103,7 @@ private:
     void addCommands();
     CSymDoc* openSymbolLibrary() const;
     std::unique_ptr<plat::SingleInstance> instance_;
+    std::unique_ptr<schematicListMgr> designList_;
 };
 
 class draftwell : public CDraftwellApp {

@@ -174,7 +174,7 @@ TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
     std::vector<readOnlyPageView*> views;
     for (ui::View* v : doc->views()) views.push_back(dynamic_cast<readOnlyPageView*>(v));
     views[1]->setPageNumber(2);
-    schematic* d = doc->design.get();
+    schematic* d = doc->design;
     struct Case {
         const char* what;
         const schematic* design;
