@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "editor/app/designopen.h"
 #include "editor/app/designsave.h"
 #include "editor/app/handover.h"
+#include "editor/app/partlibs.h"
 #include "editor/app/readonlyview.h"
 #include "editor/document/autosave.h"
 #include "editor/document/schematic.h"
@@ -21,6 +23,7 @@
 #include "editor/foundation/gui/printersettings.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
+#include "editor/report/errhandler.h"
 #include "editor/model/page.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
@@ -94,6 +97,20 @@ public:
 
 appCheckpointEditor g_checkpointEditor;
 
+// The part libraries' messages go to the error handler (and on to the message viewer), their
+// progress to the main frame's status bar.
+class appPartLibraryHost : public partLibraryHost {
+public:
+    void report(int message, const std::string& detail) override {
+        if (theErrHandler)
+            theErrHandler->reportId(static_cast<unsigned>(message), 0, detail.empty() ? nullptr : detail.c_str(),
+                                    nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 1, nullptr);
+    }
+    void showStatus(const std::string& text) override {
+        if (g_app && g_app->frame()) g_app->frame()->statusLine().setText(text.c_str());
+    }
+};
+
 }  // namespace
 
 // ---- Documents ------------------------------------------------------------------------------------
@@ -122,6 +139,7 @@ bool CDraftwellDoc::onNewDocument() {
 bool CDraftwellDoc::onOpenDocument(const std::string& path) {
     schematicListMgr* list = g_app ? g_app->designList() : nullptr;
     if (!list) return false;
+    if (!path.empty()) g_app->loadPartLibraries();
     designOpenHost host;
     openedDesign opened;
     const int rc = openDesignFile(*list, host, path, nullptr, nullptr, nullptr, 1, opened);
@@ -461,6 +479,10 @@ int CDraftwellApp::exitInstance() {
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.
     designList_.reset();
+    if (auto* self = dynamic_cast<draftwell*>(this)) {
+        self->markerLibraries.libraries.clear();
+        self->librariesLoadedFlag = 0;
+    }
     globalTeardown();
     instance_.reset();
     return 0;
@@ -480,6 +502,17 @@ draftwell::~draftwell() {
 }
 
 draftwell* draftwell::get() { return g_app; }
+
+int draftwell::loadPartLibraries() {
+    if (librariesLoadedFlag) return 0;
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    if (frame_) UpdateWindow(frame_->hwnd());
+    appPartLibraryHost host;
+    const int reported = ::loadPartLibraries(globals().settingsFilePath, markerLibraries, host);
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    librariesLoadedFlag = 1;
+    return reported;
+}
 
 int draftwell::setAutoSaveInterval(int minutes) {
     int result = 0;

@@ -17,6 +17,7 @@
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/schematiclist.h"
+#include "editor/libraries/liblist.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
 
@@ -115,6 +116,12 @@ public:
     int freshStartFlag = 1;
     int autoSaveMinutes = 0;
     int librariesLoadedFlag = 0;
+    // The marker libraries (their objects belong to the symbol library manager).
+    curlibs markerLibraries;
+
+    // The part libraries of the settings file, once per process (partlibs.h): 1 when something
+    // was reported while loading; later calls answer 0 at once.
+    int loadPartLibraries();
 
     // Starts (or with 0 stops) the auto-save timer: 0, or 2630 when no timer is available (then
     // auto-save stays off).

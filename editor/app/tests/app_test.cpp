@@ -1,6 +1,8 @@
 // The application headless: start-up with a settings file, the teardown order, what is written at
 // exit, the documents and windows of a design, and the rules of opening a design.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
@@ -159,6 +161,37 @@ TEST_F(App, ADesignThatCannotBeReadIsNamedAndAnUntitledDesignShows) {
     ASSERT_TRUE(start({"-i", settings(kSettings), bad}));
     ASSERT_EQ(1u, designs().size());
     EXPECT_EQ("new1", designs().front()->title());
+}
+
+TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), a}));
+    schematicListMgr* list = app->designList();
+    ASSERT_TRUE(list);
+    auto* doc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(doc && doc->design);
+    EXPECT_EQ(list->findByPath(a, nullptr), doc->design);
+    EXPECT_EQ(doc->design->refCount, 1);
+    EXPECT_EQ(app->librariesLoadedFlag, 1);
+    EXPECT_EQ(app->currentDesign(), doc->design);
+    // A second open of the same file is the same document and design.
+    EXPECT_EQ(app->openDocumentFile(a), doc);
+    EXPECT_EQ(doc->design->refCount, 1);
+    // An auto-save copy newer than the design, cancelled: nothing more opens.
+    const std::string b = fixture("designs/b.sch");
+    sandbox.file("b.scv", sandbox.read("a.sch"));
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, b.c_str(), old, 0);
+    responder->onMessageBox(IDCANCEL, "autosave file");
+    EXPECT_EQ(app->openDocumentFile(b), nullptr);
+    EXPECT_EQ(list->count(), 1);
+    // Closing the document gives the design back.
+    doc->closeAllViews();
+    EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
