@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "editor/app/schematiclist.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 
@@ -40,6 +41,48 @@ int saveDesignFile(schematic& design, const char* path, int clearHistory, const 
         }
     }
     return 0;
+}
+
+bool hasUnsavedChanges(schematic& design) {
+    if (design.needsSave()) return true;
+    for (auto& r : design.pageLocations) {
+        if (r->pg && (r->pg->state & (PAGE_NEW | PAGE_MODIFIED))) return true;
+    }
+    return false;
+}
+
+int saveBelow(schematicListMgr& list, schematic& root, int ask, int clearHistory, const hierarchySaveHost& host) {
+    std::vector<schematic*> below;
+    if (list.countBelow(&root, &below) == 0) return 0;
+    if (ask) {
+        bool unsaved = false;
+        for (schematic* d : below) unsaved = unsaved || hasUnsavedChanges(*d);
+        if (unsaved && host.ask && !host.ask(msgSaveSubDesignsFirst)) return msgCancelledByUser;
+    }
+    for (schematic* d : below) {
+        if (int rc = saveDesignFile(*d, nullptr, clearHistory)) {
+            if (host.reportFailure) host.reportFailure(rc, d->filePath());
+            return rc;
+        }
+    }
+    return 0;
+}
+
+int saveHierarchy(schematicListMgr& list, schematic& root, schematic& design, int confirm, int clearHistory,
+                  const hierarchySaveHost& host) {
+    if (design.filePath().empty()) {
+        if (host.inform) host.inform(msgSaveNewDesignFirst);
+        if (int rc = saveDesignFile(root, nullptr, clearHistory)) {
+            if (host.reportFailure) host.reportFailure(rc, root.filePath());
+            return rc;
+        }
+    }
+    if (confirm && host.ask && !host.ask(msgAllChangesSaved)) return msgCancelledByUser;
+    if (int rc = saveBelow(list, root, 0, clearHistory, host)) return rc;
+    if (!hasUnsavedChanges(root)) return 0;
+    const int rc = saveDesignFile(root, nullptr, clearHistory);
+    if (rc && host.reportFailure) host.reportFailure(rc, root.filePath());
+    return rc;
 }
 
 std::vector<int> frameNumbers(int pageCount, const std::vector<int>& pageOfWindow) {

@@ -228,6 +228,42 @@ TEST_F(SaveDesign, AFailedSaveLeavesThePagesMarked) {
     EXPECT_EQ(saveDesignFile(untitled, nullptr, 0, [] { return std::string(); }), msgCancelledByUser);
 }
 
+TEST_F(SaveDesign, DecliningToSaveTheSubDesignsSavesNothing) {
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    fixture("designs/b.sch");
+    schematic* root = nullptr;
+    schematic* child = nullptr;
+    ASSERT_EQ(editor.list.openSchematic(sandbox / "b.sch", nullptr, nullptr, nullptr, &root, 0), 0);
+    ASSERT_EQ(editor.list.openSchematic(sandbox / "a.sch", root, "1;1:", nullptr, &child, 0), 0);
+    child->touch();  // a child's edits mark the root, where the change state lives
+    page* pg = nullptr;
+    ASSERT_EQ(child->loadPage(1, &pg), 0);
+    pg->state |= PAGE_MODIFIED;
+    const std::string before = sandbox.read("a.sch");
+    std::vector<int> asked;
+    hierarchySaveHost host;
+    host.ask = [&](int m) {
+        asked.push_back(m);
+        return false;
+    };
+    EXPECT_EQ(saveBelow(editor.list, *root, 1, 0, host), msgCancelledByUser);
+    EXPECT_EQ(asked, std::vector<int>{msgSaveSubDesignsFirst});
+    EXPECT_EQ(sandbox.read("a.sch"), before);
+    EXPECT_TRUE(pg->state & PAGE_MODIFIED);
+    // Confirmed: the child and then the root are saved.
+    host.ask = [&](int m) {
+        asked.push_back(m);
+        return true;
+    };
+    EXPECT_EQ(saveHierarchy(editor.list, *root, *child, 1, 0, host), 0);
+    EXPECT_EQ(asked.back(), msgAllChangesSaved);
+    EXPECT_FALSE(pg->state & PAGE_MODIFIED);
+    EXPECT_FALSE(root->needsSave());
+    editor.list.release(child);
+    editor.list.release(root);
+    cfg_BACKUP.fromString("");
+}
+
 TEST(FrameNumbers, WindowsAreCountedPerPage) {
     struct row {
         int pages;
