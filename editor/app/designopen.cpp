@@ -38,7 +38,11 @@ std::string formatted(const char* format, const std::string& a, const std::strin
 }  // namespace
 
 int designOpenHost::askReplaceWithAutosave(const std::string& path) {
-    return askYesNoCancel(path.c_str(), textOf(msgNewerAutosave).c_str(), 0, 1);
+    // The editor's question boxes answer answerYes/answerNo: mapped back to the box's own answers.
+    const int answer = askYesNoCancel(path.c_str(), textOf(msgNewerAutosave).c_str(), 0, 1);
+    if (answer == answerYes) return IDYES;
+    if (answer == answerNo) return IDNO;
+    return IDCANCEL;
 }
 
 void designOpenHost::reportError(int message, const std::string& detail) {

@@ -189,6 +189,12 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     responder->onMessageBox(IDCANCEL, "autosave file");
     EXPECT_EQ(app->openDocumentFile(b), nullptr);
     EXPECT_EQ(list->count(), 1);
+    // Yes puts the copy in the design's place.
+    responder->onMessageBox(IDYES, "autosave file");
+    ui::Document* opened = app->openDocumentFile(b);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(sandbox.read("b.sch"), sandbox.read("a.sch"));
+    opened->closeAllViews();
     // Closing the document gives the design back.
     doc->closeAllViews();
     EXPECT_EQ(list->count(), 0);
