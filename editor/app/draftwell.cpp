@@ -117,7 +117,11 @@ public:
 
 CDraftwellDoc::CDraftwellDoc() = default;
 
-CDraftwellDoc::~CDraftwellDoc() { setDesign(nullptr); }
+CDraftwellDoc::~CDraftwellDoc() {
+    // The documents of the designs below go first: each of those designs refers to this one.
+    if (design && g_app) g_app->closeDocumentsBelow(design);
+    setDesign(nullptr);
+}
 
 void CDraftwellDoc::setDesign(schematic* d) {
     if (design == d) return;
@@ -530,6 +534,28 @@ void draftwell::autoSaveAll() {
     for (ui::Document* d : schematicTemplate->documents()) {
         auto* doc = dynamic_cast<CDraftwellDoc*>(d);
         if (doc && doc->design && !doc->path().empty()) autosaveDesignWindow(*doc->design, window);
+    }
+}
+
+void draftwell::closeDocumentsBelow(schematic* design) {
+    if (!design || !schematicTemplate) return;
+    // One at a time, the deepest first (a design refers to its parent while it goes); closing a
+    // document changes the template's list.
+    for (;;) {
+        CDraftwellDoc* deepest = nullptr;
+        int deepestLevel = 0;
+        for (ui::Document* d : schematicTemplate->documents()) {
+            auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+            if (!doc || !doc->design || doc->design == design || doc->design->root() != design) continue;
+            int level = 0;
+            for (schematic* s = doc->design; !s->isRoot(); s = s->parent) ++level;
+            if (level > deepestLevel) {
+                deepest = doc;
+                deepestLevel = level;
+            }
+        }
+        if (!deepest) return;
+        deepest->closeAllViews();
     }
 }
 

@@ -129,6 +129,8 @@ public:
     // One auto-save pass over the open designs.
     void autoSaveAll();
 
+    // Every schematic document whose design lies below `design` (its root) is closed.
+    void closeDocumentsBelow(schematic* design);
     // The document of a design (null when none shows it).
     CDraftwellDoc* documentOf(const schematic* design) const;
     // The number of windows of the design's document (on that page when page > 0); 0 for no

@@ -61,11 +61,16 @@ int schematicList::find(const schematic* design) const {
 // ---- the manager ----------------------------------------------------------------------------------
 
 schematicListMgr::~schematicListMgr() {
-    // Designs below others first: a child refers to its parent while it goes.
-    std::vector<schematic*> left = items_;
+    // The deepest designs first: a design refers to its parent while it goes.
+    std::vector<std::pair<int, schematic*>> left;
+    for (schematic* d : items_) {
+        int depth = 0;
+        for (schematic* s = d; !s->isRoot(); s = s->parent) ++depth;
+        left.emplace_back(depth, d);
+    }
     items_.clear();
-    std::stable_partition(left.begin(), left.end(), [](schematic* d) { return !d->isRoot(); });
-    for (schematic* d : left) delete d;
+    std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [depth, d] : left) delete d;
 }
 
 int schematicListMgr::openSchematic(const std::string& path, schematic* parent, const char* instancePath,

@@ -200,6 +200,31 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(App, ClosingARootDesignClosesTheDocumentsBelowItFirst) {
+    const std::string b = fixture("designs/b.sch");
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), b}));
+    auto* rootDoc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(rootDoc && rootDoc->design);
+    // A document showing an instance of a.sch below b.sch, and one below that.
+    schematicListMgr* list = app->designList();
+    schematic* child = nullptr;
+    schematic* grandchild = nullptr;
+    ASSERT_EQ(list->openSchematic(a, rootDoc->design, "1;1:", nullptr, &child, 0), 0);
+    ASSERT_EQ(list->openSchematic(b, child, "1;1:\"a\";1;2:", nullptr, &grandchild, 1), 0);
+    for (schematic* d : {child, grandchild}) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(app->schematicTemplate->openDocumentFile(std::string()));
+        ASSERT_TRUE(doc);
+        doc->setDesign(d);
+    }
+    ASSERT_EQ(designs().size(), 3u);
+    EXPECT_EQ(list->count(), 3);
+    rootDoc->closeAllViews();
+    EXPECT_TRUE(designs().empty());
+    EXPECT_EQ(list->count(), 0);
+}
+
 TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
     const std::string a = fixture("designs/a.sch");
     fixture("designs/parts.slb");
