@@ -547,8 +547,7 @@ void draftwell::closeDocumentsBelow(schematic* design) {
         for (ui::Document* d : schematicTemplate->documents()) {
             auto* doc = dynamic_cast<CDraftwellDoc*>(d);
             if (!doc || !doc->design || doc->design == design || doc->design->root() != design) continue;
-            int level = 0;
-            for (schematic* s = doc->design; !s->isRoot(); s = s->parent) ++level;
+            const int level = designDepth(doc->design);
             if (level > deepestLevel) {
                 deepest = doc;
                 deepestLevel = level;

@@ -40,6 +40,12 @@ std::string designPathKey(const std::string& path) {
     return replacedExtension(pathName(path).path, ".sch");
 }
 
+int designDepth(const schematic* design) {
+    int depth = 0;
+    for (const schematic* s = design; s && !s->isRoot(); s = s->parent) ++depth;
+    return depth;
+}
+
 std::string replacedExtension(std::string path, const char* extension) {
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
@@ -64,9 +70,7 @@ schematicListMgr::~schematicListMgr() {
     // The deepest designs first: a design refers to its parent while it goes.
     std::vector<std::pair<int, schematic*>> left;
     for (schematic* d : items_) {
-        int depth = 0;
-        for (schematic* s = d; !s->isRoot(); s = s->parent) ++depth;
-        left.emplace_back(depth, d);
+        left.emplace_back(designDepth(d), d);
     }
     items_.clear();
     std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
