@@ -158,14 +158,14 @@ TEST_F(OpenDesigns, AnInstanceIsASecondDesignToldApartByItsInstancePath) {
     EXPECT_EQ(list.count(), 0);
 }
 
-TEST_F(OpenDesigns, TheListDeletesWhatIsLeftDeepestFirst) {
+TEST_F(OpenDesigns, TheListDeletesAHierarchyLeftOpen) {
     auto* left = new recordingList;
     schematic *root = nullptr, *child = nullptr, *grandchild = nullptr;
     ASSERT_EQ(left->openSchematic(path("b.sch"), nullptr, nullptr, nullptr, &root, 0), 0);
     ASSERT_EQ(left->openSchematic(path("a.sch"), root, "1;1:", nullptr, &child, 0), 0);
     ASSERT_EQ(left->openSchematic(path("b.sch"), child, "1;1:\"a\";1;2:", nullptr, &grandchild, 1), 0);
     EXPECT_EQ(left->countBelow(root, nullptr), 2);
-    delete left;  // the sanitizer sees a design that outlived its parent
+    delete left;  // a hierarchy left open goes with the list, children before their parents
 }
 
 TEST_F(OpenDesigns, ARefusedClaimOpensNothing) {
