@@ -145,14 +145,26 @@ int schematicListMgr::release(schematic*& design, int closeLink) {
     if (!design) return 0;
     if (design->refCount > 0) --design->refCount;
     if (design->refCount > 0) return 0;
-    design->setTargetsMark(0);
-    const std::string file = keyOf(design);
-    remove(design);
-    // The hold goes with the last design of the file (an instance shares its definition's hold).
-    if (!file.empty() && countByPath(file, nullptr) == 0) releaseFile(file);
-    delete design;
+    schematic* gone = design;
     design = nullptr;
+    // A design that designs still listed lie below waits for them: they refer to it (their
+    // parent, their root) until they go; the last of them takes it along.
+    while (gone && gone->refCount == 0 && !hasListedChildren(gone)) {
+        schematic* parent = gone->isRoot() ? nullptr : gone->parent;
+        gone->setTargetsMark(0);
+        const std::string file = keyOf(gone);
+        remove(gone);
+        // The hold goes with the last design of the file (an instance shares its definition's hold).
+        if (!file.empty() && countByPath(file, nullptr) == 0) releaseFile(file);
+        delete gone;
+        gone = parent && contains(parent) ? parent : nullptr;
+    }
     return 0;
+}
+
+bool schematicListMgr::hasListedChildren(const schematic* design) const {
+    return std::any_of(items_.begin(), items_.end(),
+                       [design](const schematic* d) { return d != design && !d->isRoot() && d->parent == design; });
 }
 
 schematic* schematicListMgr::findByName(const std::string& path) const {

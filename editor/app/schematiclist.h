@@ -65,6 +65,8 @@ public:
     // One more user: 0, or -1 when the design is null or not listed.
     int addRef(schematic* design);
     // One user less; at none the design goes (its file hold dropped) and `design` becomes null.
+    // A design with designs still listed below it stays listed, unused, until the last of them
+    // goes (they refer to it); opening it again in the meantime takes it up again.
     // closeLink: whether the design's message-viewer link closes with it. 0.
     int release(schematic*& design, int closeLink = 1);
 
@@ -92,6 +94,9 @@ public:
     // A design file named from a design: its folder first, then the "LIBPATH" folders. 1 and *out
     // the path when found, else 0.
     int resolveDesignFile(const schematic* design, const std::string& fileName, std::string* out) const;
+
+private:
+    bool hasListedChildren(const schematic* design) const;
 };
 
 // The editor's manager: a design file is held at the application bridge (read and write) while

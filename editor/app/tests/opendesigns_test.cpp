@@ -168,6 +168,30 @@ TEST_F(OpenDesigns, TheListDeletesAHierarchyLeftOpen) {
     delete left;  // a hierarchy left open goes with the list, children before their parents
 }
 
+TEST_F(OpenDesigns, ADesignReleasedBeforeTheDesignsBelowItWaitsForThem) {
+    schematic *root = nullptr, *child = nullptr, *grandchild = nullptr;
+    ASSERT_EQ(list.openSchematic(path("b.sch"), nullptr, nullptr, nullptr, &root, 0), 0);
+    ASSERT_EQ(list.openSchematic(path("a.sch"), root, "1;1:", nullptr, &child, 0), 0);
+    ASSERT_EQ(list.openSchematic(path("b.sch"), child, "1;1:\"a\";1;2:", nullptr, &grandchild, 1), 0);
+    schematic* rootKept = root;
+    list.release(root);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(list.count(), 3) << "the root stays while the designs below refer to it";
+    EXPECT_EQ(grandchild->root(), rootKept);
+    EXPECT_EQ(list.countBelow(rootKept, nullptr), 2);
+    // Taken up again while it waits, and given back.
+    schematic* again = nullptr;
+    ASSERT_EQ(list.openSchematic(path("b.sch"), nullptr, nullptr, nullptr, &again, 0), 0);
+    EXPECT_EQ(again, rootKept);
+    list.release(again);
+    list.release(child);
+    EXPECT_EQ(list.count(), 3) << "the child waits for the grandchild";
+    EXPECT_TRUE(list.releases.empty());
+    list.release(grandchild);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.releases, (std::vector<std::string>{path("a.sch"), path("b.sch")}));
+}
+
 TEST_F(OpenDesigns, ARefusedClaimOpensNothing) {
     list.refused = path("a.sch");
     schematic* d = reinterpret_cast<schematic*>(1);
