@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,11 @@
 #include "editor/app/about.h"
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
+#include "editor/app/checkpointcmd.h"
+#include "editor/app/designopen.h"
+#include "editor/app/designsave.h"
 #include "editor/app/handover.h"
+#include "editor/app/partlibs.h"
 #include "editor/app/readonlyview.h"
 #include "editor/document/autosave.h"
 #include "editor/document/schematic.h"
@@ -18,6 +23,7 @@
 #include "editor/foundation/gui/printersettings.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
+#include "editor/report/errhandler.h"
 #include "editor/model/page.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
@@ -55,30 +61,105 @@ private:
     CMainFrame* frame_;
 };
 
+// The checkpoint dialog's view of the editor: the open designs, their documents and windows.
+class appCheckpointEditor : public checkpointEditor {
+public:
+    schematicListMgr& designs() override { return *g_app->designList(); }
+    void activateWindowOf(schematic* design) override {
+        CDraftwellDoc* doc = g_app->documentOf(design);
+        if (!doc || doc->views().empty() || !doc->views().front()->frame()) return;
+        if (CMainFrame* f = g_app->frame()) f->mdiActivate(doc->views().front()->frame());
+        BringWindowToTop(doc->views().front()->frame()->hwnd());
+    }
+    int openInWindow(const std::string& path) override {
+        return g_app->openDocumentFile(path) ? 0 : checkpointOpenFailed;
+    }
+    int hasModifiedView(schematic* design) override {
+        CDraftwellDoc* doc = g_app->documentOf(design);
+        if (!doc) return 0;
+        for (ui::View* v : doc->views()) {
+            auto* view = dynamic_cast<readOnlyPageView*>(v);
+            page* pg = nullptr;
+            if (view && design->getPage(view->pageNumber(), &pg) == 0 && pg && (pg->state & PAGE_MODIFIED)) return 1;
+        }
+        return 0;
+    }
+    int hasWindow(schematic* design) override {
+        CDraftwellDoc* doc = g_app->documentOf(design);
+        return doc && !doc->views().empty() ? 1 : 0;
+    }
+    void closeDocument(schematic* design) override {
+        if (CDraftwellDoc* doc = g_app->documentOf(design)) doc->closeAllViews();
+    }
+    int saveDesign(schematic* design) override { return saveDesignFile(*design, nullptr, 0); }
+    std::string settingsFile() override { return globals().settingsFilePath; }
+};
+
+appCheckpointEditor g_checkpointEditor;
+
+// The part libraries' messages go to the error handler (and on to the message viewer), their
+// progress to the main frame's status bar.
+class appPartLibraryHost : public partLibraryHost {
+public:
+    void report(int message, const std::string& detail) override {
+        if (theErrHandler)
+            theErrHandler->reportId(static_cast<unsigned>(message), 0, detail.empty() ? nullptr : detail.c_str(),
+                                    nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 1, nullptr);
+    }
+    void showStatus(const std::string& text) override {
+        if (g_app && g_app->frame()) g_app->frame()->statusLine().setText(text.c_str());
+    }
+};
+
 }  // namespace
 
 // ---- Documents ------------------------------------------------------------------------------------
 
 CDraftwellDoc::CDraftwellDoc() = default;
-CDraftwellDoc::~CDraftwellDoc() = default;
+
+CDraftwellDoc::~CDraftwellDoc() {
+    // The documents of the designs below go first: each of those designs refers to this one.
+    if (design && g_app) g_app->closeDocumentsBelow(design);
+    setDesign(nullptr);
+}
+
+void CDraftwellDoc::setDesign(schematic* d) {
+    if (design == d) return;
+    schematicListMgr* list = g_app ? g_app->designList() : nullptr;
+    if (design && list) list->release(design);
+    design = d;
+}
 
 bool CDraftwellDoc::onNewDocument() {
-    design = std::make_unique<schematic>();
-    design->flags |= designNewFile;
-    design->insertPage(1, "");
+    schematicListMgr* list = g_app ? g_app->designList() : nullptr;
+    if (!list) return false;
+    schematic* d = nullptr;
+    list->createUntitled(&d);
+    d->insertPage(1, "");
+    setDesign(d);
     return true;
 }
 
 bool CDraftwellDoc::onOpenDocument(const std::string& path) {
-    auto read = std::make_unique<schematic>();
-    if (int rc = read->read(path.c_str())) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%d", rc);
-        const std::string problem = "The design " + path + " could not be read (message " + number + ").";
-        MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+    schematicListMgr* list = g_app ? g_app->designList() : nullptr;
+    if (!list) return false;
+    if (!path.empty()) g_app->loadPartLibraries();
+    designOpenHost host;
+    openedDesign opened;
+    const int rc = openDesignFile(*list, host, path, nullptr, nullptr, nullptr, 1, opened);
+    if (opened.untitled) {
+        list->release(opened.design);
+        if (rc == msgDesignInvalid) {
+            // The reader's messages have no viewer to go to yet: the box names the design.
+            char number[32];
+            std::snprintf(number, sizeof number, "%d", rc);
+            const std::string problem =
+                "The design " + path + " could not be read (message " + number + ").";
+            MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        }
         return false;
     }
-    design = std::move(read);
+    setDesign(opened.design);
     updateAllViews(nullptr);
     return true;
 }
@@ -121,7 +202,8 @@ void CSymView::onDraw(HDC hdc) {
 
 // ---- The application ------------------------------------------------------------------------------
 
-CDraftwellApp::CDraftwellApp() : ui::Application("Kelbor", productName) {
+CDraftwellApp::CDraftwellApp()
+    : ui::Application("Kelbor", productName), designList_(std::make_unique<draftwellSchematicListMgr>()) {
     registerDraftwellResources();
     addCommands();
 }
@@ -129,6 +211,12 @@ CDraftwellApp::CDraftwellApp() : ui::Application("Kelbor", productName) {
 CDraftwellApp::~CDraftwellApp() = default;
 
 HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 0; }
+
+schematic* CDraftwellApp::currentDesign() const {
+    ui::View* view = frame_ ? frame_->activeView() : nullptr;
+    auto* doc = view ? dynamic_cast<CDraftwellDoc*>(view->document()) : nullptr;
+    return doc ? doc->design : nullptr;
+}
 
 void CDraftwellApp::addCommands() {
     onCommand(ID_FILE_NEW_SCHEMATIC, [this] { fileNewSchematic(); });
@@ -142,6 +230,9 @@ void CDraftwellApp::addCommands() {
         });
     }
     onCommand(ID_HELP_ABOUT, [this] { onAbout(); });
+    onCommand(ID_FILE_CHECKPOINT, [this] { runCheckpointDialog(currentDesign()); });
+    onUpdateCommand(ID_FILE_CHECKPOINT,
+                    [this](ui::CommandState& state) { state.enable(!checkpointDesignPath(currentDesign()).empty()); });
     onCommand(ID_VIEW_FIT, [this] {
         if (frame_ && frame_->activeView()) InvalidateRect(frame_->activeView()->hwnd(), nullptr, TRUE);
     });
@@ -389,6 +480,13 @@ int CDraftwellApp::exitInstance() {
     }
     // The documents go before the objects they use (files, libraries, devices).
     closeAllDocuments();
+    setCheckpointEditor(nullptr);
+    // Designs still listed (held by no document) go before the libraries they use.
+    designList_.reset();
+    if (auto* self = dynamic_cast<draftwell*>(this)) {
+        self->markerLibraries.libraries.clear();
+        self->librariesLoadedFlag = 0;
+    }
     globalTeardown();
     instance_.reset();
     return 0;
@@ -396,13 +494,29 @@ int CDraftwellApp::exitInstance() {
 
 // ---- The application state ------------------------------------------------------------------------
 
-draftwell::draftwell() { g_app = this; }
+draftwell::draftwell() {
+    g_app = this;
+    setCheckpointEditor(&g_checkpointEditor);
+}
 
 draftwell::~draftwell() {
-    if (g_app == this) g_app = nullptr;
+    if (g_app != this) return;
+    setCheckpointEditor(nullptr);
+    g_app = nullptr;
 }
 
 draftwell* draftwell::get() { return g_app; }
+
+int draftwell::loadPartLibraries() {
+    if (librariesLoadedFlag) return 0;
+    SetCursor(LoadCursor(0, IDC_WAIT));
+    if (frame_) UpdateWindow(frame_->hwnd());
+    appPartLibraryHost host;
+    const int reported = ::loadPartLibraries(globals().settingsFilePath, markerLibraries, host);
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    librariesLoadedFlag = 1;
+    return reported;
+}
 
 int draftwell::setAutoSaveInterval(int minutes) {
     int result = 0;
@@ -423,11 +537,32 @@ void draftwell::autoSaveAll() {
     }
 }
 
+void draftwell::closeDocumentsBelow(schematic* design) {
+    if (!design || !schematicTemplate) return;
+    // One at a time, the deepest first (a design refers to its parent while it goes); closing a
+    // document changes the template's list.
+    for (;;) {
+        CDraftwellDoc* deepest = nullptr;
+        int deepestLevel = 0;
+        for (ui::Document* d : schematicTemplate->documents()) {
+            auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+            if (!doc || !doc->design || doc->design == design || doc->design->root() != design) continue;
+            const int level = designDepth(doc->design);
+            if (level > deepestLevel) {
+                deepest = doc;
+                deepestLevel = level;
+            }
+        }
+        if (!deepest) return;
+        deepest->closeAllViews();
+    }
+}
+
 CDraftwellDoc* draftwell::documentOf(const schematic* design) const {
     if (!design || !schematicTemplate) return nullptr;
     for (ui::Document* d : schematicTemplate->documents()) {
         auto* doc = dynamic_cast<CDraftwellDoc*>(d);
-        if (doc && doc->design.get() == design) return doc;
+        if (doc && doc->design == design) return doc;
     }
     return nullptr;
 }

@@ -16,6 +16,8 @@
 
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
+#include "editor/app/schematiclist.h"
+#include "editor/libraries/liblist.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
 
@@ -26,11 +28,17 @@ class readOnlyPageView;
 class CDraftwellDoc : public ui::Document {
 public:
     CDraftwellDoc();
+    // Gives its reference on the design back to the open-design list.
     ~CDraftwellDoc() override;
-    std::unique_ptr<schematic> design;
+    // The design shown (one reference held by the document; null until bound).
+    schematic* design = nullptr;
+    // Takes the design (and its reference) in place of the one held.
+    void setDesign(schematic* d);
     // An untitled design with one empty page.
     bool onNewDocument() override;
-    // Reads the design; a design that cannot be read is named in a box and not opened.
+    // Opens the design through the open-design list (an auto-save copy newer than the file is
+    // offered first); a design that cannot be read is named in a box and not opened, nor is one
+    // whose auto-save question was cancelled.
     bool onOpenDocument(const std::string& path) override;
 };
 
@@ -79,6 +87,10 @@ public:
     bool startDocument(const CDraftwellCmdLineInfo& line);
     HWND mainWindowHandle() const;
     CMainFrame* frame() const { return frame_; }
+    // The design of the active window; null when none.
+    schematic* currentDesign() const;
+    // The open designs of the process (gone after exitInstance).
+    schematicListMgr* designList() const { return designList_.get(); }
 
     ui::DocTemplate* schematicTemplate = nullptr;
     ui::DocTemplate* symbolTemplate = nullptr;
@@ -92,6 +104,7 @@ private:
     void addCommands();
     CSymDoc* openSymbolLibrary() const;
     std::unique_ptr<plat::SingleInstance> instance_;
+    std::unique_ptr<schematicListMgr> designList_;
 };
 
 class draftwell : public CDraftwellApp {
@@ -103,6 +116,12 @@ public:
     int freshStartFlag = 1;
     int autoSaveMinutes = 0;
     int librariesLoadedFlag = 0;
+    // The marker libraries (their objects belong to the symbol library manager).
+    curlibs markerLibraries;
+
+    // The part libraries of the settings file, once per process (partlibs.h): 1 when something
+    // was reported while loading; later calls answer 0 at once.
+    int loadPartLibraries();
 
     // Starts (or with 0 stops) the auto-save timer: 0, or 2630 when no timer is available (then
     // auto-save stays off).
@@ -110,6 +129,8 @@ public:
     // One auto-save pass over the open designs.
     void autoSaveAll();
 
+    // Every schematic document whose design lies below `design` (its root) is closed.
+    void closeDocumentsBelow(schematic* design);
     // The document of a design (null when none shows it).
     CDraftwellDoc* documentOf(const schematic* design) const;
     // The number of windows of the design's document (on that page when page > 0); 0 for no

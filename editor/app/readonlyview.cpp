@@ -11,7 +11,7 @@ void (*readOnlyPageView::pageDrawn)(readOnlyPageView* view) = nullptr;
 
 schematic* readOnlyPageView::design() const {
     auto* doc = dynamic_cast<CDraftwellDoc*>(document());
-    return doc ? doc->design.get() : nullptr;
+    return doc ? doc->design : nullptr;
 }
 
 void readOnlyPageView::onActivateView(bool active) { draftwellViewActivated(this, active); }

@@ -13,6 +13,21 @@ void registerDraftwellResources() {
         {IDS_NEW_DOCUMENT, "new"},
         {IDS_NO_AUTOSAVE_TIMER, "Autosaving not enabled - no timer available"},
         {2610, "The file is being used by another application "},
+        {2625, "Warning:  no marker libraries are configured"},
+        {2626, "Warning:  markers are unavailable due to errors loading library"},
+        {2632, "Warning:  marker libraries should not be in configured list. Ignoring "},
+        {2669, "Operation canceled by user"},
+        {2680, "The Library Path is not specified in Options/Editor Configuration..."},
+        {2706, "There was no configured libraries or no library section, [PART LIBS], in the .INI file"},
+        {2708, "The cached package indexes cannot be saved, which slows later starts: check the disk space and "
+               "that the BACKUP folder exists. File: "},
+        {2709, "The cached symbol indexes cannot be saved, which slows later starts: check the disk space and "
+               "that the BACKUP folder exists. File: "},
+        {2801, "Invalid format "},
+        {2910, "Cannot edit an instance while the definition is being modified"},
+        {29055, "Draftworks"},
+        {29091, "An autosave file with a later date exists.Replace existing file?    "},
+        {29144, "Close all intermediate designs of the hierarchy?"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     });
     registerDraftwellMenus();

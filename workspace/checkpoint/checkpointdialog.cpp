@@ -135,7 +135,7 @@ std::string CCheckPointDialog::rowText(int row, int column) const {
 void CCheckPointDialog::readSettingsFilePath() {
     std::memset(settingsFilePath, 0, sizeof settingsFilePath);
     if (callback) {
-        callback(designPath.c_str(), 6, settingsFilePath);
+        callback(designPath.c_str(), 6, settingsFilePath, sizeof settingsFilePath);
         settingsFilePath[sizeof settingsFilePath - 1] = '\0';
     }
     if (!settingsFilePath[0]) {
@@ -266,7 +266,7 @@ void CCheckPointDialog::clearCheckpointSelection() {
 
 void CCheckPointDialog::onOpenCheckpoint() {
     currentCommand = cmdOpen;
-    if (callback) callback(currentCheckpointFile.c_str(), 1, nullptr);
+    if (callback) callback(currentCheckpointFile.c_str(), 1, nullptr, 0);
 }
 
 void CCheckPointDialog::onShowProperties() {
@@ -378,14 +378,14 @@ void CCheckPointDialog::onDeleteCheckpoint() {
     if (ask(format("Delete checkpoint %s and all of its related files?", file), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (callback) {
-        const int state = callback(file.c_str(), 2, nullptr);
+        const int state = callback(file.c_str(), 2, nullptr, 0);
         if (state == 1 || state == 3) {
             if (ask(format("Checkpoint %s is open.  It must be closed before deletion.  Close it?", file),
                     MB_YESNO | MB_ICONQUESTION) != IDYES) {
                 ask(format("Checkpoint %s cannot be deleted.  It is in use.", file), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
-            if (callback(file.c_str(), 3, nullptr) == 4) {
+            if (callback(file.c_str(), 3, nullptr, 0) == 4) {
                 ask(format("Cannot close file %s.  Please close it and retry operation!", file),
                     MB_OK | MB_ICONEXCLAMATION);
                 return;
@@ -498,7 +498,7 @@ void CCheckPointDialog::onShowJournal() {
     }
     if (callback) {
         char command[2048] = {};
-        callback(nullptr, 5, command);
+        callback(nullptr, 5, command, sizeof command);
         command[sizeof command - 1] = '\0';
         if (command[0] && launchEditor(command, journal)) return;
     }

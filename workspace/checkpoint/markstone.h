@@ -12,7 +12,9 @@
 
 #define MARKSTONE_EXPORT __attribute__((visibility("default")))
 
-using editorCallback = int (*)(const char* path, int command, char* out);
+// The editor's answer to a command about the design at `path`; the texts of commands 5 and 6 go
+// into `out`, which holds `outSize` bytes (null and 0 for the other commands).
+using editorCallback = int (*)(const char* path, int command, char* out, unsigned outSize);
 
 class MARKSTONE_EXPORT CheckPointDialog {
 public:

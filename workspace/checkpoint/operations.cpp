@@ -105,11 +105,11 @@ bool CCheckPointDialog::loadLibraries() {
 
 void CCheckPointDialog::onCreateCheckpoint() {
     currentCommand = cmdCreate;
-    if (callback && callback(designPath.c_str(), 2, nullptr) == 3) {
+    if (callback && callback(designPath.c_str(), 2, nullptr, 0) == 3) {
         const int answer =
             ask(format("Schematic %s has been modified. Save it?", designPath), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return;
-        if (answer == IDYES && callback(designPath.c_str(), 4, nullptr) == 5) {
+        if (answer == IDYES && callback(designPath.c_str(), 4, nullptr, 0) == 5) {
             ask(format("Cannot save file %s!", designPath), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
@@ -204,34 +204,34 @@ void CCheckPointDialog::onRestoreCheckpoint() {
     bool reopen = false;
     if (callback) {
         const std::string& copy = currentCheckpointFile;
-        int state = callback(copy.c_str(), 2, nullptr);
+        int state = callback(copy.c_str(), 2, nullptr, 0);
         if (state == 3) {
             const int answer =
                 ask(format("Schematic %s has been modified. Save it?", copy), MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL) return;
-            if (answer == IDYES && callback(copy.c_str(), 4, nullptr) == 5) {
+            if (answer == IDYES && callback(copy.c_str(), 4, nullptr, 0) == 5) {
                 ask(format("Checkpoint %s cannot be saved!", copy), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
         }
-        if ((state == 1 || state == 3) && callback(copy.c_str(), 3, nullptr) == 4) {
+        if ((state == 1 || state == 3) && callback(copy.c_str(), 3, nullptr, 0) == 4) {
             ask(format("Checkpoint %s cannot be closed!", copy), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        state = callback(designPath.c_str(), 2, nullptr);
+        state = callback(designPath.c_str(), 2, nullptr, 0);
         if (state == 3) {
             const int answer = ask(format("Schematic %s has been modified. Save it? (You may want to save it in "
                                           "case the restore operation fails.)",
                                           designPath),
                                    MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL) return;
-            if (answer == IDYES && callback(designPath.c_str(), 4, nullptr) == 5) {
+            if (answer == IDYES && callback(designPath.c_str(), 4, nullptr, 0) == 5) {
                 ask(format("Schematic %s cannot be saved!", designPath), MB_OK | MB_ICONEXCLAMATION);
                 return;
             }
         }
         if (state == 1 || state == 3) {
-            if (callback(designPath.c_str(), 3, nullptr) == 4) {
+            if (callback(designPath.c_str(), 3, nullptr, 0) == 4) {
                 ask(format("Cannot close file %s!", designPath), MB_OK | MB_ICONEXCLAMATION);
                 showRowCount();
                 return;
@@ -249,7 +249,7 @@ void CCheckPointDialog::onRestoreCheckpoint() {
         WaitCursor wait;
         restoreCheckpointFiles();
     }
-    if (reopen && callback) callback(designPath.c_str(), 1, nullptr);
+    if (reopen && callback) callback(designPath.c_str(), 1, nullptr, 0);
     showRowCount();
 }
 

@@ -1,6 +1,8 @@
 // The application headless: start-up with a settings file, the teardown order, what is written at
 // exit, the documents and windows of a design, and the rules of opening a design.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
@@ -161,6 +163,68 @@ TEST_F(App, ADesignThatCannotBeReadIsNamedAndAnUntitledDesignShows) {
     EXPECT_EQ("new1", designs().front()->title());
 }
 
+TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), a}));
+    schematicListMgr* list = app->designList();
+    ASSERT_TRUE(list);
+    auto* doc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(doc && doc->design);
+    EXPECT_EQ(list->findByPath(a, nullptr), doc->design);
+    EXPECT_EQ(doc->design->refCount, 1);
+    EXPECT_EQ(app->librariesLoadedFlag, 1);
+    EXPECT_EQ(app->currentDesign(), doc->design);
+    // A second open of the same file is the same document and design.
+    EXPECT_EQ(app->openDocumentFile(a), doc);
+    EXPECT_EQ(doc->design->refCount, 1);
+    // An auto-save copy newer than the design, cancelled: nothing more opens.
+    const std::string b = fixture("designs/b.sch");
+    sandbox.file("b.scv", sandbox.read("a.sch"));
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, b.c_str(), old, 0);
+    responder->onMessageBox(IDCANCEL, "autosave file");
+    EXPECT_EQ(app->openDocumentFile(b), nullptr);
+    EXPECT_EQ(list->count(), 1);
+    // Yes puts the copy in the design's place.
+    responder->onMessageBox(IDYES, "autosave file");
+    ui::Document* opened = app->openDocumentFile(b);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(sandbox.read("b.sch"), sandbox.read("a.sch"));
+    opened->closeAllViews();
+    // Closing the document gives the design back.
+    doc->closeAllViews();
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(App, ClosingARootDesignClosesTheDocumentsBelowItFirst) {
+    const std::string b = fixture("designs/b.sch");
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    ASSERT_TRUE(start({"-i", settings(kSettings), b}));
+    auto* rootDoc = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(rootDoc && rootDoc->design);
+    // A document showing an instance of a.sch below b.sch, and one below that.
+    schematicListMgr* list = app->designList();
+    schematic* child = nullptr;
+    schematic* grandchild = nullptr;
+    ASSERT_EQ(list->openSchematic(a, rootDoc->design, "1;1:", nullptr, &child, 0), 0);
+    ASSERT_EQ(list->openSchematic(b, child, "1;1:\"a\";1;2:", nullptr, &grandchild, 1), 0);
+    for (schematic* d : {child, grandchild}) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(app->schematicTemplate->openDocumentFile(std::string()));
+        ASSERT_TRUE(doc);
+        doc->setDesign(d);
+    }
+    ASSERT_EQ(designs().size(), 3u);
+    EXPECT_EQ(list->count(), 3);
+    rootDoc->closeAllViews();
+    EXPECT_TRUE(designs().empty());
+    EXPECT_EQ(list->count(), 0);
+}
+
 TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
     const std::string a = fixture("designs/a.sch");
     fixture("designs/parts.slb");
@@ -174,7 +238,7 @@ TEST_F(App, WindowsOfADesignAreCountedAndNumberedByPage) {
     std::vector<readOnlyPageView*> views;
     for (ui::View* v : doc->views()) views.push_back(dynamic_cast<readOnlyPageView*>(v));
     views[1]->setPageNumber(2);
-    schematic* d = doc->design.get();
+    schematic* d = doc->design;
     struct Case {
         const char* what;
         const schematic* design;

@@ -167,6 +167,30 @@ TEST_F(DraftwellOnScreen, StartsUntitledAndQuitsLeavingTheSettingsAlone) {
     EXPECT_EQ("", read(editor.errors));
 }
 
+TEST_F(DraftwellOnScreen, OffersANewerAutosaveCopyAndOpensItInPlaceOfTheDesign) {
+    const std::string design = sandbox / "designs/a.sch";
+    const std::string copy = copyOf(sandbox / "designs/b.sch", sandbox / "designs/a.scv");
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, design.c_str(), old, 0);
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    // The question, captioned with the design's path.
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && xdotool({"search", "--name", "designs/a\\.sch$"}) != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(0, xdotool({"search", "--name", "designs/a\\.sch$"})) << read(editor.errors);
+    EXPECT_EQ(0, xdotool({"search", "--name", "designs/a\\.sch$", "windowfocus", "--sync", "key", "Return"}));
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    screenshot("draftwell-autosave-recovered.png");
+    EXPECT_EQ(read(sandbox / "designs/b.sch"), read(design)) << "the copy took the design's place";
+    EXPECT_NE(0, ::access(copy.c_str(), F_OK)) << "the copy is gone once in place";
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
     editorRun& first = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(first.errors);

@@ -23,7 +23,7 @@ inline Editor& editor() {
     return e;
 }
 
-inline int callback(const char* path, int command, char* out) {
+inline int callback(const char* path, int command, char* out, unsigned outSize) {
     Editor& e = editor();
     const std::string p = path ? path : "";
     e.commands.push_back(std::to_string(command) + (path ? " " + p : std::string()));
@@ -37,10 +37,10 @@ inline int callback(const char* path, int command, char* out) {
         if (e.saveAnswer != 5 && e.state[p] == 3) e.state[p] = 1;
         return e.saveAnswer;
     case 5:
-        if (out) std::snprintf(out, 2048, "%s", e.textEditor.c_str());
+        if (out && outSize) std::snprintf(out, outSize, "%s", e.textEditor.c_str());
         return 0;
     case 6:
-        if (out) std::snprintf(out, 1024, "%s", e.settingsFile.c_str());
+        if (out && outSize) std::snprintf(out, outSize, "%s", e.settingsFile.c_str());
         return 0;
     default: return 0;
     }

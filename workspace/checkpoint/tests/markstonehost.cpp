@@ -42,15 +42,15 @@ void logRows() {
         logLine("row " + listText(list, r, 0) + "|" + listText(list, r, 1) + "|" + listText(list, r, 2));
 }
 
-int editorCallbackOfHost(const char* path, int command, char* out) {
+int editorCallbackOfHost(const char* path, int command, char* out, unsigned outSize) {
     logLine("command " + std::to_string(command) + (path ? std::string(" ") + path : std::string()));
     switch (command) {
     case 5:
         logRows();
-        if (out) std::snprintf(out, 2048, "%s", textEditor.c_str());
+        if (out && outSize) std::snprintf(out, outSize, "%s", textEditor.c_str());
         return 0;
     case 6:
-        if (out) std::snprintf(out, 1024, "%s", settingsFile.c_str());
+        if (out && outSize) std::snprintf(out, outSize, "%s", settingsFile.c_str());
         return 0;
     default: return 0;
     }
