@@ -81,7 +81,6 @@ std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing) 
         if (second.empty() || *end != '\0' || (words >> rest)) break;  // not a row: the table ended
         seenRow = true;
         if (first.find('#') != std::string::npos) continue;  // a branch current
-        if (first.size() > 127) continue;                     // the bias-point file cannot name it
         values.push_back({first, v});
     }
     return values;
@@ -92,6 +91,7 @@ bool writeBiasPointFile(const std::string& path, const std::string& title,
     std::string out(12, '\0');  // three header words
     putCounted(out, title.substr(0, 127).empty() ? std::string("bias") : title.substr(0, 127));
     for (const ngspiceNodeValue& v : values) {
+        if (v.name.empty() || v.name.size() > 127) continue;  // a counted name holds 1 to 127 bytes
         out += 'n';
         putCounted(out, v.name);
         putDouble(out, v.volts);
