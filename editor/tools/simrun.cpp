@@ -1,5 +1,6 @@
 #include "editor/tools/simrun.h"
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toolsmessages.h"
 
@@ -54,6 +55,23 @@ simToolFiles simToolFiles::of(const toolDesc& desc) {
     if (desc.outputExt[3]) f.binaryData = desc.outputExt[3];
     if (desc.outputExt[4]) f.textData = desc.outputExt[4];
     return f;
+}
+
+simRunSettings loadSimRunSettings() {
+    const auto simulatorCommand = [](const char* value) {
+        const std::string text = value;
+        return text.empty() || sameNoCase(text, "kelbor.exe") ? std::string(ngspiceCommand) : text;
+    };
+    simRunSettings s;
+    s.simulator = cfg_simulator.value;
+    s.analogCommand = simulatorCommand(cfg_KELBORCMD.value);
+    s.mixedCommand = simulatorCommand(cfg_KELBORADCMD.value);
+    s.digitalCommand = cfg_GAVRINCMD.value;
+    s.viewerCommand = cfg_OSTLECMD.value;
+    s.linkedSimulator = cfg_WINDOWSKELBOR.value != 0;
+    s.biasBackAnnotate = cfg_BiasBackAnnotate.value != 0;
+    s.layoutFormat = cfg_LAYOUTFORMAT.value;
+    return s;
 }
 
 simulationRuns::simulationRuns(toolLink& link, toolLinkPort& port, toolLinkClock& clock, simHost& host,

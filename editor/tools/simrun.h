@@ -143,6 +143,10 @@ struct simRunSettings {
     int librarySaveWaitMs = 60000;
 };
 
+// The settings from the editor's configuration items. A simulator command left at the stock
+// "kelbor.exe" (a program this system has not) runs the batch simulator instead.
+simRunSettings loadSimRunSettings();
+
 class simulationRuns {
 public:
     // `tools` finds the descriptions ("KELBOR", "TESSARY", the layout tool's); null: none.

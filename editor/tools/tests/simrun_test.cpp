@@ -455,4 +455,13 @@ TEST_F(SimRunTest, ExtractionInExternalModeNeverOverwritesTheSimulatorNetlist) {
     EXPECT_TRUE(called("confirm 29096"));
 }
 
+TEST(SimRunSettings, TheStockSimulatorCommandRunsTheBatchSimulator) {
+    const simRunSettings s = loadSimRunSettings();
+    EXPECT_EQ(s.analogCommand, ngspiceCommand);
+    EXPECT_EQ(s.mixedCommand, ngspiceCommand);
+    EXPECT_EQ(s.viewerCommand, "ostle.exe");
+    EXPECT_TRUE(s.linkedSimulator);
+    EXPECT_TRUE(isNgspiceCommand(s.mixedCommand));
+}
+
 }  // namespace
