@@ -114,8 +114,9 @@ bool writeBiasPointFile(const std::string& path, const std::string& title,
 ngspiceRun::ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile)
     : circuit_(std::move(circuit)), output_(std::move(output)), data_(std::move(data)), bias_(std::move(biasFile)) {}
 
-int ngspiceRun::start(const std::string& commandLine) {
+int ngspiceRun::start(const std::string& commandLine, bool textData) {
     plat::StartOptions options;
+    if (textData) options.environment.push_back("SPICE_ASCIIRAWFILE=1");
     options.arguments = ngspiceArguments(commandLine, circuit_, output_, data_);
     options.folder = folderOf(circuit_);
     options.showCommand = 0;

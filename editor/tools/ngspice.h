@@ -52,8 +52,8 @@ bool writeBiasPointFile(const std::string& path, const std::string& title,
 class ngspiceRun {
 public:
     ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile);
-    // 0 or the start's errno value.
-    int start(const std::string& commandLine);
+    // 0 or the start's errno value. `textData`: the data file is written as text.
+    int start(const std::string& commandLine, bool textData = false);
     // True when the program has ended (then `status()` is final).
     bool ended();
     // Waits up to `timeoutMs` for the end; true when it has ended.

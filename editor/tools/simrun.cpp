@@ -181,7 +181,7 @@ int simulationRuns::startSimulator(simDesign& design, const simToolFiles& tool, 
         // seen by pollSimulators.
         host_.statusText(toolsMessage(static_cast<unsigned>(which.startMessage)));
         auto run = std::make_unique<ngspiceRun>(circuit, output, data, design.results().biasPointPath());
-        const int started = run->start(*which.command);
+        const int started = run->start(*which.command, design.viewerFlags().csdf);
         host_.statusText("");
         if (started != 0) {
             host_.showMessage(failed, (*which.command));

@@ -82,6 +82,28 @@ TEST(Ngspice, BiasPointFileReadsBackWhole) {
     EXPECT_FALSE(writeBiasPointFile(sandbox / "no/such/folder/rc.1op", "rc", {}));
 }
 
+TEST(Ngspice, ARunWritesItsDataAsTextOnRequestAndAFailedRunLeavesNoBiasPoint) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    testsupport::Sandbox sandbox;
+    testsupport::writeFile(sandbox / "d.cir", "* d\nV1 a 0 DC 2\nR1 a b 1k\nR2 b 0 1k\n.tran 1u 10u\n.end\n");
+    testsupport::writeFile(sandbox / "d.1op", "an earlier run");
+    ngspiceRun run(sandbox / "d.cir", sandbox / "d.out", sandbox / "d.csd", sandbox / "d.1op");
+    ASSERT_EQ(run.start("", true), 0);
+    ASSERT_TRUE(run.waitForEnd(60000));
+    EXPECT_EQ(run.status(), simStatusDone);
+    EXPECT_EQ(sandbox.read("d.csd").rfind("Title:", 0), 0u);
+    biasPointResults values(sandbox / "d.1op", 3);
+    biasPointEntry b;
+    EXPECT_EQ(values.find("b", &b), 1);
+
+    testsupport::writeFile(sandbox / "d.cir", "* d\nV1 a 0 DC 1\nQ1 a b c nomodel\n.tran 1u 10u\n.end\n");
+    ngspiceRun failed(sandbox / "d.cir", sandbox / "d.out", sandbox / "d.dat", sandbox / "d.1op");
+    ASSERT_EQ(failed.start(""), 0);
+    ASSERT_TRUE(failed.waitForEnd(60000));
+    EXPECT_EQ(failed.status(), simStatusFailed) << sandbox.read("d.out");
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "d.1op"));
+}
+
 // ---- End to end: Simulate on an RC design runs the simulator ------------------------------------
 
 class steadyClock : public toolLinkClock {
