@@ -92,8 +92,9 @@ simulationRuns::simulatorChoice simulationRuns::choice() const {
 
 int simulationRuns::runCreateNetlist(simDesign& design, bool subcircuit, const simToolFiles& tool, bool* pldChanged) {
     const std::string target = subcircuit ? design.subcircuitPath() : designSidePath(design.path(), tool.ext.c_str());
-    // The simulator reads the file while it runs: a run under way keeps it.
-    if (!port_.claimFile(target, 2)) {
+    // The simulator reads the file while it runs: a run under way keeps it (a batch run of our
+    // own holds no claim on the bridge, so it is asked first).
+    if (isSimulating(target) || !port_.claimFile(target, 2)) {
         host_.showMessage(msgBeingSimulated, target);
         host_.statusText("");
         return 1;

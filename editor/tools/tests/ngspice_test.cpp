@@ -179,6 +179,15 @@ TEST(NgspiceEndToEnd, SimulateOnAnRcDesignShowsTheSimulatorsBiasPoint) {
         << design.reports;
     EXPECT_TRUE(host.boxes.empty()) << host.boxes.front();
     EXPECT_EQ(design.results().state(), simLaunched);
+    // The circuit is not netlisted again while the simulator reads it (a run is under way until
+    // its end is polled).
+    ASSERT_TRUE(runs.isSimulating(sandbox / "rc.cir"));
+    {
+        bool changed = false;
+        EXPECT_EQ(runs.runCreateNetlist(design, false, simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"}, &changed), 1);
+        EXPECT_EQ(host.boxes, std::vector<std::string>{"2611 " + sandbox / "rc.cir"});
+        host.boxes.clear();
+    }
     ASSERT_TRUE(runs.waitForSimulators(60000));
 
     EXPECT_NE(sandbox.read("rc.cir").find(".tran 10us 1ms"), std::string::npos) << sandbox.read("rc.cir");
