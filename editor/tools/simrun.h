@@ -117,7 +117,8 @@ public:
     // A model library file found along the library search path, empty when none.
     virtual std::string findLibrary(const std::string& name) { return name; }
     virtual void refreshWindows(simDesign&) {}
-    // Shows the bias values on the design's pages.
+    // Shows the bias values on the design's pages (the root design's alias file, when there is
+    // one, opened in its alias client first).
     virtual void showBias(simDesign&, biasPointResults&) {}
     virtual void resendViewMarkers(simDesign&) {}
     virtual void sendMarkersToViewer(simDesign&) {}
