@@ -88,6 +88,13 @@ public:
         DWORD id = holder;
         return bridgeFileInfo(path.c_str(), &bits, &id) != 0 ? bits : 0;
     }
+    bool claimFile(const std::string& path, int mode) override {
+        int granted = 0;
+        DWORD holder = 0;
+        bridgeClaimFile(path.c_str(), mode, &granted, &holder);
+        return granted != 0;
+    }
+    void releaseFile(const std::string& path, int mode) override { bridgeReleaseFile(path.c_str(), mode); }
 };
 
 class realClock : public toolLinkClock {

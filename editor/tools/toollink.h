@@ -72,6 +72,9 @@ public:
     virtual DWORD fileHolder(const std::string& path) = 0;
     // The flags program `holder` keeps on `path` (mask `mask`), 0 when none.
     virtual int fileFlags(const std::string& path, int mask, DWORD holder) = 0;
+    // Claims `path` for reading (mode 1), writing (2) or both (3): true when granted.
+    virtual bool claimFile(const std::string& path, int mode) = 0;
+    virtual void releaseFile(const std::string& path, int mode) = 0;
 };
 
 // Time for the link's waits. The real clock sleeps alertably: messages that arrive meanwhile are

@@ -2,6 +2,7 @@
 
 #include "editor/tools/fpga/xilinxconfig.h"
 #include "editor/tools/signal/tlnfile.h"
+#include "editor/tools/simrun.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
 
@@ -19,6 +20,24 @@ const toolsMessageText* toolsMessageTexts() {
         {msgStartingTextEditor, "Starting the text editor..."},
         {msgItemsSelected, "%d item(s) selected on %d page(s)."},
         {msgRefusedCommand, "Command refused: it did not come from a program of the suite: "},
+        {msgMissingInterface, "Missing interface description "},
+        {msgUnableToStartSimulation, "Unable to start simulation"},
+        {msgBeingSimulated, "The schematic is currently being simulated"},
+        {msgSimulatorRunning, "Kelbor is already running.    "},
+        {msgUnableToUnloadData, "Unable to automatically unload the data file from Ostle.    "},
+        {msgLibraryNotSaved, "The model library was not saved in time; the simulation uses it as it is on disk: "},
+        {msgMergeFailed, "Unable to write the merged waveform data file "},
+        {msgUnableToStartDigital, "Unable to start Gavrin"},
+        {msgTlnMissing, "Transmission line file (.tln) missing"},
+        {msgStartingSimulator, "Starting Kelbor..."},
+        {msgStartingViewer, "Starting Ostle..."},
+        {msgNetlistComplete, "Netlist complete."},
+        {msgSearchingMarkers, "Searching for markers..."},
+        {msgCheckingPld, "Checking Morik database..."},
+        {msgStartingDigital, "Starting Gavrin..."},
+        {msgNetlistAbortedStatus, "Netlisting aborted."},
+        {msgPldCheckAbortedStatus, "Morik database checking aborted."},
+        {msgReloadAfterExtraction, "Parasitic extraction complete: Reload schematic?    "},
         {0, nullptr},
     };
     return texts;

@@ -89,6 +89,20 @@ public:
         auto it = flags.find(path);
         return it == flags.end() ? 0 : it->second & mask;
     }
+    // Claims: every request and release is written down ("claim 2 path", "release 2 path"); a
+    // path in `refused` is never granted.
+    std::vector<std::string> claims;
+    std::vector<std::string> refused;
+    bool claimFile(const std::string& path, int mode) override {
+        claims.push_back("claim " + std::to_string(mode) + " " + path);
+        for (const auto& r : refused) {
+            if (r == path) return false;
+        }
+        return true;
+    }
+    void releaseFile(const std::string& path, int mode) override {
+        claims.push_back("release " + std::to_string(mode) + " " + path);
+    }
 
 private:
     fakeClock* clock_;

@@ -1,0 +1,154 @@
+#include "editor/tools/ngspice.h"
+
+#include "editor/netlist/netlistdriver.h"
+#include "editor/netlist/netnaming.h"
+#include "editor/tools/toollink.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string folderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+void putCounted(std::string& out, const std::string& text) {
+    out += static_cast<char>(text.size());
+    out += text;
+}
+
+void putDouble(std::string& out, double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i) out += static_cast<char>((bits >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+bool isNgspiceCommand(const std::string& commandLine) {
+    const std::vector<std::string> words = splitCommandText(commandLine);
+    return !words.empty() && std::filesystem::path(words[0]).filename() == "ngspice";
+}
+
+void adaptToolForNgspice(netlistTool& tool) {
+    if (tool.nameTemplate.empty() || tool.nameTemplate == defaultNetTemplate) tool.nameTemplate = ngspiceNetTemplate;
+    tool.hasWaveformSetup = false;
+}
+
+std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,
+                                          const std::string& output, const std::string& data) {
+    std::vector<std::string> arguments = splitCommandText(commandLine.empty() ? ngspiceCommand : commandLine);
+    for (const std::string& a : {std::string("-o"), output, std::string("-r"), data, circuit}) arguments.push_back(a);
+    return arguments;
+}
+
+std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing) {
+    // A table opens with a heading line naming "Node" and "Voltage", then dashes; its rows are a
+    // name and a number each, up to the first blank line.
+    std::vector<ngspiceNodeValue> values;
+    std::istringstream lines(listing);
+    std::string line;
+    bool inTable = false, seenRow = false;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first, second, rest;
+        words >> first >> second;
+        if (!inTable) {
+            inTable = first == "Node" && second == "Voltage";
+            continue;
+        }
+        if (first.empty()) {
+            if (seenRow) break;
+            continue;
+        }
+        if (first.rfind("----", 0) == 0) continue;
+        char* end = nullptr;
+        const double v = std::strtod(second.c_str(), &end);
+        if (second.empty() || *end != '\0' || (words >> rest)) break;  // not a row: the table ended
+        seenRow = true;
+        if (first.find('#') != std::string::npos) continue;  // a branch current
+        values.push_back({first, v});
+    }
+    return values;
+}
+
+bool writeBiasPointFile(const std::string& path, const std::string& title,
+                        const std::vector<ngspiceNodeValue>& values) {
+    std::string out(12, '\0');  // three header words
+    putCounted(out, title.substr(0, 127).empty() ? std::string("bias") : title.substr(0, 127));
+    for (const ngspiceNodeValue& v : values) {
+        if (v.name.empty() || v.name.size() > 127) continue;  // a counted name holds 1 to 127 bytes
+        out += 'n';
+        putCounted(out, v.name);
+        putDouble(out, v.volts);
+    }
+    // Written beside and put in place, so that a reader never sees half a file.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file.write(out.data(), static_cast<std::streamsize>(out.size())) || !file.flush()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
+ngspiceRun::ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile)
+    : circuit_(std::move(circuit)), output_(std::move(output)), data_(std::move(data)), bias_(std::move(biasFile)) {}
+
+int ngspiceRun::start(const std::string& commandLine, bool textData) {
+    plat::StartOptions options;
+    if (textData) options.environment.push_back("SPICE_ASCIIRAWFILE=1");
+    options.arguments = ngspiceArguments(commandLine, circuit_, output_, data_);
+    options.folder = folderOf(circuit_);
+    options.showCommand = 0;
+    // An old bias point must not pass for this run's.
+    std::error_code ignored;
+    std::filesystem::remove(bias_, ignored);
+    return process_.start(options);
+}
+
+bool ngspiceRun::ended() {
+    if (ended_) return true;
+    if (!process_.ended()) return false;
+    finish(process_.exitCode());
+    return true;
+}
+
+bool ngspiceRun::waitForEnd(int timeoutMs) {
+    if (ended_) return true;
+    int code = -1;
+    if (!process_.waitForExit(timeoutMs, &code)) return false;
+    finish(code);
+    return true;
+}
+
+void ngspiceRun::finish(int exitCode) {
+    ended_ = true;
+    if (exitCode != 0) {
+        status_ = simStatusFailed;
+        return;
+    }
+    status_ = simStatusDone;
+    const std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(readWhole(output_));
+    if (!values.empty() && !writeBiasPointFile(bias_, std::filesystem::path(circuit_).filename().string(), values))
+        status_ = simStatusFailed;
+}

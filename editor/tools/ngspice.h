@@ -1,0 +1,73 @@
+// The free circuit simulator that stands in for the suite's simulator on this system. It runs the
+// suite's flat netlists in batch mode: its listing becomes the design's ".out" file, its raw file
+// the data file, and the operating point of its listing the design's ".1op" bias-point file, so
+// that the editor's bias display shows the simulator's own values.
+//
+// The simulator reads a "$" after a blank as the start of a comment; generated net names for it
+// use a template without one.
+#pragma once
+
+#include "platform/base/process.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct netlistTool;
+
+// The simulator command by default, and the net-name template that the simulator reads whole.
+constexpr const char* ngspiceCommand = "ngspice -b";
+constexpr const char* ngspiceNetTemplate = "N_%04ld";
+
+// Statuses of a finished run, as the suite's simulator reports them: 0 done, 5 failed.
+constexpr int simStatusDone = 0;
+constexpr int simStatusFailed = 5;
+
+// True when a simulator command line starts this simulator (its program's file name).
+bool isNgspiceCommand(const std::string& commandLine);
+
+// The netlist description for this simulator: generated net names from its template where the
+// design keeps the suite's default (or none), and no waveform-viewer line (a control line the
+// simulator refuses). A template the design set itself stays.
+void adaptToolForNgspice(netlistTool& tool);
+
+// The argument vector of one batch run: the command split into words, then the listing, the raw
+// data file and the circuit, each one argument.
+std::vector<std::string> ngspiceArguments(const std::string& commandLine, const std::string& circuit,
+                                          const std::string& output, const std::string& data);
+
+// One operating-point value of the listing.
+struct ngspiceNodeValue {
+    std::string name;
+    double volts = 0;
+};
+// The node voltages of the first operating-point table of a listing (the bias point, or the
+// initial solution of a transient run); branch currents are left out.
+std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing);
+// Writes the values as a bias-point file (the format the bias display reads): true when written.
+bool writeBiasPointFile(const std::string& path, const std::string& title,
+                        const std::vector<ngspiceNodeValue>& values);
+
+// One run of the simulator as a program of its own, in the circuit's folder.
+class ngspiceRun {
+public:
+    ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile);
+    // 0 or the start's errno value. `textData`: the data file is written as text.
+    int start(const std::string& commandLine, bool textData = false);
+    // True when the program has ended (then `status()` is final).
+    bool ended();
+    // Waits up to `timeoutMs` for the end; true when it has ended.
+    bool waitForEnd(int timeoutMs);
+    // After the end: 0 when the program succeeded (the operating point of its listing, when it
+    // has one, written as the bias-point file), else 5 (no bias-point file).
+    int status() const { return status_; }
+    const std::string& circuit() const { return circuit_; }
+
+private:
+    void finish(int exitCode);
+
+    std::string circuit_, output_, data_, bias_;
+    plat::Process process_;
+    bool ended_ = false;
+    int status_ = simStatusFailed;
+};
