@@ -7,6 +7,7 @@
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/mgrutils.h"
+#include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "platform/ui/dialog.h"
@@ -69,4 +70,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerLibraryBrowseResources(instance);
     registerSymbolDialogResources(instance);
     registerAttributeListResources(instance);
+    registerPropertyDialogResources(instance);
 }
