@@ -320,6 +320,7 @@ int mgrDefaultDisplayPropertiesGeneral::onCommand(int id, WPARAM code, LPARAM lP
 namespace {
 
 cell drawnCombo(int id) { return combo(id, 14, 9).with(CBS_OWNERDRAWFIXED); }
+cell smallCombo(int id) { return combo(id, 9, 9).with(CBS_OWNERDRAWFIXED); }
 
 std::unique_ptr<displayPropertiesPage> makePage(mgrDefaultDisplayProperties* frame, int index) {
     switch (index) {
@@ -347,16 +348,15 @@ void registerPage(const dialogLayout& layout, const char* tab, std::vector<int> 
 }  // namespace
 
 void registerDisplayPages(HINSTANCE instance) {
+    // The Text page is the tallest: the frame's four combos stand two by two to fit the tab.
     registerPage({"#149", "",
-                  {{label("Name:"), field(idPageFontName, 18).with(ES_READONLY).over(3), button("Browse", idPageBrowse)},
+                  {{label("Name:"), field(idPageFontName, 18).with(ES_READONLY).over(2), button("Browse", idPageBrowse)},
                    {label("Size:"), number(idPageInches, 6), label("in"), number(idPageMillimetres, 6), label("mm")},
-                   {label("Color:"), drawnCombo(idPageTextColour).over(3), gap()},
+                   {label("Color:"), smallCombo(idPageTextColour).over(2)},
                    {group("Frame",
-                          {{label("Color:"), drawnCombo(idPageColour)},
-                           {label("Width:"), drawnCombo(idPageWidth)},
-                           {label("Style:"), drawnCombo(idPageStyle)},
-                           {label("Fill:"), drawnCombo(idPageFill)},
-                           {check("Rounded Corners", idPageRounded).over(2)}})
+                          {{label("Color:"), smallCombo(idPageColour), label("Width:"), smallCombo(idPageWidth)},
+                           {label("Fill:"), smallCombo(idPageFill), label("Style:"), smallCombo(idPageStyle)},
+                           {check("Rounded Corners", idPageRounded).over(4)}})
                         .over(5)}},
                   {}},
                  "Text", {idPageRounded}, instance);

@@ -89,7 +89,8 @@ void lineSampleCombo::drawItem(const DRAWITEMSTRUCT* item) const {
         DrawFocusRect(dc, &r);
         return;
     }
-    HBRUSH back = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    // A disabled combo's field keeps the face colour the control gave it.
+    HBRUSH back = CreateSolidBrush(GetSysColor((item->itemState & ODS_DISABLED) ? COLOR_3DFACE : COLOR_WINDOW));
     FillRect(dc, &r, back);
     DeleteObject(back);
     const int index = static_cast<int>(item->itemID);

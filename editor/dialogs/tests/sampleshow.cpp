@@ -9,6 +9,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
+#include "editor/dialogs/tests/propshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
 #include "platform/base/msgloop.h"
@@ -68,7 +69,10 @@ void inspect(HWND dlg) {
             clear = false;
         }
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            if (b.group || boxes[j].group || !overlaps(b.rect, boxes[j].rect)) continue;
+            // A control over its own parent (a tab's page, a combo's field) covers nothing.
+            if (b.group || boxes[j].group || IsChild(b.hwnd, boxes[j].hwnd) || IsChild(boxes[j].hwnd, b.hwnd) ||
+                !overlaps(b.rect, boxes[j].rect))
+                continue;
             std::printf("  overlap: ids %d and %d\n", GetDlgCtrlID(b.hwnd), GetDlgCtrlID(boxes[j].hwnd));
             clear = false;
         }
@@ -125,6 +129,8 @@ bool showOne(HWND helper, const std::string& which) {
         delete d;
     });
     } else {
+        auto shown = [helper](const std::string& name, const std::function<void()>& run) { show(helper, name, run); };
+        if (showPropertyDialogs(which, shown)) return true;
         return showMoreDialogs(which, [helper](const std::string& name, const std::function<void()>& run) {
             show(helper, name, run);
         });
