@@ -320,7 +320,7 @@ int mgrDefaultDisplayPropertiesGeneral::onCommand(int id, WPARAM code, LPARAM lP
 namespace {
 
 cell drawnCombo(int id) { return combo(id, 14, 9).with(CBS_OWNERDRAWFIXED); }
-cell smallCombo(int id) { return combo(id, 9, 9).with(CBS_OWNERDRAWFIXED); }
+cell smallCombo(int id) { return combo(id, 8, 9).with(CBS_OWNERDRAWFIXED); }
 
 std::unique_ptr<displayPropertiesPage> makePage(mgrDefaultDisplayProperties* frame, int index) {
     switch (index) {
@@ -331,47 +331,47 @@ std::unique_ptr<displayPropertiesPage> makePage(mgrDefaultDisplayProperties* fra
     }
 }
 
-// A page: a child of the frame's tab control where the frame's template puts it, its tab's caption
-// in a hidden text the frame reads, its switches three-state.
-void registerPage(const dialogLayout& layout, const char* tab, std::vector<int> threeState, HINSTANCE instance) {
-    ui::DialogTemplate t = resolve(layout);
+}  // namespace
+
+std::vector<dialogLayout> displayPageLayouts() {
+    // The Text page is the tallest: the frame's four combos stand two by two to fit the tab.
+    return {{"#149", "Text",
+             {{label("Name:"), field(idPageFontName, 16).with(ES_READONLY).over(2), button("Browse", idPageBrowse)},
+              {label("Size:"), number(idPageInches, 6), label("in"), number(idPageMillimetres, 6), label("mm")},
+              {label("Color:"), smallCombo(idPageTextColour).over(2)},
+              {group("Frame",
+                     {{label("Color:"), smallCombo(idPageColour), label("Width:"), smallCombo(idPageWidth)},
+                      {label("Fill:"), smallCombo(idPageFill), label("Style:"), smallCombo(idPageStyle)},
+                      {check("Rounded Corners", idPageRounded).over(4)}})
+                   .over(5)}},
+             {}},
+            {"#148", "Graphics",
+             {{label("Color:"), drawnCombo(idPageColour)},
+              {label("Width:"), drawnCombo(idPageWidth)},
+              {label("Style:"), drawnCombo(idPageStyle)},
+              {label("Fill:"), drawnCombo(idPageFill)}},
+             {}},
+            {"#147", "General",
+             {{check("Display", idPageDisplay).over(2)},
+              {check("Print", idPagePrint).over(2)},
+              {label("Color:"), drawnCombo(idPageColour)}},
+             {}}};
+}
+
+ui::DialogTemplate displayPageTemplate(const dialogLayout& page) {
+    ui::DialogTemplate t = resolve(page);
+    t.caption.clear();
     t.style = WS_CHILD | DS_CONTROL;
     t.rect.x = 2;
     t.rect.y = 16;
+    // Rounded corners, Display and Print show a mixed selection as indeterminate.
     for (ui::ControlTemplate& c : t.controls)
-        for (int id : threeState)
-            if (c.id == id) c.style = (c.style & ~0xFu) | BS_3STATE;
-    t.controls.push_back(ui::ltext(tab, idPageCaption, 0, 0, 1, 1, WS_DISABLED));
-    ui::registerDialog(std::move(t), instance);
+        if (c.id == idPageRounded || c.id == idPagePrint) c.style = (c.style & ~0xFu) | BS_3STATE;
+    t.controls.push_back(ui::ltext(page.caption, idPageCaption, 0, 0, 1, 1, WS_DISABLED));
+    return t;
 }
 
-}  // namespace
-
 void registerDisplayPages(HINSTANCE instance) {
-    // The Text page is the tallest: the frame's four combos stand two by two to fit the tab.
-    registerPage({"#149", "",
-                  {{label("Name:"), field(idPageFontName, 18).with(ES_READONLY).over(2), button("Browse", idPageBrowse)},
-                   {label("Size:"), number(idPageInches, 6), label("in"), number(idPageMillimetres, 6), label("mm")},
-                   {label("Color:"), smallCombo(idPageTextColour).over(2)},
-                   {group("Frame",
-                          {{label("Color:"), smallCombo(idPageColour), label("Width:"), smallCombo(idPageWidth)},
-                           {label("Fill:"), smallCombo(idPageFill), label("Style:"), smallCombo(idPageStyle)},
-                           {check("Rounded Corners", idPageRounded).over(4)}})
-                        .over(5)}},
-                  {}},
-                 "Text", {idPageRounded}, instance);
-    registerPage({"#148", "",
-                  {{label("Color:"), drawnCombo(idPageColour)},
-                   {label("Width:"), drawnCombo(idPageWidth)},
-                   {label("Style:"), drawnCombo(idPageStyle)},
-                   {label("Fill:"), drawnCombo(idPageFill)}},
-                  {}},
-                 "Graphics", {}, instance);
-    registerPage({"#147", "",
-                  {{check("Display", idPageDisplay).over(2)},
-                   {check("Print", idPagePrint).over(2)},
-                   {label("Color:"), drawnCombo(idPageColour)}},
-                  {}},
-                 "General", {idPageDisplay, idPagePrint}, instance);
+    for (const dialogLayout& page : displayPageLayouts()) ui::registerDialog(displayPageTemplate(page), instance);
     setDisplayPageMaker(&makePage);
 }

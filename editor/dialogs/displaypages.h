@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/dialogs/colorcbo.h"
+#include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/linecombos.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/draw/devices/displaydlg.h"
@@ -109,6 +110,10 @@ protected:
     bool nearestScreenColour() const override { return true; }
 };
 
-// The pages' templates (147 General, 148 Lines, 149 Text), registered over the frame's plain ones,
-// and the page maker installed in the frame.
+// The pages' layouts (149 Text, 148 Lines, 147 General; the caption is the tab's) and the child
+// template each is registered as, where the frame's template puts its pages.
+std::vector<dlglayout::dialogLayout> displayPageLayouts();
+ui::DialogTemplate displayPageTemplate(const dlglayout::dialogLayout& page);
+// The pages' templates, registered over the frame's plain ones, and the page maker installed in
+// the frame.
 void registerDisplayPages(HINSTANCE instance = 0);

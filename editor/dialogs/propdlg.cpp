@@ -381,6 +381,12 @@ const dialogLayout& graphicPropertiesLayout() {
     return layout;
 }
 
+std::vector<dialogLayout> propertyDialogLayouts() {
+    std::vector<dialogLayout> all = {textPropertiesLayout(), graphicPropertiesLayout()};
+    for (const dialogLayout& page : displayPageLayouts()) all.push_back(page);
+    return all;
+}
+
 // ---- The shared dialog part ---------------------------------------------------------------------------
 
 mgrPropertyDialog::mgrPropertyDialog(propertyKind kind, const char* templateName, const displayInfo& record,

@@ -187,5 +187,7 @@ private:
 
 const dlglayout::dialogLayout& textPropertiesLayout();
 const dlglayout::dialogLayout& graphicPropertiesLayout();
+// The two dialogs' layouts and the display property pages' layouts.
+std::vector<dlglayout::dialogLayout> propertyDialogLayouts();
 // The two dialogs' strings and templates, and the pages of the display properties dialog.
 void registerPropertyDialogResources(HINSTANCE instance = 0);

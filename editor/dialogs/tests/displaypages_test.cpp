@@ -6,6 +6,8 @@
 #include "editor/dialogs/displaypages.h"
 #include "editor/draw/layers.h"
 #include "platform/ui/comctl.h"
+#include "platform/ui/backend.h"
+#include "platform/ui/paint.h"
 
 namespace {
 
@@ -128,6 +130,23 @@ TEST_F(DisplayPages, GeneralSwitchesAreThreeStateAndFixedLayersCannotChange) {
         })
         .press(idDisplayCancel);
     d.runModalHwnd(0);
+}
+
+// The frame's template is drawn in fixed dialog units: its tab leaves a page 195 x 150 units, and
+// dialog units follow the font, so a page that fits at one font fits at all.
+TEST(DisplayPageRules, EveryPageFitsTheFramesTabAtEveryFont) {
+    for (int em : {0, 13, 20}) {
+        ui::resetForTests();
+        if (em) ui::setScreenDialogFont("DejaVu Sans", em);
+        for (const dlglayout::dialogLayout& page : displayPageLayouts()) {
+            const ui::DialogTemplate t = displayPageTemplate(page);
+            EXPECT_LE(t.rect.cx, 195) << page.name << " at " << em;
+            EXPECT_LE(t.rect.cy, 150) << page.name << " at " << em;
+            EXPECT_EQ(WS_CHILD | DS_CONTROL, t.style);
+            EXPECT_EQ(page.caption, t.controls.back().text) << "the tab's caption";
+        }
+    }
+    ui::resetForTests();
 }
 
 TEST(DisplayPageRules, ClampingAndCheckStates) {

@@ -6,6 +6,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
+#include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
@@ -150,6 +151,13 @@ TEST_P(Layouts, TheLibraryEntryAndSymbolEditorTemplatesAreSound) {
             SCOPED_TRACE(l.name);
             expectSound(resolve(l));
         }
+}
+
+TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
+    for (const dialogLayout& l : propertyDialogLayouts()) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {
