@@ -639,8 +639,7 @@ void mgrGraphicProperties::showControls(const propertyControls& c) {
     if (edit_.fillAvailable) showColour(idGraphicFill, c.fill);
     showWidthStyle(c);
     if (!edit_.arrowsAvailable) return;
-    // No ends selects the first entry, the plain line.
-    if (ends_.selectValue(c.arrowEnds) < 0 && c.arrowEnds == 4) SendMessage(ends_.handle(), CB_SETCURSEL, 0, 0);
+    ends_.selectValue(c.arrowEnds);  // no ends (4) is the first entry, the plain line
     type_.selectValue(c.arrowType);
     SendDlgItemMessage(window, idArrowSize, CB_SETCURSEL, static_cast<WPARAM>(c.arrowSize), 0);
 }
