@@ -252,7 +252,9 @@ unsigned propertyEdit::acceptText(const propertyControls& c, std::string* text) 
             *text = refused == msgFontSizeRange ? fontSizeMessage(refused) : fontSizeMessage(refused) + c.inches;
         return refused;
     }
-    if (!c.fontName.empty() && differs(DM_FONTNAME, !plat::equalNoCase(c.fontName, working.FontName))) {
+    // Compared with the items' face, not the working one: Browse puts its choice into both the field
+    // and the working record, and that choice must still count as a change.
+    if (!c.fontName.empty() && differs(DM_FONTNAME, !plat::equalNoCase(c.fontName, initial.FontName))) {
         working.FontName = c.fontName;
         changed |= DM_FONTNAME;
     }

@@ -7,6 +7,8 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/ui/comctl.h"
 
+#include <cstdio>
+
 namespace {
 
 using PropertyDialogs = LayerDialogsTest;
@@ -161,6 +163,31 @@ TEST_F(PropertyDialogs, TextOkRefusesBadSizesAndTakesAQuarterOfAnEighth) {
     mgrTextProperties cancelled(record, DM_ALL, {});
     responder->onDialog("#159").press(idPropCancel);
     EXPECT_EQ(idPropCancel, cancelled.runModalHwnd(0));
+}
+
+TEST_F(PropertyDialogs, BrowseTakesTheChosenFaceAndSizeAfterRestoreDefaults) {
+    displayInfo record;
+    record.FontName = "Arial";
+    record.FontHeight = 8;
+    mgrTextProperties d(record, DM_ALL, {LAYER_TEXT1});
+    LOGFONT chosen;
+    std::snprintf(chosen.lfFaceName, sizeof chosen.lfFaceName, "%s", "DejaVu Serif");
+    responder->onFontDialog(chosen, 120);  // 12 points
+    responder->onDialog("#159")
+        .press(idPropRestore)
+        .press(idTextBrowse)
+        .expectText(idTextFontName, "DejaVu Serif")
+        .expectText(idTextInches, "0.17")
+        .press(idPropOk);
+    EXPECT_EQ(idPropOk, d.runModalHwnd(0));
+    displayInfo out;
+    displayMask changed = 0, reset = 0;
+    d.getResult(&out, &changed, &reset);
+    EXPECT_EQ("DejaVu Serif", out.FontName);
+    EXPECT_EQ(17, out.FontHeight);
+    EXPECT_EQ(DM_FONTNAME | DM_FONTHEIGHT, changed & (DM_FONTNAME | DM_FONTHEIGHT));
+    EXPECT_EQ(0u, reset & (DM_FONTNAME | DM_FONTHEIGHT));
+    EXPECT_NE(0u, reset & DM_LINECOLOR) << "the rest stays restored";
 }
 
 TEST_F(PropertyDialogs, TextWithMixedSizesKeepsThemWhenNoSizeIsGiven) {
