@@ -9,6 +9,8 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/paint.h"
 
+#include <cstdio>
+
 namespace {
 
 class DisplayPages : public LayerDialogsTest {
@@ -60,6 +62,25 @@ TEST_F(DisplayPages, SizesFollowTheCommonValueAndAreWrittenIntoEverySelectedLaye
         })
         .press(idDisplayCancel);
     EXPECT_EQ(0, d.runModalHwnd(0));
+}
+
+TEST_F(DisplayPages, BrowseWritesTheFaceAndTheClampedSizeIntoEverySelectedLayer) {
+    mgrDefaultDisplayProperties d;
+    LOGFONT chosen;
+    std::snprintf(chosen.lfFaceName, sizeof chosen.lfFaceName, "%s", "DejaVu Sans Mono");
+    responder->onFontDialog(chosen, 2000);  // 200 points: 2.78 inches
+    responder->onDialog("#106")
+        .call([&](HWND dlg) {
+            selectLayers(dlg, {LAYER_TEXT1, LAYER_REFDES});
+            SendMessage(GetDlgItem(d.page(2)->window, idPageBrowse), BM_CLICK, 0, 0);
+            for (int layer : {LAYER_TEXT1, LAYER_REFDES}) {
+                EXPECT_EQ("DejaVu Sans Mono", d.working(layer).info.FontName);
+                EXPECT_EQ(278, d.working(layer).info.FontHeight);
+            }
+            EXPECT_EQ("2.78", text(d.page(2)->window, idPageInches));
+        })
+        .press(idDisplayCancel);
+    d.runModalHwnd(0);
 }
 
 TEST_F(DisplayPages, NonTextLayersDisableTheFontControls) {
