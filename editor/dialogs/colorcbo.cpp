@@ -20,9 +20,10 @@ void loadText(unsigned id, char* buffer, const char* fallback) {
 const COLORREF kPalette[16] = {0x000000, 0x000080, 0x0000FF, 0x00FFFF, 0x00FF00, 0x008000, 0x008080, 0x800000,
                                0xFF0000, 0xFFFF00, 0xFF00FF, 0x800080, 0x808000, 0x808080, 0xC0C0C0, 0xFFFFFF};
 
-// The height of a line of the control's font, 0 when it has none.
-int fontLineHeight(HWND control) {
-    const auto font = static_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0));
+}  // namespace
+
+int controlFontHeight(HWND control) {
+    const auto font = control ? static_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0)) : HFONT{};
     if (!font) return 0;
     HDC dc = GetDC(control);
     if (!dc) return 0;
@@ -33,8 +34,6 @@ int fontLineHeight(HWND control) {
     ReleaseDC(control, dc);
     return h;
 }
-
-}  // namespace
 
 COwnColorCbo::COwnColorCbo() {
     if (!g_none[0]) loadText(idsColorNone, g_none, "None");
@@ -51,7 +50,7 @@ void COwnColorCbo::attach(HWND combo) {
     if (!combo_) return;
     // The template's 20 pixels hold the text only at the usual text size; the items were measured
     // before the dialog gave the control its font.
-    const int h = std::max(kItemHeight, fontLineHeight(combo_) + 4);
+    const int h = std::max(kItemHeight, controlFontHeight(combo_) + 4);
     SendMessage(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), h);
     SendMessage(combo_, CB_SETITEMHEIGHT, 0, h);
 }
@@ -159,7 +158,7 @@ int COwnColorCbo::removeNone() {
 
 void COwnColorCbo::measureItem(MEASUREITEMSTRUCT* item) const {
     if (!item) return;
-    const int h = combo_ ? fontLineHeight(combo_) + 4 : 0;
+    const int h = combo_ ? controlFontHeight(combo_) + 4 : 0;
     item->itemHeight = static_cast<UINT>(std::max(kItemHeight, h));
 }
 

@@ -73,6 +73,9 @@ private:
     std::vector<std::unique_ptr<entry>> records_;
 };
 
+// The height of a line of the control's font, 0 when it has none (owner-drawn entries follow it).
+int controlFontHeight(HWND control);
+
 // The string numbers of the two texts.
 constexpr unsigned idsColorNone = 23955;
 constexpr unsigned idsColorCustom = 23956;

@@ -9,6 +9,7 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/setupdlg.h"
@@ -75,4 +76,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerFindDialogs(instance);
     registerSetupDialogs(instance);
     registerPackageDialogs(instance);
+    registerPropertyDialogResources(instance);
 }

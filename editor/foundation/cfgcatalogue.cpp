@@ -7,6 +7,10 @@
 #include "editor/foundation/cfgcatalogue_items.inc"
 #undef CFG_ITEM
 
+// Files written before the very-thick width had a key of its own kept it under THICKLINESIZE,
+// which it shared with the thick width; such a file still gives it that value.
+[[maybe_unused]] static const bool veryThickFormerKey = (cfg_VERYTHICKLINESIZE.formerKey = "THICKLINESIZE", true);
+
 // Border settings, one prefixed section a sheet size.
 const char* const cfgBorderSizeNames[cfgBorderSizeCount] = {"A", "B", "C", "D", "E", "User",
                                                             "A4", "A3", "A2", "A1", "A0", "User0"};

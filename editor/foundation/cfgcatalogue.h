@@ -3,13 +3,12 @@
 // then the border settings of the sheet sizes, the file-type table of the file dialogs and the
 // old-Windows flag.
 //
-// An item is named cfg_ and its key. Two keys are shared by two items each:
+// An item is named cfg_ and its key. One key is shared by two items:
 //   - "viewfitpercent": cfg_viewfitpercent (schematic editor) and cfg_symViewfitpercent (symbol
 //     editor). Both load the file's value; when both were changed, the symbol editor's, registered
 //     later, is the value the file keeps.
-//   - "THICKLINESIZE": cfg_THICKLINESIZE (thick lines, default 3) and cfg_VERYTHICKLINESIZE (very
-//     thick lines, default 4). Both load the file's value; when both were changed, the very-thick
-//     width, registered later, is the value the file keeps.
+// The very-thick line width (cfg_VERYTHICKLINESIZE, default 4) has its own key "VERYTHICKLINESIZE";
+// a file without it gives it the value of "THICKLINESIZE", the key older files kept it under.
 #pragma once
 
 #include "editor/foundation/cfgstore.h"

@@ -178,7 +178,9 @@ void cfgStore::load(const char* settingsFile, const char* storeName) {
     for (int i = 0; i < count; ++i) {
         cfgItem* item = items[i];
         const std::string s = item->sectionName(*this);
-        if (kelborIniGetString(s.c_str(), item->key, "", buffer, sizeof buffer, fileArgument(), 0))
+        if (kelborIniGetString(s.c_str(), item->key, "", buffer, sizeof buffer, fileArgument(), 0) ||
+            (item->formerKey &&
+             kelborIniGetString(s.c_str(), item->formerKey, "", buffer, sizeof buffer, fileArgument(), 0)))
             item->fromString(buffer);
         item->changed = 0;
         item->markLoaded();

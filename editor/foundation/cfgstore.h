@@ -24,6 +24,9 @@ public:
     const char* key;      // static text, not owned
     const char* section;  // null: the store's own section; static text, not owned
     int prefixed;         // 1: the section is named by the store name, a blank and `section`
+    // The key an older settings file held the item under; read when `key` is missing. The item is
+    // always written under `key`. Null: none.
+    const char* formerKey = nullptr;
 
     // Registers the item with the store (cfgStore::registerItem).
     cfgItem(const char* key, const char* section, int prefixed);
@@ -127,7 +130,8 @@ public:
     static void registerItem(cfgItem* item);
 
     // Takes the name and path (the path becomes the settings file of every store's reads and writes)
-    // and reads every registered item; an item whose key is missing or empty keeps its default.
+    // and reads every registered item; an item whose key is missing or empty (and its former key,
+    // when it has one) keeps its default.
     // Nothing is marked changed.
     void load(const char* settingsFile, const char* storeName);
     // Writes every changed item whose value differs from the one loaded, in registration order.

@@ -58,7 +58,10 @@ inline bool inspect(HWND dlg, const std::string& name, const std::string& png) {
             clear = false;
         }
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            if (b.group || boxes[j].group || !overlaps(b.rect, boxes[j].rect)) continue;
+            // A control over its own parent (a tab's page, a combo's field) covers nothing.
+            if (b.group || boxes[j].group || IsChild(b.hwnd, boxes[j].hwnd) || IsChild(boxes[j].hwnd, b.hwnd) ||
+                !overlaps(b.rect, boxes[j].rect))
+                continue;
             std::printf("  overlap: ids %d and %d\n", GetDlgCtrlID(b.hwnd), GetDlgCtrlID(boxes[j].hwnd));
             clear = false;
         }

@@ -6,6 +6,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
+#include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/packagedlg.h"
@@ -159,6 +160,13 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
     for (const dialogLayout* l : {&findLayout(), &replaceLayout(), &setupLayout(), &digitalSetupLayout(),
                                   &ostleChoiceLayout(), &toolsLayout(), &packageLayout(), &classPrioritiesLayout()})
         expectSound(resolve(*l));
+}
+
+TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
+    for (const dialogLayout& l : propertyDialogLayouts()) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

@@ -21,7 +21,8 @@ std::vector<Shown> allShown() {
     for (const char* dialog : {"sample-pin", "check-4-line", "get-part", "copy-part", "remove", "merge", "export",
                                "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
                                "pin-list", "find", "replace", "setup", "digital-setup", "ostle", "tools", "package",
-                               "class-priorities"})
+                               "class-priorities", "text-properties", "graphic-properties", "line-combos",
+                               "display-text-page", "display-lines-page", "display-general-page"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

@@ -9,10 +9,17 @@
 
 namespace {
 displayRefreshReceiver refreshReceiver = nullptr;
+displayPageMaker pageMaker = nullptr;
 const char* const restoreQuestion =
     "You are about to change the settings for all layers to the\noriginally installed values. Do you want to "
     "continue?";
 }  // namespace
+
+displayPageMaker setDisplayPageMaker(displayPageMaker maker) {
+    displayPageMaker previous = pageMaker;
+    pageMaker = maker;
+    return previous;
+}
 
 displayRefreshReceiver setDisplayRefreshReceiver(displayRefreshReceiver receiver) {
     displayRefreshReceiver previous = refreshReceiver;
@@ -93,6 +100,8 @@ mgrDefaultDisplayProperties::mgrDefaultDisplayProperties() : dlgMgr(0) {
     pages_[0] = std::make_unique<generalDisplayPage>(this);
     pages_[1] = std::make_unique<displayPropertiesPage>(this, "#148");
     pages_[2] = std::make_unique<displayPropertiesPage>(this, "#149");
+    for (int i = 0; i < 3 && pageMaker; ++i)
+        if (auto page = pageMaker(this, i)) pages_[i] = std::move(page);
 }
 
 mgrDefaultDisplayProperties::~mgrDefaultDisplayProperties() = default;

@@ -44,6 +44,11 @@ public:
     int onCommand(int id, WPARAM code, LPARAM lParam) override;
 };
 
+// Makes the page of tab `index` (0 General, 1 Graphics, 2 Text) for the frame; null keeps the plain
+// page. The editor's dialogs install theirs, which edit every display property.
+using displayPageMaker = std::unique_ptr<displayPropertiesPage> (*)(mgrDefaultDisplayProperties* frame, int index);
+displayPageMaker setDisplayPageMaker(displayPageMaker maker);
+
 class mgrDefaultDisplayProperties : public dlgMgr {
 public:
     mgrDefaultDisplayProperties();
@@ -73,6 +78,8 @@ public:
     void applyLayers();
 
     std::string customColourText, noneText;
+    // The custom colours of the colour dialog the pages run.
+    COLORREF customColours[16] = {};
 
 private:
     static INT_PTR frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

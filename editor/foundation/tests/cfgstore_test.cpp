@@ -243,6 +243,29 @@ TEST_F(CfgStoreTest, SharedKeysKeepTheLaterItemsValue) {
     EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, 6);
 }
 
+// The very-thick width once shared THICKLINESIZE with the thick one, so writing one clobbered the
+// other. It has its own key now; a file of the old form still gives it the shared value.
+TEST_F(CfgStoreTest, VeryThickWidthHasItsOwnKeyAndReadsTheFormerOne) {
+    const std::string path = dir.file("widths.ini", "[Draftworks]\nTHICKLINESIZE=5\n");
+    theCfgStore.load(path.c_str(), cfgStoreName);
+    EXPECT_EQ(cfg_THICKLINESIZE.value, 5);
+    EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, 5) << "an older file's value";
+    cfg_VERYTHICKLINESIZE.setValue(8);
+    cfg_THICKLINESIZE.setValue(3);
+    EXPECT_EQ(theCfgStore.saveChanged(), 0);
+    EXPECT_EQ(testsupport::readFile(path), "[Draftworks]\nTHICKLINESIZE=3\nVERYTHICKLINESIZE=8\n");
+
+    cfgStore::reset();
+    theCfgStore.load(path.c_str(), cfgStoreName);
+    EXPECT_EQ(cfg_THICKLINESIZE.value, 3);
+    EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, 8) << "neither width clobbers the other";
+
+    cfgStore::reset();
+    theCfgStore.load(dir.file("none.ini", "[Draftworks]\n").c_str(), cfgStoreName);
+    EXPECT_EQ(cfg_THICKLINESIZE.value, 3);
+    EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, 4);
+}
+
 TEST_F(CfgStoreTest, TheThousandAndFirstItemIsIgnored) {
     const std::string path = dir.file("many.ini", "[Draftworks]\nextra=9\n");
     while (cfgStore::count < cfgStore::maxItems) make<cfgint>("filler", 0);
@@ -301,7 +324,7 @@ TEST_F(CfgStoreTest, CatalogueItemsSectionsAndDefaults) {
     for (const char* size : cfgBorderSizeNames) want[std::string("Draftworks SIZE ") + size + " BORDER SETTINGS"] = 10;
     EXPECT_EQ(sections, want);
 
-    // Registration order: the shared keys' later items are the symbol editor's and the very-thick one.
+    // Registration order: the shared key's later item is the symbol editor's; the very-thick width after the thick one.
     int sch = -1, sym = -1, thick = -1, veryThick = -1;
     for (int i = 0; i < cfgStore::count; ++i) {
         if (cfgStore::items[i] == &cfg_viewfitpercent) sch = i;
@@ -311,7 +334,8 @@ TEST_F(CfgStoreTest, CatalogueItemsSectionsAndDefaults) {
     }
     EXPECT_LT(sch, sym);
     EXPECT_LT(thick, veryThick);
-    EXPECT_STREQ(cfg_VERYTHICKLINESIZE.key, "THICKLINESIZE");
+    EXPECT_STREQ(cfg_VERYTHICKLINESIZE.key, "VERYTHICKLINESIZE");
+    EXPECT_STREQ(cfg_VERYTHICKLINESIZE.formerKey, "THICKLINESIZE");
     EXPECT_EQ(cfg_VERYTHICKLINESIZE.value, 4);
 
     EXPECT_EQ(cfg_pageSize.value, 'B');
