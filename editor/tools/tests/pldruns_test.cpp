@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -296,6 +297,16 @@ TEST_F(XnfMergeTest, CountsTheErrorLinesOfTheLog) {
                          ")\nPlease check the merge file in the TextEditor.)"));
 }
 
+TEST_F(XnfMergeTest, TheProgramIsWaitedForBeforeItsLogIsRead) {
+    // A slow merge: its log appears only after a while (the waits of the runs' own clock take no
+    // time here, so only waiting for the program's end finds the errors).
+    merge(program("xnfmerge", "sleep 1\nprintf 'ERROR late\\n' > top.mrg\necho xff > top.xff\n"));
+    std::string log;
+    int errors = 0;
+    EXPECT_EQ(1, runs->runXnfMerge(design, sandbox / "fpga.sch", xnf, &log, &errors));
+    EXPECT_EQ(1, errors);
+}
+
 TEST_F(XnfMergeTest, FamilyRules) {
     const std::string fake = program("xnfmerge", "touch ran.txt\n");
     merge(fake);
@@ -405,6 +416,40 @@ TEST_F(PldRunsTest, ModelRunCancelledLeavesNoHalfWrittenModel) {
     EXPECT_EQ(msgFpgaModelsCancelled, runs->createFpgaModels(design, {{"XILINX", source}}));
     EXPECT_EQ("Abort " + source, postsTo(kConverter).back());
     EXPECT_NE(0, ::access((sandbox / "blk.sub").c_str(), F_OK));
+}
+
+TEST_F(PldRunsTest, ModelSourceOfEachMode) {
+    // The source each FPGA mode takes, seen in the 2675 report when it is missing.
+    host.designFiles = true;
+    const std::string block = sandbox / "blk.sch";
+    struct row {
+        int mode;
+        std::string xnf;
+        std::string source;
+    };
+    const row rows[] = {
+        {2, "", sandbox / "blk/xnfba.xnf"},
+        {3, sandbox / "user.xnf", sandbox / "user.xnf"},
+        {3, "", ""},
+        {4, "", ""},  // no X-BLOX result found
+    };
+    for (const row& r : rows) {
+        host.calls.clear();
+        host.settings = {r.mode, r.xnf};
+        EXPECT_EQ(msgErcGeneral, runs->createFpgaModels(design, {{"xilinx", block}})) << r.mode;
+        EXPECT_TRUE(host.saw("report(2675,Cannot find XNF file " + r.source + ")")) << r.mode;
+    }
+    // A source older than its implementation is converted with a warning.
+    const std::string source = sandbox.file("user.xnf", "LCANET\n");
+    sandbox.file("blk.sch", "design\n");
+    timeval t[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(0, utimes(source.c_str(), t));
+    host.settings = {3, source};
+    host.calls.clear();
+    EXPECT_EQ(0, runs->createFpgaModels(design, {{"XILINX", block}}));
+    EXPECT_TRUE(host.saw("report(2674,The XNF netlist is later than " + source + ")"));
+    ASSERT_EQ(1u, port.starts.size());
+    EXPECT_EQ("-x" + source, port.starts[0][1]);
 }
 
 TEST_F(PldRunsTest, FunctionalModelMergesFirst) {
