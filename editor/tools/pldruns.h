@@ -117,7 +117,8 @@ public:
     virtual void busy(bool /*on*/) {}
     virtual int openInTextEditor(const std::string& /*file*/) { return 0; }
     // The progress dialog. pump: 0 while it goes on, 1 when the user cancelled, 2 when it was
-    // closed (by a tool's answer).
+    // closed (by a tool's answer). A new text shows the dialog again when an answer closed it,
+    // so that the next block of a run has a dialog to wait in.
     virtual void openProgress(const std::string& /*text*/) {}
     virtual bool progressShown() { return false; }
     virtual void progressText(const std::string& /*text*/) {}

@@ -78,6 +78,10 @@ public:
         closed = false;
         log("progress", text);
     }
+    void progressText(const std::string& text) override {
+        closed = false;
+        log("progressText", text);
+    }
     void closeProgress() override {
         closed = true;
         log("closeProgress", "");
