@@ -466,6 +466,23 @@ TEST_F(PldRunsTest, FunctionalModelMergesFirst) {
     EXPECT_TRUE(port.starts.empty());
 }
 
+TEST_F(PldRunsTest, MergeErrorsOfAFunctionalModelOpenTheLog) {
+    host.designFiles = true;
+    host.settings.mode = 1;
+    host.family = "XC4000";
+    host.pump = [] { return 0; };
+    sandbox.folder("blk");
+    host.xnf = sandbox.file("blk/blk.xnf", "LCANET\n");
+    pldRunSettings s;
+    s.mergeCommand = program("xnfmerge", "echo 'ERROR: no pads' > blk.mrg\necho xff > blk.xff\n");
+    s.knownFamily = [](const std::string&) { return true; };
+    make(std::move(s));
+    EXPECT_EQ(-1, runs->createFpgaModels(design, {{"XILINX", sandbox / "blk.sch"}}));
+    EXPECT_TRUE(host.saw("box(2678,Unable to generate XFF file " + sandbox / "blk/blk.xff" + ")"));
+    EXPECT_TRUE(host.saw("edit(" + sandbox / "blk/blk.mrg" + ")"));
+    EXPECT_TRUE(port.starts.empty());
+}
+
 TEST_F(PldRunsTest, RefreshOfTheFpgaNetlist) {
     host.xnf = sandbox.file("top.xnf", "LCANET\n");
     // The design alone changed and its record is current: nothing to do.
