@@ -274,6 +274,12 @@ bool Process::waitForExit(int timeoutMs, int* exitCode) {
     return true;
 }
 
+bool Process::terminate() {
+    if (pid_ <= 0) return true;
+    if (!reap(false)) ::kill(pid_, SIGKILL);
+    return waitForExit(-1);
+}
+
 void Process::detach() {
     if (pid_ > 0 && !reap(false)) {
         const pid_t pid = pid_;

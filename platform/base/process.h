@@ -74,6 +74,8 @@ public:
 
     // Lets the program go on alone; it is reaped when it ends.
     void detach();
+    // Ends a program that still runs (SIGKILL) and reaps it; true when it has ended.
+    bool terminate();
 
 private:
     bool reap(bool wait);

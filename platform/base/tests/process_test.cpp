@@ -55,6 +55,18 @@ TEST_F(StartingPrograms, ReadyWaitTimesOutCleanly) {
     EXPECT_EQ(plat::ReadyState::Exited, p.waitUntilReady(100));
 }
 
+TEST_F(StartingPrograms, TerminateEndsAProgramThatStillRuns) {
+    plat::StartOptions o;
+    o.arguments = {peerPath(), "silent", "20000"};
+    plat::Process p;
+    ASSERT_EQ(0, p.start(o));
+    const std::uint64_t start = plat::detail::monotonicMs();
+    EXPECT_TRUE(p.terminate());
+    EXPECT_LT(elapsedSince(start), 5000u);
+    EXPECT_EQ(128 + SIGKILL, p.exitCode());
+    EXPECT_TRUE(p.terminate());  // an ended program: nothing more to do
+}
+
 TEST_F(StartingPrograms, ProgramThatEndsBeforeItIsReadyEndsTheWait) {
     plat::StartOptions o;
     o.arguments = {peerPath(), "exit", "3"};
