@@ -683,6 +683,8 @@ int mgrDupAt::apply(int id) {
 int mgrDupAt::onCommand(int id, WPARAM code, LPARAM) {
     if (id == edAtRows && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) apply(id);
     if (id == IDOK || (id == edAtRows && code == LBN_DBLCLK)) return apply(IDOK) ? closeWith(*this, IDOK) : 0;
+    // The close box or Escape: nothing is set.
+    if (id == IDCANCEL) return closeWith(*this, IDCANCEL);
     return 0;
 }
 

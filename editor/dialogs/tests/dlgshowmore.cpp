@@ -90,5 +90,5 @@ bool showMoreDialogs(const std::string& which,
     list.libraries.clear();
     attributes.deleteAll(0);
     for (int i = 0; i < copies.count(); ++i) delete copies.pinAt(i);
-    return static_cast<bool>(run);
+    return run ? true : showAttributeDialogs(which, show);
 }

@@ -10,3 +10,8 @@
 // show(name, run); false for another name.
 bool showMoreDialogs(const std::string& which,
                      const std::function<void(const std::string&, const std::function<void()>&)>& show);
+// The same for the attribute and Change dialogs ("item-attributes", "edit-views", "show-views",
+// "select-view", "set-value", "pin-erc", "reconcile", "global-edit", "change-attribute",
+// "change-text", "change-pin"); defined in dlgshowattr.cpp.
+bool showAttributeDialogs(const std::string& which,
+                          const std::function<void(const std::string&, const std::function<void()>&)>& show);

@@ -60,7 +60,8 @@ std::vector<Shown> allShown() {
     std::vector<Shown> all;
     for (const char* dialog : {"sample-pin", "check-4-line", "get-part", "copy-part", "remove", "merge", "export",
                                "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
-                               "pin-list"})
+                               "pin-list", "item-attributes", "edit-views", "show-views", "select-view", "set-value",
+                               "pin-erc", "reconcile", "global-edit", "change-attribute", "change-text", "change-pin"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
