@@ -230,6 +230,8 @@ TEST_F(AttributeEdit, ChangeDisplayRunsChangeAttributeOnACopy) {
 
 TEST_F(AttributeEdit, EditViewsStartsWithDefaultAndAsksForAValue) {
     attrList views;
+    const std::string dsl = sandbox.path() + "/amp.dsl";
+    testsupport::writeFile(dsl, "x\n");
     expectBoxes("Please specify a Value");
     responder->onDialog("DLGEDVW")
         .expectText(edAtName, "DEFAULT")
@@ -237,13 +239,19 @@ TEST_F(AttributeEdit, EditViewsStartsWithDefaultAndAsksForAValue) {
         .press(edAtSave)  // no file name: 13091
         .type(edAtValue, "amp.sch")
         .press(edAtSave)
+        .type(edAtName, "SIM")
+        .press(edAtBrowse)
+        .expectText(edAtValue, dsl)
+        .press(edAtSave)
         .press(IDOK);
+    responder->onFileDialog(dsl);
     auto* d = new mgrEdVw(&views, "Edit Views", 0);
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     delete d;
     EXPECT_EQ(1, boxesSaying("Please specify a Value"));
-    ASSERT_EQ(1, views.count());
+    ASSERT_EQ(2, views.count());
     EXPECT_STREQ("amp.sch", views.getValueByName("DEFAULT"));
+    EXPECT_EQ(dsl, views.getValueByName("SIM"));
     views.deleteAll(0);
 }
 

@@ -12,16 +12,6 @@
 
 #include <memory>
 
-namespace {
-
-template <class D>
-void runAndDelete(D* d) {
-    d->runModalHwnd(0);
-    delete d;
-}
-
-}  // namespace
-
 bool showAttributeDialogs(const std::string& which,
                           const std::function<void(const std::string&, const std::function<void()>&)>& show) {
     part item;

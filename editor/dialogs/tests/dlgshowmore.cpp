@@ -42,12 +42,6 @@ struct shownLibrary {
     ~shownLibrary() { std::filesystem::remove(path); }
 };
 
-template <class D>
-void runAndDelete(D* d) {
-    d->runModalHwnd(0);
-    delete d;
-}
-
 }  // namespace
 
 bool showMoreDialogs(const std::string& which,

@@ -5,6 +5,13 @@
 #include <functional>
 #include <string>
 
+// Runs a dialog manager modally without owner and deletes it.
+template <class D>
+void runAndDelete(D* d) {
+    d->runModalHwnd(0);
+    delete d;
+}
+
 // Runs the dialog named `which` ("get-part", "copy-part", "remove", "merge", "export", "import",
 // "browser", "definition", "add-text", "print", "symbols-export", "attributes", "pin-list") through
 // show(name, run); false for another name.
