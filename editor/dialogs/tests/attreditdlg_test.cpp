@@ -15,6 +15,7 @@
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -245,9 +246,12 @@ TEST_F(AttributeEdit, EditViewsStartsWithDefaultAndAsksForAValue) {
         .press(edAtSave)
         .press(IDOK);
     responder->onFileDialog(dsl);
+    // The file dialog makes the chosen file's folder current, and the sandbox goes with the test.
+    const std::filesystem::path folder = std::filesystem::current_path();
     auto* d = new mgrEdVw(&views, "Edit Views", 0);
     EXPECT_EQ(IDOK, d->runModalHwnd(0));
     delete d;
+    std::filesystem::current_path(folder);
     EXPECT_EQ(1, boxesSaying("Please specify a Value"));
     ASSERT_EQ(2, views.count());
     EXPECT_STREQ("amp.sch", views.getValueByName("DEFAULT"));
