@@ -296,6 +296,27 @@ TEST_F(AttributeEdit, SetAttributeValueKeepsTheOldValueWhenRefused) {
     EXPECT_STREQ("U2", a->value);
 }
 
+// The one-line editor through the model's hook: an item's Apply Attribute in an edit command.
+TEST_F(AttributeEdit, ApplyAttributeThroughTheHookIsOneStepAndCancelLeavesNone) {
+    const std::uint32_t id = r1->itemId;
+    auto applyValue = [&](const char* typed, int button) {
+        responder->onDialog("DLGEDIT1").type(edAtName, typed).press(button);
+        editCommand command("Apply Attribute");
+        schitem* version = command.versionOf(&pg, pg.findItem(id));
+        attribute* a = version->attributes->findByName("VALUE");
+        int removed = 0;
+        if (version->applyAttribute(&a, &removed, &pg, nullptr)) command.commit();
+    };
+    applyValue("5k", IDCANCEL);
+    EXPECT_EQ("1k", valueOn(id, "VALUE"));
+    EXPECT_EQ("", pg.undoStepName());
+    applyValue("5k", IDOK);
+    EXPECT_EQ("5k", valueOn(id, "VALUE"));
+    EXPECT_EQ("Apply Attribute", pg.undoStepName());
+    ASSERT_EQ(1, pg.undo());
+    EXPECT_EQ("1k", valueOn(id, "VALUE"));
+}
+
 TEST_F(AttributeEdit, EditPinErcChangesOnlyAtCommit) {
     pindefArray pins;
     pins.add(new pindef("A", 'n', "1"));
