@@ -158,7 +158,12 @@ TEST_F(AttributeEdit, ClearedListSettingsHidePredefinedAndUnchangeableAttributes
         .type(edAtValue, "2k")
         .press(edAtSave)
         .call([](HWND dlg) { EXPECT_EQ(std::vector<std::string>{"     VALUE=2k"}, rows(dlg)); })
+        .type(edAtName, "GATE")
+        .type(edAtValue, "A")
+        .press(edAtSave)  // saved, with a warning that it will not be listed
+        .call([](HWND dlg) { EXPECT_EQ(1u, rows(dlg).size()); })
         .press(IDCANCEL);
+    expectBoxes("Warning: this is a system attribute and display of system attributes is disabled.");
     editCommand::editAttributes(&pg, r1, nullptr);
     EXPECT_EQ(0, cfg_attrshowsystem.value);
     EXPECT_EQ(0, cfg_attrshownonchange.value);

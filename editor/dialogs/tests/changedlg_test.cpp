@@ -139,6 +139,21 @@ TEST_F(ChangeDialogs, AHiddenPinsNetIsTheSymbolsImplicitPinUntilItIsShownAgain) 
     EXPECT_EQ(nullptr, symbol->findImplicitPinAttr("IN"));
 }
 
+TEST_F(ChangeDialogs, EditAttributesReplacesThePinsAttributesOnOk) {
+    std::unique_ptr<libsymdef> symbol = makeSampleSymbol();
+    pindef* in = symbol->body->pins.pinAt(0);
+    responder->onDialog("DLGCHGP").type(pinFormNumber, "7").press(pinFormAttributes).expectText(pinFormNumber, "7").press(IDOK);
+    responder->onDialog("DLGALIST")
+        .type(attrName, "NOTE")
+        .type(attrValue, "spare")
+        .press(attrSave)
+        .setText(attrName, "")
+        .press(IDOK);
+    EXPECT_EQ(IDOK, run(new mgrChgP(in, 0, symbol.get(), 1)));
+    EXPECT_STREQ("spare", in->attributes->getValueByName("NOTE"));
+    EXPECT_STREQ("7", in->attributes->getValueById(ATTR_PIN));
+}
+
 TEST_F(ChangeDialogs, ClearingModelledStoresFloatUAndAFixedPinKeepsItsType) {
     std::unique_ptr<libsymdef> symbol = makeSampleSymbol();
     pindef* in = symbol->body->pins.pinAt(0);
