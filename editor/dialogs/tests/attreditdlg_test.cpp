@@ -13,6 +13,7 @@
 #include "editor/model/editcommand.h"
 #include "editor/model/pindef.h"
 #include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testpackage.h"
 #include "editor/model/testing/testsymbol.h"
 
 #include <filesystem>
@@ -65,6 +66,7 @@ protected:
     editorAttributeDialogs dialogs;
     attributeDialogs* previous = nullptr;
     testSymbol symbol;  // outlives the page and its history
+    testPackage package;
     instanceDesign design;
     pageLocation where;
     page pg{0, &design, &where};
@@ -220,6 +222,28 @@ TEST_F(AttributeEdit, DeletingAChangedAttributeBringsTheSymbolsValueBack) {
         .press(IDOK);
     EXPECT_EQ(1, editCommand::editAttributes(&pg, c1, nullptr));
     EXPECT_EQ("1k", valueOn(id, "VALUE"));
+}
+
+TEST_F(AttributeEdit, APackagedPartOffersItsGatesForGate) {
+    package.gateTypes = {{"G", {"A", "B", "C", "D"}}};
+    r1->bindPackage(&package);
+    r1->attributes->append(attribute::attributeById(ATTR_GATE, "A"));
+    const std::uint32_t id = r1->itemId;
+    responder->onDialog("DLGEDAT")
+        .selectString(edAtRows, "     GATE")
+        .call([](HWND dlg) {
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, edAtValue)));
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, edAtValueChoice)));
+            EXPECT_EQ(4, SendDlgItemMessage(dlg, edAtValueChoice, CB_GETCOUNT, 0, 0));
+        })
+        .select(edAtValueChoice, 2)
+        .press(edAtSave)
+        .selectString(edAtRows, "     VALUE")
+        .call([](HWND dlg) { EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, edAtValue))); })
+        .press(IDOK);
+    EXPECT_EQ(1, editCommand::editAttributes(&pg, r1, nullptr));
+    EXPECT_EQ("C", valueOn(id, "GATE"));
+    static_cast<part*>(pg.findItem(id))->bindPackage(nullptr);
 }
 
 TEST_F(AttributeEdit, ChangeDisplayRunsChangeAttributeOnACopy) {
