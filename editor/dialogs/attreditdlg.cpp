@@ -132,7 +132,8 @@ void mgrEdAt::showCurrent() {
         const attribute* shown = rows_[static_cast<std::size_t>(selection_)];
         // The row's attribute when it is in the working list; a symbol's row stands for the
         // working list's attribute of its name.
-        current_ = attributes_->contains(shown) ? const_cast<attribute*>(shown) : attributes_->findByName(shown->name());
+        current_ = attributes_->contains(shown) ? const_cast<attribute*>(shown)
+                                                : attributes_->findByName(shown->name());
     }
     if (!current_) {
         disableItem(edAtDisplay);
@@ -291,7 +292,8 @@ int mgrEdAt::deleteAttribute() {
     // What showed before comes back: the item's own attribute behind an instance attribute, else
     // the symbol's.
     const attribute* behind = nullptr;
-    if (a->isInstanceAttribute() && item_ && item_->savedAttributes) behind = item_->savedAttributes->findByName(a->name());
+    if (a->isInstanceAttribute() && item_ && item_->savedAttributes)
+        behind = item_->savedAttributes->findByName(a->name());
     const symdef* symbol = item_ ? item_->symbolDef() : nullptr;
     if (!behind && symbol && symbol->defaultAttributes()) behind = symbol->defaultAttributes()->findByName(a->name());
     if (behind) {

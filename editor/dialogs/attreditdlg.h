@@ -28,9 +28,12 @@ class schitem;
 
 constexpr unsigned msgNameRequired = 13031;        // "Please specify a name"
 constexpr unsigned msgNotChangeable = 13033;      // "This attribute is not changeable from the schematic editor"
-constexpr unsigned msgInstanceNoDelete = 13039;   // "Only annotated attributes may be deleted while editing the instance"
-constexpr unsigned msgInstanceNoAdd = 13040;      // "Attribute may be not added while editing an instance"
-constexpr unsigned msgInstanceNoChange = 13041;   // "Only annotated attributes may be changed while editing an instance"
+// On a page edited as an instance: 13039 "Only annotated attributes may be deleted while editing
+// the instance", 13040 "Attribute may be not added while editing an instance", 13041 "Only
+// annotated attributes may be changed while editing an instance".
+constexpr unsigned msgInstanceNoDelete = 13039;
+constexpr unsigned msgInstanceNoAdd = 13040;
+constexpr unsigned msgInstanceNoChange = 13041;
 constexpr unsigned msgSystemHidden = 13062;       // "Warning: this is a system attribute and display of ..."
 constexpr unsigned msgSpecifyValue = 13091;       // "Please specify a Value"
 

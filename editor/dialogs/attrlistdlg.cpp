@@ -349,7 +349,8 @@ int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, libsymdef* symbo
 
     const char floatMode[2] = {record->modelled ? record->floatMode : 'u', 0};
     if (attribute* a = attrs.findById(ATTR_FLOAT)) a->setValue(floatMode);
-    else if (!(record->modelled && floatMode[0] == floatCodes[0].letter)) attrs.append(newHiddenAttribute(ATTR_FLOAT, floatMode));
+    else if (!(record->modelled && floatMode[0] == floatCodes[0].letter))
+        attrs.append(newHiddenAttribute(ATTR_FLOAT, floatMode));
 
     if (editable) {
         d.getItemText(pinFormNet, record->net, sizeof record->net);

@@ -211,7 +211,8 @@ mgrChgP::mgrChgP(pindef* pin, int, libsymdef* symbol, int editable)
 int mgrChgP::initDialog() {
     showPin(pin_, symbol_, this, &form_, 1);
     if (!editable_)
-        for (int id : {int(pinFormHidden), int(pinFormNet), int(chgPinNetLabel), int(pinFormType), int(chgPinTypeLabel)})
+        for (int id :
+             {int(pinFormHidden), int(pinFormNet), int(chgPinNetLabel), int(pinFormType), int(chgPinTypeLabel)})
             disableItem(id);
     selectAllText(pinFormName);
     focusItem(pinFormName);

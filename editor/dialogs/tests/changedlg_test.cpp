@@ -142,7 +142,11 @@ TEST_F(ChangeDialogs, AHiddenPinsNetIsTheSymbolsImplicitPinUntilItIsShownAgain) 
 TEST_F(ChangeDialogs, EditAttributesReplacesThePinsAttributesOnOk) {
     std::unique_ptr<libsymdef> symbol = makeSampleSymbol();
     pindef* in = symbol->body->pins.pinAt(0);
-    responder->onDialog("DLGCHGP").type(pinFormNumber, "7").press(pinFormAttributes).expectText(pinFormNumber, "7").press(IDOK);
+    responder->onDialog("DLGCHGP")
+        .type(pinFormNumber, "7")
+        .press(pinFormAttributes)
+        .expectText(pinFormNumber, "7")
+        .press(IDOK);
     responder->onDialog("DLGALIST")
         .type(attrName, "NOTE")
         .type(attrValue, "spare")
@@ -165,7 +169,8 @@ TEST_F(ChangeDialogs, ClearingModelledStoresFloatUAndAFixedPinKeepsItsType) {
     expectBoxes("Blanks are not allowed");
     responder->onDialog("DLGCHGP")
         .call([](HWND dlg) {
-            for (int id : {int(pinFormHidden), int(pinFormNet), int(pinFormType), int(chgPinNetLabel), int(chgPinTypeLabel)})
+            for (int id :
+                 {int(pinFormHidden), int(pinFormNet), int(pinFormType), int(chgPinNetLabel), int(chgPinTypeLabel)})
                 EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
         })
         .setText(pinFormName, "")
