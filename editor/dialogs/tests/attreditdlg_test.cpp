@@ -418,6 +418,24 @@ TEST_F(AttributeEdit, ReconcileNeverPassesARefusedValueAndWarnsOnceOtherwise) {
     EXPECT_STREQ("N2", a->value);
 }
 
+std::string g_statusLine;
+
+TEST_F(AttributeEdit, AnItemsNoticeGoesToTheStatusLine) {
+    warningPart item;
+    if (!item.attributes) item.attributes = new attrList;
+    attribute* a = attribute::attributeByName("NOTE", "N1");
+    item.attributes->append(a);
+    attribute* slot = a;
+    const statusTextFn before = setAttributeStatusReceiver([](const char* text) { g_statusLine = text; });
+    responder->onDialog("DLGEDIT1").type(edAtName, "N2").press(IDOK);
+    auto* d = new mgrAttr(&slot, &item, 0, 0);
+    EXPECT_EQ(IDOK, d->runModalHwnd(0));
+    delete d;
+    setAttributeStatusReceiver(before);
+    EXPECT_EQ("This label is already in use on the page", g_statusLine);
+    EXPECT_STREQ("N2", a->value);
+}
+
 class GlobalEdit : public AttributeEdit {};
 
 TEST_F(GlobalEdit, RefusesAnEmptyNameThenSetsEveryItemAsOneUndoStep) {
