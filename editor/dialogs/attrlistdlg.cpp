@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace dlglayout;
 using namespace libentry;
@@ -27,29 +28,6 @@ attribute* attributeAt(attrList* list, int row) {
     for (list2pNode* n = list->head; n; n = n->next, ++i)
         if (i == row) return list->at(n);
     return nullptr;
-}
-
-// The value and name layers an option button gives with the chosen layer.
-void layersOf(int option, int layer, int* valueLayer, int* nameLayer) {
-    switch (option) {
-    case attrValueOnly: *valueLayer = layer; *nameLayer = 0; break;
-    case attrNameOnly: *valueLayer = 0; *nameLayer = layer; break;
-    case attrBoth: *valueLayer = layer; *nameLayer = layer; break;
-    case attrBothIfDefined: *valueLayer = layer; *nameLayer = LAYER_VALUEDEF; break;
-    default: *valueLayer = 0; *nameLayer = 0; break;
-    }
-}
-
-int optionOf(int valueLayer, int nameLayer) {
-    if (nameLayer == LAYER_VALUEDEF) return attrBothIfDefined;
-    if (valueLayer && nameLayer) return attrBoth;
-    if (valueLayer) return attrValueOnly;
-    return nameLayer ? attrNameOnly : attrNone;
-}
-
-bool freeTextLayer(int layer) {
-    return layer == LAYER_ATTRIBUTES || layer == LAYER_TEXT1 || layer == LAYER_TEXT2 || layer == LAYER_TEXT3 ||
-           layer == LAYER_TEXT4;
 }
 
 std::string longField(dialog& d, int id) {
@@ -72,6 +50,28 @@ attribute* newHiddenAttribute(int id, const char* value) {
 }
 
 }  // namespace
+
+void layersOf(int option, int layer, int* valueLayer, int* nameLayer) {
+    switch (option) {
+    case attrValueOnly: *valueLayer = layer; *nameLayer = 0; break;
+    case attrNameOnly: *valueLayer = 0; *nameLayer = layer; break;
+    case attrBoth: *valueLayer = layer; *nameLayer = layer; break;
+    case attrBothIfDefined: *valueLayer = layer; *nameLayer = LAYER_VALUEDEF; break;
+    default: *valueLayer = 0; *nameLayer = 0; break;
+    }
+}
+
+int optionOf(int valueLayer, int nameLayer) {
+    if (nameLayer == LAYER_VALUEDEF) return attrBothIfDefined;
+    if (valueLayer && nameLayer) return attrBoth;
+    if (valueLayer) return attrValueOnly;
+    return nameLayer ? attrNameOnly : attrNone;
+}
+
+bool freeTextLayer(int layer) {
+    return layer == LAYER_ATTRIBUTES || layer == LAYER_TEXT1 || layer == LAYER_TEXT2 || layer == LAYER_TEXT3 ||
+           layer == LAYER_TEXT4;
+}
 
 // ---- Attributes -------------------------------------------------------------------------------------
 
@@ -313,94 +313,114 @@ int mgrPlist::initDialog() {
     return 0;
 }
 
+int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, libsymdef* symbol, bool editable,
+                 const std::function<void()>& renamed) {
+    char name[pinFormRecord::textSize];
+    d.getItemText(pinFormName, name, sizeof name);
+    if (!name[0]) {
+        errorBoxId(msgPinNameRequired, d.window);
+        d.focusItem(pinFormName);
+        return 0;
+    }
+    if (int message = checkNoBlanks(name)) {
+        errorBoxId(static_cast<unsigned>(message), d.window);
+        d.focusItem(pinFormName);
+        return 0;
+    }
+    if (std::strcmp(name, pin->getName()) != 0) {
+        if (pin->hidden) symbol->setImplicitPin(pin->getName(), "", true);
+        pin->setName(name);
+        if (renamed) renamed();
+    }
+    std::snprintf(record->name, sizeof record->name, "%s", name);
+    if (!pin->attributes) pin->attributes = new attrList;
+    attrList& attrs = *pin->attributes;
+
+    d.getItemText(pinFormNumber, record->pinNumber, sizeof record->pinNumber);
+    if (attribute* a = attrs.findById(ATTR_PIN)) {
+        if (!plat::equalNoCase(a->value, record->pinNumber)) a->setValue(record->pinNumber);
+    } else if (record->pinNumber[0]) {
+        attrs.append(attribute::attributeById(ATTR_PIN, record->pinNumber, LAYER_ATTRIBUTES));
+    }
+
+    const char erc[2] = {record->erc, 0};
+    if (attribute* a = attrs.findById(ATTR_ERC)) a->setValue(erc);
+    else attrs.append(newHiddenAttribute(ATTR_ERC, erc));
+
+    const char floatMode[2] = {record->modelled ? record->floatMode : 'u', 0};
+    if (attribute* a = attrs.findById(ATTR_FLOAT)) a->setValue(floatMode);
+    else if (!(record->modelled && floatMode[0] == floatCodes[0].letter))
+        attrs.append(newHiddenAttribute(ATTR_FLOAT, floatMode));
+
+    if (editable) {
+        d.getItemText(pinFormNet, record->net, sizeof record->net);
+        if (record->hidden) {
+            symbol->setImplicitPin(name, record->net, false);
+            pin->hidden = 1;
+        } else {
+            pin->hidden = 0;
+            symbol->setImplicitPin(name, "", true);
+        }
+        pin->type = record->type;
+    }
+
+    d.getItemText(pinFormSize, record->size, sizeof record->size);
+    pin->name.setLayer(record->nameLayer ? LAYER_PINNAME : 0);
+    const char o = record->orientation;
+    pin->name.orient = (o == 'd' || o == 'h' || o == 'u' || o == 'v') ? o : 'h';
+    pin->name.hJust = record->horizontal;
+    pin->name.vJust = record->vertical;
+    const long size = std::strtol(record->size, nullptr, 10);
+    pin->name.size = size >= 1 ? size : 100;
+    return 1;
+}
+
 int mgrPlist::storePin(int selectAfter) {
     pindef* pin = copies_ ? copies_->pinAt(current_) : nullptr;
     // An AKO symbol's pins are its base's: shown, never stored.
     if (!pin || !symbol_ || symbol_->isAko()) return 1;
-    char name[pinFormRecord::textSize];
-    getItemText(pinFormName, name, sizeof name);
-    if (!name[0]) {
-        errorBoxId(msgPinNameRequired, window);
-        focusItem(pinFormName);
-        return 0;
-    }
-    if (int message = checkNoBlanks(name)) {
-        errorBoxId(static_cast<unsigned>(message), window);
-        focusItem(pinFormName);
-        return 0;
-    }
-    if (std::strcmp(name, pin->getName()) != 0) {
-        if (pin->hidden) symbol_->setImplicitPin(pin->getName(), "", true);
-        pin->setName(name);
-        fillNames(selectAfter);
-    }
-    std::snprintf(record_->name, sizeof record_->name, "%s", name);
-    if (!pin->attributes) pin->attributes = new attrList;
-    attrList& attrs = *pin->attributes;
-
-    getItemText(pinFormNumber, record_->pinNumber, sizeof record_->pinNumber);
-    if (attribute* a = attrs.findById(ATTR_PIN)) a->setValue(record_->pinNumber);
-    else if (record_->pinNumber[0]) attrs.append(attribute::attributeById(ATTR_PIN, record_->pinNumber, LAYER_ATTRIBUTES));
-
-    const char erc[2] = {record_->erc, 0};
-    if (attribute* a = attrs.findById(ATTR_ERC)) a->setValue(erc);
-    else attrs.append(newHiddenAttribute(ATTR_ERC, erc));
-
-    const char floatMode[2] = {record_->modelled ? record_->floatMode : 'u', 0};
-    if (attribute* a = attrs.findById(ATTR_FLOAT)) a->setValue(floatMode);
-    else if (!(record_->modelled && floatMode[0] == 'e')) attrs.append(newHiddenAttribute(ATTR_FLOAT, floatMode));
-
-    getItemText(pinFormNet, record_->net, sizeof record_->net);
-    if (record_->hidden) {
-        symbol_->setImplicitPin(name, record_->net, false);
-        pin->hidden = 1;
-    } else {
-        pin->hidden = 0;
-        symbol_->setImplicitPin(name, "", true);
-    }
-
-    getItemText(pinFormSize, record_->size, sizeof record_->size);
-    pin->type = record_->type;
-    pin->name.setLayer(record_->nameLayer ? LAYER_PINNAME : 0);
-    const char o = record_->orientation;
-    pin->name.orient = (o == 'd' || o == 'h' || o == 'u' || o == 'v') ? o : 'h';
-    pin->name.hJust = record_->horizontal;
-    pin->name.vJust = record_->vertical;
-    const long size = std::strtol(record_->size, nullptr, 10);
-    pin->name.size = size >= 1 ? size : 100;
-    return 1;
+    return storePinForm(*this, record_, pin, symbol_, true, [&] { fillNames(selectAfter); });
 }
 
 int mgrPlist::editPinAttributes() {
     if (!storePin(current_)) return 0;
     pindef* pin = copies_ ? copies_->pinAt(current_) : nullptr;
     if (!pin) return 0;
+    editPinFormAttributes(this, this, record_, pin, symbol_, attributeDefaults);
+    return 1;
+}
+
+int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, libsymdef* symbol,
+                          const attributeHolder& defaults) {
     auto* copies = new attrList;
     if (pin->attributes)
         for (list2pNode* n = pin->attributes->head; n; n = n->next) copies->append(pin->attributes->at(n)->cloneAttribute());
-    const char floatMode[2] = {record_->modelled ? record_->floatMode : 'u', 0};
+    const char floatMode[2] = {record->modelled ? record->floatMode : 'u', 0};
     if (attribute* a = copies->findById(ATTR_FLOAT)) a->setValue(floatMode);
-    else if (floatMode[0] != 'e') copies->append(newHiddenAttribute(ATTR_FLOAT, floatMode));
-    if (attribute* a = copies->findById(ATTR_PIN)) a->setValue(record_->pinNumber);
-    else copies->append(attribute::attributeById(ATTR_PIN, record_->pinNumber, LAYER_ATTRIBUTES));
-    const char erc[2] = {record_->erc, 0};
+    else if (floatMode[0] != floatCodes[0].letter) copies->append(newHiddenAttribute(ATTR_FLOAT, floatMode));
+    if (attribute* a = copies->findById(ATTR_PIN)) {
+        if (std::strcmp(a->value, record->pinNumber) != 0) a->setValue(record->pinNumber);
+    } else {
+        copies->append(attribute::attributeById(ATTR_PIN, record->pinNumber, LAYER_ATTRIBUTES));
+    }
+    const char erc[2] = {record->erc, 0};
     if (attribute* a = copies->findById(ATTR_ERC)) a->setValue(erc);
 
-    attributeHolder holder = attributeDefaults;
+    attributeHolder holder = defaults;
     holder.list = copies;
     auto* d = new mgrAlist(&holder, nullptr);
-    const int r = d->runModal(this);
+    const int r = d->runModal(owner);
     delete d;
     if (r == IDOK) {
         if (pin->attributes) pin->attributes->deleteAll(0);
         delete pin->attributes;
         pin->attributes = copies;
-        showPin(pin, symbol_, this, record_, 0);
-    } else {
-        copies->deleteAll(0);
-        delete copies;
+        form->showPin(pin, symbol, owner, record, 0);
+        return 1;
     }
-    return 1;
+    copies->deleteAll(0);
+    delete copies;
+    return 0;
 }
 
 void mgrPlist::restoreImplicitPins() {
@@ -426,42 +446,49 @@ void mgrPlist::restoreImplicitPins() {
         pins->pinAt(i)->hidden = savedHidden_[static_cast<std::size_t>(i)];
 }
 
-int mgrPlist::apply(int id) {
-    const int row = comboCurSel(id);
+int pinFormCommand(mgrUtils& form, dialog& d, int id, WPARAM code, pinFormRecord* record, int netLabel) {
+    struct choice { int id; int list; char* letter; };
+    const choice all[] = {{pinFormType, mgrUtils::listPinTypes, &record->type},
+                          {pinFormOrientation, mgrUtils::listOrientations, &record->orientation},
+                          {pinFormHorizontal, mgrUtils::listHorizontal, &record->horizontal},
+                          {pinFormVertical, mgrUtils::listVertical, &record->vertical},
+                          {pinFormErc, mgrUtils::listErc, &record->erc},
+                          {pinFormFloat, mgrUtils::listFloat, &record->floatMode}};
+    for (const choice& c : all) {
+        if (c.id != id) continue;
+        if (code != CBN_SELCHANGE) return 1;
+        if (char letter = form.letterAt(c.list, d.comboCurSel(id))) *c.letter = letter;
+        return 1;
+    }
+    const int checked = d.isItemChecked(id) ? 1 : 0;
+    auto enable = [&](int control, int on) {
+        if (!control) return;
+        if (on) d.enableItem(control);
+        else d.disableItem(control);
+    };
     switch (id) {
-    case pinFormType: if (char c = letterAt(listPinTypes, row)) record_->type = c; return 0;
-    case pinFormOrientation: if (char c = letterAt(listOrientations, row)) record_->orientation = c; return 0;
-    case pinFormHorizontal: if (char c = letterAt(listHorizontal, row)) record_->horizontal = c; return 0;
-    case pinFormVertical: if (char c = letterAt(listVertical, row)) record_->vertical = c; return 0;
-    case pinFormErc: if (char c = letterAt(listErc, row)) record_->erc = c; return 0;
-    case pinFormFloat: if (char c = letterAt(listFloat, row)) record_->floatMode = c; return 0;
-    case IDOK: return storePin(current_);
+    case pinFormShowName: record->nameLayer = checked ? LAYER_PINNAME : 0; return 1;
+    case pinFormHidden:
+        record->hidden = checked;
+        enable(pinFormNet, checked);
+        enable(netLabel, checked);
+        return 1;
+    case pinFormModelled:
+        record->modelled = checked;
+        enable(pinFormFloat, checked);
+        return 1;
     default: return 0;
     }
 }
 
+int mgrPlist::apply(int id) {
+    return id == IDOK ? storePin(current_) : 0;
+}
+
 int mgrPlist::onCommand(int id, WPARAM code, LPARAM lParam) {
     if (busy) return dlgMgr::onCommand(id, code, lParam);
+    if (pinFormCommand(*this, *this, id, code, record_, 0)) return 0;
     switch (id) {
-    case pinFormType:
-    case pinFormOrientation:
-    case pinFormHorizontal:
-    case pinFormVertical:
-    case pinFormErc:
-    case pinFormFloat:
-        if (code == CBN_SELCHANGE) apply(id);
-        return 0;
-    case pinFormShowName: record_->nameLayer = isItemChecked(id) ? 2 : 0; return 0;
-    case pinFormHidden:
-        record_->hidden = isItemChecked(id) ? 1 : 0;
-        if (record_->hidden) enableItem(pinFormNet);
-        else disableItem(pinFormNet);
-        return 0;
-    case pinFormModelled:
-        record_->modelled = isItemChecked(id) ? 1 : 0;
-        if (record_->modelled) enableItem(pinFormFloat);
-        else disableItem(pinFormFloat);
-        return 0;
     case pinListNames: {
         if (code != LBN_SELCHANGE) return 0;
         const int row = listCurSel(pinListNames);

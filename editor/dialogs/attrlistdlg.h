@@ -12,6 +12,7 @@
 #include "editor/dialogs/mgrutils.h"
 #include "editor/foundation/gui/dlgmgr.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 class attrList;
 class attribute;
 class libsymdef;
+class pindef;
 class pindefArray;
 
 constexpr unsigned msgNoSuchAttribute = 13023;   // "There is no attribute of that name in the list"
@@ -45,6 +47,13 @@ enum attributeControl : int {
     attrBoth = 103, attrBothIfDefined = 104, attrNone = 105, attrChangeable = 201, attrKeepRotation = 204
 };
 
+// What the "What to Display" buttons mean (shared with the Change Attribute dialog): the value and
+// name layers an option button gives with the chosen layer, the button of two layers, and the
+// layers a free attribute may go on without a question.
+void layersOf(int option, int layer, int* valueLayer, int* nameLayer);
+int optionOf(int valueLayer, int nameLayer);
+bool freeTextLayer(int layer);
+
 class mgrAlist : public mgrUtils, public dlgMgr {
 public:
     // owner: the definition whose attributes these are (null for a pin's).
@@ -58,12 +67,13 @@ public:
     // user abandoned it.
     int saveAttribute();
 
+    // The layer a name goes on when nobody chooses: a predefined attribute's, PINNO for "pin".
+    static int defaultLayerOf(const std::string& name, bool* predefined);
+
 private:
     void fillList();
     void showAttribute(int row);
     int deleteAttribute();
-    // The layer a name goes on when nobody chooses: a predefined attribute's, PINNO for "pin".
-    static int defaultLayerOf(const std::string& name, bool* predefined);
     int chosenOption();
     bool shownDiffersFrom(const attribute* a);
 
@@ -72,6 +82,24 @@ private:
     int selected_ = -1;
     int placed_ = 0;  // y of the last new attribute of this run
 };
+
+// Stores the pin form shown in `d` into the pin (Pin List and Change Pin): the name is required and
+// may hold no blank (reported, the focus on it, 0); a new name renames the symbol's implicit-pin
+// entry and the pin, then `renamed` runs. PIN, ERC and FLOAT follow the form (created hidden when
+// missing); with `editable` the type, the hidden flag and a hidden pin's net too. 1 when stored.
+int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, libsymdef* symbol, bool editable,
+                 const std::function<void()>& renamed);
+
+// A command of the pin form's own controls: a new selection of a combo (401-406) into the record's
+// letter; Display Name, Hidden (enables the net field and `netLabel` when not 0) and Modelled
+// (enables the float combo) into the record. 1 when `id` is one of them.
+int pinFormCommand(mgrUtils& form, dialog& d, int id, WPARAM code, pinFormRecord* record, int netLabel);
+
+// "Edit Attributes" of a pin form shown in `owner`: runs the Attributes dialog over copies of the
+// pin's attributes with FLOAT, PIN and ERC as the form has them; on OK the copies replace the
+// pin's attributes and the form shows the pin again. 1 on OK.
+int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, libsymdef* symbol,
+                          const attributeHolder& defaults);
 
 // Control ids of the Pin List beyond the pin form's.
 constexpr int pinListNames = 407;

@@ -1,7 +1,9 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
 
+#include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
+#include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/dialogs/libbrowsedlg.h"
@@ -77,4 +79,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerSetupDialogs(instance);
     registerPackageDialogs(instance);
     registerPropertyDialogResources(instance);
+    registerAttributeEditResources(instance);
+    registerChangeDialogResources(instance);
 }

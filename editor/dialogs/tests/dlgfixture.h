@@ -29,5 +29,15 @@ protected:
         SandboxTest::TearDown();
     }
 
+    // Answers OK to `times` boxes saying the text; how many boxes said it.
+    void expectBoxes(const std::string& text, int times = 1) {
+        for (int i = 0; i < times; ++i) responder->onMessageBox(IDOK, text);
+    }
+    int boxesSaying(const std::string& text) const {
+        int n = 0;
+        for (const ui::ShownBox& b : responder->boxes()) n += b.text.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
     std::unique_ptr<ui::ScriptedResponder> responder;
 };

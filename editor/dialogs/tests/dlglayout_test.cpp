@@ -1,7 +1,9 @@
 // Layouts resolved into templates: every control inside the dialog and clear of the others, every
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
+#include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
+#include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
@@ -167,6 +169,14 @@ TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
     }
+}
+
+TEST_P(Layouts, TheAttributeAndChangeTemplatesAreSound) {
+    for (auto layouts : {attributeEditLayouts, changeDialogLayouts})
+        for (const dialogLayout& l : layouts()) {
+            SCOPED_TRACE(l.name);
+            expectSound(resolve(l));
+        }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

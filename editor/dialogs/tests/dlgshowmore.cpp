@@ -42,12 +42,6 @@ struct shownLibrary {
     ~shownLibrary() { std::filesystem::remove(path); }
 };
 
-template <class D>
-void runAndDelete(D* d) {
-    d->runModalHwnd(0);
-    delete d;
-}
-
 }  // namespace
 
 bool showMoreDialogs(const std::string& which,
@@ -90,5 +84,5 @@ bool showMoreDialogs(const std::string& which,
     list.libraries.clear();
     attributes.deleteAll(0);
     for (int i = 0; i < copies.count(); ++i) delete copies.pinAt(i);
-    return static_cast<bool>(run);
+    return run ? true : showAttributeDialogs(which, show);
 }

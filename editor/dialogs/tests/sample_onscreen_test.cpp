@@ -22,7 +22,9 @@ std::vector<Shown> allShown() {
                                "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
                                "pin-list", "find", "replace", "setup", "digital-setup", "ostle", "tools", "package",
                                "class-priorities", "text-properties", "graphic-properties", "line-combos",
-                               "display-text-page", "display-lines-page", "display-general-page"})
+                               "display-text-page", "display-lines-page", "display-general-page", "item-attributes",
+                               "edit-views", "show-views", "select-view", "set-value", "pin-erc", "reconcile",
+                               "global-edit", "change-attribute", "change-text", "change-pin"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
