@@ -1,6 +1,7 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
 
+#include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
@@ -74,5 +75,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerAttributeListResources(instance);
     registerFindDialogs(instance);
     registerSetupDialogs(instance);
+    registerAnalysisDialogs(instance);
     registerPackageDialogs(instance);
 }

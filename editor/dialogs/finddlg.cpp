@@ -96,7 +96,7 @@ int mgrSrch::apply(int id) {
         getItemText(idName, name, sizeof name);
         getItemText(idValue, value, sizeof value);
         if (!*name) {
-            errorBoxId(msgSpecifyName, 0);
+            errorBoxId(msgSearchNameRequired, 0);
             return 0;
         }
         criteria_.addCriterion(name, value);
@@ -124,7 +124,7 @@ int mgrSrch::apply(int id) {
     getItemText(idValue, value, sizeof value);
     if (!*name) {
         if (*value) {
-            errorBoxId(msgSpecifyName, 0);
+            errorBoxId(msgSearchNameRequired, 0);
             return 0;
         }
         if (listCount(idCriteria) <= 0) {
@@ -241,7 +241,7 @@ int mgrRepl::apply(int id) {
     }
     libsymdef* replacementSymbol = lookUp(record_.libraries, replacement);
     if (!replacementSymbol && !std::strpbrk(replacement, "?*")) {
-        errorBoxIdAppend(msgPartNotFound, (std::string(" ") + replacement).c_str());
+        errorBoxIdAppend(msgReplacementNotFound, (std::string(" ") + replacement).c_str());
         return 0;
     }
     if (targetSymbol && replacementSymbol) {
@@ -293,10 +293,10 @@ const dialogLayout& replaceLayout() {
 }
 
 void registerFindDialogs(HINSTANCE instance) {
-    ui::registerStrings({{msgSpecifyName, "Please specify a name"},
+    ui::registerStrings({{msgSearchNameRequired, "Please specify a name"},
                          {msgEnterSearchCriteria, "Please enter search criteria or press CANCEL"},
                          {msgEnterPartToReplace, "You must enter the name of the part to replace"},
-                         {msgPartNotFound, "Part not found"},
+                         {msgReplacementNotFound, "Part not found"},
                          {msgReplacePort, "Port symbols must be replaced by another port symbol"},
                          {msgReplacePart, "Part symbols must be replaced by another part symbol"},
                          {msgReplaceAnnotation, "Annotation symbols must be replaced by another annotation symbol"},

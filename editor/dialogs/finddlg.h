@@ -19,10 +19,10 @@ class attrList;
 class curlibs;
 
 // Messages of the two dialogs.
-constexpr unsigned msgSpecifyName = 13031;          // "Please specify a name"
+constexpr unsigned msgSearchNameRequired = 13031;          // "Please specify a name"
 constexpr unsigned msgEnterSearchCriteria = 13032;  // "Please enter search criteria or press CANCEL"
 constexpr unsigned msgEnterPartToReplace = 13019;   // "You must enter the name of the part to replace"
-constexpr unsigned msgPartNotFound = 3220;          // "Part not found"
+constexpr unsigned msgReplacementNotFound = 3220;          // "Part not found"
 constexpr unsigned msgReplacePort = 13052;          // "Port symbols must be replaced by another port symbol"
 constexpr unsigned msgReplacePart = 13053;
 constexpr unsigned msgReplaceAnnotation = 13054;

@@ -61,7 +61,10 @@ std::vector<Shown> allShown() {
     for (const char* dialog : {"sample-pin", "check-4-line", "get-part", "copy-part", "remove", "merge", "export",
                                "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
                                "pin-list", "find", "replace", "setup", "digital-setup", "ostle", "tools", "package",
-                               "class-priorities"})
+                               "class-priorities", "ac-noise", "transient", "dc-sweep", "dc-nested", "parametric",
+                               "monte-carlo", "save-bias", "load-bias", "options", "digital-options",
+                               "global-parametric", "temperature", "transfer-function", "bias-detail", "ostle-setup",
+                               "sensitivity", "impl-advanced", "advanced-setup"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

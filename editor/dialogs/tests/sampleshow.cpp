@@ -10,6 +10,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/designshow.h"
+#include "editor/dialogs/tests/analysisshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
 #include "platform/base/msgloop.h"
@@ -128,6 +129,8 @@ bool showOne(HWND helper, const std::string& which) {
     });
     } else if (std::find(designDialogNames().begin(), designDialogNames().end(), which) != designDialogNames().end()) {
         show(helper, which, [&] { runDesignDialog(which); });
+    } else if (std::find(analysisDialogNames().begin(), analysisDialogNames().end(), which) != analysisDialogNames().end()) {
+        show(helper, which, [&] { runAnalysisDialog(which); });
     } else {
         return showMoreDialogs(which, [helper](const std::string& name, const std::function<void()>& run) {
             show(helper, name, run);
