@@ -954,8 +954,8 @@ dialogLayout biasLayout() {
 dialogLayout optionsLayout() {
     return {"DLGOPT",
             "Options",
-            {{list(mgrOpt::idValues, 28, 10), list(mgrOpt::idSwitches, 24, 10)},
-             {field(mgrOpt::idValue, 28), button("&Accept", mgrOpt::idAccept)}},
+            {{list(mgrOpt::idValues, 30, 10).with(LBS_USETABSTOPS), list(mgrOpt::idSwitches, 26, 10).with(LBS_USETABSTOPS)},
+             {field(mgrOpt::idValue, 30), button("&Accept", mgrOpt::idAccept)}},
             {defButton("&OK", IDOK), button("Cancel", IDCANCEL), button("&Reset All", mgrOpt::idResetAll)}};
 }
 
@@ -1045,7 +1045,8 @@ dialogLayout ostleLayout() {
 dialogLayout advancedLayout() {
     return {"DLGDADV",
             "Advanced Setup",
-            {{check("", mgrDAdv::idParamEnabled), button("&Parametric...", mgrDAdv::idParametric)},
+            {{label("Enabled"), gap()},
+             {check("", mgrDAdv::idParamEnabled), button("&Parametric...", mgrDAdv::idParametric)},
              {check("", mgrDAdv::idTempEnabled), button("&Temperature...", mgrDAdv::idTemperature)},
              {gap(), button("&Options...", mgrDAdv::idOptions)}},
             {defButton("&Close", IDOK)}};
