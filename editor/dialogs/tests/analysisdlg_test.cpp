@@ -451,6 +451,22 @@ TEST_F(AnalysisDialog, DigitalSetupUnchangedKeepsTheOptionsAndTheirFlags) {
     delete d;
 }
 
+TEST_F(AnalysisDialog, DigitalSetupWithTheSameChoicesLeavesTextsAndFlagsAlone) {
+    analysisSetupOPTIONS options;
+    analysisSetupIMPL impl;
+    impl.texts[0] = "kept";
+    options.values[9] = "1";
+    options.valueSet[9] = 1;  // set by the user earlier: stays set
+    const analysisSetupOPTIONS before = options;
+    responder->onDialog("DLGDOPTS").press(IDOK);
+    EXPECT_EQ(1, analysisDialogs().digital(options, impl, 0));
+    for (int i : {8, 9, 10}) {
+        EXPECT_EQ(before.values[i], options.values[i]) << i;
+        EXPECT_EQ(before.valueSet[i], options.valueSet[i]) << i;
+    }
+    EXPECT_EQ("kept", impl.texts[0]);  // Capture off: the window is kept for next time
+}
+
 TEST_F(AnalysisDialog, DigitalSetupCaptureNeedsASampleWindowAndAdvancedEditsTheImplementation) {
     analysisSetupOPTIONS options;
     analysisSetupIMPL impl;
