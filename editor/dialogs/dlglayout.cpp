@@ -115,8 +115,10 @@ cell gap() { return cell{}; }
 namespace {
 
 // Room the native controls take around their text, in dialog units: the box of a check box or
-// radio button with its spacing, a button's frame and padding, a field's frame, a combo's arrow.
-constexpr int kBoxRoom = 14;
+// radio button with its spacing (a unit more than the toolkit's own, which rounding to pixels
+// would otherwise cut by one at text scale 1), a button's frame and padding, a field's frame, a
+// combo's arrow.
+constexpr int kBoxRoom = 15;
 constexpr int kButtonRoom = 16;
 constexpr int kButtonMinWidth = 50;
 constexpr int kFieldRoom = 8;

@@ -1,6 +1,7 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
 
+#include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/changedlg.h"
@@ -77,6 +78,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerAttributeListResources(instance);
     registerFindDialogs(instance);
     registerSetupDialogs(instance);
+    registerAnalysisDialogs(instance);
     registerPackageDialogs(instance);
     registerPropertyDialogResources(instance);
     registerAttributeEditResources(instance);

@@ -38,13 +38,13 @@ cfgBorderSettings cfg_borderSettings[cfgBorderSizeCount] = {
 
 #undef BORDER_ITEMS
 
-// File types. Kind 13 keeps its ".ncd" extension with a filter for "*.tdf" files, as the string
-// table has it: the dialogs show the filter's files.
+// File types. Kind 13, the drill tool definitions, defaults to ".tdf", the extension its filter
+// shows, so that a name typed without extension gets the extension of the files listed.
 const fileTypeRecord fileTypeTable[fileTypeCount] = {
     {0, ".adf", 32200},  {1, ".bco", 32201},  {2, ".blg", 32202},  {3, ".bnl", 32203},
     {4, ".cct", 32204},  {5, ".do", 32205},   {6, ".dxf", 32206},  {8, ".flb", 32209},
     {7, ".fpr", 32208},  {10, ".flg", 32207}, {11, ".g??", 32220}, {12, ".job", 32210},
-    {13, ".ncd", 32211}, {14, ".nlf", 32212}, {15, ".nlf", 32213}, {16, ".pdf", 32216},
+    {13, ".tdf", 32211}, {14, ".nlf", 32212}, {15, ".nlf", 32213}, {16, ".pdf", 32216},
     {17, ".pkg", 32218}, {18, ".plb", 32219}, {20, ".psl", 32221}, {21, ".pca", 32215},
     {22, ".pad", 32214}, {23, ".rte", 32222}, {24, ".plb", 32217}, {25, ".txt", 32225},
     {26, ".sch", 32223}, {27, ".slb", 32226}, {28, ".lib", 32227}, {29, ".stl", 32228},

@@ -2,6 +2,7 @@
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
 #include "editor/dialogs/attreditdlg.h"
+#include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlglayout.h"
@@ -166,6 +167,13 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
 
 TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
     for (const dialogLayout& l : propertyDialogLayouts()) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
+}
+
+TEST_P(Layouts, TheAnalysisTemplatesAreSound) {
+    for (const dialogLayout& l : analysisDialogLayouts()) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
     }

@@ -24,7 +24,11 @@ std::vector<Shown> allShown() {
                                "class-priorities", "text-properties", "graphic-properties", "line-combos",
                                "display-text-page", "display-lines-page", "display-general-page", "item-attributes",
                                "edit-views", "show-views", "select-view", "set-value", "pin-erc", "reconcile",
-                               "global-edit", "change-attribute", "change-text", "change-pin"})
+                               "global-edit", "change-attribute", "change-text", "change-pin",
+                               "ac-noise", "transient", "dc-sweep", "dc-nested", "parametric",
+                               "monte-carlo", "save-bias", "load-bias", "options", "digital-options",
+                               "global-parametric", "temperature", "transfer-function", "bias-detail", "ostle-setup",
+                               "sensitivity", "impl-advanced", "advanced-setup"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

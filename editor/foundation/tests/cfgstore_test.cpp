@@ -352,7 +352,7 @@ TEST_F(CfgStoreTest, FileTypeLookupFallsBackToAllFiles) {
         int kind;
         const char* extension;
         int filter;
-    } cases[] = {{0, ".adf", 32200}, {7, ".fpr", 32208}, {13, ".ncd", 32211},
+    } cases[] = {{0, ".adf", 32200}, {7, ".fpr", 32208}, {13, ".tdf", 32211},
                  {9, ".ypk", 32231}, {34, ".*", 32232},  {31, ".*", 32232},
                  {-1, ".*", 32232}};
     for (const auto& c : cases) {
