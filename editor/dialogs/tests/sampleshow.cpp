@@ -11,6 +11,7 @@
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/designshow.h"
+#include "editor/dialogs/tests/optionshow.h"
 #include "editor/dialogs/tests/propshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
@@ -79,6 +80,8 @@ bool showOne(HWND helper, const std::string& which) {
     });
     } else if (std::find(designDialogNames().begin(), designDialogNames().end(), which) != designDialogNames().end()) {
         show(helper, which, [&] { runDesignDialog(which); });
+    } else if (std::find(optionDialogNames().begin(), optionDialogNames().end(), which) != optionDialogNames().end()) {
+        show(helper, which, [&] { runOptionDialog(which); });
     } else {
         auto shown = [helper](const std::string& name, const std::function<void()>& run) { show(helper, name, run); };
         return showPropertyDialogs(which, shown) || showMoreDialogs(which, shown);
