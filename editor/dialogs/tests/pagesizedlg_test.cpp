@@ -234,14 +234,18 @@ TEST_F(PageSettingsDialog, PinToPinSpacingAndMetricIncrements) {
 TEST_F(PageSettingsDialog, RowsSwitchStoreAndCancelUndoesTheVisit) {
     int w0 = 0, p2p0 = 0;
     getSheetSize('b', &w0, nullptr, &p2p0, nullptr);
+    setBorderMetrics('b', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0);  // rounded, the A row not
     auto* d = new mgrPgSet('b');
     responder->onMessageBox(IDOK, "Minimum pin to pin spacing");
     responder->onDialog("DLGPGSET")
         .expectText(601, "mm")
         .call([](HWND dlg) { EXPECT_EQ(7, SendDlgItemMessage(dlg, 401, CB_GETCURSEL, 0, 0)); })
+        .call([](HWND dlg) { EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg, 201)); })
         .setText(301, "333")
         .select(401, 0)  // the A row: the metric row is stored first
         .expectText(301, "09.70")
+        // The rounded tick is the row's own, never carried over from the row shown before.
+        .call([](HWND dlg) { EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(dlg, 201)); })
         .expectText(601, "in")
         .setText(303, "0.05")
         .select(401, 5)  // refused: the A row stays shown and selected
