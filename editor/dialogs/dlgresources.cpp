@@ -12,6 +12,8 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/pagesizedlg.h"
+#include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
@@ -83,4 +85,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerPropertyDialogResources(instance);
     registerAttributeEditResources(instance);
     registerChangeDialogResources(instance);
+    registerPageSizeDialogs(instance);
+    registerOptionDialogs(instance);
 }

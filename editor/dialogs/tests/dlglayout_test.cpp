@@ -12,7 +12,9 @@
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
@@ -174,6 +176,16 @@ TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
 
 TEST_P(Layouts, TheAnalysisTemplatesAreSound) {
     for (const dialogLayout& l : analysisDialogLayouts()) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
+}
+
+TEST_P(Layouts, TheSheetAndOptionTemplatesAreSound) {
+    std::vector<dialogLayout> all = optionLayouts();
+    all.push_back(pageSizeLayout());
+    all.push_back(pageSettingsLayout());
+    for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
     }

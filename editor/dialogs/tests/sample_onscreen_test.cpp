@@ -28,7 +28,9 @@ std::vector<Shown> allShown() {
                                "ac-noise", "transient", "dc-sweep", "dc-nested", "parametric",
                                "monte-carlo", "save-bias", "load-bias", "options", "digital-options",
                                "global-parametric", "temperature", "transfer-function", "bias-detail", "ostle-setup",
-                               "sensitivity", "impl-advanced", "advanced-setup"})
+                               "sensitivity", "impl-advanced", "advanced-setup",
+                               "page-size", "page-settings", "display-options", "symbol-display", "auto-repeat",
+                               "pan-zoom", "auto-naming", "restricted-ops", "pin-type", "pin-port-mismatch"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

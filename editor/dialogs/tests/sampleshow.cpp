@@ -11,6 +11,7 @@
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/designshow.h"
+#include "editor/dialogs/tests/optionshow.h"
 #include "editor/dialogs/tests/propshow.h"
 #include "editor/dialogs/tests/analysisshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
@@ -82,6 +83,8 @@ bool showOne(HWND helper, const std::string& which) {
         show(helper, which, [&] { runDesignDialog(which); });
     } else if (std::find(analysisDialogNames().begin(), analysisDialogNames().end(), which) != analysisDialogNames().end()) {
         show(helper, which, [&] { runAnalysisDialog(which); });
+    } else if (std::find(optionDialogNames().begin(), optionDialogNames().end(), which) != optionDialogNames().end()) {
+        show(helper, which, [&] { runOptionDialog(which); });
     } else {
         auto shown = [helper](const std::string& name, const std::function<void()>& run) { show(helper, name, run); };
         return showPropertyDialogs(which, shown) || showMoreDialogs(which, shown);

@@ -1,0 +1,33 @@
+// Sample contents of the sheet and option dialogs shown on the screen (see optionshow.h).
+#include "editor/dialogs/tests/optionshow.h"
+
+#include "editor/dialogs/optiondlg.h"
+#include "editor/dialogs/pagesizedlg.h"
+
+#include <memory>
+
+const std::vector<std::string>& optionDialogNames() {
+    static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
+                                                   "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
+                                                   "pin-type",     "pin-port-mismatch"};
+    return names;
+}
+
+bool runOptionDialog(const std::string& name) {
+    std::unique_ptr<dlgMgr> d;
+    if (name == "page-size") d = std::make_unique<mgrSize>(pageSizeRecord{'X', 'i', 1250, 900});
+    else if (name == "page-settings") d = std::make_unique<mgrPgSet>('A');
+    else if (name == "display-options") d = std::make_unique<mgrDsply>(schematicDisplayRecord{}, 'i');
+    else if (name == "symbol-display") d = std::make_unique<mgrDisp>(symbolDisplayRecord{}, 'm');
+    else if (name == "auto-repeat") d = std::make_unique<mgrRep>(autoRepeatRecord{}, 'i');
+    else if (name == "pan-zoom") d = std::make_unique<mgrPanZoom>(panZoomRecord{});
+    else if (name == "auto-naming") d = std::make_unique<mgrLabel>();
+    else if (name == "restricted-ops") d = std::make_unique<mgrRestrictedOps>(restrictedOpsRecord{});
+    else if (name == "pin-type") d = std::make_unique<mgrPinType>('c');
+    else if (name == "pin-port-mismatch")
+        d = std::make_unique<mgrChkSch>(std::vector<std::string>{"CLK", "D0", "D1"}, std::vector<std::string>{"VCC"},
+                                        std::vector<std::string>{"RESET"}, std::vector<std::string>{"GND"}, "COUNTER");
+    else return false;
+    d->runModalHwnd(0);
+    return true;
+}
