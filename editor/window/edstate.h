@@ -13,6 +13,7 @@
 #include "editor/document/hierstate.h"
 #include "editor/foundation/geometry.h"
 #include "editor/foundation/treestack.h"
+#include "editor/window/selection.h"
 
 class drawenv;
 class page;
@@ -93,6 +94,11 @@ public:
     int savedZoom = 120;
     int searchPosition = 0;
     schWnd* window = nullptr;
+    // The working selection (also the floating copies of a placement), the buffer of copies
+    // (owned clones) and the selection saved while a placement or paste runs.
+    selection first{window};
+    selection second{window};
+    selection third{window};
 
     // The counter of untitled designs (File > New moves it on).
     static int newDesignCounter;

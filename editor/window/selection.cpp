@@ -208,7 +208,9 @@ int selection::resync(page* pg) {
         list2pNode* next = n->next;
         auto* item = static_cast<schitem*>(n->data);
         schitem* c = item->ownerCopper();
-        bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED));
+        // A version an undo took back is not flagged superseded: it is later than the page's step.
+        bool undone = pg && (item->stamp > pg->currentStamp || (c && c->stamp > pg->currentStamp));
+        bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
         if (stale) {
             setState(item, 0);
             changed = 1;

@@ -1,0 +1,253 @@
+// The selection sets on pages with edit steps, drawn on a recording device: membership and
+// highlight state, marks, resynchronising after undo, the ghost's redraws under snapping, the
+// clamp at the page origin, the per-item edit with its "Continue editing" question, and that an
+// edit that changed nothing leaves no undo step and no modified flag.
+#include <gtest/gtest.h>
+
+#include "editor/draw/recdev.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/window/edstate.h"
+#include "editor/window/selection.h"
+#include "editor/window/tests/wintest.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/responder.h"
+
+namespace {
+
+class SelectionTest : public wintest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        b = std::make_unique<modeltest::pageBuilder>(pg);
+    }
+    schState& st() { return acts().st; }
+    recordingDevice rec;
+    std::unique_ptr<modeltest::pageBuilder> b;
+};
+
+TEST_F(SelectionTest, MembershipHighlightAndMarks) {
+    currentDeviceScope scope(&rec);
+    selection& s = st().first;
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    wire* w = b->addWire({0, 0}, {50, 0});
+    auto* seg = static_cast<segment*>(w->segments.head->data);
+
+    // Twice: one node, state 1.
+    s.add(r1, 0);
+    s.add(r1, 0);
+    EXPECT_EQ(s.count(), 1);
+    EXPECT_EQ(r1->selection(), 1);
+    EXPECT_NE(s.marks, nullptr);  // one item: its marks (a part has none to show)
+    s.add(r2, 0);
+    EXPECT_EQ(s.marks, nullptr);  // two items: no marks
+    s.remove(r2);
+    EXPECT_EQ(r2->selection(), 0);
+    ASSERT_NE(s.marks, nullptr);
+
+    // A segment shows its two ends; a repeated point is shown once.
+    s.clear();
+    s.add(seg, 0);
+    ASSERT_NE(s.marks, nullptr);
+    EXPECT_EQ(s.marks->marks.size(), 2u);
+    point pts[3] = {{1, 1}, {1, 1}, {2, 2}};
+    std::uint32_t vals[3] = {1, 2, 3};
+    selectionMarks m;
+    m.add(pts, vals, 3);
+    EXPECT_EQ(m.marks.size(), 2u);
+
+    // Clear: state 0, nothing redrawn, the drag box and bounds kept.
+    s.add(r1, 0);
+    s.dragBox = box{1, 2, 3, 4};
+    s.boxValid = 1;
+    s.computeBounds();
+    box kept = s.boundsBox;
+    rec.clear();
+    s.clear();
+    EXPECT_EQ(r1->selection(), 0);
+    EXPECT_EQ(seg->selection(), 0);
+    EXPECT_EQ(s.dragBox.x2, 3);
+    EXPECT_EQ(s.boxValid, 0);
+    EXPECT_EQ(s.boundsBox.x1, kept.x1);
+    EXPECT_EQ(rec.count("line"), 0);
+
+    // An empty set has no bounds and leaves the out box alone.
+    box out{7, 7, 7, 7};
+    EXPECT_EQ(s.bounds(&out), 0);
+    EXPECT_EQ(out.x1, 7);
+}
+
+TEST_F(SelectionTest, PickedAttributesGiveWayToTheWholeItem) {
+    currentDeviceScope scope(&rec);
+    selection& s = st().first;
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    attribute* ref = r1->findAttribute("REFDES");
+    ASSERT_NE(ref, nullptr);
+    s.addAttribute(r1, ref, nullptr);
+    ASSERT_NE(s.findAttribute(r1, ref, nullptr), nullptr);
+    int state = -1;
+    EXPECT_EQ(s.countOnLayer(ref->savedLayer, &state), 1);
+    EXPECT_EQ(state, 1);
+    s.add(r1, 0);  // the whole item: the entry goes
+    EXPECT_EQ(s.findAttribute(r1, ref, nullptr), nullptr);
+    s.addAttribute(r1, ref, nullptr);  // a picked item's attribute is not picked apart
+    EXPECT_EQ(s.entries.last, -1);
+    EXPECT_EQ(s.removeAttribute(r1, ref, nullptr), 0);
+}
+
+TEST_F(SelectionTest, AfterUndoTheSelectionNamesTheCurrentVersionsInOrder) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    part* r3 = b->addPart("R", {300, 100}, "R3");
+    schitem* v1;
+    schitem* v2;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        v1 = r1->makeNewVersion(&pg);
+        v2 = r2->makeNewVersion(&pg);
+        ASSERT_EQ(pg.deleteInStep(r3), 0);
+        scope.commit();
+    }
+    selection& s = st().first;
+    s.add(v2, 0);
+    s.add(v1, 0);
+    EXPECT_EQ(s.resync(&pg), 0);  // nothing stale yet
+    ASSERT_EQ(pg.undo(), 1);
+    pg.commitStep();
+    EXPECT_EQ(s.resync(&pg), 1);
+    ASSERT_EQ(s.count(), 2);
+    EXPECT_EQ(s.items.head->data, r2);
+    EXPECT_EQ(s.items.tail->data, r1);
+    EXPECT_EQ(v1->selection(), 0);
+    EXPECT_EQ(s.resync(&pg), 0);
+}
+
+TEST_F(SelectionTest, GhostRedrawsOnlyWhenTheSnappedOffsetChangesAndStopsAtTheOrigin) {
+    cfg_hiddenSnapToGrid.value = 1;
+    cfg_stayOnGrid.value = 1;
+    cfg_GRIDSIZE.value = 10;
+    currentDeviceScope scope(&rec);
+    selection& s = st().first;
+    s.window = win.get();
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    s.add(r1, 0);
+    box bb;
+    ASSERT_EQ(s.bounds(&bb), 1);
+    s.refPoint = point{100, 100};
+    struct {
+        const char* name;
+        point pointer;
+        int draws;  // ghost draws so far
+        point offset;
+    } steps[] = {
+        {"within the first step", {103, 102}, 0, {3, 2}},
+        {"still rounds to 0", {104, 96}, 0, {4, -4}},
+        {"next grid line", {106, 100}, 1, {6, 0}},
+        {"same line", {112, 101}, 1, {12, 1}},
+        {"beyond the origin", {100 - bb.x1 - 50, 130}, 2, {-bb.x1, 30}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        s.moveTo(step.pointer, 1);
+        EXPECT_EQ(s.ghostDraws, step.draws);
+        EXPECT_EQ(s.ghostErases, step.draws);
+        EXPECT_EQ(s.offset.x, step.offset.x);
+        EXPECT_EQ(s.offset.y, step.offset.y);
+    }
+    // Without snapping every move redraws.
+    cfg_hiddenSnapToGrid.value = 0;
+    s.moveTo({s.refPoint.x + 1, 200}, 0);
+    EXPECT_EQ(s.ghostDraws, 3);
+}
+
+TEST_F(SelectionTest, ContinueEditingQuestion) {
+    struct {
+        const char* name;
+        int answer;      // to the question, 0: no question expected
+        int editorCalls;
+    } cases[] = {{"OK goes on to the last, which is not asked about", IDOK, 3},
+                 {"Cancel stops", IDCANCEL, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        selection s(win.get());
+        for (int i = 0; i < 3; ++i) s.add(b->addPart("R", {100 + 100 * i, 300}, nullptr), 0);
+        ui::ScriptedResponder r;
+        r.onMessageBox(c.answer, "Continue editing selected items?");
+        if (c.answer == IDOK) r.onMessageBox(IDOK, "Continue editing selected items?");
+        int calls = 0;
+        s.itemEditor = [&](schitem*, schematic*, page*) { return ++calls, 0; };
+        EXPECT_EQ(s.editItems(nullptr, &pg), 0);
+        EXPECT_EQ(calls, c.editorCalls);
+        EXPECT_EQ(r.boxes().size(), c.answer == IDOK ? 2u : 1u);
+        EXPECT_TRUE(r.unused().empty());
+    }
+}
+
+TEST_F(SelectionTest, AnEditThatChangedNothingLeavesNoStepAndNoModifiedFlag) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    pg.clearHistory();
+    design.modified = 0;
+    int stateBefore = pg.state;
+    const int stamp = pg.currentStamp, highest = pg.highestStamp;
+    selection s(win.get());
+    s.add(r1, 0);
+    s.itemEditor = [](schitem*, schematic*, page*) { return 0; };
+    EXPECT_EQ(s.editItems(nullptr, &pg), 0);
+    EXPECT_EQ(pg.currentStamp, stamp);
+    EXPECT_EQ(pg.highestStamp, highest);
+    EXPECT_EQ(pg.undo(), 0);
+    EXPECT_EQ(design.modified, 0);
+    EXPECT_EQ(pg.state, stateBefore);
+    EXPECT_EQ(s.items.head->data, r1);
+    EXPECT_EQ(pg.findItem(r1->itemId), r1);
+
+    // An edit that did change something is one step, with the new version selected.
+    s.itemEditor = [](schitem* v, schematic*, page* p) {
+        v->anchor.x += 10;
+        p->markModified(1);
+        return 1;
+    };
+    EXPECT_EQ(s.editItems(nullptr, &pg), 1);
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    schitem* now = pg.findItem(r1->itemId);
+    EXPECT_NE(now, r1);
+    EXPECT_EQ(s.items.head->data, now);
+    EXPECT_EQ(now->selection(), 1);
+    EXPECT_EQ(design.modified, 1);
+}
+
+TEST_F(SelectionTest, WindowOperationsMarkRefreshAndFind) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    st().pg = &pg;
+    st().first.add(r1, 0);
+    st().first.add(r2, 0);
+    r2->flags = (r2->flags & ~ITEM_SELECTION) | 2;
+    win->markSelection(0, 1);
+    EXPECT_EQ(r1->selection(), 0);
+    EXPECT_EQ(r2->selection(), 2);  // the other highlight states are left alone
+    win->markSelection(1, 1);
+    EXPECT_EQ(r1->selection(), 1);
+
+    schitem* v1;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        v1 = r1->makeNewVersion(&pg);
+        ASSERT_EQ(pg.deleteInStep(r2), 0);
+        scope.commit();
+    }
+    win->refreshSelection();
+    ASSERT_EQ(st().first.count(), 1);
+    EXPECT_EQ(st().first.items.head->data, v1);
+
+    attrList criteria;
+    criteria.append(attribute::attributeByName("REFDES", "R1"));
+    st().first.clear();
+    EXPECT_EQ(win->findSelect(1, nullptr, &criteria), 1);
+    EXPECT_EQ(st().first.items.head->data, v1);
+}
+
+}  // namespace
