@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "editor/draw/drawenv.h"
@@ -12,6 +13,52 @@
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/window/rubberband.h"
+
+namespace {
+// The objects' boxes bucketed on a coarse grid, so that a box finds the objects it may meet
+// without a walk over the whole drag (a drag of a thousand parts has tens of thousands of objects).
+class boxIndex {
+public:
+    explicit boxIndex(const std::vector<rbBaseObj*>& objects) : objects_(objects) {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            box b = objects[i]->boxOf();
+            forCells(b, [&](long long key) { cells_[key].push_back(static_cast<int>(i)); });
+        }
+        seen_.assign(objects.size(), 0);
+    }
+    // The indices of the objects whose boxes meet `b`, each once, in list order.
+    const std::vector<int>& query(const box& b) {
+        ++round_;
+        found_.clear();
+        forCells(b, [&](long long key) {
+            auto it = cells_.find(key);
+            if (it == cells_.end()) return;
+            for (int i : it->second) {
+                if (seen_[i] == round_) continue;
+                seen_[i] = round_;
+                if (b.intersect(objects_[i]->boxOf())) found_.push_back(i);
+            }
+        });
+        std::sort(found_.begin(), found_.end());
+        return found_;
+    }
+
+private:
+    static constexpr int cell = 256;
+    static int cellOf(int v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
+    template <class F>
+    static void forCells(const box& b, F f) {
+        int cx1 = cellOf(b.xmin()), cx2 = cellOf(b.xmax()), cy1 = cellOf(b.ymin()), cy2 = cellOf(b.ymax());
+        for (int cx = cx1; cx <= cx2; ++cx)
+            for (int cy = cy1; cy <= cy2; ++cy) f((static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy));
+    }
+    const std::vector<rbBaseObj*>& objects_;
+    std::unordered_map<long long, std::vector<int>> cells_;
+    std::vector<unsigned> seen_;
+    unsigned round_ = 0;
+    std::vector<int> found_;
+};
+}  // namespace
 
 int rbDragSession::handleMode = 0;
 int rbDragSession::handleCorner = 0;
@@ -347,43 +394,51 @@ void rbDragSession::solve() {
 
 void rbDragSession::solveAxis(std::vector<rbZWire*>& list, int& latch, int axis) {
     if (list.empty()) return;
+    // Envelopes match when they have the same extent along the axis the middles move in and
+    // overlapping extents across it, and a match merges them: an envelope is a run of overlapping
+    // bands among the Z wires of one extent, found by sorting the bands across the axis. Each
+    // envelope keeps its Z wires in list order.
     std::vector<std::unique_ptr<rbZEnvelope>> envs;
-    for (rbZWire* z : list) {
-        rbZEnvelope probe;
-        probe.orientation = z->orientation;
-        probe.addBand(z->band());
-        rbZEnvelope* home = nullptr;
-        for (auto& e : envs)
-            if (e && e->matches(probe)) {
-                home = e.get();
-                break;
+    std::map<std::pair<int, int>, std::vector<int>> byExtent;
+    std::vector<box> bands(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        bands[i] = list[i]->band();
+        byExtent[axis == 0 ? std::make_pair(bands[i].x1, bands[i].x2) : std::make_pair(bands[i].y1, bands[i].y2)].push_back(
+            static_cast<int>(i));
+    }
+    std::vector<int> home(list.size(), -1);
+    for (auto& [key, members] : byExtent) {
+        std::vector<int> sorted = members;
+        auto lowOf = [&](int i) { return axis == 0 ? bands[i].y1 : bands[i].x1; };
+        auto highOf = [&](int i) { return axis == 0 ? bands[i].y2 : bands[i].x2; };
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return lowOf(a) < lowOf(b); });
+        int reach = 0;
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            int i = sorted[k];
+            if (k == 0 || lowOf(i) > reach) {
+                envs.push_back(std::make_unique<rbZEnvelope>());
+                reach = highOf(i);
+            } else {
+                reach = std::max(reach, highOf(i));
             }
-        if (!home) {
-            envs.push_back(std::make_unique<rbZEnvelope>());
-            envs.back()->add(z);
-            continue;
-        }
-        home->add(z);
-        for (auto& e : envs) {
-            if (!e || e.get() == home || !home->matches(*e)) continue;
-            for (rbZWire* w : e->zWires) home->zWires.push_back(w);
-            home->addBand(box{e->x1, e->y1, e->x2, e->y2});
-            e.reset();
+            home[i] = static_cast<int>(envs.size()) - 1;
         }
     }
+    for (size_t i = 0; i < list.size(); ++i) envs[home[i]]->add(list[i]);
     if (latch == 0) {
+        boxIndex index(objects);
         for (auto& e : envs) {
             if (!e) continue;
             for (rbZWire* z : e->zWires) {
-                box leg = z->leg2->boxOf();
-                for (rbBaseObj* o : objects) {
-                    if (o->wireOf() && o->wireOf() == z->leg2->wireOf()) continue;
-                    if (leg.intersect(o->boxOf())) ++latch;
+                for (int j : index.query(z->leg2->boxOf())) {
+                    rbBaseObj* o = objects[j];
+                    if (!(o->wireOf() && o->wireOf() == z->leg2->wireOf())) ++latch;
                 }
             }
         }
         if (latch == 0) return;
     }
+    std::unique_ptr<boxIndex> index;
     for (auto& e : envs) {
         if (!e) continue;
         int lo = axis == 0 ? e->x1 : e->y1, hi = axis == 0 ? e->x2 : e->y2;
@@ -405,7 +460,12 @@ void rbDragSession::solveAxis(std::vector<rbZWire*>& list, int& latch, int axis)
             if (c(z->leg1->x1, z->leg1->y1) < c(z->leg3->x2, z->leg3->y2)) place(z);
         for (auto it = e->zWires.rbegin(); it != e->zWires.rend(); ++it)
             if (!(c((*it)->leg1->x1, (*it)->leg1->y1) < c((*it)->leg3->x2, (*it)->leg3->y2))) place(*it);
-        spreadLegs(*e);
+        std::vector<rbBaseObj*> near;
+        if (e->direction == 1 || e->direction == 2) {
+            if (!index) index = std::make_unique<boxIndex>(objects);
+            for (int j : index->query(box{e->x1, e->y1, e->x2, e->y2})) near.push_back(objects[j]);
+        }
+        spreadLegs(*e, near);
     }
 }
 
@@ -430,7 +490,7 @@ int rbDragSession::tryLane(rbZEnvelope& env, rbBaseObj* obstacle, int lane, int 
     return group.intersect(obstacle->boxOf());
 }
 
-void rbDragSession::spreadLegs(rbZEnvelope& env) {
+void rbDragSession::spreadLegs(rbZEnvelope& env, const std::vector<rbBaseObj*>& near) {
     if (env.direction != 1 && env.direction != 2) return;
     int axis = env.orientation;
     std::unordered_set<rbBaseObj*> legs;
@@ -441,7 +501,7 @@ void rbDragSession::spreadLegs(rbZEnvelope& env) {
     else inner.x1 += gridStep, inner.x2 -= gridStep;
     if (inner.x1 <= inner.x2 && inner.y1 <= inner.y2) band = inner;
     std::vector<rbBaseObj*> obstacles;
-    for (rbBaseObj* o : objects)
+    for (rbBaseObj* o : near)
         if (!legs.count(o) && band.intersect(o->boxOf())) obstacles.push_back(o);
     std::stable_sort(obstacles.begin(), obstacles.end(), [axis](rbBaseObj* a, rbBaseObj* b) {
         return axis == 0 ? a->boxOf().x1 < b->boxOf().x1 : a->boxOf().y1 < b->boxOf().y1;
@@ -470,15 +530,15 @@ void rbDragSession::spreadLegs(rbZEnvelope& env) {
 int rbDragSession::findConflicts() {
     conflicts.clear();
     if (!rubberband || objects.empty() || objects.back()->isAffected()) return 0;
+    boxIndex index(objects);
     point p;
     for (size_t i = 0; i < objects.size() && objects[i]->isAffected(); ++i) {
         rbBaseObj* a = objects[i];
         if (a->isObstruction() && !a->asBlock()) continue;
-        box ab = a->boxOf();
-        for (size_t j = i + 1; j < objects.size(); ++j) {
+        for (int j : index.query(a->boxOf())) {
+            if (static_cast<size_t>(j) <= i) continue;
             rbBaseObj* b = objects[j];
             if (b->isObstruction() && !b->asBlock()) continue;
-            if (!ab.intersect(b->boxOf())) continue;
             if (collides(a, b, &p)) conflicts.push_back(p);
         }
     }

@@ -269,7 +269,8 @@ private:
     rbZWire* zFromPin(rbPin* p);
     rbZWire* zFromRun(rbWireSeg* a, rbWireSeg* b, rbWireSeg* c);
     void solveAxis(std::vector<rbZWire*>& list, int& latch, int axis);
-    void spreadLegs(rbZEnvelope& env);
+    // `near`: the objects whose boxes meet the envelope's band, in list order.
+    void spreadLegs(rbZEnvelope& env, const std::vector<rbBaseObj*>& near);
     int tryLane(rbZEnvelope& env, rbBaseObj* obstacle, int lane, int relaxed, int* fail);
     void translateAll(int dx, int dy);
     void replay();

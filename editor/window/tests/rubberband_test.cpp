@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/draw/recdev.h"
+#include "editor/model/testing/pagefixture.h"
 #include "editor/window/rubberband.h"
 
 namespace {
@@ -324,6 +325,34 @@ TEST(RubberBandFeedback, DirtyRectangleAndInvertedStrokesThatEraseReplays) {
     f.drag.client = rbDragSession::rect{0, 0, 40, 40};
     f.drag.moveTo(&dev, {60, 20});
     EXPECT_EQ(f.drag.dirty.right, 40);  // cut to the client area
+}
+
+TEST(RubberBandPage, APartDraggedAlongItsWireStretchesTheWireOfThePage) {
+    modeltest::testDesign design;
+    pageLocation where;
+    page pg{0, &design, &where};
+    modeltest::pageBuilder b(pg);
+    b.addPart("R", {100, 100}, "R1");  // pins at 90 and 110
+    part* r2 = b.addPart("R", {300, 100}, "R2");
+    wire* w = b.addWire({110, 100}, {290, 100});
+    b.addWire({500, 500}, {600, 500});  // not joined: not in the drag
+    auto* seg = static_cast<segment*>(w->segments.head->data);
+    rbDragSession d(1, 1, 10);
+    collectRubberBand(d, pg, {r2});
+    EXPECT_EQ(d.objects.size(), 1u + 2u + 1u + 2u);  // body and pins, the wire, the other part's pins
+    d.begin({300, 100}, nullptr);
+    d.moveTo(nullptr, {330, 100});
+    std::vector<rbBaseObj*> changed;
+    d.collectChanged(changed);
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0]->item, seg);  // the first leg stands for the page's segment
+    EXPECT_EQ(changed[0]->x1, 320);
+    EXPECT_EQ(changed[0]->x2, 200);
+    EXPECT_EQ(changed[1]->x2, 110);
+    EXPECT_EQ(d.conflicts.size(), 0u);
+    std::vector<rbBaseObj*> moved;
+    d.collectMoving(moved);
+    EXPECT_EQ(moved.size(), 3u);
 }
 
 }  // namespace
