@@ -19,21 +19,20 @@ namespace {
 // without a walk over the whole drag (a drag of a thousand parts has tens of thousands of objects).
 class boxIndex {
 public:
-    explicit boxIndex(const std::vector<rbBaseObj*>& objects) : objects_(objects) {
-        for (size_t i = 0; i < objects.size(); ++i) {
-            box b = objects[i]->boxOf();
-            forCells(b, [&](long long key) { cells_[key].push_back(static_cast<int>(i)); });
-        }
-        seen_.assign(objects.size(), 0);
+    explicit boxIndex(const std::vector<rbBaseObj*>& objects) : objects_(objects), seen_(objects.size(), 0) {
+        entries_.reserve(objects.size() * 2);
+        for (size_t i = 0; i < objects.size(); ++i)
+            forCells(objects[i]->boxOf(), [&](long long key) { entries_.push_back({key, static_cast<int>(i)}); });
+        std::sort(entries_.begin(), entries_.end());
     }
     // The indices of the objects whose boxes meet `b`, each once, in list order.
     const std::vector<int>& query(const box& b) {
         ++round_;
         found_.clear();
         forCells(b, [&](long long key) {
-            auto it = cells_.find(key);
-            if (it == cells_.end()) return;
-            for (int i : it->second) {
+            auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key, -1));
+            for (; it != entries_.end() && it->first == key; ++it) {
+                int i = it->second;
                 if (seen_[i] == round_) continue;
                 seen_[i] = round_;
                 if (b.intersect(objects_[i]->boxOf())) found_.push_back(i);
@@ -53,7 +52,7 @@ private:
             for (int cy = cy1; cy <= cy2; ++cy) f((static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy));
     }
     const std::vector<rbBaseObj*>& objects_;
-    std::unordered_map<long long, std::vector<int>> cells_;
+    std::vector<std::pair<long long, int>> entries_;
     std::vector<unsigned> seen_;
     unsigned round_ = 0;
     std::vector<int> found_;
