@@ -4,10 +4,14 @@
 // edit that changed nothing leaves no undo step and no modified flag.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "editor/document/schematic.h"
 #include "editor/draw/recdev.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/window/edstate.h"
+#include "editor/window/rubberband.h"
 #include "editor/window/selection.h"
 #include "editor/window/tests/wintest.h"
 #include "platform/ui/dialog.h"
@@ -248,6 +252,44 @@ TEST_F(SelectionTest, WindowOperationsMarkRefreshAndFind) {
     st().first.clear();
     EXPECT_EQ(win->findSelect(1, nullptr, &criteria), 1);
     EXPECT_EQ(st().first.items.head->data, v1);
+}
+
+// The fixture page read from its file: R2 found and selected through the window, dragged with
+// its wires on a recording device; the legs as the page's edit would get them, and the feedback
+// drawn in invert mode and drawn again, stroke for stroke, to take it away.
+TEST_F(SelectionTest, FixturePageFindDragAndFeedback) {
+    for (const char* name : {"drag.sch", "parts.slb"})
+        std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/" + name, sandbox / name);
+    schematic d;
+    ASSERT_EQ(0, d.read((sandbox / "drag.sch").c_str()));
+    page* fp = nullptr;
+    ASSERT_EQ(0, d.loadPage(1, &fp));
+    ASSERT_NE(fp, nullptr);
+    st().pg = fp;
+    attrList criteria;
+    criteria.append(attribute::attributeByName("REFDES", "R2"));
+    ASSERT_EQ(win->findSelect(1, nullptr, &criteria), 1);
+    auto* r2 = static_cast<schitem*>(st().first.items.head->data);
+    EXPECT_EQ(r2->selection(), 1);
+
+    currentDeviceScope scope(&rec);
+    rbDragSession drag(1, 1, 10);
+    collectRubberBand(drag, *fp, {r2});
+    const point from = r2->anchor;
+    drag.begin(from, nullptr);
+    drag.moveTo(&rec, {from.x + 30, from.y + 40});
+    std::vector<rbBaseObj*> changed;
+    drag.collectChanged(changed);
+    std::string legs;
+    for (rbBaseObj* o : changed)
+        legs += std::to_string(o->x1) + "," + std::to_string(o->y1) + " " + std::to_string(o->x2) + "," + std::to_string(o->y2) + "; ";
+    EXPECT_EQ(legs, "390,240 300,240; 300,240 300,200; 300,200 240,200; 430,240 460,240; 460,240 460,200; 460,200 520,200; ");
+    EXPECT_EQ(drag.conflicts.size(), 0u);
+    const std::string drawn = rec.text();
+    EXPECT_EQ(rec.count("line"), 6);
+    rec.clear();
+    drag.erase();
+    EXPECT_EQ(rec.text(), drawn);
 }
 
 }  // namespace
