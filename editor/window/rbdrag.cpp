@@ -2,6 +2,7 @@
 // conflict check and the feedback drawn so that a second drawing takes it away.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -20,19 +21,40 @@ namespace {
 class boxIndex {
 public:
     explicit boxIndex(const std::vector<rbBaseObj*>& objects) : objects_(objects), seen_(objects.size(), 0) {
-        entries_.reserve(objects.size() * 2);
-        for (size_t i = 0; i < objects.size(); ++i)
-            forCells(objects[i]->boxOf(), [&](long long key) { entries_.push_back({key, static_cast<int>(i)}); });
-        std::sort(entries_.begin(), entries_.end());
+        if (objects.empty()) return;
+        box all = objects[0]->boxOf();
+        for (rbBaseObj* o : objects) {
+            box b = o->boxOf();
+            all.x1 = std::min(all.x1, b.x1), all.y1 = std::min(all.y1, b.y1);
+            all.x2 = std::max(all.x2, b.x2), all.y2 = std::max(all.y2, b.y2);
+        }
+        origin_ = point{all.x1, all.y1};
+        // About two cells per object, none smaller than a few grid steps.
+        const double area = (static_cast<double>(all.x2 - all.x1) + 1) * (static_cast<double>(all.y2 - all.y1) + 1);
+        cell_ = std::max(64, static_cast<int>(std::sqrt(area / (2.0 * static_cast<double>(objects.size())))) + 1);
+        const long long limit = 4LL * static_cast<long long>(objects.size()) + 1024;
+        for (;;) {
+            nx_ = static_cast<int>((static_cast<long long>(all.x2) - all.x1) / cell_ + 1);
+            ny_ = static_cast<int>((static_cast<long long>(all.y2) - all.y1) / cell_ + 1);
+            if (static_cast<long long>(nx_) * ny_ <= limit || cell_ > (1 << 29)) break;
+            cell_ *= 2;  // a long thin spread: fewer, larger cells
+        }
+        // Counting sort of (cell, object) into one array.
+        start_.assign(static_cast<size_t>(nx_) * ny_ + 1, 0);
+        for (rbBaseObj* o : objects) forCells(o->boxOf(), [&](int c) { ++start_[c + 1]; });
+        for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+        entries_.resize(start_.back());
+        std::vector<int> fill(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < objects.size(); ++i) forCells(objects[i]->boxOf(), [&](int c) { entries_[fill[c]++] = static_cast<int>(i); });
     }
     // The indices of the objects whose boxes meet `b`, each once, in list order.
     const std::vector<int>& query(const box& b) {
         ++round_;
         found_.clear();
-        forCells(b, [&](long long key) {
-            auto it = std::lower_bound(entries_.begin(), entries_.end(), std::make_pair(key, -1));
-            for (; it != entries_.end() && it->first == key; ++it) {
-                int i = it->second;
+        if (nx_ == 0) return found_;
+        forCells(b, [&](int c) {
+            for (int k = start_[c]; k < start_[c + 1]; ++k) {
+                int i = entries_[k];
                 if (seen_[i] == round_) continue;
                 seen_[i] = round_;
                 if (b.intersect(objects_[i]->boxOf())) found_.push_back(i);
@@ -43,16 +65,20 @@ public:
     }
 
 private:
-    static constexpr int cell = 256;
-    static int cellOf(int v) { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
     template <class F>
-    static void forCells(const box& b, F f) {
-        int cx1 = cellOf(b.xmin()), cx2 = cellOf(b.xmax()), cy1 = cellOf(b.ymin()), cy2 = cellOf(b.ymax());
+    void forCells(const box& b, F f) const {
+        if (b.xmax() < origin_.x || b.ymax() < origin_.y) return;
+        auto at = [this](int v, int o) { return static_cast<int>(std::max(0LL, (static_cast<long long>(v) - o) / cell_)); };
+        int cx1 = at(b.xmin(), origin_.x), cx2 = std::min(nx_ - 1, at(b.xmax(), origin_.x));
+        int cy1 = at(b.ymin(), origin_.y), cy2 = std::min(ny_ - 1, at(b.ymax(), origin_.y));
         for (int cx = cx1; cx <= cx2; ++cx)
-            for (int cy = cy1; cy <= cy2; ++cy) f((static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cy));
+            for (int cy = cy1; cy <= cy2; ++cy) f(cy * nx_ + cx);
     }
     const std::vector<rbBaseObj*>& objects_;
-    std::vector<std::pair<long long, int>> entries_;
+    point origin_;
+    int cell_ = 64, nx_ = 0, ny_ = 0;
+    std::vector<int> start_;
+    std::vector<int> entries_;
     std::vector<unsigned> seen_;
     unsigned round_ = 0;
     std::vector<int> found_;

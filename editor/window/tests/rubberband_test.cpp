@@ -327,6 +327,34 @@ TEST(RubberBandFeedback, DirtyRectangleAndInvertedStrokesThatEraseReplays) {
     EXPECT_EQ(f.drag.dirty.right, 40);  // cut to the client area
 }
 
+// The conflict check looks candidates up by their boxes; it finds what a walk over every pair finds,
+// in the same order.
+TEST(RubberBandConflicts, LookupFindsWhatEveryPairFinds) {
+    unsigned seed = 7;
+    auto next = [&seed](int n) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+    rbDragSession d(1, 1, 10);
+    for (int i = 0; i < 300; ++i) {
+        point a{next(700) - 200, next(700) - 200};
+        point b = next(2) ? point{a.x + next(400), a.y} : point{a.x, a.y + next(400)};
+        int moving = next(3) == 0;
+        if (next(4) == 0) d.add(new rbPin(a, fake(600 + i), 0, 1, moving));
+        else d.add(new rbWireSeg(a, b, fake(1 + i), fake(1000 + i), nullptr, moving));
+    }
+    d.begin({0, 0}, nullptr);
+    d.moveTo(nullptr, {37, -23});
+    std::vector<point> expected;
+    point p;
+    for (size_t i = 0; i < d.objects.size() && d.objects[i]->isAffected(); ++i)
+        for (size_t j = i + 1; j < d.objects.size(); ++j)
+            if (d.collides(d.objects[i], d.objects[j], &p)) expected.push_back(p);
+    ASSERT_GT(expected.size(), 5u);
+    ASSERT_EQ(d.conflicts.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(d.conflicts[k].x, expected[k].x);
+        EXPECT_EQ(d.conflicts[k].y, expected[k].y);
+    }
+}
+
 TEST(RubberBandPage, APartDraggedAlongItsWireStretchesTheWireOfThePage) {
     modeltest::testDesign design;
     pageLocation where;
