@@ -565,6 +565,61 @@ int selection::commonAttributes(attrList* out) {
     return 0;
 }
 
+int selection::applyAttributes(page* pg, schematic* design, attrList* values, int* applied) {
+    int count = 0;
+    if (pg && values) {
+        pageEditScope scope(pg);
+        std::vector<schitem*> list;
+        eachItem(items, [&](schitem* i) { list.push_back(i); });
+        for (schitem* item : list) {
+            schitem* current = item;
+            list2pIter vi(values);
+            for (void* v = vi.first(); v; v = vi.next()) {
+                auto* wanted = static_cast<attribute*>(v);
+                attribute* have = current->attributes ? current->attributes->findByName(wanted->name()) : nullptr;
+                if (!have || !(have->flags & ATTR_CHANGEABLE) || std::strcmp(have->value, wanted->value) == 0) continue;
+                pageModifiedState saved;
+                pg->saveModifiedState(&saved);
+                scope.begin();
+                schitem* version = current->makeNewVersion(pg);
+                if (!version) continue;
+                const bool madeNow = version != current;
+                attribute* target = version->attributes ? version->attributes->findByName(wanted->name()) : nullptr;
+                auto* copy = target ? new attribute(*target) : nullptr;
+                int textId = 0;
+                unsigned refused = copy ? (copy->setValue(wanted->value), version->checkAttributeValue(copy, 0, &textId)) : 1;
+                if (copy && !refused) {
+                    if (textId) {
+                        if (schWnd* w = ownerWindow()) w->showStatusId(textId);
+                    }
+                    version->replaceAttributes(nullptr, copy, pg, design);
+                    ++count;
+                    if (madeNow) {
+                        replaceInList(items, current, version);
+                        setState(current, 0);
+                        setState(version, 1);
+                        current->invalidate(device());
+                        version->invalidate(device());
+                        current = version;
+                    }
+                    continue;
+                }
+                if (refused && copy) errorBoxIdAppend(refused, nullptr);
+                delete copy;
+                if (madeNow) version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+            }
+        }
+        // A step in which nothing was applied is abandoned: no undo step, nothing modified.
+        if (count > 0) {
+            pg->markModified(1);
+            scope.commit();
+        }
+    }
+    if (applied) *applied = count;
+    return 0;
+}
+
 // --- the per-item edit -------------------------------------------------------------------------------
 
 // Every selected item in turn gets a new version and its editor. An edit that changed nothing

@@ -132,6 +132,10 @@ public:
     int countOnLayer(int layer, int* state);
     // The changeable attributes of the items by name; a name whose values differ gets "".
     int commonAttributes(attrList* out);
+    // Gives every selected item's changeable attribute of each name in the list that name's value
+    // (Global Edit Attributes): one edit step for all; a value an item refuses is reported in an
+    // error box and leaves that item as it was. *applied: the number of attributes changed.
+    int applyAttributes(page* pg, schematic* design, attrList* values, int* applied);
     // Runs the item editor on every selected item; see selection.cpp. 1 when anything changed.
     int editItems(schematic* design, page* pg);
 

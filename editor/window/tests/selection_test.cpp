@@ -222,6 +222,57 @@ TEST_F(SelectionTest, AnEditThatChangedNothingLeavesNoStepAndNoModifiedFlag) {
     EXPECT_EQ(design.modified, 1);
 }
 
+TEST_F(SelectionTest, CommonAttributesAndApplyingThemInOneStep) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    r1->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    r2->attributes->append(attribute::attributeByName("VALUE", "1k"));
+    r1->attributes->append(attribute::attributeById(ATTR_PKGREF, "U1"));
+    r2->attributes->append(attribute::attributeById(ATTR_PKGREF, "U2"));
+    pg.clearHistory();
+    design.modified = 0;
+    selection s(win.get());
+    s.add(r1, 0);
+    s.add(r2, 0);
+    attrList common;
+    s.commonAttributes(&common);
+    ASSERT_NE(common.findByName("VALUE"), nullptr);
+    EXPECT_STREQ(common.findByName("VALUE")->value, "1k");
+    EXPECT_STREQ(common.findByName("PKGREF")->value, "");  // the values differ
+
+    struct {
+        const char* name;
+        const char* attr;
+        const char* value;
+        int applied;
+        int steps;   // undo steps afterwards
+        int boxes;   // error boxes
+    } cases[] = {{"refused by every item: nothing kept", "PKGREF", "U 1", 0, 0, 2},
+                 {"the same value everywhere: nothing to do", "VALUE", "1k", 0, 0, 0},
+                 {"applied to both in one step", "VALUE", "2k", 2, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int stamp = pg.currentStamp;
+        ui::ScriptedResponder r;
+        for (int i = 0; i < c.boxes; ++i) r.onMessageBox(IDOK);
+        attrList values;
+        values.append(attribute::attributeByName(c.attr, c.value));
+        int applied = -1;
+        s.applyAttributes(&pg, nullptr, &values, &applied);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(pg.currentStamp, stamp + c.steps);
+        EXPECT_EQ(static_cast<int>(r.boxes().size()), c.boxes);
+        EXPECT_EQ(design.modified, c.steps ? 1 : 0);
+    }
+    for (list2pNode* n = s.items.head; n; n = n->next) {
+        auto* now = static_cast<schitem*>(n->data);
+        EXPECT_EQ(pg.findItem(now->itemId), now);
+        EXPECT_STREQ(now->findAttribute("VALUE")->value, "2k");
+        EXPECT_EQ(now->selection(), 1);
+    }
+    EXPECT_STREQ(r1->findAttribute("VALUE")->value, "1k");  // the older version keeps its value
+}
+
 TEST_F(SelectionTest, WindowOperationsMarkRefreshAndFind) {
     part* r1 = b->addPart("R", {100, 100}, "R1");
     part* r2 = b->addPart("R", {200, 100}, "R2");
