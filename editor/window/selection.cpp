@@ -660,7 +660,7 @@ int selection::editItems(schematic* design, page* pg) {
                 if (items.find(item, pos)) items.removeAt(pos);
             }
         } else {
-            if (remaining > 1 && !version->graphic()) {
+            if (remaining > 1 && !(version && version->graphic())) {
                 HWND owner = 0;
                 if (confirmOkCancel("Draftworks", "Continue editing selected items?    ", owner) != IDOK) stop = true;
             }
