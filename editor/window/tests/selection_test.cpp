@@ -82,6 +82,42 @@ TEST_F(SelectionTest, MembershipHighlightAndMarks) {
     EXPECT_EQ(out.x1, 7);
 }
 
+// Two page units a pixel: a 9-pixel mark spans 18 units, 9 each way.
+class doubleDevice : public recordingDevice {
+public:
+    void deviceToLogical(point* p) override { p->x *= 2, p->y *= 2; }
+};
+
+TEST(SelectionMarks, FrameStripsAroundTheMarksAndFinding) {
+    doubleDevice dev;
+    selectionMarks m;
+    point pts[2] = {{10, 10}, {50, 30}};
+    std::uint32_t vals[2] = {1, 2};
+    m.add(pts, vals, 2);
+    struct {
+        const char* name;
+        int whole;
+        const char* invalidated;
+    } cases[] = {
+        {"frame", 0, "invalidate 1 1 10 30 0\ninvalidate 10 1 59 10 0\ninvalidate 50 10 59 39 0\ninvalidate 1 30 50 39 0"},
+        {"whole", 1, "invalidate 1 1 59 39 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.clear();
+        EXPECT_EQ(m.invalidate(&dev, c.whole), 1);
+        std::string inv;
+        for (const std::string& line : dev.calls)
+            if (line.rfind("invalidate", 0) == 0) inv += (inv.empty() ? "" : "\n") + line;
+        EXPECT_EQ(inv, c.invalidated);
+        EXPECT_EQ(dev.count("handle"), 2);  // each mark erased first
+    }
+    EXPECT_EQ(m.find(&dev, {18, 2})->value, 1u);
+    EXPECT_EQ(m.find(&dev, {41, 39})->value, 2u);
+    EXPECT_EQ(m.find(&dev, {30, 20}), nullptr);
+    EXPECT_EQ(m.invalidate(nullptr, 1), 0);  // no device: nothing
+}
+
 TEST_F(SelectionTest, PickedAttributesGiveWayToTheWholeItem) {
     currentDeviceScope scope(&rec);
     selection& s = st().first;
