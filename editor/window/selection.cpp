@@ -565,6 +565,72 @@ int selection::commonAttributes(attrList* out) {
     return 0;
 }
 
+int selection::setLayerVisible(page* pg, int layer, int show) {
+    if (!pg) return 0;
+    int changes = 0;
+    {
+        pageEditScope scope(pg);
+        std::vector<schitem*> list, older;
+        eachItem(items, [&](schitem* i) { list.push_back(i); });
+        for (schitem* item : list) {
+            int st = -1;
+            if (item->countAttributesOnLayer(layer, &st) < 1 || st == (show ? 1 : 0)) continue;
+            pageModifiedState saved;
+            pg->saveModifiedState(&saved);
+            scope.begin();
+            schitem* version = item->makeNewVersion(pg);
+            if (!version) continue;
+            if (version->setLayerVisible(layer, show, 0, 0) > 0) {
+                if (version != item) {
+                    replaceInList(items, item, version);
+                    setState(version, 1);
+                    item->draw(device(), 0);
+                    item->invalidate(device());
+                    older.push_back(item);
+                }
+                version->invalidate(device());
+                ++changes;
+            } else if (version != item) {
+                version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+            }
+        }
+        for (schitem* old : older) {
+            setState(old, 0);
+            if (auto* c = dynamic_cast<copper*>(old->ownerCopper())) {
+                list2pIter it(&c->segments);
+                for (void* e = it.first(); e; e = it.next()) setState(static_cast<schitem*>(e), 0);
+            }
+        }
+        // Hiding takes the layer's picked attributes out of the selection as well.
+        for (list2pNode* n = entries.head; n && !show;) {
+            auto* e = static_cast<selectionEntry*>(n->data);
+            n = n->next;
+            if (!e->attr || e->pinInst || e->attr->savedLayer != layer || e->attr->valueLayer == 0 || !e->owner) continue;
+            scope.begin();
+            schitem* owner = e->owner;
+            schitem* version = owner->makeNewVersion(pg);
+            attribute* own = version ? version->ownAttributeFor(e->attr) : nullptr;
+            e->invalidate(device());
+            removeAttribute(owner, e->attr, nullptr);
+            if (!own) continue;
+            own->valueLayer = 0;
+            if (version != owner) {
+                owner->invalidate(device());
+                version->invalidate(device());
+                ++changes;
+            }
+        }
+        if (changes > 0) {
+            pg->markModified(1);
+            scope.commit();
+        }
+    }
+    resync(pg);
+    pg->updateTextExtents();
+    return changes;
+}
+
 int selection::applyAttributes(page* pg, schematic* design, attrList* values, int* applied) {
     int count = 0;
     if (pg && values) {

@@ -130,6 +130,10 @@ public:
     // The attributes of a layer over the items and the picked attributes; *state (start at -1)
     // becomes 0 all hidden, 1 all shown, 2 mixed.
     int countOnLayer(int layer, int* state);
+    // Shows or hides the attributes of a layer on the selected items (a new version each) and,
+    // when hiding, the picked attributes of that layer, which leave the selection: one step, or
+    // none when nothing changed. The number of items changed.
+    int setLayerVisible(page* pg, int layer, int show);
     // The changeable attributes of the items by name; a name whose values differ gets "".
     int commonAttributes(attrList* out);
     // Gives every selected item's changeable attribute of each name in the list that name's value

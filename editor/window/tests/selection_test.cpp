@@ -309,6 +309,55 @@ TEST_F(SelectionTest, CommonAttributesAndApplyingThemInOneStep) {
     EXPECT_STREQ(r1->findAttribute("VALUE")->value, "1k");  // the older version keeps its value
 }
 
+TEST_F(SelectionTest, ShowingAndHidingALayerOnTheSelection) {
+    const int layer = 32;
+    auto withValue = [&](part* p, int shown) {
+        attribute* a = attribute::attributeByName("V1", "5V");
+        a->savedLayer = layer;
+        a->valueLayer = shown ? layer : 0;
+        p->attributes->append(a);
+        return a;
+    };
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    part* r3 = b->addPart("R", {300, 100}, "R3");
+    withValue(r1, 1);
+    withValue(r2, 0);
+    attribute* picked = withValue(r3, 1);
+    pg.clearHistory();
+    design.modified = 0;
+    selection s(win.get());
+    s.add(r1, 0);
+    s.add(r2, 0);
+    s.addAttribute(r3, picked, nullptr);
+    int state = -1;
+    EXPECT_EQ(s.countOnLayer(layer, &state), 3);
+    EXPECT_EQ(state, 2);  // mixed
+
+    struct {
+        const char* name;
+        int show;
+        int changes;
+        int steps;
+    } cases[] = {{"showing keeps the picked attribute", 1, 1, 1},
+                 {"shown already: no step", 1, 0, 0},
+                 {"hiding: both items and the picked attribute", 0, 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int stamp = pg.currentStamp;
+        EXPECT_EQ(s.setLayerVisible(&pg, layer, c.show), c.changes);
+        EXPECT_EQ(pg.currentStamp, stamp + c.steps);
+    }
+    EXPECT_EQ(s.entries.last, -1);  // the picked attribute left with its layer
+    state = -1;
+    EXPECT_EQ(s.countOnLayer(layer, &state), 2);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(pg.findItem(r3->itemId)->findAttribute("V1")->valueLayer, 0);
+    EXPECT_EQ(picked->valueLayer, layer);  // the older version keeps its look
+    for (list2pNode* n = s.items.head; n; n = n->next) EXPECT_EQ(static_cast<schitem*>(n->data)->selection(), 1);
+    EXPECT_EQ(r1->selection(), 0);
+}
+
 TEST_F(SelectionTest, WindowOperationsMarkRefreshAndFind) {
     part* r1 = b->addPart("R", {100, 100}, "R1");
     part* r2 = b->addPart("R", {200, 100}, "R2");
