@@ -8,6 +8,7 @@
 
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/trace.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -251,12 +252,16 @@ int selection::resync(page* pg) {
 
 int selection::verify() {
     int ok = 1;
+    auto fault = [&ok]() {
+        theTrace.debugTrace(1, "Select, invalid object in undo/redo");
+        ok = 0;
+    };
     eachItem(items, [&](schitem* i) {
-        if (i->isSuperseded() || i->selection() != 1 || inFlux(i)) ok = 0;
+        if (i->isSuperseded() || i->selection() != 1 || inFlux(i)) fault();
     });
     for (list2pNode* n = entries.head; n; n = n->next) {
         auto* e = static_cast<selectionEntry*>(n->data);
-        if (!e->owner || e->owner->isSuperseded() || inFlux(e->owner)) ok = 0;
+        if (!e->owner || e->owner->isSuperseded() || inFlux(e->owner)) fault();
     }
     return ok;
 }
@@ -533,6 +538,19 @@ int selection::canRotateHere(int st) {
 int selection::canMirrorHere(int st) {
     if (st == 8 || st == 9 || st == 10 || st == 12) return 1;
     return anyItem(items, [](schitem* i) { return i->canMirrorAt(nullptr, nullptr); });
+}
+
+int selection::graphicsKind() {
+    if (items.last < 0) return 0;
+    list2p prims;
+    bool missing = false;
+    eachItem(items, [&](schitem* i) {
+        if (gprim* g = i->graphic()) prims.append(g);
+        else missing = true;
+    });
+    if (missing) return 0;
+    int kind = graphicsListKind(prims);
+    return kind == 0 ? 1 : kind == 1 ? 2 : 0;
 }
 
 int selection::countOnLayer(int layer, int* state) {

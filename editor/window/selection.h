@@ -87,6 +87,8 @@ public:
     int clear();
     void clearLists();
     int resync(page* pg);
+    // 1 when every item is current, selected and not in flux and every entry's owner too; each
+    // fault is reported on the levelled trace ("Select, invalid object in undo/redo").
     int verify();
     int bounds(box* out);
     void computeBounds();
@@ -127,6 +129,9 @@ public:
     int anyMirrorable();
     int canRotateHere(int actionState);
     int canMirrorHere(int actionState);
+    // 0 when an item has no graphic or the graphics differ in kind (or are pictures); 1 all
+    // shapes, 2 all text (Graphics Properties...).
+    int graphicsKind();
     // The attributes of a layer over the items and the picked attributes; *state (start at -1)
     // becomes 0 all hidden, 1 all shown, 2 mixed.
     int countOnLayer(int layer, int* state);

@@ -118,6 +118,25 @@ TEST(SelectionMarks, FrameStripsAroundTheMarksAndFinding) {
     EXPECT_EQ(m.invalidate(nullptr, 1), 0);  // no device: nothing
 }
 
+TEST_F(SelectionTest, QuestionsOfTheMenuCommands) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    schGraph* g1 = b->addRectangle({0, 0}, {40, 40});
+    schGraph* g2 = b->addRectangle({50, 0}, {90, 40});
+    selection s(win.get());
+    EXPECT_EQ(s.graphicsKind(), 0);  // nothing selected
+    EXPECT_EQ(s.anyBlock(), 0);
+    s.add(g1, 0);
+    s.add(g2, 0);
+    EXPECT_EQ(s.graphicsKind(), 1);  // shapes only
+    s.add(r1, 0);
+    EXPECT_EQ(s.graphicsKind(), 0);  // a part has no graphic
+    EXPECT_EQ(s.canRotateHere(8), 1);  // placing: always
+    EXPECT_EQ(s.verify(), 1);
+    r1->flags |= ITEM_SUPERSEDED;
+    EXPECT_EQ(s.verify(), 0);
+    r1->flags &= ~ITEM_SUPERSEDED;
+}
+
 TEST_F(SelectionTest, PickedAttributesGiveWayToTheWholeItem) {
     currentDeviceScope scope(&rec);
     selection& s = st().first;
