@@ -361,6 +361,50 @@ int selection::removePin(schitem* owner, pindef* pin) {
     return 1;
 }
 
+int selection::moveAttributes(page* pg, point by, int startStep) {
+    if (!pg) return 0;
+    int moved = 0;
+    bool opened = false;
+    for (list2pNode* n = entries.head; n; n = n->next) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (!e->attr) continue;
+        schitem* owner = pg->findItem(e->ownerId);
+        if (!owner || inFlux(owner)) continue;
+        if (startStep && !opened) {
+            pg->beginStep();
+            opened = true;
+        }
+        pageModifiedState saved;
+        pg->saveModifiedState(&saved);
+        schitem* version = owner->makeNewVersion(pg);
+        if (!version) continue;
+        e->invalidate(device());
+        attribute* now = nullptr;
+        if (e->pinInst) {
+            pinInstance* pin = version->pinInstanceOfName(e->pinInst->pinName());
+            attribute* a = pin ? pin->findAttribute(e->attr) : nullptr;
+            if (a) {
+                version->movePinAttribute(pin, a, by.x, by.y);
+                now = a;
+                e->pinInst = pin;
+            }
+        } else {
+            now = version->moveAttribute(e->attr, by.x, by.y);
+        }
+        if (!now) {
+            if (version != owner) version->revertVersion(pg);
+            pg->restoreModifiedState(&saved);
+            continue;
+        }
+        e->owner = version;
+        e->attr = now;
+        owner->invalidate(device());
+        e->invalidate(device());
+        ++moved;
+    }
+    return moved;
+}
+
 // --- drawing and the ghost --------------------------------------------------------------------------
 
 void selection::draw() {

@@ -105,6 +105,11 @@ public:
     int removeAttribute(schitem* owner, attribute* a, pinInstance* pin);
     int removePin(schitem* owner, pindef* pin);
 
+    // Moves the picked attributes by the offset, each on a new version of its owner, in the
+    // page's current step (opened here when `startStep`; the caller commits it). An owner whose
+    // attributes could not be moved gets its version back. The number moved.
+    int moveAttributes(page* pg, point by, int startStep);
+
     void draw();
     void undraw();
     // The ghost follows the pointer; with `clamp` the selection stops at the page origin.

@@ -155,6 +155,30 @@ TEST_F(SelectionTest, PickedAttributesGiveWayToTheWholeItem) {
     EXPECT_EQ(s.removeAttribute(r1, ref, nullptr), 0);
 }
 
+TEST_F(SelectionTest, PickedAttributesMoveOnANewVersionAndUndoBringsThemBack) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    pg.clearHistory();
+    attribute* ref1 = r1->findAttribute("REFDES");
+    attribute* ref2 = r2->findAttribute("REFDES");
+    const point before = ref1->anchor;
+    selection s(win.get());
+    s.addAttribute(r1, ref1, nullptr);
+    s.addAttribute(r2, ref2, nullptr);
+    EXPECT_EQ(s.moveAttributes(&pg, {10, 20}, 1), 2);
+    pg.commitStep();
+    schitem* now = pg.findItem(r1->itemId);
+    ASSERT_NE(now, r1);
+    attribute* moved = now->findAttribute("REFDES");
+    EXPECT_EQ(moved->anchor.x, before.x + 10);
+    EXPECT_EQ(moved->anchor.y, before.y + 20);
+    EXPECT_EQ(ref1->anchor.x, before.x);  // the older version's attribute stays where it was
+    ASSERT_NE(s.findAttribute(now, moved, nullptr), nullptr);
+    ASSERT_EQ(pg.undo(), 1);
+    pg.commitStep();
+    EXPECT_EQ(pg.findItem(r1->itemId), r1);
+}
+
 TEST_F(SelectionTest, AfterUndoTheSelectionNamesTheCurrentVersionsInOrder) {
     part* r1 = b->addPart("R", {100, 100}, "R1");
     part* r2 = b->addPart("R", {200, 100}, "R2");
