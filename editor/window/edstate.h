@@ -78,7 +78,8 @@ public:
 class schState : public state {
 public:
     explicit schState(schWnd* window);
-    ~schState() override = default;
+    // The copies in the buffer set are the state's own.
+    ~schState() override;
 
     schematic* design = nullptr;
     schematic* rootDesign = nullptr;

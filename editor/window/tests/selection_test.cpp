@@ -137,6 +137,32 @@ TEST_F(SelectionTest, QuestionsOfTheMenuCommands) {
     r1->flags &= ~ITEM_SUPERSEDED;
 }
 
+TEST_F(SelectionTest, CopiesIntoTheBufferAndBack) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 150}, "R2");
+    selection& s = st().first;
+    s.add(r1, 0);
+    s.add(r2, 0);
+    r2->flags = (r2->flags & ~ITEM_SELECTION) | 3;  // another highlight: not copied
+    s.refPoint = point{5, 6};
+    s.boxValid = 1;
+    s.dragBox = box{1, 2, 3, 4};
+    s.copyTo(st().second);
+    ASSERT_EQ(st().second.count(), 1);
+    EXPECT_NE(st().second.items.head->data, r1);
+    EXPECT_EQ(st().second.refPoint.x, 5);
+    EXPECT_EQ(st().second.dragBox.x2, 3);
+    selection again(win.get());
+    again.copyFrom(st().second);
+    ASSERT_EQ(again.count(), 1);
+    auto* clone = static_cast<schitem*>(again.items.head->data);
+    EXPECT_EQ(clone->selection(), 1);
+    EXPECT_EQ(again.refPoint.x, clone->positionRef()->x);  // no box of its own: the last clone's place
+    // The buffer's copies go with the state; these are the test's.
+    for (list2pNode* n = again.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    again.clearLists();
+}
+
 TEST_F(SelectionTest, PickedAttributesGiveWayToTheWholeItem) {
     currentDeviceScope scope(&rec);
     selection& s = st().first;
