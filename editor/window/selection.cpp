@@ -441,13 +441,7 @@ void selection::drawItemsMoving(bool erase) {
         if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
         erase ? i->drawUnselectedAt(dev, o.x, o.y) : i->drawSelectedAt(dev, o.x, o.y);
     });
-    // Segments draw through their wire once per wire.
-    std::vector<schitem*> wires;
-    eachItem(items, [&](schitem* i) {
-        schitem* c = i->ownerCopper();
-        if (c && !inFlux(i) && std::find(wires.begin(), wires.end(), c) == wires.end()) wires.push_back(c);
-    });
-    for (schitem* c : wires) erase ? c->drawUnselectedAt(dev, o.x, o.y) : c->drawSelectedAt(dev, o.x, o.y);
+    // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
     if (boxValid) drawDragBox();
     ++(erase ? ghostErases : ghostDraws);
 }
