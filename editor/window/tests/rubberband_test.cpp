@@ -210,6 +210,25 @@ TEST(RubberBandSwitches, RubberbandOffStretchesNothing) {
     EXPECT_EQ(moved[0]->x1, 140);
 }
 
+// At the drop a moved object pushes its ends into its vertices: what stands still there follows
+// with its free coordinates, and the vertex takes the new point.
+TEST(RubberBandShapes, ApplyPushesTheMovedEndsIntoTheirVertices) {
+    dragFixture f(1, 0, 10);  // not orthogonal: the wire's end at the pin is free both ways
+    f.pin({100, 0}, 1);
+    f.wire(1, {0, 0}, {100, 0});
+    f.pin({0, 0}, 0);
+    f.drag.begin({0, 0}, nullptr);
+    rbBaseObj* pin = f.drag.objects[0];
+    ASSERT_TRUE(pin->moving());
+    pin->x1 = pin->x2 = 130;
+    pin->y1 = pin->y2 = 20;
+    std::vector<rbBaseObj*> moved{pin};
+    f.drag.apply(moved);
+    EXPECT_EQ(f.changed(), "(0,0)-(130,20) ");
+    EXPECT_EQ(pin->vertexA->x, 130);
+    EXPECT_EQ(pin->vertexA->y, 20);
+}
+
 TEST(RubberBandSwitches, GridOfZeroOrLessIsTen) {
     for (int grid : {0, -5, 10}) {
         dragFixture f(1, 1, grid);
