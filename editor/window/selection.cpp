@@ -744,6 +744,56 @@ int selection::applyAttributes(page* pg, schematic* design, attrList* values, in
 
 // --- the per-item edit -------------------------------------------------------------------------------
 
+int selection::editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop) {
+    int changed = 0;
+    for (list2pNode* n = entries.head; n;) {
+        list2pNode* next = n->next;
+        auto* e = static_cast<selectionEntry*>(n->data);
+        schitem* current = pg->findItem(e->ownerId);
+        if (stop) {
+            if (!changed) return 0;
+            if (current && current != e->owner && e->attr && current->attributes) {
+                if (attribute* match = current->attributes->findMatch(e->attr)) e->owner = current, e->attr = match;
+            }
+            n = next;
+            continue;
+        }
+        e->invalidate(device());
+        if (!current || !e->attr || e->pinInst) {
+            --remaining;
+            n = next;
+            continue;
+        }
+        pageModifiedState saved;
+        pg->saveModifiedState(&saved);
+        scope.begin();
+        schitem* version = current->makeNewVersion(pg);
+        const bool madeNow = version && version != current;
+        attribute* a = version && version->attributes ? version->attributes->findMatch(e->attr) : nullptr;
+        attribute* before = a;
+        int removed = 0;
+        int did = a ? (attributeEditor ? attributeEditor(version, &a, design, pg) : version->applyAttribute(&a, &removed, pg, design)) : 0;
+        if (did && a) {
+            // The attribute the edit replaced is the version's own only when not shared with an
+            // older version; the caller of the edit deletes it then.
+            if (!attributeEditor && before != a && !version->attributes->contains(before) && !version->attributes->isShared(before) &&
+                !(before->flags & ATTR_BORROWED))
+                delete before;
+            e->owner = version;
+            e->attr = a;
+            e->invalidate(device());
+            changed = 1;
+        } else {
+            if (madeNow) version->revertVersion(pg);
+            pg->restoreModifiedState(&saved);
+            if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK) stop = true;
+        }
+        --remaining;
+        n = next;
+    }
+    return changed;
+}
+
 // Every selected item in turn gets a new version and its editor. An edit that changed nothing
 // gives its version back and restores the page's modified state, and a step that changed nothing
 // is abandoned: a cancelled edit leaves no undo step and does not mark the design modified.
@@ -753,6 +803,7 @@ int selection::editItems(schematic* design, page* pg) {
     int remaining = count() + (entries.last + 1);
     int changed = 0;
     bool stop = false;
+    if (entries.last >= 0 && editAttributes(design, pg, scope, remaining, stop)) changed = 1;
     std::vector<schitem*> list;
     eachItem(items, [&](schitem* i) { list.push_back(i); });
     for (schitem* item : list) {

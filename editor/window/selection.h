@@ -19,6 +19,7 @@ class attrList;
 class attribute;
 class drawenv;
 class page;
+class pageEditScope;
 class pindef;
 class pinInstance;
 class schematic;
@@ -153,6 +154,11 @@ public:
     // Runs the item editor on every selected item; see selection.cpp. 1 when anything changed.
     int editItems(schematic* design, page* pg);
 
+    // The editor of a picked attribute in `editItems` (null: the owner's `applyAttribute`, the
+    // attribute dialog): gets the owner's version for the step and the attribute, and on a change
+    // points *a at the attribute that now stands in the list; 1 when it changed.
+    std::function<int(schitem* version, attribute** a, schematic* design, page* pg)> attributeEditor;
+
     // The item editor of `editItems` (null: the item's own `schitem::edit`); tests and the
     // per-item attribute command put theirs here. 1 when the item changed.
     std::function<int(schitem* version, schematic* design, page* pg)> itemEditor;
@@ -163,6 +169,8 @@ public:
     int ghostErases = 0;
 
 private:
+    // The picked attributes edited first by `editItems`; 1 when one changed.
+    int editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop);
     void drawItemsMoving(bool erase);
     void drawAttributesMoving(bool erase, int force);
     point snapped(point p, bool text) const;

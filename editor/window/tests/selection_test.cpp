@@ -294,6 +294,46 @@ TEST_F(SelectionTest, ContinueEditingQuestion) {
     }
 }
 
+TEST_F(SelectionTest, PickedAttributesAreEditedFirstWithTheSameQuestion) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    pg.clearHistory();
+    design.modified = 0;
+    const int stamp = pg.currentStamp;
+    selection s(win.get());
+    s.addAttribute(r1, r1->findAttribute("REFDES"), nullptr);
+    s.addAttribute(r2, r2->findAttribute("REFDES"), nullptr);
+    {
+        SCOPED_TRACE("nothing changed, Cancel: the second is not offered, no step");
+        ui::ScriptedResponder r;
+        r.onMessageBox(IDCANCEL, "Continue editing selected items?");
+        int calls = 0;
+        s.attributeEditor = [&](schitem*, attribute**, schematic*, page*) { return ++calls, 0; };
+        EXPECT_EQ(s.editItems(nullptr, &pg), 0);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(pg.currentStamp, stamp);
+        EXPECT_EQ(design.modified, 0);
+        EXPECT_TRUE(r.unused().empty());
+    }
+    {
+        SCOPED_TRACE("both changed: one step, the entries on the new versions");
+        s.attributeEditor = [](schitem* v, attribute** a, schematic*, page* p) {
+            attribute* own = v->ownAttributeFor(*a);
+            own->setValue("RX");
+            *a = own;
+            p->markModified(1);
+            return 1;
+        };
+        EXPECT_EQ(s.editItems(nullptr, &pg), 1);
+        EXPECT_EQ(pg.currentStamp, stamp + 1);
+        schitem* now = pg.findItem(r1->itemId);
+        EXPECT_NE(now, r1);
+        ASSERT_NE(s.findAttribute(now, now->findAttribute("REFDES"), nullptr), nullptr);
+        EXPECT_STREQ(now->findAttribute("REFDES")->value, "RX");
+        EXPECT_STREQ(r1->findAttribute("REFDES")->value, "R1");
+    }
+}
+
 TEST_F(SelectionTest, AnEditThatChangedNothingLeavesNoStepAndNoModifiedFlag) {
     part* r1 = b->addPart("R", {100, 100}, "R1");
     pg.clearHistory();
