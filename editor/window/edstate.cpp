@@ -9,6 +9,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/page.h"
+#include "editor/model/schitem.h"
 #include "editor/model/zborder.h"
 #include "editor/window/schwnd.h"
 
@@ -78,6 +79,11 @@ const char* state::workingDirectory(std::string* out) {
 // ---- schState -----------------------------------------------------------------------------------
 
 int schState::newDesignCounter = 1;
+
+schState::~schState() {
+    for (list2pNode* n = second.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    second.clearLists();
+}
 
 schState::schState(schWnd* w) : window(w) {
     newDesignNumber = newDesignCounter;

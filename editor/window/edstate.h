@@ -13,6 +13,7 @@
 #include "editor/document/hierstate.h"
 #include "editor/foundation/geometry.h"
 #include "editor/foundation/treestack.h"
+#include "editor/window/selection.h"
 
 class drawenv;
 class page;
@@ -77,7 +78,8 @@ public:
 class schState : public state {
 public:
     explicit schState(schWnd* window);
-    ~schState() override = default;
+    // The copies in the buffer set are the state's own.
+    ~schState() override;
 
     schematic* design = nullptr;
     schematic* rootDesign = nullptr;
@@ -93,6 +95,11 @@ public:
     int savedZoom = 120;
     int searchPosition = 0;
     schWnd* window = nullptr;
+    // The working selection (also the floating copies of a placement), the buffer of copies
+    // (owned clones) and the selection saved while a placement or paste runs.
+    selection first{window};
+    selection second{window};
+    selection third{window};
 
     // The counter of untitled designs (File > New moves it on).
     static int newDesignCounter;

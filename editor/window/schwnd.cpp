@@ -14,6 +14,8 @@
 #include "editor/window/actionmgr.h"
 #include "editor/window/autopan.h"
 #include "editor/window/edstate.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
 #include "platform/base/window.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cursor.h"
@@ -588,4 +590,66 @@ void schWnd::clearStatus() { showStatusText(""); }
 
 void schWnd::refreshTitle() {
     if (actions_) actions_->updateTitle();
+}
+
+// --- the working selection ----------------------------------------------------------------------
+
+void schWnd::markSelection(int mark, int noRedraw) {
+    schState* st = schematicEditState();
+    if (!st) return;
+    list2pIter it(&st->first.items);
+    for (void* e = it.first(); e; e = it.next()) {
+        auto* item = static_cast<schitem*>(e);
+        if (item->selection() == 2 || item->selection() == 3) continue;
+        item->flags = (item->flags & ~ITEM_SELECTION) | (mark ? 1u : 0u);
+        if (!noRedraw) item->draw(device, 0);
+    }
+}
+
+void schWnd::refreshSelection() {
+    schState* st = schematicEditState();
+    if (!st) return;
+    schWnd* previous = activate();
+    beginDrawing();
+    page* pg = st->pg;
+    for (list2pNode* n = st->first.items.head; n;) {
+        list2pNode* next = n->next;
+        auto* item = static_cast<schitem*>(n->data);
+        schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
+        if (auto* c = dynamic_cast<copper*>(now); c && dynamic_cast<segment*>(item)) now = c->segmentById(item->itemId);
+        if (now) {
+            n->data = now;
+        } else {
+            list2pPos pos = n;
+            st->first.items.removeAt(pos);
+        }
+        n = next;
+    }
+    for (list2pNode* n = st->second.items.head; n;) {
+        list2pNode* next = n->next;
+        auto* item = static_cast<schitem*>(n->data);
+        if (!pg || !pg->findItem(item->itemId)) {
+            list2pPos pos = n;
+            st->second.items.removeAt(pos);
+        }
+        n = next;
+    }
+    if (window) InvalidateRect(window, nullptr, TRUE);
+    list2pIter it(&st->first.items);
+    for (void* e = it.first(); e; e = it.next()) static_cast<schitem*>(e)->flags &= ~ITEM_SELECTION;
+    clearStatus();
+    endDrawing();
+    setCurrent(previous);
+}
+
+int schWnd::findSelect(int clearFirst, schitem* start, attrList* criteria) {
+    schState* st = schematicEditState();
+    if (!st || !st->pg) return 0;
+    if (clearFirst) st->first.clear();
+    list2p found;
+    schitem* cursor = start;
+    int n = st->pg->findMatching(criteria, &found, &cursor, true);
+    list2pIter it(&found);
+    for (void* e = it.first(); e; e = it.next()) st->first.add(static_cast<schitem*>(e), 0);
+    return n > 0 ? found.last + 1 : 0;
 }

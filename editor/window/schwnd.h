@@ -18,6 +18,8 @@
 #include "editor/foundation/gui/wnd.h"
 
 class actionMgr;
+class attrList;
+class schitem;
 class grWindow;
 class page;
 class schematic;
@@ -116,6 +118,16 @@ public:
     // Zooms by the configured factor, `steps` times (negative: out), keeping the page point under
     // the client pixel (x, y) where it is; the view is remembered first.
     void zoomAbout(int steps, int x, int y);
+
+    // Every item of the working selection not in highlight state 2 or 3 gets state 1 (mark) or 0;
+    // unless noRedraw it draws itself again.
+    void markSelection(int mark, int noRedraw);
+    // After edits, undo and redo: the working selection names the page's current items (those
+    // gone leave it), the copy buffer keeps only items of the page; the view is repainted.
+    void refreshSelection();
+    // Adds the page's items matching the criteria to the working selection (emptied first when
+    // `clearFirst`), continuing from the state's search position; the number found.
+    int findSelect(int clearFirst, schitem* start, attrList* criteria);
 
     // The action manager, owned; set when a design or symbol is bound to the window.
     void setActions(actionMgr* manager);

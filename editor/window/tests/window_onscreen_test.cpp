@@ -2,7 +2,8 @@
 // page shows, two wheel notches scroll it down, a notch with Shift sideways, two with Ctrl zoom in
 // about the pointer, the zoom-out key zooms out and Backspace goes back to the view before it.
 // Pictures are kept in <build>/screen-tests/window. A real double click (xdotool) gives the
-// events 0 then 3 through the toolkit. Skipped without a display (or xdotool).
+// events 0 then 3 through the toolkit. A dragged part's wires turn into Z wires and the rubber
+// band, drawn twice, leaves the picture as it was. Skipped without a display (or xdotool).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,7 +40,26 @@ std::map<std::string, shownView> stepsOf(const std::string& text) {
     return out;
 }
 
-class WindowOnScreen : public testsupport::SandboxTest {};
+class WindowOnScreen : public testsupport::SandboxTest {
+protected:
+    // Runs the show program on a fixture design with its pictures going to `pictures` under the
+    // prefix "editing-window" (and a mode word when given); what it printed, and its exit code.
+    std::string runShow(const char* design, const std::string& pictures, const char* mode, int* code) {
+        for (const char* name : {design, "parts.slb"})
+            std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/" + name, sandbox / name);
+        const std::string out = sandbox / "shown.txt";
+        plat::Process p;
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" \"$2\" \"$3\" ") + (mode ? mode : "") + " > '" + out + "' 2>&1",
+                       std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / design, pictures,
+                       "editing-window"};
+        o.folder = sandbox.path();
+        o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
+        *code = -1;
+        if (p.start(o) != 0 || !p.waitForExit(60000, code)) ADD_FAILURE() << "the show program did not run";
+        return testsupport::readFile(out);
+    }
+};
 
 TEST_F(WindowOnScreen, ShowsThePageAndFollowsWheelAndKeys) {
     const char* display = std::getenv("DISPLAY");
@@ -47,20 +67,8 @@ TEST_F(WindowOnScreen, ShowsThePageAndFollowsWheelAndKeys) {
     screentest::ScreenLock lock;
     const std::string pictures = std::string(SUITE_TESTS_DIR) + "/../screen-tests/window";
     std::filesystem::create_directories(pictures);
-    for (const char* name : {"ladder.sch", "parts.slb"})
-        std::filesystem::copy_file(std::string(SUITE_TEST_FIXTURES) + "/" + name, sandbox / name);
-    const std::string out = sandbox / "shown.txt";
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$1\" \"$2\" \"$3\" > '" + out + "' 2>&1",
-                   std::string(SUITE_TESTS_DIR) + "/window/editor_window_show", sandbox / "ladder.sch", pictures,
-                   "editing-window"};
-    o.folder = sandbox.path();
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "LSAN_OPTIONS=print_suppressions=0"};
-    ASSERT_EQ(p.start(o), 0);
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(out);
+    const std::string text = runShow("ladder.sch", pictures, nullptr, &code);
     ASSERT_EQ(code, 0) << text;
     std::map<std::string, shownView> s = stepsOf(text);
     ASSERT_EQ(6u, s.size()) << text;
@@ -117,6 +125,28 @@ TEST_F(WindowOnScreen, ARealDoubleClickGivesAClickThenADoubleClick) {
     const std::string text = testsupport::readFile(out);
     EXPECT_EQ(code, 0) << text;
     EXPECT_NE(text.find("events 0 3\n"), std::string::npos) << text;
+}
+
+
+// A part dragged on the screen: its two wires, each straight between two parts' pins, become Z
+// wires whose middles sit on the grid line at or towards zero from the old midpoints; the
+// feedback is pictured (<build>/screen-tests/window/editing-window-drag.png).
+TEST_F(WindowOnScreen, DraggedPartsWiresTurnIntoZWires) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string pictures = std::string(SUITE_TESTS_DIR) + "/../screen-tests/window";
+    std::filesystem::create_directories(pictures);
+    int code = -1;
+    const std::string text = runShow("drag.sch", pictures, "drag", &code);
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("drag conflicts=0 changed=6"), std::string::npos) << text;
+    for (const char* leg : {"segment 390,240 300,240", "segment 300,240 300,200", "segment 300,200 240,200",
+                            "segment 430,240 460,240", "segment 460,240 460,200", "segment 460,200 520,200"})
+        EXPECT_NE(text.find(leg), std::string::npos) << leg << "\n" << text;
+    const std::string png = pictures + "/editing-window-drag.png";
+    EXPECT_NE(text.find("picture drag " + png), std::string::npos) << text;
+    EXPECT_NE(text.find("restored yes"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -10,7 +10,16 @@
 // inside the page), waits for the user's (or xdotool's) double click there and prints the event
 // codes it received other than moves ("events 0 3"), then ends; after 20 s without a double click
 // it prints what it has.
+//
+// With "drag" it drags the part R2 by (30, 40) page units in three pointer moves as a move does:
+// the part's ghost and the rubber-band wires (Z wires where the joined wires must turn) drawn in
+// invert mode, prints "drag conflicts=<n> changed=<n>" and each changed segment ("segment x1,y1
+// x2,y2"), and writes <folder>/<prefix>-drag.png with
+// the feedback on the page, then takes the feedback away again, prints "restored yes" when the
+// window's picture is the one before the drag (-before-drag.png, -after-drag.png), and ends.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,7 +28,12 @@
 #include "editor/foundation/gui/sysenv.h"
 #include "editor/window/editview.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/edstate.h"
+#include "editor/window/rubberband.h"
 #include "editor/window/tests/browseact.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
 #include "platform/ui/controls.h"
@@ -51,6 +65,68 @@ std::string g_folder, g_prefix;
 std::size_t g_next = 0;
 int g_ticks = 0;
 bool g_clicks = false;
+bool g_drag = false;
+page* g_page = nullptr;
+
+// The drag mode: the rubber band of R2 shown on the window, pictured, and taken away again.
+void showDrag(HWND hwnd) {
+    if (++g_ticks < 4) return;
+    KillTimer(hwnd, 1);
+    part* lifted = nullptr;
+    typedItemIter<part> it(&g_page->parts);
+    for (part* p = it.first(); p; p = it.next()) {
+        attribute* ref = p->findAttribute("REFDES");
+        if (ref && std::string(ref->value) == "R2") lifted = p;
+    }
+    if (!lifted) {
+        std::printf("drag no R2\n");
+        PostQuitMessage(1);
+        return;
+    }
+    const std::string before = g_folder + "/" + g_prefix + "-before-drag.png";
+    wxui::saveScreenshot(before, g_view);
+    g_window->activate();
+    const point from = lifted->anchor;
+    rbDragSession drag(1, 1, 10);
+    collectRubberBand(drag, *g_page, {lifted});
+    drag.begin(from, nullptr);
+    // The rubber band alone, moved three times and taken away: drawn twice, the inverted
+    // feedback leaves the picture as it was.
+    g_window->device->beginDraw(1, nullptr, nullptr);
+    for (point by : {point{10, 10}, point{20, 30}, point{30, 40}}) drag.moveTo(g_window->device, point{from.x + by.x, from.y + by.y});
+    drag.erase();
+    g_window->device->endDraw(1, nullptr);
+    const std::string after = g_folder + "/" + g_prefix + "-after-drag.png";
+    wxui::saveScreenshot(after, g_view);
+    std::ifstream a(before, std::ios::binary), b2(after, std::ios::binary);
+    std::string pa((std::istreambuf_iterator<char>(a)), {}), pb((std::istreambuf_iterator<char>(b2)), {});
+    std::printf("restored %s\n", !pa.empty() && pa == pb ? "yes" : "no");
+    // The picture of the drag: the part's ghost with the rubber band.
+    g_window->device->beginDraw(1, nullptr, nullptr);
+    selection ghost(g_window);
+    ghost.add(lifted, 0);
+    box b;
+    ghost.bounds(&b);
+    ghost.refPoint = from;
+    ghost.drawMoving(0);
+    ghost.moveTo(point{from.x + 30, from.y + 40}, 1);
+    drag.draw(g_window->device);
+    std::vector<rbBaseObj*> changed;
+    drag.collectChanged(changed);
+    g_window->device->endDraw(1, nullptr);
+    std::printf("drag conflicts=%zu changed=%zu\n", drag.conflicts.size(), changed.size());
+    for (rbBaseObj* o : changed) std::printf("segment %d,%d %d,%d\n", o->x1, o->y1, o->x2, o->y2);
+    const std::string png = g_folder + "/" + g_prefix + "-drag.png";
+    std::printf("picture drag %s\n", wxui::saveScreenshot(png, g_view) ? png.c_str() : "-");
+    g_window->device->beginDraw(1, nullptr, nullptr);
+    drag.erase();
+    ghost.eraseMoving();
+    ghost.undraw();
+    ghost.clear();
+    g_window->device->endDraw(1, nullptr);
+    std::fflush(stdout);
+    PostQuitMessage(0);
+}
 
 // The click mode: ends once a double click came, or after 20 s.
 void watchClicks(HWND hwnd) {
@@ -95,6 +171,10 @@ LRESULT scriptProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         watchClicks(hwnd);
         return 0;
     }
+    if (g_drag) {
+        showDrag(hwnd);
+        return 0;
+    }
     // Each step is played, then the screen gets a few ticks to show it before it is reported.
     if (++g_ticks < 4) return 0;
     g_ticks = 0;
@@ -125,6 +205,7 @@ int main(int argc, char** argv) {
     g_folder = argv[2];
     g_prefix = argv[3];
     g_clicks = argc > 4 && std::string(argv[4]) == "clicks";
+    g_drag = argc > 4 && std::string(argv[4]) == "drag";
     if (!wxui::start(argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;
@@ -136,6 +217,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     cursorMgr cursors;
+    g_page = pg;
     g_view = createEditView(0, WS_OVERLAPPEDWINDOW, 40, 40, 800, 600);
     SetWindowText(g_view, "Editing window");
     schWnd window(0, g_view, g_view, nullptr, 0);

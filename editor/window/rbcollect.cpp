@@ -1,0 +1,87 @@
+// Filling a drag from a page: the lifted items move, the wires and buses joined to them stretch,
+// and the pins of everything else stand still (a wire dragged onto one is a conflict).
+#include <unordered_set>
+
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/window/rubberband.h"
+
+namespace {
+struct pointHash {
+    size_t operator()(const point& p) const { return std::hash<long long>()((static_cast<long long>(p.x) << 32) ^ static_cast<unsigned>(p.y)); }
+};
+struct pointEq {
+    bool operator()(const point& a, const point& b) const { return a.x == b.x && a.y == b.y; }
+};
+using pointSet = std::unordered_set<point, pointHash, pointEq>;
+
+const char* labelOf(copper* c) {
+    attribute* a = c ? c->findAttribute("LABEL") : nullptr;
+    return a && a->value && *a->value ? a->value : nullptr;
+}
+
+rbWireSeg* segmentObject(segment* s, int moving) {
+    bool bus = dynamic_cast<busseg*>(s) != nullptr;
+    copper* c = s->getOwner();
+    if (bus) return new rbBusSeg(s->anchor, s->endPoint, c, s, labelOf(c), moving, 2);
+    return new rbWireSeg(s->anchor, s->endPoint, c, s, labelOf(c), moving);
+}
+
+void addPins(rbDragSession& drag, epart* p, int moving, pointSet* points) {
+    for (int i = 0; i < p->pinCount; ++i) {
+        drag.add(new rbPin(p->pins[i].at, p, i, 1, moving));
+        if (points) points->insert(p->pins[i].at);
+    }
+}
+
+bool live(const schitem* s) { return !(s->flags & (ITEM_TRANSIENT | ITEM_SUPERSEDED | ITEM_DELETION_RECORD)); }
+}  // namespace
+
+void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted, const point* handle) {
+    std::unordered_set<schitem*> moving(lifted.begin(), lifted.end());
+    pointSet movingPoints;
+    for (schitem* it : lifted) {
+        box b;
+        if (auto* s = dynamic_cast<segment*>(it)) {
+            drag.add(segmentObject(s, 1));
+            movingPoints.insert(s->anchor);
+            movingPoints.insert(s->endPoint);
+        } else if (auto* blk = dynamic_cast<block*>(it)) {
+            blk->bounds(&b);
+            drag.add(new rbBlock(b, blk, 1, handle));
+            addPins(drag, blk, 1, &movingPoints);
+        } else if (auto* p = dynamic_cast<epart*>(it)) {
+            p->bounds(&b);
+            drag.add(new rbObstruction(b, p, 1));
+            addPins(drag, p, 1, &movingPoints);
+        } else if (it) {
+            it->bounds(&b);
+            drag.add(new rbAnnotation(b, it, 1));
+        }
+    }
+    for (culist* list : {&pg.wires, &pg.buses}) {
+        typedItemIter<copper> iter(list);
+        for (copper* c = iter.first(); c; c = iter.next()) {
+            bool joined = false;
+            list2pIter si(&c->segments);
+            for (void* e = si.first(); e && !joined; e = si.next()) {
+                auto* s = static_cast<segment*>(e);
+                if (live(s) && !moving.count(s) && (movingPoints.count(s->anchor) || movingPoints.count(s->endPoint)))
+                    joined = true;
+            }
+            if (!joined) continue;
+            for (void* e = si.first(); e; e = si.next()) {
+                auto* s = static_cast<segment*>(e);
+                if (live(s) && !moving.count(s)) drag.add(segmentObject(s, 0));
+            }
+        }
+    }
+    typedItemIter<part> parts(&pg.parts);
+    for (part* p = parts.first(); p; p = parts.next())
+        if (!moving.count(p)) addPins(drag, p, 0, nullptr);
+    typedItemIter<port> ports(&pg.ports);
+    for (port* p = ports.first(); p; p = ports.next())
+        if (!moving.count(p)) addPins(drag, p, 0, nullptr);
+}

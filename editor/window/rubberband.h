@@ -1,0 +1,288 @@
+// The rubber band of a drag: light proxies of the page items a drag moves or stretches (wire and
+// bus segments, pins, part bodies, blocks, annotations), the legs the drag makes itself and the
+// Z-shaped wires it grows where an orthogonal wire must turn, and `rbDragSession`, the one object
+// per drag that classifies them at the start, moves them with the pointer, spreads Z wires that
+// would run on top of each other, finds where a wire would touch another net or cross a block's
+// border, and draws the result as feedback that a second drawing takes away again.
+//
+// The page items are never touched during a drag: at the drop the caller reads back which
+// segments changed (`collectChanged`) and which objects moved (`collectMoving`) and makes the
+// page's edits. `collectRubberBand` fills a drag from a page and the items being dragged.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "editor/foundation/geometry.h"
+
+class drawenv;
+class page;
+class schitem;
+class list2p;
+class rbBaseObj;
+class rbWireSeg;
+class rbPin;
+class rbBlock;
+
+// Freedom bits of a segment object.
+enum : unsigned {
+    RB_X1_FIXED = 0x1,
+    RB_X2_FIXED = 0x2,
+    RB_Y1_FIXED = 0x4,
+    RB_Y2_FIXED = 0x8,
+    RB_ALL_FIXED = 0xF,
+    RB_BORROWED = 0x10,
+    RB_ENGINE_MADE = 0x20,
+};
+// Object flags.
+enum : unsigned { RB_MOVING = 0x1, RB_NEW_LEG = 0x2, RB_Z_CANDIDATE = 0x4 };
+
+// One distinct end point of the drag and what ends there.
+struct rbVertex {
+    std::vector<rbBaseObj*> hBuses, vBuses;     // bus segments ending here, by orientation
+    std::vector<rbBaseObj*> hSegs, vSegs;       // wire and bus segments, by orientation
+    std::vector<rbBaseObj*> segs;               // every segment ending here (diagonals too)
+    std::vector<rbBaseObj*> pins;
+    std::vector<rbBaseObj*> objects;            // every object registered here
+    int movingH = 0, movingV = 0;               // moving segments, by orientation
+    int x = 0, y = 0;
+    int movingEnds = 0, fixedEnds = 0;
+    rbWireSeg* xStub = nullptr;
+    rbWireSeg* yStub = nullptr;
+    schitem* firstWire = nullptr;
+
+    int ends() const { return movingEnds + fixedEnds; }
+    int mixed() const { return movingEnds > 0 && fixedEnds > 0; }
+    int corner() const { return hSegs.size() == 1 && vSegs.size() == 1 && ends() == 2; }
+    int threeWay() const;
+    int fourWay() const;
+    int single() const { return segs.size() == 1 && ends() == 2; }
+    // Makes (at most once per kind) a zero-length leg here: kind 0 free in x, 1 in y, 2 both.
+    rbWireSeg* insertStub(int kind, rbBaseObj* source, std::vector<rbBaseObj*>& out);
+};
+
+class rbDragSession;
+
+class rbBaseObj {
+public:
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    rbVertex* vertexA = nullptr;
+    rbVertex* vertexB = nullptr;
+    schitem* item = nullptr;
+    unsigned flags = 0;
+
+    rbBaseObj(int ax, int ay, int bx, int by, schitem* it, int moving);
+    virtual ~rbBaseObj() = default;
+    rbBaseObj(const rbBaseObj&) = delete;
+    rbBaseObj& operator=(const rbBaseObj&) = delete;
+
+    void setPoint(point p) { x1 = x2 = p.x; y1 = y2 = p.y; }
+    int moving() const { return (flags & RB_MOVING) ? 1 : 0; }
+    box boxOf() const { return box{x1 < x2 ? x1 : x2, y1 < y2 ? y1 : y2, x1 < x2 ? x2 : x1, y1 < y2 ? y2 : y1}; }
+
+    virtual void registerVertices(rbDragSession&) {}
+    virtual void releaseMoving() {}
+    virtual void markCornerBorrow() {}
+    virtual void borrowEnds() {}
+    virtual void computeFreedom(int /*orthogonal*/) {}
+    virtual void propagateCorners() {}
+    virtual void createStubs(std::vector<rbBaseObj*>& /*out*/, int /*orthogonal*/) {}
+    virtual void clampOffset(point* offset);
+    virtual void translate(int dx, int dy);
+    void applyToVertices(std::vector<rbBaseObj*>& objects);
+    // 0 only x differs, 1 only y differs, 2 otherwise (a diagonal or a point).
+    int orientation() const;
+    int crossOrientation() const;
+    virtual void collectChanged(std::vector<rbBaseObj*>& /*out*/) {}
+    virtual int isZeroLength() const { return 1; }
+    virtual int isAffected() const { return moving(); }
+    virtual int isEngineMade() const { return 0; }
+    virtual int isObstruction() const { return 0; }
+    virtual int isAnnotation() const { return 0; }
+    virtual schitem* wireItem() const { return nullptr; }
+    virtual schitem* wireOf() const { return nullptr; }
+    virtual const char* netName() const { return nullptr; }
+    virtual rbWireSeg* asSegment() { return nullptr; }
+    virtual rbPin* asPin() { return nullptr; }
+    virtual rbBlock* asBlock() { return nullptr; }
+};
+
+class rbWireSeg : public rbBaseObj {
+public:
+    schitem* wire = nullptr;
+    const char* name = nullptr;
+    int width = 1;
+    unsigned freedom = RB_ALL_FIXED;
+
+    rbWireSeg(point a, point b, schitem* wireItem, schitem* segItem, const char* netName, int moving);
+    void registerVertices(rbDragSession& s) override;
+    void releaseMoving() override;
+    void markCornerBorrow() override;
+    void borrowEnds() override;
+    void computeFreedom(int orthogonal) override;
+    void propagateCorners() override;
+    void createStubs(std::vector<rbBaseObj*>& out, int orthogonal) override;
+    void clampOffset(point* offset) override;
+    void translate(int dx, int dy) override;
+    void collectChanged(std::vector<rbBaseObj*>& out) override;
+    int isZeroLength() const override { return x1 == x2 && y1 == y2; }
+    int isAffected() const override { return moving() || (freedom & RB_ALL_FIXED) != RB_ALL_FIXED || (freedom & RB_ENGINE_MADE); }
+    int isEngineMade() const override { return (freedom & RB_ENGINE_MADE) ? 1 : 0; }
+    schitem* wireItem() const override { return (flags & RB_NEW_LEG) ? nullptr : wire; }
+    schitem* wireOf() const override { return wire; }
+    const char* netName() const override { return name; }
+    rbWireSeg* asSegment() override { return this; }
+    virtual int isBus() const { return 0; }
+    // 1 when the drag would pull the segment's ends apart into a diagonal (a Z wire replaces it).
+    int zCandidate() const;
+    void free(unsigned bits) { freedom &= ~bits; }
+};
+
+class rbBusSeg : public rbWireSeg {
+public:
+    rbBusSeg(point a, point b, schitem* wireItem, schitem* segItem, const char* netName, int moving, int busWidth);
+    int isBus() const override { return 1; }
+};
+
+class rbPin : public rbBaseObj {
+public:
+    int pinRef = 0;
+    int width = 1;
+    rbPin(point at, schitem* it, int ref, int pinWidth, int moving);
+    void registerVertices(rbDragSession& s) override;
+    void createStubs(std::vector<rbBaseObj*>& out, int orthogonal) override;
+    void translate(int dx, int dy) override;
+    schitem* wireOf() const override;
+    rbPin* asPin() override { return this; }
+};
+
+class rbObstruction : public rbBaseObj {
+public:
+    rbObstruction(const box& b, schitem* it, int moving) : rbBaseObj(b.x1, b.y1, b.x2, b.y2, it, moving) {}
+    int isObstruction() const override { return 1; }
+};
+
+class rbBlock : public rbObstruction {
+public:
+    int handleCorner = 0;  // 0 the whole block moves; 1 (x2,y1) 2 (x2,y2) 3 (x1,y2) 4 (x1,y1)
+    rbBlock(const box& b, schitem* it, int moving, const point* handle);
+    void clampOffset(point* offset) override;
+    void translate(int dx, int dy) override;
+    rbBlock* asBlock() override { return this; }
+};
+
+class rbAnnotation : public rbBaseObj {
+public:
+    rbAnnotation(const box& b, schitem* it, int moving) : rbBaseObj(b.x1, b.y1, b.x2, b.y2, it, moving) {}
+    int isAnnotation() const override { return 1; }
+};
+
+// Three legs of one wire: first, middle, last.
+class rbZWire {
+public:
+    rbWireSeg* leg1 = nullptr;
+    rbWireSeg* leg2 = nullptr;
+    rbWireSeg* leg3 = nullptr;
+    int orientation = 2;  // 0 first leg horizontal (middle vertical), 1 first leg vertical
+
+    void setMiddle(point p);
+    void shiftMiddle(int step, int lane);
+    int middle() const { return orientation == 0 ? leg2->x1 : leg2->y1; }
+    box band() const;
+};
+
+class rbZEnvelope {
+public:
+    std::vector<rbZWire*> zWires;
+    int x1 = 0x7fffffff, y1 = 0x7fffffff;
+    int x2 = static_cast<int>(0x80000000u), y2 = static_cast<int>(0x80000000u);
+    int orientation = 2;
+    int direction = 0;  // 1 towards larger coordinates, 2 smaller, 3 both
+
+    void add(rbZWire* z);
+    void addBand(const box& b);
+    int matches(const rbZEnvelope& other) const;
+};
+
+// Handle tests of a block reshape at a vertex: 1 when an x (y) change is allowed there.
+int rbHandleTestX(int corner, point handle, point v, int xMoves);
+int rbHandleTestY(int corner, point handle, point v, int yMoves);
+
+class rbDragSession {
+public:
+    point current;
+    int rubberband = 1;
+    int orthogonal = 1;
+    int gridStep = 10;
+    std::vector<rbBaseObj*> objects;  // owned
+    std::map<std::pair<int, int>, std::unique_ptr<rbVertex>> vertices;
+    std::vector<point> conflicts;
+    std::vector<rbZWire*> horizontalZ;  // owned
+    std::vector<rbZWire*> verticalZ;    // owned
+    point beginPoint;
+    int savedCursor = 0;
+    int hSpreading = 0, vSpreading = 0;
+    int cursorKind = 0;  // the cursor the last move showed (22: a wire touches another net)
+
+    // A grid step of 0 or less is taken as 10.
+    rbDragSession(int rubberbandOn, int orthogonalOn, int grid);
+    ~rbDragSession();
+    rbDragSession(const rbDragSession&) = delete;
+    rbDragSession& operator=(const rbDragSession&) = delete;
+
+    void add(rbBaseObj* o) { objects.push_back(o); }
+    rbVertex* vertexAt(point p, int moving);
+    void begin(point at, const point* handle);
+    // Moves everything to the target, solves, checks conflicts, sets the cursor and draws on the
+    // device (null: nothing drawn).
+    void moveTo(drawenv* device, point target);
+    void apply(std::vector<rbBaseObj*>& moved);
+    void draw(drawenv* device);
+    void erase();
+    void collectChanged(std::vector<rbBaseObj*>& out);
+    void collectMoving(std::vector<rbBaseObj*>& out);
+    int findConflicts();
+    int collides(rbBaseObj* a, rbBaseObj* b, point* at);
+    void solve();
+
+    // The device rectangle (pixels) the last draw covered; empty when right < left.
+    struct rect { int left = 0, top = 0, right = -1, bottom = -1; };
+    rect dirty;
+    // The client area the drawing is clipped to (pixels); empty: no clipping.
+    rect client;
+
+    // Program-wide state of the drag (one drag at a time).
+    static int handleMode, handleCorner, xMoves, yMoves, recording;
+    static point handlePoint;
+    static int currentBusWidth;
+    static std::vector<rbBaseObj*> borderPins;
+    static void resetGlobals();
+
+private:
+    void resolveTees();
+    void buildZWires();
+    void scanZRuns();
+    rbZWire* zFromSegment(rbWireSeg* s);
+    rbZWire* zFromPin(rbPin* p);
+    rbZWire* zFromRun(rbWireSeg* a, rbWireSeg* b, rbWireSeg* c);
+    void solveAxis(std::vector<rbZWire*>& list, int& latch, int axis);
+    // `near`: the objects whose boxes meet the envelope's band, in list order.
+    void spreadLegs(rbZEnvelope& env, const std::vector<rbBaseObj*>& near);
+    int tryLane(rbZEnvelope& env, rbBaseObj* obstacle, int lane, int relaxed, int* fail);
+    void translateAll(int dx, int dy);
+    void replay();
+
+    // What the last draw put on the device, replayed by erase.
+    struct stroke { int x1, y1, x2, y2, width; };
+    drawenv* drawnOn_ = nullptr;
+    std::vector<stroke> drawn_;
+};
+
+// Fills a drag from the page: every lifted item (a segment, part, port, block, annotation or
+// graphic) as moving objects with its pins; the segments of every wire and bus joined to them,
+// and the pins of the other parts, ports and blocks, standing still. `handle` names the corner of
+// a block reshaped by its handle.
+void collectRubberBand(rbDragSession& drag, page& pg, const std::vector<schitem*>& lifted, const point* handle = nullptr);

@@ -1,0 +1,857 @@
+// Selection sets: membership and highlight state, picked attributes and pins, the ghost of a
+// move, handle marks, the menu questions and the per-item edit.
+#include "editor/window/selection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "editor/draw/drawenv.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/trace.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/symdef.h"
+#include "editor/model/symitems.h"
+#include "editor/window/schwnd.h"
+#include "platform/ui/dialog.h"
+
+namespace {
+void setState(schitem* item, int st) { item->flags = (item->flags & ~ITEM_SELECTION) | static_cast<unsigned>(st); }
+bool inFlux(const schitem* s) { return (s->flags & ITEM_TRANSIENT) != 0; }
+template <class F>
+void eachItem(const list2p& l, F f) {
+    list2pIter it(&l);
+    for (void* e = it.first(); e; e = it.next()) f(static_cast<schitem*>(e));
+}
+template <class F>
+int anyItem(const list2p& l, F f) {
+    list2pIter it(&l);
+    for (void* e = it.first(); e; e = it.next())
+        if (f(static_cast<schitem*>(e))) return 1;
+    return 0;
+}
+}  // namespace
+
+void replaceInList(list2p& list, schitem* oldItem, schitem* newItem) {
+    for (list2pNode* n = list.head; n; n = n->next)
+        if (n->data == oldItem) n->data = newItem;
+}
+
+// --- marks ----------------------------------------------------------------------------------------
+
+box selectionMark::extent(drawenv* dev) const {
+    if (!dev) return box{};
+    int w = size, h = size;
+    point o{0, 0}, v{size, size};
+    dev->deviceToLogical(&o);
+    dev->deviceToLogical(&v);
+    w = v.x - o.x;
+    (void)h;
+    int half = std::max(w / 2, 1);
+    return box{x - half, y - half, x + half, y + half};
+}
+
+int selectionMark::draw(drawenv* dev, point offset, bool erase) const {
+    if (!dev) return 0;
+    COLORREF fill = erase ? dev->backgroundColor() : 0xffffff;
+    COLORREF pen = dev->setPenColor(erase ? dev->backgroundColor() : 0);
+    COLORREF oldFill = dev->setFillColor(fill);
+    int width = dev->setLineWidth(0);
+    int op = dev->setRasterOp(ROP_COPY);
+    point p{x + offset.x, y + offset.y};
+    dev->drawHandle(&p, size, size);
+    dev->setRasterOp(op);
+    dev->setLineWidth(width);
+    dev->setPenColor(pen);
+    dev->setFillColor(oldFill);
+    return 1;
+}
+
+void selectionMarks::add(const point* points, const std::uint32_t* values, int n) {
+    for (int i = 0; i < n; ++i) {
+        bool seen = std::any_of(marks.begin(), marks.end(), [&](const selectionMark& m) { return m.x == points[i].x && m.y == points[i].y; });
+        if (!seen) marks.push_back(selectionMark{points[i].x, points[i].y, 9, values[i]});
+    }
+}
+
+const selectionMark* selectionMarks::find(drawenv* dev, point p) const {
+    point q{p.x - offset.x, p.y - offset.y};
+    for (const selectionMark& m : marks)
+        if (m.extent(dev).containsPoint(q)) return &m;
+    return nullptr;
+}
+
+int selectionMarks::drawAll(drawenv* dev) const {
+    for (const selectionMark& m : marks) m.draw(dev, offset, false);
+    return 1;
+}
+
+int selectionMarks::invalidate(drawenv* dev, int whole) {
+    if (!dev) return 0;
+    if (marks.empty()) return 1;
+    box u{}, p{marks[0].x, marks[0].y, marks[0].x, marks[0].y};
+    bool first = true;
+    for (const selectionMark& m : marks) {
+        m.draw(dev, offset, true);
+        box e = m.extent(dev);
+        if (first) u = e;
+        else u.x1 = std::min(u.x1, e.x1), u.y1 = std::min(u.y1, e.y1), u.x2 = std::max(u.x2, e.x2), u.y2 = std::max(u.y2, e.y2);
+        first = false;
+        p.x1 = std::min(p.x1, m.x), p.y1 = std::min(p.y1, m.y), p.x2 = std::max(p.x2, m.x), p.y2 = std::max(p.y2, m.y);
+    }
+    for (box* b : {&u, &p}) b->x1 += offset.x, b->x2 += offset.x, b->y1 += offset.y, b->y2 += offset.y;
+    if (whole) {
+        dev->invalidate(&u, 0);
+        return 1;
+    }
+    box strips[4] = {{u.x1, u.y1, p.x1, p.y2}, {p.x1, u.y1, u.x2, p.y1}, {p.x2, p.y1, u.x2, u.y2}, {u.x1, p.y2, p.x2, u.y2}};
+    for (box& s : strips) dev->invalidate(&s, 0);
+    return 1;
+}
+
+int itemHandlePoints(schitem* item, std::vector<point>& points, std::vector<std::uint32_t>& values) {
+    if (auto* s = dynamic_cast<segment*>(item)) {
+        points = {s->anchor, s->endPoint};
+        values = {1, 2};
+    } else if (item->isBlock() || item->graphic()) {
+        box b;
+        item->bounds(&b);
+        b.normalize();
+        points = {{b.x2, b.y1}, {b.x2, b.y2}, {b.x1, b.y2}, {b.x1, b.y1}};
+        values = {1, 2, 3, 4};
+    }
+    return static_cast<int>(points.size());
+}
+
+// --- membership -----------------------------------------------------------------------------------
+
+selection::~selection() {
+    clearLists();
+    delete marks;
+}
+
+drawenv* selection::device() const { return currentDevice; }
+
+schWnd* selection::ownerWindow() const { return window ? window : schWnd::current(); }
+
+int selection::contains(schitem* item) const {
+    list2pPos pos = nullptr;
+    return items.find(item, pos);
+}
+
+int selection::add(schitem* item, int withAttached) {
+    if (!item) return 0;
+    if (marks) marks->invalidate(device(), 1);
+    for (list2pNode* n = entries.head; n;) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        n = n->next;
+        if (e->owner == item) {
+            if (e->attr || e->pinInst) removeAttribute(item, e->attr, e->pinInst);
+            else removePin(item, e->pin);
+        }
+    }
+    if (!contains(item)) {
+        items.append(item);
+        setState(item, 1);
+        item->showSelected(device(), 1);
+    }
+    if (withAttached) {
+        if (auto* c = dynamic_cast<copper*>(item->ownerCopper())) {
+            list2pIter it(&c->segments);
+            for (void* e = it.first(); e; e = it.next()) {
+                auto* s = static_cast<schitem*>(e);
+                if (inFlux(s)) continue;
+                setState(s, 1);
+                if (!contains(s)) items.append(s);
+            }
+        }
+    }
+    rebuildMarks();
+    return 0;
+}
+
+int selection::remove(schitem* item) {
+    if (marks) marks->invalidate(device(), 1);
+    list2pPos pos = nullptr;
+    if (items.find(item, pos)) {
+        items.removeAt(pos);
+        setState(item, 0);
+        item->invalidate(device());
+    }
+    rebuildMarks();
+    return 0;
+}
+
+int selection::clear() {
+    if (marks) {
+        marks->invalidate(device(), 0);
+        delete marks;
+        marks = nullptr;
+    }
+    eachItem(items, [](schitem* i) { setState(i, 0); });
+    clearLists();
+    refPoint = offset = point{};
+    boxValid = 0;
+    return 0;
+}
+
+void selection::clearLists() {
+    for (list2pNode* n = entries.head; n; n = n->next) delete static_cast<selectionEntry*>(n->data);
+    entries.clear();
+    items.clear();
+}
+
+int selection::resync(page* pg) {
+    int changed = 0;
+    for (list2pNode* n = items.head; n;) {
+        list2pNode* next = n->next;
+        auto* item = static_cast<schitem*>(n->data);
+        schitem* c = item->ownerCopper();
+        // A version an undo took back is not flagged superseded: it is later than the page's step.
+        bool undone = pg && (item->stamp > pg->currentStamp || (c && c->stamp > pg->currentStamp));
+        bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
+        if (stale) {
+            setState(item, 0);
+            changed = 1;
+            schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
+            if (auto* wire = dynamic_cast<copper*>(now); wire && dynamic_cast<segment*>(item))
+                now = wire->segmentById(item->itemId);
+            if (now && !now->isDeletionRecord()) {
+                n->data = now;
+            } else {
+                list2pPos pos = n;
+                items.removeAt(pos);
+            }
+        }
+        n = next;
+    }
+    for (list2pNode* n = entries.head; n;) {
+        list2pNode* next = n->next;
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (e->owner && e->owner->isSuperseded()) {
+            changed = 1;
+            schitem* now = pg ? pg->findItem(e->ownerId) : nullptr;
+            attribute* match = nullptr;
+            if (now && !now->isDeletionRecord() && e->attr && !e->pinInst && now->attributes)
+                match = now->attributes->findMatch(e->attr);
+            if (match) {
+                e->owner = now;
+                e->attr = match;
+            } else {
+                delete e;
+                list2pPos pos = n;
+                entries.removeAt(pos);
+            }
+        }
+        n = next;
+    }
+    return changed;
+}
+
+int selection::verify() {
+    int ok = 1;
+    auto fault = [&ok]() {
+        theTrace.debugTrace(1, "Select, invalid object in undo/redo");
+        ok = 0;
+    };
+    eachItem(items, [&](schitem* i) {
+        if (i->isSuperseded() || i->selection() != 1 || inFlux(i)) fault();
+    });
+    for (list2pNode* n = entries.head; n; n = n->next) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (!e->owner || e->owner->isSuperseded() || inFlux(e->owner)) fault();
+    }
+    return ok;
+}
+
+void selection::computeBounds() {
+    boundsBox = box{};
+    eachItem(items, [&](schitem* i) {
+        box b;
+        i->bounds(&b);
+        b.normalize();
+        boundsBox.unite(b);
+    });
+    boundsBox.normalize();
+}
+
+int selection::bounds(box* out) {
+    if (!out || items.last < 0) return 0;
+    computeBounds();
+    *out = boundsBox;
+    return 1;
+}
+
+void selection::copyTo(selection& other) {
+    eachItem(items, [&](schitem* i) {
+        if (i->selection() == 1) other.items.append(i->clone());
+    });
+    other.refPoint = refPoint, other.offset = offset, other.boxValid = boxValid, other.dragBox = dragBox;
+}
+
+void selection::copyFrom(selection& other) {
+    schitem* lastClone = nullptr;
+    eachItem(other.items, [&](schitem* i) {
+        schitem* c = i->clone();
+        setState(c, 1);
+        items.append(c);
+        lastClone = c;
+    });
+    refPoint = (!boxValid && lastClone && lastClone->positionRef()) ? *lastClone->positionRef() : other.refPoint;
+    offset = other.offset, boxValid = other.boxValid, dragBox = other.dragBox;
+}
+
+// --- picked attributes and pins -------------------------------------------------------------------
+
+void selectionEntry::invalidate(drawenv* dev) {
+    if (owner && attr) owner->invalidateAttribute(dev, attr, 0);
+    else if (owner) owner->invalidate(dev);
+}
+
+int selection::addAttribute(schitem* owner, attribute* a, pinInstance* pin) {
+    if (contains(owner)) return 0;
+    auto* e = new selectionEntry{a, nullptr, pin, owner, owner ? owner->itemId : 0};
+    for (list2pNode* n = entries.head; n; n = n->next) static_cast<selectionEntry*>(n->data)->invalidate(device());
+    entries.append(e);
+    e->invalidate(device());
+    return 0;
+}
+
+int selection::addPin(schitem* owner, pindef* pin) {
+    entries.append(new selectionEntry{nullptr, pin, nullptr, owner, owner ? owner->itemId : 0});
+    if (owner) owner->invalidate(device());
+    return 0;
+}
+
+selectionEntry* selection::findAttribute(schitem* owner, attribute* a, pinInstance* pin) {
+    selectionEntry probe{a, nullptr, pin, owner, owner ? owner->itemId : 0};
+    for (list2pNode* n = entries.head; n; n = n->next)
+        if (static_cast<selectionEntry*>(n->data)->sameAs(probe)) return static_cast<selectionEntry*>(n->data);
+    return nullptr;
+}
+
+selectionEntry* selection::findPin(schitem* owner, pindef* pin) {
+    selectionEntry probe{nullptr, pin, nullptr, owner, owner ? owner->itemId : 0};
+    for (list2pNode* n = entries.head; n; n = n->next)
+        if (static_cast<selectionEntry*>(n->data)->sameAs(probe)) return static_cast<selectionEntry*>(n->data);
+    return nullptr;
+}
+
+int selection::removeAttribute(schitem* owner, attribute* a, pinInstance* pin) {
+    selectionEntry* e = (a || pin) ? findAttribute(owner, a, pin) : findPin(owner, nullptr);
+    if (!e) return 0;
+    list2pPos pos = nullptr;
+    entries.find(e, pos);
+    entries.removeAt(pos);
+    e->invalidate(device());
+    delete e;
+    return 1;
+}
+
+int selection::removePin(schitem* owner, pindef* pin) {
+    selectionEntry* e = findPin(owner, pin);
+    if (!e) return 0;
+    list2pPos pos = nullptr;
+    entries.find(e, pos);
+    entries.removeAt(pos);
+    e->invalidate(device());
+    delete e;
+    return 1;
+}
+
+int selection::moveAttributes(page* pg, point by, int startStep) {
+    if (!pg) return 0;
+    int moved = 0;
+    bool opened = false;
+    for (list2pNode* n = entries.head; n; n = n->next) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (!e->attr) continue;
+        schitem* owner = pg->findItem(e->ownerId);
+        if (!owner || inFlux(owner)) continue;
+        if (startStep && !opened) {
+            pg->beginStep();
+            opened = true;
+        }
+        pageModifiedState saved;
+        pg->saveModifiedState(&saved);
+        schitem* version = owner->makeNewVersion(pg);
+        if (!version) continue;
+        e->invalidate(device());
+        attribute* now = nullptr;
+        if (e->pinInst) {
+            pinInstance* pin = version->pinInstanceOfName(e->pinInst->pinName());
+            attribute* a = pin ? pin->findAttribute(e->attr) : nullptr;
+            if (a) {
+                version->movePinAttribute(pin, a, by.x, by.y);
+                now = a;
+                e->pinInst = pin;
+            }
+        } else {
+            now = version->moveAttribute(e->attr, by.x, by.y);
+        }
+        if (!now) {
+            if (version != owner) version->revertVersion(pg);
+            pg->restoreModifiedState(&saved);
+            continue;
+        }
+        e->owner = version;
+        e->attr = now;
+        owner->invalidate(device());
+        e->invalidate(device());
+        ++moved;
+    }
+    return moved;
+}
+
+// --- drawing and the ghost --------------------------------------------------------------------------
+
+void selection::draw() {
+    eachItem(items, [&](schitem* i) {
+        if (!(i->flags & ITEM_MARKED_DELETE)) i->showSelected(device(), 1);
+    });
+    for (list2pNode* n = entries.head; n; n = n->next) static_cast<selectionEntry*>(n->data)->invalidate(device());
+    if (marks) rebuildMarks();
+}
+
+void selection::undraw() {
+    if (marks) marks->invalidate(device(), 0);
+    for (list2pNode* n = entries.head; n; n = n->next) static_cast<selectionEntry*>(n->data)->invalidate(device());
+    if (boxValid) drawDragBox();
+    eachItem(items, [&](schitem* i) {
+        i->showSelected(device(), 0);
+        i->invalidate(device());
+    });
+}
+
+point selection::snapped(point p, bool text) const {
+    schWnd* w = ownerWindow();
+    if (!w || !w->stateOption2()) return p;
+    point ref{0, 0};
+    text ? w->snapTextPoint(&p, &ref) : w->snapPoint(&p, &ref);
+    return p;
+}
+
+void selection::drawItemsMoving(bool erase) {
+    point o = snapped(offset, false);
+    drawenv* dev = device();
+    eachItem(items, [&](schitem* i) {
+        if (inFlux(i) || i->ownerCopper()) return;
+        if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
+        erase ? i->drawUnselectedAt(dev, o.x, o.y) : i->drawSelectedAt(dev, o.x, o.y);
+    });
+    // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
+    if (boxValid) drawDragBox();
+    ++(erase ? ghostErases : ghostDraws);
+}
+
+void selection::drawAttributesMoving(bool erase, int force) {
+    point o = snapped(offset, true);
+    if (!erase && !force && o.x == 0 && o.y == 0) return;
+    for (list2pNode* n = entries.head; n; n = n->next) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (e->owner && e->attr) e->owner->drawAttributeDragImage(device(), o, e->attr);
+    }
+}
+
+void selection::moveTo(point pointer, int clamp) {
+    point cand{pointer.x - refPoint.x, pointer.y - refPoint.y};
+    if (cand.equals(offset)) return;
+    schWnd* w = ownerWindow();
+    int snap = w ? w->stateOption2() : 0;
+    if (clamp && items.last >= 0) {
+        point t = snap ? snapped(cand, false) : cand;
+        if (boundsBox.x1 + t.x < 0) cand.x = -boundsBox.x1;
+        if (boundsBox.y1 + t.y < 0) cand.y = -boundsBox.y1;
+    }
+    if (!snap) {
+        drawItemsMoving(true);
+        drawAttributesMoving(true, 1);
+        offset = cand;
+        drawItemsMoving(false);
+        drawAttributesMoving(false, 1);
+        return;
+    }
+    point oldItems = snapped(offset, false), newItems = snapped(cand, false);
+    point oldText = snapped(offset, true), newText = snapped(cand, true);
+    bool itemsMove = !oldItems.equals(newItems);
+    bool textMoves = entries.last >= 0 && !oldText.equals(newText);
+    if (itemsMove) drawItemsMoving(true);
+    if (textMoves) drawAttributesMoving(true, 1);
+    offset = cand;
+    if (itemsMove) drawItemsMoving(false);
+    if (textMoves) drawAttributesMoving(false, 1);
+}
+
+void selection::drawMoving(int force) {
+    drawItemsMoving(false);
+    drawAttributesMoving(false, force);
+}
+
+void selection::eraseMoving() {
+    drawItemsMoving(true);
+    drawAttributesMoving(true, 1);
+}
+
+void selection::drawDragBox() {
+    drawenv* dev = device();
+    if (!dev) return;
+    point o = snapped(offset, false);
+    box b{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y};
+    int op = dev->setRasterOp(ROP_INVERT);
+    dev->drawRect(&b);
+    dev->setRasterOp(op);
+}
+
+void selection::invalidateDragBox() {
+    drawenv* dev = device();
+    if (!dev) return;
+    box b = dragBox;
+    b.normalize();
+    b.inflate(2);
+    b.x1 += offset.x, b.x2 += offset.x, b.y1 += offset.y, b.y2 += offset.y;
+    dev->invalidate(&b, 0);
+}
+
+int selection::dragBoxContains(point p) const { return boxValid && dragBox.containsPoint(p); }
+
+int selection::hitTest(point p, int tolerance) {
+    if (dragBoxContains(p)) return 1;
+    return anyItem(items, [&](schitem* i) {
+        int d = 0;
+        return i->pickAt(&p, tolerance, &d, nullptr) != nullptr;
+    });
+}
+
+void selection::rebuildMarks() {
+    delete marks;
+    marks = nullptr;
+    if (items.last != 0) return;
+    marks = new selectionMarks;
+    auto* item = static_cast<schitem*>(items.head->data);
+    if (!(item->flags & ITEM_MARKED_DELETE)) {
+        std::vector<point> pts;
+        std::vector<std::uint32_t> vals;
+        if (itemHandlePoints(item, pts, vals) > 0) marks->add(pts.data(), vals.data(), static_cast<int>(pts.size()));
+    }
+    marks->drawAll(device());
+}
+
+void selection::hideMarks() {
+    if (!marks) return;
+    marks->invalidate(device(), 0);
+    marks->marks.clear();
+}
+
+const selectionMark* selection::findMark(point p) { return marks ? marks->find(device(), p) : nullptr; }
+
+// --- questions of the menu commands ---------------------------------------------------------------
+
+int selection::anyHasModel() {
+    return anyItem(items, [](schitem* i) { return i->attributes && i->attributes->findById(11); });
+}
+int selection::anyEditableSymbol() {
+    return anyItem(items, [](schitem* i) { return i->symbolDef() && !i->isBlock(); });
+}
+int selection::anyHasViews() {
+    return anyItem(items, [](schitem* i) { return i->isBlock() || i->hasViews(); });
+}
+int selection::anyStimulus() {
+    return anyItem(items, [](schitem* i) { return i->stimulusInfo(nullptr, 0, nullptr, nullptr, 0); });
+}
+int selection::anyBlock() {
+    return anyItem(items, [](schitem* i) { return i->isBlock(); });
+}
+int selection::anyRotatable() {
+    return anyItem(items, [](schitem* i) { return i->canRotate(); });
+}
+int selection::anyMirrorable() {
+    return anyItem(items, [](schitem* i) { return i->canMirror(); });
+}
+int selection::canRotateHere(int st) {
+    if (st == 8 || st == 9 || st == 10 || st == 12) return 1;
+    return anyItem(items, [](schitem* i) { return i->canRotateAt(nullptr, nullptr); });
+}
+int selection::canMirrorHere(int st) {
+    if (st == 8 || st == 9 || st == 10 || st == 12) return 1;
+    return anyItem(items, [](schitem* i) { return i->canMirrorAt(nullptr, nullptr); });
+}
+
+int selection::graphicsKind() {
+    if (items.last < 0) return 0;
+    list2p prims;
+    bool missing = false;
+    eachItem(items, [&](schitem* i) {
+        if (gprim* g = i->graphic()) prims.append(g);
+        else missing = true;
+    });
+    if (missing) return 0;
+    int kind = graphicsListKind(prims);
+    return kind == 0 ? 1 : kind == 1 ? 2 : 0;
+}
+
+int selection::countOnLayer(int layer, int* state) {
+    int n = 0;
+    eachItem(items, [&](schitem* i) { n += i->countAttributesOnLayer(layer, state); });
+    for (list2pNode* node = entries.head; node; node = node->next) {
+        auto* e = static_cast<selectionEntry*>(node->data);
+        if (!e->attr || e->attr->savedLayer != layer) continue;
+        ++n;
+        int shown = e->attr->valueLayer != 0 ? 1 : 0;
+        if (*state == -1) *state = shown;
+        else if (*state != shown) *state = 2;
+    }
+    return n;
+}
+
+int selection::commonAttributes(attrList* out) {
+    if (!out) return 0;
+    eachItem(items, [&](schitem* i) {
+        if (!i->attributes) return;
+        list2pIter it(i->attributes);
+        for (void* e = it.first(); e; e = it.next()) {
+            auto* a = static_cast<attribute*>(e);
+            if (!(a->flags & ATTR_CHANGEABLE)) continue;
+            attribute* have = out->findByName(a->name());
+            if (!have) out->append(attribute::attributeByName(a->name(), a->value));
+            else if (std::strcmp(have->value, a->value) != 0) have->setValue("");
+        }
+    });
+    return 0;
+}
+
+int selection::setLayerVisible(page* pg, int layer, int show) {
+    if (!pg) return 0;
+    int changes = 0;
+    {
+        pageEditScope scope(pg);
+        std::vector<schitem*> list, older;
+        eachItem(items, [&](schitem* i) { list.push_back(i); });
+        for (schitem* item : list) {
+            int st = -1;
+            if (item->countAttributesOnLayer(layer, &st) < 1 || st == (show ? 1 : 0)) continue;
+            pageModifiedState saved;
+            pg->saveModifiedState(&saved);
+            scope.begin();
+            schitem* version = item->makeNewVersion(pg);
+            if (!version) continue;
+            if (version->setLayerVisible(layer, show, 0, 0) > 0) {
+                if (version != item) {
+                    replaceInList(items, item, version);
+                    setState(version, 1);
+                    item->draw(device(), 0);
+                    item->invalidate(device());
+                    older.push_back(item);
+                }
+                version->invalidate(device());
+                ++changes;
+            } else if (version != item) {
+                version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+            }
+        }
+        for (schitem* old : older) {
+            setState(old, 0);
+            if (auto* c = dynamic_cast<copper*>(old->ownerCopper())) {
+                list2pIter it(&c->segments);
+                for (void* e = it.first(); e; e = it.next()) setState(static_cast<schitem*>(e), 0);
+            }
+        }
+        // Hiding takes the layer's picked attributes out of the selection as well.
+        for (list2pNode* n = entries.head; n && !show;) {
+            auto* e = static_cast<selectionEntry*>(n->data);
+            n = n->next;
+            if (!e->attr || e->pinInst || e->attr->savedLayer != layer || e->attr->valueLayer == 0 || !e->owner) continue;
+            scope.begin();
+            schitem* owner = e->owner;
+            schitem* version = owner->makeNewVersion(pg);
+            attribute* own = version ? version->ownAttributeFor(e->attr) : nullptr;
+            e->invalidate(device());
+            removeAttribute(owner, e->attr, nullptr);
+            if (!own) continue;
+            own->valueLayer = 0;
+            if (version != owner) {
+                owner->invalidate(device());
+                version->invalidate(device());
+                ++changes;
+            }
+        }
+        if (changes > 0) {
+            pg->markModified(1);
+            scope.commit();
+        }
+    }
+    resync(pg);
+    pg->updateTextExtents();
+    return changes;
+}
+
+int selection::applyAttributes(page* pg, schematic* design, attrList* values, int* applied) {
+    int count = 0;
+    if (pg && values) {
+        pageEditScope scope(pg);
+        std::vector<schitem*> list;
+        eachItem(items, [&](schitem* i) { list.push_back(i); });
+        for (schitem* item : list) {
+            schitem* current = item;
+            list2pIter vi(values);
+            for (void* v = vi.first(); v; v = vi.next()) {
+                auto* wanted = static_cast<attribute*>(v);
+                attribute* have = current->attributes ? current->attributes->findByName(wanted->name()) : nullptr;
+                if (!have || !(have->flags & ATTR_CHANGEABLE) || std::strcmp(have->value, wanted->value) == 0) continue;
+                pageModifiedState saved;
+                pg->saveModifiedState(&saved);
+                scope.begin();
+                schitem* version = current->makeNewVersion(pg);
+                if (!version) continue;
+                const bool madeNow = version != current;
+                attribute* target = version->attributes ? version->attributes->findByName(wanted->name()) : nullptr;
+                auto* copy = target ? new attribute(*target) : nullptr;
+                int textId = 0;
+                unsigned refused = copy ? (copy->setValue(wanted->value), version->checkAttributeValue(copy, 0, &textId)) : 1;
+                if (copy && !refused) {
+                    if (textId) {
+                        if (schWnd* w = ownerWindow()) w->showStatusId(textId);
+                    }
+                    version->replaceAttributes(nullptr, copy, pg, design);
+                    ++count;
+                    if (madeNow) {
+                        replaceInList(items, current, version);
+                        setState(current, 0);
+                        setState(version, 1);
+                        current->invalidate(device());
+                        version->invalidate(device());
+                        current = version;
+                    }
+                    continue;
+                }
+                if (refused && copy) errorBoxIdAppend(refused, nullptr);
+                delete copy;
+                if (madeNow) version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+            }
+        }
+        // A step in which nothing was applied is abandoned: no undo step, nothing modified.
+        if (count > 0) {
+            pg->markModified(1);
+            scope.commit();
+        }
+    }
+    if (applied) *applied = count;
+    return 0;
+}
+
+// --- the per-item edit -------------------------------------------------------------------------------
+
+int selection::editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop) {
+    int changed = 0;
+    for (list2pNode* n = entries.head; n;) {
+        list2pNode* next = n->next;
+        auto* e = static_cast<selectionEntry*>(n->data);
+        schitem* current = pg->findItem(e->ownerId);
+        if (stop) {
+            if (!changed) return 0;
+            if (current && current != e->owner && e->attr && current->attributes) {
+                if (attribute* match = current->attributes->findMatch(e->attr)) e->owner = current, e->attr = match;
+            }
+            n = next;
+            continue;
+        }
+        e->invalidate(device());
+        if (!current || !e->attr || e->pinInst) {
+            --remaining;
+            n = next;
+            continue;
+        }
+        pageModifiedState saved;
+        pg->saveModifiedState(&saved);
+        scope.begin();
+        schitem* version = current->makeNewVersion(pg);
+        const bool madeNow = version && version != current;
+        attribute* a = version && version->attributes ? version->attributes->findMatch(e->attr) : nullptr;
+        attribute* before = a;
+        int removed = 0;
+        int did = a ? (attributeEditor ? attributeEditor(version, &a, design, pg) : version->applyAttribute(&a, &removed, pg, design)) : 0;
+        if (did && a) {
+            // The attribute the edit replaced is the version's own only when not shared with an
+            // older version; the caller of the edit deletes it then.
+            if (!attributeEditor && before != a && !version->attributes->contains(before) && !version->attributes->isShared(before) &&
+                !(before->flags & ATTR_BORROWED))
+                delete before;
+            e->owner = version;
+            e->attr = a;
+            e->invalidate(device());
+            changed = 1;
+        } else {
+            if (madeNow) version->revertVersion(pg);
+            pg->restoreModifiedState(&saved);
+            if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK) stop = true;
+        }
+        --remaining;
+        n = next;
+    }
+    return changed;
+}
+
+// Every selected item in turn gets a new version and its editor. An edit that changed nothing
+// gives its version back and restores the page's modified state, and a step that changed nothing
+// is abandoned: a cancelled edit leaves no undo step and does not mark the design modified.
+int selection::editItems(schematic* design, page* pg) {
+    if (!pg) return 0;
+    pageEditScope scope(pg);
+    int remaining = count() + (entries.last + 1);
+    int changed = 0;
+    bool stop = false;
+    if (entries.last >= 0 && editAttributes(design, pg, scope, remaining, stop)) changed = 1;
+    std::vector<schitem*> list;
+    eachItem(items, [&](schitem* i) { list.push_back(i); });
+    for (schitem* item : list) {
+        if (stop) break;
+        if (item->selection() != 1) {
+            --remaining;
+            continue;
+        }
+        for (list2pNode* n = entries.head; n;) {
+            auto* e = static_cast<selectionEntry*>(n->data);
+            n = n->next;
+            if (e->ownerId == item->itemId) e->attr ? removeAttribute(e->owner, e->attr, e->pinInst) : removePin(e->owner, e->pin);
+        }
+        pageModifiedState saved;
+        pg->saveModifiedState(&saved);
+        scope.begin();
+        schitem* version = item->makeNewVersion(pg);
+        int did = version ? (itemEditor ? itemEditor(version, design, pg) : version->edit(design, pg)) : 0;
+        if (did) {
+            changed = 1;
+            setState(item, 0);
+            if (!inFlux(version)) {
+                replaceInList(items, item, version);
+                setState(version, 1);
+            } else {
+                list2pPos pos = nullptr;
+                if (items.find(item, pos)) items.removeAt(pos);
+            }
+        } else {
+            if (remaining > 1 && !(version && version->graphic())) {
+                HWND owner = 0;
+                if (confirmOkCancel("Draftworks", "Continue editing selected items?    ", owner) != IDOK) stop = true;
+            }
+            if (version && version != item) version->revertVersion(pg);
+            pg->restoreModifiedState(&saved);
+        }
+        --remaining;
+    }
+    if (changed) {
+        scope.commit();
+        list2pIter it(&pg->touched);
+        for (void* e = it.first(); e; e = it.next()) {
+            auto* t = static_cast<schitem*>(e);
+            if (!inFlux(t) && t->selection() == 1 && !contains(t)) items.append(t);
+        }
+        pg->updateTouched(0);
+    }
+    scope.end();
+    if (marks) marks->invalidate(device(), 0);
+    return changed;
+}

@@ -1,0 +1,181 @@
+// What the user has picked on a window's page: whole items (segments one by one) and, apart,
+// single attributes and pins of items that are not picked whole. The set keeps the items'
+// highlight state (the low four bits of the flag word: 1 selected) in step with its membership,
+// moves its members as a ghost while the user drags (snapped, clamped at the page origin, redrawn
+// only when the snapped offset changes), follows the page after undo and redo, answers the
+// questions the menu commands are enabled by, and carries the edits several commands share. With
+// one item picked it shows that item's handle points as small square marks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/geometry.h"
+#include "runtime/list2p.h"
+
+class attrList;
+class attribute;
+class drawenv;
+class page;
+class pageEditScope;
+class pindef;
+class pinInstance;
+class schematic;
+class schitem;
+class schState;
+class schWnd;
+
+// One picked attribute (of the item, or of one of its pins) or pin.
+struct selectionEntry {
+    attribute* attr = nullptr;
+    pindef* pin = nullptr;
+    pinInstance* pinInst = nullptr;
+    schitem* owner = nullptr;
+    std::uint32_t ownerId = 0;
+
+    int sameAs(const selectionEntry& o) const {
+        return attr ? (attr == o.attr && pinInst == o.pinInst && ownerId == o.ownerId) : (pin == o.pin && ownerId == o.ownerId);
+    }
+    void invalidate(drawenv* dev);
+};
+
+struct selectionMark {
+    int x = 0, y = 0;
+    int size = 9;
+    std::uint32_t value = 0;
+    // The square's extent in page units on the device (all zero without one).
+    box extent(drawenv* dev) const;
+    int draw(drawenv* dev, point offset, bool erase) const;
+};
+
+class selectionMarks {
+public:
+    std::vector<selectionMark> marks;
+    point offset;
+
+    void add(const point* points, const std::uint32_t* values, int count);
+    const selectionMark* find(drawenv* dev, point p) const;
+    int drawAll(drawenv* dev) const;
+    // Erases the marks and invalidates their area: whole, or only the frame between the marks'
+    // outer extent and the box their points span.
+    int invalidate(drawenv* dev, int whole);
+};
+
+// The handle points an item shows as marks: segment ends, the corners of a block or graphic.
+int itemHandlePoints(schitem* item, std::vector<point>& points, std::vector<std::uint32_t>& values);
+
+class selection {
+public:
+    list2p items;    // schitem*, not owned (except in a state's copy buffer)
+    list2p entries;  // selectionEntry*, owned
+    point refPoint;
+    point offset;
+    box dragBox;
+    int boxValid = 0;
+    schWnd* window = nullptr;
+    box boundsBox;
+    selectionMarks* marks = nullptr;  // owned
+
+    explicit selection(schWnd* w = nullptr) : window(w) {}
+    ~selection();
+    selection(const selection&) = delete;
+    selection& operator=(const selection&) = delete;
+
+    int add(schitem* item, int withAttached);
+    int remove(schitem* item);
+    int clear();
+    void clearLists();
+    int resync(page* pg);
+    // 1 when every item is current, selected and not in flux and every entry's owner too; each
+    // fault is reported on the levelled trace ("Select, invalid object in undo/redo").
+    int verify();
+    int bounds(box* out);
+    void computeBounds();
+    schWnd* ownerWindow() const;
+    void copyTo(selection& other);
+    void copyFrom(selection& other);
+    int count() const { return items.last + 1; }
+    int contains(schitem* item) const;
+
+    int addAttribute(schitem* owner, attribute* a, pinInstance* pin);
+    int addPin(schitem* owner, pindef* pin);
+    selectionEntry* findAttribute(schitem* owner, attribute* a, pinInstance* pin);
+    selectionEntry* findPin(schitem* owner, pindef* pin);
+    int removeAttribute(schitem* owner, attribute* a, pinInstance* pin);
+    int removePin(schitem* owner, pindef* pin);
+
+    // Moves the picked attributes by the offset, each on a new version of its owner, in the
+    // page's current step (opened here when `startStep`; the caller commits it). An owner whose
+    // attributes could not be moved gets its version back. The number moved.
+    int moveAttributes(page* pg, point by, int startStep);
+
+    void draw();
+    void undraw();
+    // The ghost follows the pointer; with `clamp` the selection stops at the page origin.
+    void moveTo(point pointer, int clamp);
+    void drawMoving(int force);
+    void eraseMoving();
+    void drawDragBox();
+    void invalidateDragBox();
+    int dragBoxContains(point p) const;
+    int hitTest(point p, int tolerance);
+
+    void rebuildMarks();
+    void hideMarks();
+    const selectionMark* findMark(point p);
+
+    int anyHasModel();
+    int anyEditableSymbol();
+    int anyHasViews();
+    int anyStimulus();
+    int anyBlock();
+    int anyRotatable();
+    int anyMirrorable();
+    int canRotateHere(int actionState);
+    int canMirrorHere(int actionState);
+    // 0 when an item has no graphic or the graphics differ in kind (or are pictures); 1 all
+    // shapes, 2 all text (Graphics Properties...).
+    int graphicsKind();
+    // The attributes of a layer over the items and the picked attributes; *state (start at -1)
+    // becomes 0 all hidden, 1 all shown, 2 mixed.
+    int countOnLayer(int layer, int* state);
+    // Shows or hides the attributes of a layer on the selected items (a new version each) and,
+    // when hiding, the picked attributes of that layer, which leave the selection: one step, or
+    // none when nothing changed. The number of items changed.
+    int setLayerVisible(page* pg, int layer, int show);
+    // The changeable attributes of the items by name; a name whose values differ gets "".
+    int commonAttributes(attrList* out);
+    // Gives every selected item's changeable attribute of each name in the list that name's value
+    // (Global Edit Attributes): one edit step for all; a value an item refuses is reported in an
+    // error box and leaves that item as it was. *applied: the number of attributes changed.
+    int applyAttributes(page* pg, schematic* design, attrList* values, int* applied);
+    // Runs the item editor on every selected item; see selection.cpp. 1 when anything changed.
+    int editItems(schematic* design, page* pg);
+
+    // The editor of a picked attribute in `editItems` (null: the owner's `applyAttribute`, the
+    // attribute dialog): gets the owner's version for the step and the attribute, and on a change
+    // points *a at the attribute that now stands in the list; 1 when it changed.
+    std::function<int(schitem* version, attribute** a, schematic* design, page* pg)> attributeEditor;
+
+    // The item editor of `editItems` (null: the item's own `schitem::edit`); tests and the
+    // per-item attribute command put theirs here. 1 when the item changed.
+    std::function<int(schitem* version, schematic* design, page* pg)> itemEditor;
+
+    // How often the ghost's items and attribute outlines were drawn and erased (the window's
+    // drawing is counted, for the redraw rule and its tests).
+    int ghostDraws = 0;
+    int ghostErases = 0;
+
+private:
+    // The picked attributes edited first by `editItems`; 1 when one changed.
+    int editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop);
+    void drawItemsMoving(bool erase);
+    void drawAttributesMoving(bool erase, int force);
+    point snapped(point p, bool text) const;
+    drawenv* device() const;
+};
+
+// A picked item's place in the set is taken by its newer version (same node).
+void replaceInList(list2p& list, schitem* oldItem, schitem* newItem);
