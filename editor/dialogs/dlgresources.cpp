@@ -9,6 +9,8 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
@@ -77,4 +79,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerSetupDialogs(instance);
     registerPackageDialogs(instance);
     registerPropertyDialogResources(instance);
+    registerPageDialogResources(instance);
+    registerPrintDialogResources(instance);
 }
