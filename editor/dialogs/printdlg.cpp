@@ -289,6 +289,12 @@ void mgrSchExport::getPageFlags(std::uint32_t* out) const {
 
 // ---- Layouts and strings ------------------------------------------------------------------------------
 
+namespace {
+// The unit beside a margin: the template says "in", millimetre pages show "mm" there, so the label
+// has room for the wider text.
+cell unitLabel(int id) { return message(id, 4, 1, "in"); }
+}  // namespace
+
 std::vector<dialogLayout> printDialogLayouts() {
     const std::vector<cell> okCancel = {defButton("OK", IDOK), button("Cancel", IDCANCEL)};
     return {
@@ -307,10 +313,10 @@ std::vector<dialogLayout> printDialogLayouts() {
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("Select &All", schPrintSelectAll),
           button("Page &Setup...", schPrintPageSetup), button("Pr&inter Select...", schPrintPrinterSelect)}},
         {"DLGPAGE", "Page Setup",
-         {{group("Margins", {{label("Left:"), field(pageSetupLeft, 8), label("in", pageSetupUnitFirst)},
-                             {label("Top:"), field(pageSetupTop, 8), label("in", pageSetupUnitFirst + 1)},
-                             {label("Right:"), field(pageSetupRight, 8), label("in", pageSetupUnitFirst + 2)},
-                             {label("Bottom:"), field(pageSetupBottom, 8), label("in", pageSetupUnitFirst + 3)}})}},
+         {{group("Margins", {{label("Left:"), field(pageSetupLeft, 8), unitLabel(pageSetupUnitFirst)},
+                             {label("Top:"), field(pageSetupTop, 8), unitLabel(pageSetupUnitFirst + 1)},
+                             {label("Right:"), field(pageSetupRight, 8), unitLabel(pageSetupUnitFirst + 2)},
+                             {label("Bottom:"), field(pageSetupBottom, 8), unitLabel(pageSetupUnitFirst + 3)}})}},
          okCancel},
         {"DLGSCHEXPORT", "Draftworks Export",
          {{label("&Pages:")},

@@ -10,6 +10,8 @@
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
@@ -167,6 +169,14 @@ TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
     }
+}
+
+TEST_P(Layouts, ThePageAndPrintTemplatesAreSound) {
+    for (auto layouts : {pageDialogLayouts, printDialogLayouts})
+        for (const dialogLayout& l : layouts()) {
+            SCOPED_TRACE(l.name);
+            expectSound(resolve(l));
+        }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

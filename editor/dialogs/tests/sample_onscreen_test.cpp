@@ -22,7 +22,8 @@ std::vector<Shown> allShown() {
                                "import", "browser", "definition", "add-text", "print", "symbols-export", "attributes",
                                "pin-list", "find", "replace", "setup", "digital-setup", "ostle", "tools", "package",
                                "class-priorities", "text-properties", "graphic-properties", "line-combos",
-                               "display-text-page", "display-lines-page", "display-general-page"})
+                               "display-text-page", "display-lines-page", "display-general-page", "page-info", "where",
+                               "create-page", "select-page", "copy-page", "print-pages", "page-setup", "export-pages"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

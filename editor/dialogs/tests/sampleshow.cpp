@@ -11,6 +11,7 @@
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/dialogs/tests/dlgshowmore.h"
 #include "editor/dialogs/tests/designshow.h"
+#include "editor/dialogs/tests/pageshow.h"
 #include "editor/dialogs/tests/propshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "editor/libraries/symlib.h"
@@ -81,7 +82,7 @@ bool showOne(HWND helper, const std::string& which) {
         show(helper, which, [&] { runDesignDialog(which); });
     } else {
         auto shown = [helper](const std::string& name, const std::function<void()>& run) { show(helper, name, run); };
-        return showPropertyDialogs(which, shown) || showMoreDialogs(which, shown);
+        return showPropertyDialogs(which, shown) || showPageDialogs(which, shown) || showMoreDialogs(which, shown);
     }
     return true;
 }
