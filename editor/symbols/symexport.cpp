@@ -5,6 +5,7 @@
 #include "editor/draw/recdev.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/text.h"
+#include "editor/symbols/symprint.h"
 
 #include <algorithm>
 
@@ -87,6 +88,28 @@ int symDxfSeveral(grDXF& dev, const std::vector<libsymdef*>& symbols, const symb
     }
     dev.endDraw(0, nullptr);
     return 1;
+}
+
+int symPrintPages(drawenv& dev, libsymdef& symbol, const symbolContent& flags, int shareX, int shareY) {
+    prepare(symbol, flags);
+    int w = 0, h = 0;
+    symContentExtent(symbol, flags, &w, &h);
+    w += 20;
+    h += 30;
+    int result = 1;
+    for (const symTile& t : symTiles(shareX, shareY, w, h)) {
+        point origin{t.x, t.y}, size{dev.viewWidth, dev.viewHeight};
+        dev.setView(&origin, &size);
+        dev.beginPage();
+        drawSymbol(dev, symbol);
+        // The device answers a page end after a cancelled job with 0.
+        if (dev.endPage(t.last ? 0 : 1) == 0) {
+            result = 0;
+            break;
+        }
+    }
+    unprepare(symbol);
+    return result;
 }
 
 int symWriteDxf(const std::string& path, const std::vector<libsymdef*>& symbols, const symbolContent& flags) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class drawenv;
 class grDXF;
 class libsymdef;
 
@@ -26,6 +27,11 @@ void symContentExtent(const libsymdef& symbol, const symbolContent& flags, int* 
 int symDxfOne(grDXF& dev, libsymdef& symbol, const symbolContent& flags);
 // Several symbols, one page each, the document's area the sum of theirs. 1.
 int symDxfSeveral(grDXF& dev, const std::vector<libsymdef*>& symbols, const symbolContent& flags);
+
+// Prints the symbol's content on the device's open document, one page per tile (symTiles of the
+// shares): the view moved to the tile, the symbol drawn with its origin at (20, 40), the last page
+// marked. 0 when a page end reported that printing was cancelled, else 1.
+int symPrintPages(drawenv& dev, libsymdef& symbol, const symbolContent& flags, int shareX, int shareY);
 
 // Writes the symbols (one: symDxfOne, more: symDxfSeveral) to the file at path, scale 0.01: 0, or
 // the message number of the failure (805 "Cannot open file: ", 801 the writing failed); any file

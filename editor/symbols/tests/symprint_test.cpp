@@ -53,3 +53,75 @@ TEST(SymbolPrint, SharesAndTiles) {
 }
 
 }  // namespace
+
+// ---- Printed into a PDF file --------------------------------------------------------------------
+
+#include "editor/draw/devices/printer.h"
+#include "editor/draw/devices/tests/devtest.h"
+#include "editor/draw/recdev.h"
+#include "editor/libraries/symlib.h"
+#include "editor/symbols/symexport.h"
+#include "platform/base/process.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The page count pdfinfo reads, -1 when it cannot be run.
+int pdfPages(const std::string& pdf, const std::string& scratch) {
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "pdfinfo \"$1\" > \"$2\"", "sh", pdf, scratch};
+    if (p.start(o) != 0) return -1;
+    int code = -1;
+    if (!p.waitForExit(60000, &code) || code != 0) return -1;
+    std::ifstream in(scratch);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+    return -1;
+}
+
+class SymbolPrintPdf : public devtest::DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        installPrinterSettings(0)->release();
+    }
+    void TearDown() override {
+        setProgramPrinterChoice(nullptr);
+        DeviceTest::TearDown();
+    }
+};
+
+TEST_F(SymbolPrintPdf, OnePdfPagePerTile) {
+    const std::string body = testsupport::readFile(std::string(SYMBOL_FIXTURES) + "AMP.symbol");
+    const std::string lib = sandbox.file("amp.slb", "*version 8.0 0\n@index\nsymloc AMP 0 " +
+                                                        std::to_string(body.size()) + "\n" + body);
+    symlib symbols;
+    ASSERT_EQ(0, symbols.load(lib));
+    libsymdef* amp = symbols.loadSymbol("AMP");
+    ASSERT_NE(nullptr, amp);
+    const struct {
+        int sx, sy;
+    } cases[] = {{100, 100}, {40, 100}, {60, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sx) + " " + std::to_string(c.sy));
+        const std::string out = dir + "/amp-" + std::to_string(c.sx) + "-" + std::to_string(c.sy) + ".pdf";
+        printerName p{"PDF Printer", "pdf", out};
+        setProgramPrinterChoice(&p);
+        grWPrint dev;
+        currentDeviceScope scope(&dev);
+        ASSERT_EQ(1, dev.beginDraw(0, nullptr, nullptr));
+        EXPECT_EQ(1, symPrintPages(dev, *amp, symbolContent{}, c.sx, c.sy));
+        EXPECT_EQ(0, dev.endDraw(0, nullptr));
+        int w = 0, h = 0;
+        symContentExtent(*amp, symbolContent{}, &w, &h);
+        const int pages = pdfPages(out, dir + "/pdfinfo.txt");
+        if (pages == -1) GTEST_SKIP() << "pdfinfo is not installed";
+        EXPECT_EQ(static_cast<int>(symTiles(c.sx, c.sy, w + 20, h + 30).size()), pages);
+        EXPECT_TRUE(amp->dataSheet.empty());  // the prepared content is removed again
+    }
+}
+
+}  // namespace
