@@ -1,8 +1,19 @@
 // The print arithmetic of the symbol editor: the fit-zoom table on a letter page and the tiles of a
-// symbol larger than a page, column by column.
+// symbol larger than a page, column by column; the symbol printed into a PDF, a page per tile.
 #include "editor/symbols/symprint.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "editor/draw/devices/printer.h"
+#include "editor/draw/devices/tests/devtest.h"
+#include "editor/draw/recdev.h"
+#include "editor/libraries/symlib.h"
+#include "editor/symbols/symexport.h"
+#include "platform/base/process.h"
 
 namespace {
 
@@ -55,16 +66,6 @@ TEST(SymbolPrint, SharesAndTiles) {
 }  // namespace
 
 // ---- Printed into a PDF file --------------------------------------------------------------------
-
-#include "editor/draw/devices/printer.h"
-#include "editor/draw/devices/tests/devtest.h"
-#include "editor/draw/recdev.h"
-#include "editor/libraries/symlib.h"
-#include "editor/symbols/symexport.h"
-#include "platform/base/process.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
