@@ -14,6 +14,8 @@
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
@@ -87,4 +89,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerChangeDialogResources(instance);
     registerPageSizeDialogs(instance);
     registerOptionDialogs(instance);
+    registerPageDialogResources(instance);
+    registerPrintDialogResources(instance);
 }

@@ -15,6 +15,8 @@
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pagesizedlg.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
@@ -193,6 +195,14 @@ TEST_P(Layouts, TheSheetAndOptionTemplatesAreSound) {
 
 TEST_P(Layouts, TheAttributeAndChangeTemplatesAreSound) {
     for (auto layouts : {attributeEditLayouts, changeDialogLayouts})
+        for (const dialogLayout& l : layouts()) {
+            SCOPED_TRACE(l.name);
+            expectSound(resolve(l));
+        }
+}
+
+TEST_P(Layouts, ThePageAndPrintTemplatesAreSound) {
+    for (auto layouts : {pageDialogLayouts, printDialogLayouts})
         for (const dialogLayout& l : layouts()) {
             SCOPED_TRACE(l.name);
             expectSound(resolve(l));

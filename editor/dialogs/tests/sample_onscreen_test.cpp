@@ -30,7 +30,9 @@ std::vector<Shown> allShown() {
                                "global-parametric", "temperature", "transfer-function", "bias-detail", "ostle-setup",
                                "sensitivity", "impl-advanced", "advanced-setup",
                                "page-size", "page-settings", "display-options", "symbol-display", "auto-repeat",
-                               "pan-zoom", "auto-naming", "restricted-ops", "pin-type", "pin-port-mismatch"})
+                               "pan-zoom", "auto-naming", "restricted-ops", "pin-type", "pin-port-mismatch",
+                               "page-info", "where", "create-page", "select-page", "copy-page", "print-pages",
+                               "page-setup", "export-pages"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

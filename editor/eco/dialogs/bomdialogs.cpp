@@ -1,4 +1,5 @@
 #include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/reportsdlg.h"
 
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/draw/devices/printer.h"
@@ -36,6 +37,7 @@ const dialogLayout& reportSetupLayout() {
 void registerReportDialogs(HINSTANCE instance) {
     registerLayout(bomLayout(), instance);
     registerLayout(reportSetupLayout(), instance);
+    registerReportsDialog(instance);
 }
 
 std::vector<int> bomTabStops() {

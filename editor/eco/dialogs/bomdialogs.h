@@ -23,7 +23,7 @@ constexpr int setupDatabase = 102;
 
 const dlglayout::dialogLayout& bomLayout();
 const dlglayout::dialogLayout& reportSetupLayout();
-// Registers both templates (after the screen started, as every dialog layout).
+// Registers both templates and the Reports dialog (after the screen started, as every dialog layout).
 void registerReportDialogs(HINSTANCE instance = 0);
 
 class mgrBOM : public dlgMgr {

@@ -18,7 +18,8 @@ TEST_P(ReportDialogsOnScreen, ShowsWholeAndClear) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, ReportDialogsOnScreen,
                          ::testing::Values(Shown{"1", "bom"}, Shown{"1.5", "bom"}, Shown{"1", "setup"},
-                                           Shown{"1.5", "setup"}),
+                                           Shown{"1.5", "setup"}, Shown{"1", "reports"},
+                                           Shown{"1.5", "reports"}),
                          dialogcheck::shownName);
 
 }  // namespace

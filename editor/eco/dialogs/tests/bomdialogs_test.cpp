@@ -1,7 +1,7 @@
 // The Bill of Materials and Report Setup dialogs driven headless: the report's lines in the list
 // with their tab stops, Save As in the form the settings name (the dialog stays open), Close; the
 // setup's fields filled from the settings and written back on OK (the report described again in
-// its order), nothing changed on Cancel.
+// its order), nothing changed on Cancel; the Reports dialog that builds the report.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "editor/dialogs/dlgresources.h"
 #include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/timestamp.h"
 #include "platform/ui/backend.h"
@@ -129,6 +130,76 @@ TEST_F(ReportDialogs, ReportSetupWritesTheSettingsOnOkOnly) {
     EXPECT_EQ(d->runModalHwnd(0), IDOK);
     delete d;
     EXPECT_TRUE(none);
+}
+
+// The Reports dialog: the packaging question, the build done once, a failed netlist run closing
+// the dialog with Display's id, warnings shown and the build going on, and the program's report
+// dropped with the dialog.
+class ReportsDialog : public ReportDialogs {
+protected:
+    // A context over the fixture netlist; the run answers `code`.
+    reportsContext context(bool packaged, int code) {
+        reportsContext c;
+        c.designPath = "amp";
+        c.packaged = [packaged] { return packaged; };
+        c.writeNetlist = [this, code](std::string& path) {
+            ++runs;
+            path = fixtures + "design.lnl";
+            return code;
+        };
+        c.showNetlistMessages = [this] { ++messagesShown; };
+        c.programReport = &report;
+        c.show = [this](bomReport& r, HWND) {
+            shownItems = static_cast<int>(r.items.size());
+            ++shows;
+            return IDCANCEL;
+        };
+        return c;
+    }
+
+    std::unique_ptr<bomReport> report;
+    int runs = 0, messagesShown = 0, shows = 0, shownItems = 0;
+};
+
+TEST_F(ReportsDialog, NoToThePackagingQuestionBuildsNothingAndAsksAgain) {
+    auto* d = new mgrReports(context(false, 0));
+    responder->onMessageBox(IDNO, "has not been packaged");
+    responder->onMessageBox(IDYES, "has not been packaged");
+    responder->onDialog("DLGRPT")
+        .press(reportsDisplay)
+        .call([&](HWND) {
+            EXPECT_EQ(0, runs);
+            EXPECT_EQ(0, d->built());
+        })
+        .press(reportsDisplay)
+        .call([&](HWND) {
+            EXPECT_EQ(1, runs);
+            EXPECT_EQ(1, shows);
+        })
+        .press(reportsDisplay)  // the same report, no second run
+        .press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(2, shows);
+    EXPECT_GT(shownItems, 0);
+    ASSERT_TRUE(report);
+    delete d;
+    EXPECT_FALSE(report);  // the next dialog builds afresh
+}
+
+TEST_F(ReportsDialog, AFailedRunClosesWithDisplayAndWarningsGoOn) {
+    auto* d = new mgrReports(context(true, 2402));
+    responder->onDialog("DLGRPT").press(reportsSaveAs);
+    EXPECT_EQ(reportsDisplay, d->runModalHwnd(0));
+    EXPECT_EQ(0, d->built());
+    delete d;
+
+    d = new mgrReports(context(true, reportsdlg::netlistWarningsOnly));
+    responder->onDialog("DLGRPT").press(reportsDisplay).press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, d->runModalHwnd(0));
+    EXPECT_EQ(1, messagesShown);
+    EXPECT_EQ(1, shows);
+    delete d;
 }
 
 }  // namespace

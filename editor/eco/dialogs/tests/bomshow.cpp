@@ -1,9 +1,9 @@
-// Shows the Bill of Materials ("bom") or the Report Setup ("setup") dialog on the screen with the
+// Shows the Bill of Materials ("bom"), the Report Setup ("setup") or the Reports ("reports") dialog on the screen with the
 // reports' fixture design and prints a line: its name, its size in pixels, whether every native
 // control shows its whole text and whether the controls keep clear of each other and of the
 // dialog's edges. The dialog is photographed (<folder>/<dialog>-<suffix>.png) and closed.
 //
-//     editor_eco_dialogs_show <folder for the PNGs> <name suffix> <bom|setup>
+//     editor_eco_dialogs_show <folder for the PNGs> <name suffix> <bom|setup|reports>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
@@ -34,6 +35,10 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetTimer(hwnd, 1, 200, nullptr);
         if (g_which == "bom") {
             showBillOfMaterials(*g_report, 0);
+        } else if (g_which == "reports") {
+            auto* d = new mgrReports(reportsContext{});
+            d->runModalHwnd(0);
+            delete d;
         } else {
             auto* d = new mgrReportsSetup(&g_report);
             d->runModalHwnd(0);
