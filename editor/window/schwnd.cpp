@@ -135,6 +135,7 @@ schWnd::schWnd(int k, HWND w, HWND v, hierLevelState* record, int) : schWnDef(k,
 schWnd::~schWnd() {
     if (windowRecord && windowRecord->shownIn == this) windowRecord->shownIn = nullptr;
     if (autoPan* a = edgeScroller(); a && a->window == this) a->stop();
+    if (schState* st = schematicEditState(); st && st->holdsDesign) releaseDesign(st);
     actions_.reset();
     if (g_current == this) g_current = nullptr;
 }
