@@ -19,6 +19,7 @@
 #include "editor/app/readonlyview.h"
 #include "editor/app/windowbinding.h"
 #include "editor/document/autosave.h"
+#include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -26,9 +27,10 @@
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
 #include "editor/report/errhandler.h"
-#include "editor/document/hierstate.h"
-#include "editor/window/windowhost.h"
 #include "editor/model/page.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "editor/window/windowhost.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
 #include "platform/maker/kvocommon.h"
@@ -216,6 +218,7 @@ CDraftwellApp::CDraftwellApp()
 
 CDraftwellApp::~CDraftwellApp() {
     if (windowHost_) setWindowHost(nullptr);
+    if (actionHost_) setActionHost(nullptr);
 }
 
 HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 0; }
@@ -317,6 +320,22 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         }
     };
     setWindowHost(windowHost_.get());
+    actionHost_ = std::make_unique<listActionHost>();
+    actionHost_->windowsOf = [this](schematic* design) {
+        std::vector<schWnd*> windows;
+        if (auto* self = dynamic_cast<draftwell*>(this); self && self->documentOf(design)) {
+            for (ui::View* v : self->documentOf(design)->views()) {
+                if (auto* view = dynamic_cast<editDesignView*>(v); view && view->editing()) windows.push_back(view->editing());
+            }
+        }
+        return windows;
+    };
+    actionHost_->titleOf = [this](schWnd* window) {
+        schState* st = window ? window->schematicEditState() : nullptr;
+        auto* self = dynamic_cast<draftwell*>(this);
+        return self && st ? self->documentTitle(st->design) : std::string("new1");
+    };
+    setActionHost(actionHost_.get());
 
     frame_ = new CMainFrame;
     if (!frame_->createFrame(show)) {
@@ -510,6 +529,8 @@ int CDraftwellApp::exitInstance() {
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.
     setWindowHost(nullptr);
+    setActionHost(nullptr);
+    actionHost_.reset();
     windowHost_.reset();
     levels_.reset();
     designList_.reset();

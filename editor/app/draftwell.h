@@ -23,6 +23,7 @@
 
 class designOpenHost;
 class hierLevelList;
+class listActionHost;
 class listWindowHost;
 class schematic;
 class symlib;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<hierLevelList> levels_;
     std::unique_ptr<designOpenHost> opening_;
     std::unique_ptr<listWindowHost> windowHost_;
+    std::unique_ptr<listActionHost> actionHost_;
 };
 
 class draftwell : public CDraftwellApp {

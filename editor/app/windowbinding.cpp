@@ -1,8 +1,11 @@
 #include "editor/app/windowbinding.h"
 
+#include <algorithm>
+
 #include "editor/app/designsave.h"
 #include "editor/app/levelnav.h"
 #include "editor/app/schematiclist.h"
+#include "editor/document/hierpath.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
@@ -59,4 +62,28 @@ std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*
         pages.push_back(st && design && st->design == design ? st->pageNumber : 0);
     }
     return frameNumbers(design ? design->pageCount() : 0, pages);
+}
+
+int listActionHost::viewNumber(schWnd* window) {
+    schState* st = window ? window->schematicEditState() : nullptr;
+    if (!st || !st->design || !windowsOf) return 0;
+    const std::vector<schWnd*> windows = windowsOf(st->design);
+    const std::vector<int> numbers = windowFrameNumbers(st->design, windows);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i] == window) return std::max(0, numbers[i]);
+    }
+    return 0;
+}
+
+std::string listActionHost::documentTitle(schWnd* window) {
+    return titleOf ? titleOf(window) : actionHost::documentTitle(window);
+}
+
+std::string listActionHost::hierarchyPath(schWnd* window) {
+    std::string text;
+    if (!window) return text;
+    hierPath path;
+    window->hierarchyPath(&path, nullptr, 0);
+    path.toString(&text);
+    return text;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "editor/app/designopen.h"
+#include "editor/window/schact.h"
 #include "editor/window/windowhost.h"
 
 class hierLevelList;
@@ -47,3 +49,17 @@ private:
 // The frame number of each of the windows (see `frameNumbers`): a window showing another design,
 // or none, counts as a window of another view.
 std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*>& windows);
+
+// The title answers of the program's windows: the view number is the window's frame number (the
+// number of its page's windows; 0 alone), the hierarchy path the window's ("X1.X2."), the title
+// of a design without a path its document's. `windowsOf` lists the windows of a design's
+// document; `titleOf` the document's title (unset: the action manager's defaults).
+class listActionHost : public actionHost {
+public:
+    int viewNumber(schWnd* window) override;
+    std::string documentTitle(schWnd* window) override;
+    std::string hierarchyPath(schWnd* window) override;
+
+    std::function<std::vector<schWnd*>(schematic*)> windowsOf;
+    std::function<std::string(schWnd*)> titleOf;
+};

@@ -95,7 +95,7 @@ int schWnd::bindDesign(const char* name, schState* source) {
     activate();
     statusBar = mainStatusBar();
     if (cfg_GRIDSIZE.value != cfg_schgridsize.value) cfg_GRIDSIZE.setValue(cfg_schgridsize.value);
-    // The source may be this window's own state: it is copied before the old manager goes.
+    // The source may be this window's own state: the old manager stays until the binding ends.
     std::unique_ptr<actionMgr> previous = std::move(actions_);
     actions_ = std::make_unique<schAct>(this);
     schState* st = schematicEditState();
@@ -109,10 +109,11 @@ int schWnd::bindDesign(const char* name, schState* source) {
             st->holdsDesign = true;
         }
     }
-    if (previous) {
-        if (auto* old = dynamic_cast<schState*>(previous->editState()); old && old->holdsDesign) releaseDesign(old);
-        previous.reset();
-    }
+    // Let go of the design shown so far before opening, so that a design changed on disk is read
+    // again when this window was its last.
+    if (auto* old = previous ? dynamic_cast<schState*>(previous->editState()) : nullptr;
+        old && old != source && old->holdsDesign)
+        releaseDesign(old);
     beginDrawing();
     setPageUnits(metric, pageScale);
     int result = 0;
@@ -137,6 +138,11 @@ int schWnd::bindDesign(const char* name, schState* source) {
     if (st->design) theWindowHost().viewsChanged(this);
     refreshTitle();
     if (other && name && *name) other->beginDraw(1, nullptr, nullptr);
+    // The old manager (the source may have been its state) goes last, with its reference.
+    if (previous) {
+        if (auto* old = dynamic_cast<schState*>(previous->editState()); old && old->holdsDesign) releaseDesign(old);
+        previous.reset();
+    }
     return result;
 }
 

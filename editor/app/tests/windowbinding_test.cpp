@@ -4,6 +4,10 @@
 // instance key, Top asking 29144).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "editor/app/levelnav.h"
@@ -25,7 +29,12 @@ namespace {
 
 class quietOpening : public designOpenHost {
 public:
-    int askReplaceWithAutosave(const std::string&) override { return IDNO; }
+    int askReplaceWithAutosave(const std::string& path) override {
+        asked.push_back(path);
+        return answer;
+    }
+    int answer = IDNO;
+    std::vector<std::string> asked;
     void reportError(int message, const std::string& detail) override {
         errors.push_back(std::to_string(message) + " " + detail);
     }
@@ -173,6 +182,55 @@ TEST_F(WindowBinding, APageBeyondTheCountShowsPage1AndAFailedOpeningShowsAnUntit
     EXPECT_NE(st->pg, nullptr);
     windows.clear();
     EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, ANewerAutosaveCopyIsOfferedAndCancelShowsAnUntitledDesign) {
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    const std::string original = sandbox.read("a.sch");
+    sandbox.file("a.scv", sandbox.read("b.sch"));
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, path("a.sch").c_str(), old, 0);
+
+    opening.answer = IDCANCEL;
+    schWnd* w = newWindow();
+    EXPECT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(opening.asked, (std::vector<std::string>{path("a.sch")}));
+    EXPECT_TRUE(w->schematicEditState()->design->filePath().empty()) << "untitled";
+    EXPECT_EQ(sandbox.read("a.sch"), original);
+
+    opening.answer = IDYES;
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(w->schematicEditState()->design->pageCount(), 1) << "the copy (of b.sch) took the design's place";
+    EXPECT_FALSE(std::filesystem::exists(path("a.scv")));
+    close(w);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, TitlesNumberTheWindowsOfAPageAndShowTheHierarchyPath) {
+    listActionHost titles;
+    titles.windowsOf = [this](schematic*) {
+        std::vector<schWnd*> all;
+        for (auto& w : windows) all.push_back(w.get());
+        return all;
+    };
+    setActionHost(&titles);
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, first->schematicEditState()), 0);
+    first->refreshTitle();
+    EXPECT_STREQ(first->title(), " a.sch:1  p.1   ");
+    EXPECT_STREQ(second->title(), " a.sch:2  p.1   ");
+    hierPath entered;
+    entered.push("X1");
+    first->makeWindowRecord(&entered, nullptr);
+    first->refreshTitle();
+    EXPECT_STREQ(first->title(), "X1. a.sch:1  p.1   ");
+    setActionHost(nullptr);
+    first->windowRecord = nullptr;
 }
 
 TEST_F(WindowBinding, FrameNumbersCountTheWindowsOfEachPage) {
