@@ -1,11 +1,27 @@
 #include "editor/app/editdesignview.h"
 
+#include <vector>
+
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
+
+namespace {
+
+// Posted to a design's windows when the document's windows change: the frame layer has then
+// numbered the frames ("name:n"), and each window's own title (with its view number) is put back.
+constexpr UINT kRefreshTitle = WM_APP + 75;
+
+void postTitleRefresh(ui::Document* doc, ui::View* except) {
+    for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+        if (v != except && v->hwnd()) PostMessage(v->hwnd(), kRefreshTitle, 0, 0);
+    }
+}
+
+}  // namespace
 
 editDesignView::editDesignView() = default;
 
@@ -23,7 +39,10 @@ void editDesignView::bindToDocument() {
     editing_->bindDesign(nullptr, &source);
 }
 
-void editDesignView::onInitialUpdate() { bindToDocument(); }
+void editDesignView::onInitialUpdate() {
+    bindToDocument();
+    postTitleRefresh(document(), nullptr);
+}
 
 void editDesignView::onUpdate(ui::View* sender, LPARAM hint) {
     schState* st = editing_ ? editing_->schematicEditState() : nullptr;
@@ -38,6 +57,10 @@ void editDesignView::onUpdate(ui::View* sender, LPARAM hint) {
 
 LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
+    if (msg == kRefreshTitle) {
+        if (editing_) editing_->refreshTitle();
+        return 0;
+    }
     // A click activates the view's frame and takes the focus first, as in any view.
     if (msg == WM_MOUSEACTIVATE) return readOnlyPageView::windowProc(msg, wParam, lParam);
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) readOnlyPageView::windowProc(msg, wParam, lParam);
@@ -50,6 +73,7 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void editDesignView::windowGone() {
+    postTitleRefresh(document(), this);
     if (editing_) {
         attachEditWindow(hwnd(), nullptr);
         editing_.reset();

@@ -1,6 +1,5 @@
 #include "editor/app/windowbinding.h"
 
-#include <algorithm>
 
 #include "editor/app/designsave.h"
 #include "editor/app/levelnav.h"
@@ -67,12 +66,15 @@ std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*
 int listActionHost::viewNumber(schWnd* window) {
     schState* st = window ? window->schematicEditState() : nullptr;
     if (!st || !st->design || !windowsOf) return 0;
-    const std::vector<schWnd*> windows = windowsOf(st->design);
-    const std::vector<int> numbers = windowFrameNumbers(st->design, windows);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (windows[i] == window) return std::max(0, numbers[i]);
+    // The window's ordinal among the windows of its page, 0 when it is alone there.
+    int count = 0, ordinal = 0;
+    for (schWnd* w : windowsOf(st->design)) {
+        schState* other = w ? w->schematicEditState() : nullptr;
+        if (!other || other->design != st->design || other->pageNumber != st->pageNumber) continue;
+        ++count;
+        if (w == window) ordinal = count;
     }
-    return 0;
+    return count > 1 ? ordinal : 0;
 }
 
 std::string listActionHost::documentTitle(schWnd* window) {

@@ -50,8 +50,8 @@ private:
 // or none, counts as a window of another view.
 std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*>& windows);
 
-// The title answers of the program's windows: the view number is the window's frame number (the
-// number of its page's windows; 0 alone), the hierarchy path the window's ("X1.X2."), the title
+// The title answers of the program's windows: the view number is the window's ordinal among the
+// windows of its page (0 when alone there), the hierarchy path the window's ("X1.X2."), the title
 // of a design without a path its document's. `windowsOf` lists the windows of a design's
 // document; `titleOf` the document's title (unset: the action manager's defaults).
 class listActionHost : public actionHost {
