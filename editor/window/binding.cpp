@@ -148,18 +148,28 @@ int schWnd::bindDesign(const char* name, schState* source) {
 
 int schWnd::openDesign(schState* st, const char* name, int keep) {
     if (!st) return 1;
-    // With `keep` the root stays (an instance is opened below it); the design shown so far goes
-    // either way, its reference with it.
-    schematic* root = keep && st->rootDesign != st->design ? st->rootDesign : nullptr;
-    releaseDesign(st);
-    st->rootDesign = root;
+    // With `keep` the root stays and the new design opens below it (an instance entered through
+    // the window's record); the design shown so far is let go only then, since the root may be
+    // that design. Without, it is let go first, so that a design changed on disk is read again.
+    schematic* root = keep ? st->rootDesign : nullptr;
+    schematic* shown = keep && st->holdsDesign ? st->design : nullptr;
+    if (!shown) releaseDesign(st);
     waitCursor wait;
     windowHost& host = theWindowHost();
     windowDesign opened;
     std::string instance;
-    if (root && windowRecord && windowRecord->parent) hierarchyPath(nullptr, &instance, 1025);
-    const int result = host.openDesign(this, name ? name : "", root, instance.empty() ? nullptr : instance.c_str(),
-                                       root ? &windowRecord->path : nullptr, st->pageNumber, opened);
+    const bool below = root && windowRecord && windowRecord->parent;
+    if (below) hierarchyPath(nullptr, &instance, 1025);
+    const int result = host.openDesign(this, name ? name : "", below ? root : nullptr,
+                                       below ? instance.c_str() : nullptr, below ? &windowRecord->path : nullptr,
+                                       st->pageNumber, opened);
+    if (shown) {
+        host.release(shown);
+        st->design = nullptr;
+        st->pg = nullptr;
+        st->holdsDesign = false;
+    }
+    st->rootDesign = below ? root : nullptr;
     if (!opened.design) return result ? result : 1;
     st->design = opened.design;
     st->holdsDesign = true;

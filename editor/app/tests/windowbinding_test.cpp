@@ -307,6 +307,26 @@ TEST_F(WindowBinding, LevelsGiveTitlesTheInstanceKeyAndTopAsksBeforeClosingInter
     for (schWnd* w : {top, mid, low}) w->windowRecord = nullptr;
 }
 
+// Entering a block: the window's record one level down through item 42 of page 1, and the
+// design below opened in the same window as an instance of the root under the window's key.
+TEST_F(WindowBinding, ADesignOpenedBelowTheRootIsTheInstanceOfTheWindowsKey) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    schematic* root = st->design;
+    w->makeWindowRecord(nullptr, nullptr);
+    hierLevelState* entered = w->makeWindowRecord(nullptr, nullptr);
+    entered->itemId = 42;
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    ASSERT_NE(st->design, root);
+    EXPECT_EQ(st->design->instancePathText(), "1;42:");
+    EXPECT_EQ(st->design->parent, root);
+    EXPECT_EQ(st->rootDesign, root);
+    EXPECT_EQ(list.count(), 2) << "the root stays listed while a design below it is";
+    close(w);
+    EXPECT_EQ(list.count(), 0);
+}
+
 TEST_F(WindowBinding, TwoLevelsBelowASymbolLevelListThreeTitles) {
     symbolWindow named("NAND2");
     symbolWindow unnamed("");
