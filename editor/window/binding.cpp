@@ -89,9 +89,9 @@ void schWnd::releaseDesign(schState* st) {
 }
 
 int schWnd::bindDesign(const char* name, schState* source) {
-    // The device being drawn on (another window's) is closed while this one binds.
-    drawenv* other = currentDevice != device ? currentDevice : nullptr;
-    if (other) other->endDraw(1, nullptr);
+    // Each window's device is opened and closed around its own drawing: another window's is not
+    // touched here (opening it again afterwards would leave one that was not drawing holding a
+    // context).
     activate();
     statusBar = mainStatusBar();
     if (cfg_GRIDSIZE.value != cfg_schgridsize.value) cfg_GRIDSIZE.setValue(cfg_schgridsize.value);
@@ -137,7 +137,6 @@ int schWnd::bindDesign(const char* name, schState* source) {
     endDrawing();
     if (st->design) theWindowHost().viewsChanged(this);
     refreshTitle();
-    if (other && name && *name) other->beginDraw(1, nullptr, nullptr);
     // The old manager (the source may have been its state) goes last, with its reference.
     if (previous) {
         if (auto* old = dynamic_cast<schState*>(previous->editState()); old && old->holdsDesign) releaseDesign(old);
