@@ -140,7 +140,11 @@ schWnd::~schWnd() {
     if (g_current == this) g_current = nullptr;
 }
 
-void schWnd::setActions(actionMgr* manager) { actions_.reset(manager); }
+void schWnd::setActions(actionMgr* manager) {
+    // A state that held its design's reference gives it back with its manager.
+    if (schState* st = schematicEditState(); st && st->holdsDesign && actions_.get() != manager) releaseDesign(st);
+    actions_.reset(manager);
+}
 
 state* schWnd::editState() { return actions_ ? actions_->editState() : nullptr; }
 

@@ -1,6 +1,7 @@
 // Binding an editing window through the window host: without an application nothing is opened
 // and no page shows (2812); a host's design is held once per window and given back when the
-// window rebinds or goes; the switch of searches that may match selected items.
+// window rebinds, is reset, takes another manager or goes; the switch of searches that may match
+// selected items.
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
 #include "editor/window/tests/wintest.h"
@@ -60,6 +61,11 @@ TEST_F(WindowBindingLayer, EachWindowHoldsOneReferenceUntilItRebindsOrGoes) {
     ASSERT_EQ(win->bindDesign("a.sch", nullptr), 0);
     EXPECT_EQ(host.design.refCount, 2);
     win->resetState();
+    EXPECT_EQ(host.design.refCount, 1);
+    ASSERT_EQ(win->bindDesign("a.sch", nullptr), 0);
+    EXPECT_EQ(host.design.refCount, 2);
+    // Another manager in the bound one's place: the reference goes with the old state.
+    win->setActions(new browseAct(win.get(), &pg));
     EXPECT_EQ(host.design.refCount, 1);
     attachEditWindow(otherView, nullptr);
     other.reset();
