@@ -13,10 +13,13 @@
 #include "editor/app/checkpointcmd.h"
 #include "editor/app/designopen.h"
 #include "editor/app/designsave.h"
+#include "editor/app/editdesignview.h"
 #include "editor/app/handover.h"
 #include "editor/app/partlibs.h"
 #include "editor/app/readonlyview.h"
+#include "editor/app/windowbinding.h"
 #include "editor/document/autosave.h"
+#include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -25,6 +28,9 @@
 #include "editor/libraries/symlib.h"
 #include "editor/report/errhandler.h"
 #include "editor/model/page.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "editor/window/windowhost.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
 #include "platform/maker/kvocommon.h"
@@ -128,6 +134,8 @@ void CDraftwellDoc::setDesign(schematic* d) {
     schematicListMgr* list = g_app ? g_app->designList() : nullptr;
     if (design && list) list->release(design);
     design = d;
+    // The document's windows show its design.
+    if (!views().empty()) updateAllViews(nullptr);
 }
 
 bool CDraftwellDoc::onNewDocument() {
@@ -208,7 +216,10 @@ CDraftwellApp::CDraftwellApp()
     addCommands();
 }
 
-CDraftwellApp::~CDraftwellApp() = default;
+CDraftwellApp::~CDraftwellApp() {
+    if (windowHost_) setWindowHost(nullptr);
+    if (actionHost_) setActionHost(nullptr);
+}
 
 HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 0; }
 
@@ -279,7 +290,7 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
 
     auto schematicTpl = std::make_unique<ui::DocTemplate>(
         ui::DocTemplateInfo{kSchematicMenu, appText(IDS_NEW_DOCUMENT), "Schematic Files (*.sch)", ".sch"},
-        [] { return std::make_unique<CDraftwellDoc>(); }, [] { return new readOnlyPageView; });
+        [] { return std::make_unique<CDraftwellDoc>(); }, [] { return new editDesignView; });
     auto symbolTpl = std::make_unique<ui::DocTemplate>(
         ui::DocTemplateInfo{kSymbolMenu, appText(IDS_NEW_DOCUMENT), "Symbol Libraries (*.slb)", ".slb"},
         [] { return std::make_unique<CSymDoc>(); }, [] { return new CSymView; });
@@ -290,6 +301,41 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         schematicTemplate = &addTemplate(std::move(schematicTpl));
         symbolTemplate = &addTemplate(std::move(symbolTpl));
     }
+
+    // The design windows are editing windows bound through the open-design list; the document
+    // holds its own reference on its design, each window one more.
+    levels_ = std::make_unique<hierLevelList>();
+    opening_ = std::make_unique<designOpenHost>();
+    windowHost_ = std::make_unique<listWindowHost>(*designList_, *opening_, *levels_);
+    windowHost_->onDocumentDesign = [this](schWnd* window, schematic* design) {
+        for (ui::Document* d : schematicTemplate ? schematicTemplate->documents() : std::vector<ui::Document*>{}) {
+            auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+            for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+                auto* view = dynamic_cast<editDesignView*>(v);
+                if (!view || view->editing() != window || doc->design == design) continue;
+                if (design) designList_->addRef(design);
+                doc->setDesign(design);
+                return;
+            }
+        }
+    };
+    setWindowHost(windowHost_.get());
+    actionHost_ = std::make_unique<listActionHost>();
+    actionHost_->windowsOf = [this](schematic* design) {
+        std::vector<schWnd*> windows;
+        if (auto* self = dynamic_cast<draftwell*>(this); self && self->documentOf(design)) {
+            for (ui::View* v : self->documentOf(design)->views()) {
+                if (auto* view = dynamic_cast<editDesignView*>(v); view && view->editing()) windows.push_back(view->editing());
+            }
+        }
+        return windows;
+    };
+    actionHost_->titleOf = [this](schWnd* window) {
+        schState* st = window ? window->schematicEditState() : nullptr;
+        auto* self = dynamic_cast<draftwell*>(this);
+        return self && st ? self->documentTitle(st->design) : std::string("new1");
+    };
+    setActionHost(actionHost_.get());
 
     frame_ = new CMainFrame;
     if (!frame_->createFrame(show)) {
@@ -482,6 +528,11 @@ int CDraftwellApp::exitInstance() {
     closeAllDocuments();
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.
+    setWindowHost(nullptr);
+    setActionHost(nullptr);
+    actionHost_.reset();
+    windowHost_.reset();
+    levels_.reset();
     designList_.reset();
     if (auto* self = dynamic_cast<draftwell*>(this)) {
         self->markerLibraries.libraries.clear();

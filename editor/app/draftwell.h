@@ -21,6 +21,10 @@
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
 
+class designOpenHost;
+class hierLevelList;
+class listActionHost;
+class listWindowHost;
 class schematic;
 class symlib;
 class readOnlyPageView;
@@ -105,6 +109,11 @@ private:
     CSymDoc* openSymbolLibrary() const;
     std::unique_ptr<plat::SingleInstance> instance_;
     std::unique_ptr<schematicListMgr> designList_;
+    // What the design windows are bound through (installed from the start-up to the exit).
+    std::unique_ptr<hierLevelList> levels_;
+    std::unique_ptr<designOpenHost> opening_;
+    std::unique_ptr<listWindowHost> windowHost_;
+    std::unique_ptr<listActionHost> actionHost_;
 };
 
 class draftwell : public CDraftwellApp {

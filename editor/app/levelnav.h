@@ -5,9 +5,10 @@
 // `levelNavigator`, which the editing windows implement.
 #pragma once
 
+#include "editor/window/windowhost.h"
+
 class levelWindow;
 
-constexpr int msgNoLevelRecord = 2602;         // the window has no hierarchy record
 constexpr int msgCloseIntermediateLevels = 29144;
 
 class levelNavigator {

@@ -142,8 +142,11 @@ levelWindowState* schState::copyFor(levelWindow* w) const {
 }
 
 int schState::reset() {
-    // The design's reference in the open-design list is the document's to let go.
-    design = nullptr;
+    if (holdsDesign && window) {
+        window->releaseDesign(this);
+    } else {
+        design = nullptr;
+    }
     pg = nullptr;
     return 0;
 }

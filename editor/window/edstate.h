@@ -73,6 +73,9 @@ public:
     virtual const char* workingDirectory(std::string* out);
     // The action machine's state number; 1 is idle.
     virtual int machineState() const { return 1; }
+    // A symbol editor's state: the name of the symbol edited ("" for a new one); null for a
+    // schematic state.
+    virtual const char* editedSymbolName() const { return nullptr; }
 };
 
 class schState : public state {
@@ -100,6 +103,7 @@ public:
     selection first{window};
     selection second{window};
     selection third{window};
+    bool holdsDesign = false;  // the design's reference is this state's (a bound window's)
 
     // The counter of untitled designs (File > New moves it on).
     static int newDesignCounter;
@@ -116,7 +120,8 @@ public:
     int machineState() const override { return actionState; }
     levelWindowState* copyFor(levelWindow* window) const override;
 
-    // Lets go of the design and page; the state stays usable.
+    // Lets go of the design (its reference too when the state holds one) and page; the state
+    // stays usable.
     int reset();
     // Takes another schematic state's settings (hierarchy levels, rebinding).
     void copyFrom(const schState& other);

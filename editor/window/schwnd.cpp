@@ -137,11 +137,16 @@ schWnd::schWnd(int k, HWND w, HWND v, hierLevelState* record, int) : schWnDef(k,
 schWnd::~schWnd() {
     if (windowRecord && windowRecord->shownIn == this) windowRecord->shownIn = nullptr;
     if (autoPan* a = edgeScroller(); a && a->window == this) a->stop();
+    if (schState* st = schematicEditState(); st && st->holdsDesign) releaseDesign(st);
     actions_.reset();
     if (g_current == this) g_current = nullptr;
 }
 
-void schWnd::setActions(actionMgr* manager) { actions_.reset(manager); }
+void schWnd::setActions(actionMgr* manager) {
+    // A state that held its design's reference gives it back with its manager.
+    if (schState* st = schematicEditState(); st && st->holdsDesign && actions_.get() != manager) releaseDesign(st);
+    actions_.reset(manager);
+}
 
 state* schWnd::editState() { return actions_ ? actions_->editState() : nullptr; }
 

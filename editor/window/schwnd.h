@@ -12,6 +12,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/document/hierstate.h"
 #include "editor/foundation/geometry.h"
@@ -132,6 +134,41 @@ public:
     // The action manager, owned; set when a design or symbol is bound to the window.
     void setActions(actionMgr* manager);
     actionMgr* actions() const { return actions_.get(); }
+
+    // --- binding a design and the hierarchy levels (binding.cpp) ----------------------------
+    // Binds the window: a new action manager and state, the design `name` (null or "": none) or
+    // the design and page of `source`, the page shown. 0 or the opening's message number.
+    int bindDesign(const char* name, schState* source);
+    // A new action manager (and state) in place of the window's: 0, 1 when it could not be made.
+    int createActionMgr();
+    // Loads the design file into the state (the state's page number, 1 beyond the count); unless
+    // `keep`, the design shown so far is let go first. 0 or a message number.
+    int openDesign(schState* st, const char* name, int keep);
+    // Makes sure the state has a design (untitled when none) and a page, and shows the page:
+    // 0, or 2812 when no page could be shown.
+    int attachDesign(schState* st, schState* source);
+    // The state's design and its reference let go (the document's too when this was its last
+    // window).
+    void releaseDesign(schState* st);
+    // The auto-save copy of `path` offered in its place: 1 when the user cancelled, else 0.
+    int checkAutosave(const char* path, const char* autosaveExtension, int noQuestion);
+    // A root design without a viewer link is linked under its document's title. 0.
+    int linkDesignToViewer();
+    // A record for this window one level below its present record, entered through `parentItem`
+    // (may be null); null when none could be made.
+    hierLevelState* makeWindowRecord(const hierPath* path, schitem* parentItem);
+    // The record's path becomes its own followed by the design path's innermost level.
+    void setLevelPath(const hierPath* designPath);
+    // The window's hierarchy path; with `text` the window's instance key ("<page>;<id>:" per
+    // level from the top, each level below the first preceded by the quoted name of its
+    // schematic and ';'), at most size - 1 characters.
+    void hierarchyPath(hierPath* path, std::string* text, std::size_t size);
+    // One title per record from the window's upwards; the count.
+    int levelTitles(std::vector<std::string>* titles);
+    // Navigate > Pop: 0, 1 when no window could be opened, 2602 without a record.
+    int popLevel();
+    // Navigate > Top: 0, 2602 without a record, or the first close's failure.
+    int popToTop();
 
     // --- levelWindow ------------------------------------------------------------------------
     int mode() const override { return kind; }

@@ -35,7 +35,21 @@ void testLog(const std::string& line) {
 void pageDrawn(readOnlyPageView* view) {
     testLog("page " + std::to_string(view->pageNumber()) + " of " + (view->document() ? view->document()->title() : ""));
 }
+// "<dir>/titles.request": the captions of the design windows are logged ("frame <caption>").
+void logFrameTitles() {
+    const std::string request = testDir + "/titles.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    ::unlink(request.c_str());
+    draftwell* app = draftwell::get();
+    for (ui::ChildFrame* child : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{}) {
+        char text[512] = {};
+        GetWindowText(child->hwnd(), text, sizeof text);
+        testLog(std::string("frame ") + text);
+    }
+    testLog("frames end");
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
+    logFrameTitles();
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;
     ::unlink(request.c_str());

@@ -172,12 +172,13 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     auto* doc = dynamic_cast<CDraftwellDoc*>(designs().front());
     ASSERT_TRUE(doc && doc->design);
     EXPECT_EQ(list->findByPath(a, nullptr), doc->design);
-    EXPECT_EQ(doc->design->refCount, 1);
+    // One reference is the document's, one its editing window's.
+    EXPECT_EQ(doc->design->refCount, 2);
     EXPECT_EQ(app->librariesLoadedFlag, 1);
     EXPECT_EQ(app->currentDesign(), doc->design);
     // A second open of the same file is the same document and design.
     EXPECT_EQ(app->openDocumentFile(a), doc);
-    EXPECT_EQ(doc->design->refCount, 1);
+    EXPECT_EQ(doc->design->refCount, 2);
     // An auto-save copy newer than the design, cancelled: nothing more opens.
     const std::string b = fixture("designs/b.sch");
     sandbox.file("b.scv", sandbox.read("a.sch"));
@@ -186,6 +187,8 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     old[0].tv_sec -= 100;
     old[1] = old[0];
     utimensat(AT_FDCWD, b.c_str(), old, 0);
+    // The design's backup goes to the configured folder (the working folder is the design's).
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     responder->onMessageBox(IDCANCEL, "autosave file");
     EXPECT_EQ(app->openDocumentFile(b), nullptr);
     EXPECT_EQ(list->count(), 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/foundation/cfgstore.h"
+#include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/responder.h"
@@ -20,12 +21,15 @@ protected:
         ui::resetForTests();
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
         responder = std::make_unique<ui::ScriptedResponder>();
+        startFolder_ = plat::currentFolder();
     }
     void TearDown() override {
         for (const std::string& e : responder->unused()) ADD_FAILURE() << "expected but not shown: " << e;
         responder.reset();
         ui::resetForTests();
         cfgStore::reset();
+        // An editing window made current works in its design's folder, which goes with the sandbox.
+        if (!startFolder_.empty()) plat::setCurrentFolder(startFolder_);
     }
     // A copy of a fixture in the sandbox; its path.
     std::string fixture(const std::string& name) {
@@ -41,4 +45,7 @@ protected:
         return sandbox.file(slash == std::string::npos ? name : name.substr(slash + 1), bytes);
     }
     std::unique_ptr<ui::ScriptedResponder> responder;
+
+private:
+    std::string startFolder_;
 };

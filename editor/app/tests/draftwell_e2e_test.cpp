@@ -211,6 +211,32 @@ TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
     EXPECT_EQ("", read(first.errors));
 }
 
+// A design in the editing window, a second window on it (Window > New), the windows cascaded:
+// each caption is its window's title, numbered among the windows of the page.
+TEST_F(DraftwellOnScreen, ASecondWindowOnADesignNumbersBothTitles) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch", "b.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(editor.errors);
+    EXPECT_EQ(0, xdotool({"key", "alt+w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(0, xdotool({"key", "Return"}));  // New
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(0, xdotool({"key", "alt+w"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(0, xdotool({"key", "Down", "Return"}));  // Cascade
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    sandbox.file("titles.request", "");
+    ASSERT_TRUE(waitForLine("frames end")) << read(editor.errors);
+    std::vector<std::string> frames;
+    for (const std::string& l : logLines())
+        if (l.rfind("frame ", 0) == 0) frames.push_back(l);
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame  a.sch  p.1   ", "frame  b.sch:1  p.1   ",
+                                                "frame  b.sch:2  p.1   "}));
+    screenshot("draftwell-two-windows.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // The frame with a design: the five bars (three of them shown with a design, the part and marker
 // combos on theirs), the status panes, the About box over it and the symbol editor's bar when a
 // symbol library's window is active; at the desktop's text size and at 1.5 times it.

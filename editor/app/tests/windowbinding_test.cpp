@@ -1,0 +1,350 @@
+// Editing windows bound to designs through the open-design list: one reference per window and
+// the design gone with the last, a rebinding that reads a design changed on disk, the completed
+// name and the page shown, frame numbers of a design's windows, the hierarchy records (titles,
+// instance key, Top asking 29144).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/app/levelnav.h"
+#include "editor/app/schematiclist.h"
+#include "editor/app/tests/apptest.h"
+#include "editor/app/windowbinding.h"
+#include "editor/document/hierstate.h"
+#include "editor/document/schematic.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/window/editview.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/atomicfile.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+class quietOpening : public designOpenHost {
+public:
+    int askReplaceWithAutosave(const std::string& path) override {
+        asked.push_back(path);
+        return answer;
+    }
+    int answer = IDNO;
+    std::vector<std::string> asked;
+    void reportError(int message, const std::string& detail) override {
+        errors.push_back(std::to_string(message) + " " + detail);
+    }
+    std::vector<std::string> errors;
+};
+
+// Top's questions and closes, recorded.
+class recordingNavigator : public levelNavigator {
+public:
+    int closeView(levelWindow* w) override {
+        closed.push_back(w);
+        return 0;
+    }
+    int askSaveSymbol(levelWindow*) override { return 0; }
+    int askCloseIntermediate() override {
+        ++asked;
+        return answer;
+    }
+    void activateFrame(levelWindow* w) override { activated = w; }
+    std::vector<levelWindow*> closed;
+    levelWindow* activated = nullptr;
+    int asked = 0;
+    int answer = IDYES;
+};
+
+// A symbol editor's state as a hierarchy record keeps it.
+class symbolState : public state {
+public:
+    explicit symbolState(std::string name) : name_(std::move(name)) {}
+    void pageExtent(int*, int*, int*, int*) override {}
+    const char* editedSymbolName() const override { return name_.c_str(); }
+    levelWindowState* copyFor(levelWindow*) const override { return new symbolState(name_); }
+
+private:
+    std::string name_;
+};
+
+class symbolWindow : public levelWindow {
+public:
+    explicit symbolWindow(std::string name) : name_(std::move(name)) {}
+    int mode() const override { return 1; }
+    levelWindowState* copyCurrentState() override { return new symbolState(name_); }
+
+private:
+    std::string name_;
+};
+
+class WindowBinding : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        cfgStore::reset();
+        theLayers().load("");
+        for (const char* f : {"a.sch", "b.sch", "parts.slb"}) fixture(std::string("designs/") + f);
+        setWindowHost(&host);
+    }
+    void TearDown() override {
+        windows.clear();
+        setWindowHost(nullptr);
+        schWnd::setCurrent(nullptr);
+        setCurrentDevice(nullptr);
+        theLayers().load("");
+        AppTest::TearDown();
+    }
+    schWnd* newWindow() {
+        const HWND v = createEditView(0, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+        windows.push_back(std::make_unique<schWnd>(0, v, v, nullptr, 0));
+        attachEditWindow(v, windows.back().get());
+        return windows.back().get();
+    }
+    void close(schWnd* w) {
+        for (auto it = windows.begin(); it != windows.end(); ++it) {
+            if (it->get() == w) {
+                attachEditWindow(w->view, nullptr);
+                windows.erase(it);
+                return;
+            }
+        }
+    }
+    std::string path(const std::string& name) const { return sandbox / name; }
+
+    schematicListMgr list;
+    quietOpening opening;
+    hierLevelList levels;
+    recordingNavigator navigator;
+    listWindowHost host{list, opening, levels, &navigator};
+    std::vector<std::unique_ptr<schWnd>> windows;
+};
+
+TEST_F(WindowBinding, WindowsShareTheDesignAndItGoesWithTheLastWindow) {
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a").c_str(), nullptr), 0);  // "a" opens a.sch
+    schState* st = first->schematicEditState();
+    ASSERT_NE(st->design, nullptr);
+    EXPECT_EQ(st->design->filePath(), path("a.sch"));
+    EXPECT_EQ(st->pageNumber, 1);
+    ASSERT_NE(st->pg, nullptr);
+    EXPECT_EQ(st->rootDesign, st->design);
+
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, st), 0);
+    schematic* shared = st->design;
+    EXPECT_EQ(second->schematicEditState()->design, shared);
+    EXPECT_EQ(shared->refCount, 2);
+    EXPECT_EQ(list.count(), 1);
+
+    close(first);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(shared->refCount, 1);
+    close(second);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, RebindingTheOnlyWindowReadsTheDesignAgainFromDisk) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(w->schematicEditState()->design->pageCount(), 2);
+    // Another program writes the file: the window opens it anew and shows what is on disk now.
+    std::string bytes;
+    ASSERT_EQ(plat::readWholeFile(path("b.sch"), bytes), 0);
+    ASSERT_EQ(plat::writeFileAtomic(path("a.sch"), bytes), 0);
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    EXPECT_EQ(st->design->pageCount(), 1);
+    EXPECT_EQ(st->design->refCount, 1);
+    EXPECT_EQ(list.count(), 1);
+    close(w);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, APageBeyondTheCountShowsPage1AndAFailedOpeningShowsAnUntitledDesign) {
+    schWnd* w = newWindow();
+    schState asked(nullptr);
+    asked.pageNumber = 7;
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), &asked), 0);
+    EXPECT_EQ(w->schematicEditState()->pageNumber, 1);
+
+    // A design that cannot be read: the window still shows a page, of an untitled design.
+    sandbox.file("bad.sch", "this is no design\n");
+    schWnd* other = newWindow();
+    EXPECT_EQ(other->bindDesign(path("bad.sch").c_str(), nullptr), msgDesignInvalid);
+    schState* st = other->schematicEditState();
+    ASSERT_NE(st->design, nullptr);
+    EXPECT_TRUE(st->design->filePath().empty());
+    EXPECT_NE(st->pg, nullptr);
+    windows.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, ANewerAutosaveCopyIsOfferedAndCancelShowsAnUntitledDesign) {
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    const std::string original = sandbox.read("a.sch");
+    sandbox.file("a.scv", sandbox.read("b.sch"));
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, path("a.sch").c_str(), old, 0);
+
+    opening.answer = IDCANCEL;
+    schWnd* w = newWindow();
+    EXPECT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(opening.asked, (std::vector<std::string>{path("a.sch")}));
+    EXPECT_TRUE(w->schematicEditState()->design->filePath().empty()) << "untitled";
+    EXPECT_EQ(sandbox.read("a.sch"), original);
+
+    opening.answer = IDYES;
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    EXPECT_EQ(w->schematicEditState()->design->pageCount(), 1) << "the copy (of b.sch) took the design's place";
+    EXPECT_FALSE(std::filesystem::exists(path("a.scv")));
+    close(w);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, TitlesNumberTheWindowsOfAPageAndShowTheHierarchyPath) {
+    listActionHost titles;
+    titles.windowsOf = [this](schematic*) {
+        std::vector<schWnd*> all;
+        for (auto& w : windows) all.push_back(w.get());
+        return all;
+    };
+    setActionHost(&titles);
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, first->schematicEditState()), 0);
+    first->refreshTitle();
+    EXPECT_STREQ(first->title(), " a.sch:1  p.1   ");
+    EXPECT_STREQ(second->title(), " a.sch:2  p.1   ");
+    hierPath entered;
+    entered.push("X1");
+    first->makeWindowRecord(&entered, nullptr);
+    first->refreshTitle();
+    EXPECT_STREQ(first->title(), "X1. a.sch:1  p.1   ");
+    setActionHost(nullptr);
+    first->windowRecord = nullptr;
+}
+
+TEST_F(WindowBinding, FrameNumbersCountTheWindowsOfEachPage) {
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schematic* d = first->schematicEditState()->design;
+    d->insertPage(3, "third");
+    ASSERT_EQ(d->pageCount(), 3);
+    std::vector<schWnd*> shown{first};
+    for (int pageNo : {1, 2, 3}) {
+        schState source(nullptr);
+        source.copyFrom(*first->schematicEditState());
+        source.design = d;
+        source.pageNumber = pageNo;
+        schWnd* w = newWindow();
+        ASSERT_EQ(w->bindDesign(nullptr, &source), 0);
+        w->schematicEditState()->pageNumber = pageNo;
+        shown.push_back(w);
+    }
+    // Pages 1, 1, 2, 3: the two windows of page 1 are numbered, the others have no number.
+    EXPECT_EQ(windowFrameNumbers(d, shown), (std::vector<int>{1, 2, 0, 0}));
+    // A window of another design counts for none of this design's pages.
+    schWnd* elsewhere = newWindow();
+    ASSERT_EQ(elsewhere->bindDesign(path("b.sch").c_str(), nullptr), 0);
+    shown.push_back(elsewhere);
+    EXPECT_EQ(windowFrameNumbers(d, shown), (std::vector<int>{1, 2, 0, 0, -1}));
+    windows.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+// Three levels: the top window on a.sch page 1, a level entered through item 42, and below it a
+// level of b.sch entered on its page 1 through item 7.
+TEST_F(WindowBinding, LevelsGiveTitlesTheInstanceKeyAndTopAsksBeforeClosingIntermediateLevels) {
+    schWnd* top = newWindow();
+    ASSERT_EQ(top->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    hierLevelState* topRecord = top->makeWindowRecord(nullptr, nullptr);
+    ASSERT_NE(topRecord, nullptr);
+    EXPECT_EQ(topRecord->parent, nullptr);
+
+    schWnd* mid = newWindow();
+    ASSERT_EQ(mid->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    mid->windowRecord = topRecord;
+    hierLevelState* midRecord = mid->makeWindowRecord(nullptr, nullptr);
+    midRecord->itemId = 42;
+
+    schWnd* low = newWindow();
+    ASSERT_EQ(low->bindDesign(path("b.sch").c_str(), nullptr), 0);
+    low->windowRecord = midRecord;
+    hierLevelState* lowRecord = low->makeWindowRecord(nullptr, nullptr);
+    lowRecord->itemId = 7;
+
+    std::string key;
+    low->hierarchyPath(nullptr, &key, 1024);
+    EXPECT_EQ(key, "1;42:\"b\";1;7:");
+    low->hierarchyPath(nullptr, &key, 5);
+    EXPECT_EQ(key, "1;42");
+    mid->hierarchyPath(nullptr, &key, 1024);
+    EXPECT_EQ(key, "1;42:");
+    top->hierarchyPath(nullptr, &key, 1024);
+    EXPECT_EQ(key, "");
+
+    std::vector<std::string> titles;
+    EXPECT_EQ(low->levelTitles(&titles), 3);
+    EXPECT_EQ(titles, (std::vector<std::string>{path("b.sch"), path("a.sch"), path("a.sch")}));
+
+    EXPECT_EQ(low->popToTop(), 0);
+    EXPECT_EQ(navigator.asked, 1);
+    EXPECT_EQ(navigator.closed, (std::vector<levelWindow*>{low, mid}));
+    EXPECT_EQ(navigator.activated, top);
+
+    schWnd* lone = newWindow();
+    EXPECT_EQ(lone->popToTop(), msgNoLevelRecord);
+    EXPECT_EQ(lone->popLevel(), msgNoLevelRecord);
+    for (schWnd* w : {top, mid, low}) w->windowRecord = nullptr;
+}
+
+// Entering a block: the window's record one level down through item 42 of page 1, and the
+// design below opened in the same window as an instance of the root under the window's key.
+TEST_F(WindowBinding, ADesignOpenedBelowTheRootIsTheInstanceOfTheWindowsKey) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    schematic* root = st->design;
+    w->makeWindowRecord(nullptr, nullptr);
+    hierLevelState* entered = w->makeWindowRecord(nullptr, nullptr);
+    entered->itemId = 42;
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    ASSERT_NE(st->design, root);
+    EXPECT_EQ(st->design->instancePathText(), "1;42:");
+    EXPECT_EQ(st->design->parent, root);
+    EXPECT_EQ(st->rootDesign, root);
+    EXPECT_EQ(list.count(), 2) << "the root stays listed while a design below it is";
+    close(w);
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(WindowBinding, TwoLevelsBelowASymbolLevelListThreeTitles) {
+    symbolWindow named("NAND2");
+    symbolWindow unnamed("");
+    for (symbolWindow* symbol : {&named, &unnamed}) {
+        hierLevelState* symbolRecord = levels.levelForWindow(symbol, nullptr);
+        ASSERT_EQ(symbolRecord->kind, 0);
+        schWnd* w = newWindow();
+        w->windowRecord = symbolRecord;
+        w->makeWindowRecord(nullptr, nullptr);
+        ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+        w->makeWindowRecord(nullptr, nullptr);
+        std::vector<std::string> titles;
+        ASSERT_EQ(w->levelTitles(&titles), 3);
+        EXPECT_EQ(titles[0], path("a.sch"));
+        EXPECT_EQ(titles[1], "<new>");  // entered before a design was bound
+        EXPECT_EQ(titles[2], symbol == &named ? "<symbol>: NAND2" : "<symbol>: <new>");
+        w->windowRecord = nullptr;
+    }
+}
+
+}  // namespace
