@@ -211,4 +211,58 @@ TEST_F(Packager, ASecondRunChangesNothing) {
     EXPECT_EQ(sandbox.read("design.sch"), first);
 }
 
+// Reference patterns and numbers as the modes read them, on copies of one collected record.
+TEST_F(Packager, ReferencePatternsAndNumbers) {
+    const std::string file = sandbox / "design.sch";
+    ASSERT_EQ(nlgen::writeDesign(file, {{gate("X1")}}), 0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(file), 0);
+    prepare(d);
+    connCtx ctx;
+    tool.type = toolPackager;
+    ASSERT_EQ(collect(d.design(), ctx), 0);
+    ASSERT_FALSE(ctx.parts.records.empty());
+    struct row {
+        int mode;
+        const char* symref;
+        const char* pkgref;
+        int result;
+        const char* pattern;
+        long number;
+        const char* refnum;
+    };
+    const std::vector<row> rows = {
+        {0, "U?", "U7", 0, "U?", 7, "7"},
+        {0, "U12?3B", "U7B", 0, "U?B", 7, "7"},
+        {0, "U?", "", 0, "U?", -1, ""},
+        {0, "U?", "IC4", 0, "IC", 4, "4"},
+        {0, "U?", "u", 0, "U?", -1, ""},
+        {0, "J", "", msgFixedReference, "J", -1, "0"},
+        {0, "U?", "77", msgBadReference, "", -1, ""},
+        {0, "", "", msgBadReference, "", -1, ""},
+        {1, "U?", "", 0, "U?", -1, ""},
+        {1, "U?", "U3", 0, "U?", 3, "3"},
+        {2, "U?", "U7", 0, "U?", -1, ""},
+        {2, "", "U7", msgBadReference, "", -1, ""},
+    };
+    for (const row& r : rows) {
+        nlPartRec rec(*ctx.parts.records.front());
+        rec.setAttr("SYMREF", r.symref);
+        rec.setAttr("PKGREF", r.pkgref);
+        rec.extraPairs.clear();
+        std::string pattern;
+        long number = 0;
+        const std::string what = std::to_string(r.mode) + " " + r.symref + " " + r.pkgref;
+        EXPECT_EQ(parseReference(r.mode, rec, pattern, number), r.result) << what;
+        EXPECT_EQ(pattern, r.pattern) << what;
+        EXPECT_EQ(number, r.number) << what;
+        // A later call answers from what the first stored.
+        EXPECT_EQ(parseReference(r.mode, rec, pattern, number), r.result) << what;
+        EXPECT_EQ(number, r.number) << what;
+        EXPECT_EQ(rec.extraPairs.size(), 2u) << what;
+        for (const nlPair& p : rec.extraPairs)
+            if (p.name == "refnum") EXPECT_EQ(p.value, r.refnum) << what;
+    }
+}
+
 }  // namespace

@@ -57,14 +57,16 @@ protected:
     bool exists(const std::string& name) { return std::filesystem::exists(sandbox / name); }
     // The generate pass of the tool's writer over the records of pk.sch, each part given the
     // package; the messages of the pass alone are kept.
-    int generateWithPackage(const format& f, netlistDesign& design, const netlistPackage& package, std::string& out) {
+    int generateWithPackage(const format& f, netlistDesign& design, const netlistPackage& package, std::string& out,
+                            pcbPsectionNsectionNetlist* given = nullptr) {
         tool.type = toolLayout;
         tool.name = f.tool;
         tool.ext = f.ext;
         connCtx ctx;
         if (const int rc = collect(design, ctx)) return rc;
         for (auto& r : ctx.parts.records) r->package = &package;
-        auto writer = makeLayoutNetlist(tool, sandbox / "pk.sch");
+        auto own = given ? nullptr : makeLayoutNetlist(tool, sandbox / "pk.sch");
+        pcbPsectionNsectionNetlist* writer = given ? given : own.get();
         netlistRunData run{design, tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
                            nullptr, nullptr, {}, false};
         capture.messages.clear();
@@ -627,7 +629,7 @@ TEST_F(LayoutNetlistTest, EdifCellPortsComeFromThePackageType) {
     cfg_edifindent.fromString("\"\t\"");
     ASSERT_EQ(nlgen::writeDesign(sandbox / "pk.sch",
                                  {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}}},
-                                   {"L", "U2", {"A", "B", "Y"}, {{"PART", "74LS00"}, {"PKGTYPE", "SOIC"}}},
+                                   {"L", "U2", {"A", "B", "Y"}, {{"PART", "74LS00/N"}, {"PKGTYPE", "SOIC"}}},
                                    {"L", "U3", {"A", "B", "Y"}, {{"PART", "74HC00"}}}}}),
               0);
     nlgen::openedDesign d;
@@ -652,6 +654,16 @@ TEST_F(LayoutNetlistTest, EdifCellPortsComeFromThePackageType) {
                                                                    : "74HC00 has no PKGTYPE attribute");
         EXPECT_TRUE(located) << f.tool;
     }
+    // One writer run twice writes the same text: its name counter and instance stamps start
+    // again with each run.
+    tool.name = quaroFormat.tool;
+    auto writer = makeLayoutNetlist(tool, sandbox / "pk.sch");
+    std::string first, second;
+    generateWithPackage(quaroFormat, d.design(), package, first, writer.get());
+    generateWithPackage(quaroFormat, d.design(), package, second, writer.get());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("(cellRef EDIF_0)"), std::string::npos) << first;
+    EXPECT_NE(first.find("(property TimeStampValue (string \"0\"))"), std::string::npos);
     cfg_edifindent.fromString("\" \"");
 }
 
