@@ -73,6 +73,8 @@ std::vector<std::string> pkgdef::pinNumbersOf(const char* packageType) const {
     return out;
 }
 
+std::string pkgdef::libraryPath() const { return library ? library->fileName() : std::string(); }
+
 int packageListLookup::findPackage(const char* name, const char* hintPath, packageView** out) {
     if (out) *out = nullptr;
     if (!list_ || !name || !*name) return 0;

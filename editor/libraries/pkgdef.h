@@ -218,6 +218,7 @@ public:
                         std::string* gate) const override;
     std::vector<std::string> sharedPinsOf(const char* packageType) const override;
     std::vector<std::string> pinNumbersOf(const char* packageType) const override;
+    std::string libraryPath() const override;
 
     // The readable listing of the package (library path or "local copy").
     std::string reportText() const;

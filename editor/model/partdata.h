@@ -51,6 +51,8 @@ public:
     // Every pin number of a package type: gate type by gate type, gate by gate in pin order, then
     // the shared pins; empty for an unknown type.
     virtual std::vector<std::string> pinNumbersOf(const char* /*packageType*/) const { return {}; }
+    // The file of the library the package was read from; empty when none.
+    virtual std::string libraryPath() const { return {}; }
 };
 
 // The package libraries of a design.

@@ -63,6 +63,8 @@ int packageViewAdapter::gatesOf(const std::string& gateType, std::vector<std::st
     return view_.gatesOf(gateType.c_str(), &gates);
 }
 
+std::string packageViewAdapter::libraryFile() const { return view_.libraryPath(); }
+
 const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     if (!p || !p->packageData) return nullptr;
     std::unique_ptr<packageViewAdapter>& a = adapters_[p->packageData];

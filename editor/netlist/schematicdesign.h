@@ -28,6 +28,7 @@ public:
     int gateCount() const override;
     std::vector<std::string> packagePinNumbers(const std::string& pkgType) const override;
     int gatesOf(const std::string& gateType, std::vector<std::string>& gates) const override;
+    std::string libraryFile() const override;
 
 private:
     const packageView& view_;

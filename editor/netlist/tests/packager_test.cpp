@@ -24,6 +24,8 @@ using nlgen::partSpec;
 // Four NAND gates A to D in DIP14: the package of every part whose PART is "7400".
 class quadPackage : public netlistPackage {
 public:
+    explicit quadPackage(std::string library = "quad.plb") : library_(std::move(library)) {}
+    std::string libraryFile() const override { return library_; }
     std::string defaultPackageType() const override { return "DIP14"; }
     std::vector<std::string> gateTypes(const std::string&) const override { return {"NAND"}; }
     bool hasPackageTypes() const override { return true; }
@@ -37,6 +39,23 @@ public:
         gates = {"A", "B", "C", "D"};
         return 0;
     }
+
+private:
+    std::string library_;
+};
+
+// Two NAND gates A and B and two inverters C and D: the package of every part whose PART is
+// "7404X".
+class mixedPackage : public quadPackage {
+public:
+    std::vector<std::string> gateTypes(const std::string&) const override { return {"NAND", "INV"}; }
+    int gateCount() const override { return 2; }
+    int gatesOf(const std::string& type, std::vector<std::string>& gates) const override {
+        if (type == "NAND") gates = {"A", "B"};
+        else if (type == "INV") gates = {"C", "D"};
+        else return msgInvalidGateType;
+        return 0;
+    }
 };
 
 class quadDesign : public schematicNetlistDesign {
@@ -44,11 +63,15 @@ public:
     using schematicNetlistDesign::schematicNetlistDesign;
     const netlistPackage* packageOf(const part* p) const override {
         const attribute* a = p && p->attributes ? p->attributes->findByName("PART") : nullptr;
-        return a && a->value && std::string(a->value) == "7400" ? &quad_ : nullptr;
+        const std::string value = a && a->value ? a->value : "";
+        if (value == "7400") return p->attributes->findByName("OTHERLIB") ? &otherQuad_ : &quad_;
+        return value == "7404X" ? &mixed_ : nullptr;
     }
 
 private:
     quadPackage quad_;
+    quadPackage otherQuad_{"other.plb"};
+    mixedPackage mixed_;
 };
 
 // One scenario: the pages, the mode and settings, the result, and every part's PKGREF:GATE
@@ -77,6 +100,10 @@ partSpec gate(const char* refdes, std::vector<std::pair<std::string, std::string
 }
 std::vector<std::pair<std::string, std::string>> quad(std::vector<std::pair<std::string, std::string>> more = {}) {
     more.insert(more.begin(), {"PART", "7400"});
+    return more;
+}
+std::vector<std::pair<std::string, std::string>> mixed(std::vector<std::pair<std::string, std::string>> more) {
+    more.insert(more.begin(), {"PART", "7404X"});
     return more;
 }
 
@@ -112,6 +139,19 @@ const std::vector<scenario> scenarios = {
     {"one gate twice is reported",
      {{gate("X1", quad({{"PKGREF", "U5"}, {"GATE", "A"}})), gate("X2", quad({{"PKGREF", "U5"}, {"GATE", "A"}}))}},
      0, {}, 0, {{"X1", "U5:A"}, {"X2", "U5:A"}}, {{msgDuplicateGate, 1}}},
+    {"each gate type fills its own gates",
+     {{gate("X1", mixed({{"GATETYPE", "INV"}})), gate("X2", mixed({{"GATETYPE", "NAND"}})),
+       gate("X3", mixed({{"GATETYPE", "INV"}}))}},
+     0, {}, 0, {{"X1", "U1:C"}, {"X2", "U1:A"}, {"X3", "U1:D"}}, {}},
+    {"a package of two gate types needs the part's gate type",
+     {{gate("X1", mixed({})), gate("X2")}},
+     0, {}, msgNoGateType, {{"X1", "-:-"}, {"X2", "-:-"}}, {{msgNoGateType, 1}}},
+    {"a gate of another gate type is reported",
+     {{gate("X1", mixed({{"GATETYPE", "INV"}, {"GATE", "A"}}))}},
+     0, {}, 0, {{"X1", "U1:A"}}, {{msgImproperGateType, 1}}},
+    {"a free gate of a package read from another library",
+     {{gate("X1", quad({{"PKGREF", "U1"}, {"GATE", "A"}})), gate("X2", quad({{"OTHERLIB", "1"}}))}},
+     0, {}, 0, {{"X1", "U1:A"}, {"X2", "U1:B"}}, {{msgDifferentPackages, 1}}},
     {"renumbering ignores every reference",
      {{gate("X1", {{"PKGREF", "U7"}}), gate("X2", {{"PKGREF", "U3"}})}},
      2, {}, 0, {{"X1", "U1:-"}, {"X2", "U2:-"}}, {}},
@@ -189,6 +229,10 @@ TEST_P(Packager, Scenario) {
         EXPECT_EQ(at->second, value) << refdes;
     }
     for (const auto& [number, times] : s.messages) EXPECT_EQ(capture.count(static_cast<unsigned>(number)), times) << number;
+    for (const auto& m : capture.messages)
+        if (m.number == msgDifferentPackages)
+            EXPECT_EQ(m.text, "Part 'X2' and 'X1' are both '7400's but use different package definions (other.plb and "
+                              "quad.plb)");
     if (s.messages.empty())
         for (const auto& m : capture.messages) ADD_FAILURE() << m.number << " " << m.text;
 }
