@@ -18,7 +18,6 @@
 
 class schematicNetlistDesign;
 
-constexpr int msgOutOfMemory = 51;
 constexpr int msgInvalidGateType = 1023;          // "Invalid gate type "
 constexpr int msgNoGatesDefined = 1037;           // "No gates defined for this package type"
 constexpr int msgDuplicateGate = 2415;            // "Duplicate gate: "

@@ -638,6 +638,7 @@ TEST_F(LayoutNetlistTest, EdifCellPortsComeFromThePackageType) {
     for (const format& f : {edifFormat, quaroFormat}) {
         std::string out;
         generateWithPackage(f, d.design(), package, out);
+        EXPECT_EQ(edifProblems(out), "") << f.tool << "\n" << out;
         EXPECT_NE(out.find("\t\t(cell &7400 (cellType Generic)\n\t\t\t(view PCBnetlist (viewType netlist)\n"
                            "\t\t\t\t(interface\n\t\t\t\t\t(port &1)\n\t\t\t\t\t(port &2)\n\t\t\t\t\t(port &3)\n"
                            "\t\t\t\t\t(port &4)\n\t\t\t\t\t(port &5)\n\t\t\t\t\t(port &6)\n\t\t\t\t\t(port &14)\n"
