@@ -57,6 +57,24 @@ std::vector<std::string> pkgdef::sharedPinsOf(const char* packageType) const {
     return pins;
 }
 
+std::vector<std::string> pkgdef::pinNumbersOf(const char* packageType) const {
+    std::vector<std::string> out;
+    const pinOut* t = findPackageType(packageType ? packageType : "");
+    if (!t) return out;
+    for (const auto& group : t->groups) {
+        const std::size_t gates = group->gate ? group->gate->gates.size() : 1;
+        for (std::size_t g = 0; g < gates; ++g)
+            for (const auto& pin : group->pins)
+                if (g < pin->numbers.size()) out.push_back(pin->numbers[g]);
+    }
+    if (t->shared)
+        for (const auto& pin : t->shared->pins)
+            if (!pin->numbers.empty()) out.push_back(pin->numbers[0]);
+    return out;
+}
+
+std::string pkgdef::libraryPath() const { return library ? library->fileName() : std::string(); }
+
 int packageListLookup::findPackage(const char* name, const char* hintPath, packageView** out) {
     if (out) *out = nullptr;
     if (!list_ || !name || !*name) return 0;

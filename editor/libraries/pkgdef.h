@@ -217,6 +217,8 @@ public:
     int gateOfPinNumber(const char* packageType, const char* gateType, const char* number,
                         std::string* gate) const override;
     std::vector<std::string> sharedPinsOf(const char* packageType) const override;
+    std::vector<std::string> pinNumbersOf(const char* packageType) const override;
+    std::string libraryPath() const override;
 
     // The readable listing of the package (library path or "local copy").
     std::string reportText() const;

@@ -48,6 +48,11 @@ public:
     }
     // The names of the shared pins (power, ground) of a package type (empty: the first).
     virtual std::vector<std::string> sharedPinsOf(const char* /*packageType*/) const { return {}; }
+    // Every pin number of a package type: gate type by gate type, gate by gate in pin order, then
+    // the shared pins; empty for an unknown type.
+    virtual std::vector<std::string> pinNumbersOf(const char* /*packageType*/) const { return {}; }
+    // The file of the library the package was read from; empty when none.
+    virtual std::string libraryPath() const { return {}; }
 };
 
 // The package libraries of a design.

@@ -43,6 +43,21 @@ public:
         return 1;
     }
     virtual int gateCount() const { return 0; }
+    // Every pin number of a package type as a board lays it out: gate type by gate type, gate by
+    // gate in pin order, then the shared pins. Empty when the package cannot tell.
+    virtual std::vector<std::string> packagePinNumbers(const std::string& pkgType) const {
+        (void)pkgType;
+        return {};
+    }
+    // What the packager reads besides: the gates of a gate type (empty: the first type), 0 or a
+    // message number (1023 "Invalid gate type "); the library file the package came from (empty
+    // when unknown).
+    virtual int gatesOf(const std::string& gateType, std::vector<std::string>& gates) const {
+        (void)gateType;
+        gates.clear();
+        return 0;
+    }
+    virtual std::string libraryFile() const { return std::string(); }
 };
 
 class netlistDesign {

@@ -254,21 +254,7 @@ int pldWriter::checkNets() {
 }
 
 void pldWriter::header() {
-    const timeStamp now;  // the suite's clock: 0 while zero time stamps are on
-    const std::tm cal = now.calendar();
-    edif_.line("(edif &" + designName_ + "\n");
-    edif_.indent();
-    edif_.line("(edifVersion 2 0 0)\n");
-    edif_.line("(edifLevel 0)\n");
-    edif_.line("(keywordMap (keywordLevel 0))\n");
-    edif_.line("(status\n");
-    edif_.indent();
-    edif_.line("(written\n");
-    edif_.indent();
-    char stamp[96];
-    std::snprintf(stamp, sizeof stamp, "(timeStamp %d %d %d %d %d %d)\n", cal.tm_year + 1900, cal.tm_mon + 1,
-                  cal.tm_mday, cal.tm_hour, cal.tm_min, cal.tm_sec);
-    edif_.line(stamp);
+    writeEdifHead(edif_, designName_);
     edif_.line("(author \"Kelbor\")\n");
     edif_.line("(program \"draftwell\" (version \"16.6.0\"))\n");
     edif_.outdent();
@@ -533,8 +519,30 @@ std::vector<std::string> comparedLines(const std::string& text) {
 
 }  // namespace
 
+void writeEdifHead(edifFile& out, const std::string& designName) {
+    const timeStamp now;  // the suite's clock: 0 while zero time stamps are on
+    const std::tm cal = now.calendar();
+    out.line("(edif &" + designName + "\n");
+    out.indent();
+    out.line("(edifVersion 2 0 0)\n");
+    out.line("(edifLevel 0)\n");
+    out.line("(keywordMap (keywordLevel 0))\n");
+    out.line("(status\n");
+    out.indent();
+    out.line("(written\n");
+    out.indent();
+    char stamp[96];
+    std::snprintf(stamp, sizeof stamp, "(timeStamp %d %d %d %d %d %d)\n", cal.tm_year + 1900, cal.tm_mon + 1,
+                  cal.tm_mday, cal.tm_hour, cal.tm_min, cal.tm_sec);
+    out.line(stamp);
+}
+
 void edifFile::line(const std::string& text) {
-    text_.append(static_cast<std::size_t>(depth_ > 100 ? 100 : depth_), ' ');
+    std::size_t used = 0;
+    for (int level = 0; level < depth_ && !unit_.empty() && used + unit_.size() <= longest_; ++level) {
+        text_ += unit_;
+        used += unit_.size();
+    }
     text_ += text;
 }
 

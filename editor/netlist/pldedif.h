@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/nocase.h"
@@ -46,21 +47,36 @@ constexpr int msgPldPortWithoutPin = 3401;   // "  No corresponding pin for port
 constexpr const char* pldEdifExtension = ".edf";
 constexpr const char* pldSideExtension = ".cnl";
 
-// The EDIF text: every line is the nesting depth in spaces (at most 100) and the text.
+// The EDIF text: every line is the indent unit once per nesting depth, then the text. The indent
+// stops before it would pass `longest` characters (the programmable-logic file: one blank a level,
+// at most 100).
 class edifFile {
 public:
+    edifFile() = default;
+    edifFile(std::string unit, std::size_t longest) : unit_(std::move(unit)), longest_(longest) {}
     void indent() { ++depth_; }
     void outdent() {
         if (depth_ > 0) --depth_;
     }
     void line(const std::string& text);
+    // Text as it stands, without the indent (an empty line, the rest of a line).
+    void raw(const std::string& text) { text_ += text; }
     int depth() const { return depth_; }
     const std::string& text() const { return text_; }
+    // The text so far; the file starts empty again at the same depth.
+    std::string take() { return std::exchange(text_, std::string()); }
 
 private:
     std::string text_;
+    std::string unit_ = " ";
+    std::size_t longest_ = 100;
     int depth_ = 0;
 };
+
+// The head every EDIF file of the suite begins with: the edif form of the design, version, level,
+// keyword map, and the status and written forms left open (depth 3) with the time stamp of now
+// written; the writer adds its program lines and closes them.
+void writeEdifHead(edifFile& out, const std::string& designName);
 
 // One programmable-logic part type: its name ("plmodel", else "model"; a part with a procedure
 // file has the file's name in parentheses behind), the record it was made from and the references

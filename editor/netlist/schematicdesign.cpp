@@ -54,6 +54,17 @@ int packageViewAdapter::gateCount() const {
     return view_.gatesOf("", &gates) == 0 ? static_cast<int>(gates.size()) : 0;
 }
 
+std::vector<std::string> packageViewAdapter::packagePinNumbers(const std::string& pkgType) const {
+    return view_.pinNumbersOf(pkgType.c_str());
+}
+
+int packageViewAdapter::gatesOf(const std::string& gateType, std::vector<std::string>& gates) const {
+    gates.clear();
+    return view_.gatesOf(gateType.c_str(), &gates);
+}
+
+std::string packageViewAdapter::libraryFile() const { return view_.libraryPath(); }
+
 const netlistPackage* schematicNetlistDesign::packageOf(const part* p) const {
     if (!p || !p->packageData) return nullptr;
     std::unique_ptr<packageViewAdapter>& a = adapters_[p->packageData];

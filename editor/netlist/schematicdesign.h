@@ -26,6 +26,9 @@ public:
     int pinNumberOf(const std::string& pkgType, const std::string& gate, const std::string& pinName,
                     const std::string& gateType, std::string& number) const override;
     int gateCount() const override;
+    std::vector<std::string> packagePinNumbers(const std::string& pkgType) const override;
+    int gatesOf(const std::string& gateType, std::vector<std::string>& gates) const override;
+    std::string libraryFile() const override;
 
 private:
     const packageView& view_;

@@ -60,6 +60,11 @@ TEST_F(Package, QuadNandReadsAnswersAndWritesBackByteIdentical) {
     EXPECT_TRUE(view.gateTypesOf("PLCC").empty());
     EXPECT_EQ((std::vector<std::string>{"VCC", "GND"}), view.sharedPinsOf(""));
     EXPECT_TRUE(view.sharedPinsOf("PLCC").empty());
+    // Every pin number as a board lays it out: gate by gate in pin order, then the shared pins.
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5", "6", "9", "10", "8", "12", "13", "11", "14", "7"}),
+              view.pinNumbersOf("SO14"));
+    EXPECT_TRUE(view.pinNumbersOf("PLCC").empty());
+    EXPECT_EQ(view.libraryPath(), lib.fileName());
     gate.clear();
     EXPECT_EQ(0, view.gateOfPinNumber("DIP14", "NAND2", "12", &gate));
     EXPECT_EQ("D", gate);

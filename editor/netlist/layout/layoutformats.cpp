@@ -9,6 +9,7 @@
 #include "editor/document/changelog.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/timestamp.h"
+#include "editor/netlist/layout/edifnetlist.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnaming.h"
@@ -290,6 +291,8 @@ std::unique_ptr<pcbPsectionNsectionNetlist> makeLayoutNetlist(const netlistTool&
     if (plat::equalNoCase(n, "cadstar")) return std::make_unique<cadsNetlist>(tool, designPath);
     if (plat::equalNoCase(n, "scicards")) return std::make_unique<scicardsNetlist>(tool, designPath);
     if (plat::equalNoCase(n, "larkspan")) return std::make_unique<larkspanNetlist>(tool, designPath, extras);
+    if (plat::equalNoCase(n, "edif")) return std::make_unique<edifNetlist>(tool, designPath);
+    if (plat::equalNoCase(n, "quaro")) return std::make_unique<quaroNetlist>(tool, designPath);
     return nullptr;
 }
 

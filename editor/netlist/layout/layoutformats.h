@@ -7,6 +7,7 @@
 //   "cadstar"  .csp 23, the value split at ":" over two part lists, nets as pairs of terminals
 //   "scicards" H1, L1, then P1/P2, P4 and N1 lines per package (no net section)
 //   "larkspan" the suite's own board tool: *component lines with @attribute lines, *net lines
+//   "edif", "quaro" EDIF 2 0 0 (edifnetlist.h)
 #pragma once
 
 #include <memory>
@@ -102,7 +103,7 @@ private:
 };
 
 // The writer of the tool's name ("pads", "pcad", "protel", "tango", "cadstar", "scicards",
-// "larkspan", in any case) for the design at that path; null for a tool that is none of them.
+// "larkspan", "edif", "quaro", in any case) for the design at that path; null for a tool that is none of them.
 std::unique_ptr<pcbPsectionNsectionNetlist> makeLayoutNetlist(const netlistTool& tool, const std::string& designPath,
                                                              const layoutDesignExtras& extras = {});
 // A run's writer factory for layout tools (types 3 and 4) of the design at that path; every other

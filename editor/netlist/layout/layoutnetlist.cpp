@@ -73,24 +73,28 @@ void raise(int& status, int r) {
     if (r && (status == 0 || status == msgNetlistWarnings)) status = r;
 }
 
-// Located messages of a part: errors are noted, warnings reported (and counted).
 struct partReport {
     const nlPartRec& rec;
     std::string object;
     void say(int number, const std::string& text, bool warning) const {
-        netlistReporter& reporter = theNetlistReporter();
-        reporter.pushContext(rec.implementation.c_str(), rec.partId, 0);
-        if (warning)
-            reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
-                                  object.c_str(), nullptr);
-        else
-            reporter.noteTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
-                                object.c_str(), nullptr, 0);
-        reporter.popContext();
+        reportLayoutPartMessage(rec, object, number, text, warning);
     }
 };
 
 }  // namespace
+
+void reportLayoutPartMessage(const nlPartRec& rec, const std::string& object, int number, const std::string& text,
+                             bool warning) {
+    netlistReporter& reporter = theNetlistReporter();
+    reporter.pushContext(rec.implementation.c_str(), rec.partId, 0);
+    if (warning)
+        reporter.reportTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
+                              object.c_str(), nullptr);
+    else
+        reporter.noteTextAt(static_cast<unsigned>(number), text.c_str(), rec.xPos, rec.yPos, rec.partId,
+                            object.c_str(), nullptr, 0);
+    reporter.popContext();
+}
 
 std::string layoutPinNumber(const nlPartRec& rec, const pinGroup& g, std::size_t member) {
     if (rec.package) {
@@ -154,6 +158,7 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
     int status = 0;
     pbtree packages;
     walkStatus_ = 0;
+    beginRun();
     // Reference designators met so far (upper-cased) and the first part of each; the parts of a
     // duplicated designator are reported together after the pass.
     std::unordered_map<std::string, std::size_t> designators;
@@ -355,6 +360,7 @@ void pcbPsectionNsectionNetlist::mapPinName(const std::string& name, std::string
     if (out.size() > 1023) out.resize(1023);
 }
 
+void pcbPsectionNsectionNetlist::beginRun() {}
 bool pcbPsectionNsectionNetlist::isBadRefdes(const std::string&) const { return false; }
 std::string pcbPsectionNsectionNetlist::legalName(const std::string& name, bool& changed) {
     changed = false;

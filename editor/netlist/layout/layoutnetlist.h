@@ -86,6 +86,9 @@ public:
     virtual void mapNetName(const std::string& name, std::string& out);
     // The value map's translation of a pin name, or the name.
     virtual void mapPinName(const std::string& name, std::string& out);
+    // Called first by every generate: a format's per-run state starts afresh here, so that the
+    // text of a run never depends on the runs before it.
+    virtual void beginRun();
     virtual bool isBadRefdes(const std::string& name) const;
     // A replacement for a name the format rejects; `changed` false: none (the name is kept).
     virtual std::string legalName(const std::string& name, bool& changed);
@@ -129,6 +132,9 @@ private:
 // the part has a package type its package knows, else the symbol pin's number (a bus pin's numbers
 // separated by commas or blanks). Empty when it has none.
 std::string layoutPinNumber(const nlPartRec& rec, const pinGroup& g, std::size_t member);
+// A message about a part, at the part's place: a warning is reported (and counted), an error noted.
+void reportLayoutPartMessage(const nlPartRec& rec, const std::string& object, int number, const std::string& text,
+                             bool warning);
 // printf-style text with string arguments (of any length).
 std::string layoutFormat(const char* format, const std::vector<std::string>& args);
 // Name rules the formats share: 1 to `most` characters; `letterFirst` asks for a letter first and

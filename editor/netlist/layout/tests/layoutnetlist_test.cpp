@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor/document/changelog.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/docsource.h"
+#include "editor/netlist/layout/edifnetlist.h"
 #include "editor/netlist/layout/layoutformats.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/simrunfixture.h"
@@ -50,6 +55,23 @@ protected:
         return sandbox.read(base + f.ext);
     }
     bool exists(const std::string& name) { return std::filesystem::exists(sandbox / name); }
+    // The generate pass of the tool's writer over the records of pk.sch, each part given the
+    // package; the messages of the pass alone are kept.
+    int generateWithPackage(const format& f, netlistDesign& design, const netlistPackage& package, std::string& out,
+                            pcbPsectionNsectionNetlist* given = nullptr) {
+        tool.type = toolLayout;
+        tool.name = f.tool;
+        tool.ext = f.ext;
+        connCtx ctx;
+        if (const int rc = collect(design, ctx)) return rc;
+        for (auto& r : ctx.parts.records) r->package = &package;
+        auto own = given ? nullptr : makeLayoutNetlist(tool, sandbox / "pk.sch");
+        pcbPsectionNsectionNetlist* writer = given ? given : own.get();
+        netlistRunData run{design, tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
+                           nullptr, nullptr, {}, false};
+        capture.messages.clear();
+        return writer->generate(run, out);
+    }
     int count(unsigned number) const { return capture.count(number); }
 
     // Packages in natural order (C9 before C10), a package of two gates, a value split at ":", a
@@ -330,19 +352,9 @@ TEST_F(LayoutNetlistTest, PackagePinNumbersAndPackageTypeChecks) {
     ASSERT_EQ(d.open(sandbox / "pk.sch"), 0);
     twoGatePackage package;
     for (const format& f : {formats[0], formats[5]}) {
-        tool.type = toolLayout;
-        tool.name = f.tool;
-        tool.ext = f.ext;
-        connCtx ctx;
-        ASSERT_EQ(collect(d.design(), ctx), 0);
-        for (auto& r : ctx.parts.records) r->package = &package;
-        auto writer = makeLayoutNetlist(tool, sandbox / "pk.sch");
-        netlistRunData run{d.design(), tool, shell, ctx, false, false, 0, nullptr, nullptr, {}, {}, "{1/GMIN}",
-                           nullptr, nullptr, {}, false};
-        capture.messages.clear();
         std::string out;
         // U2's package type is not one of its package's (2491); U3's pins have no number (2509).
-        EXPECT_EQ(writer->generate(run, out), msgErc) << f.tool;
+        EXPECT_EQ(generateWithPackage(f, d.design(), package, out), msgErc) << f.tool;
         EXPECT_EQ(count(msgPackageTypeUnknown), 1) << f.tool;
         EXPECT_EQ(count(msgMissingPinAssignment), 2) << f.tool;
         for (const auto& m : capture.messages)
@@ -392,6 +404,268 @@ TEST_F(LayoutNetlistTest, ABoardToolLoadsTheNetlists) {
         EXPECT_NE(saved.find("ha:BUS {\n    li:conn { R11-1; R11-2; R12-1;"), std::string::npos) << f.tool;
         EXPECT_EQ(saved.find("LONE"), std::string::npos) << f.tool;
     }
+}
+
+// A small S-expression reader for the EDIF files: lists, atoms and strings.
+struct sexpr {
+    bool list = false;
+    bool string = false;
+    std::string atom;
+    std::vector<sexpr> items;
+    const sexpr* find(const std::string& head) const {
+        for (const sexpr& i : items)
+            if (i.list && !i.items.empty() && plat::equalNoCase(i.items[0].atom, head)) return &i;
+        return nullptr;
+    }
+};
+
+// Reads the text as one form; "" or what is wrong (an unbalanced parenthesis, an unclosed
+// string, text outside the form).
+std::string readSexpr(const std::string& text, sexpr& root) {
+    std::vector<sexpr> stack(1);
+    stack[0].list = true;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            ++i;
+        } else if (c == '(') {
+            stack.emplace_back().list = true;
+            ++i;
+        } else if (c == ')') {
+            if (stack.size() < 2) return "a ')' closes nothing at offset " + std::to_string(i);
+            sexpr done = std::move(stack.back());
+            stack.pop_back();
+            stack.back().items.push_back(std::move(done));
+            ++i;
+        } else if (c == '"') {
+            const std::size_t end = text.find('"', i + 1);
+            if (end == std::string::npos) return "an unclosed string";
+            sexpr s;
+            s.string = true;
+            s.atom = text.substr(i + 1, end - i - 1);
+            stack.back().items.push_back(s);
+            i = end + 1;
+        } else {
+            const std::size_t end = text.find_first_of(" \t\r\n()\"", i);
+            sexpr a;
+            a.atom = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            stack.back().items.push_back(a);
+            i = end == std::string::npos ? text.size() : end;
+        }
+    }
+    if (stack.size() != 1) return std::to_string(stack.size() - 1) + " form(s) left open";
+    if (stack[0].items.size() != 1 || !stack[0].items[0].list) return "not exactly one form";
+    root = std::move(stack[0].items[0]);
+    return std::string();
+}
+
+// A legal EDIF atom: an integer, a name of letters, digits and "_" that begins with a letter, or
+// such a name after "&" (which may begin with anything of it).
+bool legalAtom(const std::string& a) {
+    if (a.empty()) return false;
+    auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    if (std::all_of(a.begin(), a.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+    const std::size_t from = a[0] == '&' ? 1 : 0;
+    if (from == a.size()) return false;
+    if (!from && !std::isalpha(static_cast<unsigned char>(a[0]))) return false;
+    return std::all_of(a.begin() + static_cast<std::ptrdiff_t>(from), a.end(), nameChar);
+}
+
+void collectIllegal(const sexpr& e, std::vector<std::string>& bad) {
+    if (!e.list) {
+        if (!e.string && !legalAtom(e.atom)) bad.push_back(e.atom);
+        return;
+    }
+    for (const sexpr& i : e.items) collectIllegal(i, bad);
+}
+
+// Everything the checks find wrong with an EDIF file: balance, names, and every net's port
+// reference against the instance's cell and that cell's ports.
+std::string edifProblems(const std::string& text) {
+    sexpr root;
+    if (std::string e = readSexpr(text, root); !e.empty()) return e;
+    std::vector<std::string> bad;
+    collectIllegal(root, bad);
+    std::string problems;
+    for (const std::string& b : bad) problems += "illegal name " + b + "\n";
+    if (root.items.empty() || root.items[0].atom != "edif") problems += "not an edif form\n";
+    if (!root.find("design")) problems += "no design statement\n";
+    const sexpr* library = root.find("library");
+    if (!library) return problems + "no library\n";
+    std::map<std::string, std::set<std::string>> cellPorts;
+    const sexpr* contents = nullptr;
+    for (const sexpr& c : library->items) {
+        if (!c.list || c.items.empty() || c.items[0].atom != "cell") continue;
+        const sexpr* view = c.find("view");
+        const sexpr* iface = view ? view->find("interface") : nullptr;
+        if (!iface) return problems + "a cell without interface\n";
+        auto& ports = cellPorts[c.items[1].atom];
+        for (const sexpr& p : iface->items)
+            if (p.list && p.items.size() >= 2) ports.insert(p.items[1].atom);
+        if (c.items[1].atom == "top") contents = view->find("contents");
+    }
+    if (!contents) return problems + "no contents\n";
+    std::map<std::string, std::string> instanceCell;
+    for (const sexpr& i : contents->items) {
+        if (!i.list || i.items.empty() || i.items[0].atom != "instance") continue;
+        const sexpr* cellRef = i.items.size() > 2 ? i.items[2].find("cellRef") : nullptr;
+        if (!cellRef || !cellPorts.count(cellRef->items[1].atom)) problems += "instance of no cell\n";
+        else instanceCell[i.items[1].atom] = cellRef->items[1].atom;
+    }
+    for (const sexpr& n : contents->items) {
+        if (!n.list || n.items.empty() || n.items[0].atom != "net") continue;
+        const sexpr* joined = n.find("joined");
+        if (!joined) return problems + "a net without joined\n";
+        for (const sexpr& r : joined->items) {
+            if (!r.list || r.items.size() < 3) continue;
+            const std::string& port = r.items[1].atom;
+            const std::string& inst = r.items[2].items[1].atom;
+            auto cell = instanceCell.find(inst);
+            if (cell == instanceCell.end()) problems += "net " + n.items[1].atom + " names no instance " + inst + "\n";
+            else if (!cellPorts[cell->second].count(port))
+                problems += "net " + n.items[1].atom + ": cell " + cell->second + " has no port " + port + "\n";
+        }
+    }
+    return problems;
+}
+
+const format edifFormat{"EDIF", ".edn"};
+const format quaroFormat{"QUARO", ".qnl"};
+
+// Two gates of one package, a value beginning with a digit, a value and a net name EDIF cannot
+// take, property names to translate or leave out, a quote in a value, an interface port.
+std::vector<std::vector<partSpec>> edifFixture() {
+    return {{
+        {"P", "R1", {"VCC", "N-1"},
+         {{"PART", "RES"}, {"PKGTYPE", "RC0805"}, {"VALUE", "10k"}, {"2ND_SOURCE", "yes"}, {"123", "x"},
+          {"IPIN(X)", "GND"}, {"NOTE", "say \"hi\" (now)"}}},
+        {"P", "R2", {"N-1", "N2"}, {{"PART", "1k"}}},
+        {"L", "U1A", {"N-1", "N2", "OUT"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}}},
+        {"L", "U1B", {"N2", "OUT", "VCC"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "B"}}},
+        {"P", "C10", {"OUT", "GND"}, {{"PART", "CAP:0603"}}},
+        {"P", "C9", {"GND", "ONE"}, {{"PART", "CAP"}}},
+        {"PORT", "OUT", {"OUT"}, {}},
+    }};
+}
+
+TEST_F(LayoutNetlistTest, EdifGoldenNetlistsAreWellFormedAndRepeatable) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "fixture.sch", edifFixture()), 0);
+    cfg_PCBField1.fromString("VALUE");
+    for (const format& f : {edifFormat, quaroFormat}) {
+        capture.messages.clear();
+        // The net of one terminal is left out without a word.
+        EXPECT_EQ(run(f), 0) << f.tool;
+        const std::string first = fileOf(f);
+        EXPECT_EQ(edifProblems(first), "") << f.tool << "\n" << first;
+        expectGoldenFile(std::string("fixture") + f.ext);
+        // "N-1" and "CAP:0603" are translated once each, wherever they appear; EDIF also
+        // translates the property names 2ND_SOURCE and 123.
+        const bool edif = f.tool == std::string("EDIF");
+        EXPECT_EQ(count(msgIllegalEdifName), edif ? 4 : 2) << f.tool;
+        EXPECT_NE(first.find("(cell &7400 (cellType Generic)"), std::string::npos);
+        EXPECT_NE(first.find("(instance C10 (viewRef PCBnetlist (cellRef EDIF_0))"), std::string::npos);
+        EXPECT_EQ(first.find("(property ND_SOURCE (string \"yes\"))") != std::string::npos, edif) << f.tool;
+        EXPECT_EQ(first.find("IPIN"), std::string::npos);
+        // A second run in the same program writes the same bytes: its names start again at
+        // EDIF_0 and its instance stamps at 0.
+        ASSERT_EQ(run(f), 0) << f.tool;
+        EXPECT_EQ(fileOf(f), first) << f.tool;
+    }
+    const std::string quaro = fileOf(quaroFormat);
+    EXPECT_NE(quaro.find("(instance C10 (viewRef PCBnetlist (cellRef EDIF_0))\n      (property TimeStampValue "
+                         "(string \"1\"))\n      (property PartValue (string \"CAP:0603\"))\n     )"),
+              std::string::npos)
+        << quaro;
+    EXPECT_NE(quaro.find("(property ModuleValue (string \"RC0805\"))\n      (property PartValue (string \"10k\"))\n"
+                         "      (property Field1Value (string \"10k\"))"),
+              std::string::npos);
+    cfg_PCBField1.fromString("");
+}
+
+TEST_F(LayoutNetlistTest, EdifOfADesignWithoutPartsIsStillOneBalancedForm) {
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "empty.sch", {{{"PORT", "IN", {"IN"}, {}}}}), 0);
+    EXPECT_EQ(run(edifFormat, "empty.sch"), 0);
+    const std::string text = fileOf(edifFormat, "empty");
+    EXPECT_EQ(edifProblems(text), "") << text;
+    EXPECT_NE(text.find("(contents\n\n     (comment \"Part list\")\n\n\n     (comment \"Net list\")\n\n    )"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(LayoutNetlistTest, EdifIndentUnitsAndPropertyNames) {
+    const std::vector<std::pair<std::string, std::string>> units = {
+        {"\" \"", " "}, {"\"    \"", "    "}, {"\"\t\"", "\t"}, {"\"ab\"", "  "}, {"", ""}, {"\"\"", ""}, {"\"x", ""}, {"  ", ""}};
+    for (const auto& [setting, unit] : units) EXPECT_EQ(edifIndentUnit(setting), unit) << setting;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"2ND_SOURCE", "ND_SOURCE"}, {"123", "&23"}, {"IPIN(A)", ""}, {"ipin", ""}, {"VALUE", "VALUE"},
+        {"&1", "&1"}, {"A-B.C", "A_B_C"}};
+    for (const auto& [name, property] : names) {
+        bool changed = false;
+        EXPECT_EQ(edifPropertyName(name, changed), property) << name;
+        EXPECT_EQ(changed, !property.empty() && property != name) << name;
+    }
+    // The checks themselves find what they are for.
+    EXPECT_NE(edifProblems("(edif &x (design &x)"), "");
+    EXPECT_NE(edifProblems("(edif &x (design &x)))"), "");
+    EXPECT_NE(edifProblems("(edif &x (library L (cell A-1)) (design &x))"), "");
+    // A deep netlist never indents past 1,023 characters.
+    edifFile file("    ", 1023);
+    for (int i = 0; i < 400; ++i) file.indent();
+    file.line("x");
+    EXPECT_EQ(file.text(), std::string(1020, ' ') + "x");
+}
+
+// A package that lays out two NAND gates on SO14 (shared pins 14 and 7).
+class nandPackage : public twoGatePackage {
+public:
+    bool hasPackageType(const std::string& t) const override { return t == "SO14" || t == "DIP14"; }
+    std::vector<std::string> packagePinNumbers(const std::string& t) const override {
+        if (t == "SO14") return {"1", "2", "3", "4", "5", "6", "14", "7"};
+        return {};
+    }
+};
+
+TEST_F(LayoutNetlistTest, EdifCellPortsComeFromThePackageType) {
+    cfg_edifindent.fromString("\"\t\"");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "pk.sch",
+                                 {{{"L", "U1A", {"A", "B", "Y"}, {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "SO14"}}},
+                                   {"L", "U2", {"A", "B", "Y"}, {{"PART", "74LS00/N"}, {"PKGTYPE", "SOIC"}}},
+                                   {"L", "U3", {"A", "B", "Y"}, {{"PART", "74HC00"}}}}}),
+              0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "pk.sch"), 0);
+    nandPackage package;
+    for (const format& f : {edifFormat, quaroFormat}) {
+        std::string out;
+        generateWithPackage(f, d.design(), package, out);
+        EXPECT_EQ(edifProblems(out), "") << f.tool << "\n" << out;
+        EXPECT_NE(out.find("\t\t(cell &7400 (cellType Generic)\n\t\t\t(view PCBnetlist (viewType netlist)\n"
+                           "\t\t\t\t(interface\n\t\t\t\t\t(port &1)\n\t\t\t\t\t(port &2)\n\t\t\t\t\t(port &3)\n"
+                           "\t\t\t\t\t(port &4)\n\t\t\t\t\t(port &5)\n\t\t\t\t\t(port &6)\n\t\t\t\t\t(port &14)\n"
+                           "\t\t\t\t\t(port &7)\n\t\t\t\t)\n"),
+                  std::string::npos)
+            << out;
+        // SOIC is not a type of the package; U3 has none.
+        EXPECT_EQ(count(msgNoPinAssignmentForType), 1) << f.tool;
+        EXPECT_EQ(count(msgMissingPkgtype), 1) << f.tool;
+        bool located = false;
+        for (const auto& m : capture.messages)
+            if (m.number == msgMissingPkgtype)
+                located = m.text == (f.tool == std::string("EDIF") ? "Missing PKGTYPE attribute on U3"
+                                                                   : "74HC00 has no PKGTYPE attribute");
+        EXPECT_TRUE(located) << f.tool;
+    }
+    // One writer run twice writes the same text: its name counter and instance stamps start
+    // again with each run.
+    tool.name = quaroFormat.tool;
+    auto writer = makeLayoutNetlist(tool, sandbox / "pk.sch");
+    std::string first, second;
+    generateWithPackage(quaroFormat, d.design(), package, first, writer.get());
+    generateWithPackage(quaroFormat, d.design(), package, second, writer.get());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("(cellRef EDIF_0)"), std::string::npos) << first;
+    EXPECT_NE(first.find("(property TimeStampValue (string \"0\"))"), std::string::npos);
+    cfg_edifindent.fromString("\" \"");
 }
 
 }  // namespace
