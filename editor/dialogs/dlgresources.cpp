@@ -12,6 +12,7 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/closelevel.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
@@ -90,6 +91,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerChangeDialogResources(instance);
     registerPageSizeDialogs(instance);
     registerConfigDialogs(instance);
+    registerCloseLevelStrings(instance);
     registerOptionDialogs(instance);
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);
