@@ -8,6 +8,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/dialog.h"
+#include "runtime/settingsfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -550,7 +551,8 @@ int mgrAdCfg::initDialog() {
     shown_ = 0;
     listSetCurSel(adOthers, 0);
     setItemText(adOtherCmd, record_.values[otherCommands()[0].index].c_str());
-    const std::string settings = cfgStore::activeSettingsPath();
+    const std::string settings =
+        cfgStore::activeSettingsPath().empty() ? kelborIniPath() : cfgStore::activeSettingsPath();
     setItemText(adDefaultIni, filled("Use default (%s)", settings).c_str());
     const std::string& ini = record_.values[toolCommandRecord::iniFile];
     if (ini.empty()) {

@@ -3,6 +3,7 @@
 // rewritten, Library Settings' entry formats and refusals, App Settings' simulator choice.
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/tests/dlgfixture.h"
+#include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/ui/dialog.h"
 
@@ -106,6 +107,24 @@ TEST_F(ConfigDialogs, OkWritesPathLibrariesAndAutosaveReadBackFromTheFile) {
     EXPECT_EQ(0, cfg_AUTOSAVE.value);  // a negative interval turns autosave off
     EXPECT_EQ(0, timer);
     EXPECT_EQ(1, notified);
+}
+
+TEST_F(ConfigDialogs, LocalLibrariesGoToTheDesignAndGlobalOnesStay) {
+    load("[KELBOR]\nLIBPATH=" + lib + "\n[PART LIBS]\nLIB1=a [.slb]\n");
+    schematic design;
+    design.setLibrarySpecs({"mine [.slb]", "theirs [.slb]"});
+    configTarget target;
+    target.design = &design;
+    auto* d = new mgrConfg(target);
+    responder->onDialog("DLGLIBSET").select(401, 0).expectText(301, "mine").press(504).press(IDOK);
+    responder->onDialog("DLGCONFG").press(501).press(IDOK);
+    EXPECT_EQ(IDOK, d->runModalHwnd(0));
+    delete d;
+    std::vector<std::string> specs;
+    design.copyLibrarySpecs(specs);
+    EXPECT_EQ(std::vector<std::string>{"theirs [.slb]"}, specs);
+    EXPECT_EQ("a [.slb]", key("PART LIBS", "LIB1"));
+    EXPECT_EQ(lib, key("KELBOR", "LIBPATH"));
 }
 
 TEST_F(ConfigDialogs, ARefusedOkLeavesTheSettingsFileAsItWas) {
