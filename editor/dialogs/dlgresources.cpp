@@ -12,6 +12,8 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/closelevel.h"
+#include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagedlg.h"
@@ -88,6 +90,8 @@ void registerDialogResources(HINSTANCE instance) {
     registerAttributeEditResources(instance);
     registerChangeDialogResources(instance);
     registerPageSizeDialogs(instance);
+    registerConfigDialogs(instance);
+    registerCloseLevelStrings(instance);
     registerOptionDialogs(instance);
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);

@@ -14,6 +14,7 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/dialogs/printdlg.h"
@@ -187,6 +188,9 @@ TEST_P(Layouts, TheSheetAndOptionTemplatesAreSound) {
     std::vector<dialogLayout> all = optionLayouts();
     all.push_back(pageSizeLayout());
     all.push_back(pageSettingsLayout());
+    all.push_back(configLayout());
+    all.push_back(librarySettingsLayout());
+    all.push_back(appSettingsLayout());
     for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));

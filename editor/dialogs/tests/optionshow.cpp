@@ -1,6 +1,7 @@
 // Sample contents of the sheet and option dialogs shown on the screen (see optionshow.h).
 #include "editor/dialogs/tests/optionshow.h"
 
+#include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 
@@ -9,7 +10,8 @@
 const std::vector<std::string>& optionDialogNames() {
     static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
-                                                   "pin-type",     "pin-port-mismatch"};
+                                                   "pin-type",     "pin-port-mismatch", "editor-config", "library-settings",
+                                                   "app-settings"};
     return names;
 }
 
@@ -27,6 +29,10 @@ bool runOptionDialog(const std::string& name) {
     else if (name == "pin-port-mismatch")
         d = std::make_unique<mgrChkSch>(std::vector<std::string>{"CLK", "D0", "D1"}, std::vector<std::string>{"VCC"},
                                         std::vector<std::string>{"RESET"}, std::vector<std::string>{"GND"}, "COUNTER");
+    else if (name == "editor-config") d = std::make_unique<mgrConfg>(configTarget{});
+    else if (name == "library-settings")
+        d = std::make_unique<mgrLbSet>(std::vector<std::string>{" \"local\" [.slb]", "*\"parts\" [.slb,.plb]", "*analog"});
+    else if (name == "app-settings") d = std::make_unique<mgrAdCfg>(toolCommandsFromConfig());
     else return false;
     d->runModalHwnd(0);
     return true;
