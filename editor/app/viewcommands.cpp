@@ -176,7 +176,7 @@ void commandRouter::bodyDone(UINT id) {
 }
 
 bool commandRouter::repeat(int repeatCommand, const std::function<void(UINT)>& post) {
-    if (repeatCommand == 0 || repeatCommand == 4609) return false;
+    if (repeatCommand == 0 || repeatCommand == static_cast<int>(kRepeatCommand)) return false;
     repeatFlag_ = 1;
     post(static_cast<UINT>(repeatCommand));
     return true;

@@ -77,6 +77,12 @@ enum viewCommandFlags : unsigned {
     cmdNoUpdate = 16,       // has a handler but no update rule
 };
 
+// Draw > Repeat, Esc (which only cancels), Ctrl+F12 and Update (which do nothing).
+constexpr UINT kRepeatCommand = 4609;
+constexpr UINT kCancelCommand = 32768;
+constexpr UINT kNothingCommand = 33073;
+constexpr UINT kUpdateCommand = 57610;
+
 struct viewCommand {
     UINT id;
     int rule;  // 0: none (see cmdNoUpdate) or no handler at all
