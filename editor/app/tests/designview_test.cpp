@@ -3,34 +3,20 @@
 // asks for a file as Save As does (the writing itself is the document's).
 #include <gtest/gtest.h>
 
-#include "editor/app/draftwell.h"
 #include "editor/app/editdesignview.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/app/tests/apprun.h"
 #include "editor/window/edstate.h"
 
 namespace {
 
-class DesignView : public AppTest {
+class DesignView : public AppRunTest {
 protected:
-    void TearDown() override {
-        if (app) {
-            app->exitInstance();
-            if (CMainFrame* f = app->frame()) {
-                if (IsWindow(f->hwnd())) DestroyWindow(f->hwnd());
-                delete f;
-            }
-            app.reset();
-        }
-        AppTest::TearDown();
-    }
     editDesignView* open(const std::string& path) {
-        app = std::make_unique<draftwell>();
-        if (!app->initInstance({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}, SW_SHOWNORMAL)) return nullptr;
+        if (!start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")})) return nullptr;
         if (!path.empty() && !app->openDocumentFile(path)) return nullptr;
         return dynamic_cast<editDesignView*>(app->frame()->activeView());
     }
     ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
-    std::unique_ptr<draftwell> app;
 };
 
 TEST_F(DesignView, MenusFollowTheRulesOverTheWindowsState) {
@@ -90,6 +76,24 @@ TEST_F(DesignView, SaveOfADesignWithAFileAsksNothing) {
     const std::string path = view->document()->path();
     app->frame()->routeCommand(ID_FILE_SAVE);  // a file dialog here would fail the test
     EXPECT_EQ(path, view->document()->path());
+}
+
+// A right double click runs the remembered command once more with the repeat flag; without one
+// it does nothing.
+TEST_F(DesignView, ARightDoubleClickPostsTheRememberedCommand) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    SendMessage(view->hwnd(), WM_RBUTTONDBLCLK, 0, MAKELPARAM(40, 40));
+    EXPECT_EQ(0, view->repeatFlag());
+    view->setRepeatCommand(4612);
+    SendMessage(view->hwnd(), WM_RBUTTONDBLCLK, 0, MAKELPARAM(40, 40));
+    EXPECT_EQ(1, view->repeatFlag());
+    MSG msg{};
+    bool posted = false;
+    // Paint and timer messages come back while the queue is read: look at a bounded number.
+    for (int i = 0; i < 200 && !posted && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) posted = posted || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 4612);
+    EXPECT_TRUE(posted);
 }
 
 }  // namespace
