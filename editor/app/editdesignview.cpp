@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "editor/document/schematic.h"
+#include "editor/app/mainframe.h"
+#include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
+#include "editor/window/actionmgr.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
@@ -23,9 +26,109 @@ void postTitleRefresh(ui::Document* doc, ui::View* except) {
 
 }  // namespace
 
-editDesignView::editDesignView() = default;
+// The scope of one command: the window made current and, when asked, the operation under way
+// cancelled (the cancel event); afterwards a repeatable command that ran is remembered.
+class designCommandScope : public commandScopeHooks {
+public:
+    explicit designCommandScope(editDesignView& view) : view_(view), alive_(view.alive()) {}
+    void before(bool cancel) override {
+        schWnd* w = view_.editing();
+        if (!w) return;
+        w->makeCurrent();
+        if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1) w->actions()->event(2, nullptr);
+    }
+    void after(bool bodyRan, UINT id) override {
+        if (!*alive_) return;  // the command closed the window
+        if (bodyRan) view_.setRepeatCommand(static_cast<int>(id));
+    }
 
-editDesignView::~editDesignView() = default;
+private:
+    editDesignView& view_;
+    std::shared_ptr<bool> alive_;
+};
+
+editDesignView::editDesignView() {
+    // Save of a design that has no file yet asks for one, as Save As does.
+    onCommand(ID_FILE_SAVE, [this] {
+        schematic* d = design();
+        if (!d || !document()) return;
+        if (d->filePath().empty()) document()->saveAs();
+        else document()->save();
+    });
+    onCommand(kRepeatCommand, [this] { repeatLast(); });
+    // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
+    // nothing in a design's window.
+    for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
+}
+
+editDesignView::~editDesignView() { *alive_ = false; }
+
+schState* editDesignView::editState() const {
+    return editing_ && editing_->kind == 0 && editing_->actions() ? editing_->schematicEditState() : nullptr;
+}
+
+viewFacts editDesignView::facts() const {
+    viewFacts f = factsOfView(editing_.get());
+    auto* main = frame() ? dynamic_cast<CMainFrame*>(frame()->mainFrame()) : nullptr;
+    f.partBarVisible = main && main->isBarVisible(1);
+    return f;
+}
+
+void editDesignView::setRepeatCommand(int id) {
+    schState* st = editState();
+    if (!st) return;
+    st->toolCommand = id;
+    if (auto* main = frame() ? dynamic_cast<CMainFrame*>(frame()->mainFrame()) : nullptr) main->showRepeatCommand(static_cast<UINT>(id));
+}
+
+int editDesignView::isInstanceEditing() const {
+    schState* st = editState();
+    return st && st->design && st->design->instanceEdit ? 1 : 0;
+}
+
+bool editDesignView::repeatLast() {
+    schState* st = editState();
+    ui::MainFrame* main = frame() ? frame()->mainFrame() : nullptr;
+    if (!st || !main) return false;
+    return router_.repeat(st->toolCommand, [main](UINT id) { PostMessage(main->hwnd(), WM_COMMAND, id, 0); });
+}
+
+bool editDesignView::dispatch(UINT id) {
+    if (ui::View::runCommand(id)) return true;
+    if (ui::Document* d = document(); d && d->runCommand(id)) return true;
+    ui::ChildFrame* c = frame();
+    if (c && c->runCommand(id)) return true;
+    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->runCommand(id)) return true;
+    ui::Application* app = ui::Application::instance();
+    return app && app->runCommand(id);
+}
+
+bool editDesignView::runCommand(UINT id) {
+    const viewCommand* c = findViewCommand(id);
+    // Commands outside the design's menu, and those that run without a scope (Pop, Top, Close,
+    // New Window), take the frame layer's routing alone.
+    if (!c || (c->flags & cmdNoScope)) {
+        if (id != kCancelCommand) return ui::View::runCommand(id);
+    }
+    schState* st = editState();
+    designCommandScope scope(*this);
+    const std::shared_ptr<bool> alive = alive_;
+    return router_.route(id, st ? st->actionState : 0, scope, [this, alive](UINT i) {
+        const bool handled = dispatch(i);
+        if (handled && *alive) router_.bodyDone(i);
+        return handled;
+    });
+}
+
+bool editDesignView::updateCommand(ui::CommandState& state) {
+    const viewCommand* c = findViewCommand(state.id);
+    if (!c || c->rule == 0) return ui::View::updateCommand(state);
+    const commandLook l = applyUpdateRule(c->rule, facts());
+    state.enable(l.enabled);
+    if (l.check >= 0) state.setCheck(l.check);
+    if (!l.text.empty()) state.setText(l.text);
+    return true;
+}
 
 void editDesignView::bindToDocument() {
     if (!hwnd()) return;
@@ -65,6 +168,8 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_MOUSEACTIVATE) return readOnlyPageView::windowProc(msg, wParam, lParam);
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) readOnlyPageView::windowProc(msg, wParam, lParam);
     if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
+        // A right double click runs the remembered command again, after the window's own handling.
+        if (msg == WM_RBUTTONDBLCLK) repeatLast();
         schState* st = editing_->schematicEditState();
         if (msg == WM_PAINT && pageDrawn && st && st->pg) pageDrawn(this);
         return result;

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "editor/app/readonlyview.h"
+#include "editor/app/viewcommands.h"
 
+class schState;
 class schWnd;
 
 class editDesignView : public readOnlyPageView {
@@ -19,11 +21,33 @@ public:
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     schWnd* editing() const { return editing_.get(); }
 
+    // Commands: every command of the window's menu, bar or keys runs in the command scope (the
+    // operation under way cancelled first, unless the command acts on it); the update rules
+    // answer for the commands of the design's menu.
+    bool runCommand(UINT id) override;
+    bool updateCommand(ui::CommandState& state) override;
+    // The schematic editing state of the window (null without one).
+    schState* editState() const;
+    // What the update rules read, from this view's window, its frame and the configuration.
+    viewFacts facts() const;
+    // Remembers the command Repeat runs and shows it on the status line.
+    void setRepeatCommand(int id);
+    int isInstanceEditing() const;
+    // Draw > Repeat and a right double click: the remembered command posted to the main window,
+    // run once more with the repeat flag set.
+    bool repeatLast();
+    int repeatFlag() const { return router_.repeatFlag(); }
+    std::shared_ptr<bool> alive() const { return alive_; }
+
 protected:
     void windowGone() override;
 
 private:
     // Binds the editing window to the document's design on the view's page.
     void bindToDocument();
+    // Runs a command by the view's handlers and then the frame layer's other targets.
+    bool dispatch(UINT id);
     std::unique_ptr<schWnd> editing_;
+    commandRouter router_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -48,8 +48,34 @@ void logFrameTitles() {
     }
     testLog("frames end");
 }
+// "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
+// menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
+void logMenuStates() {
+    const std::string request = testDir + "/menus.request";
+    std::FILE* in = std::fopen(request.c_str(), "r");
+    if (!in) return;
+    std::vector<UINT> ids;
+    unsigned id = 0;
+    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
+    std::fclose(in);
+    ::unlink(request.c_str());
+    draftwell* app = draftwell::get();
+    const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
+    for (UINT c : ids) {
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+            const HMENU sub = GetSubMenu(bar, i);
+            if (!sub || GetMenuState(sub, c, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+            app->frame()->updateMenu(sub);
+            const UINT st = GetMenuState(sub, c, MF_BYCOMMAND);
+            testLog("menu " + std::to_string(c) + ((st & MF_GRAYED) ? " off" : " on") + ((st & MF_CHECKED) ? " checked" : " -"));
+            break;
+        }
+    }
+    testLog("menus end");
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logFrameTitles();
+    logMenuStates();
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;
     ::unlink(request.c_str());

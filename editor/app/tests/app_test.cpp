@@ -8,7 +8,7 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/readonlyview.h"
-#include "editor/app/tests/apptest.h"
+#include "editor/app/tests/apprun.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/page.h"
@@ -20,26 +20,10 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-class App : public AppTest {
+class App : public AppRunTest {
 protected:
-    void TearDown() override {
-        if (app) {
-            app->exitInstance();
-            if (CMainFrame* f = app->frame()) {
-                if (IsWindow(f->hwnd())) DestroyWindow(f->hwnd());
-                delete f;
-            }
-            app.reset();
-        }
-        AppTest::TearDown();
-    }
     std::string settings(const std::string& text) { return sandbox.file("fixture.ini", text); }
-    bool start(const strings& arguments) {
-        app = std::make_unique<draftwell>();
-        return app->initInstance(arguments, SW_SHOWNORMAL);
-    }
     std::vector<ui::Document*> designs() const { return app->schematicTemplate->documents(); }
-    std::unique_ptr<draftwell> app;
 };
 
 const char* kSettings =

@@ -263,6 +263,28 @@ TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
     }
 }
 
+// The menus of a design's window on screen, read back from the menus: on the first page of a
+// design at its root, with nothing selected and no step to undo.
+TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    sandbox.file("menus.request", "57643\n4358\n57642\n4865\n4609\n4612\n4877\n4876\n4874\n32850\n5121\n");
+    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    std::vector<std::string> menus;
+    for (const std::string& l : logLines())
+        if (l.rfind("menu ", 0) == 0) menus.push_back(l);
+    EXPECT_EQ(menus, (std::vector<std::string>{"menu 57643 off -", "menu 4358 off -", "menu 57642 on -", "menu 4865 off -",
+                                               "menu 4609 off -", "menu 4612 on -", "menu 4877 on checked",
+                                               "menu 4876 off -", "menu 4874 off -", "menu 32850 off -", "menu 5121 on -"}));
+    EXPECT_EQ(0, xdotool({"key", "alt+n"}));  // Navigate dropped down
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    screenshot("draftwell-navigate-menu.png");
+    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

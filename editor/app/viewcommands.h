@@ -1,0 +1,128 @@
+// The commands of a design's window: which update rule answers each command's enabled, checked
+// and text state, which commands are repeatable or repeat-aware, and the routing around every
+// command (the cancel of an operation in progress, the scope's before and after, Repeat).
+//
+// The rules read a small value (`viewFacts`) gathered from the view, its editing window and its
+// state, so that they can be tested over made-up states; `factsOfView` gathers it from a real
+// window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/base/types.h"
+
+class schWnd;
+
+// What the update rules read. Counts and flags about the first selection set are precomputed.
+struct viewFacts {
+    bool window = false;       // the view has an editing window
+    bool state = false;        // ... with a schematic editing state
+    int actionState = 1;       // 1 = idle
+    bool design = false;       // the state shows a design
+    bool isRootDesign = true;  // the design shown is its hierarchy's root
+    bool instanceMode = false; // the design is in instance-editing mode
+    int pageNumber = 0;
+    int pageCount = 0;
+    int currentStamp = 1;  // the current page's time stamps (1/1 without a page)
+    int highestStamp = 1;
+    int repeatCommand = 0;
+    bool viewHistory = false;
+    int hierLevel = 0;  // the window's hierarchy-level record's level (0: no record)
+    bool clipboardFull = false;
+    bool partBarVisible = false;
+    int optParamMode = 0;
+    // The first selection set.
+    int selectedItems = 0;     // entries of the selected-items list
+    int selectedSegments = 0;  // wire and bus segments
+    bool boxValid = false;
+    bool anyCanLabel = false;
+    bool anyHasModel = false;
+    bool anyStimulus = false;
+    bool anySymbolNotBlock = false;
+    bool anyBlock = false;
+    bool anyNamedViews = false;  // a part whose symbol has named views
+    bool anyCanRotate = false;
+    bool anyCanMirror = false;
+    // Display properties of every selected item: 0 some item has none or kinds differ,
+    // 1 all graphic, 2 all text.
+    int propertyKind = 0;
+    // Configuration.
+    std::string layoutCommand;  // "LARKSPANCMD"
+    std::string layoutFormat = "LARKSPAN";
+    bool biasOn = true;  // "BiasBackAnnotate"
+    bool voltagesLayerVisible = false;
+    bool currentsLayerVisible = false;
+    int voltageAttrs = 0;  // selected items' attributes on the voltage layer, and how many are shown
+    int voltageAttrsShown = 0;
+    int currentAttrs = 0;
+    int currentAttrsShown = 0;
+};
+
+// An update rule's answer; check -1 and an empty text leave the item's mark and text alone.
+struct commandLook {
+    bool enabled = true;
+    int check = -1;
+    std::string text;
+};
+
+// Rule `rule` (1-42) over the facts; any other number: enabled, nothing else set.
+commandLook applyUpdateRule(int rule, const viewFacts& f);
+
+enum viewCommandFlags : unsigned {
+    cmdRepeatable = 1,   // a body that ran becomes the command Repeat runs again
+    cmdRepeatAware = 2,  // the body takes the repeat flag
+    cmdKeepsOperation = 4,  // does not cancel the mouse operation under way
+    cmdNoScope = 8,         // runs by the frame's routing alone, without the scope
+    cmdNoUpdate = 16,       // has a handler but no update rule
+};
+
+// Draw > Repeat, Esc (which only cancels), Ctrl+F12 and Update (which do nothing).
+constexpr UINT kRepeatCommand = 4609;
+constexpr UINT kCancelCommand = 32768;
+constexpr UINT kNothingCommand = 33073;
+constexpr UINT kUpdateCommand = 57610;
+
+struct viewCommand {
+    UINT id;
+    int rule;  // 0: none (see cmdNoUpdate) or no handler at all
+    unsigned flags;
+};
+
+// The command of a design's window with this id, or null.
+const viewCommand* findViewCommand(UINT id);
+// Every command of the table, in menu order; `count` receives their number.
+const viewCommand* viewCommandTable(int* count);
+
+// The scope the router runs a command in: before (with the cancel of the operation under way)
+// and after (with whether a repeatable body ran).
+class commandScopeHooks {
+public:
+    virtual ~commandScopeHooks() = default;
+    virtual void before(bool cancel) = 0;
+    virtual void after(bool bodyRan, UINT id) = 0;
+};
+
+// The routing state of one view: the body-ran and repeat flags.
+class commandRouter {
+public:
+    // Runs command `id` through `dispatch` (which returns whether someone handled it), inside
+    // the scope unless the command runs without one; `actionState` is the editing state's (1
+    // idle, 0 without a state). What dispatch answered.
+    bool route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch);
+    // Called by a handler after its body returned: a repeatable command's records the run and
+    // ends the repeat.
+    void bodyDone(UINT id);
+    // Draw > Repeat or a right double click: posts `repeatCommand` with the repeat flag set;
+    // false when there is none.
+    bool repeat(int repeatCommand, const std::function<void(UINT)>& post);
+    int repeatFlag() const { return repeatFlag_; }
+    int bodyRan() const { return bodyRan_; }
+
+private:
+    int bodyRan_ = 0;
+    int repeatFlag_ = 0;
+};
+
+// The facts of a real editing window (null: none) and the program's configuration.
+viewFacts factsOfView(schWnd* window);
