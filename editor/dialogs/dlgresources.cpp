@@ -4,6 +4,7 @@
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
+#include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
@@ -91,4 +92,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerOptionDialogs(instance);
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);
+    registerBlockDialogs(instance);
 }

@@ -1,6 +1,7 @@
 // Layouts resolved into templates: every control inside the dialog and clear of the others, every
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
+#include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
@@ -167,6 +168,13 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
     for (const dialogLayout* l : {&findLayout(), &replaceLayout(), &setupLayout(), &digitalSetupLayout(),
                                   &ostleChoiceLayout(), &toolsLayout(), &packageLayout(), &classPrioritiesLayout()})
         expectSound(resolve(*l));
+}
+
+TEST_P(Layouts, TheBlockFpgaAndTranslatorTemplatesAreSound) {
+    for (const dialogLayout& l : blockDialogLayouts()) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
 }
 
 TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {

@@ -1,6 +1,7 @@
 // Sample contents of the sheet and option dialogs shown on the screen (see optionshow.h).
 #include "editor/dialogs/tests/optionshow.h"
 
+#include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 
@@ -9,7 +10,8 @@
 const std::vector<std::string>& optionDialogNames() {
     static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
-                                                   "pin-type",     "pin-port-mismatch"};
+                                                   "pin-type",     "pin-port-mismatch",
+                                                   "block-setup",  "block-setup-fpga", "fpga-settings", "translators"};
     return names;
 }
 
@@ -27,7 +29,21 @@ bool runOptionDialog(const std::string& name) {
     else if (name == "pin-port-mismatch")
         d = std::make_unique<mgrChkSch>(std::vector<std::string>{"CLK", "D0", "D1"}, std::vector<std::string>{"VCC"},
                                         std::vector<std::string>{"RESET"}, std::vector<std::string>{"GND"}, "COUNTER");
-    else return false;
+    else if (name == "block-setup" || name == "block-setup-fpga") {
+        static const std::vector<std::string> families{"XC3000", "XC4000", "XC5200"};
+        static const blockSetupRec block{"counter.sch", "/designs/top.sch", "", ""};
+        d = std::make_unique<mgrBlkSetUp>(&block, nullptr, name == "block-setup" ? nullptr : &families);
+    } else if (name == "fpga-settings") {
+        fpgaSettings settings;
+        settings.target = "XILINX";
+        settings.family = "XC4000";
+        settings.mode = fpgaSettings::userXnf;
+        settings.xnfFile = "/designs/counter.xnf";
+        d = std::make_unique<mgrFPGASettings>(settings, std::vector<std::string>{"XC3000", "XC4000"});
+    } else if (name == "translators") {
+        static std::vector<translatorEntry> list{{"PCB", "layout netlist"}, {"SIM", "simulation deck"}};
+        d = std::make_unique<mgrTranslators>(&list);
+    } else return false;
     d->runModalHwnd(0);
     return true;
 }

@@ -32,7 +32,8 @@ std::vector<Shown> allShown() {
                                "page-size", "page-settings", "display-options", "symbol-display", "auto-repeat",
                                "pan-zoom", "auto-naming", "restricted-ops", "pin-type", "pin-port-mismatch",
                                "page-info", "where", "create-page", "select-page", "copy-page", "print-pages",
-                               "page-setup", "export-pages"})
+                               "page-setup", "export-pages", "block-setup", "block-setup-fpga", "fpga-settings",
+                               "translators"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
