@@ -216,8 +216,12 @@ void mgrFPGASettings::enableByImplemented() {
 int mgrFPGASettings::initDialog() {
     comboAddString(targetCombo, kXilinx);
     comboSetCurSel(targetCombo, 0);
-    const std::string path = settings_.netlistPath.cstr();
-    if (!path.empty()) setItemText(pathText, path.size() > 25 ? ("..." + path.substr(path.size() - 22)).c_str() : path.c_str());
+    if (*settings_.netlistPath.cstr()) {
+        std::string shown;
+        int length = 0;
+        settings_.netlistPath.abbreviate(shown, 25, &length);
+        setItemText(pathText, shown.c_str());
+    }
     for (const std::string& f : families_) comboAddString(familyCombo, f.c_str());
     comboSetCurSel(familyCombo, 0);
     static const int radios[] = {0, functionalRadio, timingRadio, userXnfRadio, xbloxRadio};

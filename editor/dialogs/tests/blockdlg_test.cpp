@@ -129,8 +129,21 @@ TEST_F(BlockDialogs, FpgaSettingsNeedAnXnfNameForTheUserSpecifiedKind) {
     family.target = "XILINX";
     family.family = "XC9999";
     family.mode = fpgaSettings::timing;
+    family.netlistPath = pathName("/home/designer/designs/fpga/counter.sch");
     auto* e = new mgrFPGASettings(family, {"XC3000"});
-    responder->onDialog("DLGFPGASETTINGS").check(201, BST_UNCHECKED).press(IDOK);
+    responder->onDialog("DLGFPGASETTINGS")
+        .call([](HWND dlg) {
+            char shown[64] = {};
+            GetDlgItemText(dlg, 302, shown, sizeof shown);
+            EXPECT_LE(std::string(shown).size(), 25u);
+            EXPECT_NE(std::string::npos, std::string(shown).find("counter.sch"));
+            const HWND family = GetDlgItem(dlg, 402);
+            char text[32] = {};
+            GetWindowText(family, text, sizeof text);
+            EXPECT_STREQ("XC9999", text);
+        })
+        .check(201, BST_UNCHECKED)
+        .press(IDOK);
     EXPECT_EQ(IDOK, e->runModalHwnd(0));
     EXPECT_EQ("", e->settings().target);
     EXPECT_EQ("", e->settings().family);

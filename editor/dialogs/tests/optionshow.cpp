@@ -39,6 +39,7 @@ bool runOptionDialog(const std::string& name) {
         settings.family = "XC4000";
         settings.mode = fpgaSettings::userXnf;
         settings.xnfFile = "/designs/counter.xnf";
+        settings.netlistPath = pathName("/home/designer/designs/fpga/counter.sch");
         d = std::make_unique<mgrFPGASettings>(settings, std::vector<std::string>{"XC3000", "XC4000"});
     } else if (name == "translators") {
         static std::vector<translatorEntry> list{{"PCB", "layout netlist"}, {"SIM", "simulation deck"}};
