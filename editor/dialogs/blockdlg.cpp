@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/questions.h"
+#include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "runtime/filequeries.h"
@@ -338,6 +339,68 @@ int mgrTranslators::apply(int id) {
     return 1;
 }
 
+// ---- Select Xilinx Sub Design, Find Xilinx Net -------------------------------------------------
+mgrXilinxSelectSubDesign::mgrXilinxSelectSubDesign(const std::vector<std::string>& paths) : dlgMgr(0), paths_(paths) {
+    setTemplate("DLGSELXILINX");
+}
+
+int mgrXilinxSelectSubDesign::initDialog() {
+    for (const std::string& p : paths_) comboAddString(pathCombo, p.c_str());
+    comboSetCurSel(pathCombo, 0);
+    centerOver(appMainWindow());
+    return 1;
+}
+
+int mgrXilinxSelectSubDesign::apply(int id) {
+    if (id == IDOK) {
+        const int row = comboCurSel(pathCombo);
+        chosen_ = row >= 0 && row < static_cast<int>(paths_.size()) ? paths_[static_cast<std::size_t>(row)] : std::string();
+    }
+    return 1;
+}
+
+std::string collapsedNetName(const std::string& typed) {
+    std::string out;
+    bool gap = false;
+    for (char c : typed) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += c;
+    }
+    return out;
+}
+
+mgrXilinxFindNetName::mgrXilinxFindNetName(const std::vector<std::string>& designs) : dlgMgr(0), designs_(designs) {
+    setTemplate("DLGNETXILINX");
+}
+
+int mgrXilinxFindNetName::initDialog() {
+    for (const std::string& p : designs_) comboAddString(designCombo, p.c_str());
+    comboSetCurSel(designCombo, 0);
+    setItemText(nameField, "");
+    centerOver(appMainWindow());
+    focusItem(nameField);
+    return 0;
+}
+
+int mgrXilinxFindNetName::apply(int id) {
+    if (id != IDOK) return 1;
+    const std::string name = collapsedNetName(itemText(*this, nameField, 199));
+    if (name.empty()) {
+        errorBoxIdAppend(blockmsg::noNetName, nullptr);
+        focusItem(nameField);
+        return 0;
+    }
+    query_.netName = name;
+    const int row = comboCurSel(designCombo);
+    query_.designPath = row >= 0 && row < static_cast<int>(designs_.size()) ? designs_[static_cast<std::size_t>(row)] : "";
+    return 1;
+}
+
 // ---- Layouts -----------------------------------------------------------------------------------
 const dialogLayout& blockSetupLayout() {
     static const dialogLayout layout{"DLGBLKST",
@@ -398,7 +461,21 @@ const dialogLayout& translatorsLayout() {
 }
 
 std::vector<dialogLayout> blockDialogLayouts() {
-    return {blockSetupLayout(), blockSetupFpgaLayout(), fpgaSettingsLayout(), translatorsLayout()};
+    return {blockSetupLayout(),
+            blockSetupFpgaLayout(),
+            fpgaSettingsLayout(),
+            translatorsLayout(),
+            {"DLGSELXILINX",
+             "Select Xilinx Sub Design",
+             {{label("Please Select a Top Level Xilinx Schematic:", 602)},
+              {combo(mgrXilinxSelectSubDesign::pathCombo, 40, 8)}},
+             {defButton("OK", IDOK), button("Cancel", IDCANCEL)},
+             buttonPlace::below},
+            {"DLGNETXILINX",
+             "Find Xilinx Net",
+             {{label("Xilinx Net Name:", 601), field(mgrXilinxFindNetName::nameField, 30)},
+              {label("Top Level Xilinx Design:"), combo(mgrXilinxFindNetName::designCombo, 30, 8)}},
+             {defButton("OK", IDOK), button("Cancel", IDCANCEL)}}};
 }
 
 void registerBlockDialogs(HINSTANCE instance) {
@@ -406,6 +483,7 @@ void registerBlockDialogs(HINSTANCE instance) {
                          {blockmsg::dslSameName, "DSL files cannot have the same name as the schematic in which they are used."},
                          {blockmsg::saveQuestion, "Save changes to current attribute?"},
                          {blockmsg::saveCaption, "Save"},
+                         {blockmsg::noNetName, "You must enter a Xilinx net name"},
                          {23901, "Setup Block"},
                          {29300, ".sch"},
                          {29301, "Schematic Files (*.sch)|*.sch|All Files (*.*)|*.*|"},

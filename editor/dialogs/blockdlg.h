@@ -19,6 +19,7 @@ constexpr unsigned dslSameName = 13067;   // "DSL files cannot have the same nam
 constexpr unsigned nestedOpen = 13051;    // "Nested dialog must be closed before you can do this."
 constexpr unsigned saveQuestion = 23850;  // "Save changes to current attribute?"
 constexpr unsigned saveCaption = 23849;   // "Save"
+constexpr unsigned noNetName = 13088;     // "You must enter a Xilinx net name"
 }  // namespace blockmsg
 
 // The block types in the order of the type combo.
@@ -91,6 +92,43 @@ private:
     void showCurrent();
     std::vector<translatorEntry>* list_;
     int current_ = -1;
+};
+
+// Select Xilinx Sub Design: one of the candidate schematics. After any result but 2 the caller opens
+// chosenPath().
+class mgrXilinxSelectSubDesign : public dlgMgr {
+public:
+    enum : int { pathCombo = 401 };
+    explicit mgrXilinxSelectSubDesign(const std::vector<std::string>& paths);
+    int initDialog() override;
+    int apply(int id) override;
+    const std::string& chosenPath() const { return chosen_; }
+
+private:
+    std::vector<std::string> paths_;
+    std::string chosen_;
+};
+
+struct netNameQuery {
+    std::string netName;
+    std::string designPath;  // out
+};
+
+// A net name as it is searched: leading and trailing white space removed, each inner run one blank.
+std::string collapsedNetName(const std::string& typed);
+
+// Find Xilinx Net: a net name and the top-level design to look in.
+class mgrXilinxFindNetName : public dlgMgr {
+public:
+    enum : int { nameField = 301, designCombo = 401 };
+    explicit mgrXilinxFindNetName(const std::vector<std::string>& designs);
+    int initDialog() override;
+    int apply(int id) override;
+    const netNameQuery& query() const { return query_; }
+
+private:
+    std::vector<std::string> designs_;
+    netNameQuery query_;
 };
 
 const dlglayout::dialogLayout& blockSetupLayout();

@@ -178,3 +178,37 @@ TEST_F(BlockDialogs, TranslatorsDropUnappliedTextAndAskOnOk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XilinxNetNames, WhiteSpaceIsCollapsed) {
+    EXPECT_EQ("A B", collapsedNetName("  A \t  B   "));
+    EXPECT_EQ("", collapsedNetName("   \t "));
+    EXPECT_EQ("CLK", collapsedNetName("CLK"));
+}
+
+class XilinxDialogs : public DialogsTest {};
+
+TEST_F(XilinxDialogs, FindNetRefusesABlankNameAndTakesTheDesign) {
+    auto* d = new mgrXilinxFindNetName({"/d/top.sch", "/d/alu.sch"});
+    responder->onDialog("DLGNETXILINX")
+        .expectText(301, "")
+        .setText(301, "    ")
+        .press(IDOK)
+        .setText(301, "  DATA   BUS  ")
+        .select(401, 1)
+        .press(IDOK);
+    expectBoxes("You must enter a Xilinx net name");
+    EXPECT_EQ(IDOK, d->runModalHwnd(0));
+    EXPECT_EQ("DATA BUS", d->query().netName);
+    EXPECT_EQ("/d/alu.sch", d->query().designPath);
+    delete d;
+
+    auto* s = new mgrXilinxSelectSubDesign({"/d/top.sch", "/d/alu.sch"});
+    responder->onDialog("DLGSELXILINX").select(401, 1).press(IDOK);
+    EXPECT_EQ(IDOK, s->runModalHwnd(0));
+    EXPECT_EQ("/d/alu.sch", s->chosenPath());
+    delete s;
+}
+
+}  // namespace

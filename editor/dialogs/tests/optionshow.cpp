@@ -11,7 +11,8 @@ const std::vector<std::string>& optionDialogNames() {
     static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
                                                    "pin-type",     "pin-port-mismatch",
-                                                   "block-setup",  "block-setup-fpga", "fpga-settings", "translators"};
+                                                   "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
+                                                   "select-xilinx", "find-xilinx-net"};
     return names;
 }
 
@@ -44,6 +45,10 @@ bool runOptionDialog(const std::string& name) {
     } else if (name == "translators") {
         static std::vector<translatorEntry> list{{"PCB", "layout netlist"}, {"SIM", "simulation deck"}};
         d = std::make_unique<mgrTranslators>(&list);
+    } else if (name == "select-xilinx") {
+        d = std::make_unique<mgrXilinxSelectSubDesign>(std::vector<std::string>{"/designs/fpga/counter.sch", "/designs/fpga/alu.sch"});
+    } else if (name == "find-xilinx-net") {
+        d = std::make_unique<mgrXilinxFindNetName>(std::vector<std::string>{"/designs/fpga/counter.sch"});
     } else return false;
     d->runModalHwnd(0);
     return true;
