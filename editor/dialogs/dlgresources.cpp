@@ -11,6 +11,7 @@
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pagesizedlg.h"
@@ -93,4 +94,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);
     registerBlockDialogs(instance);
+    registerIncludeFilesDialog(instance);
 }

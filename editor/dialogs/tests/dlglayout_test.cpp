@@ -2,6 +2,7 @@
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
 #include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
@@ -171,7 +172,9 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
 }
 
 TEST_P(Layouts, TheBlockFpgaAndTranslatorTemplatesAreSound) {
-    for (const dialogLayout& l : blockDialogLayouts()) {
+    std::vector<dialogLayout> all = blockDialogLayouts();
+    all.push_back(includeFilesLayout());
+    for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
     }

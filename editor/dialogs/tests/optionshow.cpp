@@ -2,6 +2,7 @@
 #include "editor/dialogs/tests/optionshow.h"
 
 #include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 
@@ -12,7 +13,7 @@ const std::vector<std::string>& optionDialogNames() {
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
                                                    "pin-type",     "pin-port-mismatch",
                                                    "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
-                                                   "select-xilinx", "find-xilinx-net"};
+                                                   "select-xilinx", "find-xilinx-net", "include-files"};
     return names;
 }
 
@@ -49,6 +50,8 @@ bool runOptionDialog(const std::string& name) {
         d = std::make_unique<mgrXilinxSelectSubDesign>(std::vector<std::string>{"/designs/fpga/counter.sch", "/designs/fpga/alu.sch"});
     } else if (name == "find-xilinx-net") {
         d = std::make_unique<mgrXilinxFindNetName>(std::vector<std::string>{"/designs/fpga/counter.sch"});
+    } else if (name == "include-files") {
+        d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
     } else return false;
     d->runModalHwnd(0);
     return true;
