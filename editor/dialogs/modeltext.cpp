@@ -307,6 +307,58 @@ int appendDefinition(const std::string& libraryPath, const std::string& text) {
     return plat::writeFileAtomic(libraryPath, bytes);
 }
 
+namespace {
+
+bool sameNoCase(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+}  // namespace
+
+modelSaveResult saveModelText(const std::string& text, const std::string& saveTo, const modelOrigin& origin,
+                              bool (*confirmReplace)(const std::string& name, void* context), void* context) {
+    modelSaveResult r;
+    bool isModel = false;
+    bool anyStatement = false;
+    for (const std::string& l : splitLines(text)) anyStatement = anyStatement || l.rfind('.', 0) == 0;
+    if (!anyStatement) return r;  // stays, nothing to say
+    r.name = definitionName(text, &isModel);
+    if (r.name.empty()) {
+        r.message = modelmsg::noModelName;
+        return r;
+    }
+    std::string body;
+    if (isModel) {
+        body = packModelText(text);
+    } else {
+        for (char c : text)
+            if (c != '\r') body += c;
+        if (!body.empty() && body.back() != '\n') body += '\n';
+    }
+    if (sameNoCase(r.name, origin.name) && !origin.library.empty() && origin.library == saveTo) {
+        if (origin.protectedBase) {
+            r.message = modelmsg::baseModel;
+            return r;
+        }
+        r.error = replaceDefinition(saveTo, origin.firstLine, origin.lastLine, body);
+        r.saved = r.error == 0;
+        return r;
+    }
+    std::string bytes;
+    if (plat::readWholeFile(saveTo, bytes) == 0) {
+        const std::vector<std::string> lines = splitLines(bytes);
+        if (const int line = findDefinitionLine(lines, r.name)) {
+            if (!confirmReplace || !confirmReplace(r.name, context)) return r;
+            loadedDefinition old;
+            loadDefinition(lines, line, "", old);
+            r.error = replaceDefinition(saveTo, old.firstLine, old.lastLine, body);
+            r.saved = r.error == 0;
+            return r;
+        }
+    }
+    r.error = appendDefinition(saveTo, body);
+    r.saved = r.error == 0;
+    return r;
+}
+
 // ---- Global library lines ----------------------------------------------------------------------
 const char* keywordOf(globalKind kind) {
     switch (kind) {

@@ -63,6 +63,29 @@ int replaceDefinition(const std::string& libraryPath, int first, int last, const
 // Adds `text` at the end of the library (made when missing), by the same replacement. 0 or errno.
 int appendDefinition(const std::string& libraryPath, const std::string& text);
 
+// What the editor knows of the definition it loaded, for saving the edited text.
+struct modelOrigin {
+    std::string name;        // the name it had when loaded
+    std::string library;     // the library it was copied from ("" for a new model)
+    int firstLine = 0;       // its extent there
+    int lastLine = 0;
+    bool protectedBase = false;  // a base model of a design: never overwritten here
+};
+
+struct modelSaveResult {
+    bool saved = false;
+    unsigned message = 0;  // why not (modelmsg), 0 when there is none to show
+    int error = 0;         // errno of a failed write
+    std::string name;      // the name the saved text defines
+};
+
+// Saves an edited definition (edit-control text) into the library `saveTo`: a .MODEL statement
+// packed, a subcircuit as it stands. The same name and library as loaded replaces the loaded
+// extent (refused for a protected base model); else a definition of that name in `saveTo` is
+// replaced when `confirmReplace(name)` agrees, and the text is appended when there is none.
+modelSaveResult saveModelText(const std::string& text, const std::string& saveTo, const modelOrigin& origin,
+                              bool (*confirmReplace)(const std::string& name, void* context), void* context);
+
 // ---- Global library lines ----------------------------------------------------------------------
 enum class globalKind { library, include, stimulus };
 

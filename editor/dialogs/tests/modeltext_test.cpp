@@ -203,6 +203,51 @@ TEST(ModelText, PackedModelIsReadBySimulator) {
     for (const char* fault : {"rror", "arning", "nrecognized"}) EXPECT_EQ(std::string::npos, log.find(fault)) << log;
 }
 
+bool answer(const std::string&, void* context) {
+    ++static_cast<int*>(context)[0];
+    return static_cast<int*>(context)[1] != 0;
+}
+
+TEST(ModelText, SavingChoosesReplaceAskOrAppend) {
+    testsupport::Sandbox box;
+    ASSERT_TRUE(box.ok());
+    const std::string lib = box.file("models.lib", kLibrary);
+    loadedDefinition d;
+    ASSERT_TRUE(loadDefinition(library(), 15, "", d));
+    modelOrigin origin{"Q2", lib, d.firstLine, d.lastLine, false};
+    int asked[2] = {0, 0};
+
+    // Same name, same library: replaced in place, packed.
+    modelSaveResult r = saveModelText(".model Q2 NPN (\r\nBF=300\r\n)\r\n*$\r\n", lib, origin, answer, asked);
+    EXPECT_TRUE(r.saved);
+    EXPECT_NE(std::string::npos, box.read("models.lib").find(".model Q2 NPN ( BF=300 ) \n*$\n.model Q3"));
+
+    origin.protectedBase = true;  // a base model of a design is not overwritten
+    r = saveModelText(".model Q2 NPN (\r\nBF=1\r\n)\r\n", lib, origin, answer, asked);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(modelmsg::baseModel, r.message);
+
+    // Another name that the library defines: asked; declined changes nothing, agreed replaces.
+    const std::string before = box.read("models.lib");
+    r = saveModelText(".subckt OPAMP a b c\r\n.ends\r\n", lib, origin, answer, asked);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(0u, r.message);
+    EXPECT_EQ(1, asked[0]);
+    EXPECT_EQ(before, box.read("models.lib"));
+    asked[1] = 1;
+    r = saveModelText(".subckt OPAMP a b c\r\n.ends\r\n", lib, origin, answer, asked);
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ("OPAMP", r.name);
+    EXPECT_NE(std::string::npos, box.read("models.lib").find("*$\n.subckt OPAMP a b c\n.ends\n.model Q2"));
+
+    // A new name goes to the end of a new library; no statement or no name saves nothing.
+    r = saveModelText(".model NEWD D (\r\nIS=1\r\n)\r\n", box / "new.lib", origin, answer, asked);
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(".model NEWD D ( IS=1 ) \n", box.read("new.lib"));
+    EXPECT_EQ(modelmsg::noModelName, saveModelText(".model\r\n", lib, origin, answer, asked).message);
+    EXPECT_EQ(0u, saveModelText("* just a comment\r\n", lib, origin, answer, asked).message);
+}
+
 TEST(GlobalLines, ReadAsTheListShowsThem) {
     const std::vector<globalEntry> e =
         readGlobalLines({".lib \"\"", ".lib", ".inc \"\"", ".STMLIB \"s.stl\"", ".options ITL1=400", ".inc \"my dir/a.inc\""});
