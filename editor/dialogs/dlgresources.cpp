@@ -13,6 +13,7 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/mgrutils.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
@@ -95,4 +96,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerPrintDialogResources(instance);
     registerBlockDialogs(instance);
     registerIncludeFilesDialog(instance);
+    registerModelTextDialog(instance);
 }

@@ -3,6 +3,7 @@
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
@@ -174,6 +175,7 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
 TEST_P(Layouts, TheBlockFpgaAndTranslatorTemplatesAreSound) {
     std::vector<dialogLayout> all = blockDialogLayouts();
     all.push_back(includeFilesLayout());
+    all.push_back(modelTextLayout());
     for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));

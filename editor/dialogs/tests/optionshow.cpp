@@ -3,6 +3,7 @@
 
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 
@@ -13,7 +14,7 @@ const std::vector<std::string>& optionDialogNames() {
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
                                                    "pin-type",     "pin-port-mismatch",
                                                    "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
-                                                   "select-xilinx", "find-xilinx-net", "include-files"};
+                                                   "select-xilinx", "find-xilinx-net", "include-files", "model-text"};
     return names;
 }
 
@@ -52,6 +53,8 @@ bool runOptionDialog(const std::string& name) {
         d = std::make_unique<mgrXilinxFindNetName>(std::vector<std::string>{"/designs/fpga/counter.sch"});
     } else if (name == "include-files") {
         d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
+    } else if (name == "model-text") {
+        d = std::make_unique<mgrModed>("D1N4148", "", 0, false, "/designs/counter.lib", false, true);
     } else return false;
     d->runModalHwnd(0);
     return true;

@@ -34,7 +34,7 @@ std::vector<Shown> allShown() {
                                "page-info", "where", "create-page", "select-page", "copy-page", "print-pages",
                                "page-setup", "export-pages", "block-setup", "block-setup-fpga", "fpga-settings",
                                "translators", "select-xilinx", "find-xilinx-net",
-                               "include-files"})
+                               "include-files", "model-text"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
