@@ -18,6 +18,16 @@ cell label(std::string text, int id) {
     return c;
 }
 
+cell textArea(int id, int chars, int lines) {
+    cell c;
+    c.kind = cellKind::field;
+    c.id = id;
+    c.chars = chars;
+    c.lines = lines;
+    c.style = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL;
+    return c;
+}
+
 cell field(int id, int chars) {
     cell c;
     c.kind = cellKind::field;
@@ -172,7 +182,9 @@ size2 natural(const cell& c) {
         const size2 t = textRoom(c.text);
         return {t.w + 2, t.h};
     }
-    case cellKind::field: return {c.chars * 4 + kFieldRoom, kFieldHeight};
+    case cellKind::field:
+        if (c.style & ES_MULTILINE) return {c.chars * 4 + kListRoom, std::max(1, c.lines) * kListLine + 4};
+        return {c.chars * 4 + kFieldRoom, kFieldHeight};
     case cellKind::combo: return {c.chars * 4 + kComboRoom, kFieldHeight};
     case cellKind::list: return {c.chars * 4 + kListRoom, std::max(1, c.lines) * kListLine + 4};
     case cellKind::check:

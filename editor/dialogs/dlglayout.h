@@ -57,6 +57,8 @@ using row = std::vector<cell>;
 cell label(std::string text, int id = -1);
 // A one-line edit field of `chars` average characters.
 cell field(int id, int chars);
+// A text of several lines that the user edits, `chars` wide and `lines` high, with scroll bars.
+cell textArea(int id, int chars, int lines);
 // An edit field for a number: right-aligned digits the user types.
 cell number(int id, int chars);
 // A drop-down list of choices (CBS_DROPDOWNLIST) `chars` wide with `dropLines` rows when open.

@@ -4,13 +4,16 @@
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
+#include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/mgrutils.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/closelevel.h"
 #include "editor/dialogs/confgdlg.h"
@@ -95,4 +98,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerOptionDialogs(instance);
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);
+    registerBlockDialogs(instance);
+    registerIncludeFilesDialog(instance);
+    registerModelTextDialog(instance);
 }

@@ -14,8 +14,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool equalNoCase(const std::string& a, const std::string& b) { return compareNoCase(a.c_str(), b.c_str()) == 0; }
 
-// The words of a line; a double-quoted stretch is one word, its quotes removed.
-std::vector<std::string> lineWords(const std::string& line) {
+// The file a library line names, or empty when the line is no library line.
+std::string libraryLineFile(const std::string& line) {
+    std::vector<std::string> w = libraryLineWords(line);
+    if (w.size() < 2) return {};
+    if (equalNoCase(w[0], ".lib") || equalNoCase(w[0], ".inc") || equalNoCase(w[0], ".stmlib")) return w[1];
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> libraryLineWords(const std::string& line) {
     std::vector<std::string> out;
     std::size_t at = 0;
     while (at < line.size()) {
@@ -34,16 +43,6 @@ std::vector<std::string> lineWords(const std::string& line) {
     }
     return out;
 }
-
-// The file a library line names, or empty when the line is no library line.
-std::string libraryLineFile(const std::string& line) {
-    std::vector<std::string> w = lineWords(line);
-    if (w.size() < 2) return {};
-    if (equalNoCase(w[0], ".lib") || equalNoCase(w[0], ".inc") || equalNoCase(w[0], ".stmlib")) return w[1];
-    return {};
-}
-
-}  // namespace
 
 std::string findAlongPath(const std::string& name, const std::string& searchPath) {
     if (name.empty()) return {};
@@ -129,7 +128,7 @@ int scanIncludeFiles(const char* file, const std::string& searchPath, const std:
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            std::vector<std::string> w = lineWords(line);
+            std::vector<std::string> w = libraryLineWords(line);
             if (w.size() < 2 || !equalNoCase(w[1], name)) continue;
             bool match = keyword ? equalNoCase(w[0], keyword) &&
                                        (!*stimulusKind || (w.size() > 2 && equalNoCase(w[2], stimulusKind)))

@@ -13,6 +13,9 @@
 // search path that holds it; empty when none does.
 std::string findAlongPath(const std::string& name, const std::string& searchPath);
 
+// The words of a settings or library line; a double-quoted stretch is one word, its quotes removed.
+std::vector<std::string> libraryLineWords(const std::string& line);
+
 // The file names on the library lines (".lib", ".inc", ".stmlib") of section "KELBOR NETLIST",
 // quotes removed; {"nom.lib"} when there is no such line.
 std::vector<std::string> netlistSectionLibraries();

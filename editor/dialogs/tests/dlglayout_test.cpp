@@ -1,6 +1,9 @@
 // Layouts resolved into templates: every control inside the dialog and clear of the others, every
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
+#include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
@@ -168,6 +171,16 @@ TEST_P(Layouts, TheFindSetupAndPackageTemplatesAreSound) {
     for (const dialogLayout* l : {&findLayout(), &replaceLayout(), &setupLayout(), &digitalSetupLayout(),
                                   &ostleChoiceLayout(), &toolsLayout(), &packageLayout(), &classPrioritiesLayout()})
         expectSound(resolve(*l));
+}
+
+TEST_P(Layouts, TheBlockFpgaAndTranslatorTemplatesAreSound) {
+    std::vector<dialogLayout> all = blockDialogLayouts();
+    all.push_back(includeFilesLayout());
+    all.push_back(modelTextLayout());
+    for (const dialogLayout& l : all) {
+        SCOPED_TRACE(l.name);
+        expectSound(resolve(l));
+    }
 }
 
 TEST_P(Layouts, ThePropertyDialogTemplatesAreSound) {

@@ -1,6 +1,9 @@
 // Sample contents of the sheet and option dialogs shown on the screen (see optionshow.h).
 #include "editor/dialogs/tests/optionshow.h"
 
+#include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagesizedlg.h"
@@ -11,7 +14,9 @@ const std::vector<std::string>& optionDialogNames() {
     static const std::vector<std::string> names = {"page-size",    "page-settings", "display-options", "symbol-display",
                                                    "auto-repeat",  "pan-zoom",      "auto-naming",     "restricted-ops",
                                                    "pin-type",     "pin-port-mismatch", "editor-config", "library-settings",
-                                                   "app-settings"};
+                                                   "app-settings",
+                                                   "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
+                                                   "select-xilinx", "find-xilinx-net", "include-files", "model-text"};
     return names;
 }
 
@@ -33,7 +38,30 @@ bool runOptionDialog(const std::string& name) {
     else if (name == "library-settings")
         d = std::make_unique<mgrLbSet>(std::vector<std::string>{" \"local\" [.slb]", "*\"parts\" [.slb,.plb]", "*analog"});
     else if (name == "app-settings") d = std::make_unique<mgrAdCfg>(toolCommandsFromConfig());
-    else return false;
+    else if (name == "block-setup" || name == "block-setup-fpga") {
+        static const std::vector<std::string> families{"XC3000", "XC4000", "XC5200"};
+        static const blockSetupRec block{"counter.sch", "/designs/top.sch", "", ""};
+        d = std::make_unique<mgrBlkSetUp>(&block, nullptr, name == "block-setup" ? nullptr : &families);
+    } else if (name == "fpga-settings") {
+        fpgaSettings settings;
+        settings.target = "XILINX";
+        settings.family = "XC4000";
+        settings.mode = fpgaSettings::userXnf;
+        settings.xnfFile = "/designs/counter.xnf";
+        settings.netlistPath = pathName("/home/designer/designs/fpga/counter.sch");
+        d = std::make_unique<mgrFPGASettings>(settings, std::vector<std::string>{"XC3000", "XC4000"});
+    } else if (name == "translators") {
+        static std::vector<translatorEntry> list{{"PCB", "layout netlist"}, {"SIM", "simulation deck"}};
+        d = std::make_unique<mgrTranslators>(&list);
+    } else if (name == "select-xilinx") {
+        d = std::make_unique<mgrXilinxSelectSubDesign>(std::vector<std::string>{"/designs/fpga/counter.sch", "/designs/fpga/alu.sch"});
+    } else if (name == "find-xilinx-net") {
+        d = std::make_unique<mgrXilinxFindNetName>(std::vector<std::string>{"/designs/fpga/counter.sch"});
+    } else if (name == "include-files") {
+        d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
+    } else if (name == "model-text") {
+        d = std::make_unique<mgrModed>("D1N4148", "", 0, false, "/designs/counter.lib", false, true);
+    } else return false;
     d->runModalHwnd(0);
     return true;
 }

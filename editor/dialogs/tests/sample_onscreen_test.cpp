@@ -33,7 +33,9 @@ std::vector<Shown> allShown() {
                                "pan-zoom", "auto-naming", "restricted-ops", "pin-type", "pin-port-mismatch",
                                "page-info", "where", "create-page", "select-page", "copy-page", "print-pages",
                                "page-setup", "export-pages", "editor-config", "library-settings",
-                               "app-settings"})
+                               "app-settings", "block-setup", "block-setup-fpga", "fpga-settings",
+                               "translators", "select-xilinx", "find-xilinx-net",
+                               "include-files", "model-text"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
