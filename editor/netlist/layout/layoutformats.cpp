@@ -207,21 +207,21 @@ void larkspanNetlist::header2(std::string& out, netlistRunData&, std::int64_t st
             }
         }
     }
-    for (const std::string& spec : extras_.libraries) {
-        const std::size_t open = spec.find('[');
-        const std::size_t close = open == std::string::npos ? std::string::npos : spec.find(']', open);
-        const std::size_t comma = close == std::string::npos ? std::string::npos : spec.find(',', open);
+    for (const std::string& entry : extras_.libraries) {
+        const std::size_t open = entry.find('[');
+        const std::size_t close = open == std::string::npos ? std::string::npos : entry.find(']', open);
+        const std::size_t comma = close == std::string::npos ? std::string::npos : entry.find(',', open);
         if (close == std::string::npos || comma == std::string::npos || comma > close) continue;
         // The library's name: the first blank-separated token, without its quotes.
-        std::size_t from = spec.find_first_not_of(" \t");
-        std::string name = spec.substr(from, spec.find_first_of(" \t", from) - from);
+        std::size_t from = entry.find_first_not_of(" \t");
+        std::string name = entry.substr(from, entry.find_first_of(" \t", from) - from);
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());
         // The first token after the ",".
-        const std::size_t at = spec.find_first_not_of(" \t", comma + 1);
+        const std::size_t at = entry.find_first_not_of(" \t", comma + 1);
         std::string ext;
         if (at != std::string::npos) {
-            const std::size_t end = spec.find_first_of(" \t]", at);
-            ext = spec.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const std::size_t end = entry.find_first_of(" \t]", at);
+            ext = entry.substr(at, end == std::string::npos ? std::string::npos : end - at);
         }
         out += layoutFormat("*localLib \"%s\"\n", {name + ext});
     }
