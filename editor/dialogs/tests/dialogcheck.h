@@ -6,9 +6,11 @@
 
 #include "platform/base/window.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
 #include "platform/wx/presentation.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,19 @@ inline bool inspect(HWND dlg, const std::string& name, const std::string& png) {
                 static_cast<int>(area.bottom - area.top), fits ? 1 : 0, clear ? 1 : 0, saved ? png.c_str() : "-");
     std::fflush(stdout);
     return fits && clear && saved;
+}
+
+// The show programs' timer (id 1): once the topmost modal dialog has been visible for a few ticks,
+// so that the screen has drawn it, stops the timer, hands the dialog to `look` and cancels it.
+inline void inspectTopDialogOnTick(HWND timerOwner, const std::function<void(HWND)>& look) {
+    const std::vector<HWND> open = ui::modalDialogs();
+    if (open.empty() || !IsWindowVisible(open.back())) return;
+    static int ticks = 0;
+    if (++ticks < 5) return;
+    ticks = 0;
+    KillTimer(timerOwner, 1);
+    look(open.back());
+    PostMessage(open.back(), WM_COMMAND, IDCANCEL, 0);
 }
 
 }  // namespace dialogcheck

@@ -48,14 +48,7 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg != WM_TIMER) return DefWindowProc(hwnd, msg, wParam, lParam);
-    const std::vector<HWND> open = ui::modalDialogs();
-    if (open.empty() || !IsWindowVisible(open.back())) return 0;
-    static int ticks = 0;
-    if (++ticks < 5) return 0;  // a few more ticks, so that the screen has drawn it
-    ticks = 0;
-    KillTimer(hwnd, 1);
-    inspect(open.back());
-    PostMessage(open.back(), WM_COMMAND, IDCANCEL, 0);
+    dialogcheck::inspectTopDialogOnTick(hwnd, inspect);
     return 0;
 }
 

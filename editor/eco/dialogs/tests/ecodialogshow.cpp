@@ -5,6 +5,7 @@
 //
 //     editor_eco_backann_show <folder for the PNGs> <name suffix> <dialog>
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/ecomessages.h"
 #include "editor/foundation/gui/foundation_resources.h"
@@ -23,53 +24,7 @@ namespace {
 std::string g_png, g_name, g_which;
 bool g_good = false;
 
-BOOL collect(HWND control, LPARAM out) {
-    if (IsWindowVisible(control)) reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
-    return TRUE;
-}
-
-bool isGroup(HWND h) {
-    char cls[64] = {};
-    GetClassName(h, cls, sizeof cls);
-    return std::string(cls) == "Button" && (GetWindowLong(h, GWL_STYLE) & 0xF) == BS_GROUPBOX;
-}
-
-void inspect(HWND dlg) {
-    std::vector<HWND> controls;
-    EnumChildWindows(dlg, collect, reinterpret_cast<LPARAM>(&controls));
-    RECT area{};
-    wxui::screenRect(dlg, area);
-    bool fits = true, clear = true;
-    std::vector<RECT> boxes(controls.size());
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        wxui::screenRect(controls[i], boxes[i]);
-        char text[256] = {};
-        GetWindowText(controls[i], text, sizeof text);
-        std::string detail;
-        if (text[0] && !wxui::nativeTextFits(controls[i], detail)) {
-            std::printf("  text cut: '%s' %s\n", text, detail.c_str());
-            fits = false;
-        }
-        const RECT& b = boxes[i];
-        if (b.left < area.left || b.top < area.top || b.right > area.right || b.bottom > area.bottom) {
-            std::printf("  outside the dialog: id %d\n", GetDlgCtrlID(controls[i]));
-            clear = false;
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            const RECT& o = boxes[j];
-            if (isGroup(controls[i]) || isGroup(controls[j])) continue;
-            if (b.left < o.right && o.left < b.right && b.top < o.bottom && o.top < b.bottom) {
-                std::printf("  overlap: ids %d and %d\n", GetDlgCtrlID(controls[i]), GetDlgCtrlID(controls[j]));
-                clear = false;
-            }
-        }
-    }
-    const bool saved = wxui::saveScreenshot(g_png, dlg);
-    std::printf("shown %s %dx%d fits=%d clear=%d png=%s\n", g_name.c_str(), static_cast<int>(area.right - area.left),
-                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, clear ? 1 : 0, saved ? g_png.c_str() : "-");
-    std::fflush(stdout);
-    g_good = fits && clear && saved;
-}
+void inspect(HWND dlg) { g_good = dialogcheck::inspect(dlg, g_name, g_png); }
 
 void showDialog() {
     if (g_which == "preview") {
@@ -106,13 +61,7 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg != WM_TIMER) return DefWindowProc(hwnd, msg, wParam, lParam);
-    const std::vector<HWND> open = ui::modalDialogs();
-    if (open.empty() || !IsWindowVisible(open.back())) return 0;
-    static int ticks = 0;
-    if (++ticks < 5) return 0;  // a few more ticks, so that the screen has drawn it
-    KillTimer(hwnd, 1);
-    inspect(open.back());
-    PostMessage(open.back(), WM_COMMAND, IDCANCEL, 0);
+    dialogcheck::inspectTopDialogOnTick(hwnd, inspect);
     return 0;
 }
 
