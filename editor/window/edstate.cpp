@@ -70,6 +70,8 @@ state::state() {
     if (!ec) workingDir = here.string().substr(0, 1024);
 }
 
+int state::textGridSize() { return cfg_TEXTGRIDSIZE.value; }
+
 const char* state::workingDirectory(std::string* out) {
     if (!out) return workingDir.c_str();
     *out = workingDir;

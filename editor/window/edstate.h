@@ -65,6 +65,8 @@ public:
     virtual int hiddenSnapOption() { return 0; }
     virtual int snapOption() { return 0; }
     virtual int textSnapOption() { return 0; }
+    // The grid texts snap to: the configuration's "TEXTGRIDSIZE" (a symbol window keeps its own).
+    virtual int textGridSize();
     virtual int autoPanOption() { return 0; }
     virtual int coarsePanPercent() { return 75; }
     virtual int finePanPercent() { return 10; }

@@ -543,7 +543,7 @@ void schWnd::snapPoint(point* p, const point* ref) {
 
 void schWnd::snapTextPoint(point* p, const point* ref) {
     state* st = editState();
-    if (p && st && st->textSnapOption()) snapOnGrid(p, ref, cfg_TEXTGRIDSIZE.value);
+    if (p && st && st->textSnapOption()) snapOnGrid(p, ref, st->textGridSize());
 }
 
 int schWnd::stateOption2() {

@@ -1,0 +1,241 @@
+#include "editor/symbols/symstate.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/draw/devices/window.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
+#include "editor/window/schwnd.h"
+#include "runtime/bridgeclient.h"
+
+namespace {
+
+constexpr std::size_t nameBufferMax = 100;  // the name buffers hold 101 characters with the end
+
+std::string cut(std::string s, std::size_t max) {
+    if (s.size() > max) s.resize(max);
+    return s;
+}
+
+// Sets an item from another state's answer: changed, and marked changed, only when it differs.
+void takeSetting(cfgbool& item, int value) {
+    value = value ? 1 : 0;
+    if (item.value == value) return;
+    item.setValue(value);
+}
+
+void takeSetting(cfgint& item, int value) {
+    if (item.value == value) return;
+    item.setValue(value);
+}
+
+// Paths compared without case, '/' read as '\'.
+bool samePath(std::string a, std::string b) {
+    std::replace(a.begin(), a.end(), '/', '\\');
+    std::replace(b.begin(), b.end(), '/', '\\');
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string withExtension(const std::string& path, const char* ext) {
+    std::filesystem::path p(path);
+    p.replace_extension(ext);
+    return p.string();
+}
+
+}  // namespace
+
+symState::symState(schWnd* w) : window(w) {
+    zoomFactor = cfg_symZoomfactor.value;
+    // The schematic editor's "TEXTGRIDSIZE" is left alone: the text grid of a symbol window is
+    // symTextGridSize, answered by textGridSize().
+    deleted.window = w;
+    lastPlaced.window = w;
+    selection.window = w;
+}
+
+symState::~symState() { release(); }
+
+void symState::release() {
+    currentGraphic = nullptr;
+    lastPlacedPin = nullptr;
+    deleted.clear(1, this);
+    lastPlaced.clear(1, this);
+    selection.clear(1, this);
+    if (!library) {
+        if (ownsSymbol) delete symbol;
+        symbol = nullptr;
+        ownsSymbol = false;
+        packageLibrary.reset();
+        package.reset();
+        return;
+    }
+    const std::string path = library->fileName();
+    if (!path.empty()) bridgeReleaseFile(path.c_str(), 3);
+    if (packageLibrary) {
+        const std::string pkgPath = packageLibrary->fileName();
+        if (!pkgPath.empty()) bridgeReleaseFile(pkgPath.c_str(), 3);
+    }
+    if (ownsSymbol) delete symbol;
+    symbol = nullptr;
+    ownsSymbol = false;
+    library.reset();
+    packageLibrary.reset();
+    package.reset();
+}
+
+void symState::setSymbol(libsymdef* sym, bool owned) {
+    selection.clear(1, this);
+    lastPlaced.clear(1, this);
+    deleted.clear(1, this);
+    currentGraphic = nullptr;
+    lastPlacedPin = nullptr;
+    if (ownsSymbol && symbol != sym) delete symbol;
+    symbol = sym;
+    ownsSymbol = sym && owned;
+}
+
+void symState::copyFrom(const state* other) {
+    if (!other) return;
+    auto* o = const_cast<state*>(other);
+    if (const auto* s = dynamic_cast<const symState*>(other)) {
+        if (!s->libraryName.empty()) {
+            libraryName = s->libraryName;
+        } else if (s->library && !s->library->fileName().empty()) {
+            libraryName = cut(s->library->fileName(), nameBufferMax);
+        }
+        if (!s->partName.empty()) {
+            partName = s->partName;
+        } else if (s->symbol && s->symbol->entry) {
+            partName = cut(s->symbol->entry->name, nameBufferMax);
+        }
+        nextPinName = s->nextPinName;
+        nextPinNumber = s->nextPinNumber;
+        actionState = s->actionState;
+        origin = s->origin;
+    }
+    x = other->x;
+    y = other->y;
+    takeSetting(cfg_symAutoPan, o->autoPanOption());
+    takeSetting(cfg_symSnapToGrid, o->hiddenSnapOption());
+    takeSetting(cfg_symStayOnGrid, o->snapOption());
+    takeSetting(cfg_symTextStayOnGrid, o->textSnapOption());
+    takeSetting(cfg_symCoarsePanDelta, o->coarsePanPercent());
+    takeSetting(cfg_symFinePanDelta, o->finePanPercent());
+    const int fit = cfg_symViewfitpercent.value;
+    if (fit < 50 || fit > 100) cfg_symViewfitpercent.setValue(std::clamp(fit, 50, 100));
+}
+
+levelWindowState* symState::copyFor(levelWindow* w) const {
+    auto* copy = new symState(dynamic_cast<schWnd*>(w));
+    copy->copyFrom(this);
+    return copy;
+}
+
+int symState::setReshapeState(int kind) {
+    static const int table[][2] = {{1, symeditor::stArcThird},
+                                   {2, symeditor::stBoxSecond},
+                                   {3, symeditor::stCircleRadius},
+                                   {4, symeditor::stPolylineVertex},
+                                   {0, symeditor::stIdle}};
+    const int previous = actionState;
+    int next = symeditor::stIdle;
+    for (const auto& row : table) {
+        if (row[0] == kind) {
+            next = row[1];
+            break;
+        }
+    }
+    actionState = next;
+    return previous;
+}
+
+void symState::extent(int* ex, int* ey) {
+    int w = origin.x + 100, h = origin.y + 100;
+    if (symbol) {
+        w = symbol->width + origin.x + 40;
+        h = symbol->height + origin.y + 40;
+        if (w < 2) w = origin.x + 100;
+        if (h < 2) h = origin.y + 100;
+    }
+    if (ex) *ex = w;
+    if (ey) *ey = h;
+}
+
+void symState::pageExtent(int* w, int* h, int* marginX, int* marginY) {
+    extent(w, h);
+    if (marginX) *marginX = 0;
+    if (marginY) *marginY = 0;
+}
+
+int symState::hiddenSnapOption() { return cfg_symSnapToGrid.value; }
+int symState::snapOption() { return cfg_symStayOnGrid.value; }
+int symState::textSnapOption() { return cfg_symTextStayOnGrid.value; }
+int symState::autoPanOption() { return cfg_symAutoPan.value; }
+int symState::coarsePanPercent() { return cfg_symCoarsePanDelta.value; }
+int symState::finePanPercent() { return cfg_symFinePanDelta.value; }
+
+const char* symState::workingDirectory(std::string* out) {
+    std::string dir;
+    if (library && !library->fileName().empty()) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::path(library->fileName()).parent_path();
+        if (!folder.empty() && std::filesystem::is_directory(folder, ec)) dir = folder.string() + "/";
+    }
+    if (dir.empty()) return state::workingDirectory(out);
+    if (!out) {
+        workingDir = dir;
+        return workingDir.c_str();
+    }
+    *out = dir;
+    return out->c_str();
+}
+
+const char* symState::editedSymbolName() const {
+    if (symbol && symbol->entry) return symbol->entry->name.c_str();
+    return partName.c_str();
+}
+
+drawenv* symState::device() const {
+    if (deviceOverride_) return deviceOverride_;
+    return window ? window->device : nullptr;
+}
+
+void symState::clampToOrigin(point* p) const {
+    if (!p) return;
+    p->x = std::max(p->x, origin.x);
+    p->y = std::max(p->y, origin.y);
+}
+
+void symState::snapPoint(point* p) const {
+    if (!p || !cfg_symStayOnGrid.value || !cfg_symSnapToGrid.value) return;
+    *p = point{snapToGrid(p->x, cfg_symgridsize.value), snapToGrid(p->y, cfg_symgridsize.value)};
+}
+
+void symState::snapTextPoint(point* p) const {
+    if (!p || !cfg_symTextStayOnGrid.value || !cfg_symSnapToGrid.value) return;
+    *p = point{snapToGrid(p->x, symeditor::symTextGridSize), snapToGrid(p->y, symeditor::symTextGridSize)};
+}
+
+int symState::symbolIsAko() const { return symbol && symbol->isAko() ? 1 : 0; }
+int symState::libraryModified() const { return library && library->mode == 2 ? 1 : 0; }
+int symState::symbolModified() const { return symbol && symbol->state == libdef::stateModified ? 1 : 0; }
+
+void symState::markSymbolModified() {
+    if (symbol) symbol->state = libdef::stateModified;
+}
+
+int symReleaseOtherLibrary(genericLib* lib, symState* st) {
+    if (!lib) return 0;
+    const std::string path = lib->fileName();
+    if (path.empty()) return 0;
+    if (st && st->library && samePath(st->library->fileName(), path)) return 0;
+    bridgeReleaseFile(path.c_str(), 3);
+    const std::string plb = withExtension(path, ".plb");
+    std::error_code ec;
+    if (std::filesystem::exists(plb, ec)) bridgeReleaseFile(plb.c_str(), 3);
+    return 0;
+}
