@@ -1,0 +1,87 @@
+// The fixture of the symbol-editor tests: the editor's configuration and layers at their defaults,
+// a reset headless window layer, a recording device that is the state's device and the measuring
+// device, and a small symbol made in code:
+//
+//   a rectangle (10, 10)-(50, 40), a pin "A" at (0, 20) running right (its line (0, 20)-(10, 20)),
+//   a pin "B" at (60, 20) running left, and a shown symbol attribute REFDES "U?" at (30, 60).
+//
+// Points given to the actions are window points: symbol point + the drawing origin (20, 20).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
+#include "editor/draw/zrect.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/attribute.h"
+#include "editor/model/pindef.h"
+#include "editor/symbols/symstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/ui/backend.h"
+#include "testsupport/sandbox.h"
+
+namespace symtest {
+
+// A recording device that also logs the view changes the zoom and pan actions make.
+class viewRecorder : public recordingDevice {
+public:
+    void zoomBy(int percent, point* centre) override {
+        calls.push_back("zoomby " + std::to_string(percent) + " " + (centre ? std::to_string(centre->x) + " " + std::to_string(centre->y) : "-"));
+    }
+    void zoomToArea(box* area) override {
+        calls.push_back("zoomto " + std::to_string(area->x1) + " " + std::to_string(area->y1) + " " +
+                        std::to_string(area->x2) + " " + std::to_string(area->y2));
+    }
+};
+
+// The symbol of the header, owned by the caller.
+inline std::unique_ptr<libsymdef> makeSymbol(const char* name = "S") {
+    auto sym = std::make_unique<libsymdef>(name, nullptr, nullptr);
+    sym->body = std::make_shared<symbolBody>();
+    sym->body->graphics.push_back(std::make_unique<zrect>(10, 10, 50, 40, LAYER_SYMBOLS));
+    auto* a = new pindef("A", 'n', nullptr);
+    a->moveTo(point{0, 20});
+    sym->body->pins.add(a);
+    auto* b = new pindef("B", 'n', nullptr);
+    b->direction = 'u';
+    b->moveTo(point{60, 20});
+    sym->body->pins.add(b);
+    attribute* refdes = attribute::attributeByName("REFDES", "U?");
+    refdes->anchor = point{30, 60};
+    refdes->updateExtent();
+    sym->attributes.append(refdes);
+    sym->width = 60;
+    sym->height = 70;
+    return sym;
+}
+
+inline gprim* rectOf(libsymdef& sym) { return sym.body->graphics.front().get(); }
+inline pindef* pinOf(libsymdef& sym, int i) { return sym.body->pins.pinAt(i); }
+inline attribute* refdesOf(libsymdef& sym) { return sym.attributes.at(sym.attributes.head); }
+
+class SymbolTest : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        ui::resetForTests();
+        cfgStore::reset();
+        theLayers().load("");
+        schWnd::keyFlags = 0;
+    }
+    void TearDown() override {
+        schWnd::keyFlags = 0;
+        ui::resetForTests();
+        cfgStore::reset();
+        theLayers().load("");
+        SandboxTest::TearDown();
+    }
+    viewRecorder device;
+    currentDeviceScope scope{&device};
+};
+
+}  // namespace symtest
