@@ -45,6 +45,15 @@ box boundsOf(gprim* g) {
     return b;
 }
 
+// An attribute's box as it is laid out (its own bounds are relative to its anchor).
+box boundsOf(attribute* a) {
+    box b;
+    point zero;
+    a->layout(&zero, &zero, 0, 0, &b);
+    b.normalize();
+    return b;
+}
+
 box boundsOf(pindef* p) {
     box b;
     p->lineBox(&b, point{}, point{}, 0, 0, 0, 0);
@@ -52,12 +61,16 @@ box boundsOf(pindef* p) {
     return b;
 }
 
-// The delta reduced so that a box moved by it keeps x1 >= limit.x and y1 >= limit.y.
+// A move towards the left or the top reduced so that the box moved by it keeps x1 >= limit.x and
+// y1 >= limit.y (a box already beyond the limit does not move further; nothing moves it the
+// other way).
 point heldBack(point delta, const box& b, point limit) {
-    if (b.x1 + delta.x < limit.x) delta.x = limit.x - b.x1;
-    if (b.y1 + delta.y < limit.y) delta.y = limit.y - b.y1;
+    if (delta.x < 0 && b.x1 + delta.x < limit.x) delta.x = std::min(0, limit.x - b.x1);
+    if (delta.y < 0 && b.y1 + delta.y < limit.y) delta.y = std::min(0, limit.y - b.y1);
     return delta;
 }
+
+bool insideRect(const box& b, const box& r) { return b.x1 >= r.x1 && b.y1 >= r.y1 && b.x2 <= r.x2 && b.y2 <= r.y2; }
 
 int snapped(int v, int grid) { return snapToGrid(v, grid); }
 
@@ -711,13 +724,13 @@ int symSelection::selectInRect(libsymdef* symbol, box r) {
             if (!p->attributes) continue;
             for (list2pNode* n = p->attributes->head; n; n = n->next) {
                 attribute* a = p->attributes->at(n);
-                if (a && a->isDisplayed() && a->insideBox(&r)) addAttribute(a, p);
+                if (a && a->isDisplayed() && insideRect(boundsOf(a), r)) addAttribute(a, p);
             }
         }
     }
     for (list2pNode* n = symbol->attributes.head; n; n = n->next) {
         attribute* a = symbol->attributes.at(n);
-        if (a && a->isDisplayed() && a->insideBox(&r)) addAttribute(a, nullptr);
+        if (a && a->isDisplayed() && insideRect(boundsOf(a), r)) addAttribute(a, nullptr);
     }
     return count() - before;
 }

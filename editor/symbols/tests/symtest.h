@@ -3,7 +3,7 @@
 // device, and a small symbol made in code:
 //
 //   a rectangle (10, 10)-(50, 40), a pin "A" at (0, 20) running right (its line (0, 20)-(10, 20)),
-//   a pin "B" at (60, 20) running left, and a shown symbol attribute REFDES "U?" at (30, 60).
+//   a pin "B" at (60, 20) running left, and a shown symbol attribute REFDES "U?" at (30, 60), size 10.
 //
 // Points given to the actions are window points: symbol point + the drawing origin (20, 20).
 #pragma once
@@ -53,6 +53,7 @@ inline std::unique_ptr<libsymdef> makeSymbol(const char* name = "S") {
     sym->body->pins.add(b);
     attribute* refdes = attribute::attributeByName("REFDES", "U?");
     refdes->anchor = point{30, 60};
+    refdes->size = 10;  // a small text: (29, 52)-(41, 62) with the recording device's metrics
     refdes->updateExtent();
     sym->attributes.append(refdes);
     sym->width = 60;
