@@ -338,6 +338,21 @@ TEST_F(SymbolActions, TheHoverSetsTheCursorAndAHandleDragStartsAReshape) {
     EXPECT_EQ(nullptr, act.pendingHandle);
 }
 
+// Mend: a handle remembered by the hover that names no selected graphic any more (the selection
+// changed since) does not leave the machine dragging nothing: the press drags the selection.
+TEST_F(SymbolActions, AStaleHandleDragsTheSelectionInstead) {
+    run({{0, rectEdgeX, rectEdgeY}, {12, 30, 30}});
+    ASSERT_NE(nullptr, act.pendingHandle);
+    run({{4, rectEdgeX, rectEdgeY}, {4, pinAX, pinAY}});
+    ASSERT_EQ("pinA", selected());
+    run({{press, pinAX, pinAY}, {8, pinAX + 20, pinAY}});
+    EXPECT_EQ(24, act.st.actionState);
+    run({{0, pinAX + 20, pinAY}});
+    EXPECT_EQ(20, symtest::pinOf(*sym, 0)->x);
+    EXPECT_EQ(20, symtest::pinOf(*sym, 0)->y);
+    EXPECT_EQ(nullptr, act.st.reshaped);
+}
+
 TEST_F(SymbolActions, ZoomAndPanModesWorkAtThePoint) {
     struct Case {
         const char* name;
