@@ -57,7 +57,12 @@ symState::symState(schWnd* w) : window(w) {
     selection.window = w;
 }
 
-symState::~symState() { release(); }
+symState::~symState() {
+    // The window is going: the sets are emptied without drawing on its device.
+    deviceOverride_ = nullptr;
+    window = nullptr;
+    release();
+}
 
 void symState::release() {
     currentGraphic = nullptr;

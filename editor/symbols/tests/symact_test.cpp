@@ -447,4 +447,16 @@ TEST_F(SymbolActions, EscCancelsTheModeAndInstalledHandlersRunTheDrawingActions)
     EXPECT_EQ(1, act.st.actionState);
 }
 
+TEST_F(SymbolActions, TheTitleIsRebuiltWhenAnEventChangesTheModifiedState) {
+    int titles = 0;
+    act.titleHandler = [&](symAct&) { ++titles; };
+    run({{0, rectEdgeX, rectEdgeY}});
+    EXPECT_EQ(0, titles);
+    run({{press, rectEdgeX, rectEdgeY}, {8, 50, 45}, {0, 50, 45}});
+    EXPECT_EQ(libdef::stateModified, sym->state);
+    EXPECT_EQ(1, titles);
+    run({{press, 50, 45}, {8, 70, 45}, {0, 70, 45}});  // modified already: no new title
+    EXPECT_EQ(1, titles);
+}
+
 }  // namespace
