@@ -129,9 +129,9 @@ public:
     // The new item takes the old one's place; 1 when the old one is not in the set.
     int replaceGraphic(gprim* oldItem, gprim* newItem);
     int replaceAttribute(attribute* oldItem, attribute* newItem);
-    // Moves the items by their own deltas (delta snapped per kind when asked), each held back
-    // from leaving the window's positive quadrant; the rectangle moves with them. `axis` 'h' or
-    // 'v' keeps the other coordinate (align); 0 moves both.
+    // Moves the items by the delta (snapped per kind when asked: the grid for pins and shapes,
+    // the text grid for texts and attributes), each held back from moving left of or above the
+    // window's 0; moved attributes are saved with the symbol; the rectangle moves with them.
     void moveItems(symState* st, point delta, int snap);
     // Adds the symbol's items inside the rectangle (symbol coordinates); how many were added.
     int selectInRect(libsymdef* symbol, box r);

@@ -309,18 +309,33 @@ TEST_F(SymbolSelection, ReplacingKeepsThePlaceAndCopiesComeBackFromAnotherSet) {
     EXPECT_EQ(1, s.replaceGraphic(rect(), &other));
     EXPECT_EQ(1, s.replaceAttribute(refdes(), nullptr));
 
-    symSelection clip(nullptr), pasted(nullptr);
-    clip.addGraphic(rect(), nullptr);
-    clip.addPin(pin(0));
-    pasted.copyFrom(clip);
-    ASSERT_EQ(1u, pasted.graphics.size());
-    ASSERT_EQ(1u, pasted.pins.size());
-    EXPECT_NE(rect(), pasted.graphics.front());
-    // Without a rectangle the anchor is the last pin's position.
-    EXPECT_EQ(0, pasted.anchor.x);
-    EXPECT_EQ(20, pasted.anchor.y);
-    pasted.discardFloating(nullptr);
-    EXPECT_TRUE(pasted.empty());
+    // The anchor of copies: the other set's with a rectangle in this one, else the position of
+    // the last pin, else of the last graphic, else of the last attribute copied.
+    struct Case {
+        const char* name;
+        bool pinToo, graphic, attributeToo, rectangleHere;
+        point anchor;
+    } cases[] = {
+        {"a pin and a graphic: the pin", true, true, false, false, {0, 20}},
+        {"a graphic and an attribute: the graphic", false, true, true, false, {10, 10}},
+        {"an attribute alone: the attribute", false, false, true, false, {30, 60}},
+        {"a rectangle here: the other set's anchor", true, true, true, true, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        symSelection clip(nullptr), pasted(nullptr);
+        if (c.graphic) clip.addGraphic(rect(), nullptr);
+        if (c.pinToo) clip.addPin(pin(0));
+        if (c.attributeToo) clip.addAttribute(refdes(), nullptr);
+        clip.anchor = point{5, 6};
+        pasted.rectangleShown = c.rectangleHere ? 1 : 0;
+        pasted.copyFrom(clip);
+        EXPECT_EQ(clip.count(), pasted.count()) << c.name;
+        EXPECT_FALSE(pasted.hasGraphic(rect()) || pasted.hasPin(pin(0)) || pasted.hasAttribute(refdes())) << c.name;
+        EXPECT_EQ(c.anchor.x, pasted.anchor.x) << c.name;
+        EXPECT_EQ(c.anchor.y, pasted.anchor.y) << c.name;
+        pasted.discardFloating(nullptr);
+        EXPECT_TRUE(pasted.empty()) << c.name;
+    }
 }
 
 }  // namespace
