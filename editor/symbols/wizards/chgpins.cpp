@@ -168,10 +168,14 @@ void mgrWizChgPins::fillFields() {
     selectLetter(chgPinsIds::floatMode, listFloat, floatMode);
 }
 
-int mgrWizChgPins::refuse(unsigned message, const std::string& append, int field) {
+void mgrWizChgPins::say(unsigned message, const std::string& append) {
     char text[256];
     loadResString(message, text, sizeof text);
     errorBox((std::string(text) + append).c_str(), window);
+}
+
+int mgrWizChgPins::refuse(unsigned message, const std::string& append, int field) {
+    say(message, append);
     // The pins as they were; the fields keep what the user typed.
     restorePins();
     rewriteRows();
@@ -206,9 +210,7 @@ int mgrWizChgPins::applyChanges() {
             const bool renamed = !sameText(name, oldName.c_str());
             if (renamed && symbol_) {
                 if (pindef* other = symbol_->findPinByName(name); other && other != pin) {
-                    char text[128];
-                    loadResString(chgPinsMessages::duplicateName, text, sizeof text);
-                    errorBox((std::string(text) + name).c_str(), window);
+                    say(chgPinsMessages::duplicateName, name);
                 }
             }
             if (pin->setName(name) != 0) return refuse(chgPinsMessages::failed, "", chgPinsIds::name);
@@ -226,9 +228,7 @@ int mgrWizChgPins::applyChanges() {
         if (*number) {
             if (!sameText(number, pin->getPinNumber()) && symbol_) {
                 if (pindef* other = symbol_->findPinByNumber(number); other && other != pin) {
-                    char text[128];
-                    loadResString(chgPinsMessages::duplicateNumber, text, sizeof text);
-                    errorBox((std::string(text) + number).c_str(), window);
+                    say(chgPinsMessages::duplicateNumber, number);
                 }
             }
             pin->setPinNumber(number);

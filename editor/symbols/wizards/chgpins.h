@@ -72,6 +72,8 @@ private:
     void rewriteRows();
     void takeCopies();
     void setEditing(bool on);
+    // The message's text with `append` after it, in a box over the dialog.
+    void say(unsigned message, const std::string& append);
     int refuse(unsigned message, const std::string& append, int field);
     void selectLetter(int id, int which, int letter);
     const char* netOf(const pindef* pin) const;

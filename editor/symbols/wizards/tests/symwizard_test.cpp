@@ -144,6 +144,26 @@ TEST_F(SymbolWizard, ALibraryThatCannotBeMadeKeepsTheWizardOpenWithItsSymbol) {
     EXPECT_NE(nullptr, lib.loadSymbol("AMP3"));
 }
 
+TEST_F(SymbolWizard, TheModelLibraryChoiceExplainsItselfAndLeadsNowhereYet) {
+    symWizardLibraries& window = *holder;
+    symCreateWiz w(&window, symbol, package);
+    responder->onDialog("DLGWIZ_PARTWIZ")
+        .check(partWizIds::fromModels)
+        .call([](HWND dlg) {
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, partWizIds::modelsText)));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, partWizIds::scratchText)));
+        })
+        .press(wizButtons::next);
+    // The model-library pages are not there: the same page again, keeping the choice.
+    responder->onDialog("DLGWIZ_PARTWIZ")
+        .call([](HWND dlg) {
+            EXPECT_EQ(BST_CHECKED, SendDlgItemMessage(dlg, partWizIds::fromModels, BM_GETCHECK, 0, 0));
+        })
+        .press(wizButtons::cancel);
+    EXPECT_EQ(wizCancel, w.run());
+    EXPECT_EQ(0, w.data.fromScratch);
+}
+
 TEST_F(SymbolWizard, FinishFromTheModelLibraryBranchActsAsCancel) {
     symWizardLibraries& window = *holder;
     symCreateWiz w(&window, symbol, package);
