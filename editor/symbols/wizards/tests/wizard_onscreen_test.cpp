@@ -47,4 +47,27 @@ TEST_F(SymbolWizardOnScreen, WalksEveryPageToFinish) {
     EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
 }
 
+TEST_F(SymbolWizardOnScreen, ChangePinsShowsWhole) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string folder = sandbox.path() + "/pins";
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, "screen", "change-pins"};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(folder + "/walk-screen.txt");
+    EXPECT_EQ(0, code) << text;
+    const std::string png = folder + "/DLGWIZCHGPINS-screen.png";
+    EXPECT_NE(std::string::npos, text.find("shown DLGWIZCHGPINS ")) << text;
+    EXPECT_NE(std::string::npos, text.find("fits=1 png=" + png)) << text;
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(png, kept + "/DLGWIZCHGPINS.png", std::filesystem::copy_options::overwrite_existing);
+}
+
 }  // namespace

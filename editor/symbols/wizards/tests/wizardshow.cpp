@@ -6,8 +6,12 @@
 //     shown <template> <w>x<h> fits=<0|1> png=<file or ->
 //     wizard <outcome> saved=<0|1>
 //
-//     editor_symbols_wizards_show <folder> <suffix>
+// With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
+// photographed and cancelled ("wizard" then gives the dialog's result).
+//
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins]
 #include "editor/dialogs/dlgresources.h"
+#include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "platform/base/window.h"
@@ -26,6 +30,7 @@ namespace {
 std::string g_folder, g_suffix;
 int g_result = -1;
 bool g_saved = false;
+bool g_changePins = false;
 HWND g_lastPage = 0;
 std::FILE* g_report = nullptr;
 
@@ -82,11 +87,32 @@ void onTick() {
     g_lastPage = page;
     photograph(page);
     if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    if (g_changePins) {
+        PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
+        return;
+    }
     const int button = IsWindowEnabled(GetDlgItem(page, wizButtons::next)) ? wizButtons::next : wizButtons::finish;
     PostMessage(page, WM_COMMAND, static_cast<WPARAM>(button), 0);
 }
 
 LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP && g_changePins) {
+        libsymdef symbol("CHIP", nullptr, nullptr);
+        std::vector<pindef*> pins;
+        for (const char* name : {"IN", "OUT", "VCC"}) {
+            pins.push_back(new pindef(name, 'n', "1"));
+            symbol.body->pins.add(pins.back());
+        }
+        pins.back()->hidden = 1;
+        symbol.setImplicitPin("VCC", "VDD", false);
+        SetTimer(hwnd, 1, 200, nullptr);
+        auto* d = new mgrWizChgPins(pins, &symbol);
+        g_result = d->runModalHwnd(0);
+        delete d;
+        KillTimer(hwnd, 1);
+        PostQuitMessage(0);
+        return 0;
+    }
     if (msg == WM_APP) {
         symWizardLibraries window;
         window.newSymbol();
@@ -114,6 +140,7 @@ int main(int argc, char** argv) {
     if (!wxui::start(argc, argv)) return 1;
     g_folder = argc > 1 ? argv[1] : ".";
     g_suffix = argc > 2 ? argv[2] : "screen";
+    g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
     if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
     g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
     registerDialogResources();
@@ -129,5 +156,6 @@ int main(int argc, char** argv) {
     if (g_report) std::fclose(g_report);
     DestroyWindow(helper);
     wxui::stop();
+    if (g_changePins) return g_result == -1 ? 0 : 2;
     return g_result == wizFinish && g_saved ? 0 : 2;
 }
