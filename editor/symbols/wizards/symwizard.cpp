@@ -27,6 +27,13 @@ void reportLibraryResult(int rc, const std::string& what) {
     errorBox(message.c_str(), 0);
 }
 
+// A symbol with an empty name (the index entry's reading of an empty name field is "?").
+libsymdef* newEmptySymbol() {
+    auto* s = new libsymdef("", nullptr, nullptr);
+    if (s->entry) s->entry->name.clear();
+    return s;
+}
+
 mgrWizIf* finishedPage(symWizData*) {
     return new mgrWizFinish(wizFinishPages::symbolTemplate, wizFinishPages::symbolHelp);
 }
@@ -108,7 +115,7 @@ int symWizardLibraries::saveSymbol(libsymdef* symbol) {
     return symbols_->rewrite();
 }
 
-void symWizardLibraries::newSymbol() { symbol_ = std::make_unique<libsymdef>("", nullptr, nullptr); }
+void symWizardLibraries::newSymbol() { symbol_.reset(newEmptySymbol()); }
 
 // ---- symWizData -----------------------------------------------------------------------------------
 
@@ -152,7 +159,7 @@ mgrWizIf* (*symCreateWiz::modelLibraryPage)(symWizData*) = nullptr;
 symCreateWiz::symCreateWiz(symWizardWindow* window, libsymdef* symbol, pkgdef* package) : wizMgr(0, 0, 1) {
     data.state = window;
     if (!symbol) {
-        ownSymbol_ = std::make_unique<libsymdef>("", nullptr, nullptr);
+        ownSymbol_.reset(newEmptySymbol());
         symbol = ownSymbol_.get();
     }
     data.symbol = symbol;

@@ -36,6 +36,7 @@ protected:
             .press(wizButtons::next);
         responder->onMessageBox(IDOK, "Spaces are not allowed");
         responder->onDialog("DLGWIZNEWSYM")
+            .expectText(newSymIds::name, "")  // a new symbol has no name yet
             .type(newSymIds::name, "two words")
             .press(wizButtons::next)
             .call([](HWND dlg) {  // the name up to its first blank is selected again
@@ -116,7 +117,7 @@ TEST_F(SymbolWizard, CancelLeavesTheWindowANewEmptySymbol) {
     responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP2").press(wizButtons::cancel);
     EXPECT_EQ(wizCancel, w.run());
     ASSERT_NE(nullptr, window.currentSymbol());
-    EXPECT_NE("AMP2", window.currentSymbol()->entry->name);
+    EXPECT_EQ("", window.currentSymbol()->entry->name);
     EXPECT_EQ(0, window.currentSymbol()->body->pins.count());
     EXPECT_EQ(nullptr, w.data.symbol);
 }
