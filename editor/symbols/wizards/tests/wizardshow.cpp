@@ -1,0 +1,161 @@
+// Walks the symbol wizard on the screen page by page, as the symbol editor's Symbol Wizard command
+// runs it: the method page, the name page (a name typed) and the closing page, each photographed
+// (<folder>/<page>-<suffix>.png) once it has been drawn, then Next, and Finish on the last page,
+// which saves into <folder>/walked.slb. One line for each page and one for the end, printed and
+// written to <folder>/walk-<suffix>.txt:
+//     shown <template> <w>x<h> fits=<0|1> png=<file or ->
+//     wizard <outcome> saved=<0|1>
+//
+// With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
+// photographed and cancelled ("wizard" then gives the dialog's result).
+//
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins]
+#include "editor/dialogs/dlgresources.h"
+#include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/symwizard.h"
+#include "editor/symbols/wizards/wizresources.h"
+#include "platform/base/window.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/wx/presentation.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string g_folder, g_suffix;
+int g_result = -1;
+bool g_saved = false;
+bool g_changePins = false;
+HWND g_lastPage = 0;
+std::FILE* g_report = nullptr;
+
+void say(const char* format, ...) {
+    for (std::FILE* out : {stdout, g_report}) {
+        if (!out) continue;
+        va_list args;
+        va_start(args, format);
+        std::vfprintf(out, format, args);
+        va_end(args);
+        std::fflush(out);
+    }
+}
+int g_ticks = 0;
+
+BOOL collect(HWND control, LPARAM out) {
+    if (IsWindowVisible(control)) reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
+    return TRUE;
+}
+
+// Every visible native control shows its whole text; the page is photographed.
+void photograph(HWND page) {
+    char name[64] = {};
+    dialog* d = dialogOfWindow(page);
+    std::snprintf(name, sizeof name, "%s", d && d->templateName ? d->templateName : "page");
+    std::vector<HWND> controls;
+    EnumChildWindows(page, collect, reinterpret_cast<LPARAM>(&controls));
+    bool fits = true;
+    for (HWND c : controls) {
+        char text[256] = {};
+        GetWindowText(c, text, sizeof text);
+        std::string detail;
+        if (text[0] && !wxui::nativeTextFits(c, detail)) {
+            say("  text cut: '%s' %s\n", text, detail.c_str());
+            fits = false;
+        }
+    }
+    RECT area{};
+    wxui::screenRect(page, area);
+    const std::string png = g_folder + "/" + name + "-" + g_suffix + ".png";
+    const bool saved = wxui::saveScreenshot(png, page);
+    say("shown %s %dx%d fits=%d png=%s\n", name, static_cast<int>(area.right - area.left),
+                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, saved ? png.c_str() : "-");
+}
+
+// The timer: once a new page has been visible for a few ticks it is photographed and answered.
+void onTick() {
+    const std::vector<HWND> open = ui::modalDialogs();
+    if (open.empty() || !IsWindowVisible(open.back())) return;
+    HWND page = open.back();
+    if (page == g_lastPage) return;
+    if (++g_ticks < 5) return;
+    g_ticks = 0;
+    g_lastPage = page;
+    photograph(page);
+    if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    if (g_changePins) {
+        PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
+        return;
+    }
+    const int button = IsWindowEnabled(GetDlgItem(page, wizButtons::next)) ? wizButtons::next : wizButtons::finish;
+    PostMessage(page, WM_COMMAND, static_cast<WPARAM>(button), 0);
+}
+
+LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_APP && g_changePins) {
+        libsymdef symbol("CHIP", nullptr, nullptr);
+        std::vector<pindef*> pins;
+        for (const char* name : {"IN", "OUT", "VCC"}) {
+            pins.push_back(new pindef(name, 'n', "1"));
+            symbol.body->pins.add(pins.back());
+        }
+        pins.back()->hidden = 1;
+        symbol.setImplicitPin("VCC", "VDD", false);
+        SetTimer(hwnd, 1, 200, nullptr);
+        auto* d = new mgrWizChgPins(pins, &symbol);
+        g_result = d->runModalHwnd(0);
+        delete d;
+        KillTimer(hwnd, 1);
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (msg == WM_APP) {
+        symWizardLibraries window;
+        window.newSymbol();
+        window.currentSymbol()->body->pins.add(new pindef("IN", 'n', "1"));
+        symCreateWiz w(&window, window.currentSymbol(), nullptr);
+        w.data.libraryPath = pathName(g_folder + "/walked.slb");
+        SetTimer(hwnd, 1, 200, nullptr);
+        g_result = w.run();
+        KillTimer(hwnd, 1);
+        symlib lib;
+        g_saved = lib.load(g_folder + "/walked.slb") == 0 && lib.loadSymbol("WALKED") != nullptr;
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (msg == WM_TIMER) {
+        onTick();
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!wxui::start(argc, argv)) return 1;
+    g_folder = argc > 1 ? argv[1] : ".";
+    g_suffix = argc > 2 ? argv[2] : "screen";
+    g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
+    if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
+    g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
+    registerDialogResources();
+    registerSymbolWizardResources();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = helperProc;
+    wc.lpszClassName = "SymbolWizardShow";
+    RegisterClass(&wc);
+    HWND helper = CreateWindowEx(0, "SymbolWizardShow", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    PostMessage(helper, WM_APP, 0, 0);
+    wxui::runMessageLoop();
+    say("wizard %d saved=%d\n", g_result, g_saved ? 1 : 0);
+    if (g_report) std::fclose(g_report);
+    DestroyWindow(helper);
+    wxui::stop();
+    if (g_changePins) return g_result == -1 ? 0 : 2;
+    return g_result == wizFinish && g_saved ? 0 : 2;
+}
