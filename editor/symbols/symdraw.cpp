@@ -61,11 +61,7 @@ void eraseDrawn(symState& st, gprim* g) {
     g->eraseAt(dev, &o, nullptr, 0, 0);
 }
 
-// The symbol changed: its change state, and the library's mark that an autosave is due.
-void markModified(symState& st) {
-    st.markSymbolModified();
-    if (st.library) st.library->dirty = 1;
-}
+void markModified(symState& st) { st.markSymbolModified(); }
 
 bool inSymbol(const symState& st, const gprim* g) {
     if (!g || !st.symbol || !st.symbol->body) return false;
