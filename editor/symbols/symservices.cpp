@@ -240,6 +240,22 @@ void installSymWindowServices(symAct& m) {
         symAutosaveNow(a);
         return 0;
     };
+    m.closeHandler = [](symAct& a, int withCancel) { return symQueryClose(a, withCancel); };
+    const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
+    m.st.hiddenPinDisplay = hidden.display;
+    m.st.hiddenPinPrint = hidden.print;
+}
+
+int symQueryClose(symAct& m, int withCancel) {
+    if (m.window && m.window->kind != 1) return 1;
+    const symCommands& c = theSymCommands();
+    if (c.askSavePart && !c.askSavePart(m.st, withCancel)) return 0;
+    if (c.askSaveLibrary && !c.askSaveLibrary(m.st, withCancel)) return 0;
+    layerProps hidden = theLayers().layer(LAYER_HIDDENPINS);
+    hidden.display = m.st.hiddenPinDisplay;
+    hidden.print = m.st.hiddenPinPrint;
+    theLayers().setLayer(LAYER_HIDDENPINS, hidden);
+    return 1;
 }
 
 // ---- the command bracket ------------------------------------------------------------------------

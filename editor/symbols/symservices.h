@@ -8,6 +8,7 @@
 // (`symAutosaveFolder`) under a generated name, never into the working folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,15 @@ std::string symAutosaveFolder();
 // writes nothing.
 symAutosaveReport symAutosaveNow(symAct& manager);
 
-// Hangs the services on a window's action manager: keys, title, auto-save, and painting.
+// Hangs the services on a window's action manager: keys, title, auto-save and the close query;
+// the HIDDENPINS switches as they are now are what the close puts back.
 void installSymWindowServices(symAct& manager);
+
+// May the window close? 1 at once for a window that is not a symbol window; otherwise the save
+// questions of the part and then of the library (`symCommands`), each with the flag (nonzero: a
+// two-button question, 0: Yes/No/Cancel); 0 when either says stop. On 1 the HIDDENPINS display
+// and print switches are put back as they were when the window was made.
+int symQueryClose(symAct& manager, int withCancel);
 
 // ---- the command bracket of the symbol view -------------------------------------------------------
 
@@ -73,6 +81,8 @@ struct symCommands {
     int symbolWasModified = 0;
     int lastCommand = 0;
     std::vector<int> keepModeCommands;
+    // The save questions of the library commands: 1 to go on, 0 to stop. None: go on.
+    std::function<int(symState&, int withCancel)> askSavePart, askSaveLibrary;
 };
 symCommands& theSymCommands();
 

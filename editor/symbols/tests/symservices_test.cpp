@@ -331,4 +331,42 @@ TEST_F(SymbolCommandBracket, OnlyCommandsThatDoNotKeepTheModeEndItAndTheTitleFol
     EXPECT_EQ(otherId, theSymCommands().lastCommand);
 }
 
+TEST_F(SymbolCommandBracket, TheCloseQueryAsksPartThenLibraryAndPutsTheHiddenPinSwitchesBack) {
+    // The switches when the window was made; the window changed them since.
+    const layerProps made = theLayers().layer(LAYER_HIDDENPINS);
+    layerProps changed = made;
+    changed.display = !made.display;
+    changed.print = !made.print;
+    theLayers().setLayer(LAYER_HIDDENPINS, changed);
+
+    struct Case {
+        const char* name;
+        int partSays, librarySays;
+        int result;
+        const char* questions;
+    } cases[] = {
+        {"part question cancelled", 0, 1, 0, "part 0"},
+        {"library question cancelled", 1, 0, 0, "part 0, library 0"},
+        {"both go on", 1, 1, 1, "part 0, library 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string questions;
+        theSymCommands().askSavePart = [&](symState&, int flag) {
+            questions += "part " + std::to_string(flag);
+            return c.partSays;
+        };
+        theSymCommands().askSaveLibrary = [&](symState&, int flag) {
+            questions += ", library " + std::to_string(flag);
+            return c.librarySays;
+        };
+        EXPECT_EQ(c.result, act->queryClose(0));
+        EXPECT_EQ(c.questions, questions);
+        const layerProps now = theLayers().layer(LAYER_HIDDENPINS);
+        EXPECT_EQ(c.result ? made.display : changed.display, now.display);
+        EXPECT_EQ(c.result ? made.print : changed.print, now.print);
+    }
+    EXPECT_NE(0u, theLayers().changedWord(LAYER_HIDDENPINS));
+}
+
 }  // namespace
