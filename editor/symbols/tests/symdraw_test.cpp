@@ -2,6 +2,7 @@
 // each mode leaves in the symbol (clamped at the drawing origin, a zero box and a zero circle
 // dropped, a repeated polyline point taken once), reshapes committed and cancelled, the bounding
 // box and origin, pins numbered on, and floating items placed click by click.
+#include <functional>
 #include <sstream>
 
 #include "editor/draw/shapes.h"
@@ -271,6 +272,67 @@ TEST_F(SymbolDrawing, PlacingAnAttributeReplacesTheOneOfTheSameName) {
     EXPECT_STREQ("R?", sym->attributes.findByName("REFDES")->value);
     EXPECT_EQ(20, sym->attributes.findByName("REFDES")->anchor.x);
     EXPECT_EQ(10, sym->attributes.findByName("REFDES")->anchor.y);
+}
+
+// Every kind of graphic reshaped by its first handle: the right button leaves it as it was and
+// selected; the left button gives it the new geometry.
+TEST_F(SymbolDrawing, ReshapesOfEveryKindCancelWithTheRightButtonAndCommitWithTheLeft) {
+    auto makePolyline = [] {
+        auto* g = new polyline(LAYER_SYMBOLS);
+        g->appendVertex(point{60, 60});
+        g->appendVertex(point{100, 60});
+        return static_cast<gprim*>(g);
+    };
+    auto makeArc = [] {
+        auto* g = new arc(LAYER_SYMBOLS);
+        g->start = point{60, 80};
+        g->mid = point{80, 60};
+        g->end = point{100, 80};
+        return static_cast<gprim*>(g);
+    };
+    auto makeCircle = [] {
+        auto* g = new circle(LAYER_SYMBOLS);
+        g->centre = point{80, 80};
+        g->radius = 20;
+        return static_cast<gprim*>(g);
+    };
+    struct Case {
+        const char* name;
+        std::function<gprim*()> make;
+        int reshapeState;
+        const char* committed;  // after the handle went 10 right and 10 down
+    } cases[] = {
+        {"polyline vertex", makePolyline, stPolylineVertex, "v 70,70 100,60"},
+        {"arc", makeArc, stArcThird, "a 100,80 90,70 60,80"},
+        {"circle", makeCircle, stCircleRadius, "c 80,80 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sym->body->graphics.emplace_back(c.make());
+        gprim* g = lastGraphic();
+        const std::string before = describe(g);
+        act.clearSelection();
+        act.st.selection.selectGraphic(g, &act.st, nullptr);
+        ASSERT_FALSE(act.st.selection.marks.empty());
+        const point h = act.st.selection.marks.front().at;
+        run({{MV, h.x, h.y}, {press, h.x, h.y}, {DRAG, h.x + 5, h.y + 5}});
+        ASSERT_EQ(c.reshapeState, act.st.actionState);
+        run({{DRAG, h.x + 10, h.y + 10}, {R, h.x + 10, h.y + 10}});
+        EXPECT_EQ(stIdle, act.st.actionState);
+        EXPECT_EQ(before, describe(g));
+        EXPECT_EQ(std::vector<gprim*>{g}, act.st.selection.graphics);
+        EXPECT_EQ(nullptr, act.st.reshaped);
+        EXPECT_EQ(nullptr, act.st.reshapeCopy);
+
+        run({{MV, h.x, h.y}, {press, h.x, h.y}, {DRAG, h.x + 5, h.y + 5}, {DRAG, h.x + 10, h.y + 10},
+             {L, h.x + 10, h.y + 10}});
+        EXPECT_EQ(stIdle, act.st.actionState);
+        EXPECT_EQ(c.committed, describe(g));
+        EXPECT_EQ(std::vector<gprim*>{g}, act.st.selection.graphics);
+        EXPECT_EQ(nullptr, act.st.polylineInProgress);
+        EXPECT_EQ(nullptr, act.st.arcInProgress);
+        EXPECT_EQ(nullptr, act.st.circleInProgress);
+    }
 }
 
 }  // namespace
