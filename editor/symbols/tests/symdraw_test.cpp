@@ -335,4 +335,29 @@ TEST_F(SymbolDrawing, ReshapesOfEveryKindCancelWithTheRightButtonAndCommitWithTh
     }
 }
 
+TEST_F(SymbolDrawing, AKindOfAnotherSymbolTakesPastedAttributesButNoGraphics) {
+    libsymdef base("BASE", nullptr, nullptr);
+    base.body = sym->body;
+    ASSERT_EQ(0, sym->linkAkoBase("BASE", nullptr, &base));
+    auto floatingCircle = std::make_unique<circle>(LAYER_SYMBOLS);  // never the symbol's
+    floatingCircle->centre = point{10, 10};
+    floatingCircle->radius = 5;
+    attribute* value = attribute::attributeByName("VALUE", "10k");
+    value->anchor = point{10, 10};
+    act.st.selection.addGraphic(floatingCircle.get(), nullptr);
+    act.st.selection.addAttribute(value, nullptr);
+    act.st.selection.anchor = point{30, 30};
+    act.st.actionState = stPlacePasted;
+    const std::size_t graphics = graphicCount();
+    const int attributes = sym->attributes.count();
+    run({{L, 50, 50}, {R, 50, 50}});
+    EXPECT_EQ(graphics, graphicCount());
+    EXPECT_EQ(attributes + 1, sym->attributes.count());
+    EXPECT_EQ(value, sym->attributes.findByName("VALUE"));
+    EXPECT_EQ(std::vector<attribute*>{value}, act.st.selection.attributes);
+    EXPECT_TRUE(act.st.selection.graphics.empty());
+    act.st.setSymbol(nullptr, false);
+    sym->detachAkoBase(false);
+}
+
 }  // namespace
