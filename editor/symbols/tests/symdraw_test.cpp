@@ -360,4 +360,31 @@ TEST_F(SymbolDrawing, AKindOfAnotherSymbolTakesPastedAttributesButNoGraphics) {
     sym->detachAkoBase(false);
 }
 
+TEST_F(SymbolDrawing, APastedSelectionRectangleMovesWithTheItemsAndStaysWithTheLastPlaced) {
+    auto* floating = new circle(LAYER_SYMBOLS);
+    floating->centre = point{10, 10};
+    floating->radius = 5;
+    symSelection& sel = act.st.selection;
+    sel.addGraphic(floating, nullptr);
+    sel.anchor = point{30, 30};
+    sel.rectangleShown = 1;
+    sel.rectangle = box{25, 25, 40, 40};
+    act.st.actionState = stPlacePasted;
+    run({{L, 50, 50}});
+    EXPECT_EQ(1, act.st.lastPlaced.rectangleShown);
+    EXPECT_EQ(45, act.st.lastPlaced.rectangle.x1);
+    EXPECT_EQ(60, act.st.lastPlaced.rectangle.y2);
+    // The floating copies' rectangle runs from their first graphic's point to the placed corner.
+    EXPECT_EQ(1, sel.rectangleShown);
+    EXPECT_EQ(60, sel.rectangle.x2);
+    EXPECT_EQ(60, sel.rectangle.y2);
+    run({{R, 50, 50}});
+    EXPECT_EQ(std::vector<gprim*>{floating}, sel.graphics);
+    EXPECT_EQ(1, sel.rectangleShown);
+    EXPECT_EQ(45, sel.rectangle.x1);
+    EXPECT_EQ(45, sel.rectangle.y1);
+    EXPECT_EQ(60, sel.rectangle.x2);
+    EXPECT_EQ(60, sel.rectangle.y2);
+}
+
 }  // namespace
