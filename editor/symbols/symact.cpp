@@ -1,4 +1,5 @@
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symservices.h"
 
 #include <cstdlib>
 #include <map>
@@ -602,15 +603,7 @@ int symAct::keyDown(int vk) {
     return keyHandler ? keyHandler(*this, vk) : 0;
 }
 
-int symAct::paint(box* area) {
-    drawenv* dev = st.device();
-    if (!dev) return 0;
-    dev->eraseBackground(area);
-    if (st.symbol) st.symbol->drawPlaced(dev, st.origin, 0, 0, symdef::drawNormal, 0);
-    st.selection.highlight(&st, LAYER_SELECTION);
-    if (st.selection.rectangleShown) st.selection.drawRect(&st);
-    return 0;
-}
+int symAct::paint(box* area) { return symPaint(*this, area); }
 
 void symAct::updateTitle() {
     if (titleHandler) titleHandler(*this);

@@ -95,7 +95,8 @@ public:
     int event(int code, point* at) override;
     // Esc sends event 2 at the press point; other keys go to the key handler when one is set.
     int keyDown(int vk) override;
-    // Erases the area, draws the symbol at the drawing origin, the selection and its rectangle.
+    // Erases the area, draws the symbol clipped to it and what the machine state has in progress
+    // (symservices.h).
     int paint(box* area) override;
     ::state* editState() override { return &st; }
     symState* state() { return &st; }

@@ -231,6 +231,8 @@ int symState::symbolModified() const { return symbol && symbol->state == libdef:
 
 void symState::markSymbolModified() {
     if (symbol) symbol->state = libdef::stateModified;
+    // The library's auto-save mark: the next auto-save pass writes the change.
+    if (symbol && library) library->dirty = 1;
 }
 
 int symReleaseOtherLibrary(genericLib* lib, symState* st) {

@@ -144,7 +144,7 @@ public:
     // The library's open mode is 2; the symbol's change state is 4.
     int libraryModified() const;
     int symbolModified() const;
-    void markSymbolModified();
+    void markSymbolModified();  // and the library's auto-save mark
 
 private:
     drawenv* deviceOverride_ = nullptr;
