@@ -1,5 +1,6 @@
 #include "editor/symbols/symlibcmds.h"
 
+#include <climits>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -152,6 +153,15 @@ void dropCopy(genericLib* copy) {
         thePackageLibraries().removeAll(copy);
     }
     delete copy;
+}
+
+// A name the file system takes: no part longer than a file name may be, the whole within the
+// longest path.
+bool validFileName(const std::string& path) {
+    if (path.size() >= PATH_MAX) return false;
+    for (const auto& part : fs::path(path))
+        if (part.string().size() > NAME_MAX) return false;
+    return true;
 }
 
 // A new empty symbol on the drawing area and the state's editing fields as after open or new.
@@ -442,7 +452,7 @@ int symSaveLibraryAs(symState* st) {
     st->library->closeFile();
     std::string path = chooseFile(st, false, plat::currentFolder() + "/");
     if (path.empty()) return 1;
-    if (path.find('\0') != std::string::npos || path.size() >= 4096) {
+    if (!validFileName(path)) {
         showError(st, errorText + std::string(" ") + path);
         return 1;
     }

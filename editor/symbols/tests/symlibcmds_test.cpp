@@ -383,6 +383,7 @@ TEST_F(SymbolLibraryCommands, AFailedSaveAsLeavesBothPairsAndTheirClaimsAsTheyWe
         {"the symbol file is a folder", folder + "/new1.slb", folder + "/new1.slb", "writing"},
         {"the package file is a folder", folder + "/new2.slb", folder + "/new2.plb", "writing"},
         {"the parent is a file", folder + "/blocker/new3.slb", "", "Directory in path does not exist: "},
+        {"a name too long", folder + "/" + std::string(300, 'n') + ".slb", "", "An error occured"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -440,7 +441,7 @@ TEST_F(SymbolLibraryCommands, AKilledSaveLeavesTheOldOrTheNewLibraryWhole) {
     }
     ASSERT_EQ(0, symSaveLibrary(st.get()));
     st->release();
-    const std::vector<int> delaysMs = {2, 15, 40, 80, 150, 300};
+    const std::vector<int> delaysMs = {3, 20, 45, 70, 100, 140, 190, 260};
     for (int delay : delaysMs) {
         SCOPED_TRACE(delay);
         const pid_t child = fork();
