@@ -315,6 +315,9 @@ int symOpenLibrary(symState* st, genericLib** out, const char* pathArg) {
             pkg = std::make_unique<pkglib>();
         }
     }
+    // An empty package library in place of an empty or unreadable file stands on that file, so
+    // that the file's claim goes with the library and a save writes there.
+    if (packageExists && pkg->fileName().empty()) pkg->openFile(packagePath, "rb");
     st->packageLibrary = std::move(pkg);
     if (!st->library || !st->symbol) {
         showError(st, initErrorText);
@@ -517,11 +520,7 @@ int symSaveLibraryAs(symState* st) {
     // Only now, with the new pair safely written, does the old pair go.
     if (!samePair) {
         if (!oldPath.empty()) host().releaseFile(oldPath);
-        if (!oldPackagePath.empty() && !symSamePath(oldPackagePath, packagePath)) {
-            host().releaseFile(oldPackagePath);
-        } else if (!oldPath.empty() && oldPackagePath.empty() && isRegularFile(symCompanionPath(oldPath))) {
-            host().releaseFile(symCompanionPath(oldPath));
-        }
+        if (!oldPackagePath.empty() && !symSamePath(oldPackagePath, packagePath)) host().releaseFile(oldPackagePath);
     }
     symOfferPartLibs(st);
     host().updateTitle(st);

@@ -47,6 +47,11 @@ public:
         return 0;
     }
     void libraryPathChanged() override { ++pathChanges; }
+    int replaceLoadedLibraries(genericLib* symbols, genericLib* packages) override {
+        replaced.push_back(symbols);
+        replaced.push_back(packages);
+        return 0;
+    }
 
     // The file names held, sorted.
     std::vector<std::string> heldNames() const {
@@ -58,6 +63,7 @@ public:
 
     std::set<std::string> held, refused;
     std::vector<std::string> log, status, recent;
+    std::vector<genericLib*> replaced;
     std::string inDesign;
     int reloads = 0, pathChanges = 0;
 };
@@ -200,6 +206,42 @@ TEST_F(SymbolLibraryCommands, NewSaveAsOpenAndSaveKeepAPairOnDiskAndItsClaims) {
     // A cancelled chooser is 1.
     responder->cancelNext("file");
     EXPECT_EQ(1, symOpenLibrary(other.get(), nullptr, nullptr));
+}
+
+TEST_F(SymbolLibraryCommands, SaveWithoutAPathAsksForOneAndALoadedCopyGivesWay) {
+    symNewLibrary(st.get(), 0);
+    putSymbol("FIRST", {{"A", "1", 0, 20}});
+    responder->onFileDialog(folder + "/shared.slb");
+    responder->onMessageBox(IDNO, "configured libraries");
+    EXPECT_EQ(0, symSaveLibrary(st.get()));
+    const std::string path = folder + "/shared.slb";
+    ASSERT_TRUE(fs::exists(path));
+
+    // A design's copy of the file: Save As onto it switches the designs and the copy goes.
+    auto* copy = new symlib();
+    ASSERT_EQ(0, copy->load(path));
+    theSymbolLibraries().addToCache(copy);
+    theSymbolLibraries().libraries.push_back(copy);
+    symNewLibrary(st.get(), 0);
+    putSymbol("SECOND", {{"A", "1", 0, 20}});
+    responder->onFileDialog(path);
+    responder->onMessageBox(IDNO, "configured libraries");
+    EXPECT_EQ(0, symSaveLibraryAs(st.get()));
+    EXPECT_EQ((std::vector<genericLib*>{copy, nullptr}), host.replaced);
+    EXPECT_TRUE(theSymbolLibraries().libraries.empty());
+    EXPECT_TRUE(theSymbolLibraries().cache.libraries.empty());
+
+    // A package file of 0 bytes is not read: an empty package library stands on it, held with it.
+    st->release();
+    fs::copy_file(path, folder + "/zero.slb");
+    sandbox.file("zero.plb", "");
+    ASSERT_EQ(0, symOpenLibrary(st.get(), nullptr, (folder + "/zero.slb").c_str()));
+    EXPECT_EQ((std::vector<std::string>{"zero.plb", "zero.slb"}), host.heldNames());
+    EXPECT_EQ(symNormalPath(folder + "/zero.plb"), st->packageLibrary->fileName());
+    EXPECT_EQ(0, st->packageLibrary->countNames(true));
+    st->release();
+    EXPECT_TRUE(host.held.empty());
+    EXPECT_TRUE(responder->unused().empty());
 }
 
 TEST_F(SymbolLibraryCommands, AFileHeldElsewhereIsRefusedWith2610AndTheOtherClaimLetGo) {
