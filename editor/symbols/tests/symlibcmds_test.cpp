@@ -266,6 +266,16 @@ TEST_F(SymbolLibraryCommands, AFileHeldElsewhereIsRefusedWith2610AndTheOtherClai
     EXPECT_EQ((std::vector<std::string>{"claim held.slb", "claim held.slb", "claim held.plb", "release held.slb"}),
               host.log);
 
+    // A file that does not load: its load status, both claims let go, no library edited.
+    host.refused.clear();
+    sandbox.file("bad.slb", "not a library\n");
+    sandbox.file("bad.plb", "x");
+    const int rc = symOpenLibrary(st.get(), nullptr, (folder + "/bad.slb").c_str());
+    EXPECT_NE(0, rc);
+    EXPECT_NE(symlibcmd::msgFileInUse, rc);
+    EXPECT_TRUE(host.held.empty());
+    EXPECT_FALSE(st->library);
+
     // Save As onto a held pair: nothing written, the edited pair's claims stay.
     host.refused = {"taken.plb"};
     symNewLibrary(st.get(), 0);
