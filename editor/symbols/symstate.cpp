@@ -10,7 +10,7 @@
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/window/schwnd.h"
-#include "runtime/bridgeclient.h"
+#include "editor/symbols/symlibcmds.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ void takeSetting(cfgbool& item, int value) {
 void takeSetting(cfgint& item, int value) {
     if (item.value == value) return;
     item.setValue(value);
-}
-
-// Paths compared without case, '/' read as '\'.
-bool samePath(std::string a, std::string b) {
-    std::replace(a.begin(), a.end(), '/', '\\');
-    std::replace(b.begin(), b.end(), '/', '\\');
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 std::string withExtension(const std::string& path, const char* ext) {
@@ -78,11 +71,12 @@ void symState::release() {
         package.reset();
         return;
     }
+    // The hold goes through the library commands' host, which the application (or a test) owns.
     const std::string path = library->fileName();
-    if (!path.empty()) bridgeReleaseFile(path.c_str(), 3);
+    if (!path.empty()) theSymLibraryHost().releaseFile(path);
     if (packageLibrary) {
         const std::string pkgPath = packageLibrary->fileName();
-        if (!pkgPath.empty()) bridgeReleaseFile(pkgPath.c_str(), 3);
+        if (!pkgPath.empty()) theSymLibraryHost().releaseFile(pkgPath);
     }
     if (ownsSymbol) delete symbol;
     symbol = nullptr;
@@ -239,10 +233,10 @@ int symReleaseOtherLibrary(genericLib* lib, symState* st) {
     if (!lib) return 0;
     const std::string path = lib->fileName();
     if (path.empty()) return 0;
-    if (st && st->library && samePath(st->library->fileName(), path)) return 0;
-    bridgeReleaseFile(path.c_str(), 3);
+    if (st && st->library && symSamePath(st->library->fileName(), path)) return 0;
+    theSymLibraryHost().releaseFile(path);
     const std::string plb = withExtension(path, ".plb");
     std::error_code ec;
-    if (std::filesystem::exists(plb, ec)) bridgeReleaseFile(plb.c_str(), 3);
+    if (std::filesystem::exists(plb, ec)) theSymLibraryHost().releaseFile(plb);
     return 0;
 }

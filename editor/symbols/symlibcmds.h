@@ -1,0 +1,118 @@
+// The symbol editor's library commands: a symbol library (".slb") and its companion package
+// library of the same base name (".plb") made new, opened, saved in place and saved under a new
+// name; the questions that come before changes are lost; the symbol on the drawing area stored
+// into its library; and, after a save, the offer to add the library to the editor's configured
+// list ("PART LIBS" of the settings file).
+//
+// What belongs to the application (the bridge's file claims, the recent-file list, the open
+// designs, the message list window, the status bar, the symbol document's path) is reached through
+// `symLibraryHost`; the application installs its own, tests a recording one. The default host
+// claims through the bridge and does nothing else.
+//
+// Results: 0 for success or a message number; 1 means stop (the user cancelled, or the error was
+// already shown).
+//
+// Paths of libraries are compared exactly after normalisation (absolute, "." and ".." resolved,
+// '\' read as '/'): two names that differ only in case are two files.
+#pragma once
+
+#include <string>
+
+class curlibs;
+class genericLib;
+class symState;
+
+namespace symlibcmd {
+// Message numbers and texts.
+constexpr int msgError = 1;               // "An error occured"
+constexpr int msgNoDirectory = 821;       // "Directory in path does not exist: "
+constexpr int msgFileInUse = 2610;        // "The file is being used by another application "
+constexpr int msgInitError = 3002;        // "Library initialization error: restart"
+constexpr int msgCannotOpen = 3008;       // "Unable to open symbol library: "
+inline constexpr const char* errorText = "An error occured";
+inline constexpr const char* noDirectoryText = "Directory in path does not exist: ";
+inline constexpr const char* fileInUseText = "The file is being used by another application ";
+inline constexpr const char* initErrorText = "Library initialization error: restart";
+inline constexpr const char* cannotOpenText = "Unable to open symbol library: ";
+inline constexpr const char* saveAsTitle = "Save As";                          // 31607
+inline constexpr const char* symbolNamePrompt = "Enter name for current symbol:";  // 28407
+inline constexpr const char* fileNamePrompt = "Enter file name to save as:";   // 28416
+inline constexpr const char* warningCaption = "WARNING";                       // 28413
+inline constexpr const char* editorCaption = "Draftworks Symbol Editor";      // 28420
+inline constexpr const char* savePartQuestion = "Save changes to part %s?";    // 28414
+inline constexpr const char* saveLibraryQuestion = "Save changes to library %s?";  // 28419
+inline constexpr const char* notModifiedText = "Libraries have not been modified -- not written";  // 28443
+inline constexpr const char* configureCaption = "Configure";                   // 28436
+inline constexpr const char* configureQuestion = "Add to list of Draftworks' configured libraries?";  // 28437
+inline constexpr const char* symbolExtension = ".slb";                          // 29302
+inline constexpr const char* packageExtension = ".plb";                         // 29304
+inline constexpr const char* fileFilter = "Symbol Library Files (*.slb)|*.slb|All Files (*.*)|*.*|";  // 29303
+inline constexpr const char* partLibsSection = "PART LIBS";
+
+// The question of a pin-check finding (codes 1, 2, 4, 8, 16), "%s" the offending name; null for
+// any other code.
+const char* pinCheckQuestion(int code);
+}  // namespace symlibcmd
+
+// What the library commands need of the application. Every operation has a harmless default.
+class symLibraryHost {
+public:
+    virtual ~symLibraryHost() = default;
+    // The bridge's hold on a library file for reading and writing (claim kind 3): true when granted.
+    virtual bool claimFile(const std::string& path);
+    virtual void releaseFile(const std::string& path);
+    // The editing window's auto-save check for the pair (".slv", ".plv"): nonzero when the user
+    // cancelled.
+    virtual int autosaveCheck(const std::string& symbolPath, const std::string& packagePath);
+    // The message list window on the collected messages, the message viewer on top.
+    virtual void showMessageList() {}
+    virtual void addRecentFile(const std::string& path) { (void)path; }
+    virtual void showStatus(const std::string& text) { (void)text; }
+    virtual void recentPartsStale() {}
+    // The symbol window's title brought up to date.
+    virtual void updateTitle(symState* st) { (void)st; }
+    // The symbol document holding the state takes the path as its path name: false when no
+    // document holds it.
+    virtual bool setDocumentPath(symState* st, const std::string& path);
+    // The open designs switch from the given library objects to the ones just written.
+    virtual int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages);
+    // 1 when an open design's library list names the library.
+    virtual int libraryInOpenDesign(const std::string& path);
+    // The open designs re-read the symbols that changed in their libraries.
+    virtual int reloadChangedSymbols() { return 0; }
+    // The workspace engine learns that the library path changed.
+    virtual void libraryPathChanged() {}
+    // The marker-library list (null: none).
+    virtual curlibs* markerLibraries() { return nullptr; }
+};
+
+symLibraryHost& theSymLibraryHost();
+// Installs a host (null: the default one again); the previous one.
+symLibraryHost* setSymLibraryHost(symLibraryHost* host);
+
+// The normal form of a library path and the comparison of two.
+std::string symNormalPath(const std::string& path);
+bool symSamePath(const std::string& a, const std::string& b);
+// The companion path: the extension replaced by ".plb" (or `extension`).
+std::string symCompanionPath(const std::string& path, const char* extension = symlibcmd::packageExtension);
+
+// Opens a library: without `path` the desktop's file chooser asks. With `out` the loaded library
+// is handed over (claimed) and the state is not touched. 0, 1, 2610, 3002, 3008 or a load error.
+int symOpenLibrary(symState* st, genericLib** out, const char* path);
+// A new empty pair; with `ask` the save questions come first. 0 (also on Cancel), 3002.
+int symNewLibrary(symState* st, int ask);
+// 0, or nonzero after the error was shown.
+int symSaveLibrary(symState* st);
+// 0 saved, 1 not saved (also when the state edits no library).
+int symSaveLibraryAs(symState* st);
+// 0 stored or nothing to store, 1 the user stopped, else the store error.
+int symStoreSymbol(symState* st);
+// 1 when the caller must stop (Cancel, or Yes and the save failed); yesNo: two buttons.
+int symAskSavePart(symState* st, int yesNo);
+int symAskSaveLibrary(symState* st, int yesNo);
+int symReplaceLoadedLibraries(symState* st, genericLib* oldSymbols, genericLib* oldPackages);
+
+// The configured library list.
+void symOfferPartLibs(symState* st);
+int symLibraryInOpenDesign(const std::string& path);
+void symAddToPartLibs(std::string symbolPath, std::string packagePath);
