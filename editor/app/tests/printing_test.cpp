@@ -201,6 +201,15 @@ TEST_F(PrintPdf, PagesOneAndThreeFitOneSheetEach) {
     EXPECT_EQ(nullptr, pg);
 }
 
+TEST_F(PrintPdf, AFileEndingInPsIsPostScript) {
+    const std::string ps = sandbox / "page.ps";
+    EXPECT_EQ(1, print(ps, 0, {1, 0, 0}));
+    EXPECT_EQ(0u, readAll(ps).rfind("%!PS", 0)) << "PostScript, not PDF: " << readAll(ps).substr(0, 20);
+    const std::string pdf = sandbox / "page.pdf";
+    EXPECT_EQ(1, print(pdf, 0, {1, 0, 0}));
+    EXPECT_EQ(0u, readAll(pdf).rfind("%PDF", 0));
+}
+
 TEST_F(PrintPdf, ATiledPagePrintsOneSheetPerTile) {
     const std::string pdf = sandbox / "tiled.pdf";
     EXPECT_EQ(1, print(pdf, 300, {0, 1, 0}));
