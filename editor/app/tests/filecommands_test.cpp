@@ -81,6 +81,7 @@ protected:
         host.pathChanged = [this](schematic& d) { changedPaths.push_back(d.filePath()); };
     }
     void TearDown() override {
+        st.design = nullptr;
         if (design) list.release(design);
         AppTest::TearDown();
     }
@@ -88,6 +89,13 @@ protected:
         schematic* d = nullptr;
         EXPECT_EQ(0, list.openSchematic(path, nullptr, nullptr, nullptr, &d, 0));
         return d;
+    }
+    // The three-page design in the editing state of a window on its page 1.
+    bool openInState() {
+        design = open(three);
+        st.design = design;
+        st.pageNumber = 1;
+        return design != nullptr;
     }
     bool sawStatus(const std::string& t) const { return std::find(status.begin(), status.end(), t) != status.end(); }
 
@@ -99,6 +107,7 @@ protected:
     std::vector<std::uint32_t> exportFlags{1, 0, 1};
     std::vector<std::string> proposals, questions, errors, status, changedPaths;
     schematic* design = nullptr;
+    schState st{nullptr};
 };
 
 TEST_F(FileCommands, SaveQuestionFitsNinetyEightCharacters) {
@@ -215,13 +224,9 @@ TEST_F(FileCommands, QuestionBeforeADesignGoes) {
 // ---- Export -----------------------------------------------------------------------------------
 
 TEST_F(FileCommands, ExportOfPagesOneAndThreeReadsBackInOrder) {
-    design = open(three);
-    ASSERT_NE(nullptr, design);
+    ASSERT_TRUE(openInState());
     page* loaded[3] = {};
     for (int n = 1; n <= 3; ++n) design->getPage(n, &loaded[n - 1]);
-    schState st(nullptr);
-    st.design = design;
-    st.pageNumber = 1;
     exportPath = sandbox / "three.DXF";  // the extension in any case
     ASSERT_EQ(1, fileExportDxf(&st, host)) << ::testing::PrintToString(errors);
     EXPECT_TRUE(errors.empty());
@@ -268,11 +273,7 @@ TEST_F(FileCommands, ExportOfPagesOneAndThreeReadsBackInOrder) {
 }
 
 TEST_F(FileCommands, ExportRefusedOrCancelledSaysNothingOfCompletion) {
-    design = open(three);
-    ASSERT_NE(nullptr, design);
-    schState st(nullptr);
-    st.design = design;
-    st.pageNumber = 1;
+    ASSERT_TRUE(openInState());
     const std::string old = sandbox.file("old.dxf", "OLD");
     const struct {
         bool dialogOk;
@@ -299,11 +300,7 @@ TEST_F(FileCommands, ExportRefusedOrCancelledSaysNothingOfCompletion) {
 }
 
 TEST_F(FileCommands, ExportStoppedByAPageThatCannotLoadLeavesTheOldFile) {
-    design = open(three);
-    ASSERT_NE(nullptr, design);
-    schState st(nullptr);
-    st.design = design;
-    st.pageNumber = 1;
+    ASSERT_TRUE(openInState());
     exportFlags = {1, 1, 1};
     exportPath = sandbox.file("old.dxf", "OLD");
     for (int n = 1; n <= 3; ++n) design->unloadPage(n);
