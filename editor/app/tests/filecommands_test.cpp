@@ -272,6 +272,19 @@ TEST_F(FileCommands, ExportOfPagesOneAndThreeReadsBackInOrder) {
     EXPECT_GT(entities, 4) << "the rectangles and texts of both pages";
 }
 
+TEST_F(FileCommands, InchAndMetricPagesTogetherAreWarnedOfAfterTheExport) {
+    ASSERT_TRUE(openInState());
+    page* second = nullptr;
+    ASSERT_EQ(0, design->loadPage(2, &second));
+    second->setSheet(297, 210, 'a', 'm');
+    exportFlags = {1, 1, 0};
+    exportPath = sandbox / "mixed.dxf";
+    EXPECT_EQ(1, fileExportDxf(&st, host));
+    EXPECT_EQ(std::vector<std::string>{"2661 "}, errors);
+    EXPECT_EQ("Export complete. ", status.back());
+    EXPECT_NE(std::string::npos, readAll(exportPath).find("PAGE TWO TEXT"));
+}
+
 TEST_F(FileCommands, ExportRefusedOrCancelledSaysNothingOfCompletion) {
     ASSERT_TRUE(openInState());
     const std::string old = sandbox.file("old.dxf", "OLD");
