@@ -19,6 +19,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/page.h"
 #include "editor/model/zborder.h"
+#include "editor/window/edstate.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -199,6 +200,46 @@ TEST_F(PrintPdf, PagesOneAndThreeFitOneSheetEach) {
     page* pg = nullptr;
     design->getPage(3, &pg);
     EXPECT_EQ(nullptr, pg);
+}
+
+TEST_F(PrintPdf, TheSelectedAreaPrintsAlone) {
+    schState st(nullptr);
+    st.design = design;
+    st.pageNumber = 1;
+    ASSERT_EQ(0, design->loadPage(1, &st.pg));
+    st.first.dragBox = box{60, 120, 560, 340};  // the rectangle with the text of page 1
+    st.first.boxValid = 1;
+    const printOptions o = withMargins("0.50");
+    const struct {
+        int scale;
+        int sheets;  // -1: as the tiles of the area say
+    } cases[] = {{0, 1}, {400, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const std::string pdf = sandbox / ("area-" + std::to_string(c.scale) + ".pdf");
+        printerName p{"PDF Printer", "pdf", pdf};
+        setProgramPrinterChoice(&p);
+        int expected = c.sheets;
+        {
+            grWPrint dev;
+            currentDeviceScope scope(&dev);
+            ASSERT_EQ(1, dev.beginDraw(0, nullptr, nullptr));
+            const printerPage paper = printerPageOf(*thePrinterSettings());
+            if (expected < 0) expected = static_cast<int>(printTiles(500, 220, 0, 0, c.scale, 0, o, paper).size());
+            EXPECT_EQ(1, printArea(st, dev, c.scale, o, paper));
+            dev.endDraw(0, nullptr);
+        }
+        const int n = pages(pdf);
+        if (n == -1) GTEST_SKIP() << "pdfinfo is not installed";
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(expected, n);
+        if (c.scale == 0) {
+            ASSERT_EQ(0, runTool({"pdftotext", pdf, "-"}, sandbox / "area.txt"));
+            EXPECT_NE(std::string::npos, readAll(sandbox / "area.txt").find("PAGE ONE TEXT"));
+        }
+    }
+    st.design = nullptr;
+    st.pg = nullptr;
 }
 
 TEST_F(PrintPdf, AFileEndingInPsIsPostScript) {
