@@ -14,6 +14,7 @@
 #include "editor/app/designopen.h"
 #include "editor/app/designsave.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/filecommands.h"
 #include "editor/app/handover.h"
 #include "editor/app/partlibs.h"
 #include "editor/app/readonlyview.h"
@@ -170,6 +171,19 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
     setDesign(opened.design);
     updateAllViews(nullptr);
     return true;
+}
+
+bool CDraftwellDoc::saveModified() {
+    page* shown = nullptr;
+    auto* view = views().empty() ? nullptr : dynamic_cast<readOnlyPageView*>(views().front());
+    if (design && view) design->getPage(view->pageNumber(), &shown);
+    return askSaveDesignOf(design, shown, 0, programFileHost()) == 0;
+}
+
+bool CDraftwellDoc::onSaveDocument(const std::string& path) {
+    if (!design) return true;
+    if (path.empty() || path == design->filePath()) return saveDesignCommand(design, programFileHost()) == 0;
+    return saveDesignFile(*design, path.c_str(), 1) == 0;
 }
 
 CSymDoc::CSymDoc() = default;

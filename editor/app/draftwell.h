@@ -44,6 +44,9 @@ public:
     // offered first); a design that cannot be read is named in a box and not opened, nor is one
     // whose auto-save question was cancelled.
     bool onOpenDocument(const std::string& path) override;
+    // Closing: the design's own save question (filecommands.h); Save writes the design.
+    bool saveModified() override;
+    bool onSaveDocument(const std::string& path) override;
 };
 
 class CSymDoc : public ui::Document {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/document/schematic.h"
+#include "editor/app/filecommands.h"
 #include "editor/app/mainframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -48,13 +49,8 @@ private:
 };
 
 editDesignView::editDesignView() {
-    // Save of a design that has no file yet asks for one, as Save As does.
-    onCommand(ID_FILE_SAVE, [this] {
-        schematic* d = design();
-        if (!d || !document()) return;
-        if (d->filePath().empty()) document()->saveAs();
-        else document()->save();
-    });
+    // Save (Save As for a design without a file), Save As, Export, Import and printing.
+    addFileCommands(*this, [this] { return editState(); });
     onCommand(kRepeatCommand, [this] { repeatLast(); });
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -280,6 +281,39 @@ TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     screenshot("draftwell-navigate-menu.png");
     EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// The toolbar's Print on the design's window prints the page on show at once on the program's
+// printer, here one whose port is a file of the sandbox (the system profile's default printer).
+TEST_F(DraftwellOnScreen, ToolbarPrintWritesThePageOnShowIntoThePrintersFile) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/three.sch", sandbox / "designs/three.sch");
+    const std::string pdf = sandbox / "printed.pdf";
+    sandbox.file("config/kelbor/system-profile.ini", "[windows]\ndevice=File Printer,pdf," + pdf + "\n");
+    editorRun& editor = start({"-i", "fixture.ini", "three.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of three.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33009, 0));
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && ::access(pdf.c_str(), F_OK) != 0) {
+        plat::pumpPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(0, ::access(pdf.c_str(), F_OK)) << read(editor.errors);
+    plat::Process text;
+    plat::StartOptions o;
+    o.arguments = {"pdftotext", pdf, sandbox / "printed.txt"};
+    if (text.start(o) != 0) GTEST_SKIP() << "pdftotext is not installed";
+    int code = -1;
+    ASSERT_TRUE(text.waitForExit(30000, &code));
+    // One sheet with the sheet's border and its zone labels (the text box's text is not drawn by
+    // the program's windows either, so it is not looked for here).
+    const std::string printed = read(sandbox / "printed.txt");
+    EXPECT_EQ(1, std::count(printed.begin(), printed.end(), '\f')) << "one sheet: " << printed;
+    for (const char* label : {"A", "B", "1", "4"}) EXPECT_NE(std::string::npos, printed.find(label)) << label;
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

@@ -1,5 +1,7 @@
 #include "editor/draw/devices/printer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +13,8 @@
 #include "editor/foundation/gui/progressdlg.h"
 #include "platform/gfx/device.h"
 #include "platform/base/profile.h"
+#include "platform/base/system.h"
+#include "platform/ui/backend.h"
 #include "platform/ui/resources.h"
 
 // ---- Messages -----------------------------------------------------------------------------------
@@ -66,7 +70,10 @@ constexpr paperSize papers[] = {{DMPAPER_LETTER, 215.9, 279.4}, {DMPAPER_LEGAL, 
 
 // A printing device of the printer named by `names` with the settings of `dm`: into the port when
 // it names a file.
-HDC printerContext(const DEVMODE& dm, const std::string& port) {
+// `job`: the context prints a document (not only answers the printer's sizes): for a printer of
+// the desktop's print system the pages go to a spool file of this user, handed to the print
+// system once the document is complete.
+HDC printerContext(const DEVMODE& dm, const std::string& port, bool job = false) {
     plat::gfx::PrintSetup setup;
     for (const paperSize& p : papers) {
         if (p.id == dm.dmPaperSize) {
@@ -79,7 +86,18 @@ HDC printerContext(const DEVMODE& dm, const std::string& port) {
     setup.landscape = dm.dmOrientation == DMORIENT_LANDSCAPE;
     setup.dpi = dm.dmPrintQuality >= 72 && dm.dmPrintQuality <= 2400 ? dm.dmPrintQuality : 600;
     setup.monochrome = dm.dmColor == DMCOLOR_MONOCHROME;
-    if (!port.empty() && port[0] == '/') setup.outputPath = port;
+    if (!port.empty() && port[0] == '/') {
+        setup.outputPath = port;
+        if (port.size() > 3 && port.compare(port.size() - 3, 3, ".ps") == 0) setup.format = plat::gfx::PrintFormat::postscript;
+    } else if (job && dm.dmDeviceName[0] && ui::backend().desktopPrinting()) {
+        const std::string spool = plat::createUniqueFile(plat::tempFolder(), "kelbor-print-", ".pdf");
+        if (spool.empty()) return 0;
+        setup.outputPath = spool;
+        const std::string printer = dm.dmDeviceName;
+        setup.written = [printer](const std::string& file, const std::string& title) {
+            if (!ui::backend().sendToPrinter(printer, file, title)) ::unlink(file.c_str());
+        };
+    }
     return plat::gfx::createPrinterDC(setup);
 }
 
@@ -221,7 +239,7 @@ HDC gdiPrinterSettings::createDefaultPrinterDC() {
     if (!printerNames()) return 0;
     if (!devMode) loadDefault();
     if (!devMode) return 0;
-    return printerContext(*devMode, portName);
+    return printerContext(*devMode, portName, true);
 }
 
 int gdiPrinterSettings::printTextFile(const char* path, const char* header, int docNameId, int leftChars,

@@ -10,8 +10,10 @@
 // `grWPrint` opens a print job on that printer, maps the printable page onto the drawing at
 // hundredths of an inch, brackets pages, pumps messages while pages are written so that the
 // progress box can cancel, and adapts colours to black-and-white printers. A port that names a
-// file (an absolute path) prints into that file as PDF; another port cannot be reached from here
-// and the job reports that printing could not start.
+// file (an absolute path) prints into that file, as PostScript when it ends in ".ps", else as PDF.
+// Where the desktop prints, a printer of its print system is reached through a spool file handed
+// over when the document is complete; any other port cannot be reached from here and the job
+// reports that printing could not start.
 #pragma once
 
 #include <optional>
