@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/document/schematic.h"
+#include "editor/app/designcommands.h"
 #include "editor/app/mainframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -59,6 +60,8 @@ editDesignView::editDesignView() {
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
+    // Pages, Symbolize, netlists and tools.
+    registerDesignWindowCommands(*this);
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }

@@ -1,0 +1,161 @@
+#include "editor/app/designcommands.h"
+
+#include <memory>
+#include <string>
+
+#include "editor/app/analysiscommands.h"
+#include "editor/app/designanalysishost.h"
+#include "editor/app/editdesignview.h"
+#include "editor/app/pagecommands.h"
+#include "editor/app/symbolize.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/commondlg.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/window.h"
+#include "platform/ui/frame.h"
+
+namespace {
+
+schState* stateOf(editDesignView& view) { return view.editState(); }
+
+// The windows of the view's document that show a page of the design.
+int windowsOn(editDesignView& view, schematic& design, int number) {
+    int n = 0;
+    ui::Document* doc = view.document();
+    for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+        auto* e = dynamic_cast<editDesignView*>(v);
+        schState* st = e ? e->editState() : nullptr;
+        if (st && st->design == &design && st->pageNumber == number) ++n;
+    }
+    return n;
+}
+
+class windowPageHost : public pageCommandHost {
+public:
+    explicit windowPageHost(editDesignView& view) : view_(view) {}
+    int askSavePage(const std::string& caption) override {
+        return askYesNoCancel(caption.c_str(), pagecmd::textSaveChanges, view_.hwnd());
+    }
+    int selectPage(schematic& design, int current) override {
+        mgrSelPg dlg(&design, current);
+        return dlg.runModalHwnd(view_.hwnd()) == 1 ? dlg.pageNumber : 0;
+    }
+    bool newPageDialog(int* number, std::string* title) override {
+        mgrNewPg dlg(*number);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        char text[101] = {};
+        dlg.getResult(text, sizeof text, number);
+        *title = text;
+        return true;
+    }
+    bool askDeletePage(schematic&, int) override { return mgrDelPg().run() == 1; }
+    int windowsShowingPage(schematic& design, int number) override { return windowsOn(view_, design, number); }
+    void status(const std::string& text) override {
+        if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
+    }
+    void reportError(int id, const std::string& extra) override { errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str()); }
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    void showPage(schState&, bool noRedraw, bool) override {
+        if (schWnd* w = view_.editing()) w->refreshTitle();
+        if (!noRedraw && view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+    }
+
+private:
+    editDesignView& view_;
+};
+
+class windowSymbolizeHost : public symbolizeHost {
+public:
+    explicit windowSymbolizeHost(editDesignView& view) : view_(view) {}
+    bool askSymbolName(std::string* name) override {
+        mgrEdit1 dlg(symbolize::textEnterName, symbolize::textSaveAs, "", 81, 0);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        *name = dlg.text();
+        return true;
+    }
+    bool chooseLibrary(const std::string& folder, std::string* path) override {
+        openFileRecord record;
+        std::snprintf(record.extension, sizeof record.extension, "%s", ".slb");
+        std::snprintf(record.fileName, sizeof record.fileName, "%s", "*.slb");
+        std::snprintf(record.directory, sizeof record.directory, "%s/", folder.c_str());
+        mgrOpen dlg(".slb", &record, symbolize::textChooseLibrary, 0, 0);
+        if (dlg.runCommonDialog(view_.hwnd()) != 1) return false;
+        char buffer[260];
+        if (!dlg.getPathText(buffer, sizeof buffer)) return false;
+        *path = buffer;
+        return true;
+    }
+    void showMessage(int id, const std::string& extra) override {
+        errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str());
+    }
+    int grid() override { return cfg_schgridsize.value; }
+
+private:
+    editDesignView& view_;
+};
+
+class windowAnalysisHost : public designAnalysisHost {
+public:
+    windowAnalysisHost(editDesignView& view, schematic& design)
+        : designAnalysisHost(design, [] { return new schematic; }), view_(view) {}
+    void status(const std::string& text) override {
+        if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
+    }
+    void showError(int id, const std::string& text) override {
+        if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
+        else infoBoxText(text.c_str(), 29055, view_.hwnd());
+    }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+
+private:
+    editDesignView& view_;
+};
+
+// Runs a body on the view's design; nothing without one.
+template <typename Body>
+void withDesign(editDesignView& view, Body body) {
+    schState* st = stateOf(view);
+    if (st && st->design) body(*st);
+}
+
+}  // namespace
+
+void registerDesignWindowCommands(editDesignView& view) {
+    editDesignView* v = &view;
+    auto page = [v](auto body) {
+        return [v, body] {
+            withDesign(*v, [&](schState& st) {
+                windowPageHost host(*v);
+                body(st, host);
+            });
+        };
+    };
+    auto tools = [v](auto body) {
+        return [v, body] {
+            withDesign(*v, [&](schState& st) {
+                windowAnalysisHost host(*v, *st.design);
+                body(host);
+            });
+        };
+    };
+    view.onCommand(4865, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
+    view.onCommand(4866, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
+    view.onCommand(4867, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
+    view.onCommand(4868, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
+    view.onCommand(4869, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
+    view.onCommand(4106, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowSymbolizeHost host(*v);
+            fileSymbolize(st, host);
+        });
+    });
+    view.onCommand(5634, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
+    view.onCommand(32856, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
+    view.onCommand(33078, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
+    view.onCommand(32851, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
+    view.onCommand(33018, tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+}
