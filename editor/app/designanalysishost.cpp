@@ -6,6 +6,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
+#include "editor/tools/toollink.h"
 
 using namespace analysiscmd;
 
@@ -69,3 +70,22 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
 
 int designAnalysisHost::formatMajor() { return schematicWriterMajor; }
 int designAnalysisHost::formatMinor() { return schematicWriterMinor; }
+
+int designAnalysisHost::startStimulusEditor() {
+    if (!link_) return msgUnableToStartApplication;
+    DWORD id = 0;
+    return link_->startTool(link_->settings().stimulusEditorCommand.c_str(), bitStimulusEditor,
+                            msgStartingStimulusEditor, &id);
+}
+
+int designAnalysisHost::openInStimulusEditor(const std::string& file) {
+    return link_ && link_->openInStimulusEditor(file.c_str()) != 0 ? 0 : msgUnableToStartApplication;
+}
+
+int designAnalysisHost::startLayoutEditor(const std::string& command, const std::string& file) {
+    if (!link_) return msgUnableToStartApplication;
+    DWORD id = 0;
+    if (const int rc = link_->startTool(command.c_str(), bitLayout, 0, &id)) return rc;
+    link_->sendFileOpen(file.c_str(), bitLayout);
+    return 0;
+}

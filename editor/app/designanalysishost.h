@@ -9,6 +9,7 @@
 #include "editor/app/analysiscommands.h"
 
 class schematic;
+class toolLink;
 
 class designAnalysisHost : public analysisCommandHost {
 public:
@@ -30,6 +31,12 @@ public:
     int formatMinor() override;
     // The netlister's reports of the last run.
     const std::string& reports() const { return reports_; }
+    // The tool link the stimulus and layout editors are started and told through (none: they
+    // cannot be started).
+    void setToolLink(toolLink* link) { link_ = link; }
+    int startStimulusEditor() override;
+    int openInStimulusEditor(const std::string& file) override;
+    int startLayoutEditor(const std::string& command, const std::string& file) override;
 
 protected:
     schematic& design_;
@@ -38,4 +45,5 @@ protected:
 private:
     std::function<schematic*()> makeDocument_;
     std::string reports_;
+    toolLink* link_ = nullptr;
 };

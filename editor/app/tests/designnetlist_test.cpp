@@ -11,6 +11,8 @@
 #include "editor/app/designanalysishost.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/tools/ngspice.h"
+#include "editor/tools/tests/toollinktest.h"
+#include "editor/tools/toollink.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -66,6 +68,44 @@ TEST(DesignNetlist, CreateNetlistWritesACircuitTheSimulatorRuns) {
         EXPECT_NEAR(values[i], 3.75, 1e-6) << "5 V over 1k and 3k";
     }
     EXPECT_TRUE(found) << sandbox.read("rc.csd");
+}
+
+// Edit Stimuli and Run Layout Editor through the tool link (its bridge double): the tools are
+// linked, and told to open the stimulus library and the design.
+TEST(DesignNetlist, ToolCommandsOverTheToolLink) {
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox / "tl.sch";
+    ASSERT_EQ(nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}), 0);
+    nlgen::openedDesign design;
+    ASSERT_EQ(design.open(path), 0);
+    toollinktest::fakeClock clock;
+    toollinktest::fakePort port(&clock);
+    toollinktest::recordingHost linkHost;
+    std::string stimulusName, layoutName;
+    int slot = 0;
+    ASSERT_TRUE(toolOfBit(bitStimulusEditor, "", &stimulusName, &slot));
+    ASSERT_TRUE(toolOfBit(bitLayout, "", &layoutName, &slot));
+    port.add(stimulusName + ";1", 0x501);
+    port.add(layoutName + ";1", 0x502);
+    toolLink link(port, linkHost, clock, toolLinkSettings{}, 0x400);
+    designAnalysisHost host(design.document(), nlgen::newDocument);
+    host.setToolLink(&link);
+
+    ASSERT_EQ(editStimuli(host), 0);
+    EXPECT_EQ(sandbox.read("tl.stl").rfind("* \"tl.stl\" written on ", 0), 0u);
+    ASSERT_FALSE(port.posts.empty());
+    EXPECT_EQ(port.posts.back().target, 0x501u);
+    EXPECT_NE(port.posts.back().text.find(sandbox / "tl.stl"), std::string::npos) << port.posts.back().text;
+
+    port.posts.clear();
+    EXPECT_EQ(host.startLayoutEditor("larkspan", path), 0);
+    ASSERT_EQ(port.posts.size(), 1u);
+    EXPECT_EQ(port.posts[0], (toollinktest::postedRecord{0x502, IPC_COMMAND, "File Open\n" + path + "\nOK"}));
+    EXPECT_TRUE(port.starts.empty()) << "both tools were running: linked, not started";
+
+    // Without a link nothing can be started.
+    designAnalysisHost unlinked(design.document(), nlgen::newDocument);
+    EXPECT_EQ(unlinked.startStimulusEditor(), analysiscmd::msgUnableToStartApplication);
 }
 
 }  // namespace
