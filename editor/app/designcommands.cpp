@@ -1,5 +1,6 @@
 #include "editor/app/designcommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "editor/app/pagecommands.h"
 #include "editor/app/symbolize.h"
 #include "editor/dialogs/pagedlg.h"
+#include "editor/document/hierpath.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/commondlg.h"
@@ -54,6 +56,13 @@ public:
     }
     bool askDeletePage(schematic&, int) override { return mgrDelPg().run() == 1; }
     int windowsShowingPage(schematic& design, int number) override { return windowsOn(view_, design, number); }
+    bool pageInfoDialog(std::string* title, bool* simulationOnly) override {
+        mgrEdPg dlg(title->c_str(), *simulationOnly ? 1 : 0);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        *title = dlg.title;
+        *simulationOnly = dlg.simulationOnly != 0;
+        return true;
+    }
     void status(const std::string& text) override {
         if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
     }
@@ -147,6 +156,23 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(4867, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
     view.onCommand(4868, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
     view.onCommand(4869, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
+    view.onCommand(4871, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
+    view.onCommand(4875, [v] {
+        schWnd* w = v->editing();
+        schState* st = stateOf(*v);
+        if (!w || !st) return;
+        hierPath path;
+        w->hierarchyPath(&path, nullptr, 0);
+        std::string pathText;
+        path.toString(&pathText);
+        whereRecord record;
+        record.design = st->design;
+        record.hierarchyPath = pathText.c_str();
+        w->levelTitles(&record.levels);
+        // The titles run from the window's level upwards; the dialog lists the outermost first.
+        std::reverse(record.levels.begin(), record.levels.end());
+        mgrWhere(record).runModalHwnd(v->hwnd());
+    });
     view.onCommand(4106, [v] {
         withDesign(*v, [v](schState& st) {
             windowSymbolizeHost host(*v);

@@ -211,6 +211,21 @@ int copyPages(schState& st, pageCommandHost& host, schematic& source, std::vecto
     return error;
 }
 
+int editPageInfo(schState& st, pageCommandHost& host) {
+    if (!st.pg) return 1;
+    std::string title = st.pg->getTitle();
+    bool simulationOnly = st.pg->isSimulationOnly() != 0;
+    if (!host.pageInfoDialog(&title, &simulationOnly)) return 1;
+    if (title.size() > 80) title.resize(80);
+    st.first.clear();
+    const bool changed = title != st.pg->getTitle() || simulationOnly != (st.pg->isSimulationOnly() != 0);
+    st.pg->setTitle(title.c_str());
+    st.pg->setSimulationOnly(simulationOnly ? 1 : 0);
+    if (changed) st.pg->markModified(1);
+    host.showPage(st, false, true);
+    return 0;
+}
+
 bool isGateArrayNetlistFile(const std::string& file) {
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return false;

@@ -66,6 +66,9 @@ public:
     virtual void information(const std::string& /*text*/) {}
     // A load result that the message viewer holds the details of.
     virtual void bringViewerToFront() {}
+    // The Page Info dialog on the page's title (80 characters) and simulation-only mark: false for
+    // Cancel.
+    virtual bool pageInfoDialog(std::string* /*title*/, bool* /*simulationOnly*/) { return false; }
     // The state's page into its window: title, page units, zoom reset, fit unless noFit, the
     // page's symbols refreshed, drawn unless noRedraw.
     virtual void showPage(schState& /*st*/, bool /*noRedraw*/, bool /*noFit*/) {}
@@ -87,6 +90,10 @@ int deleteCurrentPage(schState& st, pageCommandHost& host);
 // Navigate > Copy Page: the chosen pages of `source` (ascending) are inserted after the current
 // page. 0, 1 when cancelled or refused, or the first error.
 int copyPages(schState& st, pageCommandHost& host, schematic& source, std::vector<int> pages);
+
+// Navigate > Edit Page Info: on OK the selection is emptied and the page takes the title and
+// the mark (modified when either changed). 0, or 1 without a page or for Cancel.
+int editPageInfo(schState& st, pageCommandHost& host);
 
 // Push: the lower level's file must lie in an existing folder. 0, else 1 with the message (the
 // block's or the part's, with the path appended) in *message.

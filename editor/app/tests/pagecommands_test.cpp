@@ -53,6 +53,15 @@ public:
     void information(const std::string& text) override { infos.push_back(text); }
     void bringViewerToFront() override { ++viewerRaised; }
     void showPage(schState&, bool, bool) override { ++shown; }
+    bool pageInfoOk = false;
+    std::string pageInfoTitle;
+    bool pageInfoSimOnly = false;
+    bool pageInfoDialog(std::string* title, bool* simulationOnly) override {
+        if (!pageInfoOk) return false;
+        *title = pageInfoTitle;
+        *simulationOnly = pageInfoSimOnly;
+        return true;
+    }
 };
 
 class PageCommands : public testsupport::SandboxTest {
@@ -258,6 +267,22 @@ TEST_F(PageCommands, CopyPagesWithinTheDesignShiftTheSources) {
     ASSERT_EQ(host.infos.size(), 1u);
     EXPECT_NE(host.infos[0].find("pages.sch p.2"), std::string::npos) << host.infos[0];
     EXPECT_EQ(d->pageCount(), 2);
+}
+
+TEST_F(PageCommands, EditPageInfo) {
+    auto d = design({"one"});
+    showPage(*d, 1);
+    EXPECT_EQ(editPageInfo(st, host), 1);  // Cancel
+    EXPECT_EQ(st.pg->getTitle(), "one");
+    EXPECT_EQ(st.pg->state & PAGE_MODIFIED, 0);
+    host.pageInfoOk = true;
+    host.pageInfoTitle = std::string(90, 'T');
+    host.pageInfoSimOnly = true;
+    ASSERT_EQ(editPageInfo(st, host), 0);
+    EXPECT_EQ(st.pg->getTitle(), std::string(80, 'T')) << "the title is cut to the dialog's 80 characters";
+    EXPECT_EQ(st.pg->isSimulationOnly(), 1);
+    EXPECT_NE(st.pg->state & PAGE_MODIFIED, 0);
+    EXPECT_EQ(d->pageTitles()[0], std::string(80, 'T'));
 }
 
 TEST_F(PageCommands, PushFindsTheLowerLevelsFolder) {
