@@ -6,8 +6,10 @@
 
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
+#include "editor/app/draftwell.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
+#include "editor/app/schematiclist.h"
 #include "editor/app/symbolize.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/document/hierpath.h"
@@ -156,6 +158,29 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(4867, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
     view.onCommand(4868, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
     view.onCommand(4869, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
+    view.onCommand(4870, [v] {
+        withDesign(*v, [v](schState& st) {
+            draftwell* app = draftwell::get();
+            schematicListMgr* list = app ? app->designList() : nullptr;
+            if (!list) return;
+            pageSourceDesigns designs{
+                [list](const std::string& path, schematic** out) {
+                    return list->openSchematic(path, nullptr, nullptr, nullptr, out, 0);
+                },
+                [list](schematic* d) { list->addRef(d); },
+                [list](schematic* d) { list->release(d); }};
+            mgrCpyPg dlg(st.design, st.workingDir.c_str(), designs);
+            if (dlg.runModalHwnd(v->hwnd()) != 1) return;
+            copyPageResult chosen;
+            dlg.takeResult(chosen);
+            std::vector<int> pages;
+            for (std::size_t i = 0; i < chosen.flags.size(); ++i)
+                if (chosen.flags[i]) pages.push_back(static_cast<int>(i) + 1);
+            windowPageHost host(*v);
+            if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
+            if (chosen.design) list->release(chosen.design);
+        });
+    });
     view.onCommand(4871, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
     view.onCommand(4875, [v] {
         schWnd* w = v->editing();
