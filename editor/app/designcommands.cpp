@@ -6,6 +6,7 @@
 
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
+#include "editor/app/designsave.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
@@ -126,6 +127,30 @@ private:
     editDesignView& view_;
 };
 
+// Pop and Top of the window: the design and the open designs below it offered for saving.
+class windowLevelHost : public levelCommandHost {
+public:
+    explicit windowLevelHost(editDesignView& view) : view_(view) {}
+    int offerSave(schematic& design) override {
+        std::vector<schematic*> designs{&design};
+        for (std::size_t i = 0; i < designs.size(); ++i)
+            for (schematic* child : designs[i]->openChildren) designs.push_back(child);
+        for (schematic* d : designs) {
+            if (!hasUnsavedChanges(*d)) continue;
+            const std::string text = "Save changes to " + (d->filePath().empty() ? std::string("new") : d->filePath()) + "?";
+            const int answer = askYesNoCancel("Draftworks", text.c_str(), view_.hwnd());
+            if (answer == 2) return 1;
+            if (answer == 701 && saveDesignFile(*d, nullptr, 1) != 0) return 1;
+        }
+        return 0;
+    }
+    int popLevel() override { return view_.editing() ? view_.editing()->popLevel() : 1; }
+    int popToTop() override { return view_.editing() ? view_.editing()->popToTop() : 1; }
+
+private:
+    editDesignView& view_;
+};
+
 // Runs a body on the view's design; nothing without one.
 template <typename Body>
 void withDesign(editDesignView& view, Body body) {
@@ -179,6 +204,18 @@ void registerDesignWindowCommands(editDesignView& view) {
             windowPageHost host(*v);
             if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
             if (chosen.design) list->release(chosen.design);
+        });
+    });
+    view.onCommand(4873, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowLevelHost host(*v);
+            popOneLevel(st, host);
+        });
+    });
+    view.onCommand(4874, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowLevelHost host(*v);
+            popToRootLevel(st, host);
         });
     });
     view.onCommand(4871, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));

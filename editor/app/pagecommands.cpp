@@ -226,6 +226,21 @@ int editPageInfo(schState& st, pageCommandHost& host) {
     return 0;
 }
 
+int popOneLevel(schState& st, levelCommandHost& host) {
+    if (!st.design || !st.rootDesign) return 1;
+    if (host.offerSave(*st.design) != 0) return 1;
+    st.design->setTargetsMark(0);
+    return host.popLevel();
+}
+
+int popToRootLevel(schState& st, levelCommandHost& host) {
+    if (!st.design || !st.rootDesign) return 1;
+    if (host.offerSave(*st.design) != 0) return 1;
+    st.first.clear();
+    st.rootDesign->setTargetsMark(1);
+    return host.popToTop();
+}
+
 bool isGateArrayNetlistFile(const std::string& file) {
     const std::size_t dot = file.rfind('.');
     if (dot == std::string::npos || file.find('/', dot) != std::string::npos) return false;

@@ -95,6 +95,22 @@ int copyPages(schState& st, pageCommandHost& host, schematic& source, std::vecto
 // the mark (modified when either changed). 0, or 1 without a page or for Cancel.
 int editPageInfo(schState& st, pageCommandHost& host);
 
+// What Pop and Top need of the window: the save offer of a design and the designs below it (0 go
+// on, 1 Cancel) and the window's move up (0, or the refusal).
+class levelCommandHost {
+public:
+    virtual ~levelCommandHost() = default;
+    virtual int offerSave(schematic& design) = 0;
+    virtual int popLevel() = 0;
+    virtual int popToTop() = 0;
+};
+// Navigate > Pop: after the save offer the design's instance targets are marked off and the
+// window returns to the level above. 0, 1 without a design or for Cancel, or the refusal.
+int popOneLevel(schState& st, levelCommandHost& host);
+// Navigate > Top: after the save offer the selection is emptied, the root's instance targets are
+// marked on and the window returns to the root's level.
+int popToRootLevel(schState& st, levelCommandHost& host);
+
 // Push: the lower level's file must lie in an existing folder. 0, else 1 with the message (the
 // block's or the part's, with the path appended) in *message.
 int checkLowerLevelFolder(const std::string& file, bool isBlock, std::string* message);

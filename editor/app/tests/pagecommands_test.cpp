@@ -285,6 +285,39 @@ TEST_F(PageCommands, EditPageInfo) {
     EXPECT_EQ(d->pageTitles()[0], std::string(80, 'T'));
 }
 
+TEST_F(PageCommands, PopAndTopAfterTheSaveOffer) {
+    struct levels : levelCommandHost {
+        int answer = 0;
+        std::vector<std::string> calls;
+        int offerSave(schematic&) override {
+            calls.push_back("offer");
+            return answer;
+        }
+        int popLevel() override {
+            calls.push_back("pop");
+            return 0;
+        }
+        int popToTop() override {
+            calls.push_back("top");
+            return 0;
+        }
+    };
+    auto d = design({"one"});
+    showPage(*d, 1);
+    levels host;
+    host.answer = 1;  // Cancel: the window stays where it is
+    EXPECT_EQ(popOneLevel(st, host), 1);
+    EXPECT_EQ(popToRootLevel(st, host), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"offer", "offer"}));
+    host.answer = 0;
+    host.calls.clear();
+    EXPECT_EQ(popOneLevel(st, host), 0);
+    EXPECT_EQ(popToRootLevel(st, host), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"offer", "pop", "offer", "top"}));
+    schState none(nullptr);
+    EXPECT_EQ(popOneLevel(none, host), 1);
+}
+
 TEST_F(PageCommands, PushFindsTheLowerLevelsFolder) {
     // A hierarchy in a temporary folder: the block's schematic in a folder of its own.
     const std::string below = sandbox / "below";
