@@ -18,6 +18,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/model/schitem.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
@@ -151,6 +152,38 @@ private:
     editDesignView& view_;
 };
 
+// Push of the window: the window's record one level down through the item, the level's design
+// opened in the window as the instance of the root under the window's key.
+class windowPushHost : public pushHost {
+public:
+    explicit windowPushHost(editDesignView& view) : view_(view) {}
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    bool saveAs(schematic&) override {
+        if (view_.document()) view_.document()->saveAs();
+        schState* st = view_.editState();
+        return st && st->design && !st->design->filePath().empty();
+    }
+    void reportText(const std::string& text) override { errorBox(text.c_str(), view_.hwnd()); }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    int descend(const lowerLevel& level) override {
+        schWnd* w = view_.editing();
+        schState* st = view_.editState();
+        if (!w || !st) return 1;
+        hierPath path;
+        w->hierarchyPath(&path, nullptr, 0);
+        path.push(level.instance);
+        if (!w->makeWindowRecord(&path, level.item)) return 1;
+        const int rc = w->openDesign(st, level.file.c_str(), 1);
+        if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), level.file.c_str());
+        w->refreshTitle();
+        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+        return rc;
+    }
+
+private:
+    editDesignView& view_;
+};
+
 // Runs a body on the view's design; nothing without one.
 template <typename Body>
 void withDesign(editDesignView& view, Body body) {
@@ -204,6 +237,15 @@ void registerDesignWindowCommands(editDesignView& view) {
             windowPageHost host(*v);
             if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
             if (chosen.design) list->release(chosen.design);
+        });
+    });
+    view.onCommand(4872, [v] {
+        withDesign(*v, [v](schState& st) {
+            std::vector<schitem*> selected;
+            list2pIter it(&st.first.items);
+            for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
+            windowPushHost host(*v);
+            pushInto(st, host, selected);
         });
     });
     view.onCommand(4873, [v] {

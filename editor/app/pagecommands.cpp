@@ -8,6 +8,7 @@
 
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
 
 using namespace pagecmd;
@@ -256,4 +257,44 @@ int checkLowerLevelFolder(const std::string& file, bool isBlock, std::string* me
     if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
     if (message) *message = std::string(isBlock ? textNoBlockFolder : textNoPartFolder) + file;
     return 1;
+}
+
+bool findLowerLevel(const std::vector<schitem*>& items, lowerLevel* out) {
+    for (schitem* item : items) {
+        auto* p = dynamic_cast<part*>(item);
+        if (!p || dynamic_cast<port*>(item)) continue;
+        const char* view = p->viewFileName("DEFAULT");
+        if (!view || !*view || *view == '*') continue;
+        lowerLevel level;
+        level.item = item;
+        level.isBlock = item->isBlock() != 0;
+        if (p->resolveSchematicPath(view, &level.file) != 0) level.file = view;
+        const attribute* refdes = item->findAttribute("REFDES");
+        level.instance = refdes && refdes->value && *refdes->value ? refdes->value : "?";
+        *out = level;
+        return true;
+    }
+    return false;
+}
+
+int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected) {
+    if (!st.design) return 1;
+    if (st.design->filePath().empty()) {
+        host.information(textSaveBeforePush);
+        if (!host.saveAs(*st.design) || st.design->filePath().empty()) return 1;
+    }
+    lowerLevel level;
+    if (!findLowerLevel(selected, &level)) return 1;
+    std::string message;
+    if (checkLowerLevelFolder(level.file, level.isBlock, &message)) {
+        host.reportText(message);
+        return 1;
+    }
+    if (isGateArrayNetlistFile(level.file)) {
+        if (host.askYesNo(textViewNetlistQuestion)) host.openInTextEditor(level.file);
+        return 0;
+    }
+    const std::size_t dot = level.file.rfind('.');
+    if (dot != std::string::npos && strcasecmp(level.file.c_str() + dot, ".dsl") == 0) return 1;
+    return host.descend(level);
 }

@@ -13,6 +13,7 @@
 
 class schState;
 class schematic;
+class schitem;
 
 namespace pagecmd {
 
@@ -110,6 +111,37 @@ int popOneLevel(schState& st, levelCommandHost& host);
 // Navigate > Top: after the save offer the selection is emptied, the root's instance targets are
 // marked on and the window returns to the root's level.
 int popToRootLevel(schState& st, levelCommandHost& host);
+
+// Push: the item pushed into and the level below it.
+struct lowerLevel {
+    schitem* item = nullptr;
+    std::string file;       // the lower level's file, found beside the design or along LIBPATH
+    bool isBlock = false;
+    std::string instance;   // the item's REFDES, "?" without one
+};
+constexpr const char* textSaveBeforePush = "New draftworks must first be saved.";
+constexpr const char* textViewNetlistQuestion =
+    "You are attempting to push into an XNF (Xilinx Netlist Format) file view.\n\nDo you want to view the netlist?";
+// What Push needs of the window.
+class pushHost {
+public:
+    virtual ~pushHost() = default;
+    virtual void information(const std::string& /*text*/) {}
+    // Save As on the design: true when it has a file afterwards.
+    virtual bool saveAs(schematic& /*design*/) { return false; }
+    virtual void reportText(const std::string& /*text*/) {}
+    virtual bool askYesNo(const std::string& /*text*/) { return false; }
+    // The file in the text editor through the tool link.
+    virtual void openInTextEditor(const std::string& /*file*/) {}
+    // The window goes down to the level: 0 or the opening's message number.
+    virtual int descend(const lowerLevel& level) = 0;
+};
+// The first of the items with a level below (a part or block whose DEFAULT view names a file; a
+// "*" view is no file): true and *out.
+bool findLowerLevel(const std::vector<schitem*>& items, lowerLevel* out);
+// Navigate > Push into the first selected item with a level below. 0, 1 when nothing was pushed
+// into, or the descent's result. Procedure (".dsl") levels are not pushed into.
+int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected);
 
 // Push: the lower level's file must lie in an existing folder. 0, else 1 with the message (the
 // block's or the part's, with the path appended) in *message.

@@ -14,6 +14,9 @@
 
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/testing/testsymbol.h"
 #include "editor/window/edstate.h"
 #include "testsupport/sandbox.h"
 
@@ -331,6 +334,59 @@ TEST_F(PageCommands, PushFindsTheLowerLevelsFolder) {
     EXPECT_EQ(message.rfind("Non-existent directory specified for the subschematic.\nEdit the symbol", 0), 0u);
     for (const char* f : {"a.XNF", "a.xff", "dir.x/a.Xtf"}) EXPECT_TRUE(isGateArrayNetlistFile(f)) << f;
     for (const char* f : {"a.sch", "a.xnf.sch", "xnf", "a.xnf/b"}) EXPECT_FALSE(isGateArrayNetlistFile(f)) << f;
+}
+
+TEST_F(PageCommands, PushIntoTheFirstItemWithALevelBelow) {
+    struct recordingPush : pushHost {
+        std::vector<std::string> calls;
+        bool yes = false;
+        void reportText(const std::string& text) override { calls.push_back("report " + text); }
+        bool askYesNo(const std::string&) override {
+            calls.push_back("ask");
+            return yes;
+        }
+        void openInTextEditor(const std::string& file) override { calls.push_back("edit " + file); }
+        int descend(const lowerLevel& level) override {
+            calls.push_back("descend " + level.file + " " + level.instance + (level.isBlock ? " block" : " part"));
+            return 0;
+        }
+    };
+    // A hierarchy in a temporary folder: the level below in a folder of its own.
+    ASSERT_EQ(::mkdir((sandbox / "below").c_str(), 0700), 0);
+    sandbox.file("below/child.sch", "");
+    auto d = design({"one"});
+    showPage(*d, 1);
+    struct row {
+        const char* view;  // the DEFAULT view of the selected part (null: none)
+        const char* refdes;
+        bool yes;
+        std::string expected;
+    } rows[] = {
+        {nullptr, "U1", false, ""},
+        {"*ngspice", "U1", false, ""},
+        {"below/child.sch", "U1", false, "descend " + (sandbox / "below/child.sch") + " U1 part"},
+        {"below/child.sch", nullptr, false, "descend " + (sandbox / "below/child.sch") + " ? part"},
+        {"gone/child.sch", "U1", false,
+         "report Non-existent directory specified for the subschematic.\nEdit the symbol and use Edit/Set Schematic to "
+         "correct: \n " + (sandbox / "gone/child.sch")},
+        {"below/chip.XNF", "U1", true, "ask|edit " + (sandbox / "below/chip.XNF")},
+        {"below/chip.xnf", "U1", false, "ask"},
+    };
+    for (const row& r : rows) {
+        modeltest::testSymbol sym('p');
+        if (r.view) sym.views.emplace_back("DEFAULT", std::string(r.view)[0] == '*' ? r.view : sandbox / r.view);
+        part* p = modeltest::pageBuilder(*st.pg).addPart("SUB", point{100, 100}, r.refdes);
+        p->symbol = &sym;
+        recordingPush host;
+        host.yes = r.yes;
+        pushInto(st, host, {p});
+        std::string calls;
+        for (const std::string& c : host.calls) calls += (calls.empty() ? "" : "|") + c;
+        EXPECT_EQ(calls, r.expected) << (r.view ? r.view : "no view");
+        p->symbol = nullptr;
+        st.pg->removePart(p);
+        delete p;  // a removed part is the caller's
+    }
 }
 
 }  // namespace
