@@ -184,6 +184,36 @@ private:
     editDesignView& view_;
 };
 
+// Edit Schematic Instance and Definition of the window.
+class windowModeHost : public instanceModeHost {
+public:
+    explicit windowModeHost(editDesignView& view) : view_(view) {}
+    int windowsShowing(schematic& design) override {
+        int n = 0;
+        ui::Document* doc = view_.document();
+        for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+            auto* e = dynamic_cast<editDesignView*>(v);
+            if (e && e->editState() && e->editState()->design == &design) ++n;
+        }
+        return n;
+    }
+    int timesListed(schematic& design) override {
+        draftwell* app = draftwell::get();
+        schematicListMgr* list = app ? app->designList() : nullptr;
+        if (!list) return 1;
+        return list->countByPath(design.filePath(), nullptr);
+    }
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    int save(schematic& design) override { return saveDesignFile(design, nullptr, 0); }
+    void redraw() override {
+        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+    }
+
+private:
+    editDesignView& view_;
+};
+
 // Runs a body on the view's design; nothing without one.
 template <typename Body>
 void withDesign(editDesignView& view, Body body) {
@@ -246,6 +276,18 @@ void registerDesignWindowCommands(editDesignView& view) {
             for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
             windowPushHost host(*v);
             pushInto(st, host, selected);
+        });
+    });
+    view.onCommand(4876, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowModeHost host(*v);
+            editSchematicInstance(st, host);
+        });
+    });
+    view.onCommand(4877, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowModeHost host(*v);
+            editSchematicDefinition(st, host);
         });
     });
     view.onCommand(4873, [v] {

@@ -298,3 +298,34 @@ int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected
     if (dot != std::string::npos && strcasecmp(level.file.c_str() + dot, ".dsl") == 0) return 1;
     return host.descend(level);
 }
+
+int editSchematicInstance(schState& st, instanceModeHost& host) {
+    if (!st.design) return 1;
+    if (host.windowsShowing(*st.design) >= 2) {
+        host.information(textOtherInstancesOpen);
+        return 1;
+    }
+    if ((st.pg && (st.pg->state & PAGE_MODIFIED)) || st.design->needsSave()) {
+        char text[1200];
+        std::snprintf(text, sizeof text, textSaveAllChanges, st.design->filePath().c_str());
+        if (!host.askYesNo(text)) return 1;
+        if (const int rc = host.save(*st.design)) return rc;
+    }
+    st.first.clear();
+    st.design->applyTargets(1);
+    host.redraw();
+    return 0;
+}
+
+int editSchematicDefinition(schState& st, instanceModeHost& host) {
+    if (!st.design) return 1;
+    if (host.timesListed(*st.design) > 1) {
+        host.information(textOtherInstancesOpen);
+        return 1;
+    }
+    if (const int rc = host.save(*st.design)) return rc;
+    st.first.clear();
+    st.design->applyTargets(0);
+    host.redraw();
+    return 0;
+}

@@ -112,6 +112,27 @@ int popOneLevel(schState& st, levelCommandHost& host);
 // marked on and the window returns to the root's level.
 int popToRootLevel(schState& st, levelCommandHost& host);
 
+// Edit Schematic Instance and Edit Schematic Definition: what they need of the program.
+constexpr const char* textOtherInstancesOpen = "Close other windows showing other  instances of this subschematc.";
+constexpr const char* textSaveAllChanges = "Save all changes to %s?    ";
+class instanceModeHost {
+public:
+    virtual ~instanceModeHost() = default;
+    // How many windows show the design; how often the design list holds its file.
+    virtual int windowsShowing(schematic& design) = 0;
+    virtual int timesListed(schematic& design) = 0;
+    virtual void information(const std::string& /*text*/) {}
+    virtual bool askYesNo(const std::string& /*text*/) { return false; }
+    // Saves the design: 0 or the failure.
+    virtual int save(schematic& design) = 0;
+    virtual void redraw() {}
+};
+// Navigate > Edit Schematic Instance: the design's instance targets attached (edits then apply to
+// the one instance the window was pushed into). 0, 1 when refused or declined, or a save failure.
+int editSchematicInstance(schState& st, instanceModeHost& host);
+// Navigate > Edit Schematic Definition: the targets detached (edits apply to the design itself).
+int editSchematicDefinition(schState& st, instanceModeHost& host);
+
 // Push: the item pushed into and the level below it.
 struct lowerLevel {
     schitem* item = nullptr;

@@ -336,6 +336,67 @@ TEST_F(PageCommands, PushFindsTheLowerLevelsFolder) {
     for (const char* f : {"a.sch", "a.xnf.sch", "xnf", "a.xnf/b"}) EXPECT_FALSE(isGateArrayNetlistFile(f)) << f;
 }
 
+TEST_F(PageCommands, InstanceAndDefinitionEditing) {
+    struct modes : instanceModeHost {
+        int windows = 1, listed = 1, saveResult = 0, saves = 0;
+        bool yes = false;
+        std::vector<std::string> infos, asked;
+        int windowsShowing(schematic&) override { return windows; }
+        int timesListed(schematic&) override { return listed; }
+        void information(const std::string& t) override { infos.push_back(t); }
+        bool askYesNo(const std::string& t) override {
+            asked.push_back(t);
+            return yes;
+        }
+        int save(schematic&) override {
+            ++saves;
+            return saveResult;
+        }
+    };
+    struct row {
+        int windows;
+        bool pageModified, yes;
+        int result, instanceEdit, saves;
+        bool refused;
+    } rows[] = {
+        {2, false, false, 1, 0, 0, true},   // another window shows the design
+        {1, false, false, 0, 1, 0, false},  // nothing to save: attached at once
+        {1, true, false, 1, 0, 0, false},   // No to saving ends
+        {1, true, true, 0, 1, 1, false},
+    };
+    for (const row& r : rows) {
+        auto d = design({"one"});
+        showPage(*d, 1);
+        if (r.pageModified) st.pg->state |= PAGE_MODIFIED;
+        modes host;
+        host.windows = r.windows;
+        host.yes = r.yes;
+        EXPECT_EQ(editSchematicInstance(st, host), r.result);
+        EXPECT_EQ(d->instanceEdit, r.instanceEdit);
+        EXPECT_EQ(host.saves, r.saves);
+        EXPECT_EQ(host.infos.size(), r.refused ? 1u : 0u);
+        if (r.pageModified) {
+            ASSERT_EQ(host.asked.size(), 1u);
+            EXPECT_EQ(host.asked[0], "Save all changes to " + path + "?    ");
+        }
+        d->applyTargets(0);
+    }
+    auto d = design({"one"});
+    showPage(*d, 1);
+    modes host;
+    ASSERT_EQ(editSchematicInstance(st, host), 0);
+    host.listed = 2;
+    EXPECT_EQ(editSchematicDefinition(st, host), 1);
+    EXPECT_EQ(d->instanceEdit, 1);
+    host.listed = 1;
+    host.saveResult = 804;
+    EXPECT_EQ(editSchematicDefinition(st, host), 804);
+    EXPECT_EQ(d->instanceEdit, 1) << "a failed save leaves the mode";
+    host.saveResult = 0;
+    EXPECT_EQ(editSchematicDefinition(st, host), 0);
+    EXPECT_EQ(d->instanceEdit, 0);
+}
+
 TEST_F(PageCommands, PushIntoTheFirstItemWithALevelBelow) {
     struct recordingPush : pushHost {
         std::vector<std::string> calls;
