@@ -84,6 +84,10 @@ private:
 class windowSymbolizeHost : public symbolizeHost {
 public:
     explicit windowSymbolizeHost(editDesignView& view) : view_(view) {}
+    bool saveDesignAs(schematic& design) override {
+        if (view_.document()) view_.document()->saveAs();
+        return !design.filePath().empty();
+    }
     bool askSymbolName(std::string* name) override {
         mgrEdit1 dlg(symbolize::textEnterName, symbolize::textSaveAs, "", 81, 0);
         if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
@@ -123,6 +127,11 @@ public:
         else infoBoxText(text.c_str(), 29055, view_.hwnd());
     }
     bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    bool saveUnderName(const std::string& text) override {
+        infoBoxText(text.c_str(), 29055, view_.hwnd());
+        if (view_.document()) view_.document()->saveAs();
+        return hasFileName();
+    }
 
 private:
     editDesignView& view_;
