@@ -4,6 +4,7 @@
 
 #include "editor/document/schematic.h"
 #include "editor/app/filecommands.h"
+#include "editor/app/designcommands.h"
 #include "editor/app/mainframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -55,6 +56,8 @@ editDesignView::editDesignView() {
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
+    // Pages, Symbolize, netlists and tools.
+    registerDesignWindowCommands(*this);
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }

@@ -319,6 +319,43 @@ TEST_F(DraftwellOnScreen, ToolbarPrintWritesThePageOnShowIntoThePrintersFile) {
     EXPECT_EQ(0, editor.code);
 }
 
+// Navigate > Next Page and Previous Page in a design's window: the window's title follows the
+// page shown, and Previous Page is enabled on page 2.
+TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    // The captions of the design windows, read through the test build's hook (the log starts
+    // afresh after each read).
+    auto titles = [this, &editor] {
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::vector<std::string> frames;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0) frames.push_back(l);
+        std::remove((sandbox / "log.txt").c_str());
+        return frames;
+    };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4866, 0));  // Next Page
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(titles(), std::vector<std::string>{"frame  a.sch  p.2   "});
+    sandbox.file("menus.request", "4865\n4866\n");
+    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    std::vector<std::string> menus;
+    for (const std::string& l : logLines())
+        if (l.rfind("menu ", 0) == 0) menus.push_back(l);
+    EXPECT_EQ(menus, (std::vector<std::string>{"menu 4865 on -", "menu 4866 off -"}));
+    screenshot("draftwell-next-page.png");
+    std::remove((sandbox / "log.txt").c_str());
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4865, 0));  // Previous Page
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(titles(), std::vector<std::string>{"frame  a.sch  p.1   "});
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

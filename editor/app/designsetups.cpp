@@ -1,0 +1,75 @@
+// The analysis setups of a design for its netlist's commands. A file of its own: the netlister's
+// headers and the file layer's both name a message "cannot open file".
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/app/designnetlist.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/zfile.h"
+#include "editor/tools/analysisset.h"
+
+namespace {
+
+// A private scratch file in the temporary folder, removed when it goes.
+struct scratchFile {
+    std::string path;
+    scratchFile() {
+        const char* dir = std::getenv("TMPDIR");
+        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/draftwell-setups-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path = pattern;
+        }
+    }
+    ~scratchFile() {
+        if (!path.empty()) ::unlink(path.c_str());
+    }
+};
+
+std::string readWhole(const std::string& path) {
+    std::string out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
+    schematic& root = *design.root();
+    analysisSetupSet setups;
+    const analysisReportContext context{nullptr, root.filePath()};
+    if (!root.analysisLines.empty()) {
+        scratchFile section;
+        if (section.path.empty()) return msgTempFile;
+        {
+            zfile f(pathName(section.path), "w");
+            // The kept lines begin with the section's own "@analysis" line, which the reader is
+            // handed as the line in hand.
+            for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
+                if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
+            f.close();
+        }
+        zfile f(pathName(section.path), "r");
+        std::string line = "@analysis";
+        int status = 0;
+        setups.readSection(f, line, status, context);
+    }
+    scratchFile commands;
+    if (commands.path.empty()) return msgTempFile;
+    int rc = 0;
+    {
+        zfile f(pathName(commands.path), "w");
+        rc = setups.writeCommands(f, &aliases, context);
+        f.close();
+    }
+    out = readWhole(commands.path);
+    return rc;
+}

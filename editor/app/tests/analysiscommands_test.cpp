@@ -1,0 +1,362 @@
+// The Analysis and Tools commands against a fake netlister and tool link: what each result of a
+// run does (the message viewer raised or not, the root saved), the saves and setups that come
+// first, the stimulus library, the layout editor and back annotation.
+#include "editor/app/analysiscommands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "testsupport/sandbox.h"
+
+using namespace analysiscmd;
+
+namespace {
+
+class fakeTools : public analysisCommandHost {
+public:
+    std::string root;  // the root design's path
+    bool named = true;
+    bool nameGiven = true;  // Save As succeeds
+    int hierarchySave = 0;
+    int netlistStatus = 0;
+    int setupAnswer = 0;
+    bool transient = true;
+    bool fpgaParts = false;
+    int mergeStatus = 0;
+    int pldStatus = 0;
+    int simulateStatus = 0;
+    int missingStimuli = -1;
+    int threeAnswer = 2;
+    bool yesNo = false, okCancel = false;
+    bool current = false;
+    int backAnnotationStatus = 0;
+    std::map<std::string, std::string> settings{{"simulator", "KelborAD"}, {"LAYOUTFORMAT", "LARKSPAN"},
+                                                {"LARKSPANCMD", "larkspan"}, {"TEXTEDITCMD", "viewer"}};
+    std::map<std::string, std::string> layoutExts{{"LARKSPAN", ".lsn"}, {"OTHER", ".oth"}};
+
+    // What happened.
+    std::vector<netlistKind> netlists;
+    int rootSaves = 0, viewerRaised = 0, setups = 0, cleared = 0, pldChecks = 0, simulations = 0;
+    std::vector<std::string> statuses, errors, asked, launched, started, included, opened;
+    std::vector<std::string> backAnnotations;
+
+    bool hasFileName() override { return named; }
+    std::string rootPath() override { return named ? root : std::string(); }
+    bool saveUnderName(const std::string& text) override {
+        asked.push_back(text);
+        named = nameGiven;
+        return nameGiven;
+    }
+    int saveHierarchy() override { return hierarchySave; }
+    int saveRoot() override {
+        ++rootSaves;
+        return 0;
+    }
+    void clearMessages() override { ++cleared; }
+    void status(const std::string& text) override { statuses.push_back(text); }
+    void bringViewerToFront() override { ++viewerRaised; }
+    void showError(int id, const std::string& text) override { errors.push_back(std::to_string(id) + " " + text); }
+    bool askYesNo(const std::string& text) override {
+        asked.push_back(text);
+        return yesNo;
+    }
+    bool askOkCancel(const std::string& text) override {
+        asked.push_back(text);
+        return okCancel;
+    }
+    int askThree(const std::string& text) override {
+        asked.push_back(text);
+        return threeAnswer;
+    }
+    std::string setting(const std::string& key) override { return settings[key]; }
+    bool transientReady() override { return transient; }
+    int runSetupDialog(bool) override {
+        ++setups;
+        return setupAnswer;
+    }
+    int createNetlist(netlistKind kind, bool* fpga) override {
+        netlists.push_back(kind);
+        *fpga = fpgaParts;
+        return netlistStatus;
+    }
+    int checkPldDatabase() override {
+        ++pldChecks;
+        return pldStatus;
+    }
+    int mergeFpga() override { return mergeStatus; }
+    int simulate() override {
+        ++simulations;
+        return simulateStatus;
+    }
+    int portsWithoutStimulus() override { return missingStimuli; }
+    void includeFile(const std::string& file) override { included.push_back(file); }
+    int openInStimulusEditor(const std::string& file) override {
+        opened.push_back(file);
+        return 0;
+    }
+    bool layoutFormat(const std::string& name, std::string* ext) override {
+        auto it = layoutExts.find(name);
+        if (it == layoutExts.end()) return false;
+        *ext = it->second;
+        return true;
+    }
+    bool netlistCurrent(const std::string&) override { return current; }
+    int launchWithFile(const std::string& command, const std::string& file) override {
+        launched.push_back(command + " " + file);
+        return 0;
+    }
+    int startLayoutEditor(const std::string& command, const std::string& file) override {
+        started.push_back(command + " " + file);
+        return 0;
+    }
+    int runBackAnnotation(const std::string& tool, const std::string& file) override {
+        backAnnotations.push_back(tool + " " + file);
+        return backAnnotationStatus;
+    }
+};
+
+TEST(AnalysisCommands, CreateNetlistResultTable) {
+    struct row {
+        int status;
+        int result;
+        bool viewerRaised;
+        bool followUps;  // the database check ran
+    } rows[] = {
+        {0, 0, false, true},
+        {msgNetlistAborted, msgNetlistAborted, false, false},
+        {msgErcWarning, 0, false, true},
+        {2500, 2500, true, false},
+    };
+    for (const row& r : rows) {
+        fakeTools host;
+        host.netlistStatus = r.status;
+        EXPECT_EQ(createNetlistCommand(host), r.result) << r.status;
+        EXPECT_EQ(host.viewerRaised > 0, r.viewerRaised) << r.status;
+        EXPECT_EQ(host.rootSaves, 1) << "the root keeps the run's status: " << r.status;
+        EXPECT_EQ(host.pldChecks > 0, r.followUps) << r.status;
+        EXPECT_EQ(host.cleared, 1);
+        EXPECT_EQ(host.netlists, std::vector<netlistKind>{netlistKind::simulator});
+        EXPECT_EQ(host.statuses.front(), textCreatingNetlist);
+    }
+}
+
+TEST(AnalysisCommands, CreateNetlistStopsEarly) {
+    // The hierarchy not saved: nothing written, nothing saved.
+    fakeTools declined;
+    declined.hierarchySave = 2669;
+    EXPECT_EQ(createNetlistCommand(declined), 1);
+    EXPECT_TRUE(declined.netlists.empty());
+    EXPECT_EQ(declined.rootSaves, 0);
+
+    // The digital-logic target without a transient setup runs Setup first; Cancel writes nothing.
+    fakeTools digital;
+    digital.settings["simulator"] = "gavrin";
+    digital.transient = false;
+    digital.setupAnswer = 1;
+    EXPECT_EQ(createNetlistCommand(digital), 1);
+    EXPECT_EQ(digital.setups, 1);
+    EXPECT_TRUE(digital.netlists.empty());
+    digital.setupAnswer = 0;
+    EXPECT_EQ(createNetlistCommand(digital), 0);
+    EXPECT_EQ(digital.netlists.size(), 1u);
+
+    // A lower design's window: the hierarchical text; the FPGA merge's failure ends with 1.
+    struct lower : fakeTools {
+        bool isRoot() override { return false; }
+    } below;
+    below.fpgaParts = true;
+    below.mergeStatus = 2700;
+    EXPECT_EQ(createNetlistCommand(below), 1);
+    EXPECT_EQ(below.statuses.front(), textCreatingHierarchicalNetlist);
+    EXPECT_EQ(below.viewerRaised, 1);
+    EXPECT_EQ(below.errors, std::vector<std::string>{"2700 "});
+
+    // The database check's abort is a status text, not a box.
+    fakeTools aborted;
+    aborted.pldStatus = msgDatabaseCheckAborted;
+    EXPECT_EQ(createNetlistCommand(aborted), 0);
+    EXPECT_EQ(aborted.statuses.back(), textDatabaseCheckAborted);
+    EXPECT_TRUE(aborted.errors.empty());
+}
+
+TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
+    fakeTools sub;
+    sub.named = false;
+    EXPECT_EQ(createSubcircuitCommand(sub), 0);
+    EXPECT_EQ(sub.asked, std::vector<std::string>{textMustSaveForNetlist});
+    EXPECT_EQ(sub.netlists, std::vector<netlistKind>{netlistKind::subcircuit});
+    fakeTools unnamed;
+    unnamed.named = false;
+    unnamed.nameGiven = false;
+    EXPECT_EQ(createSubcircuitCommand(unnamed), 1);
+    EXPECT_TRUE(unnamed.netlists.empty());
+
+    struct row {
+        int status, result;
+        bool raised;
+    } rows[] = {{0, 0, false}, {msgErcWarning, 0, false}, {msgNetlistAborted, msgNetlistAborted, false}, {2500, 2500, true}};
+    for (const row& r : rows) {
+        fakeTools lvs;
+        lvs.netlistStatus = r.status;
+        EXPECT_EQ(createLvsNetlistCommand(lvs), r.result);
+        EXPECT_EQ(lvs.netlists, std::vector<netlistKind>{netlistKind::lvs});
+        EXPECT_EQ(lvs.viewerRaised > 0, r.raised);
+        EXPECT_EQ(lvs.rootSaves, 1);
+        EXPECT_EQ(lvs.statuses, std::vector<std::string>{textCreatingLvsNetlist});
+    }
+}
+
+TEST(AnalysisCommands, SimulateOffersTheStimulusChoices) {
+    struct row {
+        int missing;
+        int answer;  // 0 Run Wavor, 1 Continue, 2 Cancel
+        int simulations;
+        int opened;  // the stimulus editor asked to open the library
+    } rows[] = {{-1, 2, 1, 0}, {0, 2, 1, 0}, {3, 1, 1, 0}, {3, 2, 0, 0}, {3, 0, 0, 1}};
+    for (const row& r : rows) {
+        testsupport::Sandbox box;
+        fakeTools host;
+        host.root = box / "d.sch";
+        host.missingStimuli = r.missing;
+        host.threeAnswer = r.answer;
+        runSimulate(host);
+        EXPECT_EQ(host.simulations, r.simulations) << r.missing << " " << r.answer;
+        EXPECT_EQ(static_cast<int>(host.opened.size()), r.opened);
+        if (r.missing > 0) {
+            ASSERT_FALSE(host.asked.empty());
+            EXPECT_NE(host.asked[0].find("There were 3 top level"), std::string::npos);
+        }
+    }
+    struct outcome {
+        int status;
+        bool raised;
+    } outcomes[] = {{0, false}, {msgNetlistAborted, false}, {msgErcWarning, false}, {msgUnableToStartApplication, false},
+                    {2603, true}};
+    for (const outcome& o : outcomes) {
+        fakeTools host;
+        host.simulateStatus = o.status;
+        EXPECT_EQ(runSimulate(host), o.status);
+        EXPECT_EQ(host.viewerRaised > 0, o.raised) << o.status;
+        EXPECT_EQ(host.rootSaves, 1);
+    }
+    // The page-number option: Cancel in its question simulates nothing.
+    struct numbered : fakeTools {
+        bool appendsPageNumbers() override { return true; }
+    } pages;
+    EXPECT_EQ(runSimulate(pages), 1);
+    EXPECT_EQ(pages.simulations, 0);
+}
+
+TEST(AnalysisCommands, EditStimuliMakesTheLibraryOnce) {
+    testsupport::Sandbox box;
+    fakeTools host;
+    host.root = box / "rc.sch";
+    ASSERT_EQ(editStimuli(host), 0);
+    const std::string library = box / "rc.stl";
+    const std::string text = testsupport::readFile(library);
+    const std::size_t firstEnd = text.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(text.rfind("* \"rc.stl\" written on ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(firstEnd + 1), "* by Schematic Editor, Version 16.6\n");
+    EXPECT_EQ(host.included, std::vector<std::string>{library});
+    EXPECT_EQ(host.opened, std::vector<std::string>{library});
+    // A library that exists is kept as it is.
+    box.file("rc.stl", "* mine\n");
+    ASSERT_EQ(editStimuli(host), 0);
+    EXPECT_EQ(testsupport::readFile(library), "* mine\n");
+    // A design without a file: the question, and Cancel ends.
+    fakeTools unnamed;
+    unnamed.named = false;
+    EXPECT_EQ(editStimuli(unnamed), 1);
+    EXPECT_EQ(unnamed.asked, std::vector<std::string>{textMustSaveForStimuli});
+    EXPECT_TRUE(unnamed.opened.empty());
+}
+
+TEST(AnalysisCommands, RunLayoutEditor) {
+    testsupport::Sandbox box;
+    // Another format: its command with the netlist, or the message when there is none.
+    fakeTools other;
+    other.root = box / "b.sch";
+    other.settings["LAYOUTFORMAT"] = "OTHER";
+    other.settings["LARKSPANCMD"] = "";
+    EXPECT_EQ(runLayoutEditor(other), 1);
+    EXPECT_EQ(other.errors, std::vector<std::string>{std::string("0 ") + textNoLayoutEditor});
+    other.settings["LARKSPANCMD"] = "layout %f";
+    EXPECT_EQ(runLayoutEditor(other), 0);
+    EXPECT_EQ(other.launched, std::vector<std::string>{"layout %f " + (box / "b.oth")});
+
+    // The layout editor: a missing netlist is made first; an old one only on Yes.
+    fakeTools lark;
+    lark.root = box / "b.sch";
+    EXPECT_EQ(runLayoutEditor(lark), 0);
+    EXPECT_EQ(lark.netlists, std::vector<netlistKind>{netlistKind::layout});
+    EXPECT_EQ(lark.started, std::vector<std::string>{"larkspan " + (box / "b.sch")});
+    box.file("b.lsn", "netlist");
+    fakeTools old;
+    old.root = box / "b.sch";
+    old.yesNo = false;
+    EXPECT_EQ(runLayoutEditor(old), 0);
+    EXPECT_EQ(old.asked, std::vector<std::string>{textUpdateNetlist});
+    EXPECT_TRUE(old.netlists.empty());
+    old.current = true;
+    old.asked.clear();
+    EXPECT_EQ(runLayoutEditor(old), 0);
+    EXPECT_TRUE(old.asked.empty());
+    // A failed layout netlist ends before the editor starts.
+    fakeTools failing;
+    failing.root = box / "c.sch";
+    failing.netlistStatus = 2500;
+    EXPECT_EQ(runLayoutEditor(failing), 2500);
+    EXPECT_TRUE(failing.started.empty());
+    EXPECT_EQ(failing.viewerRaised, 1);
+}
+
+TEST(AnalysisCommands, BackAnnotationAndItsLog) {
+    testsupport::Sandbox box;
+    struct row {
+        int status;
+        bool logExists;
+        bool raised;
+        const char* shown;  // the error shown, or the log launched when empty
+    } rows[] = {
+        {0, true, false, ""},
+        {0, false, false, "0 Back annotation log not found: "},
+        {msgNoUnprocessedBackAnnotation, true, false, nullptr},
+        {2636, true, true, nullptr},
+    };
+    for (const row& r : rows) {
+        fakeTools host;
+        host.root = box / "ba.sch";
+        if (r.logExists) box.file("ba.blg", "log");
+        else ::unlink((box / "ba.blg").c_str());
+        host.backAnnotationStatus = r.status;
+        EXPECT_EQ(backAnnotate(host, "LARKSPAN", "ba.eco", true), r.status);
+        EXPECT_EQ(host.viewerRaised > 0, r.raised) << r.status;
+        EXPECT_EQ(host.backAnnotations, std::vector<std::string>{"LARKSPAN ba.eco"});
+        if (!r.shown) {
+            EXPECT_TRUE(host.launched.empty());
+        } else if (!*r.shown) {
+            EXPECT_EQ(host.launched, std::vector<std::string>{"viewer " + (box / "ba.blg")});
+        } else {
+            ASSERT_EQ(host.errors.size(), 1u);
+            EXPECT_EQ(host.errors[0], r.shown + (box / "ba.blg"));
+        }
+    }
+    // Interactive: the dialog chooses; Cancel ends with 1 before anything runs.
+    fakeTools interactive;
+    interactive.root = box / "ba.sch";
+    EXPECT_EQ(backAnnotate(interactive, "", "", false), 1);
+    EXPECT_EQ(interactive.rootSaves, 1);
+    EXPECT_TRUE(interactive.backAnnotations.empty());
+    // The log of another format is not supported.
+    fakeTools other;
+    other.root = box / "ba.sch";
+    other.settings["LAYOUTFORMAT"] = "OTHER";
+    EXPECT_EQ(browseBackAnnotationLog(other), 1);
+    EXPECT_EQ(other.errors, std::vector<std::string>{std::string("0 ") + textLogNotSupported + "OTHER"});
+}
+
+}  // namespace
