@@ -131,6 +131,12 @@ TEST_F(ParasiticNetlistTest, SelectionsAndSignalsOfOneNet) {
     net = sandbox.read("bus.net");
     EXPECT_NE(net.find("1.270E-02"), std::string::npos) << net;
     EXPECT_EQ(net.find("1.524E-02"), std::string::npos) << net;
+
+    // The same translation from the tool's net map beside the model.
+    netMap = nullptr;
+    sandbox.file("TESSARY.xnt", "CLK OUT\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sandbox.read("bus.net"), net);
 }
 
 // Device pins on two schematic nets, or not on any part: reported, and the run fails; a board
