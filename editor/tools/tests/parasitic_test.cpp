@@ -99,9 +99,16 @@ protected:
 // parasitics.
 TEST_F(ParasiticNetlistTest, EndToEndWithTheBoardsModel) {
     sandbox.file("bus.tln", boardModel);
+    // The scratch file is gone after the run: keep a copy of what the writer put there.
+    tool.parasitics.extract = [this](const parasiticRequest& r) {
+        const int status = writeParasiticNetlist(r, nullptr, netMap);
+        std::filesystem::copy_file(r.outputPath, sandbox / "model.ptp");
+        return status;
+    };
     EXPECT_EQ(run(), 0);
     expectGolden("bus.cir");
     expectGolden("bus.net");
+    expectGolden("model.ptp");
     EXPECT_FALSE(std::filesystem::exists(sandbox / "bus.ptp"));
     const std::string net = sandbox.read("bus.net");
     EXPECT_NE(net.find("** Tessary Parasitics **"), std::string::npos);
