@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/netlist/layout/namemap.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnaming.h"
 #include "editor/netlist/partrecords.h"
@@ -48,15 +49,16 @@ int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const sig
         return -1;
     }
 
+    // The layout tool's net map ("<tool>.xnt") names the schematic net of a board signal.
+    const nameMap netMap(r.toolName + ".xnt", folder.string());
     int result = 0;
-    char name[100];
-    while (model.nextSignal(name, sizeof name)) {
-        const std::string signal = name;
+    while (model.nextSignal()) {
+        const std::string signal = model.signalName();
         if (!chosen(r.selection, signal)) {
             model.skipSignal();
             continue;
         }
-        std::string netName = netOf ? netOf(signal) : std::string();
+        std::string netName = netOf ? netOf(signal) : netMap.findNameOf(signal);
         if (netName.empty()) netName = signal;
         net* schematicNet = r.nets.findByName(netName);
         if (!schematicNet) schematicNet = findNetByJoinedName(r.nets, netName, std::string());
@@ -64,7 +66,7 @@ int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const sig
             model.skipSignal();  // a second signal of the same net
             continue;
         }
-        model.readSignal(name);
+        model.readSignal(signal.c_str());
         auto& devices = model.signalDevices();
         if (!devices.empty()) devices.front()->netName = netName;
         const net* pinsNet = nullptr;

@@ -11,9 +11,8 @@
 
 class viewerLink;
 
-// The schematic net a board signal stands for (the layout tool's net map); empty: the signal's
-// own name. No map is read here: the layout netlists that own the map files do not exist yet, so
-// the caller gives the translation.
+// The schematic net a board signal stands for; empty: the signal's own name. Without one the layout
+// tool's net map is read ("<tool>.xnt" beside the model, then along the library search path).
 using signalNetMap = std::function<std::string(const std::string& signal)>;
 
 // 0; 2402 when device pins were not found or lie on different nets (reported, the model is still

@@ -125,22 +125,24 @@ void tlnFile::skipRecord(const char* line) {
 }
 
 char* tlnFile::nextSignal(char* name, int size) {
+    if (!nextSignal() || !name || size <= 0) return nullptr;
+    std::snprintf(name, static_cast<std::size_t>(size), "%s", signalName_.c_str());
+    return name;
+}
+
+bool tlnFile::nextSignal() {
     char line[lineSize];
     long start = 0;
     while (readModelLine(line, sizeof line, &start)) {
         if (isHeader(line)) {
             signalName_ = line + 1;
-            if (name && size > 0) {
-                std::snprintf(name, static_cast<std::size_t>(size), "%s", line + 1);
-                return name;
-            }
-            return nullptr;
+            return true;
         }
         if (isComment(line)) continue;
         restore(start);
-        return nullptr;
+        return false;
     }
-    return nullptr;
+    return false;
 }
 
 void tlnFile::skipSignal() {

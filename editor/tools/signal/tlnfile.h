@@ -114,6 +114,8 @@ public:
 
     // The next signal header: its name (at most size - 1 characters copied) or null.
     char* nextSignal(char* name, int size);
+    // The next signal header, its whole name in signalName(); false when there is none.
+    bool nextSignal();
     void skipSignal();
     void readSignal(const char* netName);
     // 1 when a line that is not a coupling ended them (it is consumed), 0 at the end of the file.

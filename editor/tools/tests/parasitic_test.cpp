@@ -99,9 +99,16 @@ protected:
 // parasitics.
 TEST_F(ParasiticNetlistTest, EndToEndWithTheBoardsModel) {
     sandbox.file("bus.tln", boardModel);
+    // The scratch file is gone after the run: keep a copy of what the writer put there.
+    tool.parasitics.extract = [this](const parasiticRequest& r) {
+        const int status = writeParasiticNetlist(r, nullptr, netMap);
+        std::filesystem::copy_file(r.outputPath, sandbox / "model.ptp");
+        return status;
+    };
     EXPECT_EQ(run(), 0);
     expectGolden("bus.cir");
     expectGolden("bus.net");
+    expectGolden("model.ptp");
     EXPECT_FALSE(std::filesystem::exists(sandbox / "bus.ptp"));
     const std::string net = sandbox.read("bus.net");
     EXPECT_NE(net.find("** Tessary Parasitics **"), std::string::npos);
@@ -131,6 +138,12 @@ TEST_F(ParasiticNetlistTest, SelectionsAndSignalsOfOneNet) {
     net = sandbox.read("bus.net");
     EXPECT_NE(net.find("1.270E-02"), std::string::npos) << net;
     EXPECT_EQ(net.find("1.524E-02"), std::string::npos) << net;
+
+    // The same translation from the tool's net map beside the model.
+    netMap = nullptr;
+    sandbox.file("TESSARY.xnt", "CLK OUT\n");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sandbox.read("bus.net"), net);
 }
 
 // Device pins on two schematic nets, or not on any part: reported, and the run fails; a board
