@@ -1,0 +1,10 @@
+#!/bin/sh
+# Runs one compile through ccache. A precompiled header itself is always made by the compiler: a
+# header restored from the cache was seen to crash the compiler or to make the compiles that read
+# it take gigabytes of memory, and each test executable makes its header only once anyway.
+case " $* " in
+  *" -x c++-header "*|*" -x c-header "*) exec "$@" ;;
+esac
+CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS
+exec "$SUITE_CCACHE" "$@"
