@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/app/editcommands.h"
 #include "editor/app/helpfile.h"
+#include "editor/app/recentparts.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/drawenv.h"
@@ -129,6 +131,7 @@ bool globalInit(const std::string& commandLineSettingsPath) {
 
     theCfgStore.load(g.settingsFilePath.c_str(), productName);
     theLayers().load(g.settingsFilePath.c_str());
+    setRecentParts(new recentParts);
 
     sessionObjects& s = session();
     s.screen = std::make_unique<screenInfo>();
@@ -190,6 +193,11 @@ int globalTeardown() {
         s.printer = false;
         step("printer settings released");
     }
+    // The recent parts go back into the settings file; the copies of the clipboard set refer to
+    // the libraries' symbols.
+    delete theRecentParts();
+    setRecentParts(nullptr);
+    clearClipboardSet();
     // The libraries hold files of the pool: they go before it.
     theSymbolLibraries().clear();
     thePackageLibraries().clear();

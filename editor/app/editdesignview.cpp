@@ -1,5 +1,7 @@
 #include "editor/app/editdesignview.h"
 
+#include "editor/app/commandbodies.h"
+
 #include <vector>
 
 #include "editor/document/schematic.h"
@@ -59,6 +61,7 @@ editDesignView::editDesignView() {
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
+    installCommandBodies(*this);
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }
@@ -140,6 +143,11 @@ void editDesignView::bindToDocument() {
     source.design = design();
     source.pageNumber = pageNumber();
     editing_->bindDesign(nullptr, &source);
+}
+
+void editDesignView::showPage(int n) {
+    setPageNumber(n);
+    bindToDocument();
 }
 
 void editDesignView::onInitialUpdate() {
