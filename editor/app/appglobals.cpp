@@ -10,6 +10,7 @@
 #include "editor/app/recentparts.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
+#include "editor/draw/pictures/pictures.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgstore.h"
@@ -132,6 +133,8 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     theCfgStore.load(g.settingsFilePath.c_str(), productName);
     theLayers().load(g.settingsFilePath.c_str());
     setRecentParts(new recentParts);
+    // Pictures on pages (Insert Picture, pages read) through the drawing system's readers.
+    installPictureCodec();
 
     sessionObjects& s = session();
     s.screen = std::make_unique<screenInfo>();

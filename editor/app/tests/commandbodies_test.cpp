@@ -357,10 +357,38 @@ TEST_F(CommandBodies, AutoRepeatDrawsTheWireAndTheBoxAgainOneOffsetFurther) {
     EXPECT_TRUE(saw("Select point to start segment or <ESC> to abort"));
 }
 
-TEST_F(CommandBodies, PicturesOfAnotherKindOrUnreadableAreNotPlaced) {
+// A 2 x 1 bitmap of 24-bit pixels (rows padded to 4 bytes).
+std::string tinyBitmap() {
+    std::string b = "BM";
+    auto le32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto le16 = [&b](std::uint16_t v) {
+        b += static_cast<char>(v & 0xff);
+        b += static_cast<char>(v >> 8);
+    };
+    le32(54 + 8), le32(0), le32(54);
+    le32(40), le32(2), le32(1), le16(1), le16(24), le32(0), le32(8), le32(2835), le32(2835), le32(0), le32(0);
+    b += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+    return b;
+}
+
+TEST_F(CommandBodies, APictureFollowsTheMouseAndOneOfAnotherKindOrUnreadableIsNot) {
     ASSERT_TRUE(open());
     EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("note.txt", "text"), 0));
     EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("broken.bmp", "BMnot a bitmap"), 0));
+    EXPECT_EQ(1, st->actionState);
+    EXPECT_EQ(0, st->first.count());
+    ASSERT_EQ(0, drawInsertPicture(st, sandbox.file("tiny.bmp", tinyBitmap()), 0));
+    EXPECT_EQ(8, st->actionState);
+    ASSERT_EQ(1, st->first.count());
+    EXPECT_NE(nullptr, dynamic_cast<schGraph*>(static_cast<schitem*>(st->first.items.head->data)));
+}
+
+TEST_F(CommandBodies, AMarkerCommandWithoutItsSymbolSaysWhichIsMissing) {
+    ASSERT_TRUE(open());
+    responder->onMessageBox(IDOK, std::string(editmsg::markerMissing) + "nodeMarker");
+    EXPECT_EQ(1, markerPlace(st, 0, 0));
     EXPECT_EQ(1, st->actionState);
     EXPECT_EQ(0, st->first.count());
 }
