@@ -26,11 +26,6 @@ void setSelectionState(schitem* item, int s) {
     if (item) item->flags = (item->flags & ~static_cast<std::uint32_t>(ITEM_SELECTION)) | static_cast<std::uint32_t>(s);
 }
 
-void setCursorKind(schState*, int) {
-    // The action machine shows the cursor of its state (the pencil while drawing, the crosshair
-    // for points); the kind is kept by the state number.
-}
-
 point positionOf(schitem* item) { return item->positionRef() ? *item->positionRef() : item->anchor; }
 
 // The object under way becomes the only member of the selection and follows the mouse (state 8),
@@ -87,8 +82,6 @@ int repeatSegments(schState* st) {
     if (st->design) st->design->setModified(1);
     pg->commitStep();
     st->first.clear();
-    list2p all;
-    (void)all;
     return 0;
 }
 
@@ -157,7 +150,6 @@ int drawMode(schState* st, unsigned command, int repeat) {
         // Rewire does not repeat.
         if (repeat && cfg_autoRpt.value && command != 4615) return m.shape ? repeatPlaced(st) : repeatSegments(st);
         st->actionState = m.state;
-        setCursorKind(st, command == 4615 ? 3 : 4);
         showStatus(st, m.prompt);
         return 0;
     }

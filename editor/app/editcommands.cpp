@@ -118,11 +118,9 @@ void showStatus(schState* st, const std::string& text) {
 bool confirmUndoLoss(schState* st) {
     const bool history = st && st->pg && st->pg->currentStamp >= 2;
     const char* question = nullptr;
-    cfgbool* item = nullptr;
-    if (cfg_WarnUndoRedoLoseUndo.value && history) question = editmsg::undoLossQuestion, item = &cfg_WarnUndoRedoLoseUndo;
-    else if (cfg_WarnUndoRedo.value) question = editmsg::undoQuestion, item = &cfg_WarnUndoRedo;
+    if (cfg_WarnUndoRedoLoseUndo.value && history) question = editmsg::undoLossQuestion;
+    else if (cfg_WarnUndoRedo.value) question = editmsg::undoQuestion;
     if (!question) return true;
-    (void)item;
     return confirmOkCancelText(question) == IDOK;
 }
 
