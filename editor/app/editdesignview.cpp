@@ -139,6 +139,8 @@ void editDesignView::bindToDocument() {
         editing_ = std::make_unique<schWnd>(0, hwnd(), hwnd(), nullptr, 0);
         attachEditWindow(hwnd(), editing_.get());
     }
+    // The commands' memory of the state that goes is forgotten with it.
+    forgetCommandMemory(editState());
     schState source(nullptr);
     source.design = design();
     source.pageNumber = pageNumber();
@@ -188,6 +190,7 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void editDesignView::windowGone() {
     postTitleRefresh(document(), this);
     if (editing_) {
+        forgetCommandMemory(editState());
         attachEditWindow(hwnd(), nullptr);
         editing_.reset();
     }
