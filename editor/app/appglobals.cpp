@@ -5,9 +5,12 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/app/editcommands.h"
 #include "editor/app/helpfile.h"
+#include "editor/app/recentparts.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
+#include "editor/draw/pictures/pictures.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgstore.h"
@@ -129,6 +132,9 @@ bool globalInit(const std::string& commandLineSettingsPath) {
 
     theCfgStore.load(g.settingsFilePath.c_str(), productName);
     theLayers().load(g.settingsFilePath.c_str());
+    setRecentParts(new recentParts);
+    // Pictures on pages (Insert Picture, pages read) through the drawing system's readers.
+    installPictureCodec();
 
     sessionObjects& s = session();
     s.screen = std::make_unique<screenInfo>();
@@ -190,6 +196,11 @@ int globalTeardown() {
         s.printer = false;
         step("printer settings released");
     }
+    // The recent parts go back into the settings file; the copies of the clipboard set refer to
+    // the libraries' symbols.
+    delete theRecentParts();
+    setRecentParts(nullptr);
+    clearClipboardSet();
     // The libraries hold files of the pool: they go before it.
     theSymbolLibraries().clear();
     thePackageLibraries().clear();

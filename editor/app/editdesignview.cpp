@@ -1,5 +1,7 @@
 #include "editor/app/editdesignview.h"
 
+#include "editor/app/commandbodies.h"
+
 #include <vector>
 
 #include "editor/document/schematic.h"
@@ -58,6 +60,7 @@ editDesignView::editDesignView() {
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
     // Pages, Symbolize, netlists and tools.
     registerDesignWindowCommands(*this);
+    installCommandBodies(*this);
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }
@@ -135,10 +138,17 @@ void editDesignView::bindToDocument() {
         editing_ = std::make_unique<schWnd>(0, hwnd(), hwnd(), nullptr, 0);
         attachEditWindow(hwnd(), editing_.get());
     }
+    // The commands' memory of the state that goes is forgotten with it.
+    forgetCommandMemory(editState());
     schState source(nullptr);
     source.design = design();
     source.pageNumber = pageNumber();
     editing_->bindDesign(nullptr, &source);
+}
+
+void editDesignView::showPage(int n) {
+    setPageNumber(n);
+    bindToDocument();
 }
 
 void editDesignView::onInitialUpdate() {
@@ -179,6 +189,7 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 void editDesignView::windowGone() {
     postTitleRefresh(document(), this);
     if (editing_) {
+        forgetCommandMemory(editState());
         attachEditWindow(hwnd(), nullptr);
         editing_.reset();
     }

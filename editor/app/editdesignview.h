@@ -38,6 +38,8 @@ public:
     bool repeatLast();
     int repeatFlag() const { return router_.repeatFlag(); }
     std::shared_ptr<bool> alive() const { return alive_; }
+    // Shows page n of the document's design in this window.
+    void showPage(int n);
 
 protected:
     void windowGone() override;

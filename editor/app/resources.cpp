@@ -1,4 +1,5 @@
 #include "editor/app/appids.h"
+#include "editor/app/commandbodies.h"
 #include "editor/app/mainframe.h"
 
 #include "platform/ui/frame.h"
@@ -31,5 +32,6 @@ void registerDraftwellResources() {
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     });
     registerDraftwellMenus();
+    registerCommandBodyStrings();
     registerFrameResources();
 }

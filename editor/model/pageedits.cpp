@@ -40,19 +40,16 @@ pageItemList* listForType(page& pg, int letter) {
     return nullptr;
 }
 
-// Walks the visible items of a list up to the item that was last when the walk began, so that the
-// new versions the changes append are not visited.
+// Walks the items that were visible when the walk began, so that the new versions the changes
+// append are not visited. The items are taken first: a change may take its item out of the list
+// and put it back at the end (a part whose symbol changes is joined again), which would leave a
+// walk over the list itself on a freed node.
 template <class Fn>
 void walkToOldEnd(pageItemList& list, Fn fn) {
-    pageItemListIter it(&list);
-    schitem* last = it.last();
-    if (!last) return;
+    std::vector<schitem*> items;
     pageItemListIter walk(&list);
-    for (schitem* item = walk.first(); item; item = walk.next()) {
-        const bool end = item == last;
-        fn(static_cast<basepart*>(item));
-        if (end) break;
-    }
+    for (schitem* item = walk.first(); item; item = walk.next()) items.push_back(item);
+    for (schitem* item : items) fn(static_cast<basepart*>(item));
 }
 
 int changeOne(page& pg, basepart* item, const char* newName, symdef* symbol, bool keepOwn, refdesCounters* counters,

@@ -20,6 +20,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/menu.h>
 
 #include <gtk/gtk.h>
@@ -387,6 +388,9 @@ void clipboardWrite(const std::vector<ui::ClipboardItem>& formats) {
             int w = 0, h = 0;
             std::vector<std::uint32_t> px;
             if (!ui::pixelsFromDib(item.bytes, w, h, px)) continue;
+            // The desktop takes pictures as PNG: the toolkit converts with its PNG handler, which
+            // it does not register by itself.
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
             wxImage img(w, h, false);
             unsigned char* d = img.GetData();
             for (std::uint32_t p : px) {

@@ -73,9 +73,28 @@ void logMenuStates() {
     }
     testLog("menus end");
 }
+// "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
+// its menu item runs it ("command <id>" logged after it, then "commands end").
+void runCommands() {
+    const std::string request = testDir + "/commands.request";
+    std::FILE* in = std::fopen(request.c_str(), "r");
+    if (!in) return;
+    std::vector<UINT> ids;
+    unsigned id = 0;
+    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
+    std::fclose(in);
+    ::unlink(request.c_str());
+    draftwell* app = draftwell::get();
+    for (UINT c : ids) {
+        if (app && app->frame()) app->frame()->routeCommand(c);
+        testLog("command " + std::to_string(c));
+    }
+    testLog("commands end");
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logFrameTitles();
     logMenuStates();
+    runCommands();
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;
     ::unlink(request.c_str());

@@ -356,6 +356,32 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     EXPECT_EQ(0, editor.code);
 }
 
+// Edit > Select All and Edit > Copy to Clipboard: the window's picture of the selection is on the
+// desktop's clipboard while the editor runs, as a PNG image another program reads.
+TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopClipboard) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    sandbox.file("commands.request", "57642\n4357\n");
+    ASSERT_TRUE(waitForLine("commands end")) << read(editor.errors);
+    const std::string png = sandbox / "clipboard.png";
+    plat::Process xclip;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec xclip -selection clipboard -t image/png -o > \"$0\"", png};
+    ASSERT_EQ(0, xclip.start(o));
+    int code = -1;
+    ASSERT_TRUE(xclip.waitForExit(10000, &code));
+    EXPECT_EQ(0, code);
+    const std::string bytes = read(png);
+    ASSERT_GT(bytes.size(), 100u);
+    EXPECT_EQ(std::string("\x89PNG", 4), bytes.substr(0, 4));
+    const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    ::mkdir(folder.c_str(), 0755);
+    copyOf(png, folder + "/draftwell-copy-to-clipboard.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

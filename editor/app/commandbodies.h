@@ -1,0 +1,20 @@
+// The Edit, View, Markers and Draw command bodies installed on a design's window, and the
+// windows Find looks up and opens in the program.
+#pragma once
+
+#include "editor/app/editcommands.h"
+
+class editDesignView;
+
+// Installs the handlers of the bodies on the view (the view's command table routes to them).
+void installCommandBodies(editDesignView& view);
+// The command-body texts of the string table.
+void registerCommandBodyStrings();
+
+// Find's windows in the program: the views of the design's document.
+class viewFindWindows : public findWindows {
+public:
+    schState* windowOn(schematic* design, int pageNumber) override;
+    schState* openOn(schState* from, int pageNumber) override;
+    void bringToFront(schState* st) override;
+};

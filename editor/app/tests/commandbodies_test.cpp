@@ -1,0 +1,424 @@
+// The Edit, View, Markers and Draw command bodies on a design's window, headless, over a
+// three-page design (commands/c.sch: page 1 with three resistors, R3 on the page's top edge, a
+// voltage marker, three ports, a wire and a box; page 2 with a resistor and a marker; page 3 with
+// a resistor) and its library (a base resistor, a port and a marker symbol among them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/app/drawcommands.h"
+#include "editor/app/editcommands.h"
+#include "editor/app/editdesignview.h"
+#include "editor/app/recentparts.h"
+#include "editor/app/commandbodies.h"
+#include "editor/app/tests/apprun.h"
+#include "editor/dialogs/finddlg.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/symitems.h"
+#include "editor/window/edstate.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+int visible(const pageItemList& list) {
+    int n = 0;
+    pageItemListIter it(list);
+    for (schitem* i = it.first(); i; i = it.next()) ++n;
+    return n;
+}
+
+std::string attributeOf(schitem* item, const char* name) {
+    auto* b = dynamic_cast<basepart*>(item);
+    attribute* a = b && b->attributes ? b->attributes->findByName(name) : nullptr;
+    return a && a->value ? a->value : "";
+}
+
+class CommandBodies : public AppRunTest {
+protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        feedback().beep = [this] { ++beeps; };
+        feedback().status = [this](const std::string& s) { statuses.push_back(s); };
+    }
+    void TearDown() override {
+        // Floating copies of an unfinished placement are the test's.
+        if (st) {
+            for (list2pNode* n = st->first.items.head; n; n = n->next) {
+                auto* i = static_cast<schitem*>(n->data);
+                if (!i->stamp && st->pg && !st->pg->findItem(i->itemId)) delete i;
+            }
+            st->first.clearLists();
+        }
+        feedback() = commandFeedback{};
+        clearClipboardSet();
+        cfg_autoRpt.setValue(0);
+        cfg_autolabel.setValue(0);
+        recentParts::activeState = nullptr;
+        AppRunTest::TearDown();
+    }
+    schState* open() {
+        fixture("commands/cmd.slb");
+        designPath = fixture("commands/c.sch");
+        if (!start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")})) return nullptr;
+        if (!app->openDocumentFile(designPath)) return nullptr;
+        view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        st = view ? view->editState() : nullptr;
+        return st;
+    }
+    schitem* item(std::uint32_t id) { return st->pg->findItem(id); }
+    page* loaded(int n) {
+        page* pg = nullptr;
+        st->design->getPage(n, &pg);
+        return pg;
+    }
+    bool saw(const std::string& text) const {
+        for (const std::string& s : statuses)
+            if (s == text) return true;
+        return false;
+    }
+
+    std::string designPath;
+    editDesignView* view = nullptr;
+    schState* st = nullptr;
+    int beeps = 0;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(CommandBodies, CopyThenPasteTwiceGivesTwoCopiesAndKeepsTheClipboard) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(1, editPaste(st, 0)) << "an empty clipboard pastes nothing";
+    EXPECT_EQ(0, st->first.count());
+    EXPECT_EQ(1, editCopy(st)) << "nothing selected";
+
+    st->first.add(item(1), 0);
+    ASSERT_EQ(0, editCopy(st));
+    ASSERT_EQ(1, clipboardSet().count());
+    cfg_autoRpt.setValue(1);
+    const int parts = visible(st->pg->parts);
+    ASSERT_EQ(0, editPaste(st, 1));
+    ASSERT_EQ(1, st->first.count());
+    const std::uint32_t first = static_cast<schitem*>(st->first.items.head->data)->itemId;
+    ASSERT_EQ(0, editPaste(st, 1));
+    const std::uint32_t second = static_cast<schitem*>(st->first.items.head->data)->itemId;
+    EXPECT_EQ(parts + 2, visible(st->pg->parts));
+    EXPECT_NE(first, second);
+    EXPECT_NE(1u, first);
+    EXPECT_EQ(1, clipboardSet().count()) << "the clipboard keeps its copy";
+    // One repeat offset apart, each copy its own item.
+    const box a = [&] { box b; item(first)->bounds(&b); return b; }();
+    const box b = [&] { box r; item(second)->bounds(&r); return r; }();
+    EXPECT_EQ(cfg_autoRptY.value, b.y1 - a.y1);
+    EXPECT_EQ(0, editUndo(st));
+    EXPECT_EQ(parts + 1, visible(st->pg->parts)) << "each paste is a step of its own";
+
+    // Without auto-repeat the copy follows the mouse in the paste state.
+    cfg_autoRpt.setValue(0);
+    ASSERT_EQ(0, editPaste(st, 0));
+    EXPECT_EQ(10, st->actionState);
+    EXPECT_EQ(parts + 1, visible(st->pg->parts));
+}
+
+TEST_F(CommandBodies, CutWithPickedAttributesKeepsTheOwnersAndUndoBringsThemBack) {
+    ASSERT_TRUE(open());
+    auto* r1 = dynamic_cast<basepart*>(item(1));
+    ASSERT_TRUE(r1 && r1->attributes);
+    attribute* refdes = r1->attributes->findByName("REFDES");
+    ASSERT_NE(refdes, nullptr);
+    EXPECT_EQ(1, editUndo(st)) << "no history yet";
+    EXPECT_FALSE(st->pg->state & PAGE_MODIFIED) << "an undo with nothing to undo changes nothing";
+    st->first.addAttribute(r1, refdes, nullptr);
+
+    ASSERT_EQ(0, editCut(st));
+    ASSERT_NE(item(1), nullptr) << "the owner stays";
+    EXPECT_NE("R1", attributeOf(item(1), "REFDES")) << "the picked attribute goes";
+    EXPECT_EQ(0, st->first.entries.last + 1);
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("R1", attributeOf(item(1), "REFDES"));
+    ASSERT_EQ(0, editRedo(st));
+    EXPECT_NE("R1", attributeOf(item(1), "REFDES"));
+}
+
+TEST_F(CommandBodies, RotateRefusesAtThePageEdgeAndRotateAndFlipTurnElsewhere) {
+    ASSERT_TRUE(open());
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "nothing selected" : "R3 on the top edge");
+        st->first.clear();
+        if (!empty) st->first.add(item(3), 0);
+        const int before = beeps;
+        const int stamp = st->pg->currentStamp;
+        statuses.clear();
+        EXPECT_EQ(1, editRotate(st));
+        EXPECT_EQ(before + 1, beeps);
+        EXPECT_TRUE(saw(editmsg::rotateOffPage));
+        EXPECT_EQ(stamp, st->pg->currentStamp) << "nothing turned, no step";
+        EXPECT_EQ(0, item(3)->angle());
+    }
+    struct row {
+        int (*body)(schState*);
+        int (*turned)(schitem*);
+    };
+    for (row r : {row{editRotate, [](schitem* i) { return i->angle() == 900 ? 1 : 0; }},
+                  row{editFlip, [](schitem* i) { return i->isMirrored(); }}}) {
+        st->first.clear();
+        st->first.add(item(1), 0);
+        ASSERT_EQ(0, r.body(st));
+        EXPECT_EQ(1, r.turned(item(1)));
+        EXPECT_EQ(1, st->first.count()) << "the selection names the turned version";
+        ASSERT_EQ(0, editUndo(st));
+        EXPECT_EQ(0, r.turned(item(1)));
+    }
+}
+
+TEST_F(CommandBodies, AlignDropsTheWireAndLinesTheOthersUp) {
+    ASSERT_TRUE(open());
+    auto* wire = dynamic_cast<copper*>(item(8));
+    ASSERT_NE(wire, nullptr);
+    st->first.add(item(1), 0);
+    st->first.add(item(2), 0);
+    st->first.add(wire->segmentById(9), 0);
+    ASSERT_EQ(0, editAlign(st, 0));
+    EXPECT_TRUE(saw(editmsg::cannotAlign));
+    EXPECT_EQ(2, st->first.count());
+    EXPECT_EQ(item(1)->positionRef()->y, item(2)->positionRef()->y) << "R2 takes R1's y (R1 lies leftmost)";
+    EXPECT_EQ(340, item(2)->positionRef()->x);
+    ASSERT_EQ(0, editAlign(st, 1));
+    EXPECT_EQ(200, item(2)->positionRef()->x);
+}
+
+TEST_F(CommandBodies, FindOverAllPagesOpensAWindowOnTheMatchAndUnloadsTheRest) {
+    ASSERT_TRUE(open());
+    ASSERT_EQ(nullptr, loaded(2));
+    ASSERT_EQ(nullptr, loaded(3));
+    searchCriteria criteria;
+    criteria.addCriterion("REFDES", "R20");
+    viewFindWindows windows;
+    EXPECT_EQ(1, findOnPages(st, criteria.criteria, 1, 1, windows));
+    EXPECT_TRUE(saw("1 item(s) selected"));
+    EXPECT_NE(nullptr, loaded(2)) << "the page with the match stays";
+    EXPECT_EQ(nullptr, loaded(3)) << "a page read only for the search goes again";
+    schState* other = windows.windowOn(st->design, 2);
+    ASSERT_NE(other, nullptr) << "a window shows page 2";
+    ASSERT_EQ(1, other->first.count());
+    EXPECT_EQ("R20", attributeOf(static_cast<schitem*>(other->first.items.head->data), "REFDES"));
+    EXPECT_EQ(0, st->first.count());
+
+    searchCriteria none;
+    none.addCriterion("REFDES", "R99");
+    EXPECT_EQ(0, findOnPages(st, none.criteria, 1, 1, windows));
+    EXPECT_EQ(nullptr, loaded(3));
+}
+
+TEST(ZoomFit, TheShareIsClampedToFiftyAndAHundred) {
+    const box extent{100, 100, 300, 300};
+    struct row {
+        int percent, same;
+    };
+    for (row r : {row{30, 50}, row{120, 100}, row{0, 50}}) {
+        const box a = fitBox(extent, r.percent), b = fitBox(extent, r.same);
+        EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2) << r.percent;
+    }
+    const box whole = fitBox(extent, 100);
+    EXPECT_TRUE(whole.x1 == 100 && whole.x2 == 300) << "100 percent: the extent itself";
+    const box half = fitBox(box{0, 0, 200, 100}, 50);
+    EXPECT_EQ(0, half.x1) << "never left of the page";
+    EXPECT_EQ(282, half.x2);
+}
+
+TEST_F(CommandBodies, AutoLabelProposesTheNextLabelForEachItem) {
+    ASSERT_TRUE(open());
+    ASSERT_EQ(3, visible(st->pg->ports));
+    for (std::uint32_t id : {5u, 6u, 7u}) st->first.add(item(id), 0);
+    ASSERT_EQ(3, st->first.count());
+    cfg_autolabel.setValue(1);
+    std::snprintf(st->labelName, sizeof st->labelName, "%s", "N1");
+    ASSERT_EQ(0, editLabel(st));
+    EXPECT_EQ("N1", attributeOf(item(5), "LABEL"));
+    EXPECT_EQ("N2", attributeOf(item(6), "LABEL"));
+    EXPECT_EQ("N3", attributeOf(item(7), "LABEL"));
+    EXPECT_STREQ("N4", st->labelName);
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", attributeOf(item(6), "LABEL")) << "one step for the three";
+}
+
+// Clear All and Replace over every page change the open design only: the design's file keeps its
+// bytes until the user saves, pages read for the command stay loaded with their changes.
+TEST_F(CommandBodies, ClearAllAndReplaceNeverWriteThePagesBehindTheUsersBack) {
+    ASSERT_TRUE(open());
+    const std::string bytes = testsupport::readFile(designPath);
+    ASSERT_EQ(1, visible(st->pg->markers));
+
+    ASSERT_EQ(0, markerClearAll(st));
+    EXPECT_EQ(0, visible(st->pg->markers));
+    ASSERT_NE(nullptr, loaded(2));
+    EXPECT_EQ(0, visible(loaded(2)->markers));
+    EXPECT_EQ(nullptr, loaded(3)) << "a page without markers read for the search goes again";
+    EXPECT_EQ(bytes, testsupport::readFile(designPath));
+    EXPECT_TRUE(st->design->modified);
+    ASSERT_EQ(0, editUndo(st)) << "the current page's step can be undone";
+    EXPECT_EQ(1, visible(st->pg->markers));
+    EXPECT_EQ(1, loaded(2)->undo(nullptr)) << "so can page 2's";
+    loaded(2)->commitStep();
+    EXPECT_EQ(1, visible(loaded(2)->markers));
+
+    EXPECT_EQ(5, replaceOnPages(st, "R", "RBASE", 1, 2));
+    EXPECT_EQ(bytes, testsupport::readFile(designPath));
+    for (int n : {2, 3}) {
+        ASSERT_NE(nullptr, loaded(n)) << "a changed page stays in the open design";
+        typedItemIter<part> it(&loaded(n)->parts);
+        EXPECT_STREQ("RBASE", it.first()->getSymbolName());
+    }
+    EXPECT_EQ(-3220, replaceOnPages(st, "RBASE", "NOSUCH", 1, 1));
+}
+
+TEST_F(CommandBodies, PlacePartMakesTheItemItsSymbolTypeCallsFor) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(1, drawPlacePart(st, 0)) << "no part chosen yet";
+    EXPECT_EQ(1, st->actionState);
+
+    std::snprintf(st->partName, sizeof st->partName, "%s", "nodeMarker");
+    responder->onMessageBox(IDOK, drawmsg::markerSymbol);
+    EXPECT_EQ(1, drawPlacePart(st, 0));
+    EXPECT_EQ(1, st->actionState);
+    EXPECT_EQ(0, st->first.count());
+
+    struct row {
+        const char* name;
+        bool isPort;
+    };
+    for (row r : {row{"R", false}, row{"IF_IN", true}}) {
+        std::snprintf(st->partName, sizeof st->partName, "%s", r.name);
+        ASSERT_EQ(0, drawPlacePart(st, 0)) << r.name;
+        EXPECT_EQ(8, st->actionState);
+        ASSERT_EQ(1, st->first.count());
+        auto* made = static_cast<schitem*>(st->first.items.head->data);
+        EXPECT_EQ(r.isPort, dynamic_cast<port*>(made) != nullptr) << r.name;
+        delete made;
+        st->first.clearLists();
+        st->actionState = 1;
+    }
+    // With auto-repeat the part goes on the page at once.
+    cfg_autoRpt.setValue(1);
+    std::snprintf(st->partName, sizeof st->partName, "%s", "R");
+    const int parts = visible(st->pg->parts);
+    ASSERT_EQ(0, drawPlacePart(st, 1));
+    EXPECT_EQ(parts + 1, visible(st->pg->parts));
+    EXPECT_EQ(1, st->actionState);
+}
+
+TEST_F(CommandBodies, AutoRepeatDrawsTheWireAndTheBoxAgainOneOffsetFurther) {
+    ASSERT_TRUE(open());
+    cfg_autoRpt.setValue(1);
+    const int stamp = st->pg->currentStamp;
+    EXPECT_EQ(1, drawMode(st, 4612, 1)) << "no wire drawn yet";
+    EXPECT_EQ(stamp, st->pg->currentStamp) << "no step left behind";
+
+    auto* wire = dynamic_cast<copper*>(item(8));
+    schitem* seg = wire->segmentById(9);
+    rememberDrawnSegments(st, &seg, 1, 0);
+    const int wires = visible(st->pg->wires);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(0, drawMode(st, 4612, 1));
+    EXPECT_EQ(wires + 3, visible(st->pg->wires));
+    std::vector<int> ys;
+    pageItemListIter it(st->pg->wires);
+    for (schitem* w = it.first(); w; w = it.next()) {
+        box b;
+        w->bounds(&b);
+        ys.push_back(b.y1);
+    }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ((std::vector<int>{200, 210, 220, 230}), ys);
+
+    rememberPlacedItem(st, item(40));
+    const int graphics = visible(st->pg->graphics);
+    ASSERT_EQ(0, drawMode(st, 4618, 1));
+    ASSERT_EQ(0, drawMode(st, 4618, 1));
+    EXPECT_EQ(graphics + 2, visible(st->pg->graphics));
+    std::vector<int> tops;
+    pageItemListIter g(st->pg->graphics);
+    for (schitem* i = g.first(); i; i = g.next()) {
+        box b;
+        i->bounds(&b);
+        tops.push_back(b.y1);
+    }
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops[1] - tops[0], cfg_autoRptY.value);
+    EXPECT_EQ(tops[2] - tops[1], cfg_autoRptY.value);
+
+    cfg_autoRpt.setValue(0);
+    ASSERT_EQ(0, drawMode(st, 4612, 0));
+    EXPECT_EQ(2, st->actionState);
+    EXPECT_TRUE(saw("Select point to start segment or <ESC> to abort"));
+}
+
+// A 2 x 1 bitmap of 24-bit pixels (rows padded to 4 bytes).
+std::string tinyBitmap() {
+    std::string b = "BM";
+    auto le32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto le16 = [&b](std::uint16_t v) {
+        b += static_cast<char>(v & 0xff);
+        b += static_cast<char>(v >> 8);
+    };
+    le32(54 + 8), le32(0), le32(54);
+    le32(40), le32(2), le32(1), le16(1), le16(24), le32(0), le32(8), le32(2835), le32(2835), le32(0), le32(0);
+    b += std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+    return b;
+}
+
+TEST_F(CommandBodies, APictureFollowsTheMouseAndOneOfAnotherKindOrUnreadableIsNot) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("note.txt", "text"), 0));
+    EXPECT_EQ(1, drawInsertPicture(st, sandbox.file("broken.bmp", "BMnot a bitmap"), 0));
+    EXPECT_EQ(1, st->actionState);
+    EXPECT_EQ(0, st->first.count());
+    ASSERT_EQ(0, drawInsertPicture(st, sandbox.file("tiny.bmp", tinyBitmap()), 0));
+    EXPECT_EQ(8, st->actionState);
+    ASSERT_EQ(1, st->first.count());
+    EXPECT_NE(nullptr, dynamic_cast<schGraph*>(static_cast<schitem*>(st->first.items.head->data)));
+}
+
+TEST_F(CommandBodies, AMarkerCommandWithoutItsSymbolSaysWhichIsMissing) {
+    ASSERT_TRUE(open());
+    responder->onMessageBox(IDOK, std::string(editmsg::markerMissing) + "nodeMarker");
+    EXPECT_EQ(1, markerPlace(st, 0, 0));
+    EXPECT_EQ(1, st->actionState);
+    EXPECT_EQ(0, st->first.count());
+}
+
+// The part box's and the browser's placing: a name no library holds says so and changes
+// nothing; a base part is asked about.
+TEST_F(CommandBodies, PlacingByNameLooksThePartUpAndAsksAboutABasePart) {
+    ASSERT_TRUE(open());
+    static schState* active = nullptr;
+    active = st;
+    recentParts::activeState = [] { return active; };
+    recentParts* recent = theRecentParts();
+    ASSERT_NE(recent, nullptr);
+    const std::vector<std::string> before = recent->names();
+
+    responder->onMessageBox(IDOK, "Part not found");
+    recent->placeByName("NOSUCH");
+    EXPECT_EQ(before, recent->names());
+    EXPECT_EQ(1, st->actionState);
+
+    responder->onMessageBox(IDNO, "base part");
+    recent->placeByName("RBASE");
+    EXPECT_EQ(1, st->actionState) << "No: nothing placed";
+    EXPECT_EQ(0, st->first.count());
+
+    responder->onMessageBox(IDYES, "base part");
+    recent->placeByName("RBASE");
+    EXPECT_EQ(8, st->actionState);
+    EXPECT_EQ(4610, st->toolCommand) << "Repeat places the part again";
+    EXPECT_EQ("RBASE", recent->names().back());
+}
+
+}  // namespace
