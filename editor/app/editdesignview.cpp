@@ -9,6 +9,7 @@
 #include "editor/window/actionmgr.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 
@@ -56,6 +57,26 @@ editDesignView::editDesignView() {
         else document()->save();
     });
     onCommand(kRepeatCommand, [this] { repeatLast(); });
+    // The editing window's mouse actions, and the drawing modes of Draw > Wire, Bus and Rewire
+    // they carry out: the action state, the cross cursor and the prompt.
+    schAct::installActions();
+    struct drawMode {
+        UINT id;
+        int state, cursor;
+        const char* prompt;
+    };
+    static const drawMode modes[] = {{4612, 2, 4, "Select point to start segment or <ESC> to abort"},
+                                     {4613, 6, 4, "Select point to start segment or <ESC> to abort"},
+                                     {4615, 4, 3, "Select point on a segment or <ESC> to abort"}};
+    for (const drawMode& m : modes) {
+        onCommand(m.id, [this, m] {
+            auto* actions = editing_ ? dynamic_cast<schAct*>(editing_->actions()) : nullptr;
+            if (!actions || !editState()) return;
+            editState()->actionState = m.state;
+            actions->setCursor(m.cursor);
+            editing_->showStatusText(m.prompt);
+        });
+    }
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});

@@ -245,6 +245,25 @@ TEST_F(ActionsTest, PinSnapAndJoinedEnd) {
     }
 }
 
+// In orthogonal mode a click on a pin fixes both legs of the elbow: one wire from pin to pin,
+// joined to both, in one step.
+TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
+    b->addPart("R", {100, 100}, "R1");  // pins (90,100) (110,100)
+    b->addPart("R", {200, 150}, "R2");  // pins (190,150) (210,150)
+    const int stamp = pg.currentStamp;
+    st().actionState = 2;
+    ev(evLeftUp, {110, 100});
+    ev(evMove, {150, 102});
+    ev(evMove, {190, 150});
+    ev(evLeftUp, {190, 150});
+    EXPECT_EQ(st().actionState, 2);
+    EXPECT_EQ(wires(), 1);
+    EXPECT_EQ(segments(), 2);
+    EXPECT_EQ(junctions(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    EXPECT_EQ(selected(), 1);
+}
+
 // Picking: a click selects, a click on empty space empties, a click on a selected item keeps the
 // selection, Shift+click toggles, Alt+click takes the wire's other segments along; a press and
 // release without a move leaves no undo step.
