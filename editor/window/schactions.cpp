@@ -451,6 +451,8 @@ void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>&
         segment* s = bus ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
         s->endPoint = b;
         s->placeOnPage(pg);
+        // Drawn on the page's damage: the windows repaint where it now lies.
+        if (drawenv* d = pageDamage(pg); d && !(s->flags & ITEM_TRANSIENT)) s->draw(d, 0);
         if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
     }
     if (into) {
@@ -587,6 +589,7 @@ int schAct::placeSelection(schAct&, schState& st, point*) {
         if (auto* seg = dynamic_cast<segment*>(item)) {
             seg->itemId = 0;
             seg->placeOnPage(pg);
+            if (drawenv* d = pageDamage(pg); d && !(seg->flags & ITEM_TRANSIENT)) seg->draw(d, 0);
         } else {
             item->itemId = pg->nextItemId();
             item->addToPage(pg, 0);

@@ -34,6 +34,12 @@ segment* newSegment(bool bus, point from, point to) {
     return s;
 }
 
+// A segment put on the page is drawn on the page's damage, which brings the repaint of its area
+// to every window of the page at the end of the step.
+void damage(page* pg, segment* s) {
+    if (drawenv* d = pageDamage(pg); d && s && !(s->flags & ITEM_TRANSIENT)) s->draw(d, 0);
+}
+
 bool drawingBus(const schState& st) { return st.actionState == 6 || st.actionState == 7; }
 
 point prepared(schAct& m, point p) {
@@ -178,6 +184,7 @@ void fixLeg(schAct& m, schState& st) {
     if (stands) {
         stands->flags &= ~ITEM_SELECTION;
         st.wireBuilt = stands->owner;
+        damage(pg, stands);
     }
     st.lastFixed = stands;
 }
@@ -343,6 +350,7 @@ void remakeWithout(page* pg, copper* w, const segment* without) {
         segment* s = bus ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
         s->endPoint = b;
         s->placeOnPage(pg);
+        damage(pg, s);
         if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
     }
     if (into) {
@@ -360,6 +368,7 @@ void closeRewire(schAct& m, schState& st) {
         if (st.pg && !s->isZeroLength()) {
             s->placeOnPage(st.pg);
             if (s->flags & ITEM_TRANSIENT) st.pg->addTouched(s);
+            damage(st.pg, s);
         } else {
             delete s;
         }

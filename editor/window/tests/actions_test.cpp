@@ -246,10 +246,21 @@ TEST_F(ActionsTest, PinSnapAndJoinedEnd) {
 }
 
 // In orthogonal mode a click on a pin fixes both legs of the elbow: one wire from pin to pin,
-// joined to both, in one step.
+// joined to both, in one step, and the page's windows are told to repaint along both legs.
 TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
     b->addPart("R", {100, 100}, "R1");  // pins (90,100) (110,100)
     b->addPart("R", {200, 150}, "R2");  // pins (190,150) (210,150)
+    // The windows of the page are told to repaint along both legs.
+    struct notices : pageObserver {
+        std::vector<box> boxes;
+        void pageChanged(page&, const pageChange& c) override { boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end()); }
+        bool covers(point p) const {
+            for (const box& b : boxes)
+                if (p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2) return true;
+            return false;
+        }
+    } told;
+    pg.subscribe(&told);
     const int stamp = pg.currentStamp;
     st().actionState = 2;
     ev(evLeftUp, {110, 100});
@@ -262,6 +273,9 @@ TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
     EXPECT_EQ(junctions(), 2);
     EXPECT_EQ(pg.currentStamp, stamp + 1);
     EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(told.covers({150, 100}));
+    EXPECT_TRUE(told.covers({190, 125}));
+    pg.unsubscribe(&told);
 }
 
 // Picking: a click selects, a click on empty space empties, a click on a selected item keeps the
