@@ -13,12 +13,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
 
 class pageEditScope;
 class attribute;
+class copper;
+class page;
 class pageView;
 class schitem;
 class rbDragSession;
@@ -136,6 +140,9 @@ public:
     static int dropDrag(schAct& m, schState& st, point* target);
     static int cancelMove(schAct& m, schState& st, point* p);
     static void beginRubberBand(schAct& m, schState& st, point p);
+    // The wire (or bus) made again in the page's step from the segments given, the older version
+    // staying for undo; its attributes go to the wire that takes the segments.
+    static void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs);
     // Placing new, pasted or marker items that follow the mouse: 0, 1 with nothing to place, or
     // 2631 when an item would land off the page (nothing is placed then).
     static int placeSelection(schAct& m, schState& st, point* p);

@@ -440,8 +440,11 @@ void joinPins(page* pg, epart* p) {
     p->connectPinsOnPage(pg);
 }
 
-// The wire made again from the segments given; its attributes go to the wire that takes them.
-void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs) {
+}  // namespace
+
+// The wire made again from the segments given (zero-length ones left out); its attributes go to
+// the wire that takes them.
+void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs) {
     const bool bus = dynamic_cast<class bus*>(w) != nullptr;
     pg->deleteInStep(w);  // the older version stays for undo, with its attributes
     copper* into = nullptr;
@@ -460,7 +463,6 @@ void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>&
     }
 }
 
-}  // namespace
 
 int schAct::dropDrag(schAct& m, schState& st, point*) {
     m.refresh();

@@ -109,6 +109,27 @@ void reopenStep(page* pg) {
     }
 }
 
+// The free end goes to q: the elbow's corner keeps the leg's direction; false when the elbow
+// already ends there.
+bool followPointer(schAct& m, schState& st, point q) {
+    if (st.elbowLeg) {
+        if (q.equals(st.elbowLeg->endPoint)) return false;
+        const point corner = cornerFor(st.leg, st.elbowLeg->endPoint, q, false);
+        rubber(m, st.leg);
+        rubber(m, st.elbowLeg);
+        st.leg->endPoint = corner;
+        st.elbowLeg->anchor = corner;
+        st.elbowLeg->endPoint = q;
+        rubber(m, st.leg);
+        rubber(m, st.elbowLeg);
+    } else {
+        rubber(m, st.leg);
+        st.leg->endPoint = q;
+        rubber(m, st.leg);
+    }
+    return true;
+}
+
 void deleteLegs(schAct& m, schState& st) {
     rubber(m, st.leg);
     rubber(m, st.elbowLeg);
@@ -208,22 +229,7 @@ int schAct::startBus(schAct& m, schState& st, point* p) { return firstPoint(m, s
 
 int schAct::trackWire(schAct& m, schState& st, point* at) {
     if (st.actionState == 2 || st.actionState == 6 || !at || !st.leg) return 0;
-    const point q = prepared(m, *at);
-    if (st.elbowLeg) {
-        if (q.equals(st.elbowLeg->endPoint)) return 0;
-        const point corner = cornerFor(st.leg, st.elbowLeg->endPoint, q, false);
-        rubber(m, st.leg);
-        rubber(m, st.elbowLeg);
-        st.leg->endPoint = corner;
-        st.elbowLeg->anchor = corner;
-        st.elbowLeg->endPoint = q;
-        rubber(m, st.leg);
-        rubber(m, st.elbowLeg);
-    } else {
-        rubber(m, st.leg);
-        st.leg->endPoint = q;
-        rubber(m, st.leg);
-    }
+    if (!followPointer(m, st, prepared(m, *at))) return 0;
     m.stepFlag = 0;
     return 0;
 }
@@ -342,20 +348,7 @@ void remakeWithout(page* pg, copper* w, const segment* without) {
         if (seg == without || (seg->flags & ITEM_TRANSIENT)) continue;
         legs.push_back({seg->anchor, seg->endPoint});
     }
-    const bool bus = dynamic_cast<class bus*>(w) != nullptr;
-    pg->deleteInStep(w);
-    copper* into = nullptr;
-    for (const auto& [a, b] : legs) {
-        point from = a;
-        segment* s = bus ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
-        s->endPoint = b;
-        s->placeOnPage(pg);
-        damage(pg, s);
-        if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
-    }
-    if (into) {
-        if (auto* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(w->attributes);
-    }
+    schAct::remakeWire(pg, w, legs);
 }
 
 // The stretched segment goes on the page, the legs and the scope end.
@@ -427,22 +420,7 @@ int schAct::trackRewire(schAct& m, schState& st, point* at) {
     cursorMgr* cursor = cursorMgr::current();
     if (cursor) cursor->hide();
     const point q = prepared(m, *at);
-    if (st.elbowLeg) {
-        if (!q.equals(st.elbowLeg->endPoint)) {
-            const point corner = cornerFor(st.leg, st.elbowLeg->endPoint, q, false);
-            rubber(m, st.leg);
-            rubber(m, st.elbowLeg);
-            st.leg->endPoint = corner;
-            st.elbowLeg->anchor = corner;
-            st.elbowLeg->endPoint = q;
-            rubber(m, st.leg);
-            rubber(m, st.elbowLeg);
-        }
-    } else {
-        rubber(m, st.leg);
-        st.leg->endPoint = q;
-        rubber(m, st.leg);
-    }
+    followPointer(m, st, q);
     if (st.stretched) {
         rubber(m, st.stretched);
         st.stretched->endPoint = q;
