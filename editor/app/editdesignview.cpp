@@ -7,12 +7,14 @@
 #include "editor/document/schematic.h"
 #include "editor/app/filecommands.h"
 #include "editor/app/designcommands.h"
+#include "editor/app/drawcommands.h"
 #include "editor/app/mainframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/window/actionmgr.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 
@@ -55,12 +57,26 @@ editDesignView::editDesignView() {
     // Save (Save As for a design without a file), Save As, Export, Import and printing.
     addFileCommands(*this, [this] { return editState(); });
     onCommand(kRepeatCommand, [this] { repeatLast(); });
+    // The editing window's mouse actions.
+    schAct::installActions();
     // Esc and Ctrl+F12 only cancel the operation under way (through the scope); Update does
     // nothing in a design's window.
     for (UINT id : {kCancelCommand, kNothingCommand, kUpdateCommand}) onCommand(id, [] {});
     // Pages, Symbolize, netlists and tools.
     registerDesignWindowCommands(*this);
     installCommandBodies(*this);
+    // Draw > Wire, Bus and Rewire also show their drawing mode's cross cursor.
+    for (UINT id : {4612u, 4613u, 4615u}) {
+        onCommand(id, [this, id] {
+            schState* st = editState();
+            if (!st) return;
+            drawMode(st, id, repeatFlag());
+            auto* actions = editing_ ? dynamic_cast<schAct*>(editing_->actions()) : nullptr;
+            if (!actions) return;
+            if (st->actionState == 2 || st->actionState == 6) actions->setCursor(4);
+            if (st->actionState == 4) actions->setCursor(3);
+        });
+    }
 }
 
 editDesignView::~editDesignView() { *alive_ = false; }

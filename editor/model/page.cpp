@@ -769,6 +769,18 @@ void dropVersion(page& pg, schitem* item) {
     delete item;
 }
 
+// Takes the junction out of the junction lists of the items on its sides and of their earlier
+// versions.
+void forgetJunction(junction* j) {
+    for (const junctionSide& side : j->side) {
+        for (schitem* item = side.item; item; item = item->older) {
+            jnlist* list = item->junctions();
+            list2pPos pos = nullptr;
+            if (list && list->find(j, pos)) list->removeAt(pos);
+        }
+    }
+}
+
 void deleteListItem(page& pg, pageItemList& l, list2pNode* n, bool) {
     auto* item = static_cast<schitem*>(n->data);
     list2pPos pos = n;
@@ -900,13 +912,19 @@ void page::discardRedo() {
         if (j->stamp > currentStamp) {
             list2pPos pos = n;
             parkedJunctions.removeAt(pos);
+            forgetJunction(static_cast<junction*>(j));
             delete j;
         }
         n = following;
     }
     for (list2pNode* n = junctions.head; n;) {
         list2pNode* following = n->next;
-        if (static_cast<schitem*>(n->data)->stamp > currentStamp) deleteListItem(*this, junctions, n, false);
+        if (static_cast<schitem*>(n->data)->stamp > currentStamp) {
+            // An item of an earlier step that the junction joined (a part's pin touched by a wire of
+            // the discarded step) must not keep naming it.
+            forgetJunction(static_cast<junction*>(n->data));
+            deleteListItem(*this, junctions, n, false);
+        }
         n = following;
     }
     for (const steppedList& sl : steppedLists(*this)) {

@@ -8,6 +8,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schitem.h"
 #include "editor/model/zborder.h"
@@ -83,8 +84,18 @@ const char* state::workingDirectory(std::string* out) {
 int schState::newDesignCounter = 1;
 
 schState::~schState() {
+    dropDrawing();
     for (list2pNode* n = second.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
     second.clearLists();
+}
+
+void schState::dropDrawing() {
+    delete leg;
+    delete elbowLeg;
+    delete stretched;
+    leg = elbowLeg = stretched = nullptr;
+    for (segment* s : autoRepeat) delete s;
+    autoRepeat.clear();
 }
 
 schState::schState(schWnd* w) : window(w) {

@@ -9,14 +9,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "editor/document/hierstate.h"
 #include "editor/foundation/geometry.h"
 #include "editor/foundation/treestack.h"
 #include "editor/window/selection.h"
 
+class copper;
 class drawenv;
 class page;
+class segment;
 class schematic;
 class schWnd;
 class state;
@@ -106,6 +109,24 @@ public:
     selection second{window};
     selection third{window};
     bool holdsDesign = false;  // the design's reference is this state's (a bound window's)
+
+    // Wire and bus drawing: the leg under construction and the second leg of the elbow (both the
+    // state's own while drawing; no elbow leg in straight mode), the wire or bus that took the
+    // last fixed segment, that segment, the stretched segment of a rewire with the wire its
+    // picked segment came from, and copies of the segments the last drawing fixed (owned).
+    segment* leg = nullptr;
+    segment* elbowLeg = nullptr;
+    copper* wireBuilt = nullptr;
+    segment* lastFixed = nullptr;
+    segment* stretched = nullptr;
+    copper* previousWire = nullptr;
+    std::vector<segment*> autoRepeat;
+    // The side a two-sided marker places next (1 first, 0 second); -1 for a one-sided marker.
+    int markerSide = -1;
+    // The item whose text a click picked (the graphic of in-place text entry).
+    schitem* currentGraphic = nullptr;
+    // Deletes the legs, the stretched segment and the auto-repeat copies.
+    void dropDrawing();
 
     // The counter of untitled designs (File > New moves it on).
     static int newDesignCounter;

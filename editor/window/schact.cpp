@@ -16,6 +16,7 @@
 #include "editor/model/page.h"
 #include "editor/model/pageview.h"
 #include "editor/model/zborder.h"
+#include "editor/window/rubberband.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
@@ -95,6 +96,7 @@ schAct::schAct(schWnd* w) : st(w), window(w) {}
 schAct::~schAct() {
     view_.reset();
     delete keptMark;
+    delete rewireScope;
 }
 
 int schAct::runAction(unsigned action, point* at) {

@@ -13,13 +13,28 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
 
+class pageEditScope;
+class attribute;
+class copper;
+class page;
 class pageView;
+class schitem;
+class rbDragSession;
+class segment;
 class schAct;
 class schWnd;
+
+// The actions' own message.
+namespace schActMessages {
+constexpr int offPage = 2631;
+constexpr const char* offPageText = "Placement not done. Items were about to be placed off the page.";
+}  // namespace schActMessages
 
 // One row of the transition table: in `state`, `event` runs `action`, then the state becomes
 // `next` (0: stays).
@@ -82,19 +97,85 @@ public:
     int autoSave() override;
     // The part to place next (recent parts): taken and the title rebuilt when it differs.
     void setPartName(const char* name);
-    // The operation under way re-laid when orthogonal mode is switched (wire drawing).
-    virtual void orthogonalOn() {}
-    virtual void orthogonalOff() {}
+    // The operation under way re-laid when orthogonal mode is switched (wire drawing, a move).
+    virtual void orthogonalOn();
+    virtual void orthogonalOff();
     // Runs an action's handler; 0 without one.
     virtual int runAction(unsigned action, point* at);
     // The feedback of the operation under way (selection, ghost, rubber legs, shapes) over the
     // area; the editing subsystems draw it.
-    virtual void drawFeedback(box*) {}
+    virtual void drawFeedback(box* area);
 
     schState st;
     schWnd* window;
     int stepFlag = 2;  // the step flag of wire and bus drawing
     point* keptMark = nullptr;  // owned
+
+    // --- the editing actions (schactions.cpp, wireactions.cpp) ------------------------------
+    // Each answers 0 (the table's next state applies) or non-zero (the state stays as left).
+    // Picking and the selection box.
+    struct hit {
+        int kind = 0;  // 0 nothing, 1 a pin, 2 an attribute, 3 an item
+        schitem* item = nullptr;  // the item, the pin's part or the attribute's owner
+        int pin = -1;             // the pin's index
+        attribute* attr = nullptr;
+        int index = 0;            // the attribute's position index
+    };
+    static hit hitTest(schState& st, point p);
+    static int selectAt(schAct& m, schState& st, point* p);
+    static int clearSelection(schAct& m, schState& st, point* p);
+    static int toggleAt(schAct& m, schState& st, point* p);
+    static int pickAt(schAct& m, schState& st, point* p);
+    static int beginSelectionBox(schAct& m, schState& st, point* p);
+    static int trackSelectionBox(schAct& m, schState& st, point* p);
+    static int boxSelect(schAct& m, schState& st, point* p);
+    static int cancelSelectionBox(schAct& m, schState& st, point* p);
+    static int viewPick(schAct& m, schState& st, point* p);
+    static int cancelViewPick(schAct& m, schState& st, point* p);
+    static int editAt(schAct& m, schState& st, point* p);
+    // Moving the selection.
+    static int beginDrag(schAct& m, schState& st, point* p);
+    static int beginMoveDrag(schAct& m, schState& st, point* p);
+    static int dragTrack(schAct& m, schState& st, point* p);
+    static int dropDrag(schAct& m, schState& st, point* target);
+    static int cancelMove(schAct& m, schState& st, point* p);
+    static void beginRubberBand(schAct& m, schState& st, point p);
+    // The wire (or bus) made again in the page's step from the segments given, the older version
+    // staying for undo; its attributes go to the wire that takes the segments.
+    static void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs);
+    // Placing new, pasted or marker items that follow the mouse: 0, 1 with nothing to place, or
+    // 2631 when an item would land off the page (nothing is placed then).
+    static int placeSelection(schAct& m, schState& st, point* p);
+    static int placeClick(schAct& m, schState& st, point* p);
+    static int endPlacing(schAct& m, schState& st, point* p);
+    // Wires and buses.
+    static int beginWire(schAct& m, schState& st, point* p);
+    static int startBus(schAct& m, schState& st, point* p);
+    static int addWireSegment(schAct& m, schState& st, point* p);
+    static int endWire(schAct& m, schState& st, point* p);
+    static int trackWire(schAct& m, schState& st, point* p);
+    static int finishWire(schAct& m, schState& st, point* p);
+    static int endRewire(schAct& m, schState& st, point* p);
+    static int startRewire(schAct& m, schState& st, point* p);
+    static int trackRewire(schAct& m, schState& st, point* p);
+    static int rewireClick(schAct& m, schState& st, point* p);
+    static int finishRewire(schAct& m, schState& st, point* p);
+    // The cursor over the selection's marks and items in the idle state.
+    static int hoverFeedback(schAct& m, schState& st, point* p);
+    // Installs the handlers above by their action numbers.
+    static void installActions();
+
+    // Fields of the operations under way: the rubber-band drag of a move, the earlier versions
+    // of the moved items at a drop, the cursor kind the actions last set (kept for a window
+    // without a cursor manager) and whether the hover changed it.
+    std::unique_ptr<rbDragSession> drag;
+    pageEditScope* rewireScope = nullptr;  // owned, from the rewire's pick to its end
+    point pickedFrom, pickedTo;            // the picked segment's ends
+    int hasPicked = 0;
+    int cursorKind = 0;
+    int hoverChanged = 0;
+    void setCursor(int kind);
+    void showStatus(const char* text);
 
 private:
     void syncOtherWindows();

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,19 @@
 #include "platform/wx/presentation.h"
 
 #ifdef DRAFTWELL_TEST_HOOKS
+#include "editor/app/designsave.h"
 #include "editor/app/readonlyview.h"
 #include "editor/document/schematic.h"
+#include "editor/draw/devices/window.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/netlist/netlistwalk.h"
+#include "editor/netlist/partrecords.h"
+#include "editor/netlist/schematicaccess.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 
 // The on-screen tests' build: a log of what the editor shows ("<dir>/log.txt") and a screenshot
 // whenever "<dir>/shot.request" appears.
@@ -91,10 +104,114 @@ void runCommands() {
     }
     testLog("commands end");
 }
+// "<dir>/page.request": the current editing window's page: each part pin where it shows on the
+// screen ("pin <refdes> <n> <x> <y>"), the number of wires ("wires <n>") and their segments
+// ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
+// "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
+void logPage() {
+    const std::string request = testDir + "/page.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    ::unlink(request.c_str());
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->pg) {
+        testLog("page none");
+        return;
+    }
+    w->device->beginDraw(1, nullptr, nullptr);
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* p = static_cast<epart*>(item);
+        const char* ref = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+        for (int i = 0; i < p->pinCount; ++i) {
+            point q = p->pins[i].at;
+            w->device->logicalToDevice(&q);
+            POINT s{q.x, q.y};
+            ClientToScreen(w->window, &s);
+            testLog("pin " + std::string(ref ? ref : "?") + " " + std::to_string(i) + " " + std::to_string(s.x) + " " +
+                    std::to_string(s.y));
+        }
+    }
+    w->device->endDraw(1, nullptr);
+    testLog("wires " + std::to_string(st->pg->wires.count()));
+    pageItemListIter wires(&st->pg->wires);
+    for (schitem* item = wires.first(); item; item = wires.next()) {
+        for (list2pNode* n = static_cast<copper*>(item)->segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (s->flags & ITEM_TRANSIENT) continue;
+            testLog("segment " + std::to_string(s->anchor.x) + " " + std::to_string(s->anchor.y) + " " +
+                    std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
+        }
+    }
+    testLog("page end");
+}
+// "<dir>/save.request": the current window's design is saved under its own path, its undo history
+// kept ("saved <status>").
+void saveDesign() {
+    const std::string request = testDir + "/save.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    ::unlink(request.c_str());
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->design) return;
+    testLog("saved " + std::to_string(saveDesignFile(*st->design, nullptr, 0)));
+}
+void undoPage() {
+    const std::string request = testDir + "/undo.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    ::unlink(request.c_str());
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->pg) return;
+    st->pg->undo();
+    st->pg->commitStep();
+    w->refreshSelection();
+    testLog("undone");
+}
+// "<dir>/netlist.request" (holding a design file's path): the file is read afresh and walked as
+// the netlister walks a design; each part pin's net is logged as a number, one per net ("net
+// <refdes> <pin> <n>"), then "netlist end".
+void logNetlist() {
+    const std::string request = testDir + "/netlist.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    std::string path;
+    std::getline(std::ifstream(request), path);
+    ::unlink(request.c_str());
+    schematic fresh;
+    if (fresh.read(path.c_str()) != 0) {
+        testLog("netlist unreadable");
+        return;
+    }
+    for (int n = 1; n <= fresh.pageCount(); ++n) {
+        page* pg = nullptr;
+        fresh.loadPage(n, &pg);
+    }
+    netlistDesign* design = makeNetlistDesign(fresh);
+    connCtx ctx;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, *design, nullptr);
+    std::map<const net*, int> numbers;
+    for (const auto& r : ctx.parts.records) {
+        const char* ref = r->partItem && r->partItem->attributes ? r->partItem->attributes->getValueById(ATTR_REFDES) : nullptr;
+        for (std::size_t i = 0; i < r->pins.size(); ++i) {
+            for (const pinRec& member : r->pins[i].members) {
+                const net* n = ctx.nets.netOf(member.conn);
+                const int number = numbers.emplace(n, static_cast<int>(numbers.size()) + 1).first->second;
+                testLog("net " + std::string(ref ? ref : "?") + " " + std::to_string(i) + " " + std::to_string(number));
+            }
+        }
+    }
+    releaseNetlistDesign(design);
+    testLog("netlist end");
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
+    logNetlist();
     logFrameTitles();
     logMenuStates();
     runCommands();
+    logPage();
+    saveDesign();
+    undoPage();
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;
     ::unlink(request.c_str());

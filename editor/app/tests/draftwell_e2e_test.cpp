@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -377,6 +378,94 @@ TEST_F(DraftwellOnScreen, CopyToClipboardPutsTheSelectionsPictureOnTheDesktopCli
     const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
     ::mkdir(folder.c_str(), 0755);
     copyOf(png, folder + "/draftwell-copy-to-clipboard.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// Drawing a wire with the mouse: Draw > Wire, a click on R1's right pin, the pointer right and
+// down to R2's left pin and a click there; the wire ends at the pin with an elbow. Saved (through
+// the test build's hook until File > Save writes designs), the design read afresh and walked as the netlister walks it has the two pins on one net (apart
+// before); undo takes the wire away again. Pictures before, drawn and undone.
+TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The log is read afresh for each answer of the program.
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    auto nets = [&]() {
+        std::map<std::string, std::string> of;
+        for (const std::string& l : ask("netlist.request", sandbox / "designs/pins.sch", "netlist end")) {
+            std::istringstream in(l);
+            std::string word, ref, pin, number;
+            if (in >> word >> ref >> pin >> number && word == "net") of[ref + "." + pin] = number;
+        }
+        return of;
+    };
+    std::map<std::string, std::pair<int, int>> pins;
+    int wires = -1;
+    std::vector<std::string> segments;
+    auto readPage = [&]() {
+        segments.clear();
+        for (const std::string& l : ask("page.request", "", "page end")) {
+            if (l.rfind("segment ", 0) == 0) segments.push_back(l);
+            std::istringstream in(l);
+            std::string word, ref;
+            int index = 0, x = 0, y = 0;
+            if (in >> word && word == "pin" && in >> ref >> index >> x >> y) pins[ref + "." + std::to_string(index)] = {x, y};
+            if (word == "wires") wires = std::stoi(l.substr(6));
+        }
+    };
+    std::map<std::string, std::string> before = nets();
+    ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
+    EXPECT_NE(before["R1.1"], before["R2.0"]);
+    readPage();
+    ASSERT_TRUE(pins.count("R1.1") && pins.count("R2.0"));
+    EXPECT_EQ(wires, 0);
+    screenshot("draftwell-wire-before.png");
+
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4612, 0));  // Draw > Wire
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto [x1, y1] = pins["R1.1"];
+    const auto [x2, y2] = pins["R2.0"];
+    auto at = [](int v) { return std::to_string(v); };
+    EXPECT_EQ(0, xdotool({"mousemove", at(x1), at(y1), "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Right first, so that the first leg runs horizontally; then down to the pin.
+    for (int step = 1; step <= 4; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", at(x1 + (x2 - x1) * step / 4), at(y1 + step)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int step = 1; step <= 4; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", at(x2), at(y1 + (y2 - y1) * step / 4)}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    readPage();
+    EXPECT_EQ(wires, 1);
+    // R1's right pin (240, 200) right to the corner above R2's left pin (340, 300), then down.
+    EXPECT_EQ(segments, (std::vector<std::string>{"segment 240 200 340 200", "segment 340 200 340 300"}));
+    screenshot("draftwell-wire-drawn.png");
+
+    ask("save.request", "", "saved 0");
+    std::map<std::string, std::string> after = nets();
+    EXPECT_EQ(after["R1.1"], after["R2.0"]) << "the saved design joins the two pins:\n" << read(sandbox / "designs/pins.sch");
+    EXPECT_NE(after["R1.0"], after["R1.1"]);
+
+    ask("undo.request", "", "undone");
+    readPage();
+    EXPECT_EQ(wires, 0);
+    screenshot("draftwell-wire-undone.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

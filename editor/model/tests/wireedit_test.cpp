@@ -91,6 +91,20 @@ TEST_F(WireEdit, SegmentDrawnToAPinMakesAJunction) {
     EXPECT_EQ(1, visibleWires()) << "the two wires touch at the pin and merge";
 }
 
+// A junction made at a part's pin by a step that is undone and then discarded (the next step
+// drops the redo future) leaves the part's list with it: the part names no deleted junction.
+TEST_F(WireEdit, DiscardedJunctionLeavesThePinsList) {
+    part* p = build.addPart("R", point{100, 100}, "R1");
+    pg.clearHistory();
+    placeInStep(point{110, 100}, point{150, 100});
+    ASSERT_EQ(1, p->pinJunctions.count());
+    undoStep();
+    placeInStep(point{110, 100}, point{110, 160});
+    EXPECT_EQ(1, p->pinJunctions.count());
+    EXPECT_EQ(1, visibleJunctions());
+    EXPECT_EQ(pg.junctions.head->data, p->pinJunctions.head->data);
+}
+
 TEST_F(WireEdit, PinInTheMiddleOfASegmentSplitsIt) {
     wire* w = build.addWire(point{80, 100}, point{130, 100});
     part* p = build.addPart("R", point{100, 100});

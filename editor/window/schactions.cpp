@@ -1,0 +1,692 @@
+// Choosing what is selected (a click, Shift and Alt clicks, the selection box), the view picks
+// (zoom in, zoom out, pan, zoom area), the double click that edits what is selected, and the move
+// of the selection with the mouse up to its drop. The handlers are installed by action number.
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "editor/document/schematic.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/drawenv.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/sysenv.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symitems.h"
+#include "editor/window/rubberband.h"
+#include "editor/window/schact.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/msgloop.h"
+
+namespace {
+
+bool altDown() { return GetAsyncKeyState(VK_MENU) < 0; }
+bool shiftDown() { return GetAsyncKeyState(VK_SHIFT) < 0 || (schWnd::keyFlags & MK_SHIFT); }
+
+drawenv* deviceOf(schAct& m) { return m.window ? m.window->device : nullptr; }
+
+// Lower first: the item order compares rank, distance to the shape, distance to the bounds; the
+// attribute order rank, distance to the shape, distance from the centre.
+bool lowerInItemOrder(const pickRecord& a, const pickRecord& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.distanceToShape != b.distanceToShape) return a.distanceToShape < b.distanceToShape;
+    return a.distanceToBounds < b.distanceToBounds;
+}
+bool lowerInAttributeOrder(const pickRecord& a, const pickRecord& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.distanceToShape != b.distanceToShape) return a.distanceToShape < b.distanceToShape;
+    return a.distanceFromCentre < b.distanceFromCentre;
+}
+
+pindef* pinDef(schitem* item, int index) {
+    auto* p = dynamic_cast<epart*>(item);
+    return p && index >= 0 && index < p->pinCount ? p->pins[index].pin : nullptr;
+}
+
+}  // namespace
+
+// --- picking ---------------------------------------------------------------------------------------
+
+schAct::hit schAct::hitTest(schState& st, point p) {
+    hit result;
+    if (!st.pg) return result;
+    // The pin nearest the point within half the grid.
+    const int tolerance = cfg_schgridsize.value / 2;
+    pickRecord pinRecord;
+    schitem* pinOwner = nullptr;
+    int pinIndex = -1;
+    forEachPinnedItem(st.pg, [&](epart* item) {
+        if (item->flags & ITEM_TRANSIENT) return;
+        for (int i = 0; i < item->pinCount; ++i) {
+            const pinInstance& pin = item->pins[i];
+            if (pin.pin && pin.pin->hidden) continue;
+            const int d = std::max(std::abs(pin.at.x - p.x), std::abs(pin.at.y - p.y));
+            if (d > tolerance || (pinOwner && d >= pinRecord.distanceToShape)) continue;
+            pinOwner = item;
+            pinIndex = i;
+            pinRecord.rank = 0;
+            pinRecord.distanceToShape = d;
+            pinRecord.distanceToBounds = d;
+            pinRecord.distanceFromCentre = d;
+        }
+    });
+    pickRecord attrRecord;
+    schitem* attrOwner = nullptr;
+    int sub = 0;
+    point at = p;
+    attribute* a = st.pg->pickAttributeAt(&at, &attrOwner, &sub, &attrRecord);
+    pickRecord itemRecord;
+    at = p;
+    schitem* item = st.pg->pickAt(&at, &itemRecord);
+    if (pinOwner && item && lowerInItemOrder(pinRecord, itemRecord)) {
+        result.kind = 1;
+    } else if (pinOwner && a && (!item || lowerInAttributeOrder(pinRecord, itemRecord))) {
+        result.kind = 1;
+    }
+    if (result.kind == 1) {
+        result.item = pinOwner;
+        result.pin = pinIndex;
+        return result;
+    }
+    if (a && (!item || lowerInAttributeOrder(attrRecord, itemRecord))) {
+        result.kind = 2;
+        result.item = attrOwner;
+        result.attr = a;
+        result.index = sub;
+        return result;
+    }
+    if (item) {
+        result.kind = 3;
+        result.item = item;
+    }
+    return result;
+}
+
+int schAct::selectAt(schAct& m, schState& st, point* at) {
+    if (!st.pg || !at) return 0;
+    m.showStatus(nullptr);
+    m.refresh();
+    const hit h = hitTest(st, *at);
+    if (h.kind == 0) {
+        clearSelection(m, st, at);
+        return 0;
+    }
+    cursorMgr* cursor = cursorMgr::current();
+    if (cursor) cursor->hide();
+    selection& s = st.first;
+    if (altDown()) {
+        clearSelection(m, st, at);
+        s.add(h.item, 1);
+        s.draw();
+    } else if (h.kind == 1) {
+        pindef* pin = pinDef(h.item, h.pin);
+        if (!s.findPin(h.item, pin)) {
+            clearSelection(m, st, at);
+            s.addPin(h.item, pin);
+        }
+    } else if (h.kind == 2) {
+        if (!s.findAttribute(h.item, h.attr, nullptr)) {
+            clearSelection(m, st, at);
+            s.addAttribute(h.item, h.attr, nullptr);
+        }
+    } else {
+        if (!h.item->isSelected()) {
+            clearSelection(m, st, at);
+            s.add(h.item, 0);
+        }
+        if (h.item->isSelected() && h.item->textHit(*at)) st.currentGraphic = h.item;
+    }
+    if (cursor) cursor->show();
+    return 0;
+}
+
+int schAct::clearSelection(schAct& m, schState& st, point*) {
+    st.first.undraw();
+    if (st.pg) st.pg->commitStep();
+    st.first.clear();
+    m.setCursor(0);
+    return 0;
+}
+
+int schAct::toggleAt(schAct& m, schState& st, point* at) {
+    if (!st.pg || !at) return 0;
+    m.refresh();
+    const hit h = hitTest(st, *at);
+    if (h.kind == 0) return 0;
+    selection& s = st.first;
+    if (altDown()) {
+        s.add(h.item, 1);
+        s.draw();
+    } else if (h.kind == 1) {
+        pindef* pin = pinDef(h.item, h.pin);
+        if (s.findPin(h.item, pin)) s.removePin(h.item, pin);
+        else s.addPin(h.item, pin);
+    } else if (h.kind == 2) {
+        if (s.findAttribute(h.item, h.attr, nullptr)) s.removeAttribute(h.item, h.attr, nullptr);
+        else s.addAttribute(h.item, h.attr, nullptr);
+    } else if (h.item->isSelected()) {
+        s.remove(h.item);
+    } else {
+        s.add(h.item, 0);
+    }
+    return 0;
+}
+
+int schAct::pickAt(schAct&, schState& st, point* at) {
+    if (!st.pg || !at) return 0;
+    const hit h = hitTest(st, *at);
+    selection& s = st.first;
+    if (h.kind == 1) {
+        s.removePin(h.item, pinDef(h.item, h.pin));
+    } else if (h.kind == 2) {
+        s.removeAttribute(h.item, h.attr, nullptr);
+    } else if (h.kind == 3 && h.item->isSelected()) {
+        s.remove(h.item);
+    }
+    return 0;
+}
+
+// --- the selection box -----------------------------------------------------------------------------
+
+int schAct::beginSelectionBox(schAct&, schState& st, point* at) {
+    selection& s = st.first;
+    const point press{st.x, st.y};
+    s.refPoint = press;
+    if (st.actionState != 15) {
+        if (!shiftDown()) {
+            s.undraw();
+            s.clear();
+        } else if (s.boxValid) {
+            s.drawDragBox();
+            s.boxValid = 0;
+        }
+    }
+    const point p = at ? *at : press;
+    s.dragBox = box{press.x, press.y, p.x, p.y};
+    s.boxValid = 1;
+    st.actionState = 11;
+    s.drawDragBox();
+    return 0;
+}
+
+int schAct::trackSelectionBox(schAct&, schState& st, point* at) {
+    if (!at) return 0;
+    selection& s = st.first;
+    if (s.boxValid) s.drawDragBox();
+    s.dragBox.x2 = at->x;
+    s.dragBox.y2 = at->y;
+    s.boxValid = 1;
+    s.drawDragBox();
+    return 0;
+}
+
+int schAct::boxSelect(schAct&, schState& st, point*) {
+    if (!st.pg) return 0;
+    selection& s = st.first;
+    box area = s.dragBox;
+    area.normalize();
+    if (!st.pg->selectInBox(s.boxValid ? &area : nullptr, &s.items)) return 0;
+    if (!cfg_rubberband.value) {
+        // Only what the box encloses whole stays: the partly enclosed are let go.
+        for (list2pNode* n = s.items.head; n;) {
+            auto* item = static_cast<schitem*>(n->data);
+            n = n->next;
+            const int nibble = item->selection();
+            if (nibble == 2 || nibble == 3) {
+                item->flags &= ~ITEM_SELECTION;
+                s.remove(item);
+            }
+        }
+    }
+    // Each item once.
+    std::vector<schitem*> seen;
+    for (list2pNode* n = s.items.head; n;) {
+        auto* item = static_cast<schitem*>(n->data);
+        list2pNode* following = n->next;
+        bool twice = false;
+        for (schitem* x : seen) twice = twice || x == item;
+        if (twice) {
+            list2pPos pos = n;
+            s.items.removeAt(pos);
+        } else {
+            seen.push_back(item);
+        }
+        n = following;
+    }
+    if (s.boxValid) s.drawDragBox();
+    s.refPoint = point{0, 0};
+    s.offset = point{0, 0};
+    s.draw();
+    if (s.boxValid) s.drawDragBox();
+    if (s.count() == 1) s.rebuildMarks();
+    return 0;
+}
+
+int schAct::cancelSelectionBox(schAct& m, schState& st, point*) {
+    selection& s = st.first;
+    if (s.boxValid) s.drawDragBox();
+    s.clear();
+    m.showStatus(nullptr);
+    return 0;
+}
+
+// --- view picks --------------------------------------------------------------------------------------
+
+int schAct::viewPick(schAct& m, schState& st, point* at) {
+    drawenv* dev = deviceOf(m);
+    if (!dev || !at) return 0;
+    st.history.pushCurrent(st, dev);
+    const int delta = cfg_zoomdelta.value;
+    point centre = *at;
+    switch (st.actionState) {
+    case 13:
+        dev->zoomBy(delta, &centre);
+        st.centreX = at->x, st.centreY = at->y;
+        break;
+    case 14:
+        dev->zoomBy(-delta, &centre);
+        st.centreX = at->x, st.centreY = at->y;
+        break;
+    case 17:
+        dev->zoomBy(0, &centre);
+        st.centreX = at->x, st.centreY = at->y;
+        break;
+    case 15:
+    case 16:
+        if (st.first.boxValid) {
+            box b = st.first.dragBox;
+            b.normalize();
+            dev->zoomToArea(&b);
+            st.first.clear();
+            st.centreX = (b.x1 + b.x2) / 2;
+            st.centreY = (b.y1 + b.y2) / 2;
+        }
+        break;
+    default:
+        break;
+    }
+    if (st.pg) st.pg->updateTextExtents();
+    if (m.window && m.window->window) InvalidateRect(m.window->window, nullptr, TRUE);
+    m.setCursor(0);
+    if (m.window) m.window->updateScrollBars();
+    m.showStatus(nullptr);
+    st.savedZoom = dev->zoom;
+    return 0;
+}
+
+int schAct::cancelViewPick(schAct& m, schState&, point*) {
+    m.setCursor(0);
+    m.showStatus(nullptr);
+    return 0;
+}
+
+int schAct::editAt(schAct& m, schState& st, point*) {
+    if (!st.pg || !st.first.count()) return 0;
+    if (st.first.editItems(st.design, st.pg) && m.window) m.window->refreshTitle();
+    return 0;
+}
+
+// --- moving the selection ------------------------------------------------------------------------
+
+void schAct::beginRubberBand(schAct& m, schState& st, point p) {
+    selection& s = st.first;
+    if (s.boxValid) {
+        s.drawDragBox();
+        s.invalidateDragBox();
+    }
+    std::vector<schitem*> lifted;
+    for (list2pNode* n = s.items.head; n; n = n->next) lifted.push_back(static_cast<schitem*>(n->data));
+    m.drag = std::make_unique<rbDragSession>(cfg_rubberband.value, cfg_orthogonal.value, cfg_schgridsize.value);
+    if (st.pg) collectRubberBand(*m.drag, *st.pg, lifted);
+    m.drag->begin(p, nullptr);
+}
+
+int schAct::beginDrag(schAct& m, schState& st, point* at) {
+    m.refresh();
+    // A handle under the pointer starts a reshape, which the shapes' own actions carry out; what
+    // has no shape to reshape is moved.
+    delete m.keptMark;
+    m.keptMark = nullptr;
+    return beginMoveDrag(m, st, at);
+}
+
+int schAct::beginMoveDrag(schAct& m, schState& st, point* at) {
+    if (shiftDown()) {
+        beginSelectionBox(m, st, at);
+        return 1;
+    }
+    selection& s = st.first;
+    point press{st.x, st.y};
+    const bool inBox = s.boxValid && s.dragBoxContains(press);
+    const hit h = hitTest(st, press);
+    const bool onSelection = (h.kind == 2 && s.findAttribute(h.item, h.attr, nullptr)) ||
+                             (h.kind == 3 && h.item->isSelected()) || (h.kind == 1 && h.item->isSelected());
+    if ((inBox || onSelection) && !(st.design && st.design->instanceEdit)) {
+        s.offset = point{0, 0};
+        s.refPoint = press;
+        beginRubberBand(m, st, press);
+        s.hideMarks();
+        st.actionState = 12;
+        s.computeBounds();
+        if (at) s.moveTo(*at, 1);
+    } else {
+        beginSelectionBox(m, st, at);
+    }
+    return inBox ? 0 : 1;
+}
+
+int schAct::dragTrack(schAct& m, schState& st, point* at) {
+    if (!at) return 0;
+    selection& s = st.first;
+    point p = *at;
+    if (m.drag && s.items.head) {
+        point off{p.x - s.refPoint.x, p.y - s.refPoint.y};
+        if (m.window && m.window->stateOption2()) off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
+        p = point{s.refPoint.x + off.x, s.refPoint.y + off.y};
+    }
+    // A move stops at the page origin; an item being placed may be taken beyond it, and its
+    // placement is then refused.
+    s.moveTo(p, m.drag ? 1 : 0);
+    if (m.drag) {
+        point off = s.offset;
+        if (m.window && m.window->stateOption2()) off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
+        m.drag->moveTo(deviceOf(m), point{s.refPoint.x + off.x, s.refPoint.y + off.y});
+    }
+    return 0;
+}
+
+int schAct::cancelMove(schAct& m, schState& st, point*) {
+    selection& s = st.first;
+    s.eraseMoving();
+    if (m.drag) {
+        m.drag->erase();
+        m.drag.reset();
+    }
+    s.offset = point{0, 0};
+    s.refPoint = point{0, 0};
+    s.draw();
+    return 0;
+}
+
+// What a drop puts on the page, in one edit step: the moved items' versions at the offset (parts
+// let go of their pin junctions first), and every wire the move changed made again from its new
+// geometry (the rubber band's with "rubberband" on, else its segments with the selected ones
+// moved), which joins the pins lying on it; the moved parts join what now lies at their pins.
+namespace {
+
+// The pins of the part joined to the wires and buses that pass there and to the other parts'
+// pins lying on them.
+void joinPins(page* pg, epart* p) {
+    list2p changes;
+    for (int i = 0; i < p->pinCount; ++i) {
+        const point at = p->pins[i].at;
+        for (pageItemList* l : {&pg->wires, &pg->buses}) {
+            std::vector<copper*> found;
+            pageItemListIter it(l);
+            for (schitem* item = it.first(); item; item = it.next()) {
+                auto* c = static_cast<copper*>(item);
+                if (!(c->flags & ITEM_TRANSIENT) && c->segmentAt(at) && !c->hasJunctionWith(p, at)) found.push_back(c);
+            }
+            for (copper* c : found) {
+                auto* v = static_cast<copper*>(c->makeNewVersion(pg));
+                if (v) v->connectToPin(p, p->pins, i, pg, &changes, nullptr);
+            }
+        }
+    }
+    p->connectPinsOnPage(pg);
+}
+
+}  // namespace
+
+// The wire made again from the segments given (zero-length ones left out); its attributes go to
+// the wire that takes them.
+void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs) {
+    const bool bus = dynamic_cast<class bus*>(w) != nullptr;
+    pg->deleteInStep(w);  // the older version stays for undo, with its attributes
+    copper* into = nullptr;
+    for (const auto& [a, b] : legs) {
+        if (a.equals(b)) continue;
+        point from = a;
+        segment* s = bus ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
+        s->endPoint = b;
+        s->placeOnPage(pg);
+        // Drawn on the page's damage: the windows repaint where it now lies.
+        if (drawenv* d = pageDamage(pg); d && !(s->flags & ITEM_TRANSIENT)) s->draw(d, 0);
+        if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
+    }
+    if (into) {
+        if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(w->attributes);
+    }
+}
+
+
+int schAct::dropDrag(schAct& m, schState& st, point*) {
+    m.refresh();
+    selection& s = st.first;
+    page* pg = st.pg;
+    point off = s.offset;
+    s.eraseMoving();
+    if (m.drag) m.drag->erase();
+    off = point{snapToGrid(off.x, cfg_schgridsize.value), snapToGrid(off.y, cfg_schgridsize.value)};
+    if (!pg || (off.x == 0 && off.y == 0)) {
+        // A click without a move: nothing changes and no step is left.
+        m.drag.reset();
+        s.offset = point{0, 0};
+        s.refPoint = point{0, 0};
+        if (pg) s.resync(pg);
+        s.draw();
+        return 0;
+    }
+    const bool rubberband = cfg_rubberband.value != 0;
+    std::vector<schitem*> moved;
+    std::vector<copper*> wires;  // the wires made again, in the order met
+    std::map<copper*, std::vector<std::pair<point, point>>> geometry;
+    auto wireOf = [&](copper* c) {
+        if (!geometry.count(c)) wires.push_back(c);
+        return &geometry[c];
+    };
+    for (list2pNode* n = s.items.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (dynamic_cast<segment*>(item)) continue;
+        moved.push_back(item);
+    }
+    if (rubberband && m.drag) {
+        m.drag->moveTo(nullptr, point{s.refPoint.x + off.x, s.refPoint.y + off.y});
+        std::vector<rbBaseObj*> changed;
+        m.drag->collectChanged(changed);
+        std::set<copper*> touched;
+        for (rbBaseObj* o : changed) {
+            if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.insert(c);
+        }
+        for (rbBaseObj* o : m.drag->objects) {
+            rbWireSeg* seg = o->asSegment();
+            auto* c = seg ? dynamic_cast<copper*>(seg->wireOf()) : nullptr;
+            if (c && touched.count(c)) wireOf(c)->push_back({point{seg->x1, seg->y1}, point{seg->x2, seg->y2}});
+        }
+    } else {
+        // Without the rubber band only selected segments move; their wires keep the others.
+        for (list2pNode* n = s.items.head; n; n = n->next) {
+            auto* seg = dynamic_cast<segment*>(static_cast<schitem*>(n->data));
+            if (seg && seg->owner) wireOf(seg->owner);
+        }
+        for (copper* c : wires) {
+            for (list2pNode* n = c->segments.head; n; n = n->next) {
+                auto* seg = static_cast<segment*>(n->data);
+                if (seg->flags & ITEM_TRANSIENT) continue;
+                point a = seg->anchor, b = seg->endPoint;
+                if (seg->isSelected()) {
+                    a = point{a.x + off.x, a.y + off.y};
+                    b = point{b.x + off.x, b.y + off.y};
+                }
+                geometry[c].push_back({a, b});
+            }
+        }
+    }
+    m.drag.reset();
+    for (schitem* item : moved) item->flags &= ~ITEM_SELECTION;
+    s.clear();
+    pageEditScope scope(pg);
+    scope.begin();
+    std::vector<schitem*> versions;
+    for (schitem* item : moved) {
+        schitem* v = item->makeNewVersion(pg);
+        if (!v) continue;
+        if (auto* p = dynamic_cast<epart*>(v)) p->dragBy(nullptr, off, 0);
+        else v->moveBy(off);
+        v->flags &= ~ITEM_SELECTION;
+        versions.push_back(v);
+    }
+    for (copper* c : wires) remakeWire(pg, c, geometry[c]);
+    for (schitem* v : versions) {
+        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p);
+    }
+    pg->updateTouched(0);
+    pg->markModified(1);
+    scope.commit();
+    scope.end();
+    for (schitem* v : versions) s.add(v, 0);
+    s.offset = point{0, 0};
+    s.refPoint = point{0, 0};
+    s.resync(pg);
+    s.draw();
+    return 0;
+}
+
+namespace {
+// The items the last placement put on the page.
+std::vector<schitem*>& lastPlaced() {
+    static std::vector<schitem*> items;
+    return items;
+}
+}  // namespace
+
+// --- placing ------------------------------------------------------------------------------------------
+
+int schAct::placeSelection(schAct&, schState& st, point*) {
+    page* pg = st.pg;
+    selection& s = st.first;
+    if (!pg || (!s.items.head && !s.entries.head)) return 1;
+    const point off{snapToGrid(s.offset.x, cfg_schgridsize.value), snapToGrid(s.offset.y, cfg_schgridsize.value)};
+    for (list2pNode* n = s.items.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        const point* at = item->positionRef();
+        const point where = at ? *at : item->anchor;
+        if (where.x + off.x < 0 || where.y + off.y < 0) return schActMessages::offPage;
+    }
+    s.eraseMoving();
+    pageEditScope scope(pg);
+    pg->propagateBusLabels(1);
+    int placed = 0;
+    std::vector<schitem*> items;
+    for (list2pNode* n = s.items.head; n; n = n->next) items.push_back(static_cast<schitem*>(n->data));
+    for (schitem* item : items) {
+        scope.begin();
+        item->moveBy(off);
+        if (item->flags & ITEM_TRANSIENT) continue;
+        item->flags &= ~ITEM_SELECTION;
+        if (auto* seg = dynamic_cast<segment*>(item)) {
+            seg->itemId = 0;
+            seg->placeOnPage(pg);
+            if (drawenv* d = pageDamage(pg); d && !(seg->flags & ITEM_TRANSIENT)) seg->draw(d, 0);
+        } else {
+            item->itemId = pg->nextItemId();
+            item->addToPage(pg, 0);
+            pg->stampItem(item);
+            pg->addTouched(item);
+            if (auto* p = dynamic_cast<epart*>(item)) joinPins(pg, p);
+        }
+        ++placed;
+    }
+    // The page owns what it took; the working selection no longer names it.
+    s.clearLists();
+    pg->resetBusLabelSegments();
+    if (!placed) return 0;
+    pg->updateTouched(0);
+    scope.commit();
+    scope.end();
+    lastPlaced() = items;
+    return 0;
+}
+
+int schAct::placeClick(schAct& m, schState& st, point* at) {
+    selection& s = st.first;
+    const point position{s.refPoint.x + s.offset.x, s.refPoint.y + s.offset.y};
+    selection clones;
+    s.copyTo(clones);
+    const int wasBoxValid = s.boxValid;
+    lastPlaced().clear();
+    const int result = placeSelection(m, st, at);
+    if (result) {
+        const HWND owner = m.window ? m.window->window : 0;
+        if (result == schActMessages::offPage) errorBox(schActMessages::offPageText, owner);
+        else if (result > 1) errorBoxId(static_cast<unsigned>(result), owner);
+        for (list2pNode* n = clones.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+        clones.clearLists();
+        return 0;
+    }
+    st.third.clearLists();
+    for (schitem* item : lastPlaced()) st.third.items.append(item);
+    st.third.boxValid = wasBoxValid;
+    st.third.dragBox = s.dragBox;
+    st.third.refPoint = position;
+    s.clear();
+    for (list2pNode* n = clones.items.head; n; n = n->next) {
+        auto* c = static_cast<schitem*>(n->data);
+        c->flags = (c->flags & ~ITEM_SELECTION) | 1u;
+        s.items.append(c);
+    }
+    clones.clearLists();
+    s.offset = point{position.x - s.refPoint.x, position.y - s.refPoint.y};
+    s.computeBounds();
+    return 0;
+}
+
+int schAct::endPlacing(schAct& m, schState& st, point*) {
+    selection& s = st.first;
+    s.eraseMoving();
+    st.currentGraphic = nullptr;
+    m.showStatus(nullptr);
+    for (list2pNode* n = s.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    s.clearLists();
+    for (list2pNode* n = st.third.items.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (item->flags & ITEM_TRANSIENT) continue;
+        s.add(item, 0);
+        st.currentGraphic = item;
+    }
+    st.third.clearLists();
+    if (!s.items.head) s.boxValid = 0;
+    st.third.boxValid = 0;
+    s.offset = point{0, 0};
+    s.draw();
+    m.setCursor(0);
+    return 0;
+}
+
+// --- the table's numbers ---------------------------------------------------------------------------
+
+void schAct::installActions() {
+    using handler = int (*)(schAct&, schState&, point*);
+    struct entry {
+        unsigned action;
+        handler run;
+    };
+    static const entry entries[] = {
+        {1, selectAt},          {2, clearSelection},     {3, toggleAt},      {35, pickAt},
+        {32, beginSelectionBox}, {11, trackSelectionBox}, {9, boxSelect},     {10, cancelSelectionBox},
+        {21, viewPick},         {22, cancelViewPick},    {33, editAt},       {8, beginDrag},
+        {4, dragTrack},         {6, dropDrag},           {24, cancelMove},   {12, beginWire},
+        {13, addWireSegment},   {14, endWire},           {15, trackWire},    {16, finishWire},
+        {28, endRewire},        {31, startBus},          {150, hoverFeedback},  {5, placeSelection},
+        {34, placeClick},       {7, endPlacing},         {26, startRewire},  {27, rewireClick},
+        {29, trackRewire},      {30, finishRewire},
+    };
+    for (const entry& e : entries) {
+        handler run = e.run;
+        setActionHandler(e.action, [run](schAct& m, point* at) { return run(m, m.st, at); });
+    }
+}

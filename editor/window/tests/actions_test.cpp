@@ -1,0 +1,561 @@
+// The editing actions driven through the action manager's events on small pages: after each step
+// the wires, segments, junctions, selection, action state and undo steps are checked. Wire and
+// bus drawing (elbow direction, pin snapping, joined ends, double click, straight mode and F5,
+// undo steps), picking and the selection box, the hover cursor, a move without movement and its
+// cancel, and the zoom picks.
+#include <gtest/gtest.h>
+
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/testsymbol.h"
+#include "editor/window/schact.h"
+#include "editor/window/tests/wintest.h"
+#include "platform/base/msgloop.h"
+#include "platform/ui/responder.h"
+
+namespace {
+
+class ActionsTest : public wintest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        schAct::installActions();
+        act = new schAct(win.get());
+        act->st.pg = &pg;
+        win->setActions(act);
+        b = std::make_unique<modeltest::pageBuilder>(pg);
+        cfg_stayOnGrid.setValue(0);
+    }
+    void TearDown() override {
+        plat::setKeyState(VK_SHIFT, false);
+        plat::setKeyState(VK_MENU, false);
+        clearActionHandlers();
+        WindowTest::TearDown();
+    }
+    schState& st() { return act->st; }
+    // One event at a page point, the device open as the window's input handlers have it; a left
+    // press before a release or a drag records the press point as the window does.
+    void ev(int code, point p) {
+        if (code == evLeftUp || code == evLeftDrag || code == evShiftLeftUp || code == evDoubleClick) {
+            if (!dragging) st().x = p.x, st().y = p.y;
+            dragging = code == evLeftDrag;
+        }
+        win->device->beginDraw(1, nullptr, nullptr);
+        act->event(code, &p);
+        win->device->endDraw(1, nullptr);
+    }
+    void key(int vk) {
+        win->device->beginDraw(1, nullptr, nullptr);
+        act->keyDown(vk);
+        win->device->endDraw(1, nullptr);
+    }
+    // A press, drags through the points and the release at the last.
+    void dragThrough(point press, std::initializer_list<point> path) {
+        st().x = press.x, st().y = press.y;
+        dragging = true;
+        point last = press;
+        for (point p : path) {
+            ev(evLeftDrag, p);
+            last = p;
+        }
+        dragging = false;
+        ev(evLeftUp, last);
+    }
+    int wires() { return pg.wires.count(); }
+    int segments() {
+        int n = 0;
+        pageItemListIter it(&pg.wires);
+        for (schitem* w = it.first(); w; w = it.next()) n += static_cast<copper*>(w)->segmentCount();
+        return n;
+    }
+    int junctions() { return pg.junctions.count(); }
+    int selected() { return st().first.count(); }
+    void undo() {
+        ASSERT_EQ(1, pg.undo());
+        pg.commitStep();
+        st().first.resync(&pg);
+    }
+
+    // The part drawn by a symbol with pins 10 to each side, which its pins follow when it moves.
+    // (The symbol outlives every page, which the parts name it on.)
+    part* withSymbol(part* p) {
+        static modeltest::testSymbol* symbol = [] {
+            auto* s = new modeltest::testSymbol;
+            s->addPin("1", -10, 0);
+            s->addPin("2", 10, 0);
+            return s;
+        }();
+        p->symbol = symbol;
+        p->recomputePinPositions();
+        return p;
+    }
+
+    schAct* act = nullptr;
+    bool dragging = false;
+    std::unique_ptr<modeltest::pageBuilder> b;
+};
+
+bool same(point a, point b) { return a.x == b.x && a.y == b.y; }
+
+// The first movement decides the elbow: its first leg keeps that direction however the pointer
+// goes on; a click fixes the first leg and the second becomes the leg under construction; Esc
+// ends with the last fixed segment selected; one undo takes the drawing back.
+TEST_F(ActionsTest, ElbowKeepsTheFirstMovementsDirection) {
+    struct {
+        point first, then;
+        point corner;
+    } cases[] = {
+        {{30, 5}, {30, 40}, {30, 0}},   // right first: horizontal, then down
+        {{5, 30}, {40, 30}, {0, 30}},   // down first: vertical, then right
+        {{-30, 4}, {-20, 50}, {-20, 0}},  // left first, stays horizontal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first.x << "," << c.first.y);
+        const int stamp = pg.currentStamp;
+        const int before = wires();
+        st().actionState = 2;
+        ev(evLeftUp, {0, 0});
+        ASSERT_EQ(st().actionState, 3);
+        ASSERT_NE(st().elbowLeg, nullptr);
+        ev(evMove, c.first);
+        ev(evMove, c.then);
+        EXPECT_TRUE(same(st().leg->endPoint, c.corner));
+        EXPECT_TRUE(same(st().elbowLeg->anchor, c.corner));
+        EXPECT_TRUE(same(st().elbowLeg->endPoint, c.then));
+        ev(evLeftUp, c.then);
+        EXPECT_EQ(st().actionState, 3);
+        EXPECT_EQ(wires(), before + 1);
+        EXPECT_EQ(pg.currentStamp, stamp + 1);
+        EXPECT_TRUE(same(st().leg->anchor, c.corner));  // the second leg goes on
+        ev(evRightUp, c.then);
+        EXPECT_EQ(st().actionState, 1);
+        EXPECT_EQ(st().leg, nullptr);
+        EXPECT_EQ(selected(), 1);
+        undo();
+        EXPECT_EQ(wires(), before);
+        EXPECT_EQ(selected(), 0);
+    }
+}
+
+// A release and a double click at the same point: the release fixes the first leg, the double
+// click the elbow's second leg, both in one undo step; the drawing ends.
+TEST_F(ActionsTest, DoubleClickFixesTheSecondLegInTheSameStep) {
+    const int stamp = pg.currentStamp;
+    st().actionState = 2;
+    ev(evLeftUp, {0, 0});
+    ev(evMove, {40, 3});
+    ev(evMove, {40, 60});
+    ev(evLeftUp, {40, 60});
+    ev(evDoubleClick, {40, 60});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(wires(), 1);
+    EXPECT_EQ(segments(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    EXPECT_EQ(selected(), 1);
+    undo();
+    EXPECT_EQ(wires(), 0);
+}
+
+// Straight mode: each click fixes one segment; a pointer move between two clicks makes the next
+// segment a step of its own, a click on the leg's start changes nothing, and a right click before
+// the first point leaves the page alone.
+TEST_F(ActionsTest, StraightSegmentsStepsAndZeroLength) {
+    cfg_orthogonal.setValue(0);
+    st().actionState = 2;
+    ev(evRightUp, {0, 0});
+    EXPECT_EQ(st().actionState, 1);
+    const int stamp = pg.currentStamp;
+    st().actionState = 2;
+    ev(evLeftUp, {0, 0});
+    EXPECT_EQ(st().elbowLeg, nullptr);
+    ev(evLeftUp, {0, 0});  // on the start: nothing
+    EXPECT_EQ(wires(), 0);
+    EXPECT_EQ(pg.currentStamp, stamp);
+    ev(evMove, {50, 20});
+    EXPECT_TRUE(same(st().leg->endPoint, {50, 20}));
+    ev(evLeftUp, {50, 20});
+    ev(evMove, {50, 80});
+    ev(evLeftUp, {50, 80});
+    ev(evRightUp, {50, 80});
+    EXPECT_EQ(wires(), 1);
+    EXPECT_EQ(segments(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 2);
+    undo();
+    EXPECT_EQ(segments(), 1);
+    undo();
+    EXPECT_EQ(wires(), 0);
+}
+
+// F5 while drawing in straight mode shows the elbow at once; Shift+F5 merges the two legs into
+// one straight leg ending at the pointer.
+TEST_F(ActionsTest, OrthogonalSwitchWhileDrawing) {
+    cfg_orthogonal.setValue(0);
+    st().actionState = 2;
+    ev(evLeftUp, {0, 0});
+    ev(evMove, {50, 20});
+    key(VK_F5);
+    EXPECT_EQ(cfg_orthogonal.value, 1);
+    ASSERT_NE(st().elbowLeg, nullptr);
+    EXPECT_TRUE(same(st().elbowLeg->anchor, {50, 20}));
+    ev(evMove, {70, 60});
+    ASSERT_NE(st().elbowLeg, nullptr);
+    plat::setKeyState(VK_SHIFT, true);
+    key(VK_F5);
+    plat::setKeyState(VK_SHIFT, false);
+    EXPECT_EQ(cfg_orthogonal.value, 0);
+    EXPECT_EQ(st().elbowLeg, nullptr);
+    EXPECT_TRUE(same(st().leg->anchor, {0, 0}));
+    EXPECT_TRUE(same(st().leg->endPoint, {70, 60}));
+    ev(evRightUp, {70, 60});
+    EXPECT_EQ(wires(), 0);
+}
+
+// The start snaps onto a pin within the gravity; a click on the other part's pin ends a joined
+// wire there (back to the first-point state, the wire joined to both pins); with "EndJoinedWire"
+// off the drawing goes on through the pin.
+TEST_F(ActionsTest, PinSnapAndJoinedEnd) {
+    b->addPart("R", {100, 100}, "R1");  // pins (90,100) (110,100)
+    b->addPart("R", {200, 100}, "R2");  // pins (190,100) (210,100)
+    cfg_orthogonal.setValue(0);
+    for (int endJoined : {1, 0}) {
+        SCOPED_TRACE(endJoined);
+        cfg_EndJoinedWire.setValue(endJoined);
+        st().actionState = 2;
+        ev(evLeftUp, {111, 101});
+        ASSERT_NE(st().leg, nullptr);
+        EXPECT_TRUE(same(st().leg->anchor, {110, 100}));
+        ev(evMove, {190, 100});
+        ev(evLeftUp, {190, 100});
+        if (endJoined) {
+            EXPECT_EQ(st().actionState, 2);
+            EXPECT_EQ(st().leg, nullptr);
+            EXPECT_EQ(selected(), 1);
+            EXPECT_EQ(wires(), 1);
+            EXPECT_EQ(junctions(), 2);
+            undo();
+            EXPECT_EQ(junctions(), 0);
+        } else {
+            EXPECT_EQ(st().actionState, 3);
+            ev(evRightUp, {190, 100});
+            EXPECT_EQ(wires(), 1);
+        }
+        st().actionState = 1;
+    }
+}
+
+// In orthogonal mode a click on a pin fixes both legs of the elbow: one wire from pin to pin,
+// joined to both, in one step, and the page's windows are told to repaint along both legs.
+TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
+    b->addPart("R", {100, 100}, "R1");  // pins (90,100) (110,100)
+    b->addPart("R", {200, 150}, "R2");  // pins (190,150) (210,150)
+    // The windows of the page are told to repaint along both legs.
+    struct notices : pageObserver {
+        std::vector<box> boxes;
+        void pageChanged(page&, const pageChange& c) override { boxes.insert(boxes.end(), c.boxes.begin(), c.boxes.end()); }
+        bool covers(point p) const {
+            for (const box& b : boxes)
+                if (p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2) return true;
+            return false;
+        }
+    } told;
+    pg.subscribe(&told);
+    const int stamp = pg.currentStamp;
+    st().actionState = 2;
+    ev(evLeftUp, {110, 100});
+    ev(evMove, {150, 102});
+    ev(evMove, {190, 150});
+    ev(evLeftUp, {190, 150});
+    EXPECT_EQ(st().actionState, 2);
+    EXPECT_EQ(wires(), 1);
+    EXPECT_EQ(segments(), 2);
+    EXPECT_EQ(junctions(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(told.covers({150, 100}));
+    EXPECT_TRUE(told.covers({190, 125}));
+    pg.unsubscribe(&told);
+}
+
+// Picking: a click selects, a click on empty space empties, a click on a selected item keeps the
+// selection, Shift+click toggles, Alt+click takes the wire's other segments along; a press and
+// release without a move leaves no undo step.
+TEST_F(ActionsTest, ClickShiftClickAndAltClick) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    part* r2 = b->addPart("R", {200, 100}, "R2");
+    wire* w = b->addWire({0, 300}, {100, 300});
+    auto* s1 = static_cast<segment*>(w->segments.head->data);
+    auto* s2 = new wireseg(&s1->endPoint);
+    s2->endPoint = point{100, 400};
+    s2->itemId = pg.nextItemId();
+    w->addSegment(s2);
+    const int stamp = pg.currentStamp;
+    ev(evLeftUp, {100, 100});
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(r1->selection(), 1);
+    ev(evLeftUp, {100, 100});
+    EXPECT_EQ(selected(), 1);
+    ev(evShiftLeftUp, {200, 100});
+    EXPECT_EQ(selected(), 2);
+    ev(evShiftLeftUp, {200, 100});
+    EXPECT_EQ(r2->selection(), 0);
+    EXPECT_EQ(selected(), 1);
+    ev(evLeftUp, {600, 600});
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(r1->selection(), 0);
+    ev(evLeftUp, {50, 300});
+    EXPECT_EQ(selected(), 1);
+    plat::setKeyState(VK_MENU, true);
+    ev(evLeftUp, {50, 300});
+    plat::setKeyState(VK_MENU, false);
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(s2->selection(), 1);
+    EXPECT_EQ(pg.currentStamp, stamp);
+}
+
+// The box selects what it encloses whole; with "rubberband" off too, a segment with one end
+// outside stays out; Shift at the start keeps the earlier selection.
+TEST_F(ActionsTest, BoxSelectsWhatItEncloses) {
+    b->addPart("R", {100, 100}, "R1");
+    b->addPart("R", {300, 100}, "R2");
+    b->addWire({110, 100}, {250, 100});
+    for (int rubber : {1, 0}) {
+        SCOPED_TRACE(rubber);
+        cfg_rubberband.setValue(rubber);
+        ev(evLeftUp, {600, 600});
+        dragThrough({60, 60}, {{100, 100}, {140, 140}});
+        EXPECT_EQ(st().actionState, 1);
+        EXPECT_EQ(selected(), 1);  // R1 only: the wire runs out of the box
+        plat::setKeyState(VK_SHIFT, true);
+        dragThrough({260, 60}, {{340, 140}});
+        plat::setKeyState(VK_SHIFT, false);
+        EXPECT_EQ(selected(), 2);
+    }
+}
+
+// The hover cursor: over a segment's end mark the sizing cursor of its mark kind, over the
+// rectangle's top-left corner the diagonal one, over the selected item the four-way move, off
+// it the arrow again; nothing without a selection.
+TEST_F(ActionsTest, HoverCursorsOverMarksAndItems) {
+    wire* w = b->addWire({0, 100}, {100, 100});
+    b->addRectangle({300, 300}, {400, 380});
+    ev(evMove, {50, 100});
+    EXPECT_EQ(act->cursorKind, 0);
+    st().first.add(static_cast<segment*>(w->segments.head->data), 0);
+    struct {
+        point at;
+        int cursor;
+        bool kept;
+    } cases[] = {{{0, 100}, 18, true}, {{100, 100}, 17, true}, {{50, 100}, 13, false}, {{50, 200}, 0, false}};
+    for (const auto& c : cases) {
+        ev(evMove, c.at);
+        EXPECT_EQ(act->cursorKind, c.cursor) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(act->keptMark != nullptr, c.kept);
+    }
+    ev(evLeftUp, {350, 300});
+    ASSERT_EQ(selected(), 1);
+    ev(evMove, {300, 300});
+    EXPECT_EQ(act->cursorKind, 20);
+}
+
+// A press and release on a selected item without a move keeps the selection and the page; a
+// right click during a move cancels it and the following release does nothing more.
+TEST_F(ActionsTest, MoveWithoutMovementAndCancel) {
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    ev(evLeftUp, {100, 100});
+    const int stamp = pg.currentStamp;
+    dragThrough({100, 100}, {{100, 100}});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(r1->selection(), 1);
+    EXPECT_EQ(pg.currentStamp, stamp);
+    st().x = 100, st().y = 100;
+    dragging = true;
+    ev(evLeftDrag, {130, 100});
+    EXPECT_EQ(st().actionState, 12);
+    ev(evRightUp, {130, 100});
+    EXPECT_EQ(st().actionState, 19);
+    dragging = false;
+    ev(evLeftUp, {130, 100});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_TRUE(same(r1->anchor, {100, 100}));
+    EXPECT_EQ(pg.currentStamp, stamp);
+}
+
+// Zoom in at a point zooms by "zoomdelta"; a double click keeps the zoom-in state for another
+// pick, a release returns to idle.
+TEST_F(ActionsTest, ZoomPicks) {
+    const int zoom = win->device->zoom;
+    st().actionState = 13;
+    ev(evDoubleClick, {100, 100});
+    EXPECT_EQ(st().actionState, 13);
+    EXPECT_GT(win->device->zoom, zoom);
+    ev(evLeftUp, {100, 100});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(st().savedZoom, win->device->zoom);
+}
+
+}  // namespace
+
+namespace {
+
+// A part made as the place command makes one: not on the page, two pins beside its anchor.
+part* newPart(point at) {
+    auto* p = new part;
+    p->setSymbolName("R");
+    p->anchor = at;
+    p->placedBox = box{at.x - 10, at.y - 10, at.x + 10, at.y + 10};
+    p->attributes = new attrList;
+    p->allocatePins(2);
+    p->pins[0].at = point{at.x - 10, at.y};
+    p->pins[1].at = point{at.x + 10, at.y};
+    return p;
+}
+
+// Dragging a selected part moves it in one undo step and the wire joined to its pin follows (it
+// still joins both parts' pins); with "rubberband" off the wire stays where it was and no longer
+// reaches the part. Undo puts everything back.
+TEST_F(ActionsTest, DragMovesTheSelectionAndWiresFollow) {
+    for (int rubber : {1, 0}) {
+        SCOPED_TRACE(rubber);
+        st().first.clear();
+        pg.deleteEveryItem();
+        cfg_rubberband.setValue(rubber);
+        part* r1 = withSymbol(b->addPart("R", {100, 100}, "R1"));
+        withSymbol(b->addPart("R", {300, 100}, "R2"));
+        st().actionState = 2;
+        ev(evLeftUp, {110, 100});
+        ev(evMove, {290, 100});
+        ev(evLeftUp, {290, 100});
+        ASSERT_EQ(junctions(), 2);
+        st().actionState = 1;
+        ev(evLeftUp, {600, 600});
+        ev(evLeftUp, {100, 100});
+        ASSERT_EQ(r1->selection(), 1);
+        const int stamp = pg.currentStamp;
+        dragThrough({100, 100}, {{110, 120}, {120, 140}});
+        EXPECT_EQ(st().actionState, 1);
+        EXPECT_EQ(pg.currentStamp, stamp + 1);
+        ASSERT_EQ(pg.parts.count(), 2);
+        part* moved = nullptr;
+        pageItemListIter it(&pg.parts);
+        for (schitem* p = it.first(); p; p = it.next()) {
+            if (p->itemId == r1->itemId) moved = static_cast<part*>(p);
+        }
+        ASSERT_NE(moved, nullptr);
+        EXPECT_TRUE(same(moved->anchor, {120, 140}));
+        EXPECT_EQ(moved->selection(), 1);
+        EXPECT_EQ(selected(), 1);
+        EXPECT_EQ(wires(), 1);
+        EXPECT_EQ(junctions(), rubber ? 2 : 1);
+
+        if (rubber) {
+            auto* w = static_cast<copper*>(pageItemListIter(&pg.wires).first());
+            EXPECT_NE(w->segmentAt(point{130, 140}), nullptr);  // from the moved pin
+            EXPECT_NE(w->segmentAt(point{290, 100}), nullptr);
+        }
+        undo();
+        EXPECT_TRUE(same(pageItemListIter(&pg.parts).first()->anchor, {100, 100}));
+        EXPECT_EQ(junctions(), 2);
+        EXPECT_EQ(wires(), 1);
+    }
+}
+
+// Placing: each click places one copy and a new copy follows; ending places nothing more and
+// selects the copy placed last; a copy that would land off the page is refused with the message
+// and nothing changes.
+TEST_F(ActionsTest, PlacingCopiesAndOffThePage) {
+    part* floating = newPart({0, 0});
+    st().first.add(floating, 0);
+    st().first.refPoint = point{0, 0};
+    st().actionState = 8;
+    const int stamp = pg.currentStamp;
+    ev(evMove, {100, 100});
+    ev(evLeftUp, {100, 100});
+    EXPECT_EQ(pg.parts.count(), 1);
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    EXPECT_EQ(st().actionState, 8);
+    ASSERT_EQ(selected(), 1);
+    EXPECT_NE(st().first.items.head->data, floating);  // the next copy follows
+    ev(evMove, {200, 100});
+    ev(evLeftUp, {200, 100});
+    EXPECT_EQ(pg.parts.count(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 2);
+    {
+        ui::ScriptedResponder r;
+        r.onMessageBox(IDOK, "Placement not done. Items were about to be placed off the page.");
+        ev(evMove, {-50, 100});
+        ev(evLeftUp, {-50, 100});
+        EXPECT_EQ(r.boxes().size(), 1u);
+    }
+    EXPECT_EQ(pg.parts.count(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 2);
+    ev(evRightUp, {0, 0});
+    EXPECT_EQ(st().actionState, 1);
+    ASSERT_EQ(selected(), 1);
+    EXPECT_TRUE(same(static_cast<schitem*>(st().first.items.head->data)->anchor, {200, 100}));
+    undo();
+    EXPECT_EQ(pg.parts.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Rewire: the end nearer the pick moves; a pick in the middle takes the start; new legs run from
+// the end's old place; the whole rewire is one undo step, or none when every click stayed on the
+// picked segment. A pick away from any segment stays in the pick state.
+TEST_F(ActionsTest, RewireMovesTheNearEndInOneStep) {
+    cfg_orthogonal.setValue(0);
+    b->addWire({0, 0}, {100, 0});
+    const int stamp = pg.currentStamp;
+    st().actionState = 4;
+    ev(evLeftUp, {50, 300});
+    EXPECT_EQ(st().actionState, 4);
+    ev(evLeftUp, {80, 0});
+    ASSERT_EQ(st().actionState, 5);
+    ASSERT_NE(st().stretched, nullptr);
+    EXPECT_TRUE(same(st().stretched->anchor, {0, 0}));  // the far end stays
+    EXPECT_TRUE(same(st().leg->anchor, {100, 0}));
+    ev(evMove, {100, 60});
+    EXPECT_TRUE(same(st().stretched->endPoint, {100, 60}));
+    ev(evLeftUp, {100, 60});
+    ev(evDoubleClick, {100, 60});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(wires(), 1);
+    EXPECT_EQ(segments(), 2);  // (0,0)-(100,60) and the leg (100,0)-(100,60)
+    EXPECT_EQ(pg.currentStamp, stamp + 1);
+    undo();
+    EXPECT_EQ(segments(), 1);
+
+    // Every click on the picked segment itself: no step is left.
+    const int again = pg.currentStamp;
+    st().actionState = 4;
+    ev(evLeftUp, {50, 0});
+    ASSERT_EQ(st().actionState, 5);
+    EXPECT_TRUE(same(st().stretched->anchor, {100, 0}));  // a middle pick takes the start
+    ev(evRightUp, {50, 0});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(segments(), 1);
+    EXPECT_EQ(pg.currentStamp, again);
+}
+
+// The first click of a bus starts on the pin within the gravity, with the elbow in orthogonal
+// mode; the bus is drawn as a wire is.
+TEST_F(ActionsTest, BusStartsOnAPin) {
+    b->addPart("R", {100, 100}, "R1");
+    st().actionState = 6;
+    ev(evLeftUp, {91, 101});
+    ASSERT_EQ(st().actionState, 7);
+    ASSERT_NE(st().leg, nullptr);
+    EXPECT_NE(dynamic_cast<busseg*>(st().leg), nullptr);
+    EXPECT_NE(st().elbowLeg, nullptr);
+    EXPECT_TRUE(same(st().leg->anchor, {90, 100}));
+    ev(evMove, {40, 101});
+    ev(evLeftUp, {40, 150});
+    ev(evRightUp, {40, 150});
+    EXPECT_EQ(st().actionState, 1);
+    EXPECT_EQ(pg.buses.count(), 1);
+}
+
+}  // namespace
