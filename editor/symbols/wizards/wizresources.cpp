@@ -2,6 +2,7 @@
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizmgr.h"
 #include "platform/ui/resources.h"
@@ -17,4 +18,18 @@ void registerSymbolWizardResources(HINSTANCE instance) {
     for (const dlglayout::dialogLayout& l : wizFinishLayouts()) dlglayout::registerLayout(l, instance);
     for (const dlglayout::dialogLayout& l : symbolWizardLayouts()) dlglayout::registerLayout(l, instance);
     dlglayout::registerLayout(changePinsLayout(), instance);
+    // The pin pages, the shape page, the footprint browser and the package wizard.
+    ui::registerStrings({{pinPageMessages::duplicateName, "Duplicate pin name\n\n"},
+                         {pinPageMessages::duplicateNumber, "Duplicate pin number\n\n"},
+                         {pinPageMessages::tooMany, "Too many pins to add at one time"},
+                         {pinPageMessages::numberRequired, "Pin Number is required"},
+                         {pinPageMessages::fixName, "Please Fix before progressing to next screen\n\nDuplicate pin name\n\n"},
+                         {pinPageMessages::fixNumber, "Please Fix before progressing to next screen\n\nDuplicate pin number\n\n"},
+                         {pinPageMessages::cannotStepName, "Can't increment/decrement name\n\n"},
+                         {pinPageMessages::multipleSignals, "Can't add multiple pins with a pin name containing multiple signals\n\n"},
+                         {pinPageMessages::cannotStepNumber, "Can't increment/decrement number\n\n"},
+                         {pinPageMessages::nameRequired, "Pin name is required"},
+                         {pinPageMessages::spacerLabel, "<space>"}},
+                        instance);
+    for (const dlglayout::dialogLayout& l : pinPageLayouts()) dlglayout::registerLayout(l, instance);
 }
