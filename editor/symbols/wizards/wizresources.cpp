@@ -2,7 +2,9 @@
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/fpbrowser.h"
 #include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/shapepage.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizmgr.h"
 #include "platform/ui/resources.h"
@@ -29,7 +31,14 @@ void registerSymbolWizardResources(HINSTANCE instance) {
                          {pinPageMessages::multipleSignals, "Can't add multiple pins with a pin name containing multiple signals\n\n"},
                          {pinPageMessages::cannotStepNumber, "Can't increment/decrement number\n\n"},
                          {pinPageMessages::nameRequired, "Pin name is required"},
-                         {pinPageMessages::spacerLabel, "<space>"}},
+                         {pinPageMessages::spacerLabel, "<space>"},
+                         {selShapeIds::cannotOpen, "Unable to open symbol library: "},
+                         {selShapeIds::held, "The file is being used by another application "},
+                         {selShapeIds::initFailed, "Library initialization error: restart"},
+                         {fpBrowserIds::smt, "SMT"}, {fpBrowserIds::thru, "THRU"}, {fpBrowserIds::all, "ALL"},
+                         {fpBrowserIds::fullList, "Full List"}, {fpBrowserIds::partialList, "Partial List - %s"}},
                         instance);
     for (const dlglayout::dialogLayout& l : pinPageLayouts()) dlglayout::registerLayout(l, instance);
+    dlglayout::registerLayout(selectShapeLayout(), instance);
+    dlglayout::registerLayout(footprintBrowserLayout(), instance);
 }
