@@ -197,9 +197,7 @@ int mgrWizAddPins::initDialog() {
         checkItem(addPinsIds::numberIncrement);
         setItemText(addPinsIds::count, "1");
     }
-    // The third stop lies left of the second on purpose: the full name column is kept out of view.
-    const int stops[] = {38, 65, 7};
-    for (int s : {sideLeft, sideRight, sideTop, sideBottom}) listSetTabStops(listOf(s), 3, stops);
+    for (int s : {sideLeft, sideTop, sideRight, sideBottom}) listSetTabStops(listOf(s), 3, addPinsIds::tabStops);
     if (pindefArray* pins = pinsOf(data)) {
         data->symbol->sortPins(0);
         for (int i = 0; i < pins->count(); ++i)
@@ -622,34 +620,41 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
         return row{radio("&Left", a::leftRadio, true), radio("&Top", a::leftRadio + 1), radio("&Right", a::leftRadio + 2),
                    radio("B&ottom", a::leftRadio + 3)};
     };
-    auto buttons = [] {
-        return row{button("&Add", a::add),         button("&Change Pins...", a::change), button("De&lete Pins", a::remove),
-                   button("&Insert Space", a::insertSpace), button("<<", a::previousSide),      button(">>", a::nextSide),
-                   button("/\\", a::up),           button("v", a::down)};
+    auto spanned = [](dlglayout::cell c, int columns) {
+        c.span = columns;
+        return c;
+    };
+    auto buttonRows = [] {
+        return std::vector<row>{{button("&Add", a::add), button("&Change Pins...", a::change),
+                                 button("De&lete Pins", a::remove), button("&Insert Space", a::insertSpace)},
+                                {button("<<", a::previousSide), button(">>", a::nextSide), button("/\\", a::up),
+                                 button("v", a::down)}};
     };
     dialogLayout basic{"DLGWIZBASADDPINS",
                        "Add Pins",
-                       {{message(-1, 72, 1,
-                                 "Enter the pin name and number(s)  to be added to the symbol on each of the specified "
-                                 "sides.")},
-                        {label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8),
-                         button("Add &Multiple>>", a::addMultiple)},
+                       {{spanned(message(-1, 72, 2,
+                                         "Enter the pin name and number(s)  to be added to the symbol on each of the "
+                                         "specified sides."),
+                                 4)},
+                        {label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8)},
+                        {spanned(button("Add &Multiple>>", a::addMultiple), 1)},
                         radios(),
-                        sides(),
-                        buttons()},
+                        sides()},
                        wizPageButtons({wizButtons::finish})};
+    for (const row& r : buttonRows()) basic.rows.push_back(r);
     basic.place = buttonPlace::below;
     dialogLayout advancedPage{"DLGWIZADVADDPINS",
                               "Add Pins",
-                              {{label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8),
-                                label("No. Pins to A&dd:"), field(a::count, 5)},
+                              {{label("Name"), field(a::name, 16), label("Pin No"), field(a::number, 8)},
+                               {label("No. Pins to A&dd:"), field(a::count, 5)},
                                {label("Pin Name"), radio("Increment", a::nameIncrement, true),
-                                radio("Decrement", a::nameDecrement), label("Pin No."),
-                                radio("Increment", a::numberIncrement, true), radio("Decrement", a::numberDecrement)},
+                                radio("Decrement", a::nameDecrement)},
+                               {label("Pin No."), radio("Increment", a::numberIncrement, true),
+                                radio("Decrement", a::numberDecrement)},
                                radios(),
-                               sides(),
-                               buttons()},
+                               sides()},
                               wizPageButtons({wizButtons::finish})};
+    for (const row& r : buttonRows()) advancedPage.rows.push_back(r);
     advancedPage.place = buttonPlace::below;
     dialogLayout review{"DLGWIZREVPINS",
                         "Review Pins",

@@ -39,6 +39,9 @@ constexpr int reviewList = 401;
 constexpr int reviewChange = 103;
 constexpr int selectAll = 104;
 constexpr int unselectAll = 105;
+// Name, number, then the full name that leads a row back to its pin: its stop lies past the list's
+// width, so it is kept out of view (stops must rise, or the list places the text where it can).
+constexpr int tabStops[] = {38, 65, 400};
 }  // namespace addPinsIds
 
 namespace pinPageMessages {

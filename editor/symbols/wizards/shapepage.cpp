@@ -173,13 +173,13 @@ dlglayout::dialogLayout selectShapeLayout() {
     using namespace dlglayout;
     dialogLayout l{"DLGWIZSELSHAPE",
                    "Select Symbol Shape",
-                   {{message(-1, 64, 3,
+                   {{message(-1, 60, 6,
                              "Please select the symbol shape.  The Rectangle and Square will automatically adjust to "
                              "match the pins for you.  If you select Other, you may have to adjust the pin placements "
                              "upon finishing the wizard.")},
                     {radio("Rectangular", selShapeIds::rectangular, true), radio("Square", selShapeIds::square),
                      radio("Other", selShapeIds::other)},
-                    {list(selShapeIds::shapes, 24, 8).with(WS_DISABLED | LBS_NOTIFY),
+                    {list(selShapeIds::shapes, 20, 8).with(WS_DISABLED | LBS_NOTIFY),
                      group("", {{message(selShapeIds::picture, 30, 8, "Symbol Picture")}})}},
                    wizPageButtons({})};
     l.place = buttonPlace::below;
