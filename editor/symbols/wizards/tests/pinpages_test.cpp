@@ -35,6 +35,14 @@ TEST(PinPageRules, QuarterTurnsAndSides) {
     EXPECT_EQ("ABCDEFGHI*", cutText("ABCDEFGHIJK", 11, 9));
 }
 
+TEST(PinPageRules, AddPinsTabStopsRiseAndKeepTheFullNameOutOfView) {
+    // A stop left of the one before it leaves the list to put the text wherever the next stop
+    // falls; the full name has to stay past the side list's width (18 characters, 72 units).
+    const int n = static_cast<int>(std::size(addPinsIds::tabStops));
+    for (int i = 1; i < n; ++i) EXPECT_LT(addPinsIds::tabStops[i - 1], addPinsIds::tabStops[i]);
+    EXPECT_GT(addPinsIds::tabStops[n - 1], 18 * 4);  // four dialog units to a character
+}
+
 class PinPages : public WizardTest {
 protected:
     void SetUp() override {
