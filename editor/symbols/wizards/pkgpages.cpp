@@ -646,6 +646,124 @@ int mgrWizPkgSharedPins::storeData() {
     return 0;
 }
 
+void mgrWizPkgSharedPins::browse() {
+    const std::vector<std::string> pins = data->pinNames();
+    mgrSelectList chooser(30802, 30803);
+    chooser.runWithList(pins, window);
+    std::vector<std::string> chosen;
+    const int n = chooser.copyResult(chosen);
+    if (n > 0 && n == static_cast<int>(pins.size())) disableItem(ids::browseShared);
+    for (const std::string& pin : chosen) {
+        data->removePin(pin.c_str());
+        if (data->addSharedPin(pin.c_str()) == 0) table.selectOnly(table.addRow({pin, ""}));
+    }
+    if (n > 0) goToNextIncomplete(table.selectedRow());
+}
+
+void mgrWizPkgSharedPins::showRow(int row) {
+    mgrWizPinAssignment::showRow(row);
+    if (table.rowCount() > 0) {
+        showItem(ids::deletePins);
+        enableItem(ids::deletePins);
+    }
+}
+
+int mgrWizPkgSharedPins::initDialog() {
+    const int result = mgrWizPinAssignment::initDialog();
+    if (data->pinNames().empty()) disableItem(ids::browseShared);
+    if (table.rowCount() > 0) showItem(ids::deletePins);
+    if (data->newPackage) {
+        showItem(ids::hint);
+        hideItem(ids::sharedHint);
+    } else {
+        showItem(ids::sharedHint);
+        hideItem(ids::hint);
+    }
+    if (table.rowCount() == 0 && !data->pinNames().empty()) setDefaultButton(ids::browseShared);
+    return result;
+}
+
+int mgrWizPkgSharedPins::onCommand(int id, WPARAM code, LPARAM lParam) {
+    if (id == ids::browseShared) {
+        browse();
+        return 0;
+    }
+    const int result = mgrWizPinAssignment::onCommand(id, code, lParam);
+    if (id == ids::deletePins && !data->newPackage) enableItem(ids::browseShared);
+    if (id == ids::assign || id == ids::newPin || id == ids::deletePins) {
+        if (table.rowCount() > 0) {
+            showItem(ids::deletePins);
+            enableItem(ids::deletePins);
+        } else {
+            disableItem(ids::deletePins);
+        }
+    }
+    return result;
+}
+
+// ---- mgrSelectList --------------------------------------------------------------------------------
+
+mgrSelectList::mgrSelectList(unsigned prompt, unsigned caption) : dlgMgr(0), prompt_(prompt), caption_(caption) {
+    setTemplate("DLGSELECTLIST");
+}
+
+int mgrSelectList::runWithList(const std::vector<std::string>& entries, HWND parent) {
+    source_ = &entries;
+    for (const std::string& e : entries) longest_ = std::max(longest_, e.size());
+    return runModalHwnd(parent);
+}
+
+int mgrSelectList::copyResult(std::vector<std::string>& out) const {
+    out.insert(out.end(), result_.begin(), result_.end());
+    return static_cast<int>(result_.size());
+}
+
+int mgrSelectList::initDialog() {
+    setItemText(1201, prompt_ ? textOf(static_cast<int>(prompt_)).c_str() : "");
+    SetWindowText(window, caption_ ? textOf(static_cast<int>(caption_)).c_str() : "");
+    if (source_)
+        for (const std::string& e : *source_) listAddString(401, e.c_str());
+    source_ = nullptr;
+    disableItem(IDOK);
+    return 1;
+}
+
+void mgrSelectList::collect() {
+    result_.clear();
+    for (int i = 0; i < listCount(401); ++i)
+        if (listIsSelected(401, i) > 0) {
+            char text[512] = {};
+            listGetText(401, i, text, sizeof text);
+            result_.push_back(text);
+        }
+}
+
+int mgrSelectList::onCommand(int id, WPARAM code, LPARAM) {
+    switch (id) {
+    case 401:
+        if (code == LBN_SELCHANGE) {
+            if (listSelCount(401) > 0) enableItem(IDOK);
+            else disableItem(IDOK);
+        } else if (code == LBN_DBLCLK) {
+            collect();
+            result = 1;
+            EndDialog(window, 1);
+        }
+        return 0;
+    case IDOK:
+        collect();
+        result = 1;
+        EndDialog(window, 1);
+        return 1;
+    case IDCANCEL:
+        result = 2;
+        EndDialog(window, 1);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 // ---- Swaps page -----------------------------------------------------------------------------------
 
 mgrWizPkgSwaps::mgrWizPkgSwaps(pkgWizData* d, unsigned context, unsigned flag)
@@ -772,5 +890,12 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
               {list(ids::swapPins, 24, 8).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY),
                list(ids::swapGroups, 30, 8).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY)},
               {button("&Assign", ids::swapAssign), button("&Delete", ids::swapDelete)}}),
+        [] {
+            dialogLayout l{"DLGSELECTLIST", "",
+                           {{message(1201, 40, 2)}, {list(401, 40, 10).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY)}},
+                           {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
+            l.place = buttonPlace::below;
+            return l;
+        }(),
     };
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor/dialogs/dlglayout.h"
+#include "editor/foundation/gui/dlgmgr.h"
 #include "editor/symbols/wizards/columntable.h"
 #include "editor/symbols/wizards/pkgwizdata.h"
 #include "editor/symbols/wizards/wizmgr.h"
@@ -130,6 +131,13 @@ public:
 class mgrWizPkgSharedPins : public mgrWizPinAssignment {
 public:
     mgrWizPkgSharedPins(pkgWizData* data, unsigned context, unsigned flag);
+    int initDialog() override;
+    int onCommand(int id, WPARAM code, LPARAM lParam) override;
+    // Chosen ordinary pins become shared pins without a number.
+    void browse();
+    // Delete stays offered while the list has rows, for an existing package too: deleting a shared
+    // pin of one gives it back as an ordinary pin.
+    void showRow(int row) override;
     int assignRow() override;
     int newRow() override;
     int deleteRows() override;
@@ -164,3 +172,23 @@ public:
 };
 
 std::vector<dlglayout::dialogLayout> packagePageLayouts();
+
+// A small dialog choosing some of a list of texts (sorted), OK enabled while one is chosen.
+class mgrSelectList : public dlgMgr {
+public:
+    mgrSelectList(unsigned promptMessage, unsigned captionMessage);
+    int runWithList(const std::vector<std::string>& entries, HWND parent);
+    int runWithArray(const std::vector<std::string>& entries, HWND parent) { return runWithList(entries, parent); }
+    // Appends the chosen texts, in list order; their number.
+    int copyResult(std::vector<std::string>& out) const;
+
+    int initDialog() override;
+    int onCommand(int id, WPARAM code, LPARAM lParam) override;
+
+private:
+    void collect();
+    unsigned prompt_, caption_;
+    const std::vector<std::string>* source_ = nullptr;
+    std::size_t longest_ = 0;
+    std::vector<std::string> result_;
+};

@@ -56,7 +56,9 @@ void registerSymbolWizardResources(HINSTANCE instance) {
                          {1629, "Package name may not contain commas."}, {1630, "Incomplete pin assignment."},
                          {1631, "Duplicate number in assignment."},
                          {1632, "Footprint, %s, does not exist in the set of configured libraries.\nContinue anyway?"},
-                         {1633, "Footprint is required."},
+                         {1633, "Footprint is required."}, {30801, "Warning"},
+                         {30802, "Select shared pin names from the list and then press <OK>."},
+                         {30803, "Browse Pin Names"},
                          {1634, "Commas are not allowed in pin numbers for single gate packages."}},
                         instance);
     for (const dlglayout::dialogLayout& l : pinPageLayouts()) dlglayout::registerLayout(l, instance);

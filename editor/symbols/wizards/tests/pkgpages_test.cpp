@@ -127,4 +127,36 @@ TEST_F(PackagePages, SingleGateRefusalsLeaveThePackageAsItWas) {
     EXPECT_EQ(nullptr, next);  // inside another wizard, without swaps: no page follows
 }
 
+TEST_F(PackagePages, BrowsedSharedPinOfAnExistingPackageGoesBackWhenDeleted) {
+    pkgdef package("P", nullptr, nullptr);
+    package.readText("*package P\n@types 2\ng G A,B\n@pinout\nt DIP8\ng G\np I 1,5\np O 2,6\np VCC 8,9\n", nullptr);
+    pkgWizData data(&package, 0, nullptr, nullptr);
+    data.sharedPins = 1;
+    responder->onDialog("DLGSELECTLIST")
+        .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK))); })
+        .expectText(1201, "Select shared pin names from the list and then press <OK>.")
+        .select(401, 2)
+        .press(IDOK);
+    responder->onMessageBox(IDOK, "No shared pins were specified.");
+    responder->onDialog("DLGWIZPACKASSIGNSHARED")
+        .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, ids::pinName))); })
+        .press(ids::browseShared)
+        .expectText(ids::pinName, "VCC")  // the new row has no number: it is the one to fill
+        .type(ids::pinNumbers, "8")
+        .press(ids::assign)
+        .call([&](HWND) {
+            EXPECT_EQ(std::vector<std::string>({"VCC"}), data.sharedPinNames());
+            EXPECT_EQ("8", data.sharedPinNumber("VCC"));
+        })
+        .select(ids::pinList, 0)
+        .press(ids::deletePins)
+        .call([](HWND dlg) { EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, ids::browseShared))); })
+        .press(wizButtons::next);
+    mgrWizPkgSharedPins page(&data, 0, 1);
+    EXPECT_EQ(wizNext, page.runPage(0));
+    EXPECT_EQ(std::vector<std::string>({"I", "O", "VCC"}), data.pinNames());
+    EXPECT_TRUE(data.sharedPinNames().empty());
+    EXPECT_EQ(0, data.sharedPins);
+}
+
 }  // namespace
