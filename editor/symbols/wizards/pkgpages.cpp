@@ -833,8 +833,6 @@ mgrWizIf* pkgWizMgr::firstPage() {
 
 std::vector<dlglayout::dialogLayout> packagePageLayouts() {
     using namespace dlglayout;
-    const DWORD finishOff = 0;
-    (void)finishOff;
     auto page = [](const char* name, const char* caption, std::vector<row> rows) {
         dialogLayout l{name, caption, std::move(rows), wizPageButtons({wizButtons::finish})};
         l.place = buttonPlace::below;
