@@ -5,6 +5,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/libraries/libformat.h"
+#include "editor/symbols/wizards/shapepage.h"
 #include "runtime/filequeries.h"
 
 #include <cstdio>
@@ -32,10 +33,6 @@ libsymdef* newEmptySymbol() {
     auto* s = new libsymdef("", nullptr, nullptr);
     if (s->entry) s->entry->name.clear();
     return s;
-}
-
-mgrWizIf* finishedPage(symWizData*) {
-    return new mgrWizFinish(wizFinishPages::symbolTemplate, wizFinishPages::symbolHelp);
 }
 
 }  // namespace
@@ -153,7 +150,7 @@ void symWizData::removeSpacePins() {
 
 // ---- symCreateWiz ---------------------------------------------------------------------------------
 
-mgrWizIf* (*symCreateWiz::afterNamePage)(symWizData*) = finishedPage;
+mgrWizIf* (*symCreateWiz::afterNamePage)(symWizData*) = shapePageAfterName;
 mgrWizIf* (*symCreateWiz::modelLibraryPage)(symWizData*) = nullptr;
 
 symCreateWiz::symCreateWiz(symWizardWindow* window, libsymdef* symbol, pkgdef* package) : wizMgr(0, 0, 1) {

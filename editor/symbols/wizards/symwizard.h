@@ -122,7 +122,7 @@ public:
 
     symWizData data;
 
-    // Where the name page's Next leads; until the shape page is built, the closing page.
+    // Where the name page's Next leads: the shape page, then the pin pages.
     static mgrWizIf* (*afterNamePage)(symWizData* data);
     // Where the method page's model-library choice leads; null: no page (the method page stays).
     static mgrWizIf* (*modelLibraryPage)(symWizData* data);

@@ -2,6 +2,10 @@
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/fpbrowser.h"
+#include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/pkgpages.h"
+#include "editor/symbols/wizards/shapepage.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizmgr.h"
 #include "platform/ui/resources.h"
@@ -17,4 +21,48 @@ void registerSymbolWizardResources(HINSTANCE instance) {
     for (const dlglayout::dialogLayout& l : wizFinishLayouts()) dlglayout::registerLayout(l, instance);
     for (const dlglayout::dialogLayout& l : symbolWizardLayouts()) dlglayout::registerLayout(l, instance);
     dlglayout::registerLayout(changePinsLayout(), instance);
+    // The pin pages, the shape page, the footprint browser and the package wizard.
+    ui::registerStrings({{pinPageMessages::duplicateName, "Duplicate pin name\n\n"},
+                         {pinPageMessages::duplicateNumber, "Duplicate pin number\n\n"},
+                         {pinPageMessages::tooMany, "Too many pins to add at one time"},
+                         {pinPageMessages::numberRequired, "Pin Number is required"},
+                         {pinPageMessages::fixName, "Please Fix before progressing to next screen\n\nDuplicate pin name\n\n"},
+                         {pinPageMessages::fixNumber, "Please Fix before progressing to next screen\n\nDuplicate pin number\n\n"},
+                         {pinPageMessages::cannotStepName, "Can't increment/decrement name\n\n"},
+                         {pinPageMessages::multipleSignals, "Can't add multiple pins with a pin name containing multiple signals\n\n"},
+                         {pinPageMessages::cannotStepNumber, "Can't increment/decrement number\n\n"},
+                         {pinPageMessages::nameRequired, "Pin name is required"},
+                         {pinPageMessages::spacerLabel, "<space>"},
+                         {selShapeIds::cannotOpen, "Unable to open symbol library: "},
+                         {selShapeIds::held, "The file is being used by another application "},
+                         {selShapeIds::initFailed, "Library initialization error: restart"},
+                         {fpBrowserIds::smt, "SMT"}, {fpBrowserIds::thru, "THRU"}, {fpBrowserIds::all, "ALL"},
+                         {fpBrowserIds::fullList, "Full List"}, {fpBrowserIds::partialList, "Partial List - %s"},
+                         {1608, "Multi-gate packages must have at least 2 gates."},
+                         {1609, "The number of pins per gate must be greater than 0."},
+                         {1610, "Reducing the number of pins may discard some pin assignments."},
+                         {1611, "Reducing the number of gates may discard some pin assignments."},
+                         {1612, "Duplicate pin assignment: "}, {1613, "Duplicate pin name: "},
+                         {1614, "The actual number of non-shared pins is less than the number requested in the setup dialog."},
+                         {1615, "The actual number of non-shared pins is greater than the number requested in the setup dialog."},
+                         {1617, "No shared pins were specified."},
+                         {1618, "The current package library already contains a package with this name."},
+                         {1619, "Spaces are not allowed in package types."},
+                         {1620, "Commas are not allowed in pin names."}, {1621, "Shared pins may have only one number."},
+                         {1622, "The pin number must have one pin assignment for each gate (e.g., 1,2,...)."},
+                         {1623, "Pin assignments may not contain spaces."}, {1624, "Pin names may not contain spaces."},
+                         {1625, "Pin name is required."}, {1626, "Pin number is required."},
+                         {1627, "Package name is required."}, {1628, "Package name may not contain spaces."},
+                         {1629, "Package name may not contain commas."}, {1630, "Incomplete pin assignment."},
+                         {1631, "Duplicate number in assignment."},
+                         {1632, "Footprint, %s, does not exist in the set of configured libraries.\nContinue anyway?"},
+                         {1633, "Footprint is required."}, {30801, "Warning"},
+                         {30802, "Select shared pin names from the list and then press <OK>."},
+                         {30803, "Browse Pin Names"},
+                         {1634, "Commas are not allowed in pin numbers for single gate packages."}},
+                        instance);
+    for (const dlglayout::dialogLayout& l : pinPageLayouts()) dlglayout::registerLayout(l, instance);
+    dlglayout::registerLayout(selectShapeLayout(), instance);
+    dlglayout::registerLayout(footprintBrowserLayout(), instance);
+    for (const dlglayout::dialogLayout& l : packagePageLayouts()) dlglayout::registerLayout(l, instance);
 }

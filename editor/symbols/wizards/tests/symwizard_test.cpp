@@ -47,6 +47,11 @@ protected:
             .type(newSymIds::name, name)
             .setText(newSymIds::description, "An amplifier\r\nwith two pins")
             .press(wizButtons::next);
+        // No shape library here: the rectangle, then the pin pages as they are.
+        responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
+        responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
+        responder->onDialog("DLGWIZBASADDPINS").press(wizButtons::next);
+        responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
         auto& finished = responder->onDialog("DLGWIZFINISHED").call([](HWND dlg) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, wizButtons::next)));
         });

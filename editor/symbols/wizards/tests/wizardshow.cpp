@@ -11,6 +11,7 @@
 //
 //     editor_symbols_wizards_show <folder> <suffix> [change-pins]
 #include "editor/dialogs/dlgresources.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
@@ -114,6 +115,12 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg == WM_APP) {
+        // A shape library on the search path, so the shape page shows its list.
+        if (FILE* f = std::fopen((g_folder + "/wizard.slb").c_str(), "w")) {
+            std::fputs("*version 16.6 0\n@index\nsymloc TRIANGLE 0 0\n", f);
+            std::fclose(f);
+        }
+        cfg_LIBPATH.fromString(g_folder.c_str());
         symWizardLibraries window;
         window.newSymbol();
         window.currentSymbol()->body->pins.add(new pindef("IN", 'n', "1"));

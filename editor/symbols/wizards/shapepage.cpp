@@ -1,0 +1,187 @@
+// The symbol wizard's shape page.
+#include "editor/symbols/wizards/shapepage.h"
+
+#include "editor/draw/zrect.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/symbols/wizards/pinpages.h"
+#include "runtime/bridgeclient.h"
+#include "runtime/filenames.h"
+#include "runtime/filequeries.h"
+
+#include <cstdio>
+
+#include <strings.h>
+
+namespace {
+
+constexpr const char* shapeFile = "wizard.slb";
+
+int bridgeClaim(const std::string& path) {
+    int granted = 0;
+    DWORD holder = 0;
+    bridgeClaimFile(path.c_str(), 1, &granted, &holder);
+    return granted;
+}
+
+void bridgeRelease(const std::string& path) { bridgeReleaseFile(path.c_str(), 1); }
+
+std::string textOf(unsigned message) {
+    char buffer[256] = {};
+    loadResString(message, buffer, sizeof buffer);
+    return buffer;
+}
+
+}  // namespace
+
+int (*mgrWizSelShape::claimFile)(const std::string&) = bridgeClaim;
+void (*mgrWizSelShape::releaseFile)(const std::string&) = bridgeRelease;
+
+mgrWizIf* shapePageAfterName(symWizData* data) { return new mgrWizSelShape(data); }
+
+mgrWizSelShape::mgrWizSelShape(symWizData* d) : mgrWiz("DLGWIZSELSHAPE", selShapeIds::help), data(d) {}
+
+mgrWizSelShape::~mgrWizSelShape() {
+    if (shapeLibrary && !shapePath.empty()) releaseFile(shapePath);
+}
+
+int mgrWizSelShape::choice() const {
+    return data->shapeKind == 1 ? selShapeIds::square : data->shapeKind == 2 ? selShapeIds::other : selShapeIds::rectangular;
+}
+
+int mgrWizSelShape::loadShapeLibrary() {
+    if (shapeLibrary) return 1;  // opened on an earlier showing and still claimed
+    fileSpec found;
+    const std::string searchPath = cfg_LIBPATH.value;
+    if (!findFileOnPath(found, searchPath.c_str(), shapeFile)) {
+        errorBox((textOf(selShapeIds::cannotOpen) + shapeFile).c_str(), window);
+        return 0;
+    }
+    const std::string path = found.path;
+    if (!claimFile(path)) {
+        errorBox((textOf(selShapeIds::held) + path).c_str(), window);
+        return 0;
+    }
+    auto library = std::make_unique<symlib>();
+    if (int rc = library->load(path)) {
+        (void)rc;
+        errorBox((textOf(selShapeIds::cannotOpen) + path).c_str(), window);
+        releaseFile(path);
+        return 0;
+    }
+    shapeLibrary = std::move(library);
+    shapePath = path;
+    return 1;
+}
+
+int mgrWizSelShape::initDialog() {
+    placePage();
+    disableItem(selShapeIds::shapes);
+    checkItem(choice());
+    if (choice() == selShapeIds::other) enableItem(selShapeIds::shapes);
+    if (loadShapeLibrary()) {
+        if (listCount(selShapeIds::shapes) == 0)
+            for (const libNameRecord& r : shapeLibrary->listSymbols(0, true))
+                if (r.name) listAddString(selShapeIds::shapes, r.name);
+        if (data->shapeName[0]) listSelectString(selShapeIds::shapes, data->shapeName);
+    } else {
+        if (choice() == selShapeIds::other) {
+            uncheckItem(selShapeIds::other);
+            checkItem(selShapeIds::rectangular);
+        }
+        disableItem(selShapeIds::shapes);
+        disableItem(selShapeIds::other);
+    }
+    if (data->symbol && data->symbol->body) data->symbol->body->graphics.clear();
+    return 1;
+}
+
+void mgrWizSelShape::storeShape() {
+    libsymdef* s = data->symbol;
+    char name[100] = {};
+    if (listCurSel(selShapeIds::shapes) >= 0) listGetSelectedText(selShapeIds::shapes, name, sizeof name);
+    if (isItemChecked(selShapeIds::other) == BST_CHECKED) {
+        data->shapeKind = 2;
+        if (name[0] && shapeLibrary && s && s->body)
+            if (libsymdef* shape = shapeLibrary->loadSymbol(name)) {
+                s->body->graphics.clear();
+                for (const auto& g : shape->body->graphics) s->body->graphics.emplace_back(g->clone());
+                s->width = shape->width;
+                s->height = shape->height;
+                s->originX = shape->originX;
+                s->originY = shape->originY;
+            }
+    } else {
+        const bool square = isItemChecked(selShapeIds::square) == BST_CHECKED;
+        data->shapeKind = square ? 1 : 0;
+        if (s && s->body) {
+            s->body->graphics.clear();
+            s->body->graphics.emplace_back(zrect::zrectBox(10, 0, 60, square ? 50 : 20, 10));
+            s->width = 70;
+            s->height = square ? 60 : 30;
+            s->originX = 0;
+            s->originY = 10;
+        }
+    }
+    std::snprintf(data->shapeName, sizeof data->shapeName, "%s", name);
+    if (s) s->markModified();
+}
+
+int mgrWizSelShape::onCommand(int id, WPARAM code, LPARAM) {
+    switch (id) {
+    case wizButtons::next:
+    case wizButtons::back:
+    case wizButtons::cancel:
+    case wizButtons::finish: {
+        const int outcome = apply(id);
+        if (outcome) closePage(outcome);
+        return outcome ? 1 : 0;
+    }
+    default:
+        (void)code;
+        apply(id);
+        return 0;
+    }
+}
+
+int mgrWizSelShape::apply(int id) {
+    switch (id) {
+    case wizButtons::next:
+        storeShape();
+        return wizNext;
+    case wizButtons::finish:
+        storeShape();
+        return wizFinish;
+    case wizButtons::back: return wizBack;
+    case wizButtons::cancel: return wizCancel;
+    case selShapeIds::rectangular:
+    case selShapeIds::square: disableItem(selShapeIds::shapes); break;
+    case selShapeIds::other:
+        enableItem(selShapeIds::shapes);
+        if (listCurSel(selShapeIds::shapes) < 0 && listCount(selShapeIds::shapes) > 0) listSetCurSel(selShapeIds::shapes, 0);
+        break;
+    default: break;
+    }
+    if (id == selShapeIds::rectangular || id == selShapeIds::square || id == selShapeIds::other || id == selShapeIds::shapes)
+        InvalidateRect(GetDlgItem(window, selShapeIds::picture), nullptr, TRUE);
+    return 0;
+}
+
+mgrWizIf* mgrWizSelShape::nextPage() { return new mgrWizAddPins(data, 0); }
+
+dlglayout::dialogLayout selectShapeLayout() {
+    using namespace dlglayout;
+    dialogLayout l{"DLGWIZSELSHAPE",
+                   "Select Symbol Shape",
+                   {{message(-1, 60, 6,
+                             "Please select the symbol shape.  The Rectangle and Square will automatically adjust to "
+                             "match the pins for you.  If you select Other, you may have to adjust the pin placements "
+                             "upon finishing the wizard.")},
+                    {radio("Rectangular", selShapeIds::rectangular, true), radio("Square", selShapeIds::square),
+                     radio("Other", selShapeIds::other)},
+                    {list(selShapeIds::shapes, 20, 8).with(WS_DISABLED | LBS_NOTIFY),
+                     group("", {{message(selShapeIds::picture, 30, 8, "Symbol Picture")}})}},
+                   wizPageButtons({})};
+    l.place = buttonPlace::below;
+    return l;
+}

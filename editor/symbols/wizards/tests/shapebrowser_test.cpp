@@ -1,0 +1,169 @@
+// The shape page (the rectangle and the square it gives the symbol, the shape library opened once
+// and let go with the page, "Other" refused without it) and the footprint browser's filters over a
+// footprint library of 1,000 entries made in the test.
+#include "editor/symbols/wizards/fpbrowser.h"
+#include "editor/symbols/wizards/shapepage.h"
+#include "editor/symbols/wizards/tests/wizfixture.h"
+
+#include "editor/draw/gprim.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/cfgstore.h"
+#include "editor/libraries/footprints.h"
+#include "editor/libraries/symlib.h"
+
+#include <map>
+
+namespace {
+
+namespace s = selShapeIds;
+namespace f = fpBrowserIds;
+
+std::map<std::string, int> claims;
+int countClaim(const std::string& path) {
+    ++claims[path];
+    return 1;
+}
+void countRelease(const std::string& path) { --claims[path]; }
+
+class ShapeAndBrowser : public WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        lib = sandbox.folder("lib");
+        claims.clear();
+        mgrWizSelShape::claimFile = countClaim;
+        mgrWizSelShape::releaseFile = countRelease;
+        symbol = std::make_unique<libsymdef>("CHIP", nullptr, nullptr);
+        data.symbol = symbol.get();
+    }
+    void TearDown() override {
+        cfgStore::reset();
+        WizardTest::TearDown();
+    }
+    void settings(const std::string& footprints) {
+        const std::string path = sandbox.path() + "/settings.ini";
+        testsupport::writeFile(path, "[KELBOR]\nLIBPATH=" + lib + "\n[LARKSPAN FOOTPRINTS]\n" + footprints);
+        theCfgStore.load(path.c_str(), cfgStoreName);
+    }
+    std::string lib;
+    symWizData data;
+    std::unique_ptr<libsymdef> symbol;
+};
+
+TEST_F(ShapeAndBrowser, RectangleAndSquareBodies) {
+    settings("");
+    const struct {
+        int radio;
+        int kind;
+        int y2;
+        int height;
+    } cases[] = {{s::rectangular, 0, 20, 30}, {s::square, 1, 50, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
+        responder->onDialog("DLGWIZSELSHAPE")
+            .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, s::other))); })
+            .check(c.radio)
+            .press(wizButtons::next);
+        mgrWizSelShape page(&data);
+        EXPECT_EQ(wizNext, page.runPage(0));
+        EXPECT_EQ(c.kind, data.shapeKind);
+        ASSERT_EQ(1u, symbol->body->graphics.size());
+        box b{};
+        symbol->body->graphics.front()->boundsBox(&b);
+        EXPECT_EQ(10, b.x1);
+        EXPECT_EQ(0, b.y1);
+        EXPECT_EQ(60, b.x2);
+        EXPECT_EQ(c.y2, b.y2);
+        EXPECT_EQ(70, symbol->width);
+        EXPECT_EQ(c.height, symbol->height);
+        EXPECT_EQ(0, symbol->originX);
+        EXPECT_EQ(10, symbol->originY);
+    }
+}
+
+TEST_F(ShapeAndBrowser, ShapeLibraryOpenedOnceAndReleasedWithThePage) {
+    settings("");
+    testsupport::writeFile(lib + "/wizard.slb",
+                           "*version 16.6 0\n@index\nsymloc TRI 0 0\n");
+    data.shapeKind = 2;
+    {
+        mgrWizSelShape page(&data);
+        for (int showing = 0; showing < 2; ++showing)
+            responder->onDialog("DLGWIZSELSHAPE")
+                .call([](HWND dlg) {
+                    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, s::shapes)));
+                    EXPECT_EQ(1, SendDlgItemMessage(dlg, s::shapes, LB_GETCOUNT, 0, 0));
+                })
+                .press(wizButtons::back);
+        EXPECT_EQ(wizBack, page.runPage(0));
+        symlib* first = page.shapeLibrary.get();
+        EXPECT_EQ(wizBack, page.runPage(0));
+        EXPECT_EQ(first, page.shapeLibrary.get());  // not opened again
+        ASSERT_EQ(1u, claims.size());
+        EXPECT_EQ(1, claims.begin()->second);
+    }
+    EXPECT_EQ(0, claims.begin()->second);  // released when the page went
+}
+
+std::string footprintLibrary(int count, const char* prefix) {
+    std::string index;
+    for (int i = 0; i < count; ++i)
+        index += "symloc " + std::string(prefix) + std::to_string(i) + " 0 0 " + std::to_string(i % 50) + " " +
+                 (i % 3 == 0 ? "SMT" : "THRU") + "\n";
+    return "*version 16.6 0\n@index\n" + index;
+}
+
+TEST_F(ShapeAndBrowser, BrowserFiltersAThousandFootprints) {
+    testsupport::writeFile(lib + "/big.flb", footprintLibrary(1000, "FP"));
+    testsupport::writeFile(lib + "/small.flb", footprintLibrary(10, "SO"));
+    settings("LIB1=big\nLIB2=small\n");
+    pfpliblist list;
+    list.buildFootprintList();
+    auto count = [](int expected) {
+        return [expected](HWND dlg) { EXPECT_EQ(expected, SendDlgItemMessage(dlg, f::footprints, LB_GETCOUNT, 0, 0)); };
+    };
+    // Pin counts cycle through 0..49: 20 of the big library's entries per count, and the small
+    // library's SO0..SO9 have 0..9 pins; every third entry is SMT.
+    responder->onDialog("DLGFPBROWSER")
+        .expectText(f::filterMessage, "Full List")
+        .expectText(f::pinFilter, "ALL")
+        .call(count(1010))
+        .type(f::pinFilter, "8")
+        .press(IDOK)  // a new filter: the browser stays
+        .call(count(21))
+        .expectText(f::filterMessage, "Partial List - *")
+        .type(f::pinFilter, "all")
+        .press(IDOK)
+        .call(count(1010))
+        .expectText(f::filterMessage, "Full List")
+        .type(f::pinFilter, "-4")
+        .press(IDOK)  // a negative count filters on 0 pins
+        .call(count(21))
+        .type(f::pinFilter, "ALL")
+        .press(IDOK)
+        .select(f::technologyFilter, 1)  // SMT
+        .call(count(334 + 4))
+        .select(f::technologyFilter, 0)
+        .press(f::unselectAll)
+        .call(count(0))
+        .expectText(f::filterMessage, "Partial List - *")
+        .select(f::libraries, 1)  // the small library alone
+        .call(count(10))
+        .press(f::selectAll)
+        .type(f::name, "FP99*")
+        .press(IDOK)
+        .call(count(11))
+        .expectText(f::filterMessage, "Partial List - FP99*")
+        .select(f::footprints, 1)
+        .expectText(f::name, "FP990")
+        .expectText(f::pins, "40")
+        .expectText(f::technology, "SMT")
+        .press(IDOK);
+    mgrFPBrowser browser(&list);
+    EXPECT_EQ(1, browser.runModalHwnd(0));
+    EXPECT_STREQ("FP990", browser.chosenName());
+    EXPECT_EQ(1010, browser.entryCount);
+}
+
+}  // namespace
