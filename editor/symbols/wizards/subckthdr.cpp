@@ -242,11 +242,13 @@ int subcktCursor::terminalCount() const { return header() ? countOf(*header()) :
 int subcktCursor::optionalCount() const {
     if (!header() || !validHeader(*header())) return 0;
     auto t = subcktTokens(*header());
+    // A repeated "OPTIONAL:" is a keyword, not a terminal: counted, it would give more optional
+    // terminals than there are terminals.
     int n = -1;
     for (std::size_t i = 2; i < t.size() && !endsTerminals(t[i]); ++i) {
-        if (n < 0) {
-            if (sameNoCase(t[i], "OPTIONAL:")) n = 0;
-        } else {
+        if (sameNoCase(t[i], "OPTIONAL:")) {
+            if (n < 0) n = 0;
+        } else if (n >= 0) {
             ++n;
         }
     }

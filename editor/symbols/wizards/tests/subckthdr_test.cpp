@@ -36,6 +36,8 @@ TEST(SubcktHeader, ScannedHeadersAnswerNameTerminalsAndOptionals) {
          ".subckt REG IN OUT OPTIONAL: VDD=$G_DPWR PARAMS: V = 5\nR1 IN OUT 1\n.ends\n", "REG", 3, 1,
          "IN OUT >VDD=$G_DPWR"},
         {"comment cut on the header line", ".subckt C1 A B ; C D\n\n; note\nR1 A B 1\n.ends C1\n", "C1", 2, 0, "A B"},
+        {"a repeated optional keyword", ".subckt R2 A OPTIONAL: B optional: C=0\nR A B 1\n.ends\n", "R2", 3, 2,
+         "A >B >C=0"},
         {"text parameters end the terminals", ".subckt T A B TEXT: F=x\nR A B 1\n.ends\n", "T", 2, 0, "A B"},
         {"tabs and carriage returns", ".subckt\tW\tA\tB\r\n+\tC\r\nR A B 1\r\n.ends\r\n", "W", 3, 0, "A B C"},
     };
