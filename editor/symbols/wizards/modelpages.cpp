@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "editor/dialogs/modeltext.h"
 #include "platform/base/process.h"
 #include "platform/base/system.h"
 
@@ -100,4 +101,16 @@ std::string makeWizardTempFile() {
     if (fd < 0) return {};
     ::close(fd);
     return templ;
+}
+
+std::vector<std::string> configureModelLibrary(const std::vector<std::string>& values, const std::string& modelLibPath,
+                                               std::vector<std::string>* refused) {
+    // Every entry the lines name goes back in its order, so an include or stimulus line stays in
+    // its key and the library lines around it keep theirs.
+    using namespace modeltext;
+    std::vector<globalEntry> entries = readGlobalLines(values);
+    bool listed = false;
+    for (const auto& e : entries) listed = listed || (e.kind == globalKind::library && e.file == modelLibPath);
+    if (!listed) entries.push_back({globalKind::library, modelLibPath});
+    return rewriteGlobalLines(values, entries, refused);
 }

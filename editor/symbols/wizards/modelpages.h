@@ -36,3 +36,11 @@ int startTextEditor(const std::string& command, int line, const std::string& fil
 // A new empty temporary file, made with mkstemp in the temporary folder so that no other process
 // can have chosen the same name first; its path, or empty when none can be made.
 std::string makeWizardTempFile();
+
+// The simulator's library lines ("KELBOR NETLIST" LINE1, LINE2, ... values; index 0 is LINE1, an
+// empty value a missing key) with the model library added when no ".lib" line names it yet. Every
+// library line is written again with its file in double quotes, so a path with blanks stays one
+// word; other lines keep their keys. A path that cannot be quoted is not added and goes to
+// `refused`.
+std::vector<std::string> configureModelLibrary(const std::vector<std::string>& values, const std::string& modelLibPath,
+                                               std::vector<std::string>* refused = nullptr);

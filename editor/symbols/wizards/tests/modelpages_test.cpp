@@ -66,6 +66,26 @@ TEST(ModelPages, TextEditorIsStartedFromAnArgumentVector) {
     EXPECT_EQ(startTextEditor("", 1, "x.lib"), EINVAL);
 }
 
+TEST(ModelPages, ModelLibraryJoinsTheSimulatorsLibraryLines) {
+    using lines = std::vector<std::string>;
+    const struct {
+        const char* what;
+        lines values;
+        const char* path;
+        lines result;
+    } cases[] = {
+        {"library, include, nothing", {".lib /m/a.lib", ".inc /m/b.inc"}, "/m/new.lib",
+         {".lib \"/m/a.lib\"", ".inc \"/m/b.inc\"", ".lib \"/m/new.lib\""}},
+        {"already listed", {".LIB \"/m/new.lib\""}, "/m/new.lib", {".lib \"/m/new.lib\""}},
+        {"a bare .lib key reused", {".lib", ".opt x"}, "/m/My Models/new.lib", {".lib \"/m/My Models/new.lib\"", ".opt x"}},
+        {"empty section", {}, "/m/new.lib", {".lib \"/m/new.lib\""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(configureModelLibrary(c.values, c.path), c.result) << c.what;
+    std::vector<std::string> refused;
+    EXPECT_EQ(configureModelLibrary({".lib /m/a.lib"}, "/m/bad\".lib", &refused), lines{".lib \"/m/a.lib\""});
+    EXPECT_EQ(refused, lines{"/m/bad\".lib"});
+}
+
 TEST(ModelPages, TemporaryFilesAreNewAndPrivate) {
     const std::string a = makeWizardTempFile(), b = makeWizardTempFile();
     ASSERT_FALSE(a.empty());
