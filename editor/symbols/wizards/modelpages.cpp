@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "editor/dialogs/modeltext.h"
@@ -113,4 +114,18 @@ std::vector<std::string> configureModelLibrary(const std::vector<std::string>& v
     for (const auto& e : entries) listed = listed || (e.kind == globalKind::library && e.file == modelLibPath);
     if (!listed) entries.push_back({globalKind::library, modelLibPath});
     return rewriteGlobalLines(values, entries, refused);
+}
+
+int checkSetupLibraryPath(const std::string& text, const char* defaultExtension, std::string* path) {
+    std::size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return 3224;  // "No file name "
+    std::string p = text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+    const std::size_t slash = p.find_last_of('/');
+    const std::size_t dot = p.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) p += defaultExtension;
+    *path = p;
+    if (slash == std::string::npos) return 0;  // the current folder
+    const std::string folder = slash == 0 ? "/" : p.substr(0, slash);
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : 821;
 }

@@ -44,3 +44,8 @@ std::string makeWizardTempFile();
 // `refused`.
 std::vector<std::string> configureModelLibrary(const std::vector<std::string>& values, const std::string& modelLibPath,
                                                std::vector<std::string>* refused = nullptr);
+
+// The library page's check of the typed symbol library path ("Setup Library"): 3224 for an empty
+// text, 821 when the folder it names does not exist, else 0. `path` gets the text with
+// `defaultExtension` (".slb") appended when its file name has no extension, also after 821.
+int checkSetupLibraryPath(const std::string& text, const char* defaultExtension, std::string* path);

@@ -86,6 +86,28 @@ TEST(ModelPages, ModelLibraryJoinsTheSimulatorsLibraryLines) {
     EXPECT_EQ(refused, lines{"/m/bad\".lib"});
 }
 
+TEST(ModelPages, SetupLibraryPathChecked) {
+    testsupport::Sandbox box;
+    const std::string dir = box.path();
+    const struct {
+        std::string text;
+        int message;
+        std::string path;
+    } cases[] = {
+        {"  ", 3224, ""},
+        {dir + "/parts", 0, dir + "/parts.slb"},
+        {dir + "/parts.SLB", 0, dir + "/parts.SLB"},
+        {dir + "/no/such/parts", 821, dir + "/no/such/parts.slb"},
+        {box.file("plain") + "/parts.slb", 821, box / "plain" + "/parts.slb"},  // a file, not a folder
+        {"parts", 0, "parts.slb"},
+    };
+    for (const auto& c : cases) {
+        std::string path;
+        EXPECT_EQ(checkSetupLibraryPath(c.text, ".slb", &path), c.message) << c.text;
+        EXPECT_EQ(path, c.path) << c.text;
+    }
+}
+
 TEST(ModelPages, TemporaryFilesAreNewAndPrivate) {
     const std::string a = makeWizardTempFile(), b = makeWizardTempFile();
     ASSERT_FALSE(a.empty());
