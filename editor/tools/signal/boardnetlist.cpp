@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "editor/libraries/pkgdef.h"
+#include "editor/model/attribute.h"
+#include "editor/model/pindef.h"
+#include "editor/model/symdef.h"
 #include "editor/netlist/layout/namemap.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netnaming.h"
@@ -383,4 +387,39 @@ int tlnBoardNetlist::generate() {
     modelless_.clear();
     out.close();
     return result;
+}
+
+boardSymbol boardSymbolOf(const symdef& symbol) {
+    boardSymbol out;
+    if (const attrList* attrs = symbol.defaultAttributes())
+        for (list2pNode* n = attrs->head; n; n = n->next) {
+            const attribute* a = attrs->at(n);
+            out.attributes.emplace_back(a->name(), a->value ? a->value : "");
+        }
+    for (int i = 0; i < symbol.pinCount(); ++i) {
+        const pindef* p = symbol.pinAt(i);
+        if (p) out.pins.push_back({p->name.str ? p->name.str : "", p->getFloatMode()});
+    }
+    return out;
+}
+
+boardPackageDef boardPackageOf(const pkgdef& package) {
+    boardPackageDef out;
+    for (const std::string& names : package.packageTypeNames()) {
+        std::vector<boardPinoutEntry> pinout;
+        for (const std::string& number : package.pinNumbersOf(names.c_str())) {
+            boardPinoutEntry e;
+            e.number = number;
+            if (package.gatePinOfNumber(names, "", number, &e.gate, &e.pin) == 0) pinout.push_back(e);
+        }
+        std::size_t from = 0;
+        while (from <= names.size()) {
+            const std::size_t comma = names.find(',', from);
+            const std::string name = names.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            if (!name.empty()) out.types.emplace_back(name, pinout);
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    return out;
 }

@@ -158,3 +158,14 @@ private:
     std::vector<std::string> floating_;  // nodes that get a fix-up resistor
     layoutReadNotes notes_;
 };
+
+class symdef;
+class pkgdef;
+
+// What a library symbol gives the board netlist: its default attributes and its pins with their
+// floating letters.
+boardSymbol boardSymbolOf(const symdef& symbol);
+// A library package's types (one entry per name of a type's comma list) with the gate and pin
+// name of each gate pin number. Shared pins are not listed: they belong to no gate, and an empty
+// gate would make a many-gate part single-gate.
+boardPackageDef boardPackageOf(const pkgdef& package);

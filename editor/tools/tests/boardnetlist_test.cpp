@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/tests/libfiles.h"
+#include "editor/model/testing/testsymbol.h"
 #include "editor/tools/tooldesc.h"
 #include "testsupport/sandbox.h"
 
@@ -165,6 +168,45 @@ TEST(BoardNetlist, FailuresOfTheInputs) {
         const std::string net = files.box.read("board.net");
         EXPECT_NE(net.find("X_U1 "), std::string::npos) << net;
         EXPECT_EQ(net.find("X_U1A"), std::string::npos) << net;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardNetlist, LibrarySymbolsAndPackagesAsTheBoardReadsThem) {
+    modeltest::testSymbol symbol;
+    symbol.addDefault("TEMPLATE", "X^@REFDES %A %Y NAND2");
+    symbol.addPin("A", 0, 0)->setFloatMode('r');
+    symbol.addPin("Y", 0, 10)->setFloatMode('n');
+    const boardSymbol s = boardSymbolOf(symbol);
+    ASSERT_EQ(s.pins.size(), 2u);
+    EXPECT_EQ(s.pins[0].name + char(s.pins[0].floatType) + s.pins[1].name + char(s.pins[1].floatType), "ArYn");
+    ASSERT_EQ(s.attributes.size(), 1u);
+    EXPECT_EQ(s.attributes[0].second, "X^@REFDES %A %Y NAND2");
+
+    testsupport::Sandbox box;
+    const std::string libraryPath =
+        box.file("q.plb", libtest::libraryText({{"7400", "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
+                                                          "t DIP14,so14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
+    pkglib library;
+    ASSERT_EQ(library.load(libraryPath), 0);
+    pkgdef* package = nullptr;
+    ASSERT_EQ(library.loadPackage("7400", &package), 0);
+    const boardPackageDef def = boardPackageOf(*package);
+    EXPECT_TRUE(def.hasPackageType("SO14"));
+    EXPECT_FALSE(def.hasPackageType("QFP"));
+    struct pinCase {
+        const char* number;
+        bool found;
+        const char* gatePin;
+    };
+    for (const pinCase& c : {pinCase{"1", true, "A.I1"}, pinCase{"4", true, "B.I1"}, pinCase{"6", true, "B.O"},
+                             pinCase{"7", false, ""}, pinCase{"99", false, ""}}) {
+        std::string gate, pin;
+        EXPECT_EQ(def.pinNumber("so14", c.number, gate, pin), c.found) << c.number;
+        if (c.found) EXPECT_EQ(gate + "." + pin, c.gatePin) << c.number;
     }
 }
 
