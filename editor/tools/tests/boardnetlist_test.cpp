@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <map>
 #include <string>
 #include <utility>
@@ -26,7 +28,7 @@ public:
     std::map<std::string, boardPackageDef> packages;
 
     fixtureLibraries() {
-        symbols["7400"] = {{{"TEMPLATE", "X^@REFDES %A %B %Y NAND2"}}, {{"A", 'n'}, {"B", 'r'}, {"Y", 'n'}}};
+        symbols["7400"] = {{{"TEMPLATE", "X^@REFDES %A %B %Y NAND2 R=@VALUE T=@TOLERANCE"}}, {{"A", 'n'}, {"B", 'r'}, {"Y", 'n'}}};
         packages["7400"] = {{{"DIP", {{"1", "A", "A"}, {"2", "A", "B"}, {"3", "A", "Y"},
                                       {"4", "B", "A"}, {"5", "B", "B"}, {"6", "B", "Y"}}}}};
         symbols["CTR"] = {{{"TEMPLATE", "X^@REFDES %RESETbar %Q %VCC %CLK CTR"}, {"ipin(VCC)", "VDD"}},
@@ -61,7 +63,7 @@ const char* const boardTln =
 
 const char* const boardDump =
     "* reference type package\n"
-    "U1 DIP14X,1k,5% DIP:1\n"
+    "U1 DIP14X,1k,0.05 DIP:1\n"
     "U2 CTR SO:2\n"
     "U3 BUF8 X\n"
     "R9\n";
@@ -111,7 +113,14 @@ TEST(BoardNetlist, BothFlowsMatchTheirGoldenFiles) {
         SCOPED_TRACE(f.circuit);
         boardFiles files;
         ASSERT_TRUE(files.box.ok());
+        // An older circuit file is replaced whole, and no temporary file stays behind.
+        files.box.file(f.circuit, std::string(10000, 'x'));
         EXPECT_EQ(files.run(f.withoutLines), 0);
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(files.box.path()))
+            if (e.is_regular_file()) names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"PADS.pmp", "board.dmp", "board.tln", "model.apm", "model.psm",
+                                                f.circuit, f.alias}));
         checkGolden(files.box.read(f.circuit), f.circuit);
         checkGolden(files.box.read(f.alias), f.alias);
         EXPECT_EQ(files.said,
@@ -156,7 +165,7 @@ TEST(BoardNetlist, FailuresOfTheInputs) {
     {
         SCOPED_TRACE("a package type the definition lacks, said once per type and part");
         boardFiles files("DEVICE BUF8\nFAMILY HC\nPIN 2 I\n", "PADS",
-                         "U1 DIP14 QFP:1\nU2 dip14x QFP\nU4 DIP14 SO\nU5 CTR\n");
+                         "U1 DIP14,1,2 QFP:1\nU2 dip14x,1,2 QFP\nU4 DIP14,1,2 SO\nU5 CTR\n");
         EXPECT_EQ(files.run(1), 0);
         EXPECT_EQ(files.said,
                   (messages{{2450, "Invalid or undefined package type QFP Part U1 Part type 7400"},
