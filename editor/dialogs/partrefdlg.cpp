@@ -27,12 +27,13 @@ std::string itemText(dialog& d, int id, int size) {
     return buffer.data();
 }
 
-// A combo's edit text, or its selected row's text.
+// A combo's edit text (what was typed or chosen), else its selected row's text.
 std::string comboText(dialog& d, int id) {
     char buffer[kTextMax + 1] = {};
-    if (d.comboGetSelectedText(id, buffer, sizeof buffer) >= 0) return buffer;
     d.getItemText(id, buffer, sizeof buffer);
-    return buffer;
+    if (buffer[0]) return buffer;
+    if (d.comboGetSelectedText(id, buffer, sizeof buffer) >= 0) return buffer;
+    return "";
 }
 
 void copyBounded(const std::string& s, char* out, int size) {
