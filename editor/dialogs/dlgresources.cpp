@@ -20,6 +20,7 @@
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/partrefdlg.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
@@ -101,4 +102,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerBlockDialogs(instance);
     registerIncludeFilesDialog(instance);
     registerModelTextDialog(instance);
+    registerPartRefDialogs(instance);
 }

@@ -20,6 +20,7 @@
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/pagedlg.h"
+#include "editor/dialogs/partrefdlg.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/setupdlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
@@ -207,6 +208,13 @@ TEST_P(Layouts, TheSheetAndOptionTemplatesAreSound) {
     for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));
+    }
+}
+
+TEST_P(Layouts, ThePartReferenceAndOptimizerTemplatesAreSound) {
+    for (const dialogLayout* l : {&editRefLayout(), &optimizerLayout()}) {
+        SCOPED_TRACE(l->name);
+        expectSound(resolve(*l));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/optiondlg.h"
+#include "editor/dialogs/partrefdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 
 #include <memory>
@@ -16,7 +17,8 @@ const std::vector<std::string>& optionDialogNames() {
                                                    "pin-type",     "pin-port-mismatch", "editor-config", "library-settings",
                                                    "app-settings",
                                                    "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
-                                                   "select-xilinx", "find-xilinx-net", "include-files", "model-text"};
+                                                   "select-xilinx", "find-xilinx-net", "include-files", "model-text",
+                                                   "edit-refdes", "optimizer-params"};
     return names;
 }
 
@@ -61,6 +63,12 @@ bool runOptionDialog(const std::string& name) {
         d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
     } else if (name == "model-text") {
         d = std::make_unique<mgrModed>("D1N4148", "", 0, false, "/designs/counter.lib", false, true);
+    } else if (name == "edit-refdes") {
+        d = std::make_unique<mgrEdRef>("U12", "A", "DIP14", "NAND", nullptr, 0);
+    } else if (name == "optimizer-params") {
+        static std::vector<optParam> params{{"RLOAD", true, "1k", "1.2k", "100", "10k", "0.01"},
+                                            {"CBYP", true, "10n", "12n", "1n", "100n", "0.05"}};
+        d = std::make_unique<mgrEdOP>(&params, nullptr);
     } else return false;
     d->runModalHwnd(0);
     return true;
