@@ -5,9 +5,11 @@
 #include "editor/draw/devices/window.h"
 #include "editor/foundation/gui/foundation_resources.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symchange.h"
 #include "editor/symbols/symeditcmds.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/tests/symtest.h"
+#include "editor/model/text.h"
 #include "editor/window/editview.h"
 #include "platform/base/window.h"
 #include "platform/ui/responder.h"
@@ -231,6 +233,105 @@ TEST_F(SymbolEditCommands, StackingOrderMovesTheSelectedGraphics) {
     EXPECT_EQ(first, list.front().get());
     EXPECT_EQ(second, list.back().get());
     EXPECT_FALSE(st->selection.hasGraphic(first));
+}
+
+// Change: scripted dialogs that edit the copies they are given and count the calls.
+class scriptedChange : public symChangeDialogs {
+public:
+    int changePin(symState*, pindef* copy, const std::string&, libsymdef*) override {
+        ++pins;
+        copy->setPinNumber("7");
+        if (hidePinNumber) copy->attributes->findByName("PIN")->resetDisplay();
+        return 1;
+    }
+    int changeText(symState*, text* copy, int) override {
+        ++texts;
+        copy->orient = 'x';
+        copy->setString("NEW");
+        return 1;
+    }
+    int changeAttribute(symState*, attribute* copy, int ako) override {
+        ++attributes;
+        akoSeen = ako;
+        copy->setValue("X?");
+        return 1;
+    }
+    int pins = 0, texts = 0, attributes = 0, akoSeen = -1;
+    bool hidePinNumber = false;
+};
+
+class SymbolChangeCommand : public SymbolEditCommands {
+protected:
+    void SetUp() override {
+        SymbolEditCommands::SetUp();
+        previous = setSymChangeDialogs(&dialogs);
+    }
+    void TearDown() override {
+        setSymChangeDialogs(previous);
+        SymbolEditCommands::TearDown();
+    }
+    scriptedChange dialogs;
+    symChangeDialogs* previous = nullptr;
+};
+
+// A pin whose name text and attribute are both selected gets one dialog; the selection then names
+// the pin's new attribute, or drops it when the dialog hid it.
+TEST_F(SymbolChangeCommand, ANameAndAnAttributeOfOnePinGetOneDialog) {
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide);
+        dialogs = scriptedChange();
+        dialogs.hidePinNumber = hide;
+        pindef* pin = symtest::pinOf(*sym, 0);
+        pin->setPinNumber("1");
+        attribute* number = pin->attributes->findByName("PIN");
+        ASSERT_NE(nullptr, number);
+        number->setDisplay(layerPinNumber, 0, 'h', 'l', 'b', 100);  // shown
+        st->selection.clear(0, st);
+        st->selection.addGraphic(&pin->name, pin);
+        st->selection.addAttribute(number, pin);
+        symEditChange(st);
+        EXPECT_EQ(1, dialogs.pins);
+        EXPECT_STREQ("7", pin->getPinNumber());
+        EXPECT_TRUE(st->symbolModified());
+        attribute* now = pin->attributes->findByName("PIN");
+        EXPECT_EQ(hide ? 0 : 1, st->selection.hasAttribute(now));
+        EXPECT_EQ(hide ? 0u : 1u, st->selection.attributes.size());
+        EXPECT_TRUE(st->selection.hasGraphic(&pin->name));
+    }
+}
+
+// A free text comes back with its orientation "x" as "h"; a symbol attribute takes its value; on a
+// kind of another symbol the dialogs open and nothing changes.
+TEST_F(SymbolChangeCommand, TextsAndAttributesTakeTheirCopiesUnlessTheSymbolIsAKind) {
+    auto* t = new text(LAYER_SYMBOLS);
+    t->setPlacement(LAYER_SYMBOLS, 5, 5, 'v', 'l', 'b', 100, "OLD");
+    sym->body->graphics.push_back(std::unique_ptr<gprim>(t));
+    attribute* refdes = symtest::refdesOf(*sym);
+    st->selection.addGraphic(t, nullptr);
+    st->selection.addAttribute(refdes, nullptr);
+    symEditChange(st);
+    EXPECT_EQ(1, dialogs.texts);
+    EXPECT_EQ('h', t->orient);
+    EXPECT_STREQ("NEW", t->str);
+    EXPECT_STREQ("X?", refdes->value);
+    EXPECT_EQ(0, dialogs.akoSeen);
+    EXPECT_TRUE(st->selection.hasAttribute(refdes));
+
+    libsymdef* s = alias();
+    attribute* own = ownAttribute(s, "PART", false);
+    st->selection.addAttribute(own, nullptr);
+    symEditChange(st);
+    EXPECT_EQ(2, dialogs.attributes);
+    EXPECT_EQ(1, dialogs.akoSeen);
+    EXPECT_STREQ("OPAMP2", own->value);
+    EXPECT_FALSE(st->symbolModified());
+
+    // The double click's command is this one once installed.
+    installSymChangeCommand();
+    ASSERT_TRUE(static_cast<bool>(theSymSelectionCommands().change));
+    theSymSelectionCommands().change(*st);
+    EXPECT_EQ(3, dialogs.attributes);
+    theSymSelectionCommands().change = nullptr;
 }
 
 }  // namespace
