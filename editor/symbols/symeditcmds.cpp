@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/draw/layers.h"
+#include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
@@ -247,5 +249,28 @@ int symSendToBack(symState* st) {
     st->markSymbolModified();
     for (gprim* g : moved) st->selection.deselectGraphic(g, st);
     redraw(st);
+    return 0;
+}
+
+int symPlacePicture(symState* st, const char* path, const char* librarySearchPath) {
+    if (!st || !st->symbol || !path || !*path || st->symbolIsAko()) return 1;
+    symSelection& sel = st->selection;
+    sel.highlight(st, LAYER_SYMBOLS);
+    sel.clear(1, st);
+    std::string name = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) zPicture::resolveFileName(name, librarySearchPath);
+    const int format = zPicture::formatOfFile(name);  // reports an unknown format itself
+    if (format == 2) return 1;
+    std::unique_ptr<imagePicture> picture;
+    if (format == 1) picture.reset(dibitmap::dibitmapFromFile(name, LAYER_SYMBOLS));
+    else picture.reset(metafile::metafileFromFile(name, LAYER_SYMBOLS));
+    if (!picture || !picture->isCreated()) return 1;
+    // The floating picture is the selection's until it is placed (the placing hands it to the
+    // symbol) or the mode ends (the selection's discard deletes it).
+    sel.addGraphic(picture.release(), nullptr);
+    sel.anchor = point{20, 20};
+    sel.displacement = point{0, 0};
+    st->actionState = symeditor::stPlaceFloating;
     return 0;
 }

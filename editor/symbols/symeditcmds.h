@@ -32,4 +32,9 @@ int symPaste(symState* st);
 int symRotateSelection(symState* st);
 int symFlipSelection(symState* st);
 int symBringToFront(symState* st);
+// Graphics > Insert Picture with the chosen file: the name is looked for along the search path
+// (folders separated by ";") when it is not a file; a bitmap (".bmp", ".dib") or metafile
+// (".emf", ".wmf") that loads becomes the selection's floating item on the "SYMBOLS" layer and
+// the picture follows the mouse (machine state 20). 1 when nothing was placed.
+int symPlacePicture(symState* st, const char* path, const char* librarySearchPath);
 int symSendToBack(symState* st);

@@ -9,6 +9,8 @@
 #include "editor/symbols/symeditcmds.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/tests/symtest.h"
+#include "editor/draw/drawhooks.h"
+#include "editor/draw/pictures/pictures.h"
 #include "editor/model/text.h"
 #include "editor/window/editview.h"
 #include "platform/base/window.h"
@@ -332,6 +334,33 @@ TEST_F(SymbolChangeCommand, TextsAndAttributesTakeTheirCopiesUnlessTheSymbolIsAK
     theSymSelectionCommands().change(*st);
     EXPECT_EQ(3, dialogs.attributes);
     theSymSelectionCommands().change = nullptr;
+}
+
+// Insert Picture: a bitmap found along the search path floats as the selection in the placing
+// mode; a file of no picture format or one that does not load places nothing.
+TEST_F(SymbolEditCommands, APictureThatLoadsFloatsInThePlacingMode) {
+    installPictureCodec();
+    std::vector<unsigned> messages;
+    static std::vector<unsigned>* seen = nullptr;
+    seen = &messages;
+    drawReportFn before = setDrawReporter([](const drawReport& r) { seen->push_back(r.number); });
+    struct {
+        const char* path;
+        int result;
+    } cases[] = {{"notes.txt", 1}, {"missing.bmp", 1}, {"info24.bmp", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.result, symPlacePicture(st, c.path, PICTURE_FIXTURES));
+        EXPECT_EQ(c.result == 0 ? 1u : 0u, st->selection.graphics.size());
+    }
+    EXPECT_EQ(3027u, messages.front());
+    ASSERT_EQ(1u, st->selection.graphics.size());
+    EXPECT_EQ(2, st->selection.graphics.front()->kind());
+    EXPECT_EQ(symeditor::stPlaceFloating, st->actionState);
+    EXPECT_EQ(1u, sym->body->graphics.size());  // not in the symbol until placed
+    st->selection.discardFloating(st);
+    st->actionState = symeditor::stIdle;
+    setDrawReporter(before);
 }
 
 }  // namespace
