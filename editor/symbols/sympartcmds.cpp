@@ -181,13 +181,7 @@ int symGetSymbol(symState* st, const char* name) {
     int error = 0;
     libsymdef* loaded = st->library->loadSymbol(chosen, &error);
     if (loaded) {
-        if (loaded != st->symbol) {
-            // A modified symbol the user chose to keep is left out of the library, as it was.
-            if (st->symbol && !st->ownsSymbol && st->symbol->entry && st->symbol->entry->definition == st->symbol &&
-                !st->symbolModified())
-                st->setSymbol(nullptr, false);
-            st->setSymbol(loaded, false);
-        }
+        st->setSymbol(loaded, false);  // a symbol the state owned goes
     } else {
         theSymLibraryHost().showMessageList();
         st->setSymbol(emptySymbol(""), true);
@@ -217,7 +211,7 @@ int symCopySymbol(symState* st) {
         }
         if (rc == dlgCancel) {
             giveUp(st, other);
-            if (!st->symbol) st->setSymbol(emptySymbol(""), true);
+            st->setSymbol(emptySymbol(""), true);
             show(st);
             return 0;
         }
