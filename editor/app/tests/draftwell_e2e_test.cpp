@@ -471,6 +471,52 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
     EXPECT_EQ(0, editor.code);
 }
 
+// Keys typed to a design's window go through its accelerators to the commands: with everything
+// selected (Edit > Select All has no key; Ctrl+A is View > Area), Delete takes both parts off the
+// page and Ctrl+Z puts them back where they were. Pictures before, deleted and undone.
+TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The pins on the page as the test build's hook reports them.
+    auto pins = [&]() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        std::vector<std::string> found;
+        for (const std::string& l : logLines())
+            if (l.rfind("pin ", 0) == 0) found.push_back(l);
+        return found;
+    };
+    const std::vector<std::string> before = pins();
+    ASSERT_EQ(before.size(), 4u) << "two resistors of two pins";
+    screenshot("draftwell-keys-before.png");
+
+    // The pointer over the page (as a user's before typing), away from the parts.
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(0, xdotool({"key", "Delete"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(pins().empty()) << "Delete took the selected parts away";
+    screenshot("draftwell-keys-deleted.png");
+
+    EXPECT_EQ(0, xdotool({"key", "ctrl+z"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(pins(), before) << "Ctrl+Z put the parts back in place";
+    screenshot("draftwell-keys-undone.png");
+    // Saved as it now is (the design as it started), so that closing asks nothing.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {
