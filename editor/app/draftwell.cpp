@@ -32,6 +32,7 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/windowhost.h"
+#include "platform/base/nocase.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
 #include "platform/maker/kvocommon.h"
@@ -533,7 +534,29 @@ void CDraftwellApp::onIdle() {
     if (frame_ && frame_->children().empty() && CMainFrame::currentMode() != 0) frame_->setMode(0, 1, 1);
 }
 
+bool keyStaysInControl(const MSG& m) {
+    if (m.message != WM_KEYDOWN || (m.wParam != VK_SPACE && m.wParam != VK_DELETE)) return false;
+    const HWND focus = GetFocus();
+    char name[100] = {};
+    if (!focus || GetClassName(focus, name, sizeof name) <= 0) return false;
+    for (const char* kind : {"RICHEDIT", "Edit", "RICHEDIT20A", "ComboBox"})
+        if (plat::equalNoCase(name, kind)) return true;
+    return false;
+}
+
+void CDraftwellApp::keepControlKeys() {
+    if (keyFilter_) return;
+    keyFilter_ = plat::addMessageFilter([](MSG& m, int code) {
+        if (code != MSGF_USER || !keyStaysInControl(m)) return false;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        return true;
+    });
+}
+
 int CDraftwellApp::exitInstance() {
+    if (keyFilter_) plat::removeMessageFilter(keyFilter_);
+    keyFilter_ = 0;
     if (frame_) {
         frame_->stopAutoSave();
         frame_->savePlacement("Settings");

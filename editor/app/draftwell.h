@@ -79,6 +79,9 @@ public:
     bool initInstance(const std::vector<std::string>& arguments, int showCommand);
     int exitInstance();
     int exitCode = 1;
+    // Space and Delete typed into a text or combo control stay in the control: the program's loops
+    // hand such a key to the control before the accelerators see it (after installLoopHooks).
+    void keepControlKeys();
 
     ui::Document* openDocumentFile(const std::string& path) override;
     // The idle pass; with no window of a document left the frame shows the design bars again.
@@ -108,6 +111,7 @@ protected:
     CMainFrame* frame_ = nullptr;
 
 private:
+    int keyFilter_ = 0;
     void addCommands();
     CSymDoc* openSymbolLibrary() const;
     std::unique_ptr<plat::SingleInstance> instance_;
@@ -154,3 +158,7 @@ public:
     // The title of the design's document, else "new1".
     std::string documentTitle(const schematic* design) const;
 };
+
+// A key press that belongs to the control with the focus rather than to the window's keys: Space or
+// Delete while the focus is a text or combo control.
+bool keyStaysInControl(const MSG& m);

@@ -189,9 +189,26 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (editing_) editing_->refreshTitle();
         return 0;
     }
-    // A click activates the view's frame and takes the focus first, as in any view.
-    if (msg == WM_MOUSEACTIVATE) return readOnlyPageView::windowProc(msg, wParam, lParam);
-    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) readOnlyPageView::windowProc(msg, wParam, lParam);
+    // A click activates the view's frame and takes the focus first, as in any view; the click that
+    // only activated an inactive view goes no further.
+    if (msg == WM_MOUSEACTIVATE) {
+        const LRESULT answer = readOnlyPageView::windowProc(msg, wParam, lParam);
+        if (answer != MA_ACTIVATE || !activated_) return answer;
+        activated_ = false;
+        return MA_ACTIVATEANDEAT;
+    }
+    if (msg == WM_MOUSEMOVE || (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT)) activated_ = false;
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+        const bool eat = SendMessage(hwnd(), WM_MOUSEACTIVATE, static_cast<WPARAM>(GetParent(hwnd())),
+                                     MAKELPARAM(HTCLIENT, msg)) == MA_ACTIVATEANDEAT;
+        readOnlyPageView::windowProc(msg, wParam, lParam);
+        eatenRelease_ = !eat ? 0 : msg == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
+        if (eat) return 0;
+    }
+    if (msg != 0 && msg == eatenRelease_) {
+        eatenRelease_ = 0;
+        return 0;
+    }
     if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
         // A right double click runs the remembered command again, after the window's own handling.
         if (msg == WM_RBUTTONDBLCLK) repeatLast();
@@ -200,6 +217,11 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     return readOnlyPageView::windowProc(msg, wParam, lParam);
+}
+
+void editDesignView::onActivateView(bool active) {
+    activated_ = active;
+    readOnlyPageView::onActivateView(active);
 }
 
 void editDesignView::windowGone() {

@@ -18,6 +18,7 @@ public:
     ~editDesignView() override;
     void onInitialUpdate() override;
     void onUpdate(ui::View* sender, LPARAM hint) override;
+    void onActivateView(bool active) override;
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     schWnd* editing() const { return editing_.get(); }
 
@@ -51,5 +52,9 @@ private:
     bool dispatch(UINT id);
     std::unique_ptr<schWnd> editing_;
     commandRouter router_;
+    // Set when the view was activated, cleared by the pointer moving over it: while set, the click
+    // that activated the view is eaten (its press and release do not reach the editing window).
+    bool activated_ = false;
+    UINT eatenRelease_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
 #endif
             if (app.initInstance(arguments, wxui::startupShowCommand(SW_SHOWNORMAL))) {
                 app.installLoopHooks();
+                app.keepControlKeys();
 #ifdef DRAFTWELL_TEST_HOOKS
                 if (!testDir.empty()) {
                     SetTimer(0, 0, 200, testTimer);

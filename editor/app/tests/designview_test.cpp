@@ -6,6 +6,8 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/window/edstate.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/richedit.h"
 
 namespace {
 
@@ -94,6 +96,80 @@ TEST_F(DesignView, ARightDoubleClickPostsTheRememberedCommand) {
     // Paint and timer messages come back while the queue is read: look at a bounded number.
     for (int i = 0; i < 200 && !posted && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) posted = posted || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 4612);
     EXPECT_TRUE(posted);
+}
+
+// The click that activates an inactive design window does not reach its editing window (the
+// selection of everything stays; a click reaching it would change it); the next click does.
+TEST_F(DesignView, TheClickThatActivatesAWindowIsEaten) {
+    fixture("designs/parts.slb");
+    editDesignView* a = open(fixture("designs/a.sch"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(app->openDocumentFile(fixture("designs/b.sch")), nullptr);
+    auto* b = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_TRUE(b && b != a);
+    app->frame()->mdiActivate(a->frame());
+    app->frame()->routeCommand(57642);  // Select All
+    auto selected = [&] { return a->facts().selectedItems + a->facts().selectedSegments; };
+    const int all = selected();
+    ASSERT_GT(all, 1);
+    app->frame()->mdiActivate(b->frame());
+    ASSERT_EQ(b, app->frame()->activeView());
+    ASSERT_EQ(all, selected()) << "another window's activation leaves the selection";
+    auto click = [&] {
+        SendMessage(a->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessage(a->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    };
+    click();
+    EXPECT_EQ(a, app->frame()->activeView()) << "the click activated the window";
+    EXPECT_EQ(all, selected()) << "and went no further";
+    click();
+    EXPECT_NE(all, selected()) << "the second click selects afresh";
+}
+
+// Space and Delete stay in a text or combo control with the focus; elsewhere they are the
+// window's keys.
+TEST_F(DesignView, SpaceAndDeleteStayInTextAndComboControls) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    const HWND frame = app->frame()->hwnd();
+    struct control {
+        const char* kind;
+        bool keeps;
+    };
+    for (control c : {control{WC_EDIT, true}, control{WC_COMBOBOX, true}, control{RICHEDIT_CLASS, true},
+                      control{WC_BUTTON, false}}) {
+        const HWND h = CreateWindowEx(0, c.kind, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frame, 0, 0, nullptr);
+        ASSERT_NE(h, 0u) << c.kind;
+        SetFocus(h);
+        for (UINT key : {static_cast<UINT>(VK_SPACE), static_cast<UINT>(VK_DELETE)}) {
+            const MSG m{h, WM_KEYDOWN, key, 1, 0, {}};
+            EXPECT_EQ(c.keeps, keyStaysInControl(m)) << c.kind << " " << key;
+        }
+        const MSG other{h, WM_KEYDOWN, 'A', 1, 0, {}};
+        EXPECT_FALSE(keyStaysInControl(other)) << c.kind;
+        DestroyWindow(h);
+    }
+
+    // Through the program's loop: Delete in an edit control does not run the window's Delete
+    // (which, run, becomes the command Repeat runs); in the design's window it does.
+    app->installLoopHooks();
+    app->keepControlKeys();
+    schState* st = view->editState();
+    app->frame()->routeCommand(57642);  // Select All: Delete has something to take
+    ASSERT_TRUE(update(4358).enabled);
+    st->toolCommand = 0;
+    const HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frame, 0, 0, nullptr);
+    SetFocus(edit);
+    PostMessage(edit, WM_KEYDOWN, VK_DELETE, 1);
+    plat::pumpPending();
+    EXPECT_EQ(0, st->toolCommand) << "the key stayed in the control";
+    SetFocus(view->hwnd());
+    PostMessage(view->hwnd(), WM_KEYDOWN, VK_DELETE, 1);
+    plat::pumpPending();
+    EXPECT_EQ(4358, st->toolCommand) << "Delete in the window ran the command";
+    DestroyWindow(edit);
+    app->removeLoopHooks();
 }
 
 }  // namespace
