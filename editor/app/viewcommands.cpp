@@ -1,4 +1,5 @@
 #include "editor/app/viewcommands.h"
+#include "editor/app/editcommands.h"
 
 #include <strings.h>
 
@@ -207,6 +208,8 @@ viewFacts factsOfView(schWnd* window) {
         f.currentStamp = st->pg->currentStamp;
         f.highestStamp = st->pg->highestStamp;
     }
+    // Paste is offered while the program's clipboard set holds copies.
+    f.clipboardFull = clipboardSet().count() > 0;
     const ::selection& sel = st->first;
     f.boxValid = sel.boxValid != 0;
     list2pIter it(&sel.items);

@@ -173,3 +173,14 @@ TEST_F(DesignView, SpaceAndDeleteStayInTextAndComboControls) {
 }
 
 }  // namespace
+
+// Paste is offered once Copy has put something in the program's clipboard set.
+TEST_F(DesignView, PasteIsOfferedOnceSomethingIsCopied) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(update(57637).enabled) << "Paste: nothing copied yet";
+    app->frame()->routeCommand(57642);  // Select All
+    app->frame()->routeCommand(57634);  // Copy
+    EXPECT_TRUE(update(57637).enabled) << "Paste after Copy";
+}
