@@ -389,9 +389,14 @@ mgrExpt::mgrExpt(genericLib* library, const char* caption, bool packages)
 
 mgrExptPkg::mgrExptPkg(pkglib* library, const char* caption) : mgrExpt(library, caption, true) {}
 
+std::string exportFolderText(const std::string& folder) {
+    constexpr std::size_t width = 32;
+    return folder.size() <= width ? folder : "..." + folder.substr(folder.size() - (width - 3));
+}
+
 int mgrExpt::initDialog() {
     std::error_code ec;
-    setItemText(entryLabel3, std::filesystem::current_path(ec).string().c_str());
+    setItemText(entryLabel3, exportFolderText(std::filesystem::current_path(ec).string()).c_str());
     if (packages_) setItemText(entryLabel2, resText(msgPkgNameLabel).c_str());
     mgrParts::initDialog();
     setItemText(entryFile, "");

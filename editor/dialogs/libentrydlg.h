@@ -186,6 +186,10 @@ protected:
     bool packages_;
 };
 
+// The working folder as the Export dialog's two-line field shows it: a folder longer than the
+// field's 32 characters by its end after "...", since a path has no blanks to break it at.
+std::string exportFolderText(const std::string& folder);
+
 // "Export Parts" for a package library (".pkg").
 class mgrExptPkg : public mgrExpt {
 public:

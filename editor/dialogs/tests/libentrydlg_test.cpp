@@ -283,7 +283,7 @@ TEST_F(LibraryDialogs, ExportProposesAFileNameWithoutSlashesAndWritesTheEntry) {
     responder->onMessageBox(IDOK, "Part not found");
     responder->onMessageBox(IDOK, "Symbol name not specified");
     responder->onDialog("DLGEXPT")
-        .expectText(entryLabel3, sandbox.path())
+        .expectText(entryLabel3, exportFolderText(sandbox.path()))
         .press(IDOK)
         .type(entryName, "NOPE")
         .press(IDOK)
@@ -428,3 +428,13 @@ TEST_F(LibraryBrowser, WithoutLibrariesOkIsDisabled) {
 }
 
 }  // namespace
+
+// A long working folder is shown by its end, within the field's 32 characters.
+TEST(ExportFolder, ALongFolderIsShownByItsEnd) {
+    struct row {
+        std::string folder, shown;
+    };
+    for (const row& r : {row{"/tmp", "/tmp"}, row{std::string(32, 'a'), std::string(32, 'a')},
+                         row{"/work/wt/integ/build/sanitize/editor/dialogs", "...build/sanitize/editor/dialogs"}})
+        EXPECT_EQ(r.shown, exportFolderText(r.folder)) << r.folder;
+}
