@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "editor/dialogs/finddlg.h"
@@ -330,6 +331,35 @@ int editCopyToClipboard(schState* st) {
 
 namespace {
 
+// An edit of a selected item on the page: a new version takes the item's place in the selection
+// and is changed while it is off its connections. Null when the item cannot be versioned.
+schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const std::function<void(schitem*)>& change) {
+    schitem* version = item->makeNewVersion(pg);
+    if (!version) return nullptr;
+    setSelectionState(item, 0);
+    replaceInList(sel.items, item, version);
+    setSelectionState(version, 1);
+    version->disconnect(nullptr, 0);
+    change(version);
+    version->connect(nullptr, 0);
+    return version;
+}
+
+// Ends the edit step of a selection command: one step when anything changed, the selection
+// following the page and the window repainted either way.
+void endSelectionEdit(schState* st, pageEditScope& scope, int changed) {
+    page* pg = st->pg;
+    if (changed) {
+        pg->updateTouched(1);
+        pg->markModified(1);
+        if (st->design) st->design->setModified(1);
+        scope.commit();
+    }
+    scope.end();
+    st->first.resync(pg);
+    invalidateWindow(st);
+}
+
 int turn(schState* st, bool rotate) {
     if (!st || !st->pg) return 1;
     const char* offPage = rotate ? editmsg::rotateOffPage : editmsg::flipOffPage;
@@ -374,28 +404,13 @@ int turn(schState* st, bool rotate) {
     int changed = 0;
     for (schitem* i : items) {
         if (rotate ? !i->canRotate() : !i->canMirror()) continue;
-        schitem* version = i->makeNewVersion(pg);
-        if (!version) continue;
-        setSelectionState(i, 0);
-        replaceInList(sel.items, i, version);
-        setSelectionState(version, 1);
-        version->disconnect(nullptr, 0);
-        rotate ? version->rotate(&pivot) : version->mirror(&pivot);
-        version->connect(nullptr, 0);
-        ++changed;
+        auto turnIt = [&](schitem* v) { rotate ? v->rotate(&pivot) : v->mirror(&pivot); };
+        if (changeSelectedVersion(sel, pg, i, turnIt)) ++changed;
     }
     for (schitem* i : itemsOf(sel.items)) {
         if (i->selection() != 1 || (i->flags & ITEM_TRANSIENT)) sel.remove(i);
     }
-    if (changed) {
-        pg->updateTouched(1);
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
-        scope.commit();
-    }
-    scope.end();
-    sel.resync(pg);
-    invalidateWindow(st);
+    endSelectionEdit(st, scope, changed);
     return changed ? 0 : 1;
 }
 
@@ -432,25 +447,9 @@ int editAlign(schState* st, int vertical) {
         const point at = i->positionRef() ? *i->positionRef() : i->anchor;
         const point by = vertical ? point{ref.x - at.x, 0} : point{0, ref.y - at.y};
         if (by.x == 0 && by.y == 0) continue;
-        schitem* version = i->makeNewVersion(pg);
-        if (!version) continue;
-        setSelectionState(i, 0);
-        replaceInList(sel.items, i, version);
-        setSelectionState(version, 1);
-        version->disconnect(nullptr, 0);
-        version->moveBy(by);
-        version->connect(nullptr, 0);
-        ++moved;
+        if (changeSelectedVersion(sel, pg, i, [&](schitem* v) { v->moveBy(by); })) ++moved;
     }
-    if (moved) {
-        pg->updateTouched(1);
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
-        scope.commit();
-    }
-    scope.end();
-    sel.resync(pg);
-    invalidateWindow(st);
+    endSelectionEdit(st, scope, moved);
     return moved ? 0 : 1;
 }
 

@@ -48,11 +48,27 @@ void testLog(const std::string& line) {
 void pageDrawn(readOnlyPageView* view) {
     testLog("page " + std::to_string(view->pageNumber()) + " of " + (view->document() ? view->document()->title() : ""));
 }
+// A request of the on-screen tests: true (and the request file gone) when "<dir>/<name>" is there.
+bool takeRequest(const char* name) {
+    const std::string request = testDir + "/" + name;
+    if (::access(request.c_str(), F_OK) != 0) return false;
+    ::unlink(request.c_str());
+    return true;
+}
+// A request holding command ids, one a line: true with the ids when it was there.
+bool takeRequestIds(const char* name, std::vector<UINT>& ids) {
+    const std::string request = testDir + "/" + name;
+    std::FILE* in = std::fopen(request.c_str(), "r");
+    if (!in) return false;
+    unsigned id = 0;
+    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
+    std::fclose(in);
+    ::unlink(request.c_str());
+    return true;
+}
 // "<dir>/titles.request": the captions of the design windows are logged ("frame <caption>").
 void logFrameTitles() {
-    const std::string request = testDir + "/titles.request";
-    if (::access(request.c_str(), F_OK) != 0) return;
-    ::unlink(request.c_str());
+    if (!takeRequest("titles.request")) return;
     draftwell* app = draftwell::get();
     for (ui::ChildFrame* child : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{}) {
         char text[512] = {};
@@ -64,14 +80,8 @@ void logFrameTitles() {
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
 void logMenuStates() {
-    const std::string request = testDir + "/menus.request";
-    std::FILE* in = std::fopen(request.c_str(), "r");
-    if (!in) return;
     std::vector<UINT> ids;
-    unsigned id = 0;
-    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
-    std::fclose(in);
-    ::unlink(request.c_str());
+    if (!takeRequestIds("menus.request", ids)) return;
     draftwell* app = draftwell::get();
     const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
     for (UINT c : ids) {
@@ -89,14 +99,8 @@ void logMenuStates() {
 // "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
 // its menu item runs it ("command <id>" logged after it, then "commands end").
 void runCommands() {
-    const std::string request = testDir + "/commands.request";
-    std::FILE* in = std::fopen(request.c_str(), "r");
-    if (!in) return;
     std::vector<UINT> ids;
-    unsigned id = 0;
-    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
-    std::fclose(in);
-    ::unlink(request.c_str());
+    if (!takeRequestIds("commands.request", ids)) return;
     draftwell* app = draftwell::get();
     for (UINT c : ids) {
         if (app && app->frame()) app->frame()->routeCommand(c);
@@ -109,9 +113,7 @@ void runCommands() {
 // ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
-    const std::string request = testDir + "/page.request";
-    if (::access(request.c_str(), F_OK) != 0) return;
-    ::unlink(request.c_str());
+    if (!takeRequest("page.request")) return;
     schWnd* w = schWnd::current();
     schState* st = w ? w->schematicEditState() : nullptr;
     if (!st || !st->pg) {
@@ -148,18 +150,14 @@ void logPage() {
 // "<dir>/save.request": the current window's design is saved under its own path, its undo history
 // kept ("saved <status>").
 void saveDesign() {
-    const std::string request = testDir + "/save.request";
-    if (::access(request.c_str(), F_OK) != 0) return;
-    ::unlink(request.c_str());
+    if (!takeRequest("save.request")) return;
     schWnd* w = schWnd::current();
     schState* st = w ? w->schematicEditState() : nullptr;
     if (!st || !st->design) return;
     testLog("saved " + std::to_string(saveDesignFile(*st->design, nullptr, 0)));
 }
 void undoPage() {
-    const std::string request = testDir + "/undo.request";
-    if (::access(request.c_str(), F_OK) != 0) return;
-    ::unlink(request.c_str());
+    if (!takeRequest("undo.request")) return;
     schWnd* w = schWnd::current();
     schState* st = w ? w->schematicEditState() : nullptr;
     if (!st || !st->pg) return;
@@ -212,9 +210,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logPage();
     saveDesign();
     undoPage();
-    const std::string request = testDir + "/shot.request";
-    if (::access(request.c_str(), F_OK) != 0) return;
-    ::unlink(request.c_str());
+    if (!takeRequest("shot.request")) return;
     const bool ok = wxui::saveScreenshot(testDir + "/shot.png");
     if (std::FILE* f = std::fopen((testDir + "/shot.done").c_str(), "w")) {
         std::fputs(ok ? "ok\n" : "failed\n", f);
