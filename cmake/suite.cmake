@@ -25,6 +25,21 @@ function(suite_library)
   endif()
 endfunction()
 
+# The one target whose precompiled test-framework headers every test executable reuses. It is a
+# program like the test executables, so that it is compiled with the same flags (position-independent
+# executable code, the sanitizers, the framework's own definitions): the compiler refuses a
+# precompiled header built with other flags. The folder-specific definitions of the test files
+# (fixture and build paths) do not reach the framework's headers, so they do not matter to it.
+function(suite_test_pch)
+  if(TARGET suite_test_pch)
+    return()
+  endif()
+  add_executable(suite_test_pch EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
+  target_compile_options(suite_test_pch PRIVATE ${SUITE_WARNINGS})
+  target_link_libraries(suite_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 function(suite_tests)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
@@ -34,9 +49,11 @@ function(suite_tests)
   if(TARGET testsupport)
     target_link_libraries(${A_NAME} PRIVATE testsupport)  # the shared sandbox (testsupport/sandbox.h)
   endif()
-  # The test framework's headers are read once per test executable, not once per test file: they
-  # cost about a third of compiling a test file.
-  target_precompile_headers(${A_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # The test framework's headers are read once for the whole build, not once per test file: they
+  # cost about a third of compiling a test file, and one precompiled copy (over 100 MB) per test
+  # executable cost minutes of compiling and gigabytes of disk.
+  suite_test_pch()
+  target_precompile_headers(${A_NAME} REUSE_FROM suite_test_pch)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${A_NAME} PRIVATE
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
