@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs one compile through ccache. A precompiled header itself is always made by the compiler: a
 # header restored from the cache was seen to crash the compiler or to make the compiles that read
-# it take gigabytes of memory, and each test executable makes its header only once anyway.
+# it take gigabytes of memory, and the build makes its one test header only once anyway.
 case " $* " in
   *" -x c++-header "*|*" -x c-header "*) exec "$@" ;;
 esac
