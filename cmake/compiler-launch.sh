@@ -6,5 +6,8 @@ case " $* " in
   *" -x c++-header "*|*" -x c-header "*) exec "$@" ;;
 esac
 CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_SLOPPINESS
+# The build folder is not part of what a compile is known by: objects differ only in the folder their
+# debug information names, which the sanitizers' reports do not need.
+CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS CCACHE_NOHASHDIR
 exec "$SUITE_CCACHE" "$@"
