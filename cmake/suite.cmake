@@ -55,6 +55,10 @@ function(suite_tests)
   suite_test_pch()
   target_precompile_headers(${A_NAME} REUSE_FROM suite_test_pch)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Every test case runs in a process of its own, so a test executable starts thousands of times:
+  # linked at a fixed address it has no relocations for the loader to apply (two million of them
+  # made up nearly half of starting the editor's test executable).
+  target_link_options(${A_NAME} PRIVATE -no-pie)
   target_compile_definitions(${A_NAME} PRIVATE
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
     SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
