@@ -390,6 +390,9 @@ int symStoreSymbol(symState* st) {
     return 0;
 }
 
+genericLib* symLoadedLibraryCopy(const std::string& path, const symState* st) { return loadedSymbolCopy(path, st); }
+void symDropLibraryCopy(genericLib* copy) { dropCopy(copy); }
+
 int symReplaceLoadedLibraries(symState*, genericLib* oldSymbols, genericLib* oldPackages) {
     const int rc = host().replaceLoadedLibraries(oldSymbols, oldPackages);
     host().recentPartsStale();

@@ -112,6 +112,12 @@ int symAskSavePart(symState* st, int yesNo);
 int symAskSaveLibrary(symState* st, int yesNo);
 int symReplaceLoadedLibraries(symState* st, genericLib* oldSymbols, genericLib* oldPackages);
 
+// Another loaded copy of the symbol library file at path (the symbol-library manager's or the
+// marker-library list's; never the state's own), or null; and such a copy taken off the lists
+// and deleted.
+genericLib* symLoadedLibraryCopy(const std::string& path, const symState* st);
+void symDropLibraryCopy(genericLib* copy);
+
 // The configured library list.
 void symOfferPartLibs(symState* st);
 int symLibraryInOpenDesign(const std::string& path);
