@@ -13,7 +13,6 @@
 #include "editor/draw/recdev.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
-#include "editor/foundation/gui/sysenv.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/symact.h"
 #include "editor/symbols/symlibcmds.h"
@@ -30,25 +29,6 @@ symOutputDialogs defaultDialogs;
 symOutputDialogs* installed = nullptr;
 
 HWND ownerOf(const symState* st) { return st && st->window ? st->window->window : 0; }
-
-// The wait cursor for the length of a scope; the previous cursor comes back.
-class busyCursor {
-public:
-    busyCursor() {
-        if (cursorMgr* c = cursorMgr::current()) {
-            if (!c->isVisible()) c->show();
-            previous_ = c->setKind(curWait);
-        }
-    }
-    ~busyCursor() {
-        if (cursorMgr* c = cursorMgr::current(); c && previous_ >= 0) c->setKind(previous_);
-    }
-    busyCursor(const busyCursor&) = delete;
-    busyCursor& operator=(const busyCursor&) = delete;
-
-private:
-    int previous_ = -1;
-};
 
 int entryCount(symlib* lib) {
     int n = 0, cursor = 0;
@@ -103,21 +83,13 @@ bool cancelled(drawenv& dev) {
     return printer && printer->cancelled();
 }
 
-std::string filterPairs(const char* text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c == '|') c = '\0';
-    out.push_back('\0');
-    return out;
-}
-
 std::string chooseExportFile(const symState* st) {
     std::string initial;
     if (st->library && !st->library->fileName().empty())
         initial = std::filesystem::path(st->library->fileName()).stem().string();
     std::vector<char> buffer(4096, '\0');
     initial.copy(buffer.data(), buffer.size() - 1);
-    const std::string filter = filterPairs(exportFilter);
+    const std::string filter = symFilterPairs(exportFilter);
     OPENFILENAME ofn;
     ofn.hwndOwner = ownerOf(st);
     ofn.lpstrFilter = filter.c_str();
@@ -209,7 +181,7 @@ int symPrintSymbols(symState* st) {
         symPrintChoiceFromSettings(st->library.get(), settings->deviceName + " on " + settings->portName);
     const symPrintChoice offered = choice;
     if (!theSymOutputDialogs().print(st, st->library.get(), &choice)) return 0;
-    busyCursor busy;
+    symWaitCursor busy;
     if (choice.scaleType == 2) {
         const int zoom = std::atoi(choice.zoom.c_str());
         if (zoom != cfg_symPrtscalefactor.value) cfg_symPrtscalefactor.setValue(zoom);
@@ -268,7 +240,7 @@ int symExportDxf(symState* st) {
     }
     int rc = 0;
     {
-        busyCursor busy;
+        symWaitCursor busy;
         rc = symWriteDxf(path, symbols, choice.content);
     }
     repaintWindow(st);

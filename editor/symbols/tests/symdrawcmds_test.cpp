@@ -4,18 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "editor/draw/devices/window.h"
 #include "editor/draw/shapes.h"
-#include "editor/foundation/gui/foundation_resources.h"
 #include "editor/model/text.h"
-#include "editor/symbols/symact.h"
 #include "editor/symbols/symdrawcmds.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/tests/symtest.h"
-#include "editor/window/editview.h"
-#include "platform/base/window.h"
-#include "platform/ui/responder.h"
 
 namespace {
 
@@ -44,22 +38,11 @@ public:
     std::vector<int> kinds;
 };
 
-class SymbolDrawCommands : public symtest::SymbolTest {
+class SymbolDrawCommands : public symtest::SymbolWindowTest {
 protected:
     void SetUp() override {
-        SymbolTest::SetUp();
-        registerFoundationResources();
-        responder = std::make_unique<ui::ScriptedResponder>();
-        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
+        SymbolWindowTest::SetUp();
         previous = setSymDrawDialogs(&dialogs);
-        view = createEditView(0, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
-        win = std::make_unique<schWnd>(1, view, view, nullptr, 0);
-        attachEditWindow(view, win.get());
-        act = new symAct(win.get());
-        win->setActions(act);
-        win->activate();
-        st = &act->st;
-        st->setDevice(&device);
         sym = symtest::makeSymbol().release();
         st->setSymbol(sym, true);
     }
@@ -69,28 +52,13 @@ protected:
             st->selection.discardFloating(st);
         st->selection.clear(0, st);
         st->setSymbol(nullptr, false);
-        attachEditWindow(view, nullptr);
-        win.reset();
-        schWnd::setCurrent(nullptr);
-        setCurrentDevice(nullptr);
         setSymDrawDialogs(previous);
-        responder.reset();
-        SymbolTest::TearDown();
-    }
-    bool boxShown(const std::string& part) const {
-        for (const auto& b : responder->boxes())
-            if (b.text.find(part) != std::string::npos) return true;
-        return false;
+        SymbolWindowTest::TearDown();
     }
     void autoRepeat(bool on) { cfg_symAutoRpt.setValue(on ? 1 : 0); }
 
-    std::unique_ptr<ui::ScriptedResponder> responder;
     scriptedDraw dialogs;
     symDrawDialogs* previous = nullptr;
-    HWND view = 0;
-    std::unique_ptr<schWnd> win;
-    symAct* act = nullptr;
-    symState* st = nullptr;
     libsymdef* sym = nullptr;
 };
 

@@ -12,21 +12,15 @@
 #include <set>
 
 #include "editor/draw/devices/printer.h"
-#include "editor/draw/devices/window.h"
 #include "editor/foundation/cfgstore.h"
-#include "editor/foundation/gui/foundation_resources.h"
 #include "editor/libraries/liblist.h"
-#include "editor/symbols/symact.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/sympartedit.h"
 #include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/tests/symtest.h"
-#include "editor/window/editview.h"
 #include "platform/base/system.h"
-#include "platform/base/window.h"
-#include "platform/ui/responder.h"
 
 namespace {
 
@@ -131,14 +125,11 @@ public:
     symSchematicCheck lastCheck;
 };
 
-class SymbolMenuCommands : public symtest::SymbolTest {
+class SymbolMenuCommands : public symtest::SymbolWindowTest {
 protected:
     void SetUp() override {
-        SymbolTest::SetUp();
+        SymbolWindowTest::SetUp();
         workingFolder = plat::currentFolder();
-        registerFoundationResources();
-        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
-        responder = std::make_unique<ui::ScriptedResponder>();
         theCfgStore.load(sandbox.file("draftwell.ini", "").c_str(), "Draftworks");
         previousHost = setSymLibraryHost(&host);
         previousParts = setSymPartDialogs(&parts);
@@ -147,39 +138,21 @@ protected:
         const std::string types = testsupport::readFile(std::string(SYMBOL_FIXTURES) + "types.slb");
         libPath = sandbox.file("lib.slb", types);
         otherPath = sandbox.file("other.slb", types);
-        view = createEditView(0, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
-        win = std::make_unique<schWnd>(1, view, view, nullptr, 0);
-        attachEditWindow(view, win.get());
-        act = new symAct(win.get());
-        win->setActions(act);
-        win->activate();
-        st = &act->st;
-        st->setDevice(&device);
         ASSERT_EQ(0, symOpenLibrary(st, nullptr, libPath.c_str()));
         st->library->backupDirectory = pathName(sandbox.folder("backup").c_str());
     }
     void TearDown() override {
         st->release();
-        attachEditWindow(view, nullptr);
-        win.reset();
-        schWnd::setCurrent(nullptr);
-        setCurrentDevice(nullptr);
         setSymModelHost(previousModels);
         setSymOutputDialogs(previousOutput);
         setSymPartDialogs(previousParts);
         setSymLibraryHost(previousHost);
         theSymbolLibraries().clear();
         thePackageLibraries().clear();
-        responder.reset();
         plat::setCurrentFolder(workingFolder);
-        SymbolTest::TearDown();
+        SymbolWindowTest::TearDown();
     }
     std::string currentName() const { return st->symbol && st->symbol->entry ? st->symbol->entry->name : "-"; }
-    bool boxShown(const std::string& part) const {
-        for (const auto& b : responder->boxes())
-            if (b.text.find(part) != std::string::npos) return true;
-        return false;
-    }
     // The library as written, read back.
     std::unique_ptr<symlib> readBack(const std::string& path) {
         auto lib = std::make_unique<symlib>();
@@ -193,7 +166,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<ui::ScriptedResponder> responder;
     claimTable host;
     scriptedParts parts;
     scriptedOutput output;
@@ -203,10 +175,6 @@ protected:
     symOutputDialogs* previousOutput = nullptr;
     symModelHost* previousModels = nullptr;
     std::string workingFolder, libPath, otherPath;
-    HWND view = 0;
-    std::unique_ptr<schWnd> win;
-    symAct* act = nullptr;
-    symState* st = nullptr;
 };
 
 // ---- Part menu -------------------------------------------------------------------------------------
