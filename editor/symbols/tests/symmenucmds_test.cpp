@@ -416,16 +416,24 @@ int pdfPages(const std::string& pdf) {
 }
 
 // Print: the record comes from the configuration; the chosen symbols print one fitted page each
-// into the printer's PDF file; only the answers that changed are written back.
+// into the printer's PDF file, one that cannot be read is reported and skipped; only the answers
+// that changed are written back.
 TEST_F(SymbolMenuCommands, PrintWritesAPagePerChosenSymbolAndKeepsChangedAnswers) {
+    std::string types = testsupport::readFile(libPath);
+    types.replace(types.find("*symbol SB"), 10, "*symbox SB");  // same length: the index stays right
+    const std::string broken = sandbox.file("broken.slb", types);
+    st->release();
+    ASSERT_EQ(0, symOpenLibrary(st, nullptr, broken.c_str()));
     installPrinterSettings(0)->release();
     const std::string pdf = sandbox / "symbols.pdf";
     printerName printer{"PDF Printer", "pdf", pdf};
     setProgramPrinterChoice(&printer);
-    const int sa = indexOf("SA"), sc = indexOf("SC");
+    const int sa = indexOf("SA"), sb = indexOf("SB"), sc = indexOf("SC");
+    responder->onMessageBox(IDOK, "reading symbol SB");
     output.printAnswer = [&](symPrintChoice* c) {
         c->currentOnly = 0;
         symChooseEntry(c->selection, sa);
+        symChooseEntry(c->selection, sb);
         symChooseEntry(c->selection, sc);
         c->scaleType = 1;
         c->margins[0] = "0.75";
@@ -441,6 +449,7 @@ TEST_F(SymbolMenuCommands, PrintWritesAPagePerChosenSymbolAndKeepsChangedAnswers
     EXPECT_STREQ("0.75", cfg_symPrtmargleft.value);
     EXPECT_TRUE(cfg_symPrtmargleft.changed);
     EXPECT_FALSE(cfg_symPrtmargright.changed);  // "0.50" as offered: not written
+    EXPECT_TRUE(boxShown("reading symbol SB"));
     EXPECT_EQ(2, pdfPages(pdf));
 }
 
