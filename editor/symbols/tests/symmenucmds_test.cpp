@@ -378,7 +378,7 @@ TEST_F(SymbolMenuCommands, ExportWritesTheChosenSymbolsAndSaysCompleteOnlyThen) 
         c->content = symbolContent{};
         return 1;
     };
-    const std::string out = sandbox / "two.dxf";
+    const std::string out = sandbox / (std::string(160, 's') + ".dxf");  // no length limit
     responder->onFileDialog(out);
     host.status.clear();
     EXPECT_EQ(1, symExportDxf(st));
