@@ -59,31 +59,8 @@ bool isRegularFile(const std::string& path, long long* size = nullptr) {
     return true;
 }
 
-// The wait cursor while a library is read or written; the previous cursor comes back.
-class waitCursor {
-public:
-    waitCursor() {
-        if (cursorMgr* c = cursorMgr::current()) {
-            if (!c->isVisible()) c->show();
-            previous_ = c->setKind(curWait);
-        }
-    }
-    ~waitCursor() {
-        if (cursorMgr* c = cursorMgr::current(); c && previous_ >= 0) c->setKind(previous_);
-    }
-
-private:
-    int previous_ = -1;
-};
-
-// The pipe-separated filter in the chooser's form.
-std::string filterPairs(const char* text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c == '|') c = '\0';
-    out.push_back('\0');
-    return out;
-}
+using waitCursor = symWaitCursor;
+std::string filterPairs(const char* text) { return symFilterPairs(text); }
 
 // The desktop's file chooser; "" when cancelled.
 std::string chooseFile(const symState* st, bool open, const std::string& initialFolder) {
@@ -389,6 +366,28 @@ int symStoreSymbol(symState* st) {
     if (sym->entry && sym->entry->definition == sym) st->ownsSymbol = false;
     return 0;
 }
+
+symWaitCursor::symWaitCursor() {
+    if (cursorMgr* c = cursorMgr::current()) {
+        if (!c->isVisible()) c->show();
+        previous_ = c->setKind(curWait);
+    }
+}
+
+symWaitCursor::~symWaitCursor() {
+    if (cursorMgr* c = cursorMgr::current(); c && previous_ >= 0) c->setKind(previous_);
+}
+
+std::string symFilterPairs(const char* text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '|') c = '\0';
+    out.push_back('\0');
+    return out;
+}
+
+genericLib* symLoadedLibraryCopy(const std::string& path, const symState* st) { return loadedSymbolCopy(path, st); }
+void symDropLibraryCopy(genericLib* copy) { dropCopy(copy); }
 
 int symReplaceLoadedLibraries(symState*, genericLib* oldSymbols, genericLib* oldPackages) {
     const int rc = host().replaceLoadedLibraries(oldSymbols, oldPackages);

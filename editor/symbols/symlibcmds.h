@@ -112,6 +112,27 @@ int symAskSavePart(symState* st, int yesNo);
 int symAskSaveLibrary(symState* st, int yesNo);
 int symReplaceLoadedLibraries(symState* st, genericLib* oldSymbols, genericLib* oldPackages);
 
+// Another loaded copy of the symbol library file at path (the symbol-library manager's or the
+// marker-library list's; never the state's own), or null; and such a copy taken off the lists
+// and deleted.
+genericLib* symLoadedLibraryCopy(const std::string& path, const symState* st);
+void symDropLibraryCopy(genericLib* copy);
+
+// The wait cursor for the length of a scope (the cursor shown when hidden); the previous cursor
+// comes back.
+class symWaitCursor {
+public:
+    symWaitCursor();
+    ~symWaitCursor();
+    symWaitCursor(const symWaitCursor&) = delete;
+    symWaitCursor& operator=(const symWaitCursor&) = delete;
+
+private:
+    int previous_ = -1;
+};
+// A pipe-separated file filter ("Text|*.txt|") in the chooser's form (pairs ended by NULs).
+std::string symFilterPairs(const char* text);
+
 // The configured library list.
 void symOfferPartLibs(symState* st);
 int symLibraryInOpenDesign(const std::string& path);

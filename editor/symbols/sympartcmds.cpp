@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/draw/drawenv.h"
+#include "editor/draw/layers.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/symlib.h"
@@ -26,32 +27,9 @@ symPartDialogs* installed = nullptr;
 
 HWND ownerOf(const symState* st) { return st && st->window ? st->window->window : 0; }
 
-// A new symbol without a name, 40 by 20, owned by the state.
-libsymdef* emptySymbol(const std::string& name) {
-    auto* sym = new libsymdef(name.c_str(), nullptr, nullptr);
-    if (name.empty()) sym->entry->name.clear();  // the first store asks for a name
-    sym->width = 40;
-    sym->height = 20;
-    return sym;
-}
-
-void setUp(symState* st) {
-    st->currentGraphic = nullptr;
-    st->lastPlacedPin = nullptr;
-    st->nextPinName = "pin0";
-    st->nextPinNumber = "0";
-}
-
-// The current symbol drawn at the drawing origin, the title brought up to date, the machine idle.
-void show(symState* st) {
-    if (st->symbol) {
-        for (auto* n = st->symbol->attributes.head; n; n = n->next)
-            if (attribute* a = st->symbol->attributes.at(n)) a->updateExtent();
-        if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
-    }
-    theSymLibraryHost().updateTitle(st);
-    st->actionState = symeditor::stIdle;
-}
+libsymdef* emptySymbol(const std::string& name) { return freshSymbol(name); }
+void setUp(symState* st) { setUpSymbol(st); }
+void show(symState* st) { showSymbol(st); }
 
 // The current symbol leaves the drawing area and is deleted: a library entry's symbol is taken off
 // its entry (the entry reads its stored body again on the next load) and the library's kinds of it
@@ -89,20 +67,11 @@ void clearSelection(symState* st) {
     st->deleted.clear(1, st);
 }
 
-// The other library of a dialog given up: its claims go and the object with them (never the
-// state's own library).
-void giveUp(symState* st, symlib*& other) {
-    if (!other) return;
-    if (other != st->library.get()) {
-        symReleaseOtherLibrary(other, st);
-        delete other;
-    }
-    other = nullptr;
-}
+void giveUp(symState* st, symlib*& other) { giveUpLibrary(st, other); }
 
-// A copy of a symbol under a new name, made by writing the symbol as a single-definition record
-// and reading it back, so the copy shares nothing with its source. 0 or the read error.
-int copySymbolAs(libsymdef* source, const std::string& newName, symlib* lib, libsymdef** out) {
+}  // namespace
+
+int sympartcmd::copyDefinition(libsymdef* source, const std::string& newName, symlib* lib, libsymdef** out) {
     *out = nullptr;
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "symcopy-XXXXXX.sym").string();
@@ -131,7 +100,57 @@ int copySymbolAs(libsymdef* source, const std::string& newName, symlib* lib, lib
     return 0;
 }
 
-}  // namespace
+void sympartcmd::giveUpLibrary(symState* st, symlib*& other) {
+    if (!other) return;
+    if (other != st->library.get()) {
+        symReleaseOtherLibrary(other, st);
+        delete other;
+    }
+    other = nullptr;
+}
+
+void sympartcmd::chooseOtherLibrary(symState* st, symlib*& other) {
+    genericLib* opened = nullptr;
+    if (symOpenLibrary(st, &opened, nullptr) != 0 || !opened) return;
+    giveUpLibrary(st, other);
+    other = dynamic_cast<symlib*>(opened);
+    if (!other) delete opened;
+}
+
+libsymdef* sympartcmd::freshSymbol(const std::string& name) {
+    auto* sym = new libsymdef(name.c_str(), nullptr, nullptr);
+    if (name.empty()) sym->entry->name.clear();  // the first store asks for a name
+    sym->width = 40;
+    sym->height = 20;
+    return sym;
+}
+
+void sympartcmd::setUpSymbol(symState* st) {
+    st->currentGraphic = nullptr;
+    st->lastPlacedPin = nullptr;
+    st->nextPinName = "pin0";
+    st->nextPinNumber = "0";
+}
+
+void sympartcmd::showSymbol(symState* st) {
+    if (st->symbol) {
+        for (auto* n = st->symbol->attributes.head; n; n = n->next)
+            if (attribute* a = st->symbol->attributes.at(n)) a->updateExtent();
+        if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
+    }
+    theSymLibraryHost().updateTitle(st);
+    st->actionState = symeditor::stIdle;
+}
+
+void sympartcmd::finishEditing(symState* st) {
+    st->selection.highlight(st, LAYER_SYMBOLS);
+    if (st->selection.rectangleShown) st->selection.drawRect(st);
+    st->selection.clear(0, st);
+}
+
+void sympartcmd::eraseArea(symState* st) {
+    if (drawenv* dev = st->device()) dev->eraseBackground(nullptr);
+}
 
 // ---- the dialogs ------------------------------------------------------------------------------------
 
@@ -139,6 +158,16 @@ int symPartDialogs::getSymbol(symState*, symlib*, std::string*) { return dlgCanc
 int symPartDialogs::copySymbol(symState*, symlib*, symlib*, std::string*, std::string*) { return dlgCancel; }
 int symPartDialogs::importSymbol(symState*, symlib*, std::string*, std::string*) { return dlgCancel; }
 int symPartDialogs::choosePinType(symState*, int, int*) { return dlgCancel; }
+int symPartDialogs::removeSymbols(symState*, symlib*, libsymdef*, int* currentRemoved) {
+    if (currentRemoved) *currentRemoved = 0;
+    return 0;
+}
+int symPartDialogs::editAttributes(symState*, libsymdef*, attrList*) { return dlgCancel; }
+int symPartDialogs::editDefinition(symState*, symDefinitionRecord*) { return dlgCancel; }
+int symPartDialogs::editPinList(symState*, libsymdef*, std::vector<pindef*>*) { return dlgCancel; }
+int symPartDialogs::mergeGraphics(symState*, symlib*, symlib*, std::string*) { return dlgCancel; }
+int symPartDialogs::exportSymbols(symState*, symlib*) { return 0; }
+int symPartDialogs::runWizard(symState*) { return 0; }
 
 symPartDialogs& theSymPartDialogs() { return installed ? *installed : defaultDialogs; }
 
@@ -201,12 +230,7 @@ int symCopySymbol(symState* st) {
     for (;;) {
         const int rc = theSymPartDialogs().copySymbol(st, st->library.get(), other, &newName, &existing);
         if (rc == dlgSelectLibrary) {
-            genericLib* opened = nullptr;
-            if (symOpenLibrary(st, &opened, nullptr) == 0 && opened) {
-                giveUp(st, other);
-                other = dynamic_cast<symlib*>(opened);
-                if (!other) delete opened;
-            }
+            chooseOtherLibrary(st, other);
             continue;
         }
         if (rc == dlgCancel) {
@@ -230,7 +254,7 @@ int symCopySymbol(symState* st) {
         return 0;
     }
     libsymdef* copy = nullptr;
-    const int status = copySymbolAs(source, newName, st->library.get(), &copy);
+    const int status = copyDefinition(source, newName, st->library.get(), &copy);
     giveUp(st, other);
     if (!copy) {
         errorBox(("Error " + std::to_string(status) + " copying symbol " + existing).c_str(), ownerOf(st));

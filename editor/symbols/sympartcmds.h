@@ -11,8 +11,11 @@
 // Results: 0 unless said otherwise.
 #pragma once
 #include <string>
+#include <vector>
 
+class attrList;
 class libsymdef;
+class pindef;
 class symlib;
 class symState;
 
@@ -36,7 +39,39 @@ inline constexpr const char* symExtension = ".sym";
 inline constexpr const char* pinTypeLetters = "nbckoipzrtsu";
 // The letter after `letter` in the cycle (after "u" comes "n"; an unknown letter gives "n").
 int nextPinTypeLetter(int letter);
+
+// Steps the part commands share.
+// A new symbol of the name (an empty name: none, the first store asks), 40 by 20, of no library.
+libsymdef* freshSymbol(const std::string& name);
+// The current graphic and last placed pin forgotten, the next pin "pin0" with number "0".
+void setUpSymbol(symState* st);
+// The current symbol drawn at the drawing origin with its attribute extents recomputed, the title
+// brought up to date, the machine idle.
+void showSymbol(symState* st);
+// The selection drawn normally, its rectangle taken away, the selection emptied.
+void finishEditing(symState* st);
+// The drawing area erased.
+void eraseArea(symState* st);
+// Another library of a dialog ("&Select Lib"): the file chooser opens one in place of `other`
+// (kept when nothing is chosen); given up, its claims go and the object with it (never the
+// state's own library).
+void chooseOtherLibrary(symState* st, symlib*& other);
+void giveUpLibrary(symState* st, symlib*& other);
+// A copy of a symbol under a new name in `lib`, made by writing the symbol as a single-definition
+// record and reading it back, so the copy shares nothing with its source (its aliases stay the
+// source's). 0 or the read error.
+int copyDefinition(libsymdef* source, const std::string& newName, symlib* lib, libsymdef** out);
 }  // namespace sympartcmd
+
+// The definition of a symbol as the Definition dialog edits it.
+struct symDefinitionRecord {
+    std::string name;
+    std::vector<std::string> aliases;
+    std::string description;
+    std::string ako;  // empty: a symbol of its own
+    int type = 'p';
+    int hideInBrowser = 0;
+};
 
 // The dialogs of the part commands.
 class symPartDialogs {
@@ -51,6 +86,23 @@ public:
     virtual int importSymbol(symState* st, symlib* lib, std::string* path, std::string* name);
     // Pin Type ("DLGPINTP") starting on `start`: dlgOk and the chosen letter.
     virtual int choosePinType(symState* st, int start, int* letter);
+    // Remove ("DLGDEL") on the library and the symbol being edited: the dialog removes entries
+    // itself (marked deleted in the index). 1 when it removed any; *currentRemoved 1 when the
+    // entry of `current` was among them.
+    virtual int removeSymbols(symState* st, symlib* lib, libsymdef* current, int* currentRemoved);
+    // Attributes ("DLGALIST") on a working copy of the symbol's attributes: dlgOk to take it.
+    virtual int editAttributes(symState* st, libsymdef* symbol, attrList* working);
+    // Definition ("DLGDESC"): dlgOk with the record changed.
+    virtual int editDefinition(symState* st, symDefinitionRecord* record);
+    // Pin List ("DLGPLIST") on clones of the symbol's pins: dlgOk to take them.
+    virtual int editPinList(symState* st, libsymdef* symbol, std::vector<pindef*>* pins);
+    // Get Symbol Graphics ("DLGMERGE") on the state's library and the other library (null: none):
+    // dlgOk and the chosen name, dlgCancel, dlgSelectLibrary.
+    virtual int mergeGraphics(symState* st, symlib* lib, symlib* other, std::string* name);
+    // Export Parts ("DLGEXPT"): the dialog writes the files itself.
+    virtual int exportSymbols(symState* st, symlib* lib);
+    // The symbol-creation wizard on the state's window, run to its end.
+    virtual int runWizard(symState* st);
 };
 symPartDialogs& theSymPartDialogs();
 // Installs the dialogs (null: the default again); the previous ones.

@@ -13,16 +13,22 @@
 #include <memory>
 #include <string>
 
+#include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/foundation_resources.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
+#include "editor/symbols/symact.h"
 #include "editor/symbols/symstate.h"
+#include "editor/window/editview.h"
 #include "editor/window/schwnd.h"
+#include "platform/base/window.h"
 #include "platform/ui/backend.h"
+#include "platform/ui/responder.h"
 #include "testsupport/sandbox.h"
 
 namespace symtest {
@@ -83,6 +89,47 @@ protected:
     }
     viewRecorder device;
     currentDeviceScope scope{&device};
+};
+
+// A headless symbol window (an editing window of kind 1 and its action manager) whose state draws
+// on the recording device; the scripted responder answers boxes, dialogs and file choosers, and a
+// failure of the window layer fails the test. A test lets go of its symbols before TearDown.
+class SymbolWindowTest : public SymbolTest {
+protected:
+    void SetUp() override {
+        SymbolTest::SetUp();
+        registerFoundationResources();
+        responder = std::make_unique<ui::ScriptedResponder>();
+        ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
+        view = createEditView(0, WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+        win = std::make_unique<schWnd>(1, view, view, nullptr, 0);
+        attachEditWindow(view, win.get());
+        act = new symAct(win.get());
+        win->setActions(act);
+        win->activate();
+        st = &act->st;
+        st->setDevice(&device);
+    }
+    void TearDown() override {
+        attachEditWindow(view, nullptr);
+        win.reset();
+        schWnd::setCurrent(nullptr);
+        setCurrentDevice(nullptr);
+        responder.reset();
+        SymbolTest::TearDown();
+    }
+    // A box whose text holds the part was shown.
+    bool boxShown(const std::string& part) const {
+        for (const auto& b : responder->boxes())
+            if (b.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::unique_ptr<ui::ScriptedResponder> responder;
+    HWND view = 0;
+    std::unique_ptr<schWnd> win;
+    symAct* act = nullptr;
+    symState* st = nullptr;
 };
 
 }  // namespace symtest

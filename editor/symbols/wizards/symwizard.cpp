@@ -85,11 +85,12 @@ int symWizardLibraries::openLibrary(const std::string& path) {
     return 0;
 }
 
-int symWizardLibraries::savePackage(pkgdef* package) {
+int symWizardLibraries::savePackage(pkgdef* package) { return symWizSavePackage(*packages_, package); }
+
+int symWizSavePackage(pkglib& lib, pkgdef* package) {
     if (!package || !package->entry) return msgLibCannotWrite;
     // The library keeps a definition of its own on its own entry (which owns it): the window's
     // package keeps its entry, so neither frees what the other holds.
-    pkglib& lib = *packages_;
     const std::string name = package->entry->name;
     indexlib* e = lib.index().find(name);
     if (!e) {

@@ -85,6 +85,10 @@ private:
     std::unique_ptr<pkglib> packages_;
 };
 
+// Saves a copy of the package as the library's own definition of its name and writes the library:
+// 0 or a message number.
+int symWizSavePackage(pkglib& lib, pkgdef* package);
+
 // A pin that only keeps a pin position between the pins the user places; it is never written.
 wizSpacePin* newNamedSpacePin(const std::string& name);
 

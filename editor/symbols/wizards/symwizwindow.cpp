@@ -1,0 +1,87 @@
+#include "editor/symbols/wizards/symwizwindow.h"
+
+#include "editor/libraries/libformat.h"
+#include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/sympartcmds.h"
+#include "editor/symbols/symstate.h"
+
+namespace {
+
+// The symbol is the one the library's entry of its name holds.
+bool heldByLibrary(const libsymdef* s, symlib* lib) {
+    if (!s || !lib || !s->entry || s->entry->name.empty()) return false;
+    indexlib* e = lib->index().find(s->entry->name);
+    return e && e->definition == s;
+}
+
+}  // namespace
+
+symlib* symStateWizardWindow::symbolLibrary() { return st_->library.get(); }
+pkglib* symStateWizardWindow::packageLibrary() { return st_->packageLibrary.get(); }
+libsymdef* symStateWizardWindow::currentSymbol() { return st_->symbol; }
+pkgdef* symStateWizardWindow::currentPackage() { return st_->package.get(); }
+
+libsymdef* symStateWizardWindow::takeSymbol() {
+    libsymdef* s = st_->symbol;
+    // A symbol of the library stays the library's: only the state's own is handed over.
+    if (!s || !st_->ownsSymbol) return nullptr;
+    st_->ownsSymbol = false;
+    st_->setSymbol(nullptr, false);
+    return s;
+}
+
+pkgdef* symStateWizardWindow::takePackage() { return st_->package.release(); }
+
+void symStateWizardWindow::setSymbol(libsymdef* symbol) {
+    const bool own = symbol && !heldByLibrary(symbol, st_->library.get());
+    if (symbol == st_->symbol) {
+        st_->ownsSymbol = own;
+        return;
+    }
+    st_->setSymbol(symbol, own);
+}
+
+void symStateWizardWindow::setPackage(pkgdef* package) {
+    if (st_->package.get() != package) st_->package.reset(package);
+}
+
+void symStateWizardWindow::newLibrary() { symNewLibrary(st_, 0); }
+
+int symStateWizardWindow::openLibrary(const std::string& path) { return symOpenLibrary(st_, nullptr, path.c_str()); }
+
+int symStateWizardWindow::savePackage(pkgdef* package) {
+    return st_->packageLibrary ? symWizSavePackage(*st_->packageLibrary, package) : msgLibCannotWrite;
+}
+
+int symStateWizardWindow::saveSymbol(libsymdef* symbol) {
+    symlib* lib = st_->library.get();
+    if (!symbol || !lib) return msgLibCannotWrite;
+    if (symbol == st_->symbol) {
+        st_->markSymbolModified();
+        // 1: the user stopped at a question (the pin check, the name); nothing more to report.
+        if (const int rc = symStoreSymbol(st_)) return rc == 1 ? 0 : rc;
+    } else if (const int rc = symbol->saveAsFile(nullptr, lib, nullptr, ".sym")) {
+        return rc;
+    }
+    return lib->fileName().empty() ? 0 : lib->rewrite();
+}
+
+void symStateWizardWindow::newSymbol() { st_->setSymbol(sympartcmd::freshSymbol(""), true); }
+void symStateWizardWindow::markSymbolChanged() { st_->markSymbolModified(); }
+void symStateWizardWindow::updateTitle() { theSymLibraryHost().updateTitle(st_); }
+void symStateWizardWindow::clearSelection() { sympartcmd::finishEditing(st_); }
+void symStateWizardWindow::setStatusText(const char* text) { theSymLibraryHost().showStatus(text ? text : ""); }
+void symStateWizardWindow::addRecentFile(const std::string& path) { theSymLibraryHost().addRecentFile(path); }
+
+int symRunSymbolWizard(symState* st) {
+    if (!st) return wizCancel;
+    symStateWizardWindow window(st);
+    int outcome = wizCancel;
+    {
+        symCreateWiz wizard(&window, st->symbol, st->package.get());
+        outcome = wizard.run();
+    }
+    sympartcmd::setUpSymbol(st);
+    sympartcmd::showSymbol(st);
+    return outcome;
+}
