@@ -849,12 +849,11 @@ std::vector<dialogLayout> packageEditLayouts() {
                     button("&Change", mgrGType::idChange), button("&Delete", mgrGType::idDelete)}});
     all.push_back({"DLGPACK2",
                    " Pin Assignments - Gate Type ",
-                   {{label("&Package Types:"), field(mgrPinAssign::idType, 16).over(3)},
-                    {label("&Gate:"), field(mgrPinAssign::idGate, 8).over(3)},
+                   {{label("&Package Types:"), field(mgrPinAssign::idType, 16).over(4)},
+                    {label("&Gate:"), field(mgrPinAssign::idGate, 8).over(4)},
                     {label("Pin &Name:"), field(mgrPinAssign::idPinName, 12), label("="),
-                     label("Pin N&o.:")},
-                    {gap(), gap(), gap(), field(mgrPinAssign::idPinNumber, 8)},
-                    {list(mgrPinAssign::idList, 36, 10).over(4)}},
+                     label("Pin N&o.:"), field(mgrPinAssign::idPinNumber, 8)},
+                    {list(mgrPinAssign::idList, 36, 10).over(5)}},
                    {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Save Assignment", mgrPinAssign::idSave),
                     button("&Delete", mgrPinAssign::idDelete)}});
     all.push_back({"DLGPACK3",
