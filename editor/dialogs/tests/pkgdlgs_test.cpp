@@ -327,6 +327,47 @@ TEST_F(PackageDialogs, PackagePinsAreCheckedAgainstTheirSymbols) {
               got);
 }
 
+// Change AKO: the own name is refused; a base hides the editing buttons and shows Edit AKO and
+// Create Instance; Create Instance takes a copy of the base; an empty name detaches the package.
+TEST_F(PackageDialogs, ChangeAkoSwitchesTheButtonsAndCreateInstanceCopiesTheBase) {
+    pkglib lib;
+    auto* entry = lib.index().newEntry();
+    entry->name = "DUAL";
+    lib.index().appendAdopt(entry, &lib);
+    auto* base = new pkgdef("DUAL", &lib, entry);  // the entry owns it
+    ASSERT_EQ(0, base->readText(kDual, &lib));
+    pkgdef child("CHILD", &lib, nullptr);
+    auto shown = [](int id, bool on) {
+        return [id, on](HWND dlg) { EXPECT_EQ(on, IsWindowVisible(GetDlgItem(dlg, id)) != 0) << id; };
+    };
+    responder->onDialog("DLGPKG")
+        .call(shown(mgrPkg::idEditPins, true))
+        .call(shown(mgrPkg::idCreateInstance, false))
+        .press(mgrPkg::idChangeAko)
+        .expectText(mgrPkg::idAko, "DUAL")
+        .call(shown(mgrPkg::idEditPins, false))
+        .call(shown(mgrPkg::idEditAko, true))
+        .press(mgrPkg::idCreateInstance)
+        .call(shown(mgrPkg::idEditPins, true))
+        .expectText(mgrPkg::idAko, "")
+        .press(IDOK);
+    responder->onDialog("DLGEDIT1").setText(301, "child").press(IDOK);
+    responder->onMessageBox(IDOK, pkgdlg::akoSameName);
+    responder->onDialog("DLGEDIT1").setText(301, "DUAL").press(IDOK);
+    EXPECT_EQ(IDOK, edit(child));
+    EXPECT_FALSE(child.isAko());
+    EXPECT_EQ(child.recordText("DUAL"), base->recordText("DUAL"));
+    EXPECT_NE(child.gateTypes.front(), base->gateTypes.front());  // its own copy
+
+    // Back to no base: the default gate type and package type come again.
+    ASSERT_EQ(0, child.linkAkoBase("DUAL", &lib, base));
+    responder->onDialog("DLGPKG").press(mgrPkg::idChangeAko).call(shown(mgrPkg::idEditPins, true)).press(IDOK);
+    responder->onDialog("DLGEDIT1").expectText(301, "DUAL").setText(301, "").press(IDOK);
+    EXPECT_EQ(IDOK, edit(child));
+    EXPECT_FALSE(child.isAko());
+    EXPECT_EQ("*package CHILD\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\n", child.recordText("CHILD"));
+}
+
 // A package made through the dialogs from nothing, read as the packager reads a part's package.
 TEST_F(PackageDialogs, APackageBuiltInTheDialogsServesThePackager) {
     pkgdef p("HEX", nullptr, nullptr);
