@@ -78,6 +78,18 @@ public:
         if (wizardAddsPin) package->addPin("W", package->gateTypes.front()->name.c_str());
         return wizardResult;
     }
+    int removePackages(symState*, pkglib* lib, pkgdef*, std::vector<std::string>* removed) override {
+        // As the Remove dialog deletes the chosen definitions itself.
+        for (const std::string& n : removeNames) lib->removeEntry(n);
+        *removed = removeNames;
+        return dlgOk;
+    }
+    int configurePackageTypes(std::vector<classEntry>& entries, bool& changed) override {
+        configuredBefore = entries.size();
+        entries.push_back({"SMD", {"SO8", "SO14"}});
+        changed = true;
+        return dlgOk;
+    }
     int chooseLibraryFile(symState*, std::string* path) override {
         *path = otherLibrary;
         return dlgOk;
@@ -90,6 +102,8 @@ public:
     std::deque<std::function<int(pkgdef*)>> edits;
     std::vector<std::string> captions, edited, editCaptions;
     std::vector<int> wizardStarts;
+    std::vector<std::string> removeNames;
+    std::size_t configuredBefore = 99;
     std::string exportName, exportPath, otherLibrary, wizardName;
     int wizardResult = wizardFinished;
     bool wizardAddsPin = false;
@@ -305,6 +319,27 @@ TEST_F(SymbolPackageCommands, TheDefaultPackageAsksWhenTheSymbolHasPins) {
     ASSERT_NE(nullptr, made);
     EXPECT_EQ("*package P\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np A \np B \np C 5\n", made->recordText("P"));
     delete made;
+}
+
+// Remove takes the current package off the state when it removed it; Configure Package Types
+// changes the program's class index only through the dialog's OK.
+TEST_F(SymbolPackageCommands, RemoveDropsTheCurrentPackageAndConfigureFillsTheClassIndex) {
+    dialogs.wizardName = "GONE";
+    ASSERT_EQ(0, symNewPackage(st, 1));
+    ASSERT_NE("-", stored("GONE"));
+    dialogs.removeNames = {"OTHER"};
+    EXPECT_EQ(0, symRemovePackages(st));
+    EXPECT_TRUE(st->package);
+    dialogs.removeNames = {"gone"};
+    EXPECT_EQ(0, symRemovePackages(st));
+    EXPECT_FALSE(st->package);
+    EXPECT_EQ("-", stored("GONE"));
+
+    thePackageClassIndex().clear();
+    EXPECT_EQ(0, symConfigurePackageTypes(st));
+    EXPECT_EQ(0u, dialogs.configuredBefore);
+    EXPECT_EQ("SMD", thePackageClassIndex().classOf("so14"));
+    thePackageClassIndex().clear();
 }
 
 }  // namespace
