@@ -6,8 +6,18 @@
 #include "editor/dialogs/pkgdlgs.h"
 #include "editor/dialogs/tests/dlgfixture.h"
 #include "editor/libraries/pkgdef.h"
+#include "editor/document/schematic.h"
+#include "editor/model/attribute.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/symitems.h"
+#include "editor/model/testing/testsymbol.h"
+#include "editor/netlist/packager.h"
 #include "editor/netlist/schematicdesign.h"
+#include "editor/netlist/testing/designgen.h"
 
+#include <map>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -403,6 +413,53 @@ TEST_F(PackageDialogs, APackageBuiltInTheDialogsServesThePackager) {
     EXPECT_EQ("4", number);
     EXPECT_EQ(2, pkg.gateCount());
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4"}), pkg.packagePinNumbers("DIP14"));
+
+    // Three parts of that package in a design: the packager fills the two gates of U1, then U2.
+    class hexDesign : public schematicNetlistDesign {
+    public:
+        hexDesign(schematic& doc, const netlistPackage& p) : schematicNetlistDesign(doc), package_(p) {}
+        const netlistPackage* packageOf(const part*) const override { return &package_; }
+
+    private:
+        const netlistPackage& package_;
+    };
+    const std::string file = sandbox / "hex.sch";
+    std::vector<nlgen::partSpec> parts;
+    for (const char* tag : {"X1", "X2", "X3"})
+        parts.push_back({"L", tag, {std::string("A") + tag, std::string("B") + tag, std::string("Y") + tag},
+                         {{"PART", "HEX"}, {"TAG", tag}}});
+    ASSERT_EQ(0, nlgen::writeDesign(file, {parts}));
+    auto eachPart = [](schematic& doc, const std::function<void(part&)>& f) {
+        for (int n = 1; n <= doc.pageCount(); ++n) {
+            page* pg = nullptr;
+            ASSERT_EQ(0, doc.loadPage(n, &pg));
+            partiter all(&pg->parts);
+            for (part* q = all.first(); q; q = all.next()) f(*q);
+        }
+    };
+    {
+        nlgen::openedDesign d;
+        ASSERT_EQ(0, d.open(file));
+        static_cast<modeltest::testSymbol*>(d.document().findSymbol("L"))->addDefault("REFDES", "U?");
+        hexDesign design(d.document(), pkg);
+        netlistTool tool;
+        tool.name = "LARKSPAN";
+        batchNetlistShell shell;
+        EXPECT_EQ(0u, packageDesign(design, 0, &tool, shell, packagingSettings{}));
+        ASSERT_EQ(0, d.document().save(file.c_str()));
+    }
+    nlgen::openedDesign again;
+    ASSERT_EQ(0, again.open(file));
+    std::map<std::string, std::string> got;
+    eachPart(again.document(), [&](part& q) {
+        auto value = [&](int id) {
+            const attribute* a = q.attributes->findById(id);
+            return a && a->value && *a->value ? std::string(a->value) : std::string("-");
+        };
+        const attribute* tag = q.attributes->findByName("TAG");
+        got[tag && tag->value ? tag->value : "?"] = value(ATTR_PKGREF) + ":" + value(ATTR_GATE);
+    });
+    EXPECT_EQ((std::map<std::string, std::string>{{"X1", "U1:A"}, {"X2", "U1:B"}, {"X3", "U2:A"}}), got);
 }
 
 }  // namespace
