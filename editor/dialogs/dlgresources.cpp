@@ -21,6 +21,7 @@
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/dialogs/partrefdlg.h"
+#include "editor/dialogs/pkgdefdlg.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
@@ -103,4 +104,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerIncludeFilesDialog(instance);
     registerModelTextDialog(instance);
     registerPartRefDialogs(instance);
+    registerPackageDefinitionDialogs(instance);
 }

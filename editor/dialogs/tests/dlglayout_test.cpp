@@ -1,6 +1,8 @@
 // Layouts resolved into templates: every control inside the dialog and clear of the others, every
 // text with the room it needs in the dialog font, columns lined up, spans, groups and the two
 // places of the buttons; the same at a larger screen font, where the template grows with its text.
+#include "editor/dialogs/pkgdefdlg.h"
+#include "editor/dialogs/pkgdlgs.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/modeddlg.h"
@@ -228,6 +230,14 @@ TEST_P(Layouts, TheAttributeAndChangeTemplatesAreSound) {
 
 TEST_P(Layouts, ThePageAndPrintTemplatesAreSound) {
     for (auto layouts : {pageDialogLayouts, printDialogLayouts})
+        for (const dialogLayout& l : layouts()) {
+            SCOPED_TRACE(l.name);
+            expectSound(resolve(l));
+        }
+}
+
+TEST_P(Layouts, ThePackageDefinitionAndPackageClassTemplatesAreSound) {
+    for (auto layouts : {packageDefinitionLayouts, packageEditLayouts})
         for (const dialogLayout& l : layouts()) {
             SCOPED_TRACE(l.name);
             expectSound(resolve(l));

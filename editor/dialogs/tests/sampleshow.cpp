@@ -13,6 +13,7 @@
 #include "editor/dialogs/tests/designshow.h"
 #include "editor/dialogs/tests/optionshow.h"
 #include "editor/dialogs/tests/pageshow.h"
+#include "editor/dialogs/tests/pkgshow.h"
 #include "editor/dialogs/tests/propshow.h"
 #include "editor/dialogs/tests/analysisshow.h"
 #include "editor/dialogs/tests/sampledlg.h"
@@ -81,7 +82,8 @@ bool showOne(HWND helper, const std::string& which) {
         show(helper, which, [&] { runOptionDialog(which); });
     } else {
         auto shown = [helper](const std::string& name, const std::function<void()>& run) { show(helper, name, run); };
-        return showPropertyDialogs(which, shown) || showPageDialogs(which, shown) || showMoreDialogs(which, shown);
+        return showPropertyDialogs(which, shown) || showPageDialogs(which, shown) || showMoreDialogs(which, shown) ||
+               showPackageEditDialogs(which, shown);
     }
     return true;
 }
