@@ -3,6 +3,7 @@
 #include "editor/app/about.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/itemcommands.h"
 #include "editor/app/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -124,4 +125,6 @@ void installCommandBodies(editDesignView& view) {
         }
         return drawInsertPicture(st, file, r);
     });
+    // Attributes, Graphics Properties, Mark Advanced, Text and Block.
+    installItemCommandBodies(view);
 }
