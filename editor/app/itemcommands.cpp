@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "editor/model/schitem.h"
 #include "editor/model/symitems.h"
 #include "editor/model/textbox.h"
+#include "editor/report/markertraces.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selection.h"
@@ -242,6 +244,106 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
     return changed ? 0 : 1;
 }
 
+namespace {
+
+// What the marker traces need of a design window: its page, design, selection and status line.
+// The simulation bar's colour is not offered (a shown trace keeps the marker's own colour).
+class windowTraceContext : public markerTraceContext {
+public:
+    explicit windowTraceContext(schState* st) : st_(st) {}
+    markerTraceQuery query(schitem* item) override {
+        markerTraceQuery q;
+        auto* m = dynamic_cast<marker*>(item);
+        if (!m) return q;
+        const std::string path = st_->design ? st_->design->hierarchyPathText() : std::string();
+        std::uint32_t id = 0;
+        int kind = 0;
+        std::string label, expression;
+        q.status = m->markerViewerRecord(st_->pg, path.c_str(), &id, &kind, &label, &expression);
+        q.itemId = id;
+        q.kind = kind;
+        if (!label.empty()) q.label = label;
+        q.traceName = expression;
+        return q;
+    }
+    bool selectedTraceColour(std::string*, COLORREF*) override { return false; }
+    void nextTraceColour() override {}
+    char symbolType(schitem* item) override {
+        symdef* s = item ? item->symbolDef() : nullptr;
+        return s ? static_cast<char>(s->typeLetter()) : 0;
+    }
+    void setMarkerColour(schitem* item, COLORREF value, const std::string& name) override {
+        if (auto* m = dynamic_cast<marker*>(item)) m->setColor(value, name.c_str());
+    }
+    std::string colourOf(schitem* item) override { return attributeValue(item, "COLOR"); }
+    std::optional<std::string> recordedTrace(schitem* item) override {
+        auto* b = dynamic_cast<basepart*>(item);
+        attribute* a = b && b->attributes ? b->attributes->findByName("OSTLEVAR") : nullptr;
+        if (!a) return std::nullopt;
+        return std::string(a->value ? a->value : "");
+    }
+    void removeRecordedTrace(schitem*) override {}
+    bool selectedLabelMatches(schitem* item, const std::string& label) override {
+        if (!st_->first.contains(item)) return false;
+        for (schitem* other : selectedItems(st_->first))
+            if (other != item && strcasecmp(attributeValue(other, "LABEL").c_str(), label.c_str()) == 0) return true;
+        return false;
+    }
+    bool resultsStale() override { return false; }
+    std::string dataSet() override {
+        std::string path = st_->design ? st_->design->filePath() : std::string();
+        const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+        return path;
+    }
+    void statusText(unsigned number) override {
+        char text[256] = {};
+        showStatus(st_, loadResString(number, text, sizeof text));
+    }
+    void showMessage(unsigned number) override { errorBoxIdAppend(number, nullptr); }
+    void showText(const std::string& text) override { infoBoxText(text.c_str(), 0, ownerOf(st_)); }
+    unsigned buildMarkerExpression(schitem*) override { return 0; }
+
+private:
+    static std::string attributeValue(schitem* item, const char* name) {
+        auto* b = dynamic_cast<basepart*>(item);
+        attribute* a = b && b->attributes ? b->attributes->findByName(name) : nullptr;
+        return a && a->value ? a->value : "";
+    }
+    schState* st_;
+};
+
+}  // namespace
+
+int markerShowSelected(schState* st) {
+    if (!st || !st->pg) return 1;
+    windowTraceContext context(st);
+    const std::vector<schitem*> items = selectedItems(st->first);
+    markerTraces::beginAdd(context);
+    int shown = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* m = dynamic_cast<marker*>(items[i]);
+        if (!m) continue;
+        // The two sides of a differential pair share their LABEL and one trace: sent once.
+        auto* b = static_cast<basepart*>(m);
+        attribute* node = b->attributes ? b->attributes->findByName("NODE") : nullptr;
+        attribute* label = b->attributes ? b->attributes->findByName("LABEL") : nullptr;
+        if (node && label && label->value && *label->value) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < items.size() && !later; ++j) {
+                auto* o = dynamic_cast<basepart*>(items[j]);
+                attribute* l = o && o->attributes ? o->attributes->findByName("LABEL") : nullptr;
+                later = l && l->value && strcasecmp(l->value, label->value) == 0;
+            }
+            if (later) continue;
+        }
+        if (markerTraces::addMarkerTrace(context, m, false) == 1) ++shown;
+    }
+    markerTraces::sendAdds(context);
+    showStatus(st, "");
+    return shown ? 0 : 1;
+}
+
 // --- Draw > Text and Block -------------------------------------------------------------------------
 
 int drawText(schState* st, int repeat) {
@@ -295,6 +397,7 @@ void installItemCommandBodies(editDesignView& view) {
     body(32972, [](schState* st, int) { return editSelectionAttributes(st); });
     body(4373, [](schState* st, int) { return editGraphicsProperties(st); });
     body(32864, [](schState* st, int r) { return markerAdvanced(st, r); });
+    body(32867, [](schState* st, int) { return markerShowSelected(st); });
     body(4611, [](schState* st, int r) { return drawText(st, r); });
     body(4616, [](schState* st, int r) { return drawBlock(st, r); });
 }

@@ -30,6 +30,10 @@ int editGraphicsProperties(schState* st);
 // Markers > Mark Advanced: the Library Browser over the marker libraries (not when repeated with
 // a symbol chosen before), then the chosen marker is placed as the other marker commands do.
 int markerAdvanced(schState* st, int repeat);
+// Markers > Show Selected: the waveform viewer shows the trace of every selected marker (the two
+// sides of a differential pair once); without a viewer link the user is told so once in the run.
+// 1 when no trace was shown.
+int markerShowSelected(schState* st);
 // The marker colour dialog's choice for the selected markers: the colour, or none for "None"
 // (any case). Ignored while something is being placed and with an empty selection.
 int setSelectedMarkerColor(schState* st, const char* name, COLORREF value);

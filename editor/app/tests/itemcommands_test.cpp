@@ -15,6 +15,7 @@
 #include "editor/model/schgraph.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/textbox.h"
+#include "editor/report/markertraces.h"
 
 namespace {
 
@@ -160,6 +161,41 @@ TEST_F(ItemCommands, TheMarkerColourGoesOnTheSelectedMarkersOnlyAndNoneTakesItOf
     EXPECT_EQ("", colourOf());
     ASSERT_EQ(0, editUndo(st));
     EXPECT_EQ("Red", colourOf()) << "each colour change is a step";
+}
+
+// The waveform viewer's end of the link, as far as Show Selected uses it.
+class recordingTraceLink : public markerTraceLink {
+public:
+    std::vector<std::string> added;  // the labels
+    int batches = 0;
+    void beginTraceBatch() override { ++batches; }
+    void sendTraceAdds() override {}
+    void sendTraceDeletes() override {}
+    void addTrace(const std::string&, const std::string&, const std::string&, const std::string& label, unsigned,
+                  int) override {
+        added.push_back(label);
+    }
+    void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&, const std::string&, unsigned, int) override {}
+    void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}
+};
+
+// Show Selected opens one batch of the viewer's traces; a marker without a label has no trace to
+// send; without a link the user is told once in the run.
+TEST_F(ItemCommands, ShowSelectedOpensOneBatchOrSaysOnceThatItCannot) {
+    ASSERT_TRUE(open());
+    select({4, 1});
+    markerTraces::resetRun();
+    responder->onMessageBox(IDOK, "Marker traces cannot be shown");
+    EXPECT_EQ(1, markerShowSelected(st)) << "no link: told once";
+    EXPECT_EQ(1, markerShowSelected(st)) << "and not again";
+
+    recordingTraceLink link;
+    markerTraceLink* previous = setMarkerTraceLink(&link);
+    EXPECT_EQ(1, markerShowSelected(st));
+    setMarkerTraceLink(previous);
+    EXPECT_EQ(1, link.batches);
+    EXPECT_TRUE(link.added.empty()) << "neither the unlabelled marker nor the part has a trace";
 }
 
 TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
