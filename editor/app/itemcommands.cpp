@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "editor/app/commandbodies.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editcommands.h"
@@ -63,6 +65,27 @@ void repaint(schState* st) {
 }
 
 bool placingState(int s) { return s == 8 || s == 9 || s == 10; }
+
+// The changed version takes its older one's place in the selection and is redrawn.
+void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
+    if (version != item) {
+        setSelectionState(item, 0);
+        replaceInList(sel.items, item, version);
+        setSelectionState(version, 1);
+    }
+    version->invalidate(pageDamage(pg));
+}
+
+// Ends the step of a selection edit: kept when anything changed, the selection following the page.
+void endStep(schState* st, pageEditScope& scope, int changed) {
+    if (changed) {
+        markChanged(st);
+        scope.commit();
+    }
+    scope.end();
+    st->first.resync(st->pg);
+    repaint(st);
+}
 
 // The layer whose record a primitive inherits from (-1 for none of the table's).
 int layerIndexOf(const gprim* g) {
@@ -172,21 +195,10 @@ int editGraphicsProperties(schState* st) {
         if (!g) continue;
         item->invalidate(pageDamage(pg));
         g->applyDisplay(&chosen, changed, reset);
-        if (version != item) {
-            setSelectionState(item, 0);
-            replaceInList(sel.items, item, version);
-            setSelectionState(version, 1);
-        }
-        version->invalidate(pageDamage(pg));
+        takeVersion(sel, pg, item, version);
         ++done;
     }
-    if (done) {
-        markChanged(st);
-        scope.commit();
-    }
-    scope.end();
-    sel.resync(pg);
-    repaint(st);
+    endStep(st, scope, done);
     const COLORREF white = RGB(255, 255, 255);
     if (((changed & DM_LINECOLOR) && chosen.LineColor == white) || ((changed & DM_FILLCOLOR) && chosen.FillColor == white))
         infoBoxText(itemmsg::whiteOutline, 0, ownerOf(st));
@@ -226,21 +238,10 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
         if (!m) continue;
         if (none) m->clearColor();
         else m->setColor(value, name);
-        if (version != item) {
-            setSelectionState(item, 0);
-            replaceInList(sel.items, item, version);
-            setSelectionState(version, 1);
-        }
-        version->invalidate(pageDamage(pg));
+        takeVersion(sel, pg, item, version);
         ++changed;
     }
-    if (changed) {
-        markChanged(st);
-        scope.commit();
-    }
-    scope.end();
-    sel.resync(pg);
-    repaint(st);
+    endStep(st, scope, changed);
     return changed ? 0 : 1;
 }
 
@@ -388,12 +389,7 @@ void installItemCommandBodies(editDesignView& view) {
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();
-    editDesignView* v = &view;
-    auto body = [v](UINT id, std::function<int(schState*, int)> f) {
-        v->onCommand(id, [v, f] {
-            if (schState* st = v->editState()) f(st, v->repeatFlag());
-        });
-    };
+    auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
     body(32972, [](schState* st, int) { return editSelectionAttributes(st); });
     body(4373, [](schState* st, int) { return editGraphicsProperties(st); });
     body(32864, [](schState* st, int r) { return markerAdvanced(st, r); });

@@ -335,10 +335,7 @@ TEST_F(CommandBodies, AMarkerCommandWithoutItsSymbolSaysWhichIsMissing) {
 // nothing; a base part is asked about.
 TEST_F(CommandBodies, PlacingByNameLooksThePartUpAndAsksAboutABasePart) {
     ASSERT_TRUE(open());
-    static schState* active = nullptr;
-    active = st;
-    recentParts::activeState = [] { return active; };
-    recentParts* recent = theRecentParts();
+    recentParts* recent = recentPartsOnThisWindow();
     ASSERT_NE(recent, nullptr);
     const std::vector<std::string> before = recent->names();
 

@@ -70,6 +70,13 @@ protected:
         return st;
     }
     schitem* item(std::uint32_t id) { return st->pg->findItem(id); }
+    // The process's recent-part list, placing into this test's window.
+    recentParts* recentPartsOnThisWindow() {
+        static schState* active = nullptr;
+        active = st;
+        recentParts::activeState = [] { return active; };
+        return theRecentParts();
+    }
     page* loaded(int n) {
         page* pg = nullptr;
         st->design->getPage(n, &pg);

@@ -233,10 +233,7 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
 // name in the field, an empty field nothing; Browse answers 4614.
 TEST_F(ItemCommands, TheRecentPartDialogPlacesTheNameInItsField) {
     ASSERT_TRUE(open());
-    static schState* active = nullptr;
-    active = st;
-    recentParts::activeState = [] { return active; };
-    recentParts* recent = theRecentParts();
+    recentParts* recent = recentPartsOnThisWindow();
     ASSERT_NE(recent, nullptr);
     recent->add("RBASE");
     recent->add("R");
