@@ -24,6 +24,8 @@
 #include "editor/document/schematic.h"
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/blocksym.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
@@ -203,6 +205,64 @@ int editGraphicsProperties(schState* st) {
     if (((changed & DM_LINECOLOR) && chosen.LineColor == white) || ((changed & DM_FILLCOLOR) && chosen.FillColor == white))
         infoBoxText(itemmsg::whiteOutline, 0, ownerOf(st));
     return done ? 0 : 1;
+}
+
+// --- Views -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The views of a symbol as the views dialog edits them: name = value attributes (the caller's).
+void fillViews(attrList& list, const std::vector<std::pair<std::string, std::string>>& views) {
+    for (const auto& [name, value] : views) list.append(attribute::attributeByName(name.c_str(), value.c_str()));
+}
+
+}  // namespace
+
+int editViews(schState* st) {
+    if (!st || !st->pg) return 1;
+    page* pg = st->pg;
+    selection& sel = st->first;
+    pageEditScope scope(pg);
+    int changed = 0;
+    for (schitem* item : selectedItems(sel)) {
+        char description[100] = "";
+        item->describe(description, sizeof description);
+        attrList views;
+        auto* b = dynamic_cast<block*>(item);
+        if (b && b->privateSymbol()) {
+            // A block's own views are edited.
+            fillViews(views, b->privateSymbol()->views);
+            auto* dialog = new mgrEdVw(&views, nullptr, 0);
+            const int r = dialog->runModalHwnd(ownerOf(st));
+            delete dialog;
+            if (r == IDOK) {
+                pageModifiedState saved;
+                pg->saveModifiedState(&saved);
+                scope.begin();
+                auto* version = dynamic_cast<block*>(item->makeNewVersion(pg));
+                if (version && version->privateSymbol()) {
+                    version->privateSymbol()->views.clear();
+                    for (list2pNode* n = views.head; n; n = n->next)
+                        version->privateSymbol()->setView(views.at(n)->name(), views.at(n)->value);
+                    takeVersion(sel, pg, item, version);
+                    ++changed;
+                } else {
+                    if (version && version != item) version->revertVersion(pg);
+                    pg->restoreModifiedState(&saved);
+                }
+            }
+        } else if (auto* def = dynamic_cast<libsymdef*>(item->symbolDef())) {
+            // A part shows its symbol's views; they belong to the library.
+            for (list2pNode* n = def->views.head; n; n = n->next)
+                views.append(attribute::attributeByName(def->views.at(n)->name(), def->views.at(n)->value));
+            auto* dialog = new mgrEdVw(&views, description, 1);
+            dialog->runModalHwnd(ownerOf(st));
+            delete dialog;
+        }
+        views.deleteAll(0);
+    }
+    endStep(st, scope, changed);
+    return changed ? 0 : 1;
 }
 
 // --- Markers ---------------------------------------------------------------------------------------
@@ -394,6 +454,7 @@ void installItemCommandBodies(editDesignView& view) {
     body(4373, [](schState* st, int) { return editGraphicsProperties(st); });
     body(32864, [](schState* st, int r) { return markerAdvanced(st, r); });
     body(32867, [](schState* st, int) { return markerShowSelected(st); });
+    body(4370, [](schState* st, int) { return editViews(st); });
     body(4611, [](schState* st, int r) { return drawText(st, r); });
     body(4616, [](schState* st, int r) { return drawBlock(st, r); });
 }

@@ -27,6 +27,9 @@ int editSelectionAttributes(schState* st);
 // Edit > Graphics Properties: the Graphics or Text Properties dialog over what the selected
 // graphics share; OK applies the choice to every one as one step.
 int editGraphicsProperties(schState* st);
+// Edit > Views: a selected block's own views are edited (OK: a new version with them, one step
+// for all); a part's symbol's views are shown (they belong to its library).
+int editViews(schState* st);
 // Markers > Mark Advanced: the Library Browser over the marker libraries (not when repeated with
 // a symbol chosen before), then the chosen marker is placed as the other marker commands do.
 int markerAdvanced(schState* st, int repeat);

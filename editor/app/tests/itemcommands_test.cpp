@@ -12,6 +12,7 @@
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/draw/gprim.h"
+#include "editor/model/blocksym.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/testing/capture.h"
 #include "editor/model/textbox.h"
@@ -227,6 +228,41 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
     EXPECT_EQ(8, st->actionState);
     ASSERT_EQ(1, st->first.count());
     EXPECT_EQ(1, static_cast<schitem*>(st->first.items.head->data)->isBlock());
+}
+
+// Views: a block's own views are edited as one step; a part's symbol's views are only shown.
+TEST_F(ItemCommands, ViewsEditsABlocksOwnViewsAndShowsAPartsSymbolViews) {
+    ASSERT_TRUE(open());
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, drawBlock(st, 1));
+    const std::uint32_t id = memoryOf(st).placedId;
+    auto viewsOf = [&] {
+        std::string all;
+        for (const auto& [name, value] : static_cast<block*>(item(id))->privateSymbol()->views) all += name + "=" + value + ";";
+        return all;
+    };
+    ASSERT_EQ("", viewsOf());
+    struct row {
+        const char* what;
+        std::uint32_t item;
+        const char* dialog;
+        std::function<void(ui::DialogScript&)> script;
+        int result;
+        const char* views;
+    };
+    for (const row& r : {row{"Cancel", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "x.sch").press(501).press(IDCANCEL); }, 1, ""},
+                         row{"OK", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "child.sch").press(501).press(IDOK); }, 0, "DEFAULT=child.sch;"},
+                         row{"a part", 1, "DLGSHVW", [](ui::DialogScript& d) { d.press(IDOK); }, 1, "DEFAULT=child.sch;"}}) {
+        SCOPED_TRACE(r.what);
+        select({r.item});
+        r.script(responder->onDialog(r.dialog));
+        const int stamp = st->pg->currentStamp;
+        EXPECT_EQ(r.result, editViews(st));
+        EXPECT_EQ(r.views, viewsOf());
+        if (r.result) EXPECT_EQ(stamp, st->pg->currentStamp) << "nothing changed, no step";
+    }
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", viewsOf());
 }
 
 // The recent-part dialog shows the list with the most recent name in its field; OK places the
