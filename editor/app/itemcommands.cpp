@@ -283,28 +283,6 @@ int markerAdvanced(schState* st, int repeat) {
     return markerPlaceNamed(st, st->markedSymbolName, repeat);
 }
 
-int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
-    if (!st || !st->pg || placingState(st->actionState) || st->first.items.last < 0) return 1;
-    const bool none = !name || !*name || strcasecmp(name, "None") == 0;
-    page* pg = st->pg;
-    selection& sel = st->first;
-    pageEditScope scope(pg);
-    scope.begin();
-    int changed = 0;
-    for (schitem* item : selectedItems(sel)) {
-        if (!dynamic_cast<marker*>(item)) continue;
-        schitem* version = item->makeNewVersion(pg);
-        auto* m = dynamic_cast<marker*>(version);
-        if (!m) continue;
-        if (none) m->clearColor();
-        else m->setColor(value, name);
-        takeVersion(sel, pg, item, version);
-        ++changed;
-    }
-    endStep(st, scope, changed);
-    return changed ? 0 : 1;
-}
-
 namespace {
 
 // What the marker traces need of a design window: its page, design, selection and status line.
@@ -403,6 +381,31 @@ int markerShowSelected(schState* st) {
     markerTraces::sendAdds(context);
     showStatus(st, "");
     return shown ? 0 : 1;
+}
+
+int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
+    if (!st || !st->pg || placingState(st->actionState) || st->first.items.last < 0) return 1;
+    const bool none = !name || !*name || strcasecmp(name, "None") == 0;
+    page* pg = st->pg;
+    selection& sel = st->first;
+    windowTraceContext context(st);
+    pageEditScope scope(pg);
+    scope.begin();
+    int changed = 0;
+    for (schitem* item : selectedItems(sel)) {
+        if (!dynamic_cast<marker*>(item)) continue;
+        schitem* version = item->makeNewVersion(pg);
+        auto* m = dynamic_cast<marker*>(version);
+        if (!m) continue;
+        if (none) m->clearColor();
+        else m->setColor(value, name);
+        takeVersion(sel, pg, item, version);
+        // The trace shown in the waveform viewer takes the new colour.
+        markerTraces::updateMarkerTrace(context, version);
+        ++changed;
+    }
+    endStep(st, scope, changed);
+    return changed ? 0 : 1;
 }
 
 // --- Draw > Text and Block -------------------------------------------------------------------------
