@@ -1,8 +1,11 @@
 #include "editor/app/commandbodies.h"
 
+#include <utility>
+
 #include "editor/app/about.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/itemcommands.h"
 #include "editor/app/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -68,13 +71,16 @@ void registerCommandBodyStrings() {
     });
 }
 
+void installBody(editDesignView& view, UINT id, std::function<int(schState*, int)> body) {
+    editDesignView* v = &view;
+    v->onCommand(id, [v, body] {
+        if (schState* st = v->editState()) body(st, v->repeatFlag());
+    });
+}
+
 void installCommandBodies(editDesignView& view) {
     editDesignView* v = &view;
-    auto body = [v](UINT id, std::function<int(schState*, int)> f) {
-        v->onCommand(id, [v, f] {
-            if (schState* st = v->editState()) f(st, v->repeatFlag());
-        });
-    };
+    auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
     body(57643, [](schState* st, int) { return editUndo(st); });
     body(57644, [](schState* st, int) { return editRedo(st); });
     body(57635, [](schState* st, int) { return editCut(st); });
@@ -124,4 +130,6 @@ void installCommandBodies(editDesignView& view) {
         }
         return drawInsertPicture(st, file, r);
     });
+    // Attributes, Graphics Properties, Mark Advanced, Text and Block.
+    installItemCommandBodies(view);
 }

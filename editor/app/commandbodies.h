@@ -2,12 +2,17 @@
 // windows Find looks up and opens in the program.
 #pragma once
 
+#include <functional>
+
 #include "editor/app/editcommands.h"
+#include "platform/base/types.h"
 
 class editDesignView;
 
 // Installs the handlers of the bodies on the view (the view's command table routes to them).
 void installCommandBodies(editDesignView& view);
+// One handler: the body runs with the view's editing state and repeat flag (not without a state).
+void installBody(editDesignView& view, UINT id, std::function<int(schState*, int)> body);
 // The command-body texts of the string table.
 void registerCommandBodyStrings();
 

@@ -28,9 +28,9 @@ void setSelectionState(schitem* item, int s) {
 
 point positionOf(schitem* item) { return item->positionRef() ? *item->positionRef() : item->anchor; }
 
-// The object under way becomes the only member of the selection and follows the mouse (state 8),
-// or with auto-repeat is put at once one offset beyond the last position.
-int placeObject(schState* st, schitem* item, int repeat) {
+}  // namespace
+
+int placeNewObject(schState* st, schitem* item, int repeat) {
     setSelectionState(item, 1);
     st->first.add(item, 0);
     st->first.refPoint = positionOf(item);
@@ -47,6 +47,8 @@ int placeObject(schState* st, schitem* item, int repeat) {
     st->first.computeBounds();
     return 0;
 }
+
+namespace {
 
 // Auto-repeat of the wire or bus drawn last: each template moves one offset further and a copy of
 // it goes on the page, all in one step.
@@ -169,7 +171,7 @@ int drawPlacePart(schState* st, int repeat) {
     }
     schitem* item = page::makeItemForSymbol(st->design->nextItemId(), def, st->partName);
     if (!item) return 1;
-    placeObject(st, item, repeat);
+    placeNewObject(st, item, repeat);
     if (recentParts* recent = theRecentParts()) recent->add(st->partName);
     return 0;
 }

@@ -23,6 +23,10 @@ int drawPlacePart(schState* st, int repeat);
 // Insert Picture with the file the view's dialog chose (.bmp/.dib bitmaps, .wmf/.emf metafiles).
 int drawInsertPicture(schState* st, const std::string& file, int repeat);
 int drawRedraw(schState* st);
+// The object under way (made by the caller, now the selection's) becomes the only member of the
+// selection and follows the mouse (state 8), or with auto-repeat is put at once one offset beyond
+// the last position.
+int placeNewObject(schState* st, schitem* item, int repeat);
 
 // What the wire and bus drawing leave for auto-repeat: the segments just drawn (cloned here).
 void rememberDrawnSegments(schState* st, schitem* const* segments, int count, int bus);

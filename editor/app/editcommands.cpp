@@ -9,12 +9,15 @@
 #include <functional>
 #include <unordered_map>
 
+#include "editor/app/draftwell.h"
 #include "editor/dialogs/finddlg.h"
+#include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/liblist.h"
+#include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -118,11 +121,10 @@ void showStatus(schState* st, const std::string& text) {
 
 bool confirmUndoLoss(schState* st) {
     const bool history = st && st->pg && st->pg->currentStamp >= 2;
-    const char* question = nullptr;
-    if (cfg_WarnUndoRedoLoseUndo.value && history) question = editmsg::undoLossQuestion;
-    else if (cfg_WarnUndoRedo.value) question = editmsg::undoQuestion;
-    if (!question) return true;
-    return confirmOkCancelText(question) == IDOK;
+    const HWND owner = st && st->window ? st->window->view : 0;
+    // Each question has its "Don't show this dialog again." box, which turns its item off.
+    if (cfg_WarnUndoRedoLoseUndo.value && history) return askUnlessTurnedOff(cfg_WarnUndoRedoLoseUndo, msgCannotUndoLosesUndo, 0, 1, owner) != 0;
+    return askUnlessTurnedOff(cfg_WarnUndoRedo, msgCannotUndo, 0, 1, owner) != 0;
 }
 
 // --- undo and redo --------------------------------------------------------------------------------
@@ -784,7 +786,16 @@ int viewRedraw(schState* st) {
 int markerPlace(schState* st, int kind, int repeat) {
     if (!st || !st->design || !st->pg) return 1;
     const char* name = kind == 0 ? cfg_nodeMarkerName.value : kind == 1 ? cfg_vDiffMarkerName.value : cfg_iMarkerName.value;
-    symdef* symbol = st->design->findMarkerSymbol(name);
+    return markerPlaceNamed(st, name, repeat);
+}
+
+int markerPlaceNamed(schState* st, const char* name, int repeat) {
+    if (!st || !st->design || !st->pg || !name) return 1;
+    // The program's marker libraries; a design's own lookup only when the program has none.
+    symdef* symbol = nullptr;
+    if (draftwell* app = draftwell::get(); app && !app->markerLibraries.libraries.empty())
+        symbol = app->markerLibraries.findSymbol(name, false, nullptr);
+    if (!symbol) symbol = st->design->findMarkerSymbol(name);
     if (!symbol) {
         errorBoxIdAppend(0, (std::string(editmsg::markerMissing) + name).c_str());
         return 1;

@@ -78,7 +78,8 @@ void showStatus(schState* st, const std::string& text);
 
 // The question before an edit that drops the page's history (Replace, Package): with
 // "WarnUndoRedoLoseUndo" on and history on the current page, the second question; else with
-// "WarnUndoRedo" on the first. false for Cancel.
+// "WarnUndoRedo" on the first. false for Cancel. Each has a "Don't show this dialog again." box:
+// ticked, its item is turned off (and written at exit).
 bool confirmUndoLoss(schState* st);
 
 // --- Edit -------------------------------------------------------------------------------------
@@ -136,6 +137,8 @@ int viewRedraw(schState* st);
 // --- Markers ----------------------------------------------------------------------------------
 // kind 0 voltage, 1 voltage differential, 2 current into pin.
 int markerPlace(schState* st, int kind, int repeat);
+// The marker symbol of that name (Mark Advanced's choice) placed as the marker commands do.
+int markerPlaceNamed(schState* st, const char* name, int repeat);
 // Removes every marker of every page: one undoable step on each page that had markers; pages
 // loaded for it stay loaded when changed (their step with them), never written.
 int markerClearAll(schState* st);

@@ -9,6 +9,7 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/handover.h"
+#include "editor/app/recentpartdlg.h"
 #include "editor/app/readonlyview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -726,6 +727,8 @@ void CMainFrame::addFrameCommands() {
     onCommand(ID_PART_COMBO, [this] {
         if (drawing_.partCombo.hwnd && IsWindowVisible(drawing_.partCombo.hwnd)) {
             if (ui::commandNotifyCode() == 0) SendMessage(drawing_.partCombo.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+        } else {
+            runRecentPartDialog(hwnd());  // the part box is hidden: its dialog form
         }
     });
     onUpdateCommand(ID_PART_COMBO, [this](ui::CommandState& s) { s.enable(viewKind(activeView()) == 0); });

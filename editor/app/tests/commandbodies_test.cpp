@@ -12,7 +12,7 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/recentparts.h"
 #include "editor/app/commandbodies.h"
-#include "editor/app/tests/apprun.h"
+#include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -27,69 +27,7 @@
 
 namespace {
 
-int visible(const pageItemList& list) {
-    int n = 0;
-    pageItemListIter it(list);
-    for (schitem* i = it.first(); i; i = it.next()) ++n;
-    return n;
-}
-
-std::string attributeOf(schitem* item, const char* name) {
-    auto* b = dynamic_cast<basepart*>(item);
-    attribute* a = b && b->attributes ? b->attributes->findByName(name) : nullptr;
-    return a && a->value ? a->value : "";
-}
-
-class CommandBodies : public AppRunTest {
-protected:
-    void SetUp() override {
-        AppRunTest::SetUp();
-        feedback().beep = [this] { ++beeps; };
-        feedback().status = [this](const std::string& s) { statuses.push_back(s); };
-    }
-    void TearDown() override {
-        // Floating copies of an unfinished placement are the test's.
-        if (st) {
-            for (list2pNode* n = st->first.items.head; n; n = n->next) {
-                auto* i = static_cast<schitem*>(n->data);
-                if (!i->stamp && st->pg && !st->pg->findItem(i->itemId)) delete i;
-            }
-            st->first.clearLists();
-        }
-        feedback() = commandFeedback{};
-        clearClipboardSet();
-        cfg_autoRpt.setValue(0);
-        cfg_autolabel.setValue(0);
-        recentParts::activeState = nullptr;
-        AppRunTest::TearDown();
-    }
-    schState* open() {
-        fixture("commands/cmd.slb");
-        designPath = fixture("commands/c.sch");
-        if (!start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")})) return nullptr;
-        if (!app->openDocumentFile(designPath)) return nullptr;
-        view = dynamic_cast<editDesignView*>(app->frame()->activeView());
-        st = view ? view->editState() : nullptr;
-        return st;
-    }
-    schitem* item(std::uint32_t id) { return st->pg->findItem(id); }
-    page* loaded(int n) {
-        page* pg = nullptr;
-        st->design->getPage(n, &pg);
-        return pg;
-    }
-    bool saw(const std::string& text) const {
-        for (const std::string& s : statuses)
-            if (s == text) return true;
-        return false;
-    }
-
-    std::string designPath;
-    editDesignView* view = nullptr;
-    schState* st = nullptr;
-    int beeps = 0;
-    std::vector<std::string> statuses;
-};
+class CommandBodies : public CommandFixture {};
 
 TEST_F(CommandBodies, CopyThenPasteTwiceGivesTwoCopiesAndKeepsTheClipboard) {
     ASSERT_TRUE(open());
@@ -397,10 +335,7 @@ TEST_F(CommandBodies, AMarkerCommandWithoutItsSymbolSaysWhichIsMissing) {
 // nothing; a base part is asked about.
 TEST_F(CommandBodies, PlacingByNameLooksThePartUpAndAsksAboutABasePart) {
     ASSERT_TRUE(open());
-    static schState* active = nullptr;
-    active = st;
-    recentParts::activeState = [] { return active; };
-    recentParts* recent = theRecentParts();
+    recentParts* recent = recentPartsOnThisWindow();
     ASSERT_NE(recent, nullptr);
     const std::vector<std::string> before = recent->names();
 

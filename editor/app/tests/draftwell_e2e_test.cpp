@@ -517,6 +517,44 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     EXPECT_EQ(0, editor.code);
 }
 
+// Edit > Attributes from the menu on everything of a page: the global edit question answered with
+// Enter (Yes), the Global Edit Attributes dialog filled by typed keys (LABEL, Tab, N9, Enter);
+// saved, the design's file gives the three ports of the page the label. Pictures of the filled
+// dialog and of the page afterwards.
+TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedItem) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("LABEL=N9"));
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32972, 0));  // Edit > Attributes...
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "LABEL"}));
+    EXPECT_EQ(0, xdotool({"key", "Tab"}));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "N9"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screenshot("draftwell-attributes-global-edit.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    screenshot("draftwell-attributes-done.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    std::size_t count = 0;
+    for (std::size_t at = saved.find("LABEL=N9"); at != std::string::npos; at = saved.find("LABEL=N9", at + 1)) ++count;
+    EXPECT_EQ(3u, count) << saved;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

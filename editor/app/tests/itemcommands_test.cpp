@@ -1,0 +1,332 @@
+// The commands that edit or place items through dialogs, headless with scripted dialogs on the
+// commands fixture: Attributes (the global edit question and its two ways), Graphics Properties,
+// Mark Advanced, the marker colour, Draw > Text and Block, the recent-part dialog and the undo
+// questions' "Don't show this dialog again." box.
+#include <gtest/gtest.h>
+
+#include "editor/app/drawcommands.h"
+#include "editor/app/draftwell.h"
+#include "editor/app/itemcommands.h"
+#include "editor/app/recentpartdlg.h"
+#include "editor/app/tests/commandfixture.h"
+#include "editor/dialogs/propdlg.h"
+#include "editor/dialogs/questions.h"
+#include "editor/draw/gprim.h"
+#include "editor/model/blocksym.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/testing/capture.h"
+#include "editor/model/textbox.h"
+#include "editor/report/markertraces.h"
+
+namespace {
+
+class ItemCommands : public CommandFixture {
+protected:
+    void TearDown() override {
+        if (app) app->markerLibraries.libraries.clear();
+        CommandFixture::TearDown();
+    }
+    void select(std::initializer_list<std::uint32_t> ids) {
+        st->first.clear();
+        for (std::uint32_t id : ids) st->first.add(item(id), 0);
+    }
+    int lineWidthOfBox() { return item(40)->graphic()->display.lineWidth(); }
+};
+
+// The global edit question decides: Cancel changes nothing, Yes sets one attribute on every
+// selected item as one step, No runs each item's own editor; one item is never asked about.
+TEST_F(ItemCommands, AttributesAsksAboutTheGlobalEditAndEditsAsAnswered) {
+    ASSERT_TRUE(open());
+    struct row {
+        const char* what;
+        int answer;  // the question's; 0: one item, not asked
+        int result;
+        const char* label;  // of both ports afterwards
+        int itemEditors;
+    };
+    for (row r : {row{"Cancel", IDCANCEL, 1, "", 0}, row{"Yes", IDYES, 0, "N9", 0}, row{"No", IDNO, 0, "", 2},
+                  row{"one item", 0, 0, "", 1}}) {
+        SCOPED_TRACE(r.what);
+        modeltest::scriptedAttributeDialogs editors;
+        if (r.answer) select({5, 6});
+        else select({5});
+        if (r.answer) responder->onMessageBox(r.answer, "Globally edit attributes");
+        if (r.answer == IDYES) responder->onDialog("DLGGBLED").setText(301, "LABEL").setText(302, "N9").press(IDOK);
+        const int stamp = st->pg->currentStamp;
+        statuses.clear();
+        EXPECT_EQ(r.result, editSelectionAttributes(st));
+        EXPECT_EQ(r.label, attributeOf(item(5), "LABEL"));
+        EXPECT_EQ(r.label, attributeOf(item(6), "LABEL"));
+        EXPECT_EQ(r.itemEditors, editors.listRuns);
+        if (r.answer == IDYES) {
+            EXPECT_TRUE(saw("2 item(s) updated"));
+            EXPECT_EQ(2, st->first.count()) << "the selection names the new versions";
+            ASSERT_EQ(0, editUndo(st));
+            EXPECT_EQ("", attributeOf(item(5), "LABEL")) << "one step for both";
+            EXPECT_EQ("", attributeOf(item(6), "LABEL"));
+        } else if (r.answer == IDCANCEL) {
+            EXPECT_EQ(stamp, st->pg->currentStamp);
+        }
+    }
+}
+
+TEST_F(ItemCommands, APickedAttributeIsEditedByTheValueEditor) {
+    ASSERT_TRUE(open());
+    auto* port5 = dynamic_cast<basepart*>(item(5));
+    ASSERT_TRUE(port5 && port5->attributes);
+    st->first.clear();
+    st->first.addAttribute(port5, port5->attributes->findByName("LABEL"), nullptr);
+    modeltest::scriptedAttributeDialogs editors;
+    editors.newValue = "IN1";
+    ASSERT_EQ(0, editSelectionAttributes(st));
+    EXPECT_EQ(1, editors.oneRuns);
+    EXPECT_EQ("IN1", attributeOf(item(5), "LABEL"));
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", attributeOf(item(5), "LABEL"));
+}
+
+TEST_F(ItemCommands, GraphicsPropertiesNeedsGraphicsOnlyAndAppliesTheChoiceAsOneStep) {
+    ASSERT_TRUE(open());
+    struct row {
+        const char* what;
+        std::initializer_list<std::uint32_t> ids;
+    };
+    for (row r : {row{"nothing", {}}, row{"a part", {1}}, row{"a part and the box", {1, 40}}}) {
+        SCOPED_TRACE(r.what);
+        select(r.ids);
+        responder->onMessageBox(IDOK, itemmsg::selectGraphics);
+        EXPECT_EQ(1, editGraphicsProperties(st));
+    }
+    const int before = lineWidthOfBox();
+    select({40});
+    responder->onDialog("#158").press(idPropCancel);
+    EXPECT_EQ(1, editGraphicsProperties(st)) << "Cancel";
+    EXPECT_EQ(before, lineWidthOfBox());
+
+    // The thickest width: another than the box's.
+    responder->onDialog("#158").call([](HWND d) {
+        const HWND combo = GetDlgItem(d, idGraphicWidth);
+        const int last = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)) - 1;
+        SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(idGraphicWidth, CBN_SELCHANGE), static_cast<LPARAM>(combo));
+    }).press(idPropOk);
+    ASSERT_EQ(0, editGraphicsProperties(st));
+    const int after = lineWidthOfBox();
+    EXPECT_NE(before, after);
+    ASSERT_EQ(1, st->first.count());
+    EXPECT_EQ(item(40), static_cast<schitem*>(st->first.items.head->data)) << "the selection names the new version";
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ(before, lineWidthOfBox());
+}
+
+TEST_F(ItemCommands, MarkAdvancedPlacesTheMarkerChosenInTheBrowserAndRepeatsWithoutIt) {
+    ASSERT_TRUE(open());
+    for (genericLib* l : st->design->symbolLibraries.libraries) app->markerLibraries.libraries.push_back(l);
+    ASSERT_FALSE(app->markerLibraries.libraries.empty());
+    responder->onDialog("DLGGETP").press(IDCANCEL);
+    EXPECT_EQ(1, markerAdvanced(st, 0));
+    EXPECT_EQ(1, st->actionState);
+
+    responder->onDialog("DLGGETP").setText(301, "nodeMarker").press(IDOK);
+    ASSERT_EQ(0, markerAdvanced(st, 0));
+    EXPECT_EQ(9, st->actionState);
+    ASSERT_EQ(1, st->first.count());
+    EXPECT_NE(nullptr, dynamic_cast<marker*>(static_cast<schitem*>(st->first.items.head->data)));
+    EXPECT_STREQ("nodeMarker", st->markedSymbolName);
+
+    // Repeated with auto-repeat: the same marker goes on the page at once, no browser.
+    delete static_cast<schitem*>(st->first.items.head->data);
+    st->first.clearLists();
+    cfg_autoRpt.setValue(1);
+    const int markers = visible(st->pg->markers);
+    ASSERT_EQ(0, markerAdvanced(st, 1));
+    EXPECT_EQ(markers + 1, visible(st->pg->markers));
+}
+
+TEST_F(ItemCommands, TheMarkerColourGoesOnTheSelectedMarkersOnlyAndNoneTakesItOff) {
+    ASSERT_TRUE(open());
+    auto colourOf = [&] { return attributeOf(item(4), "COLOR"); };
+    select({1});
+    EXPECT_EQ(1, setSelectedMarkerColor(st, "Red", RGB(255, 0, 0))) << "no marker selected";
+    select({});
+    EXPECT_EQ(1, setSelectedMarkerColor(st, "Red", RGB(255, 0, 0))) << "nothing selected";
+    select({4, 1});
+    st->actionState = 8;
+    EXPECT_EQ(1, setSelectedMarkerColor(st, "Red", RGB(255, 0, 0))) << "while placing";
+    st->actionState = 1;
+    ASSERT_EQ(0, setSelectedMarkerColor(st, "Red", RGB(255, 0, 0)));
+    EXPECT_EQ("Red", colourOf());
+    EXPECT_EQ(1, attributeOf(item(1), "COLOR").empty());
+    select({4});
+    ASSERT_EQ(0, setSelectedMarkerColor(st, "nONE", 0));
+    EXPECT_EQ("", colourOf());
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("Red", colourOf()) << "each colour change is a step";
+}
+
+// The waveform viewer's end of the link, as far as Show Selected uses it.
+class recordingTraceLink : public markerTraceLink {
+public:
+    std::vector<std::string> added;  // the labels
+    int batches = 0;
+    void beginTraceBatch() override { ++batches; }
+    void sendTraceAdds() override {}
+    void sendTraceDeletes() override {}
+    void addTrace(const std::string&, const std::string&, const std::string&, const std::string& label, unsigned,
+                  int) override {
+        added.push_back(label);
+    }
+    void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&, const std::string&, unsigned, int) override {}
+    void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}
+};
+
+// Show Selected opens one batch of the viewer's traces; a marker without a label has no trace to
+// send; without a link the user is told once in the run.
+TEST_F(ItemCommands, ShowSelectedOpensOneBatchOrSaysOnceThatItCannot) {
+    ASSERT_TRUE(open());
+    select({4, 1});
+    markerTraces::resetRun();
+    responder->onMessageBox(IDOK, "Marker traces cannot be shown");
+    EXPECT_EQ(1, markerShowSelected(st)) << "no link: told once";
+    EXPECT_EQ(1, markerShowSelected(st)) << "and not again";
+
+    recordingTraceLink link;
+    markerTraceLink* previous = setMarkerTraceLink(&link);
+    EXPECT_EQ(1, markerShowSelected(st));
+    setMarkerTraceLink(previous);
+    EXPECT_EQ(1, link.batches);
+    EXPECT_TRUE(link.added.empty()) << "neither the unlabelled marker nor the part has a trace";
+}
+
+TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
+    ASSERT_TRUE(open());
+    responder->onDialog("DLGADDTX").press(IDOK);
+    EXPECT_EQ(1, drawText(st, 0)) << "an empty text places nothing";
+    EXPECT_EQ(0, st->first.count());
+    responder->onDialog("DLGADDTX").type(301, "Note").press(IDOK);
+    ASSERT_EQ(0, drawText(st, 0));
+    EXPECT_EQ(8, st->actionState);
+    ASSERT_EQ(1, st->first.count());
+    auto* made = dynamic_cast<schGraph*>(static_cast<schitem*>(st->first.items.head->data));
+    ASSERT_NE(made, nullptr);
+    auto* box = dynamic_cast<textbox*>(made->graphic());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ("Note", box->body);
+
+    // Repeated with the text waiting and auto-repeat: the same text on the page, no dialog.
+    delete made;
+    st->first.clearLists();
+    st->actionState = 1;
+    cfg_autoRpt.setValue(1);
+    const int graphics = visible(st->pg->graphics);
+    ASSERT_EQ(0, drawText(st, 1));
+    EXPECT_EQ(graphics + 1, visible(st->pg->graphics));
+
+    cfg_autoRpt.setValue(0);
+    ASSERT_EQ(0, drawBlock(st, 0));
+    EXPECT_EQ(8, st->actionState);
+    ASSERT_EQ(1, st->first.count());
+    EXPECT_EQ(1, static_cast<schitem*>(st->first.items.head->data)->isBlock());
+}
+
+// Views: a block's own views are edited as one step; a part's symbol's views are only shown.
+TEST_F(ItemCommands, ViewsEditsABlocksOwnViewsAndShowsAPartsSymbolViews) {
+    ASSERT_TRUE(open());
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, drawBlock(st, 1));
+    const std::uint32_t id = memoryOf(st).placedId;
+    auto viewsOf = [&] {
+        std::string all;
+        for (const auto& [name, value] : static_cast<block*>(item(id))->privateSymbol()->views) all += name + "=" + value + ";";
+        return all;
+    };
+    ASSERT_EQ("", viewsOf());
+    struct row {
+        const char* what;
+        std::uint32_t item;
+        const char* dialog;
+        std::function<void(ui::DialogScript&)> script;
+        int result;
+        const char* views;
+    };
+    for (const row& r : {row{"Cancel", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "x.sch").press(501).press(IDCANCEL); }, 1, ""},
+                         row{"OK", id, "DLGEDVW", [](ui::DialogScript& d) { d.setText(302, "child.sch").press(501).press(IDOK); }, 0, "DEFAULT=child.sch;"},
+                         row{"a part", 1, "DLGSHVW", [](ui::DialogScript& d) { d.press(IDOK); }, 1, "DEFAULT=child.sch;"}}) {
+        SCOPED_TRACE(r.what);
+        select({r.item});
+        r.script(responder->onDialog(r.dialog));
+        const int stamp = st->pg->currentStamp;
+        EXPECT_EQ(r.result, editViews(st));
+        EXPECT_EQ(r.views, viewsOf());
+        if (r.result) EXPECT_EQ(stamp, st->pg->currentStamp) << "nothing changed, no step";
+    }
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", viewsOf());
+}
+
+// The recent-part dialog shows the list with the most recent name in its field; OK places the
+// name in the field, an empty field nothing; Browse answers 4614.
+TEST_F(ItemCommands, TheRecentPartDialogPlacesTheNameInItsField) {
+    ASSERT_TRUE(open());
+    recentParts* recent = recentPartsOnThisWindow();
+    ASSERT_NE(recent, nullptr);
+    recent->add("RBASE");
+    recent->add("R");
+    registerRecentPartDialog();
+    struct row {
+        const char* what;
+        std::function<void(ui::DialogScript&)> script;
+        int answer;
+        int state;
+    };
+    for (const row& r : {row{"empty field", [](ui::DialogScript& d) { d.setText(mgrMRUPart::comboId, "").press(IDOK); }, IDOK, 1},
+                         row{"Browse", [](ui::DialogScript& d) { d.press(mgrMRUPart::browseId); }, mgrMRUPart::browseAnswer, 1},
+                         row{"most recent", [](ui::DialogScript& d) { d.expectText(mgrMRUPart::comboId, "R").press(IDOK); }, IDOK, 8}}) {
+        SCOPED_TRACE(r.what);
+        auto* dialog = new mgrMRUPart(recent);
+        r.script(responder->onDialog("#142"));
+        EXPECT_EQ(r.answer, dialog->runModalHwnd(0));
+        if (r.answer == IDOK && !dialog->chosen().empty()) recent->placeByName(dialog->chosen().c_str());
+        delete dialog;
+        EXPECT_EQ(r.state, st->actionState);
+    }
+    EXPECT_EQ("R", recent->names().back());
+}
+
+// The undo questions: which one is asked, and the box that turns it off for good.
+TEST_F(ItemCommands, TheUndoQuestionsAreAskedUntilTheirBoxIsTicked) {
+    ASSERT_TRUE(open());
+    struct row {
+        const char* what;
+        bool history;
+        int ticked;
+        int answer;
+        bool goesOn;
+        const char* message;
+        cfgbool* item;
+    };
+    for (const row& r : {row{"no history, OK", false, 0, IDOK, true, editmsg::undoQuestion, &cfg_WarnUndoRedo},
+                         row{"history, Cancel", true, 0, IDCANCEL, false, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
+                         row{"history, ticked and OK", true, 1, IDOK, true, editmsg::undoLossQuestion, &cfg_WarnUndoRedoLoseUndo},
+                         row{"no history, ticked and Cancel", false, 1, IDCANCEL, false, editmsg::undoQuestion, &cfg_WarnUndoRedo}}) {
+        SCOPED_TRACE(r.what);
+        cfg_WarnUndoRedo.setValue(1);
+        cfg_WarnUndoRedoLoseUndo.setValue(1);
+        st->pg->currentStamp = r.history ? 2 : 1;
+        auto& script = responder->onDialog(checkTemplateFor(r.message, 1)).expectText(mgrCheck::messageId, r.message);
+        if (r.ticked) script.check(mgrCheck::checkId);
+        script.press(r.answer);
+        EXPECT_EQ(r.goesOn, confirmUndoLoss(st));
+        EXPECT_EQ(r.ticked ? 0 : 1, r.item->value);
+        EXPECT_EQ(r.ticked != 0, r.item->changed != 0) << "a turned-off question is written at exit";
+    }
+    // Both off: nothing is asked.
+    cfg_WarnUndoRedo.setValue(0);
+    cfg_WarnUndoRedoLoseUndo.setValue(0);
+    EXPECT_TRUE(confirmUndoLoss(st));
+    cfg_WarnUndoRedo.setValue(1);
+    cfg_WarnUndoRedoLoseUndo.setValue(1);
+}
+
+}  // namespace
