@@ -26,6 +26,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/setupdlg.h"
+#include "editor/dialogs/tessarydlg.h"
 #include "platform/ui/dialog.h"
 
 using namespace dlglayout;
@@ -103,4 +104,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerIncludeFilesDialog(instance);
     registerModelTextDialog(instance);
     registerPartRefDialogs(instance);
+    registerTessaryDialogs(instance);
 }

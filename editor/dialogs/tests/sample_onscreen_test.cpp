@@ -35,7 +35,8 @@ std::vector<Shown> allShown() {
                                "page-setup", "export-pages", "editor-config", "library-settings",
                                "app-settings", "block-setup", "block-setup-fpga", "fpga-settings",
                                "translators", "select-xilinx", "find-xilinx-net",
-                               "include-files", "model-text", "edit-refdes", "optimizer-params"})
+                               "include-files", "model-text", "edit-refdes", "optimizer-params",
+                               "tessary-panel"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }
