@@ -1,6 +1,8 @@
 #include "editor/tools/signal/tessaryfiles.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -67,6 +69,7 @@ int tessaryPercent(const std::string& text) {
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         if (value < 1000000000L) value = value * 10 + (text[i] - '0');
     }
+    value = std::min<long>(value, INT_MAX);  // beyond int: the largest
     return static_cast<int>(negative ? -value : value);
 }
 

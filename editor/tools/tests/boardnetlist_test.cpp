@@ -257,3 +257,33 @@ TEST(BoardNetlist, ADesignsLibrariesAnswerByPartName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board circuit as the signal-integrity panel asks for it: the routed board's transmission-line
+// file and dump beside it; every message and passed-over record is one problem.
+TEST(BoardNetlist, ABoardCircuitCountsItsProblems) {
+    boardFiles files;
+    files.box.file("model.tln", boardTln);
+    files.box.file("model.dmp", boardDump);
+    boardCircuitRequest request;
+    request.boardFile = files.box / "model.cir";
+    request.output = files.box / "board.net";
+    request.withoutLines = true;
+    request.minLength = "0mils";
+    request.layoutTool = &files.tool;
+    messages said;
+    const int problems =
+        writeBoardCircuit(request, files.libraries, [&](int n, const std::string& t) { said.emplace_back(n, t); });
+    EXPECT_EQ(problems, static_cast<int>(said.size()));
+    // The messages of the golden flow, then the short dump line and the pin the pinout lacks.
+    EXPECT_EQ(said, (messages{{2452, "No model available for component Part U3 Part type BUF8"},
+                              {2451, "Fixed floating pin part U1 pin number B"},
+                              {2451, "Fixed floating pin part U1 pin number B"},
+                              {2451, "Fixed floating pin U2.CLK"},
+                              {0, "line 5: R9"},
+                              {0, "pin U2.9: not in the pinout of SO"}}));
+    checkGolden(files.box.read("board.net"), "board.net");
+}
+
+}  // namespace
