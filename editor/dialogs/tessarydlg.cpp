@@ -144,9 +144,8 @@ void mgrTessary::showFile(int id, unsigned label, const std::string& path) {
 }
 
 void mgrTessary::enableSimulateWith() {
-    int selected = 0;
-    for (const auto& s : services_.host->settings().simulateSignals) selected += s.selected ? 1 : 0;
-    for (int id : {int(autoWithBox), int(withButton)}) selected > 0 ? enableItem(id) : disableItem(id);
+    const bool any = !services_.host->settings().simulateSignals.empty();
+    for (int id : {int(autoWithBox), int(withButton)}) any ? enableItem(id) : disableItem(id);
 }
 
 int mgrTessary::initDialog() {

@@ -198,7 +198,7 @@ private:
     void enableExtract();
 
     tessarySetupRecord& record_;
-    const tessaryServices& services_;
+    tessaryServices services_;
 };
 
 struct tessaryCrosstalk {

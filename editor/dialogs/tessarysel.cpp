@@ -10,6 +10,7 @@
 #include "platform/base/nocase.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
+#include "runtime/filequeries.h"
 #include "runtime/pathname.h"
 #include "runtime/textutil.h"
 
@@ -121,6 +122,12 @@ int mgrTesySetup::initDialog() {
 bool mgrTesySetup::checkFile(int field, unsigned missing, std::string& out) {
     const std::string typed = skipBlanks(itemText(*this, field));
     const std::string path = typed.empty() ? std::string() : pathName(typed).path;
+    int message = 0;
+    if (!path.empty() && fileSpec(path).isValidName(&message) == 0) {
+        if (message) errorBoxIdAppend(static_cast<unsigned>(message), typed.c_str());
+        focusItem(field);
+        return false;
+    }
     // File names here are the system's own: no short-name form is asked for.
     if (!usableFile(path)) {
         errorBoxIdAppend(missing, nullptr);

@@ -351,21 +351,30 @@ TEST_F(TessaryPanel, ExtractionRefusals) {
     }
 }
 
-// The setup's OK: a length that is no number is refused; a missing routed board or board stack is
-// said and asked about (No keeps the dialog, Yes takes the path). Its 504 then writes the options
+// The setup's OK: a length that is no number and a path the volume cannot hold are refused; a
+// missing routed board or board stack is said and asked about (No keeps the dialog, Yes takes the
+// path). Create board stack opens the typed file in the text editor. Its 504 then writes the options
 // file beside the routed board.
 TEST_F(TessaryPanel, SetupQuestionsAndTheOptionsFile) {
     tessarySetupRecord record;
     record.minLength = "250mils";
+    const std::string tooLong = "/tmp/" + std::string(300, 'n');
+    config.textEditorCommand = "gedit --new-window";
     responder->onDialog("DLGTESYSETUP")
         .setText(mgrTesySetup::minLengthField, "long")
         .press(IDOK)
+        .setText(mgrTesySetup::minLengthField, "1mil")
+        .setText(mgrTesySetup::pcbField, tooLong)
+        .press(IDOK)
+        .setText(mgrTesySetup::stackField, "new stack.bst")
+        .press(mgrTesySetup::createStack)
         .setText(mgrTesySetup::minLengthField, " 300mils")
         .setText(mgrTesySetup::pcbField, "")
         .setText(mgrTesySetup::stackField, stack)
         .press(IDOK)
         .press(IDOK);
     expectBoxes("Incorrect number format long");
+    expectBoxes(tooLong);
     expectBoxes("No routed PCB file found");
     responder->onMessageBox(IDNO, "Continue exiting dialog?");
     expectBoxes("No routed PCB file found");
@@ -376,6 +385,7 @@ TEST_F(TessaryPanel, SetupQuestionsAndTheOptionsFile) {
     EXPECT_EQ(record.minLength, "300mils");
     EXPECT_EQ(record.pcbFile, "");
     EXPECT_EQ(record.boardStack, stack);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"edit gedit --new-window|new stack.bst"}));
 
     config.excludedNets = {"GND", "VCC"};
     config.pinRadius = "55";
