@@ -27,6 +27,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/dialogs/setupdlg.h"
+#include "editor/dialogs/tessarydlg.h"
 #include "platform/ui/dialog.h"
 
 using namespace dlglayout;
@@ -105,4 +106,5 @@ void registerDialogResources(HINSTANCE instance) {
     registerModelTextDialog(instance);
     registerPartRefDialogs(instance);
     registerPackageDefinitionDialogs(instance);
+    registerTessaryDialogs(instance);
 }

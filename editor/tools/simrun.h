@@ -40,6 +40,7 @@ constexpr int msgStartingDigital = 29120;
 constexpr int msgNetlistAbortedStatus = 29127;
 constexpr int msgPldCheckAbortedStatus = 29133;
 constexpr int msgReloadAfterExtraction = 29096;
+constexpr int msgStartingSignalIntegrity = 29095;
 
 // The files of one tool's run: the tool's circuit extension and its output extensions.
 struct simToolFiles {

@@ -38,6 +38,7 @@ const toolsMessageText* toolsMessageTexts() {
         {msgNetlistAbortedStatus, "Netlisting aborted."},
         {msgPldCheckAbortedStatus, "Morik database checking aborted."},
         {msgReloadAfterExtraction, "Parasitic extraction complete: Reload schematic?    "},
+        {msgStartingSignalIntegrity, "Starting Tessary..."},
         {0, nullptr},
     };
     return texts;

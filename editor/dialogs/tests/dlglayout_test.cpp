@@ -25,6 +25,7 @@
 #include "editor/dialogs/partrefdlg.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/dialogs/setupdlg.h"
+#include "editor/dialogs/tessarydlg.h"
 #include "editor/dialogs/tests/sampledlg.h"
 #include "platform/ui/backend.h"
 #include "platform/ui/controls.h"
@@ -242,6 +243,13 @@ TEST_P(Layouts, ThePackageDefinitionAndPackageClassTemplatesAreSound) {
             SCOPED_TRACE(l.name);
             expectSound(resolve(l));
         }
+}
+
+TEST_P(Layouts, TheSignalIntegrityTemplatesAreSound) {
+    for (const dialogLayout* l : tessaryLayouts()) {
+        SCOPED_TRACE(l->name);
+        expectSound(resolve(*l));
+    }
 }
 
 TEST(LayoutScale, ALargerFontGivesTheSameTemplateInDialogUnitsWithinAFewUnits) {

@@ -8,6 +8,7 @@
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/partrefdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
+#include "editor/dialogs/tessarydlg.h"
 
 #include <memory>
 
@@ -18,11 +19,63 @@ const std::vector<std::string>& optionDialogNames() {
                                                    "app-settings",
                                                    "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
                                                    "select-xilinx", "find-xilinx-net", "include-files", "model-text",
-                                                   "edit-refdes", "optimizer-params"};
+                                                   "edit-refdes", "optimizer-params",
+                                                   "tessary-panel"};
     return names;
 }
 
+namespace {
+
+// The signal-integrity panel as a design with its layout netlist and routed board shows it.
+class showPort : public toolLinkPort {
+public:
+    DWORD findApp(const std::string&) override { return 0; }
+    bool appName(DWORD, std::string&) override { return false; }
+    void watch(DWORD) override {}
+    long startProgram(const std::vector<std::string>&) override { return 1; }
+    long post(DWORD, WORD, const std::string&) override { return 0; }
+    DWORD fileHolder(const std::string&) override { return 0; }
+    int fileFlags(const std::string&, int, DWORD) override { return 0; }
+    bool claimFile(const std::string&, int) override { return false; }
+    void releaseFile(const std::string&, int) override {}
+};
+
+class showPanelHost : public tessaryPanelHost {
+public:
+    std::string designPath() override { return "/designs/board/counter.sch"; }
+    tessarySettings& settings() override { return settings_; }
+
+private:
+    tessarySettings settings_;
+};
+
+void showTessaryPanel() {
+    static showPort port;
+    static showPanelHost host;
+    static toolLinkHost linkHost;
+    static toolLink link(port, linkHost, systemToolClock(), toolLinkSettings{}, 0);
+    tessaryPanelRecord record;
+    record.layoutNetlist = "/designs/board/counter.pnl";
+    record.pcbFile = "/designs/board/counter.asc";
+    record.setupDone = 1;
+    record.analysisEnabled = 1;
+    record.combineData = 1;
+    tessaryServices services;
+    services.host = &host;
+    services.link = &link;
+    services.port = &port;
+    services.clock = &systemToolClock();
+    mgrTessary panel(record, nullptr, services);
+    panel.runModalHwnd(0);
+}
+
+}  // namespace
+
 bool runOptionDialog(const std::string& name) {
+    if (name == "tessary-panel") {
+        showTessaryPanel();
+        return true;
+    }
     std::unique_ptr<dlgMgr> d;
     if (name == "page-size") d = std::make_unique<mgrSize>(pageSizeRecord{'X', 'i', 1250, 900});
     else if (name == "page-settings") d = std::make_unique<mgrPgSet>('A');

@@ -38,7 +38,8 @@ std::vector<Shown> allShown() {
                                "include-files", "model-text", "edit-refdes", "optimizer-params",
                                "package-definition", "package-viewer", "package-types", "gate-types",
                                "pin-assignments", "shared-pins", "pin-swaps", "configure-package-types",
-                               "package-classes"})
+                               "package-classes",
+                               "tessary-panel"})
         for (const char* scale : {"1", "1.5"}) all.push_back({scale, dialog});
     return all;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "editor/netlist/viewerlink.h"
 #include "runtime/strex.h"
@@ -69,27 +70,38 @@ tlnFile::tlnFile(const pathName& path, const char* minLength, viewerLink* link, 
     if (parseEngValue(minLengthText_.c_str(), &v) == 0 && std::isfinite(v)) minLength_ = v;
 
     if (packageMapPath && *packageMapPath) {
-        std::FILE* map = std::fopen(packageMapPath, "r");
-        if (map) {
-            char line[lineSize];
-            while (std::fgets(line, sizeof line, map)) {
-                line[std::strcspn(line, "\r\n")] = '\0';
-                const std::vector<std::string> t = splitTokens(line);
-                if (t.size() < 2) continue;
-                packageIndex_[tlnLowerKey(t[0])] = packageMap_.size();  // the entry read last wins
-                packageMap_.emplace_back(t[0], t[1]);
-            }
-            std::fclose(map);
+        std::ifstream map(packageMapPath);
+        std::string line;
+        while (std::getline(map, line)) {
+            line.resize(std::min(line.size(), line.find_first_of("\r\n")));
+            const std::vector<std::string> t = splitTokens(line.c_str());
+            if (t.size() < 2) continue;
+            packageIndex_[tlnLowerKey(t[0])] = packageMap_.size();  // the entry read last wins
+            packageMap_.emplace_back(t[0], t[1]);
         }
     }
 }
 
 tlnFile::~tlnFile() = default;
 
-bool tlnFile::readModelLine(char* buffer, int size, long* start) {
+bool tlnFile::readModelLine(std::string& line, long* start) {
     if (!ok_) return false;
     if (start && tell(start) != 0) return false;
-    return readLine(buffer, size) != nullptr;
+    // Whole lines of any length: the raw pieces of one line are joined, then the file's rule for
+    // comment and empty lines applies to the line as a whole.
+    char piece[lineSize];
+    for (;;) {
+        line.clear();
+        bool ended = false;
+        while (!ended && readLine(piece, sizeof piece, nullptr, 1)) {
+            line += piece;
+            ended = !line.empty() && line.back() == '\n';
+        }
+        if (line.empty()) return false;
+        if (line[0] == '#' || line[0] == 26 || line[0] == '\n') continue;
+        line.resize(std::min(line.size(), line.find_first_of("\r\n")));
+        if (!line.empty()) return true;
+    }
 }
 
 void tlnFile::restore(long position) { seek(position, SEEK_SET); }
@@ -131,14 +143,14 @@ char* tlnFile::nextSignal(char* name, int size) {
 }
 
 bool tlnFile::nextSignal() {
-    char line[lineSize];
+    std::string line;
     long start = 0;
-    while (readModelLine(line, sizeof line, &start)) {
-        if (isHeader(line)) {
-            signalName_ = line + 1;
+    while (readModelLine(line, &start)) {
+        if (isHeader(line.c_str())) {
+            signalName_ = line.substr(1);
             return true;
         }
-        if (isComment(line)) continue;
+        if (isComment(line.c_str())) continue;
         restore(start);
         return false;
     }
@@ -146,11 +158,11 @@ bool tlnFile::nextSignal() {
 }
 
 void tlnFile::skipSignal() {
-    char line[lineSize];
+    std::string line;
     long start = 0;
-    while (readModelLine(line, sizeof line, &start)) {
+    while (readModelLine(line, &start)) {
         // A comment inside the signal does not end it; the next header does.
-        if (isHeader(line)) {
+        if (isHeader(line.c_str())) {
             restore(start);
             return;
         }
@@ -210,9 +222,10 @@ void tlnFile::readSignal(const char* netName) {
     signalName_ = netName ? netName : "";
     if (signalKeys_.insert(tlnLowerKey(signalName_)).second) signals_.push_back({signalName_, nextSignalId_++});
 
-    char line[lineSize];
+    std::string text;
     long start = 0;
-    while (readModelLine(line, sizeof line, &start)) {
+    while (readModelLine(text, &start)) {
+        const char* line = text.c_str();
         if (isComment(line)) continue;
         bool recognised = true;
         bool good = false;
@@ -235,8 +248,9 @@ tlnSegment* tlnFile::findSegment(const std::string& n) const {
 }
 
 int tlnFile::readCouplings() {
-    char line[lineSize];
-    while (readModelLine(line, sizeof line, nullptr)) {
+    std::string text;
+    while (readModelLine(text, nullptr)) {
+        const char* line = text.c_str();
         if (line[0] != 'K' && line[0] != 'k') return 1;
         const std::vector<std::string> t = splitTokens(line);
         double lm = 0, cm = 0;
@@ -547,9 +561,9 @@ std::string tlnFile::nextNodeName() {
 }
 
 void readAndPrepareTln(tlnFile& file) {
-    char name[lineSize];
-    while (file.nextSignal(name, sizeof name)) {
-        file.readSignal(name);
+    while (file.nextSignal()) {
+        const std::string name = file.signalName();
+        file.readSignal(name.c_str());
         file.keepDevicePins();
     }
     file.readCouplings();

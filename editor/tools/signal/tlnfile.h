@@ -157,7 +157,7 @@ public:
     viewerLink* messageLink() const { return link_; }
 
 private:
-    bool readModelLine(char* buffer, int size, long* start);
+    bool readModelLine(std::string& line, long* start);
     void restore(long position);
     std::string mapToken(const std::string& token) const;
     std::string qualify(const std::string& token) const;

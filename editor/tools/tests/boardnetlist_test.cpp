@@ -220,3 +220,70 @@ TEST(BoardNetlist, LibrarySymbolsAndPackagesAsTheBoardReadsThem) {
 }
 
 }  // namespace
+
+#include "editor/document/schematic.h"
+#include "editor/tools/signal/boardlibs.h"
+
+namespace {
+
+// A design's own libraries answer by part name: its symbol with its attributes and its package's
+// pinout; a name the libraries lack is null, and asked again is still null.
+TEST(BoardNetlist, ADesignsLibrariesAnswerByPartName) {
+    testsupport::Sandbox box;
+    box.file("parts.slb", libtest::libraryText({{"DX", "*symbol DX\nd diode\n@type p\n@attributes\n"
+                                                       "a 0 sp 13 0 15 25 hln 100 MODEL=D1N\n@pins\n@graphics 40 20 0 10 10\n"}}));
+    box.file("parts.plb", libtest::libraryText({{"7400", "*package 7400\n@types 4\ng NAND2 A,B\nw I1,O\n@pinout\n"
+                                                         "t DIP14\ng NAND2\np I1 1,4\np O 3,6\ns GND 7\n"}}));
+    schematic design;
+    ASSERT_EQ(0, design.setLibrarySpecs({"parts [.slb, .plb]"}));
+    ASSERT_EQ(0, design.open(box.file("board.sch", "").c_str(), "rb"));
+    ASSERT_EQ(0, design.loadLibraries());
+    const designBoardLibraries libraries(design);
+    const boardSymbol* diode = libraries.findSymbol("DX");
+    ASSERT_NE(diode, nullptr);
+    bool model = false;
+    for (const auto& [name, value] : diode->attributes) model = model || (name == "MODEL" && value == "D1N");
+    EXPECT_TRUE(model);
+    EXPECT_EQ(libraries.findSymbol("DX"), diode);  // made once
+    const boardPackageDef* nand = libraries.findPackageDef("7400");
+    ASSERT_NE(nand, nullptr);
+    std::string gate, pin;
+    EXPECT_TRUE(nand->pinNumber("DIP14", "4", gate, pin));
+    EXPECT_EQ(gate + "." + pin, "B.I1");
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(libraries.findSymbol("NOSUCH"), nullptr);
+        EXPECT_EQ(libraries.findPackageDef("NOSUCH"), nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The board circuit as the signal-integrity panel asks for it: the routed board's transmission-line
+// file and dump beside it; every message and passed-over record is one problem.
+TEST(BoardNetlist, ABoardCircuitCountsItsProblems) {
+    boardFiles files;
+    files.box.file("model.tln", boardTln);
+    files.box.file("model.dmp", boardDump);
+    boardCircuitRequest request;
+    request.boardFile = files.box / "model.cir";
+    request.output = files.box / "board.net";
+    request.withoutLines = true;
+    request.minLength = "0mils";
+    request.layoutTool = &files.tool;
+    messages said;
+    const int problems =
+        writeBoardCircuit(request, files.libraries, [&](int n, const std::string& t) { said.emplace_back(n, t); });
+    EXPECT_EQ(problems, static_cast<int>(said.size()));
+    // The messages of the golden flow, then the short dump line and the pin the pinout lacks.
+    EXPECT_EQ(said, (messages{{2452, "No model available for component Part U3 Part type BUF8"},
+                              {2451, "Fixed floating pin part U1 pin number B"},
+                              {2451, "Fixed floating pin part U1 pin number B"},
+                              {2451, "Fixed floating pin U2.CLK"},
+                              {0, "line 5: R9"},
+                              {0, "pin U2.9: not in the pinout of SO"}}));
+    checkGolden(files.box.read("board.net"), "board.net");
+}
+
+}  // namespace

@@ -344,3 +344,36 @@ TEST_F(TlnTest, SummaryWithoutInductance) {
 }
 
 }  // namespace
+
+// Lines of any length are read whole: a signal name, a segment record whose node names run past
+// the old 1,024-byte line, a coupling naming such a segment, and a package map line as long; a
+// comment line as long is still passed over as a whole.
+TEST_F(TlnTest, LinesOfAnyLengthAreReadWhole) {
+    const std::string signal(3000, 'S');
+    const std::string node(2500, 'n');
+    const std::string segment = "T" + std::string(1800, '9');
+    const std::string longPin(2000, 'P');
+    const std::string map = sandbox.file("long.pmp", longPin + " U9\n");
+    const std::string path = sandbox.file(
+        "long.tln", "* " + std::string(5000, 'c') + "\n*" + signal + "\n" + segment + " " + node + " 0 B 0 len=1 r=1 l=1 g=0 c=1\n" +
+                        "T2 B 0 C 0 len=1 r=1 l=1 g=0 c=1\nDEVICE " + longPin + " ALIAS" + longPin + "\n*Q\n"
+                        "T3 X 0 Y 0 len=1 r=1 l=1 g=0 c=1\nK1 " + segment + " T3 lm=1 cm=1\n");
+    int open = 0;
+    tlnFile f(pathName(path), "0mils", &link, &open, map.c_str());
+    ASSERT_TRUE(f.nextSignal());
+    EXPECT_EQ(f.signalName(), signal);
+    f.readSignal(f.signalName().c_str());
+    ASSERT_EQ(f.segments().size(), 2u);
+    EXPECT_EQ(f.segments()[0]->name, segment);
+    EXPECT_EQ(f.segments()[0]->ends[0].node, signal + "^" + node);
+    ASSERT_EQ(f.signalDevices().size(), 1u);
+    EXPECT_EQ(f.signalDevices()[0]->pinKey, signal + "^U9");
+    f.keepDevicePins();
+    ASSERT_TRUE(f.nextSignal());
+    f.readSignal(f.signalName().c_str());
+    EXPECT_EQ(f.readCouplings(), 0);
+    ASSERT_EQ(f.couplings().size(), 1u);
+    EXPECT_EQ(f.couplings()[0]->first->name, segment);
+    EXPECT_EQ(f.skippedRecords(), 0);
+    EXPECT_TRUE(link.received.empty());
+}
