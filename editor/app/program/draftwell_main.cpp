@@ -205,8 +205,8 @@ void logNetlist() {
     releaseNetlistDesign(design);
     testLog("netlist end");
 }
-// "<dir>/symbol.request": the active symbol window's symbol ("symbol <name> <pins>", "symbol none"
-// without one), each pin's connection point on the screen ("sympin <name> <x> <y>"), then
+// "<dir>/symbol.request": the active symbol window's library ("library <path>") and symbol
+// ("symbol <name> <pins>", "symbol none" without one), each pin's connection point on the screen ("sympin <name> <x> <y>"), then
 // "symbol end".
 void logSymbol() {
     if (!takeRequest("symbol.request")) return;
@@ -219,6 +219,7 @@ void logSymbol() {
         return;
     }
     const std::string name = st->symbol->entry ? st->symbol->entry->name : std::string();
+    testLog("library " + (st->library ? st->library->fileName() : std::string()));
     testLog("symbol " + name + " " + std::to_string(st->symbol->body->pins.count()));
     schWnd* w = view->editing();
     w->device->beginDraw(1, nullptr, nullptr);

@@ -529,6 +529,7 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     // The symbol window's symbol as the test build's hook reports it: "symbol <name> <pins>" and
     // each pin's place on the screen.
     std::map<std::string, std::pair<int, int>> pins;
+    std::string shownLibrary;
     auto symbol = [&]() {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file("symbol.request", "");
@@ -541,6 +542,7 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
             int x = 0, y = 0;
             if (!(in >> word)) continue;
             if (word == "symbol" && l != "symbol end") shown = l;
+            if (word == "library") shownLibrary = l.substr(8);
             if (word == "sympin" && in >> name >> x >> y) pins[name] = {x, y};
         }
         return shown;
@@ -551,7 +553,7 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < end) {
             if (xdotool({"search", "--name", title}) == 0) {
-                std::vector<std::string> a = {"search", "--name", title, "windowactivate", "--sync", "key"};
+                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
                 a.insert(a.end(), keys.begin(), keys.end());
                 xdotool(a);
                 return true;
@@ -561,6 +563,9 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
         return false;
     };
 
+    // The pointer over the window, as a user's before typing.
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    pause(300);
     // File > Edit Library (the design window's menu): a symbol window on a new library.
     EXPECT_EQ(0, xdotool({"key", "alt+f"}));
     pause(800);
@@ -579,6 +584,14 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     pause(500);
     EXPECT_EQ(0, xdotool({"key", "Return"}));
     pause(1500);
+    // The keyboard back on the editor's window once the file dialog is gone (the test's display
+    // has no window manager to give it back): a click on an empty place of the symbol window.
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
+    pause(300);
+    symbol();
+    EXPECT_EQ(library, shownLibrary) << "the window edits the library chosen";
+    screenshot("draftwell-symbol-opened.png");
 
     // Part > Get: R on the drawing area.
     EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
