@@ -270,7 +270,7 @@ TEST_F(SymbolWindow, CloseAsksForThePartThenTheLibraryAndCancelKeepsItOpen) {
     EXPECT_EQ(asked, (std::vector<std::string>{"part", "part", "library", "part", "library"}));
 }
 
-TEST_F(SymbolWindow, SaveWritesTheLibraryThatIsReadBack) {
+TEST_F(SymbolWindow, SaveWritesTheLibraryAndRepaintsItsWindow) {
     const std::string path = fixture("designs/parts.slb");
     CSymView* view = open(path);
     ASSERT_NE(view, nullptr);
@@ -284,7 +284,14 @@ TEST_F(SymbolWindow, SaveWritesTheLibraryThatIsReadBack) {
     // configured list.
     responder->onMessageBox(IDYES, "Continue save?");
     responder->onMessageBox(IDNO, "configured libraries");
+    // Save repaints the windows on the library, and only those.
+    RECT dirty{};
+    UpdateWindow(view->hwnd());
+    ASSERT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE));
+    draftwellsym::refreshSymbolWindowsOf(sandbox / "other.slb");
+    EXPECT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "another library's windows only";
     run(32879);
+    EXPECT_TRUE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "the saved library's window";
     symlib back;
     ASSERT_EQ(0, back.load(path));
     libsymdef* r = back.loadSymbol("R");
