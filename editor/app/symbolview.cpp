@@ -21,6 +21,7 @@
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symservices.h"
 #include "editor/symbols/symviewcmds.h"
+#include "editor/window/autopan.h"
 #include "editor/window/editview.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
@@ -41,6 +42,16 @@ public:
         draftwell* app = draftwell::get();
         for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
             if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
+    }
+    void showCursorPane(bool on) override {
+        draftwell* app = draftwell::get();
+        if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
+    }
+    void setAutoPanStep(int percent) override {
+        if (autoPan* a = edgeScroller()) a->setStep(percent);
+    }
+    void setAutoPanDelay(int milliseconds) override {
+        if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
     }
 };
 
