@@ -187,42 +187,6 @@ bool CDraftwellDoc::onSaveDocument(const std::string& path) {
     return saveDesignFile(*design, path.c_str(), 1) == 0;
 }
 
-CSymDoc::CSymDoc() = default;
-CSymDoc::~CSymDoc() = default;
-
-bool CSymDoc::onNewDocument() {
-    library = std::make_unique<symlib>();
-    return true;
-}
-
-bool CSymDoc::onOpenDocument(const std::string& path) {
-    auto lib = std::make_unique<symlib>();
-    if (lib->load(path) != 0) {
-        const std::string problem = "The symbol library " + path + " could not be read.";
-        MessageBox(g_app ? g_app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    library = std::move(lib);
-    return true;
-}
-
-void CSymView::onActivateView(bool active) { draftwellViewActivated(this, active); }
-
-void CSymView::onDraw(HDC hdc) {
-    RECT r{};
-    GetClientRect(hwnd(), &r);
-    FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    auto* doc = dynamic_cast<CSymDoc*>(document());
-    if (!doc || !doc->library) return;
-    int y = 4;
-    for (const libNameRecord& name : doc->library->getNameList(false, false)) {
-        if (!name.name) continue;
-        TextOut(hdc, 8, y, name.name, static_cast<int>(std::strlen(name.name)));
-        y += 16;
-        if (y > r.bottom) break;
-    }
-}
-
 // ---- The application ------------------------------------------------------------------------------
 
 CDraftwellApp::CDraftwellApp()
@@ -351,6 +315,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         return self && st ? self->documentTitle(st->design) : std::string("new1");
     };
     setActionHost(actionHost_.get());
+    // The symbol windows' dialogs, library host and save questions.
+    draftwellsym::installSymbolEditor();
 
     frame_ = new CMainFrame;
     if (!frame_->createFrame(show)) {
@@ -563,6 +529,7 @@ int CDraftwellApp::exitInstance() {
     }
     // The documents go before the objects they use (files, libraries, devices).
     closeAllDocuments();
+    draftwellsym::removeSymbolEditor();
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.
     setWindowHost(nullptr);

@@ -17,6 +17,7 @@
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/schematiclist.h"
+#include "editor/app/symbolview.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
@@ -47,22 +48,6 @@ public:
     // Closing: the design's own save question (filecommands.h); Save writes the design.
     bool saveModified() override;
     bool onSaveDocument(const std::string& path) override;
-};
-
-class CSymDoc : public ui::Document {
-public:
-    CSymDoc();
-    ~CSymDoc() override;
-    std::unique_ptr<symlib> library;
-    bool onNewDocument() override;
-    bool onOpenDocument(const std::string& path) override;
-};
-
-// The symbol library's window: the library's names, until the symbol editor's window comes.
-class CSymView : public ui::View {
-public:
-    void onDraw(HDC hdc) override;
-    void onActivateView(bool active) override;
 };
 
 class CDraftwellApp : public ui::Application {

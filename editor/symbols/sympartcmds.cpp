@@ -64,7 +64,8 @@ bool revert(symState* st, bool onlyWhenStored) {
 
 void clearSelection(symState* st) {
     st->selection.clear(1, st);
-    st->deleted.clear(1, st);
+    // The copies kept for Undelete go (the symbol they came from may be gone already).
+    st->deleted.discardFloating(nullptr);
 }
 
 void giveUp(symState* st, symlib*& other) { giveUpLibrary(st, other); }

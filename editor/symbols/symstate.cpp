@@ -60,7 +60,9 @@ symState::~symState() {
 void symState::release() {
     currentGraphic = nullptr;
     lastPlacedPin = nullptr;
-    deleted.clear(1, this);
+    // The deleted set holds copies kept for Undelete: they go with it (asked without the state,
+    // whose symbol may be gone already).
+    deleted.discardFloating(nullptr);
     lastPlaced.clear(1, this);
     selection.clear(1, this);
     if (!library) {
@@ -89,7 +91,7 @@ void symState::release() {
 void symState::setSymbol(libsymdef* sym, bool owned) {
     selection.clear(1, this);
     lastPlaced.clear(1, this);
-    deleted.clear(1, this);
+    deleted.discardFloating(nullptr);
     currentGraphic = nullptr;
     lastPlacedPin = nullptr;
     if (ownsSymbol && symbol != sym) delete symbol;

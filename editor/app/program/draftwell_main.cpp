@@ -31,6 +31,9 @@
 #include "editor/netlist/schematicaccess.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/pindef.h"
+#include "editor/symbols/symstate.h"
 
 // The on-screen tests' build: a log of what the editor shows ("<dir>/log.txt") and a screenshot
 // whenever "<dir>/shot.request" appears.
@@ -202,7 +205,37 @@ void logNetlist() {
     releaseNetlistDesign(design);
     testLog("netlist end");
 }
+// "<dir>/symbol.request": the active symbol window's library ("library <path>") and symbol
+// ("symbol <name> <pins>", "symbol none" without one), each pin's connection point on the screen ("sympin <name> <x> <y>"), then
+// "symbol end".
+void logSymbol() {
+    if (!takeRequest("symbol.request")) return;
+    draftwell* app = draftwell::get();
+    auto* view = app && app->frame() ? dynamic_cast<CSymView*>(app->frame()->activeView()) : nullptr;
+    symState* st = view ? view->editState() : nullptr;
+    if (!st || !st->symbol || !st->symbol->body) {
+        testLog("symbol none");
+        testLog("symbol end");
+        return;
+    }
+    const std::string name = st->symbol->entry ? st->symbol->entry->name : std::string();
+    testLog("library " + (st->library ? st->library->fileName() : std::string()));
+    testLog("symbol " + name + " " + std::to_string(st->symbol->body->pins.count()));
+    schWnd* w = view->editing();
+    w->device->beginDraw(1, nullptr, nullptr);
+    for (int i = 0; i < st->symbol->body->pins.count(); ++i) {
+        pindef* p = st->symbol->body->pins.pinAt(i);
+        point q{p->x + st->origin.x, p->y + st->origin.y};
+        w->device->logicalToDevice(&q);
+        POINT at{q.x, q.y};
+        ClientToScreen(view->hwnd(), &at);
+        testLog("sympin " + std::string(p->getName()) + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+    }
+    w->device->endDraw(1, nullptr);
+    testLog("symbol end");
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
+    logSymbol();
     logNetlist();
     logFrameTitles();
     logMenuStates();

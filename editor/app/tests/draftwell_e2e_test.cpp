@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/libraries/symlib.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
@@ -550,6 +551,122 @@ TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedI
     std::size_t count = 0;
     for (std::size_t at = saved.find("LABEL=N9"); at != std::string::npos; at = saved.find("LABEL=N9", at + 1)) ++count;
     EXPECT_EQ(3u, count) << saved;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// The symbol editor reached from the menus: File > Edit Library opens a symbol window on a new
+// library, its File > Open reads parts.slb through the file dialog, Part > Get (Ctrl+G) puts R on
+// the drawing area; a click on a pin selects it, Delete takes it away and Ctrl+S writes the
+// library, which is read back from the disk. Pictures of each step.
+TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMouse) {
+    const std::string library = sandbox / "designs/parts.slb";
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    // The symbol window's symbol as the test build's hook reports it: "symbol <name> <pins>" and
+    // each pin's place on the screen.
+    std::map<std::string, std::pair<int, int>> pins;
+    std::string shownLibrary;
+    auto symbol = [&]() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("symbol.request", "");
+        EXPECT_TRUE(waitForLine("symbol end")) << read(editor.errors);
+        std::string shown;
+        pins.clear();
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word, name;
+            int x = 0, y = 0;
+            if (!(in >> word)) continue;
+            if (word == "symbol" && l != "symbol end") shown = l;
+            if (word == "library") shownLibrary = l.substr(8);
+            if (word == "sympin" && in >> name >> x >> y) pins[name] = {x, y};
+        }
+        return shown;
+    };
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // Answers a box or dialog titled by the pattern with the keys when it comes up within the time.
+    auto answer = [&](const std::string& title, const std::vector<std::string>& keys, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (xdotool({"search", "--name", title}) == 0) {
+                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
+                a.insert(a.end(), keys.begin(), keys.end());
+                xdotool(a);
+                return true;
+            }
+            pause(200);
+        }
+        return false;
+    };
+
+    // The pointer over the window, as a user's before typing.
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    pause(300);
+    // File > Edit Library (the design window's menu): a symbol window on a new library.
+    EXPECT_EQ(0, xdotool({"key", "alt+f"}));
+    pause(800);
+    EXPECT_EQ(0, xdotool({"key", "l"}));
+    pause(1500);
+    EXPECT_EQ("symbol  0", symbol()) << "a new library's unnamed symbol";
+    screenshot("draftwell-symbol-new.png");
+
+    // File > Open... of the symbol window: the file dialog takes the library's path.
+    EXPECT_EQ(0, xdotool({"key", "alt+f"}));
+    pause(800);
+    EXPECT_EQ(0, xdotool({"key", "o"}));
+    ASSERT_TRUE(answer("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
+    pause(500);
+    EXPECT_EQ(0, xdotool({"type", "--delay", "20", library}));
+    pause(500);
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1500);
+    // The keyboard back on the editor's window once the file dialog is gone (the test's display
+    // has no window manager to give it back): a click on an empty place of the symbol window.
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
+    pause(300);
+    symbol();
+    EXPECT_EQ(library, shownLibrary) << "the window edits the library chosen";
+    screenshot("draftwell-symbol-opened.png");
+
+    // Part > Get: R on the drawing area.
+    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
+    ASSERT_TRUE(answer("^Get$", {"R"}, 15000)) << "the Get dialog is up";
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1500);
+    EXPECT_EQ("symbol R 2", symbol());
+    ASSERT_TRUE(pins.count("2")) << "R's second pin";
+    screenshot("draftwell-symbol-r.png");
+
+    // A click on the pin selects it; Delete takes it away.
+    auto at = [](int v) { return std::to_string(v); };
+    EXPECT_EQ(0, xdotool({"mousemove", at(pins["2"].first), at(pins["2"].second), "click", "1"}));
+    pause(600);
+    screenshot("draftwell-symbol-pin-selected.png");
+    EXPECT_EQ(0, xdotool({"key", "Delete"}));
+    pause(800);
+    EXPECT_EQ("symbol R 1", symbol());
+    screenshot("draftwell-symbol-pin-deleted.png");
+
+    // Ctrl+S writes the library (the store's pin check and the configured-list offer answered).
+    EXPECT_EQ(0, xdotool({"key", "ctrl+s"}));
+    int savedPins = -1;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && savedPins != 1) {
+        answer("^WARNING$", {"Return"}, 300);
+        answer("^Configure$", {"Return"}, 300);
+        symlib back;
+        if (back.load(library) == 0)
+            if (libsymdef* r = back.loadSymbol("R")) savedPins = r->body ? r->body->pins.count() : -1;
+    }
+    EXPECT_EQ(1, savedPins) << "R is written with one pin:\n" << read(library);
+    symlib back;
+    ASSERT_EQ(0, back.load(library));
+    EXPECT_NE(nullptr, back.loadSymbol("C")) << "the other symbol stays";
+    screenshot("draftwell-symbol-saved.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

@@ -1,0 +1,413 @@
+#include "editor/app/symbolview.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/app/appglobals.h"
+#include "editor/app/draftwell.h"
+#include "editor/app/mainframe.h"
+#include "editor/app/symoptions.h"
+#include "editor/draw/devices/displaydlg.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/symlib.h"
+#include "editor/symbols/symact.h"
+#include "editor/symbols/symchange.h"
+#include "editor/symbols/symdraw.h"
+#include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/sympartcmds.h"
+#include "editor/symbols/symservices.h"
+#include "editor/symbols/symviewcmds.h"
+#include "editor/window/autopan.h"
+#include "editor/window/editview.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/window.h"
+#include "platform/ui/commdlg.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+CMainFrame* mainFrameOf(const ui::View* v) {
+    return v->frame() ? dynamic_cast<CMainFrame*>(v->frame()->mainFrame()) : nullptr;
+}
+
+// The options' view of the program: the real dialogs, every window repainted, the status bar's
+// cursor pane, the edge-scroll controller.
+class appSymOptionsHost : public symOptionsHost {
+public:
+    void repaintAllViews() override {
+        draftwell* app = draftwell::get();
+        for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
+            if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
+    }
+    void showCursorPane(bool on) override {
+        draftwell* app = draftwell::get();
+        if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
+    }
+    void setAutoPanStep(int percent) override {
+        if (autoPan* a = edgeScroller()) a->setStep(percent);
+    }
+    void setAutoPanDelay(int milliseconds) override {
+        if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
+    }
+};
+
+// The picture file of Graphics > Insert Picture, "" on Cancel.
+std::string choosePicture(HWND owner) {
+    char file[4096] = {};
+    static const char filter[] = "Bitmaps (*.bmp;*.dib)\0*.bmp;*.dib\0Metafiles (*.wmf,*.emf)\0*.wmf;*.emf\0\0";
+    OPENFILENAME ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Insert a Picture";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    return GetOpenFileName(&ofn) ? std::string(file) : std::string();
+}
+
+}  // namespace
+
+// ---- The document ---------------------------------------------------------------------------------
+
+CSymDoc::CSymDoc() = default;
+CSymDoc::~CSymDoc() = default;
+
+bool CSymDoc::onNewDocument() {
+    pending_.clear();
+    return true;
+}
+
+bool CSymDoc::onOpenDocument(const std::string& path) {
+    // The window's binding claims and reads the library; a file that is no library is refused
+    // here, before a window is made for it.
+    symlib trial;
+    if (path.empty() || trial.load(path) != 0) {
+        const std::string problem = symlibcmd::cannotOpenText + path;
+        draftwell* app = draftwell::get();
+        MessageBox(app ? app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    pending_ = path;
+    return true;
+}
+
+CSymView* CSymDoc::symbolView() const { return views().empty() ? nullptr : dynamic_cast<CSymView*>(views().front()); }
+
+std::string CSymDoc::libraryOfView() const {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    return st && st->library ? st->library->fileName() : std::string();
+}
+
+bool CSymDoc::saveModified() {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    if (!st) return true;
+    if (symAskSavePart(st, 0)) return false;
+    if (symAskSaveLibrary(st, 0)) return false;
+    return true;
+}
+
+bool CSymDoc::onSaveDocument(const std::string&) {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    return !st || symSaveLibrary(st) == 0;
+}
+
+// ---- The view -------------------------------------------------------------------------------------
+
+CSymView::CSymView() { addCommands(); }
+
+CSymView::~CSymView() { *alive_ = false; }
+
+symState* CSymView::editState() const {
+    return editing_ && editing_->kind == 1 && editing_->actions() ? static_cast<symState*>(editing_->symEditState()) : nullptr;
+}
+
+symAct* CSymView::actions() const { return editing_ ? dynamic_cast<symAct*>(editing_->actions()) : nullptr; }
+
+void CSymView::onInitialUpdate() {
+    if (!hwnd() || editing_) return;
+    // Both scroll bars, as the editing window keeps them.
+    SetWindowLong(hwnd(), GWL_STYLE, GetWindowLong(hwnd(), GWL_STYLE) | WS_HSCROLL | WS_VSCROLL);
+    editing_ = std::make_unique<schWnd>(1, hwnd(), hwnd(), nullptr, 0);
+    attachEditWindow(hwnd(), editing_.get());
+    editing_->activate();
+    editing_->statusBar = mainStatusBar();
+    auto* manager = new symAct(editing_.get());
+    editing_->setActions(manager);
+    installSymWindowServices(*manager);
+    symState* st = &manager->st;
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    editing_->setPageUnits(editing_->metric, editing_->pageScale);
+    dev->zoom = cfg_symZoomfactor.value;
+    dev->zoomBy(0, nullptr);
+    st->zoomFactor = dev->zoom;
+    symNewLibrary(st, 0);
+    dev->endDraw(1, nullptr);
+    auto* doc = dynamic_cast<CSymDoc*>(document());
+    if (doc && !doc->pendingPath().empty() && openLibrary(doc->pendingPath()) != 0) {
+        // The library could not be taken for editing (held by another program, cancelled): the
+        // window goes again.
+        if (frame()) PostMessage(frame()->hwnd(), WM_CLOSE, 0, 0);
+        return;
+    }
+    editing_->updateScrollBars();
+    editing_->refreshTitle();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CSymView::onUpdate(ui::View*, LPARAM) {
+    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int CSymView::openLibrary(const std::string& path) {
+    symState* st = editState();
+    if (!st || !editing_ || path.empty()) return 1;
+    editing_->makeCurrent();
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    const int rc = symOpenLibrary(st, nullptr, path.c_str());
+    dev->endDraw(1, nullptr);
+    if (rc != 0) return 1;
+    editing_->refreshTitle();
+    return 0;
+}
+
+void CSymView::onActivateView(bool active) {
+    activated_ = active;
+    if (active) {
+        if (symState* st = editState(); st && st->toolCommand)
+            if (CMainFrame* main = mainFrameOf(this)) main->showRepeatCommand(static_cast<UINT>(st->toolCommand));
+    }
+    draftwellViewActivated(this, active);
+}
+
+void CSymView::onDraw(HDC) {
+    if (editing_) editing_->paint(static_cast<const box*>(nullptr));
+}
+
+LRESULT CSymView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    // The click that activates the window reaches the editing window too.
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+        ui::View::windowProc(msg, wParam, lParam);
+        activated_ = false;
+    }
+    // Esc comes as its command; the other keys go to the symbol editor's own key handling.
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
+    if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
+        if (msg == WM_RBUTTONDBLCLK) runCommand(symcmd::repeat);
+        return result;
+    }
+    return ui::View::windowProc(msg, wParam, lParam);
+}
+
+void CSymView::windowGone() {
+    *alive_ = false;
+    if (editing_) {
+        if (schWnd::current() == editing_.get()) schWnd::setCurrent(nullptr);
+        attachEditWindow(hwnd(), nullptr);
+        editing_.reset();
+    }
+    ui::View::windowGone();
+}
+
+void CSymView::setRepeatCommand(int id) {
+    symState* st = editState();
+    if (!st) return;
+    st->toolCommand = id;
+    if (CMainFrame* main = mainFrameOf(this)) main->showRepeatCommand(static_cast<UINT>(id));
+}
+
+void CSymView::cancelOperation() {
+    symAct* m = actions();
+    if (!m || !editing_ || !editing_->device) return;
+    editing_->device->beginDraw(1, nullptr, nullptr);
+    point zero{0, 0};
+    m->event(evRightUp, &zero);
+    editing_->device->endDraw(1, nullptr);
+}
+
+symViewFacts CSymView::facts() const { return symFactsOf(editState()); }
+
+bool CSymView::dispatch(UINT id) {
+    if (ui::View::runCommand(id)) return true;
+    if (ui::Document* d = document(); d && d->runCommand(id)) return true;
+    ui::ChildFrame* c = frame();
+    if (c && c->runCommand(id)) return true;
+    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->runCommand(id)) return true;
+    ui::Application* app = ui::Application::instance();
+    return app && app->runCommand(id);
+}
+
+bool CSymView::runCommand(UINT id) {
+    const viewCommand* c = findSymbolCommand(id);
+    // Commands outside the symbol menu, and those that run without the bracket (Close, Push and the
+    // quit command), take the frame layer's routing alone.
+    if (!c || symbolCommandUnscoped(id)) return ui::View::runCommand(id);
+    if (c->flags & symNoBody) return true;
+    symState* st = editState();
+    const std::shared_ptr<bool> alive = alive_;
+    // Esc's own handler sends the cancel: the bracket does not send it a second time.
+    const bool cancel = id != symcmd::cancel && symbolCommandCancels(id, st ? st->actionState : 0);
+    symViewCommandBegin(st, editing_.get(), cancel ? 1 : 0, static_cast<int>(id));
+    bodyRan_ = 0;
+    const bool handled = dispatch(id);
+    if (!*alive) return handled;  // the command closed the window
+    st = editState();
+    symViewCommandEnd(st, editing_.get(), bodyRan_, static_cast<int>(id));
+    if (bodyRan_) setRepeatCommand(static_cast<int>(id));
+    return handled;
+}
+
+bool CSymView::updateCommand(ui::CommandState& state) {
+    const viewCommand* c = findSymbolCommand(state.id);
+    if (c && (c->flags & symNoBody)) {
+        state.enable(false);
+        return true;
+    }
+    if (!c || c->rule == 0) return ui::View::updateCommand(state);
+    const commandLook l = applySymbolRule(c->rule, facts());
+    state.enable(l.enabled);
+    if (!l.text.empty()) state.setText(l.text);
+    return true;
+}
+
+void CSymView::addCommands() {
+    // A body of the symbol editor, run with the state; a repeatable one records its run and ends
+    // the repeat.
+    auto add = [this](UINT id, std::function<void(symState*, int repeat)> run) {
+        onCommand(id, [this, id, run] {
+            symState* st = editState();
+            const int repeat = repeatFlag_;
+            run(st, repeat);
+            const viewCommand* c = findSymbolCommand(id);
+            if (c && (c->flags & cmdRepeatable)) {
+                bodyRan_ = 1;
+                repeatFlag_ = 0;
+            }
+        });
+    };
+    // File
+    onCommand(symcmd::close, [this] {
+        ui::Document* d = document();
+        if (d && d->saveModified()) d->closeAllViews();
+    });
+    onCommand(symcmd::save, [this] {
+        symState* st = editState();
+        if (!st) return;
+        symSaveLibrary(st);
+        if (st->library) draftwellsym::refreshSymbolWindowsOf(st->library->fileName());
+    });
+    onCommand(symcmd::saveAs, [this] {
+        if (symState* st = editState()) symSaveLibraryAs(st);
+    });
+    // Edit
+    add(32887, [](symState* st, int) { symUndelete(st); });
+    add(57635, [](symState* st, int) {
+        symCopySelection(st);
+        symDeleteSelection(st);
+    });
+    add(57634, [](symState* st, int) { symCopySelection(st); });
+    add(57637, [](symState* st, int) { symPaste(st); });
+    add(4358, [](symState* st, int) { symDeleteSelection(st); });
+    add(32897, [](symState* st, int) { symEditChange(st); });
+    add(32898, [](symState* st, int) { symChoosePinType(st); });
+    add(symcmd::rotate, [](symState* st, int) { symRotateSelection(st); });
+    add(symcmd::flip, [](symState* st, int) { symFlipSelection(st); });
+    for (const auto& [id, axis] : {std::pair<UINT, int>{32906, 'h'}, std::pair<UINT, int>{32907, 'v'}}) {
+        const int a = axis;
+        add(id, [a](symState* st, int) {
+            if (!st || st->selection.count() < 2) return;
+            st->selection.align(a, st);
+        });
+    }
+    add(33069, [](symState* st, int) { symSendToBack(st); });
+    add(33070, [](symState* st, int) { symBringToFront(st); });
+    // Graphics
+    add(symcmd::insertPicture, [this](symState* st, int) {
+        if (!st) return;
+        const std::string path = choosePicture(hwnd());
+        if (!path.empty()) symPlacePicture(st, path.c_str(), cfg_LIBPATH.value);
+    });
+    add(32914, [this](symState*, int) {
+        if (symAct* m = actions()) symEditBBox(*m);
+    });
+    add(32915, [this](symState*, int) {
+        if (symAct* m = actions()) symMoveOrigin(*m);
+    });
+    onCommand(symcmd::repeat, [this] {
+        symState* st = editState();
+        ui::MainFrame* main = frame() ? frame()->mainFrame() : nullptr;
+        if (!st || !main || st->toolCommand == 0 || st->toolCommand == static_cast<int>(symcmd::repeat)) return;
+        repeatFlag_ = 1;
+        PostMessage(main->hwnd(), WM_COMMAND, static_cast<WPARAM>(st->toolCommand), 0);
+    });
+    // Part
+    add(32920, [](symState* st, int) { symNewSymbol(st, 1); });
+    add(32921, [](symState* st, int) { symCopySymbol(st); });
+    add(32922, [](symState* st, int) { symGetSymbol(st, nullptr); });
+    add(32930, [](symState* st, int) { symImportSymbol(st); });
+    // View
+    add(32939, [](symState* st, int r) { symViewFit(st, r); });
+    add(5122, [](symState* st, int r) { symZoomIn(st, r); });
+    add(5123, [](symState* st, int r) { symZoomOut(st, r); });
+    add(5124, [](symState* st, int r) { symZoomArea(st, r); });
+    add(5125, [](symState* st, int r) { symViewPrevious(st, r); });
+    add(32944, [](symState* st, int r) { symViewEntire(st, r); });
+    add(symcmd::redraw, [](symState* st, int r) { symViewRedraw(st, r); });
+    add(5129, [](symState* st, int r) { symPanToCenter(st, r); });
+    add(symcmd::zoomInCentre, [](symState* st, int) { symZoomIn(st, 1); });
+    add(symcmd::zoomOutCentre, [](symState* st, int) { symZoomOut(st, 1); });
+    // Options
+    add(32947, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::displayOptions(host, st);
+    });
+    add(32948, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::autoRepeatOptions(host, st);
+    });
+    add(32950, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::panZoomOptions(host, st);
+    });
+    onCommand(symcmd::displayPreferences, [this] {
+        mgrDefaultDisplayProperties d;
+        d.runModalHwnd(frame() && frame()->mainFrame() ? frame()->mainFrame()->hwnd() : 0);
+        // Whatever the dialog's end, the hidden pins' switches are what the symbol editor keeps.
+        const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
+        if (cfg_SymedHiddenPinDisplay.value != hidden.display) cfg_SymedHiddenPinDisplay.setValue(hidden.display);
+        if (cfg_SymedHiddenPinPrint.value != hidden.print) cfg_SymedHiddenPinPrint.setValue(hidden.print);
+    });
+    // Window
+    onCommand(symcmd::newSchematicWindow, [] {
+        if (draftwell* app = draftwell::get()) app->fileNewSchematic();
+    });
+    onCommand(symcmd::cancel, [this] { cancelOperation(); });
+}
+
+// ---- The program's side of the symbol editor -------------------------------------------------------
+
+namespace draftwellsym {
+
+void refreshSymbolWindowsOf(const std::string& libraryPath) {
+    draftwell* app = draftwell::get();
+    if (!app || !app->symbolTemplate) return;
+    for (ui::Document* d : app->symbolTemplate->documents()) {
+        for (ui::View* v : d->views()) {
+            auto* view = dynamic_cast<CSymView*>(v);
+            symState* st = view ? view->editState() : nullptr;
+            if (!st || !st->library || !symSamePath(st->library->fileName(), libraryPath)) continue;
+            InvalidateRect(view->hwnd(), nullptr, TRUE);
+        }
+    }
+}
+
+}  // namespace draftwellsym

@@ -1,0 +1,303 @@
+// The symbol library's window, headless: its update rules over made-up states, its menu and keys
+// against its command table, and the window itself in the program: a library opened for editing,
+// Esc ending the running mode though the window never gets the key, Rotate and Redraw leaving it,
+// closing asking for the part and then the library, and Save writing the library.
+#include <gtest/gtest.h>
+
+#include "editor/app/appids.h"
+#include "editor/app/mainframe.h"
+#include "editor/app/symbolview.h"
+#include "editor/app/tests/apprun.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/pindef.h"
+#include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symstate.h"
+#include "platform/ui/menu.h"
+
+namespace {
+
+// ---- the rules ---------------------------------------------------------------------------------
+
+symViewFacts withState() {
+    symViewFacts f;
+    f.state = true;
+    f.symbol = true;
+    return f;
+}
+
+TEST(SymbolViewRules, EachRuleAnswersOverMadeUpStates) {
+    struct ruleCase {
+        int rule;
+        symViewFacts facts;
+        bool enabled;
+        const char* text;
+        const char* why;
+    };
+    symViewFacts none;  // no state at all
+    symViewFacts plain = withState();
+    symViewFacts noSymbol = withState();
+    noSymbol.symbol = false;
+    symViewFacts ako = withState();
+    ako.ako = true;
+    ako.selected = 3;
+    ako.canRotate = ako.canFlip = true;
+    ako.clipboard = 2;
+    ako.graphicsSelected = true;
+    ako.propertyKind = 1;
+    symViewFacts two = withState();
+    two.selected = 2;
+    symViewFacts one = withState();
+    one.selected = 1;
+    symViewFacts pinOnly = withState();
+    pinOnly.selected = 1;
+    pinOnly.pinTextOrAttribute = true;
+    symViewFacts turnable = one;
+    turnable.canRotate = true;
+    symViewFacts flippable = one;
+    flippable.canFlip = true;
+    symViewFacts clip = withState();
+    clip.clipboard = 1;
+    symViewFacts deleted = withState();
+    deleted.deleted = 1;
+    symViewFacts history = withState();
+    history.viewHistory = true;
+    symViewFacts repeat = withState();
+    repeat.repeatCommand = 32909;
+    symViewFacts graphics = one;
+    graphics.graphicsSelected = true;
+    symViewFacts shapes = graphics;
+    shapes.propertyKind = 1;
+    symViewFacts texts = graphics;
+    texts.propertyKind = 2;
+    symViewFacts named = withState();
+    named.namedViews = true;
+
+    const ruleCase cases[] = {
+        {1, none, false, "", "S1 needs a state"},
+        {1, noSymbol, true, "", "S1 with a state"},
+        {2, none, true, "", "S2 always"},
+        {3, one, false, "", "S3 one object"},
+        {3, two, true, "", "S3 two objects"},
+        {4, plain, false, "", "S4 nothing selected"},
+        {4, one, true, "", "S4 one selected"},
+        {4, ako, false, "", "S4 on a kind of another"},
+        {5, one, false, "", "S5 a graphic only"},
+        {5, pinOnly, true, "", "S5 a pin"},
+        {6, plain, false, "", "S6 no named views"},
+        {6, named, true, "", "S6 named views"},
+        {7, one, false, "", "S7 cannot flip"},
+        {7, flippable, true, "", "S7 can flip"},
+        {7, ako, false, "", "S7 on a kind of another"},
+        {8, turnable, true, "", "S8 can rotate"},
+        {8, ako, false, "", "S8 on a kind of another"},
+        {9, noSymbol, false, "", "S9 no symbol"},
+        {9, plain, true, "", "S9 a symbol"},
+        {10, plain, false, "", "S10 empty clipboard"},
+        {10, clip, true, "", "S10 clipboard"},
+        {10, ako, false, "", "S10 on a kind of another"},
+        {11, plain, false, "", "S11 nothing deleted"},
+        {11, deleted, true, "", "S11 something deleted"},
+        {12, plain, false, "", "S12 no history"},
+        {12, history, true, "", "S12 history"},
+        {13, plain, false, "", "S13 nothing to repeat"},
+        {13, repeat, true, "", "S13 a repeatable command"},
+        // The drawing commands stay available without a state or a symbol.
+        {14, none, true, "", "S14 without a state"},
+        {14, noSymbol, true, "", "S14 without a symbol"},
+        {14, plain, true, "", "S14 a plain symbol"},
+        {14, ako, false, "", "S14 on a kind of another"},
+        {15, one, false, "", "S15 no graphic"},
+        {15, graphics, true, "", "S15 a graphic"},
+        {15, ako, false, "", "S15 on a kind of another"},
+        {16, graphics, false, "", "S16 mixed kinds"},
+        {16, shapes, true, "Graphics Propert&ies...", "S16 shapes"},
+        {16, texts, true, "Text Propert&ies...", "S16 texts"},
+        {16, ako, false, "", "S16 on a kind of another"},
+    };
+    for (const ruleCase& c : cases) {
+        const commandLook l = applySymbolRule(c.rule, c.facts);
+        EXPECT_EQ(c.enabled, l.enabled) << c.why;
+        EXPECT_EQ(std::string(c.text), l.text) << c.why;
+        EXPECT_EQ(-1, l.check) << c.why;
+    }
+}
+
+TEST(SymbolViewRules, RotateFlipRedrawAndTheCentreZoomsLeaveARunningModeAlone) {
+    for (UINT id : {32904u, 32905u, 32945u, 33041u, 33042u}) {
+        EXPECT_FALSE(symbolCommandCancels(id, 20)) << id;
+        EXPECT_TRUE(symbolCommandCancels(id, 1)) << id << " idle: nothing to keep";
+    }
+    for (UINT id : {4358u, 32909u, 32768u, 32939u}) EXPECT_TRUE(symbolCommandCancels(id, 20)) << id;
+    for (UINT id : {32877u, 32885u, 32901u}) EXPECT_TRUE(symbolCommandUnscoped(id)) << id;
+    EXPECT_FALSE(symbolCommandUnscoped(32879));
+}
+
+// The symbol menu's items and keys name the commands of the window's table.
+TEST(SymbolViewRules, MenuAndKeysOfTheSymbolWindowAreItsCommands) {
+    ui::resetForTests();
+    registerDraftwellResources();
+    HACCEL table = LoadAccelerators(0, kSymbolMenu);
+    ASSERT_NE(table, 0u);
+    std::vector<ACCEL> keys(64);
+    keys.resize(static_cast<std::size_t>(CopyAcceleratorTable(table, keys.data(), 64)));
+    constexpr BYTE C = FVIRTKEY | FCONTROL, S = FVIRTKEY | FSHIFT, K = FVIRTKEY, A = FVIRTKEY | FALT;
+    const std::vector<ACCEL> expected = {
+        {C, 'A', 5124},       {C, 'C', 57634},      {C, 'D', 32926},       {C, 'E', 32935},        {C, 'F', 32905},
+        {C, 'G', 32922},      {C, 'H', 32897},      {C, 'I', 5122},        {C, 'L', 32945},        {C, 'N', 32939},
+        {C, 'O', 5123},       {C, 'P', 32927},      {C, 'R', 32904},       {C, 'S', 32879},        {C, 'T', 32898},
+        {C, 'U', 32887},      {C, 'V', 57637},      {A, VK_BACK, 32887},   {K, VK_DELETE, 4358},   {S, VK_DELETE, 57635},
+        {C, VK_DOWN, 5123},   {K, VK_ESCAPE, 32768}, {K, VK_F1, 57667},     {S, VK_F1, 57669},      {K, VK_F10, 32919},
+        {K, VK_F6, 57680},    {S, VK_F6, 57681},    {C, VK_INSERT, 57634}, {K, VK_SPACE, 32916},   {C, VK_UP, 5122},
+        {C, 'X', 57635}};
+    auto same = [](const ACCEL& a, const ACCEL& b) { return a.fVirt == b.fVirt && a.key == b.key && a.cmd == b.cmd; };
+    ASSERT_EQ(keys.size(), expected.size());
+    for (const ACCEL& e : expected) {
+        bool found = false;
+        for (const ACCEL& k : keys) found = found || same(k, e);
+        EXPECT_TRUE(found) << "key " << e.key << " flags " << int(e.fVirt) << " -> " << e.cmd;
+    }
+    for (const ACCEL& k : keys) {
+        if (k.cmd == 57667 || k.cmd == 57669 || k.cmd == 57680 || k.cmd == 57681) continue;
+        EXPECT_NE(findSymbolCommand(k.cmd), nullptr) << k.cmd;
+    }
+    // Every item of the symbol menu below the framework's own (close, print setup, recent files,
+    // exit, bars, window arrangement, help) is a command of the table.
+    HMENU bar = LoadMenu(0, kSymbolMenu);
+    ASSERT_NE(bar, 0u);
+    int items = 0;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        HMENU sub = GetSubMenu(bar, i);
+        for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
+            const UINT id = GetMenuItemID(sub, j);
+            if (id == 0 || id == static_cast<UINT>(-1) || id >= 57344) continue;
+            if (id == ID_FILE_PRINT_SETUP_SYMBOL || id == ID_VIEW_SYMBOL_TOOLBAR || id == ID_HELP_HOME_PAGE ||
+                id == ID_HELP_SUPPORT)
+                continue;
+            ++items;
+            EXPECT_NE(findSymbolCommand(id), nullptr) << id;
+        }
+    }
+    EXPECT_GE(items, 60) << "the menu was read";
+    DestroyMenu(bar);
+}
+
+// ---- the window in the program -----------------------------------------------------------------------
+
+class SymbolWindow : public AppRunTest {
+protected:
+    CSymView* open(const std::string& path) {
+        if (!start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")})) return nullptr;
+        if (!app->openDocumentFile(path)) return nullptr;
+        return dynamic_cast<CSymView*>(app->frame()->activeView());
+    }
+    ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
+    void run(UINT id) { app->frame()->routeCommand(id); }
+    // Part > Get of a symbol of the library through its dialog.
+    void get(const std::string& name) {
+        responder->onDialog("DLGPARTS").type(301, name).press(IDOK);
+        run(32922);
+    }
+};
+
+TEST_F(SymbolWindow, OpensTheLibraryAndItsMenusFollowTheRules) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    ASSERT_NE(st->library, nullptr);
+    EXPECT_EQ(fixture("designs/parts.slb"), st->library->fileName());
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    ASSERT_NE(st->symbol->entry, nullptr);
+    EXPECT_EQ("R", st->symbol->entry->name);
+    EXPECT_FALSE(update(4358).enabled) << "Delete: nothing selected";
+    EXPECT_FALSE(update(32916).enabled) << "Repeat: nothing to repeat";
+    EXPECT_TRUE(update(32939).enabled) << "Fit";
+    EXPECT_FALSE(update(32909).enabled) << "Box: its body is not in the program yet";
+    EXPECT_TRUE(update(32873).enabled) << "File > New";
+    st->selection.addPin(st->symbol->body->pins.pinAt(1));
+    EXPECT_TRUE(update(4358).enabled) << "Delete with a pin selected";
+    EXPECT_TRUE(update(32897).enabled) << "Change with a pin selected";
+    run(4358);
+    EXPECT_EQ(1, st->symbol->body->pins.count());
+    EXPECT_TRUE(update(32887).enabled) << "Undelete";
+    EXPECT_TRUE(update(32916).enabled) << "Repeat of the Delete";
+    EXPECT_EQ(4358, st->toolCommand);
+}
+
+TEST_F(SymbolWindow, EscEndsTheRunningModeAndRotateOrRedrawLeaveIt) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    struct step {
+        UINT id;
+        int after;
+    };
+    // Zoom In waits for its point (state 25).
+    for (step s : {step{32904, 25}, step{32945, 25}, step{33041, 25}, step{32768, 1}}) {
+        run(5122);
+        ASSERT_EQ(25, st->actionState);
+        run(s.id);
+        EXPECT_EQ(s.after, st->actionState) << s.id;
+        st->actionState = 1;
+    }
+}
+
+TEST_F(SymbolWindow, CloseAsksForThePartThenTheLibraryAndCancelKeepsItOpen) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    // A changed symbol of a changed library.
+    st->markSymbolModified();
+    st->library->mode = 2;
+    struct closing {
+        int partAnswer, libraryAnswer;  // 0: not asked
+        bool closed;
+    };
+    for (closing c : {closing{IDCANCEL, 0, false}, closing{IDNO, IDCANCEL, false}, closing{IDNO, IDNO, true}}) {
+        responder->onMessageBox(c.partAnswer, "Save changes to part R?");
+        if (c.libraryAnswer) responder->onMessageBox(c.libraryAnswer, "Save changes to library");
+        run(32877);
+        EXPECT_EQ(c.closed, app->symbolTemplate->documents().empty()) << c.partAnswer << " " << c.libraryAnswer;
+    }
+    std::vector<std::string> asked;
+    for (const ui::ShownBox& b : responder->boxes())
+        asked.push_back(b.text.find("to part") != std::string::npos ? "part" : "library");
+    EXPECT_EQ(asked, (std::vector<std::string>{"part", "part", "library", "part", "library"}));
+}
+
+TEST_F(SymbolWindow, SaveWritesTheLibraryAndRepaintsItsWindow) {
+    const std::string path = fixture("designs/parts.slb");
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    st->selection.addPin(st->symbol->body->pins.pinAt(1));
+    run(4358);
+    // The pins of R stand off the grid: the store asks; then the library may be offered for the
+    // configured list.
+    responder->onMessageBox(IDYES, "Continue save?");
+    responder->onMessageBox(IDNO, "configured libraries");
+    // Save repaints the windows on the library, and only those.
+    RECT dirty{};
+    UpdateWindow(view->hwnd());
+    ASSERT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE));
+    draftwellsym::refreshSymbolWindowsOf(sandbox / "other.slb");
+    EXPECT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "another library's windows only";
+    run(32879);
+    EXPECT_TRUE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "the saved library's window";
+    symlib back;
+    ASSERT_EQ(0, back.load(path));
+    libsymdef* r = back.loadSymbol("R");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(1, r->body->pins.count()) << "the deleted pin is gone from the file";
+    EXPECT_NE(nullptr, back.loadSymbol("C")) << "the other symbol stays";
+}
+
+}  // namespace
