@@ -3,8 +3,9 @@
 #   suite_library(NAME name SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #       A static library of one folder; the repository root is on its include path, so headers
 #       are included as "platform/base/window.h", "runtime/list2p.h", ...
-#   suite_tests(NAME name SOURCES ... [DEPS ...] [ENV VAR=VALUE ...])
-#       A GoogleTest executable whose tests CTest runs one by one (no display needed).
+#   suite_tests(NAME name SOURCES ... [DEPS ...] [ENV VAR=VALUE ...] [ISOLATED suite ...])
+#       A GoogleTest executable; CTest runs each of its test suites as one process (no display
+#       needed), and each case of an ISOLATED suite in a process of its own.
 #   suite_program(NAME name SOURCES ... [DEPS ...])
 #       A program of the suite, written to the build's bin/ folder (a benchmark, "*_bench", only
 #       on request: see SUITE_BENCH below).
@@ -40,8 +41,13 @@ function(suite_test_pch)
   target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
+# Test cases that drive a real screen with synthetic input (names with OnScreen or Scaled) or start a
+# crowd of processes (UnderLoad): scripts/test.sh runs them one at a time after the others, each in a
+# process of its own.
+set(SUITE_SERIAL_TESTS "OnScreen|Scaled|UnderLoad")
+
 function(suite_tests)
-  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;ENV;ISOLATED" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   target_include_directories(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(${A_NAME} PRIVATE ${SUITE_WARNINGS})
@@ -63,10 +69,26 @@ function(suite_tests)
     SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
     SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${A_ENV}" TIMEOUT 120)
+  # CTest runs each test suite of the executable as one process (cmake/suite-groups.cmake), listed
+  # when the tests run, so that a rebuilt executable's new cases are found without configuring.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_include.cmake")
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_groups.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(SUITE_EXE [==[$<TARGET_FILE:${A_NAME}>]==])
+set(SUITE_OUT [==[${groups_file}]==])
+if(NOT EXISTS \"\${SUITE_OUT}\" OR \"\${SUITE_EXE}\" IS_NEWER_THAN \"\${SUITE_OUT}\")
+  set(SUITE_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  set(SUITE_ENV [==[${A_ENV}]==])
+  set(SUITE_TIMEOUT 120)
+  set(SUITE_SERIAL_PATTERN [==[${SUITE_SERIAL_TESTS}]==])
+  set(SUITE_ISOLATED [==[${A_ISOLATED}]==])
+  include([==[${PROJECT_SOURCE_DIR}/cmake/suite-groups.cmake]==])
+endif()
+if(EXISTS \"\${SUITE_OUT}\")
+  include(\"\${SUITE_OUT}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # Benchmarks (programs whose name ends in "_bench") are run by hand, not by the tests: they are
@@ -87,9 +109,9 @@ endfunction()
 
 # A folder whose library is every *.cpp beside this CMakeLists.txt and whose tests are every
 # tests/*_test.cpp: several people can add files to it without touching the build.
-#   suite_folder(NAME name [DEPS ...] [PUBLIC_DEPS ...] [TEST_DEPS ...])
+#   suite_folder(NAME name [DEPS ...] [PUBLIC_DEPS ...] [TEST_DEPS ...] [ISOLATED_TESTS suite ...])
 function(suite_folder)
-  cmake_parse_arguments(A "" "NAME" "DEPS;PUBLIC_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME" "DEPS;PUBLIC_DEPS;TEST_DEPS;ISOLATED_TESTS" ${ARGN})
   file(GLOB lib_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   if(NOT lib_sources)
@@ -97,7 +119,8 @@ function(suite_folder)
   endif()
   suite_library(NAME ${A_NAME} SOURCES ${lib_sources} DEPS ${A_DEPS} PUBLIC_DEPS ${A_PUBLIC_DEPS})
   if(test_sources)
-    suite_tests(NAME ${A_NAME}_tests SOURCES ${test_sources} DEPS ${A_NAME} ${A_TEST_DEPS})
+    suite_tests(NAME ${A_NAME}_tests SOURCES ${test_sources} DEPS ${A_NAME} ${A_TEST_DEPS}
+                ISOLATED ${A_ISOLATED_TESTS})
   endif()
 endfunction()
 

@@ -32,8 +32,9 @@ if [ "$#" -gt 0 ]; then
   on_screen ctest --output-on-failure -j "$jobs" "$@"
   exit $?
 fi
-# Tests that drive a real screen with synthetic keys and clicks (their names say OnScreen or
-# Scaled) run after the others, one at a time: on a machine busy with the parallel tests they
+# CTest runs each test suite as one process (cmake/suite-groups.cmake). Test cases that drive a real
+# screen with synthetic keys and clicks (their names say OnScreen or Scaled) are CTest tests of their
+# own and run after the others, one at a time: on a machine busy with the parallel tests they
 # could lose keystrokes. So do the tests that start a crowd of processes (UnderLoad), which would
 # starve the timed tests running beside them.
 screen='OnScreen|Scaled|UnderLoad'
