@@ -26,6 +26,19 @@ std::vector<schitem*> itemsOf(pageItemList& list) {
     return out;
 }
 
+// What the marker's junctions reach: a part (a pin), something else (a net) or nothing.
+int joinedSoFar(marker* m) {
+    int met = markerJoin::none;
+    for (list2pNode* n = m->pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        schitem* other = j ? j->getConnectionsOf(m) : nullptr;
+        if (!other) continue;
+        if (dynamic_cast<part*>(other)) return markerJoin::pin;
+        met = markerJoin::net;
+    }
+    return met;
+}
+
 }  // namespace
 
 int joinMarkerOnPage(marker* m, page* pg, list2p* rebuilt) {
@@ -37,7 +50,11 @@ int joinMarkerOnPage(marker* m, page* pg, list2p* rebuilt) {
             if (item != m && live(item) && item->itemId != m->itemId) m->connectPinsTo(static_cast<epart*>(item), pg);
         }
     }
-    // Then the wires and buses passing through a pin.
+    // Then the wires and buses passing through a pin: for a marker of a net only. A current or
+    // device marker measures a part's pin; the wire under it would only be split for nothing (and
+    // a marker refused there would leave that split to be given up with its step).
+    const int kind = m->kind();
+    if (kind == MARKER_CURRENT || kind == MARKER_DEVICE) return joinedSoFar(m);
     list2p scratch;
     for (int i = 0; i < m->pinCount; ++i) {
         const pinInstance& p = m->pins[i];
@@ -52,15 +69,7 @@ int joinMarkerOnPage(marker* m, page* pg, list2p* rebuilt) {
             }
         }
     }
-    int met = markerJoin::none;
-    for (list2pNode* n = m->pinJunctions.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        schitem* other = j ? j->getConnectionsOf(m) : nullptr;
-        if (!other) continue;
-        if (dynamic_cast<part*>(other)) return markerJoin::pin;
-        met = markerJoin::net;
-    }
-    return met;
+    return joinedSoFar(m);
 }
 
 unsigned connectMarker(marker* m, refdesCounters* counters, page* pg, const char* label) {

@@ -14,10 +14,11 @@ enum : int { none = 0, net = 1, pin = 2 };
 }  // namespace markerJoin
 
 // Joins every visible pin of the marker to the pins of the visible parts lying there, then to
-// those of the ports and view points, then to the wires and buses passing through (each through
-// its version for the page's step; a segment passing the pin is split there; absorbed coppers go
-// into `rebuilt` when given). markerJoin::pin when a part's pin was joined, markerJoin::net when
-// only a port, view point, wire or bus, markerJoin::none when nothing.
+// those of the ports and view points, then, for a marker of a net (not a current or device
+// marker), to the wires and buses passing through (each through its version for the page's step;
+// a segment passing the pin is split there; absorbed coppers go into `rebuilt` when given).
+// markerJoin::pin when a part's pin was joined, markerJoin::net when only a port, view point,
+// wire or bus, markerJoin::none when nothing.
 int joinMarkerOnPage(marker* m, page* pg, list2p* rebuilt);
 
 // A placed marker connected for the viewer: a voltage pair marker without a side becomes the

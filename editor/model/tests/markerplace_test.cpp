@@ -44,8 +44,8 @@ TEST(MarkerPlace, JoinsWhatLiesUnderThePinAndAnswersByKind) {
         {MARKER_NODE, {500, 500}, 2845, 0},       // nothing there
         {MARKER_VOLTAGEDIFF, {40, 200}, 0, 1},
         {MARKER_CURRENT, {1000, 1000}, 0, 1},
-        {MARKER_CURRENT, {60, 0}, 2846, 1},       // a wire is no device pin
-        {MARKER_DEVICE, {60, 200}, 2895, 1},
+        {MARKER_CURRENT, {60, 0}, 2846, 0},       // a wire is no device pin: not even split
+        {MARKER_DEVICE, {60, 200}, 2895, 0},
         {MARKER_DEVICE, {700, 700}, 2895, 0},
     };
     for (const auto& c : cases) {
@@ -55,8 +55,8 @@ TEST(MarkerPlace, JoinsWhatLiesUnderThePinAndAnswersByKind) {
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.joined, p.junctionsOf(m));
     }
-    // The split wire still runs whole from end to end, in two segments.
-    EXPECT_EQ(3, p.a->segmentCount());
+    // The wire is split where the node marker joined it, and only there.
+    EXPECT_EQ(2, p.a->segmentCount());
     int result = -1;
     marker* again = p.drop(MARKER_NODE, {50, 0}, &result);
     EXPECT_EQ(0, result);
@@ -91,3 +91,4 @@ TEST(MarkerPlace, PairSidesTakeOneLabelAndGiveTheDifference) {
 }
 
 }  // namespace
+
