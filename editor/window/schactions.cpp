@@ -558,7 +558,9 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
         auto* item = static_cast<schitem*>(n->data);
         if (dynamic_cast<segment*>(item) || (item->flags & ITEM_TRANSIENT)) continue;
         const point at = itemPosition(item);
-        const point by = vertical ? point{snapToGrid(target.x - at.x, grid), 0} : point{0, snapToGrid(target.y - at.y, grid)};
+        // Exactly onto the target: a displacement snapped to the grid would leave an item whose
+        // position lies off the grid (a part's origin often does) short of the line.
+        const point by = vertical ? point{target.x - at.x, 0} : point{0, target.y - at.y};
         ids.push_back(item->itemId);
         if (by.x == 0 && by.y == 0) continue;
         auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first.equals(by); });
@@ -755,6 +757,9 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
         } else if (auto* p = dynamic_cast<epart*>(item); p && !mk) {
             joinPins(pg, p);
         }
+        // Drawn on the page's damage, texts and all: the windows repaint all of it (the item's
+        // own box leaves its value text cut off).
+        if (drawenv* d = pageDamage(pg)) item->draw(d, 0);
         taken.push_back(item);
         ++placed;
     }
