@@ -25,6 +25,7 @@
 #include "editor/model/schitem.h"
 #include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/textutil.h"
@@ -441,6 +442,13 @@ int editAlign(schState* st, int vertical) {
     };
     for (schitem* i : itemsOf(sel.items)) consider(i->positionRef() ? *i->positionRef() : i->anchor);
     if (!found) return 1;
+    // In a window with the editing actions the items move as a drop moves them: their wires follow.
+    if (auto* acts = st->window ? dynamic_cast<schAct*>(st->window->actions()) : nullptr; acts && &acts->st == st) {
+        const int stamp = st->pg->currentStamp;
+        schAct::alignTo(*acts, *st, vertical ? point{ref.x, 0} : point{0, ref.y}, vertical);
+        if (st->design && st->pg->currentStamp != stamp) st->design->setModified(1);
+        return st->pg->currentStamp != stamp ? 0 : 1;
+    }
     page* pg = st->pg;
     pageEditScope scope(pg);
     scope.begin();
@@ -820,6 +828,8 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
     st->actionState = 9;
     st->first.offset = point{st->x - m->anchor.x, st->y - m->anchor.y};
     const int type = static_cast<marker*>(m)->kind();
+    // The placing action asks for the two sides of a pair in turn.
+    st->markerSide = type == MARKER_VOLTAGEDIFF ? 1 : -1;
     if (type == MARKER_VOLTAGEDIFF) {
         mem.markerSides = 1;
         showStatus(st, "Connect first side to a pin or wire");

@@ -13,6 +13,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
+#include "editor/model/markerplace.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/sheets.h"
@@ -250,7 +251,7 @@ int takeOut(pageItemList& list, schitem* item) {
     return 0;
 }
 
-// The marker's answer when it joined nothing: by kind.
+// The marker's answer when it met no part's pin (or, measuring a net, nothing): by kind.
 unsigned unjoinedMarkerMessage(const marker* m) {
     switch (m->kind()) {
     case MARKER_DEVICE: return msgDeviceMarkerNeedsPin;
@@ -285,10 +286,15 @@ int page::addSimViewPoint(setviewpt* v, list2p*, int relinkOnly) {
     return 0;
 }
 
-int page::addMarker(marker* m, list2p*, int relinkOnly) {
+int page::addMarker(marker* m, list2p* rebuilt, int relinkOnly) {
     if (!m) return 0;
+    const int met = joinMarkerOnPage(m, this, rebuilt);
     if (!relinkOnly) markers.append(m);
     markModified(design && !design->collectsAllData() ? 1 : 0);
+    // A device or current marker measures a part's pin; any other marker a net.
+    if (met == markerJoin::pin) return 0;
+    const int kind = m->kind();
+    if (met == markerJoin::net && kind != MARKER_DEVICE && kind != MARKER_CURRENT) return 0;
     return static_cast<int>(unjoinedMarkerMessage(m));
 }
 

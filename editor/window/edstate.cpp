@@ -85,6 +85,8 @@ int schState::newDesignCounter = 1;
 
 schState::~schState() {
     dropDrawing();
+    delete savedPrimitive;
+    delete reshapeCopy;
     for (list2pNode* n = second.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
     second.clearLists();
 }

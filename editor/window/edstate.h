@@ -18,6 +18,7 @@
 
 class copper;
 class drawenv;
+class gprim;
 class page;
 class segment;
 class schematic;
@@ -125,6 +126,10 @@ public:
     int markerSide = -1;
     // The item whose text a click picked (the graphic of in-place text entry).
     schitem* currentGraphic = nullptr;
+    // A reshape by a handle: the item's primitive as it was and the working copy that follows
+    // the pointer (both the state's own until the reshape ends).
+    gprim* savedPrimitive = nullptr;
+    gprim* reshapeCopy = nullptr;
     // Deletes the legs, the stretched segment and the auto-repeat copies.
     void dropDrawing();
 

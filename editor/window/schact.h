@@ -137,7 +137,17 @@ public:
     static int beginDrag(schAct& m, schState& st, point* p);
     static int beginMoveDrag(schAct& m, schState& st, point* p);
     static int dragTrack(schAct& m, schState& st, point* p);
+    // The drop of a move; with a target, the alignment of the selection: every selected item
+    // takes the target's y (a target x of 0) or x, the wires joined to it following.
     static int dropDrag(schAct& m, schState& st, point* target);
+    // The alignment itself, the axis given: vertical, every item takes the target's x, else its
+    // y (so that an alignment on x = 0 is not read as one on y). 0 when the items moved or had
+    // nothing to move; one edit step when they moved.
+    static int alignTo(schAct& m, schState& st, point target, int vertical);
+    // A reshape by the selection mark at `mark`: the state keeps the primitive as it was and a
+    // working copy and enters the shape's reshape state (21 box or block, 23 circle, 28 arc, 29
+    // polyline vertex); 1 then, 0 when the single selected item has no handle there.
+    static int beginHandleDrag(schAct& m, schState& st, point mark);
     static int cancelMove(schAct& m, schState& st, point* p);
     static void beginRubberBand(schAct& m, schState& st, point p);
     // The wire (or bus) made again in the page's step from the segments given, the older version

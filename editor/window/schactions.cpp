@@ -1,6 +1,7 @@
 // Choosing what is selected (a click, Shift and Alt clicks, the selection box), the view picks
 // (zoom in, zoom out, pan, zoom area), the double click that edits what is selected, and the move
 // of the selection with the mouse up to its drop. The handlers are installed by action number.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -14,6 +15,8 @@
 #include "editor/foundation/gui/sysenv.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/markerplace.h"
+#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
@@ -347,10 +350,14 @@ void schAct::beginRubberBand(schAct& m, schState& st, point p) {
 
 int schAct::beginDrag(schAct& m, schState& st, point* at) {
     m.refresh();
-    // A handle under the pointer starts a reshape, which the shapes' own actions carry out; what
-    // has no shape to reshape is moved.
-    delete m.keptMark;
-    m.keptMark = nullptr;
+    // A mark under the pointer (the hover kept it) starts a reshape, which the shapes' own actions
+    // carry out; a mark of what has no shape to reshape (a segment's end) moves the selection.
+    if (m.keptMark) {
+        const point mark = *m.keptMark;
+        delete m.keptMark;
+        m.keptMark = nullptr;
+        if (beginHandleDrag(m, st, mark)) return 1;
+    }
     return beginMoveDrag(m, st, at);
 }
 
@@ -464,10 +471,144 @@ void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, 
 }
 
 
-int schAct::dropDrag(schAct& m, schState& st, point*) {
+namespace {
+
+using legList = std::vector<std::pair<point, point>>;
+
+// The wires a drop makes again, in the order met, with the segments each is made of.
+struct wirePlan {
+    std::vector<copper*> order;
+    std::map<copper*, legList> legs;
+    legList& of(copper* c) {
+        if (!legs.count(c)) order.push_back(c);
+        return legs[c];
+    }
+};
+
+// The wires the rubber band changed, with every segment where the drag leaves it at `to`.
+void planFromDrag(rbDragSession& drag, point to, wirePlan& plan) {
+    drag.moveTo(nullptr, to);
+    std::vector<rbBaseObj*> changed;
+    drag.collectChanged(changed);
+    std::set<copper*> touched;
+    for (rbBaseObj* o : changed) {
+        if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.insert(c);
+    }
+    for (rbBaseObj* o : drag.objects) {
+        rbWireSeg* seg = o->asSegment();
+        auto* c = seg ? dynamic_cast<copper*>(seg->wireOf()) : nullptr;
+        if (c && touched.count(c)) plan.of(c).push_back({point{seg->x1, seg->y1}, point{seg->x2, seg->y2}});
+    }
+}
+
+// Without the rubber band only the selected segments move; their wires keep the others.
+void planFromSegments(const std::vector<segment*>& selected, point off, wirePlan& plan) {
+    for (segment* seg : selected) {
+        if (seg->owner) plan.of(seg->owner);
+    }
+    for (copper* c : plan.order) {
+        for (list2pNode* n = c->segments.head; n; n = n->next) {
+            auto* seg = static_cast<segment*>(n->data);
+            if (seg->flags & ITEM_TRANSIENT) continue;
+            point a = seg->anchor, b = seg->endPoint;
+            if (seg->isSelected()) {
+                a = point{a.x + off.x, a.y + off.y};
+                b = point{b.x + off.x, b.y + off.y};
+            }
+            plan.legs[c].push_back({a, b});
+        }
+    }
+}
+
+// In the page's open step: the items' versions move by `off` (parts let go of their pin junctions
+// first), the planned wires are made again and the moved parts join what now lies at their pins.
+// The versions made.
+std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, wirePlan& plan, point off) {
+    std::vector<schitem*> versions;
+    for (schitem* item : moved) {
+        schitem* v = item->makeNewVersion(pg);
+        if (!v) continue;
+        if (auto* p = dynamic_cast<epart*>(v)) p->dragBy(nullptr, off, 0);
+        else v->moveBy(off);
+        v->flags &= ~ITEM_SELECTION;
+        versions.push_back(v);
+    }
+    for (copper* c : plan.order) schAct::remakeWire(pg, c, plan.legs[c]);
+    for (schitem* v : versions) {
+        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p);
+    }
+    return versions;
+}
+
+point itemPosition(schitem* item) { return item->positionRef() ? *item->positionRef() : item->anchor; }
+
+}  // namespace
+
+// Items of one displacement move together, each group with its own rubber band so that the wires
+// joined to them follow; a later group finds the wires an earlier one made.
+int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
+    if (!st.pg) return 0;
+    page* pg = st.pg;
+    selection& s = st.first;
+    m.drag.reset();  // each displacement makes its own
+    const int grid = cfg_schgridsize.value;
+    std::vector<std::pair<point, std::vector<std::uint32_t>>> groups;
+    std::vector<std::uint32_t> ids;
+    for (list2pNode* n = s.items.head; n; n = n->next) {
+        auto* item = static_cast<schitem*>(n->data);
+        if (dynamic_cast<segment*>(item) || (item->flags & ITEM_TRANSIENT)) continue;
+        const point at = itemPosition(item);
+        // Exactly onto the target: a displacement snapped to the grid would leave an item whose
+        // position lies off the grid (a part's origin often does) short of the line.
+        const point by = vertical ? point{target.x - at.x, 0} : point{0, target.y - at.y};
+        ids.push_back(item->itemId);
+        if (by.x == 0 && by.y == 0) continue;
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first.equals(by); });
+        if (g == groups.end()) groups.push_back({by, {}}), g = groups.end() - 1;
+        g->second.push_back(item->itemId);
+    }
+    s.undraw();
+    s.clear();
+    if (groups.empty()) {
+        for (std::uint32_t id : ids) {
+            if (schitem* now = pg->findItem(id)) s.add(now, 0);
+        }
+        return 0;
+    }
+    pageEditScope scope(pg);
+    scope.begin();
+    for (auto& [by, members] : groups) {
+        std::vector<schitem*> items;
+        for (std::uint32_t id : members) {
+            if (schitem* now = pg->findItem(id)) items.push_back(now);
+        }
+        wirePlan plan;
+        if (cfg_rubberband.value) {
+            rbDragSession drag(cfg_rubberband.value, cfg_orthogonal.value, grid);
+            collectRubberBand(drag, *pg, items);
+            drag.begin(point{0, 0}, nullptr);
+            planFromDrag(drag, by, plan);
+        }
+        moveInStep(pg, items, plan, by);
+    }
+    pg->updateTouched(0);
+    pg->markModified(1);
+    scope.commit();
+    scope.end();
+    for (std::uint32_t id : ids) {
+        if (schitem* now = pg->findItem(id)) s.add(now, 0);
+    }
+    s.resync(pg);
+    s.draw();
+    return 0;
+}
+
+int schAct::dropDrag(schAct& m, schState& st, point* target) {
     m.refresh();
     selection& s = st.first;
     page* pg = st.pg;
+    // A target of the align commands: its x when that is not 0, else its y.
+    if (pg && target) return alignTo(m, st, *target, target->x != 0);
     point off = s.offset;
     s.eraseMoving();
     if (m.drag) m.drag->erase();
@@ -481,69 +622,22 @@ int schAct::dropDrag(schAct& m, schState& st, point*) {
         s.draw();
         return 0;
     }
-    const bool rubberband = cfg_rubberband.value != 0;
     std::vector<schitem*> moved;
-    std::vector<copper*> wires;  // the wires made again, in the order met
-    std::map<copper*, std::vector<std::pair<point, point>>> geometry;
-    auto wireOf = [&](copper* c) {
-        if (!geometry.count(c)) wires.push_back(c);
-        return &geometry[c];
-    };
+    std::vector<segment*> segments;
     for (list2pNode* n = s.items.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
-        if (dynamic_cast<segment*>(item)) continue;
-        moved.push_back(item);
+        if (auto* seg = dynamic_cast<segment*>(item)) segments.push_back(seg);
+        else moved.push_back(item);
     }
-    if (rubberband && m.drag) {
-        m.drag->moveTo(nullptr, point{s.refPoint.x + off.x, s.refPoint.y + off.y});
-        std::vector<rbBaseObj*> changed;
-        m.drag->collectChanged(changed);
-        std::set<copper*> touched;
-        for (rbBaseObj* o : changed) {
-            if (auto* c = dynamic_cast<copper*>(o->wireOf())) touched.insert(c);
-        }
-        for (rbBaseObj* o : m.drag->objects) {
-            rbWireSeg* seg = o->asSegment();
-            auto* c = seg ? dynamic_cast<copper*>(seg->wireOf()) : nullptr;
-            if (c && touched.count(c)) wireOf(c)->push_back({point{seg->x1, seg->y1}, point{seg->x2, seg->y2}});
-        }
-    } else {
-        // Without the rubber band only selected segments move; their wires keep the others.
-        for (list2pNode* n = s.items.head; n; n = n->next) {
-            auto* seg = dynamic_cast<segment*>(static_cast<schitem*>(n->data));
-            if (seg && seg->owner) wireOf(seg->owner);
-        }
-        for (copper* c : wires) {
-            for (list2pNode* n = c->segments.head; n; n = n->next) {
-                auto* seg = static_cast<segment*>(n->data);
-                if (seg->flags & ITEM_TRANSIENT) continue;
-                point a = seg->anchor, b = seg->endPoint;
-                if (seg->isSelected()) {
-                    a = point{a.x + off.x, a.y + off.y};
-                    b = point{b.x + off.x, b.y + off.y};
-                }
-                geometry[c].push_back({a, b});
-            }
-        }
-    }
+    wirePlan plan;
+    if (cfg_rubberband.value && m.drag) planFromDrag(*m.drag, point{s.refPoint.x + off.x, s.refPoint.y + off.y}, plan);
+    else planFromSegments(segments, off, plan);
     m.drag.reset();
     for (schitem* item : moved) item->flags &= ~ITEM_SELECTION;
     s.clear();
     pageEditScope scope(pg);
     scope.begin();
-    std::vector<schitem*> versions;
-    for (schitem* item : moved) {
-        schitem* v = item->makeNewVersion(pg);
-        if (!v) continue;
-        if (auto* p = dynamic_cast<epart*>(v)) p->dragBy(nullptr, off, 0);
-        else v->moveBy(off);
-        v->flags &= ~ITEM_SELECTION;
-        versions.push_back(v);
-    }
-    for (copper* c : wires) remakeWire(pg, c, geometry[c]);
-    for (schitem* v : versions) {
-        if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p);
-    }
+    const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off);
     pg->updateTouched(0);
     pg->markModified(1);
     scope.commit();
@@ -562,11 +656,44 @@ std::vector<schitem*>& lastPlaced() {
     static std::vector<schitem*> items;
     return items;
 }
+
+// What a marker placed with the mouse shows when it meets nothing it can measure; null for a
+// result that is no such refusal.
+const char* markerRefusalText(int result) {
+    switch (result) {
+    case msgCurrentMarkerIgnored: return "Current markers must be placed on a 2,3 or 4 terminal Kelbor device";
+    case msgDeviceMarkerNeedsPin: return "This type of marker must be placed on a device pin";
+    case msgMarkerIgnored: return "Node markers must be placed on a device pin or wire";
+    default: return nullptr;
+    }
+}
+
+// The design's reference counters.
+refdesCounters* countersOf(schState& st, page* pg) {
+    if (st.design) return &st.design->counters;
+    return pg && pg->design ? pg->design->referenceCounters() : nullptr;
+}
+
+// A placed item takes the design's next id and, with "autorefdes", its reference designator from
+// the design's counters (a copy of R1 becomes the next R).
+void numberPlaced(schState& st, page* pg, schitem* item) {
+    const std::uint32_t id = pg->nextItemId();
+    refdesCounters* counters = cfg_autorefdes.value ? countersOf(st, pg) : nullptr;
+    if (auto* b = dynamic_cast<block*>(item)) b->assignId(id, counters);
+    else if (auto* p = dynamic_cast<part*>(item)) p->assignId(id, counters);
+    else item->setId(id, false);
+}
+
+std::string labelOf(const schitem* item) {
+    const char* v = item && item->attributes ? item->attributes->getValueById(ATTR_LABEL) : nullptr;
+    return v ? v : "";
+}
+
 }  // namespace
 
 // --- placing ------------------------------------------------------------------------------------------
 
-int schAct::placeSelection(schAct&, schState& st, point*) {
+int schAct::placeSelection(schAct& m, schState& st, point*) {
     page* pg = st.pg;
     selection& s = st.first;
     if (!pg || (!s.items.head && !s.entries.head)) return 1;
@@ -580,8 +707,9 @@ int schAct::placeSelection(schAct&, schState& st, point*) {
     s.eraseMoving();
     pageEditScope scope(pg);
     pg->propagateBusLabels(1);
-    int placed = 0;
-    std::vector<schitem*> items;
+    const bool placingMarkers = st.actionState == 9;
+    int placed = 0, failure = 0;
+    std::vector<schitem*> items, taken, refused;
     for (list2pNode* n = s.items.head; n; n = n->next) items.push_back(static_cast<schitem*>(n->data));
     for (schitem* item : items) {
         scope.begin();
@@ -592,24 +720,62 @@ int schAct::placeSelection(schAct&, schState& st, point*) {
             seg->itemId = 0;
             seg->placeOnPage(pg);
             if (drawenv* d = pageDamage(pg); d && !(seg->flags & ITEM_TRANSIENT)) seg->draw(d, 0);
-        } else {
-            item->itemId = pg->nextItemId();
-            item->addToPage(pg, 0);
-            pg->stampItem(item);
-            pg->addTouched(item);
-            if (auto* p = dynamic_cast<epart*>(item)) joinPins(pg, p);
+            taken.push_back(item);
+            ++placed;
+            continue;
         }
+        numberPlaced(st, pg, item);
+        pg->stampItem(item);
+        const int inserted = item->addToPage(pg, 0);
+        pg->addTouched(item);
+        auto* mk = dynamic_cast<marker*>(item);
+        if (mk && inserted && placingMarkers) {
+            // Nothing the marker can measure lies there: it goes again and the same side is asked
+            // for once more.
+            failure = inserted;
+            mk->removeFromPage(pg, 0);
+            pg->removeTouched(item);
+            item->flags |= ITEM_TRANSIENT;
+            refused.push_back(item);
+            if (st.markerSide != -1) st.markerSide = 1 - st.markerSide;
+            const char* text = markerRefusalText(inserted);
+            const HWND owner = m.window ? m.window->window : 0;
+            if (text) errorBox(text, owner);
+            else errorBoxId(static_cast<unsigned>(inserted), owner);
+            continue;
+        }
+        if (mk && placingMarkers) {
+            std::string label;
+            if (st.markerSide == 0 && mk->setMarkerNode("-")) {
+                // The second side takes the pair's label from the first, placed by the last click.
+                if (st.third.items.head) label = labelOf(static_cast<schitem*>(st.third.items.head->data));
+                m.showStatus("Connect first side to a pin or wire");
+            } else if (st.markerSide == 1) {
+                m.showStatus("Connect second side to a pin or wire");
+            }
+            connectMarker(mk, countersOf(st, pg), pg, label.empty() ? nullptr : label.c_str());
+        } else if (auto* p = dynamic_cast<epart*>(item); p && !mk) {
+            joinPins(pg, p);
+        }
+        // Drawn on the page's damage, texts and all: the windows repaint all of it (the item's
+        // own box leaves its value text cut off).
+        if (drawenv* d = pageDamage(pg)) item->draw(d, 0);
+        taken.push_back(item);
         ++placed;
     }
+    if (placingMarkers && st.markerSide != -1) st.markerSide = 1 - st.markerSide;
     // The page owns what it took; the working selection no longer names it.
     s.clearLists();
     pg->resetBusLabelSegments();
-    if (!placed) return 0;
-    pg->updateTouched(0);
-    scope.commit();
+    if (placed) {
+        pg->updateTouched(0);
+        scope.commit();
+    }
     scope.end();
-    lastPlaced() = items;
-    return 0;
+    // A refused marker was on the page only inside the step just ended.
+    for (schitem* item : refused) delete item;
+    if (placed) lastPlaced() = taken;
+    return failure;
 }
 
 int schAct::placeClick(schAct& m, schState& st, point* at) {
@@ -620,7 +786,9 @@ int schAct::placeClick(schAct& m, schState& st, point* at) {
     const int wasBoxValid = s.boxValid;
     lastPlaced().clear();
     const int result = placeSelection(m, st, at);
-    if (result) {
+    // A refused marker has shown why; placing goes on with the next copy.
+    const bool refusedMarker = st.actionState == 9 && markerRefusalText(result);
+    if (result && !refusedMarker) {
         const HWND owner = m.window ? m.window->window : 0;
         if (result == schActMessages::offPage) errorBox(schActMessages::offPageText, owner);
         else if (result > 1) errorBoxId(static_cast<unsigned>(result), owner);
@@ -628,11 +796,13 @@ int schAct::placeClick(schAct& m, schState& st, point* at) {
         clones.clearLists();
         return 0;
     }
-    st.third.clearLists();
-    for (schitem* item : lastPlaced()) st.third.items.append(item);
-    st.third.boxValid = wasBoxValid;
-    st.third.dragBox = s.dragBox;
-    st.third.refPoint = position;
+    if (!lastPlaced().empty()) {
+        st.third.clearLists();
+        for (schitem* item : lastPlaced()) st.third.items.append(item);
+        st.third.boxValid = wasBoxValid;
+        st.third.dragBox = s.dragBox;
+        st.third.refPoint = position;
+    }
     s.clear();
     for (list2pNode* n = clones.items.head; n; n = n->next) {
         auto* c = static_cast<schitem*>(n->data);
@@ -675,11 +845,13 @@ void schAct::installActions() {
         unsigned action;
         handler run;
     };
+    // The release that ends a move drops the selection where it is: no alignment target.
+    const handler dropAtRelease = [](schAct& m, schState& st, point*) { return dropDrag(m, st, nullptr); };
     static const entry entries[] = {
         {1, selectAt},          {2, clearSelection},     {3, toggleAt},      {35, pickAt},
         {32, beginSelectionBox}, {11, trackSelectionBox}, {9, boxSelect},     {10, cancelSelectionBox},
         {21, viewPick},         {22, cancelViewPick},    {33, editAt},       {8, beginDrag},
-        {4, dragTrack},         {6, dropDrag},           {24, cancelMove},   {12, beginWire},
+        {4, dragTrack},         {6, dropAtRelease},           {24, cancelMove},   {12, beginWire},
         {13, addWireSegment},   {14, endWire},           {15, trackWire},    {16, finishWire},
         {28, endRewire},        {31, startBus},          {150, hoverFeedback},  {5, placeSelection},
         {34, placeClick},       {7, endPlacing},         {26, startRewire},  {27, rewireClick},

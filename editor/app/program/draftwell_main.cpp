@@ -20,6 +20,7 @@
 #ifdef DRAFTWELL_TEST_HOOKS
 #include "editor/app/designsave.h"
 #include "editor/app/readonlyview.h"
+#include "editor/app/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/model/attribute.h"
@@ -234,8 +235,20 @@ void logSymbol() {
     w->device->endDraw(1, nullptr);
     testLog("symbol end");
 }
+// "<dir>/place.request" (holding a part name): the part is placed as the part browser's Place
+// does, following the mouse ("placing <name> <1 or 0>").
+void placePart() {
+    const std::string request = testDir + "/place.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    std::string name;
+    std::getline(std::ifstream(request), name);
+    ::unlink(request.c_str());
+    recentParts* parts = theRecentParts();
+    testLog("placing " + name + " " + (parts && parts->placePart(name) ? "1" : "0"));
+}
 void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logSymbol();
+    placePart();
     logNetlist();
     logFrameTitles();
     logMenuStates();

@@ -672,6 +672,68 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     EXPECT_EQ(0, editor.code);
 }
 
+// Placing a part twice with the mouse: the part follows the pointer, each click puts a copy on
+// the page, and the copies take the design's next reference designators (the design's counter
+// stands at R3): R3, then R4. Pictures while placing and after.
+TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    // The parts' pins on the screen, by reference and pin.
+    auto pins = [&]() {
+        std::map<std::string, std::pair<int, int>> at;
+        for (const std::string& l : ask("page.request", "", "page end")) {
+            std::istringstream in(l);
+            std::string word, ref;
+            int index = 0, x = 0, y = 0;
+            if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
+        }
+        return at;
+    };
+    const auto before = pins();
+    ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
+    // Page points to the screen from R1's right pin (240, 200) and R2's left pin (340, 300).
+    const auto [ax, ay] = before.at("R1.1");
+    const auto [bx, by] = before.at("R2.0");
+    auto screenOf = [&](int x, int y) {
+        return std::pair<int, int>{ax + (x - 240) * (bx - ax) / 100, ay + (y - 200) * (by - ay) / 100};
+    };
+    auto text = [](int v) { return std::to_string(v); };
+    EXPECT_EQ(0, xdotool({"mousemove", text(screenOf(300, 260).first), text(screenOf(300, 260).second)}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ask("place.request", "R", "placing R 1");
+    // Below R1 and left of R2, then to the right of R2's column: both in the window.
+    for (const auto& [x, y] : {std::pair<int, int>{180, 260}, std::pair<int, int>{420, 260}}) {
+        const auto [sx, sy] = screenOf(x, y);
+        for (int step = 1; step <= 3; ++step) {
+            EXPECT_EQ(0, xdotool({"mousemove", text(sx - 30 + 10 * step), text(sy)}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    screenshot("draftwell-place-placing.png");
+    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto after = pins();
+    EXPECT_TRUE(after.count("R3.0")) << "the first copy is R3";
+    EXPECT_TRUE(after.count("R4.0")) << "the second copy is R4";
+    EXPECT_FALSE(after.count("R?.0")) << "no copy kept the template";
+    EXPECT_EQ(after.size(), before.size() + 4);
+    if (after.count("R3.0") && after.count("R4.0")) EXPECT_LT(after.at("R3.0").first, after.at("R4.0").first);
+    screenshot("draftwell-place-placed.png");
+    ask("save.request", "", "saved 0");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

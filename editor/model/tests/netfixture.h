@@ -90,7 +90,8 @@ public:
     marker* addMarker(int kind, testSymbol* sym) {
         auto* m = new marker(design.nextItemId(), kind, sym);
         m->setSymbolName("MARKER");
-        m->addToPage(&pg, 0);
+        // Linked as the page reader links it: the tests join it themselves (`join`).
+        m->linkIntoList(&pg);
         return m;
     }
 

@@ -5,9 +5,13 @@
 // cancel, and the zoom picks.
 #include <gtest/gtest.h>
 
+#include "editor/draw/shapes.h"
+#include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/refdes.h"
+#include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/testsymbol.h"
 #include "editor/window/schact.h"
@@ -556,6 +560,310 @@ TEST_F(ActionsTest, BusStartsOnAPin) {
     ev(evRightUp, {40, 150});
     EXPECT_EQ(st().actionState, 1);
     EXPECT_EQ(pg.buses.count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The status line as the window shows it.
+struct recordingBar : editStatusBar {
+    void setText(const char* t) override { last = t ? t : ""; }
+    void setTextId(int) override {}
+    void setCursorPos(int, int) override {}
+    std::string last;
+};
+
+// A marker symbol: one pin at the origin.
+modeltest::testSymbol* markerSymbol() {
+    static modeltest::testSymbol* symbol = [] {
+        auto* s = new modeltest::testSymbol('e');
+        s->addPin("1", 0, 0);
+        return s;
+    }();
+    return symbol;
+}
+
+class MarkerActionsTest : public ActionsTest {
+protected:
+    void SetUp() override {
+        ActionsTest::SetUp();
+        win->statusBar = &bar;
+    }
+    void TearDown() override {
+        win->statusBar = nullptr;
+        ActionsTest::TearDown();
+    }
+    // A new marker of the kind following the mouse, as the marker commands leave it.
+    void floatMarker(int kind, int side) {
+        st().first.clear();
+        auto* m = new marker(design.nextItemId(), kind, markerSymbol());
+        m->setSymbolName("MARKER");
+        m->flags |= 1u;
+        st().first.add(m, 0);
+        st().first.refPoint = point{0, 0};
+        st().actionState = 9;
+        st().markerSide = side;
+    }
+    // A click while placing at the point; the box that it is expected to show (none: null).
+    void clickAt(point p, const char* box) {
+        ui::ScriptedResponder r;
+        if (box) r.onMessageBox(IDOK, box);
+        ev(evMove, p);
+        ev(evLeftUp, p);
+        ASSERT_EQ(r.boxes().size(), box ? 1u : 0u);
+        if (box) EXPECT_EQ(r.boxes()[0].text, box);
+    }
+    marker* lastPlaced() {
+        return st().third.items.head ? dynamic_cast<marker*>(static_cast<schitem*>(st().third.items.head->data)) : nullptr;
+    }
+    static std::string value(schitem* item, int id) {
+        const char* v = item && item->attributes ? item->attributes->getValueById(id) : nullptr;
+        return v ? v : "";
+    }
+    recordingBar bar;
+};
+
+// The two sides of a voltage pair: the first click joins the first side to its wire and asks
+// for the second, the second takes the first's label and the other sign and asks for a first
+// side again; a click on nothing is refused with its message, leaves no step and asks for the
+// same side again. Each placed side is one undo step.
+TEST_F(MarkerActionsTest, PairMarkersPromptForEachSideAndJoinWhatTheyDropOn) {
+    b->addWire({0, 100}, {200, 100}, "A");
+    b->addWire({0, 300}, {200, 300}, "B");
+    floatMarker(MARKER_VOLTAGEDIFF, 1);
+    const int stamp = pg.currentStamp;
+    clickAt({50, 100}, nullptr);
+    ASSERT_EQ(pg.markers.count(), 1);
+    EXPECT_EQ(bar.last, "Connect second side to a pin or wire");
+    EXPECT_EQ(st().markerSide, 0);
+    EXPECT_EQ(st().actionState, 9);
+    EXPECT_EQ(selected(), 1);  // the next marker follows
+    marker* first = lastPlaced();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pinJunctions.count(), 1);
+    EXPECT_EQ(value(first, ATTR_NODE), "+");
+
+    clickAt({80, 300}, nullptr);
+    ASSERT_EQ(pg.markers.count(), 2);
+    EXPECT_EQ(bar.last, "Connect first side to a pin or wire");
+    EXPECT_EQ(st().markerSide, 1);
+    marker* second = lastPlaced();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(value(second, ATTR_NODE), "-");
+    EXPECT_EQ(value(second, ATTR_LABEL), value(first, ATTR_LABEL));
+    EXPECT_FALSE(value(first, ATTR_LABEL).empty());
+    EXPECT_EQ(value(second, ATTR_OSTLEVAR), "V(A,B)");
+    EXPECT_EQ(pg.currentStamp, stamp + 2);
+
+    clickAt({500, 500}, "Node markers must be placed on a device pin or wire");
+    EXPECT_EQ(pg.markers.count(), 2);
+    EXPECT_EQ(pg.currentStamp, stamp + 2);
+    EXPECT_EQ(st().markerSide, 1);
+    EXPECT_EQ(st().actionState, 9);
+    EXPECT_EQ(selected(), 1);
+    ev(evRightUp, {500, 500});
+    EXPECT_EQ(st().actionState, 1);
+    ASSERT_EQ(selected(), 1);
+    EXPECT_EQ(st().first.items.head->data, second);
+    undo();
+    EXPECT_EQ(pg.markers.count(), 1);
+}
+
+// One-sided markers: what each kind measures decides where it may go; a refusal shows the kind's
+// message and changes nothing.
+TEST_F(MarkerActionsTest, MarkersGoWhereTheirKindMeasures) {
+    b->addWire({0, 100}, {200, 100}, "A");
+    part* r1 = withSymbol(b->addPart("R", {300, 100}, "R1"));  // pins (290,100) (310,100)
+    r1->allocatePins(0);  // the pin records of the symbol, so that pins meet pins
+    r1->recomputePinPositions();
+    const struct {
+        int kind;
+        point at;
+        const char* refusal;
+    } cases[] = {
+        {MARKER_CURRENT, {50, 100}, "Current markers must be placed on a 2,3 or 4 terminal Kelbor device"},
+        {MARKER_DEVICE, {60, 100}, "This type of marker must be placed on a device pin"},
+        {MARKER_NODE, {500, 500}, "Node markers must be placed on a device pin or wire"},
+        {MARKER_CURRENT, {290, 100}, nullptr},
+        {MARKER_DEVICE, {310, 100}, nullptr},
+        {MARKER_NODE, {70, 100}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << marker::kindName(c.kind) << " at " << c.at.x << "," << c.at.y);
+        floatMarker(c.kind, -1);
+        const int markers = pg.markers.count(), stamp = pg.currentStamp;
+        clickAt(c.at, c.refusal);
+        EXPECT_EQ(pg.markers.count(), markers + (c.refusal ? 0 : 1));
+        EXPECT_EQ(pg.currentStamp, stamp + (c.refusal ? 0 : 1));
+        EXPECT_EQ(st().markerSide, -1);
+        ev(evRightUp, c.at);
+        EXPECT_EQ(st().actionState, 1);
+    }
+}
+
+// A design whose reference counters number what is placed.
+struct numberingDesign : modeltest::testDesign {
+    refdesCounters counters;
+    refdesCounters* referenceCounters() override { return &counters; }
+};
+
+// Each click while placing a part gives the copy the next reference designator of its template
+// (R1, then R2) and a new id; with "autorefdes" off the copy keeps the template.
+TEST_F(ActionsTest, PlacedPartsTakeTheNextReferenceDesignator) {
+    numberingDesign numbering;
+    pg.design = &numbering;
+    static modeltest::testSymbol* resistor = [] {
+        auto* s = new modeltest::testSymbol;
+        s->addPin("1", -10, 0);
+        s->addPin("2", 10, 0);
+        s->addDefault("REFDES", "R?");
+        return s;
+    }();
+    auto* p = new part;
+    p->setSymbolName("R");
+    p->setSymbol(resistor, 1);
+    p->recomputePinPositions();
+    p->flags |= 1u;
+    st().first.add(p, 0);
+    st().first.refPoint = point{0, 0};
+    st().actionState = 8;
+    std::vector<std::string> refs;
+    std::vector<std::uint32_t> ids;
+    for (int autoRef : {1, 1, 0}) {
+        cfg_autorefdes.setValue(autoRef);
+        const point at{100 + 100 * static_cast<int>(refs.size()), 100};
+        ev(evMove, at);
+        ev(evLeftUp, at);
+        ASSERT_NE(st().third.items.head, nullptr);
+        auto* placed = static_cast<part*>(st().third.items.head->data);
+        refs.push_back(placed->getRefdes() ? placed->getRefdes() : "");
+        ids.push_back(placed->itemId);
+    }
+    ev(evRightUp, {0, 0});
+    EXPECT_EQ(refs, (std::vector<std::string>{"R1", "R2", "R?"}));
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    pg.design = &design;
+}
+
+// Align: every selected part takes the reference's y (horizontal) or x (vertical) in one undo
+// step, and the wire joined to the moved part follows, still joining both parts; with
+// "rubberband" off the wire stays behind. An alignment on x = 0 is not read as one on y.
+TEST_F(ActionsTest, AlignMovesTheSelectionAndItsWiresFollow) {
+    const struct {
+        int vertical;
+        int rubber;
+        point r2;       // R2's place; the wire runs from R1's right pin through `via` to `wireEnd`
+        point via;
+        point wireEnd;
+        point target;
+        point aligned;  // where R2 ends
+        int junctions;
+    } cases[] = {
+        {0, 1, {300, 160}, {290, 103}, {290, 160}, {0, 100}, {300, 100}, 2},
+        {1, 1, {300, 400}, {310, 103}, {310, 400}, {100, 0}, {100, 400}, 2},
+        {0, 0, {300, 160}, {113, 160}, {290, 160}, {0, 100}, {300, 100}, 1},  // the wire stays below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vertical " << c.vertical << " rubberband " << c.rubber);
+        st().first.clear();
+        pg.deleteEveryItem();
+        cfg_rubberband.setValue(c.rubber);
+        part* r1 = withSymbol(b->addPart("R", {100, 100}, "R1"));
+        part* r2 = withSymbol(b->addPart("R", c.r2, "R2"));
+        st().actionState = 2;
+        ev(evLeftUp, {110, 100});
+        ev(evMove, c.via);
+        ev(evLeftUp, c.wireEnd);
+        ev(evRightUp, c.wireEnd);
+        ASSERT_EQ(junctions(), 2);
+        st().first.clear();
+        st().first.add(r1, 0);
+        st().first.add(r2, 0);
+        const int stamp = pg.currentStamp;
+        schAct::alignTo(*act, st(), c.target, c.vertical);
+        EXPECT_EQ(pg.currentStamp, stamp + 1);
+        schitem* moved = pg.findItem(r2->itemId);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_TRUE(same(moved->anchor, c.aligned));
+        EXPECT_TRUE(same(pg.findItem(r1->itemId)->anchor, {100, 100}));
+        EXPECT_EQ(junctions(), c.junctions);
+        EXPECT_EQ(wires(), 1);
+        EXPECT_EQ(selected(), 2);
+        undo();
+        EXPECT_TRUE(same(pg.findItem(r2->itemId)->anchor, c.r2));
+        EXPECT_EQ(junctions(), 2);
+    }
+    // Vertical on x = 0: both go to x = 0 (through dropDrag a zero x would mean an alignment on y).
+    st().first.clear();
+    pg.deleteEveryItem();
+    part* left = b->addPart("R", {20, 100}, "R3");
+    part* right = b->addPart("R", {200, 300}, "R4");
+    st().first.add(left, 0);
+    st().first.add(right, 0);
+    schAct::alignTo(*act, st(), {0, 0}, 1);
+    EXPECT_TRUE(same(pg.findItem(left->itemId)->anchor, {0, 100}));
+    EXPECT_TRUE(same(pg.findItem(right->itemId)->anchor, {0, 300}));
+}
+
+// A drag from a mark of the one selected graphic starts its reshape: the state keeps the
+// primitive as it was and a working copy and enters the reshape state of the shape's kind
+// (box 21, circle 23, arc 28, polyline 29); the selection is let go. A drag from a segment's end
+// mark still moves the selection.
+TEST_F(ActionsTest, DraggingAMarkStartsTheShapesReshape) {
+    zrect rect(34);
+    rect.corner1 = point{300, 300};
+    rect.corner2 = point{400, 380};
+    circle ring(34);
+    ring.centre = point{300, 300};
+    ring.radius = 40;
+    arc bend(34);
+    bend.start = point{300, 300};
+    bend.mid = point{340, 260};
+    bend.end = point{380, 300};
+    polyline line(34);
+    line.appendVertex(point{300, 300});
+    line.appendVertex(point{360, 340});
+    const struct {
+        gprim* shape;
+        point mark;
+        int state;
+    } cases[] = {{&rect, {300, 300}, 21}, {&ring, {260, 260}, 23}, {&bend, {340, 260}, 28}, {&line, {360, 340}, 29}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        st().actionState = 1;
+        st().first.clear();
+        auto* g = new schGraph(c.shape);
+        g->itemId = pg.nextItemId();
+        g->addToPage(&pg, 0);
+        st().first.add(g, 0);
+        ASSERT_EQ(schAct::beginHandleDrag(*act, st(), c.mark), 1);
+        EXPECT_EQ(st().actionState, c.state);
+        ASSERT_NE(st().savedPrimitive, nullptr);
+        ASSERT_NE(st().reshapeCopy, nullptr);
+        EXPECT_NE(st().savedPrimitive, g->graphic());
+        EXPECT_EQ(st().currentGraphic, g);
+        EXPECT_EQ(selected(), 0);
+        EXPECT_EQ(schAct::beginHandleDrag(*act, st(), {900, 900}), 0) << "nothing selected any more";
+    }
+    // Through the events: hover over the box's corner, then drag from it.
+    st().actionState = 1;
+    st().first.clear();
+    schGraph* r = b->addRectangle({500, 100}, {600, 180});
+    ev(evLeftUp, {550, 100});
+    ASSERT_EQ(selected(), 1);
+    ev(evMove, {600, 180});
+    ASSERT_NE(act->keptMark, nullptr);
+    st().x = 600, st().y = 180;
+    dragging = true;
+    ev(evLeftDrag, {620, 200});
+    EXPECT_EQ(st().actionState, 21);
+    EXPECT_EQ(st().currentGraphic, r);
+    auto* copy = dynamic_cast<zrect*>(st().reshapeCopy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(same(copy->corner2, {600, 180})) << "the grabbed corner is the one that follows";
+    dragging = false;
 }
 
 }  // namespace
