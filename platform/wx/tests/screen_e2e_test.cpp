@@ -295,6 +295,11 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     startProgram({}, {"--columns"});
     ASSERT_FALSE(waitForLine("columns shown").empty())
         << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    // Photographed once the dialog shows on the X server and has been drawn: OK (Enter) writes
+    // the screenshot and ends the program.
+    xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    xdotool({"key", "Return"});
     EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
     auto at = places();
@@ -303,6 +308,9 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     ASSERT_TRUE(shot.ok) << shot.error;
     std::filesystem::copy_file(shotPath, keptShot("wxshowcase-columns"), std::filesystem::copy_options::overwrite_existing);
     const Place h1 = at["head1"], h2 = at["head2"];
+    // The dialog was drawn when photographed: the heading's empty end shows the dialog's face.
+    const std::uint32_t face = shot.at(h1.x + h1.w - 1, h1.y);
+    ASSERT_GT(((face >> 16) & 0xFF) + ((face >> 8) & 0xFF) + (face & 0xFF), 3u * 180) << "the dialog was not drawn yet";
     const int head1 = firstInk(shot, h1.x, h1.x + h1.w, h1.y, h1.y + h1.h);
     const int head2 = firstInk(shot, h2.x, h2.x + h2.w, h2.y, h2.y + h2.h);
     ASSERT_GT(head2, head1) << "no heading text on the screenshot";

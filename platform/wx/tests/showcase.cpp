@@ -96,10 +96,10 @@ INT_PTR columnsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (wParam == kShownTimer) {
             KillTimer(dlg, kShownTimer);
             if (hooks().columnsShown) hooks().columnsShown(dlg);
-            EndDialog(dlg, IDOK);
         }
         return TRUE;
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && hooks().apply) hooks().apply(dlg);
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dlg, LOWORD(wParam));
         return TRUE;
     default:

@@ -21,7 +21,7 @@ constexpr int kColumnList = 402;
 constexpr int kFirstHeading = 611;
 constexpr int kSecondHeading = 612;
 constexpr int kColumnStop = 60;            // dialog units from the list's left edge
-constexpr UINT kOpenColumns = WM_USER + 2;  // posted to the canvas: shows the columns, then closes
+constexpr UINT kOpenColumns = WM_USER + 2;  // posted to the canvas: shows the columns; OK ends both
 
 struct Hooks {
     std::function<void(const std::string&)> log;
@@ -31,7 +31,7 @@ struct Hooks {
     std::function<void(HWND dialog)> apply;
     // The dialog has ended and the canvas takes input.
     std::function<void(HWND canvas)> canvasReady;
-    // The columns dialog has been up for a moment; it ends when this returns.
+    // The columns dialog has been up for a moment (its OK runs `apply`, then ends it and the program).
     std::function<void(HWND dialog)> columnsShown;
 };
 
@@ -41,7 +41,7 @@ void registerResources();
 HWND createCanvas(const Hooks& hooks);
 // Runs the dialog modally over `owner`; returns what EndDialog was given.
 INT_PTR runDialog(HWND owner, const Hooks& hooks);
-// Runs the columns dialog modally over `owner`; it ends by itself once `columnsShown` has run.
+// Runs the columns dialog modally over `owner`.
 INT_PTR runColumnsDialog(HWND owner, const Hooks& hooks);
 // The columns dialog's rows: a first column of different widths, then the second column's text.
 std::vector<std::string> columnRows();

@@ -3,8 +3,8 @@
 // standard output or to the file given with --log. With --screenshot PATH the Apply button writes
 // a PNG of the screen there; with --errors FILE its standard error goes to that file. When the
 // dialog shows, the log tells where each control is and whether its native text fits. With
-// --columns it shows the columns dialog instead, logs where its headings and rows are, writes the
-// screenshot and ends.
+// --columns it shows the columns dialog instead and logs where its headings and rows are; its OK
+// writes the screenshot and ends the program.
 //
 //     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]
 #include "platform/wx/presentation.h"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         logPlace("canvas", canvas);
         logLine("canvas ready");
     };
-    hooks.columnsShown = [shotPath](HWND dialog) {
+    hooks.columnsShown = [](HWND dialog) {
         logPlace("head1", GetDlgItem(dialog, showcase::kFirstHeading));
         logPlace("head2", GetDlgItem(dialog, showcase::kSecondHeading));
         HWND list = GetDlgItem(dialog, showcase::kColumnList);
@@ -112,7 +112,6 @@ int main(int argc, char** argv) {
                         std::to_string(r.bottom - r.top));
             }
         }
-        if (!shotPath.empty()) logLine(wxui::saveScreenshot(shotPath) ? "screenshot written" : "screenshot failed");
         logLine("columns shown");
     };
     HWND canvas = showcase::createCanvas(hooks);
