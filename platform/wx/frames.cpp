@@ -6,8 +6,9 @@
 // sent there and then (the program's update handlers run before the popup shows) and the native
 // items are brought up to the ui items. Moving over items sends WM_MENUSELECT, choosing one posts
 // WM_COMMAND through the ui layer (which refuses disabled items). The accelerator text after a tab
-// is not given to the toolkit: the ui layer's accelerator tables translate keys (they change with
-// the active document), and a native accelerator would run the command a second time.
+// is not given to the toolkit as a key: the ui layer's accelerator tables translate keys (they
+// change with the active document), and a native accelerator would run the command a second time.
+// It is only shown, right-aligned as the desktop shows shortcut keys, by the item's label.
 #include "platform/wx/wx_internal.h"
 
 #include "platform/ui/bars.h"
@@ -25,6 +26,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -67,6 +70,23 @@ wxString labelOf(const std::string& text) {
     return toWx(tab == std::string::npos ? text : text.substr(0, tab));
 }
 
+// Shows the shortcut key written after the tab of a ui item's text beside the native item, without
+// binding it (the ui layer's accelerator tables translate the key).
+void showShortcut(wxMenuItem* item, const std::string& text) {
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    if (!widget || !GTK_IS_BIN(widget)) return;
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget));
+    if (!label || !GTK_IS_ACCEL_LABEL(label)) return;
+    const std::size_t tab = text.find('\t');
+    guint key = 0;
+    GdkModifierType mods = static_cast<GdkModifierType>(0);
+    if (tab != std::string::npos) {
+        const std::string name = gtkAcceleratorName(text.substr(tab + 1));
+        if (!name.empty()) gtk_accelerator_parse(name.c_str(), &key, &mods);
+    }
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, key ? mods : static_cast<GdkModifierType>(0));
+}
+
 void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
     fm.popups[native] = menu;
     const int n = GetMenuItemCount(menu);
@@ -86,7 +106,9 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
         }
         const int nid = fm.nextId++;
         fm.items[nid] = NativeItem{menu, GetMenuItemID(menu, i)};
-        wxMenuItem* it = native->Append(nid, labelOf(textOf(menu, i)), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+        const std::string text = textOf(menu, i);
+        wxMenuItem* it = native->Append(nid, labelOf(text), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
+        showShortcut(it, text);
         if (state & MF_CHECKED) it->Check(true);
         it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
     }
@@ -115,15 +137,20 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
         wxMenuItem* it = native->FindItemByPosition(static_cast<std::size_t>(i));
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
         if (!it || (state & MF_SEPARATOR)) continue;
-        const wxString label = labelOf(textOf(menu, i));
+        const std::string text = textOf(menu, i);
+        const wxString label = labelOf(text);
         const bool wantCheck = (state & MF_CHECKED) != 0;
         if (!(state & MF_POPUP) && wantCheck && !it->IsCheckable()) {
             // Only a check item shows a check mark: replace the item in place.
             const int nid = it->GetId();
             native->Destroy(it);
             it = native->Insert(static_cast<std::size_t>(i), nid, label, wxString(), wxITEM_CHECK);
+            showShortcut(it, text);
         }
-        if (it->GetItemLabel() != label) it->SetItemLabel(label);
+        if (it->GetItemLabel() != label) {
+            it->SetItemLabel(label);
+            if (!(state & MF_POPUP)) showShortcut(it, text);
+        }
         if (it->IsCheckable() && it->IsChecked() != wantCheck) it->Check(wantCheck);
         const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
         if (it->IsEnabled() != enabled) it->Enable(enabled);
@@ -352,6 +379,44 @@ void menuChanged(HWND hwnd) {
 void frameForgotten(HWND hwnd) {
     menus().erase(hwnd);
     dropTargets().erase(hwnd);
+}
+
+std::string gtkAcceleratorName(const std::string& shown) {
+    static const std::map<std::string, std::string> names = {
+        {"del", "Delete"},      {"delete", "Delete"},  {"ins", "Insert"},       {"insert", "Insert"},
+        {"enter", "Return"},    {"return", "Return"},  {"esc", "Escape"},       {"escape", "Escape"},
+        {"space", "space"},     {"tab", "Tab"},        {"bksp", "BackSpace"},   {"backspace", "BackSpace"},
+        {"pgup", "Page_Up"},    {"pageup", "Page_Up"}, {"pgdn", "Page_Down"},   {"pagedown", "Page_Down"},
+        {"home", "Home"},       {"end", "End"},        {"left", "Left"},        {"right", "Right"},
+        {"up", "Up"},           {"down", "Down"},      {"+", "plus"},           {"-", "minus"},
+    };
+    std::string out;
+    std::string rest = shown;
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    // Modifiers first ("Ctrl+Shift+S"); the last part is the key, which may itself be "+".
+    for (;;) {
+        const std::size_t plus = rest.find('+', 1);
+        if (plus == std::string::npos) break;
+        std::string mod = rest.substr(0, plus);
+        for (char& c : mod) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (mod == "ctrl" || mod == "control") out += "<Control>";
+        else if (mod == "shift") out += "<Shift>";
+        else if (mod == "alt") out += "<Alt>";
+        else return std::string();
+        rest.erase(0, plus + 1);
+    }
+    if (rest.empty()) return std::string();
+    std::string lower = rest;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto it = names.find(lower); it != names.end()) return out + it->second;
+    if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) return out + lower;
+    if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' &&
+        std::all_of(lower.begin() + 1, lower.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        const int n = std::stoi(lower.substr(1));
+        if (n >= 1 && n <= 24) return out + "F" + std::to_string(n);
+    }
+    return std::string();
 }
 
 UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y) {

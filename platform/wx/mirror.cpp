@@ -764,7 +764,10 @@ Kind kindOf(HWND h) {
     }
     if (plat::equalNoCase(cls, WC_EDIT)) return Kind::edit;
     if (plat::equalNoCase(cls, WC_LISTBOX)) {
-        return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ? Kind::canvas : Kind::list;
+        // A list with tab stops shows its columns where the program set them (in dialog units, as
+        // its headings are placed); the native list would expand a tab to its own fixed width, so
+        // rows of different lengths never line up. The ui list box draws it on a canvas instead.
+        return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_USETABSTOPS)) ? Kind::canvas : Kind::list;
     }
     if (plat::equalNoCase(cls, WC_COMBOBOX)) {
         if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) return Kind::canvas;

@@ -58,6 +58,9 @@ UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
 void clipboardWrite(const std::vector<ui::ClipboardItem>& formats);
 std::vector<ui::ClipboardItem> clipboardRead();
 bool clipboardHas(UINT format, const std::string& name);
+// The desktop's name of a shortcut key as a menu item's text writes it after its tab ("Ctrl+S" ->
+// "<Control>s", "DEL" -> "Delete", "F11" -> "F11"); "" when it names no key.
+std::string gtkAcceleratorName(const std::string& shown);
 // The tooltip of the toolbar button under a point of a toolbar's canvas ("" for none).
 std::string toolTipAt(HWND bar, int x, int y);
 

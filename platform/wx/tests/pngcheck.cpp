@@ -26,7 +26,7 @@ int paeth(int a, int b, int c) {
 
 }  // namespace
 
-Picture inspect(const std::string& path) {
+Picture inspect(const std::string& path, bool keepPixels) {
     Picture out;
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -90,6 +90,11 @@ Picture inspect(const std::string& path) {
             default: out.error = "bad row filter"; return out;
             }
             row[i] = static_cast<unsigned char>(v);
+        }
+        if (keepPixels) {
+            for (std::size_t x = 0; x + 2 < stride; x += static_cast<std::size_t>(channels)) {
+                out.pixels.push_back((std::uint32_t{row[x]} << 16) | (std::uint32_t{row[x + 1]} << 8) | row[x + 2]);
+            }
         }
         for (std::size_t x = 0; x + 2 < stride && colours.size() < 4096; x += static_cast<std::size_t>(channels)) {
             colours.insert((std::uint32_t{row[x]} << 16) | (std::uint32_t{row[x + 1]} << 8) | row[x + 2]);

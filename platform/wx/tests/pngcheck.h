@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pngcheck {
 
@@ -13,8 +15,12 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::size_t distinctColours = 0;  // counted up to 4096
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row from the top, when asked for
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
-Picture inspect(const std::string& path);
+Picture inspect(const std::string& path, bool keepPixels = false);
 
 }  // namespace pngcheck

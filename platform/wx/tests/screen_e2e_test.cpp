@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -106,10 +108,11 @@ protected:
         }
     }
 
-    void startProgram(std::vector<std::string> environment = {}) {
+    void startProgram(std::vector<std::string> environment = {}, const std::vector<std::string>& extra = {}) {
         plat::StartOptions o;
         o.arguments = {std::string(SUITE_BIN_DIR) + "/wxshowcase", "--log", logPath, "--screenshot", shotPath,
                        "--errors", errPath};
+        o.arguments.insert(o.arguments.end(), extra.begin(), extra.end());
         // No accessibility bus: there is none on a virtual screen, and looking for it only delays.
         o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", quietLeakSummary()};
         o.environment.insert(o.environment.end(), environment.begin(), environment.end());
@@ -271,6 +274,56 @@ TEST_F(ShowcaseOnScreen, CharacterOutsideTheCodePageIsRefusedWhereItIsTyped) {
     ASSERT_FALSE(waitForLine("canvas ready").empty());
     xdotool({"key", "Escape"});
     EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
+// Where text ink starts in a band of the screenshot: the first column from `from` on with a pixel
+// darker than mid-grey; -1 when there is none before `to`.
+int firstInk(const pngcheck::Picture& shot, int from, int to, int top, int bottom) {
+    for (int x = std::max(from, 0); x < std::min(to, shot.width); ++x) {
+        for (int y = std::max(top, 0); y < std::min(bottom, shot.height); ++y) {
+            const std::uint32_t p = shot.at(x, y);
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 110) return x;
+        }
+    }
+    return -1;
+}
+
+// A list with a tab stop shows its second column at the stop, in line with the heading placed
+// there, whatever the width of the first column's text.
+TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
+    startProgram({}, {"--columns"});
+    ASSERT_FALSE(waitForLine("columns shown").empty())
+        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    // Photographed once the dialog shows on the X server and has been drawn: OK (Enter) writes
+    // the screenshot and ends the program.
+    xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    xdotool({"key", "Return"});
+    EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
+    EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
+    auto at = places();
+    ASSERT_TRUE(at.count("head2") && at.count("head1")) << readAll(logPath);
+    const pngcheck::Picture shot = pngcheck::inspect(shotPath, true);
+    ASSERT_TRUE(shot.ok) << shot.error;
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-columns"), std::filesystem::copy_options::overwrite_existing);
+    const Place h1 = at["head1"], h2 = at["head2"];
+    // The dialog was drawn when photographed: the heading's empty end shows the dialog's face.
+    const std::uint32_t face = shot.at(h1.x + h1.w - 1, h1.y);
+    ASSERT_GT(((face >> 16) & 0xFF) + ((face >> 8) & 0xFF) + (face & 0xFF), 3u * 180) << "the dialog was not drawn yet";
+    const int head1 = firstInk(shot, h1.x, h1.x + h1.w, h1.y, h1.y + h1.h);
+    const int head2 = firstInk(shot, h2.x, h2.x + h2.w, h2.y, h2.y + h2.h);
+    ASSERT_GT(head2, head1) << "no heading text on the screenshot";
+    const auto rows = showcase::columnRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = "row" + std::to_string(i);
+        ASSERT_TRUE(at.count(name)) << readAll(logPath);
+        const Place r = at[name];
+        // The first column starts under the first heading; the second under the second heading
+        // (the first column's text ends well before it).
+        EXPECT_NEAR(firstInk(shot, r.x + 2, r.x + r.w, r.y + 1, r.y + r.h - 1), head1, 4) << rows[i];
+        EXPECT_NEAR(firstInk(shot, head2 - 12, r.x + r.w, r.y + 1, r.y + r.h - 1), head2, 4) << rows[i];
+    }
     expectQuietStandardError();
 }
 

@@ -81,6 +81,32 @@ INT_PTR dialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     }
 }
 
+INT_PTR columnsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_INITDIALOG: {
+        const int stop = kColumnStop;
+        SendDlgItemMessage(dlg, kColumnList, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+        for (const std::string& row : columnRows()) {
+            SendDlgItemMessage(dlg, kColumnList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+        }
+        SetTimer(dlg, kShownTimer, 600, nullptr);
+        return TRUE;  // the focus on OK, so that no focus mark is drawn in the list
+    }
+    case WM_TIMER:
+        if (wParam == kShownTimer) {
+            KillTimer(dlg, kShownTimer);
+            if (hooks().columnsShown) hooks().columnsShown(dlg);
+        }
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && hooks().apply) hooks().apply(dlg);
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dlg, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 struct Drag {
     bool on = false;
     POINT from, to;
@@ -153,6 +179,10 @@ LRESULT canvasProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (hooks().canvasReady) hooks().canvasReady(hwnd);
         return 0;
     }
+    case kOpenColumns:
+        log("columns result " + std::to_string(runColumnsDialog(hwnd, hooks())));
+        DestroyWindow(hwnd);
+        return 0;
     case WM_LBUTTONDOWN: {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         log("canvas down " + std::to_string(p.x) + " " + std::to_string(p.y));
@@ -212,6 +242,14 @@ void registerResources() {
                          ui::defPushButton("OK", IDOK, 106, 111, 50, 14, WS_TABSTOP),
                          ui::pushButton("Cancel", IDCANCEL, 163, 111, 50, 14, WS_TABSTOP)},
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
+    ui::registerDialog({"DLGCOLUMNS",
+                        "Showcase Columns",
+                        {0, 0, 200, 90},
+                        {ui::defPushButton("OK", IDOK, 143, 69, 50, 14, WS_TABSTOP),
+                         ui::ltext("Pin", kFirstHeading, 7, 7, 40, 8),
+                         ui::ltext("Signal", kSecondHeading, 7 + kColumnStop, 7, 60, 8),
+                         ui::listBox(kColumnList, 7, 18, 186, 46, LBS_USETABSTOPS | WS_VSCROLL | WS_TABSTOP)},
+                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
     WNDCLASS wc;
     if (!GetClassInfo(0, kCanvasClass, &wc)) {
         wc = WNDCLASS{};
@@ -234,6 +272,13 @@ INT_PTR runDialog(HWND owner, const Hooks& h) {
     hooks() = h;
     return DialogBoxParam(0, "DLGSHOWCASE", owner, dialogProc, 0);
 }
+
+INT_PTR runColumnsDialog(HWND owner, const Hooks& h) {
+    hooks() = h;
+    return DialogBoxParam(0, "DLGCOLUMNS", owner, columnsProc, 0);
+}
+
+std::vector<std::string> columnRows() { return {"1\tCLK", "10000000\tRESET", "120\tD0"}; }
 
 std::vector<std::string> dialogEvents(const std::vector<std::string>& log) {
     std::vector<std::string> out;

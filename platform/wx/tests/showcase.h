@@ -16,6 +16,12 @@ constexpr int kGridCheck = 101;
 constexpr int kLayerList = 401;
 constexpr int kApplyButton = 501;
 constexpr UINT kOpenDialog = WM_USER + 1;  // posted to the canvas: runs the dialog over it
+// The columns dialog: two headings over a list with one tab stop, under the second heading.
+constexpr int kColumnList = 402;
+constexpr int kFirstHeading = 611;
+constexpr int kSecondHeading = 612;
+constexpr int kColumnStop = 60;            // dialog units from the list's left edge
+constexpr UINT kOpenColumns = WM_USER + 2;  // posted to the canvas: shows the columns; OK ends both
 
 struct Hooks {
     std::function<void(const std::string&)> log;
@@ -25,6 +31,8 @@ struct Hooks {
     std::function<void(HWND dialog)> apply;
     // The dialog has ended and the canvas takes input.
     std::function<void(HWND canvas)> canvasReady;
+    // The columns dialog has been up for a moment (its OK runs `apply`, then ends it and the program).
+    std::function<void(HWND dialog)> columnsShown;
 };
 
 void registerResources();
@@ -33,6 +41,10 @@ void registerResources();
 HWND createCanvas(const Hooks& hooks);
 // Runs the dialog modally over `owner`; returns what EndDialog was given.
 INT_PTR runDialog(HWND owner, const Hooks& hooks);
+// Runs the columns dialog modally over `owner`.
+INT_PTR runColumnsDialog(HWND owner, const Hooks& hooks);
+// The columns dialog's rows: a first column of different widths, then the second column's text.
+std::vector<std::string> columnRows();
 
 // The lines of a log that tell what the dialog's procedure saw (notifications, Apply, the end).
 std::vector<std::string> dialogEvents(const std::vector<std::string>& log);

@@ -2,9 +2,11 @@
 // showcase dialog over a painted window; what the ui layer saw is written, one line an event, to
 // standard output or to the file given with --log. With --screenshot PATH the Apply button writes
 // a PNG of the screen there; with --errors FILE its standard error goes to that file. When the
-// dialog shows, the log tells where each control is and whether its native text fits.
+// dialog shows, the log tells where each control is and whether its native text fits. With
+// --columns it shows the columns dialog instead and logs where its headings and rows are; its OK
+// writes the screenshot and ends the program.
 //
-//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE]
+//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/showcase.h"
 #include "platform/wx/tests/testicon.h"
@@ -43,14 +45,17 @@ void logFit(const std::string& what, HWND hwnd) {
 
 int main(int argc, char** argv) {
     std::string logPath, shotPath, errPath;
+    bool columns = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
+        if (a == "--columns") {
+            columns = true;
+        } else if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
             (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
         } else {
             std::fprintf(stderr,
                          "wxshowcase: unknown argument \"%s\"\n"
-                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE]\n",
+                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]\n",
                          a.c_str());
             return 2;
         }
@@ -92,6 +97,23 @@ int main(int argc, char** argv) {
         logPlace("canvas", canvas);
         logLine("canvas ready");
     };
+    hooks.columnsShown = [](HWND dialog) {
+        logPlace("head1", GetDlgItem(dialog, showcase::kFirstHeading));
+        logPlace("head2", GetDlgItem(dialog, showcase::kSecondHeading));
+        HWND list = GetDlgItem(dialog, showcase::kColumnList);
+        RECT client;
+        if (wxui::screenRect(list, client)) {
+            const int rows = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < rows; ++i) {
+                RECT r{};
+                SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+                logLine("at row" + std::to_string(i) + " " + std::to_string(client.left + r.left) + " " +
+                        std::to_string(client.top + r.top) + " " + std::to_string(r.right - r.left) + " " +
+                        std::to_string(r.bottom - r.top));
+            }
+        }
+        logLine("columns shown");
+    };
     HWND canvas = showcase::createCanvas(hooks);
     if (!canvas) {
         std::fprintf(stderr, "wxshowcase: the window could not be made\n");
@@ -99,7 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ShowWindow(canvas, wxui::startupShowCommand(SW_SHOWNORMAL));
-    PostMessage(canvas, showcase::kOpenDialog, 0, 0);
+    PostMessage(canvas, columns ? showcase::kOpenColumns : showcase::kOpenDialog, 0, 0);
     const int code = wxui::runMessageLoop();
     logLine("exit " + std::to_string(code));
     wxui::stop();

@@ -71,6 +71,10 @@ protected:
         if (bridge_) {
             for (int i = 0; i < 100 && FindWindow(bridgeWindowClass, bridgeWindowTitle); ++i) wait(100);
         }
+        // The test's own link window goes too: a process with windows cannot connect again, so the
+        // next test of this program would fail to start.
+        if (testWindow_ && IsWindow(testWindow_)) DestroyWindow(testWindow_);
+        testWindow_ = 0;
         plat::disconnectProcesses();
     }
 
