@@ -658,11 +658,14 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
     advancedPage.place = buttonPlace::below;
     dialogLayout review{"DLGWIZREVPINS",
                         "Review Pins",
+                        // The list and its texts span the three buttons' columns, so the buttons
+                        // stand side by side under the list's left end.
                         {{message(-1, 72, 2,
                                   "Select one or more pins from the pin list and press <Change Pins> to modify the "
-                                  "displayed pin attributes.")},
-                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat")},
-                         {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY)},
+                                  "displayed pin attributes.")
+                              .over(3)},
+                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat").over(3)},
+                         {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(3)},
                          {button("&Change Pins...", a::reviewChange), button("&Select All", a::selectAll),
                           button("&Unselect All", a::unselectAll)}},
                         wizPageButtons({wizButtons::finish})};

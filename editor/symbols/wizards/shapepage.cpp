@@ -37,6 +37,10 @@ std::string textOf(unsigned message) {
 int (*mgrWizSelShape::claimFile)(const std::string&) = bridgeClaim;
 void (*mgrWizSelShape::releaseFile)(const std::string&) = bridgeRelease;
 
+const char* const selectShapeIntro =
+    "Please select the symbol shape.  The Rectangle and Square will automatically adjust to match the pins for "
+    "you.  If you select Other, you may have to adjust the pin placements upon finishing the wizard.";
+
 mgrWizIf* shapePageAfterName(symWizData* data) { return new mgrWizSelShape(data); }
 
 mgrWizSelShape::mgrWizSelShape(symWizData* d) : mgrWiz("DLGWIZSELSHAPE", selShapeIds::help), data(d) {}
@@ -76,6 +80,7 @@ int mgrWizSelShape::loadShapeLibrary() {
 
 int mgrWizSelShape::initDialog() {
     placePage();
+    setItemText(selShapeIds::intro, selectShapeIntro);
     disableItem(selShapeIds::shapes);
     checkItem(choice());
     if (choice() == selShapeIds::other) enableItem(selShapeIds::shapes);
@@ -171,16 +176,18 @@ mgrWizIf* mgrWizSelShape::nextPage() { return new mgrWizAddPins(data, 0); }
 
 dlglayout::dialogLayout selectShapeLayout() {
     using namespace dlglayout;
+    // The explanation is put in when the page opens: a text in the template would make its cell as
+    // wide as the whole sentence on one line, pushing the choices off the page. Its cell wraps the
+    // sentence over the width of both columns below it: the choices with the shape list on the
+    // left, the picture on the right.
     dialogLayout l{"DLGWIZSELSHAPE",
                    "Select Symbol Shape",
-                   {{message(-1, 60, 6,
-                             "Please select the symbol shape.  The Rectangle and Square will automatically adjust to "
-                             "match the pins for you.  If you select Other, you may have to adjust the pin placements "
-                             "upon finishing the wizard.")},
-                    {radio("Rectangular", selShapeIds::rectangular, true), radio("Square", selShapeIds::square),
-                     radio("Other", selShapeIds::other)},
-                    {list(selShapeIds::shapes, 20, 8).with(WS_DISABLED | LBS_NOTIFY),
-                     group("", {{message(selShapeIds::picture, 30, 8, "Symbol Picture")}})}},
+                   {{message(selShapeIds::intro, 56, 4).over(2)},
+                    {group("", {{radio("Rectangular", selShapeIds::rectangular, true)},
+                                {radio("Square", selShapeIds::square)},
+                                {radio("Other", selShapeIds::other)},
+                                {list(selShapeIds::shapes, 20, 6).with(WS_DISABLED | LBS_NOTIFY)}}),
+                     group("", {{message(selShapeIds::picture, 30, 9, "Symbol Picture")}})}},
                    wizPageButtons({})};
     l.place = buttonPlace::below;
     return l;

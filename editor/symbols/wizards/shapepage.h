@@ -18,6 +18,7 @@ constexpr int square = 202;
 constexpr int other = 203;
 constexpr int shapes = 401;
 constexpr int picture = 104;
+constexpr int intro = 105;  // the page's explanation, filled when the page opens
 constexpr int help = 53764;
 constexpr unsigned cannotOpen = 3008;   // "Unable to open symbol library: "
 constexpr unsigned held = 2610;         // "The file is being used by another application "
@@ -53,3 +54,5 @@ private:
 // The symbol wizard's page after the name page.
 mgrWizIf* shapePageAfterName(symWizData* data);
 dlglayout::dialogLayout selectShapeLayout();
+// The explanation the page shows above its choices.
+extern const char* const selectShapeIntro;

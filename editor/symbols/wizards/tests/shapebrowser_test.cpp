@@ -63,6 +63,7 @@ TEST_F(ShapeAndBrowser, RectangleAndSquareBodies) {
         responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
         responder->onDialog("DLGWIZSELSHAPE")
             .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, s::other))); })
+            .expectText(s::intro, selectShapeIntro)
             .check(c.radio)
             .press(wizButtons::next);
         mgrWizSelShape page(&data);

@@ -3,7 +3,8 @@
 // (<folder>/<page>-<suffix>.png) once it has been drawn, then Next, and Finish on the last page,
 // which saves into <folder>/walked.slb. One line for each page and one for the end, printed and
 // written to <folder>/walk-<suffix>.txt:
-//     shown <template> <w>x<h> fits=<0|1> png=<file or ->
+//     shown <template> whole=<0|1> png=<file>
+// (the check's own lines, with what is cut or overlapping, go to the standard output)
 //     wizard <outcome> saved=<0|1>
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
@@ -11,6 +12,7 @@
 //
 //     editor_symbols_wizards_show <folder> <suffix> [change-pins]
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/symwizard.h"
@@ -47,34 +49,15 @@ void say(const char* format, ...) {
 }
 int g_ticks = 0;
 
-BOOL collect(HWND control, LPARAM out) {
-    if (IsWindowVisible(control)) reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
-    return TRUE;
-}
-
-// Every visible native control shows its whole text; the page is photographed.
+// The page is checked as every dialog of the on-screen tests is (each text whole, the controls
+// clear of each other and of the page's edges) and photographed.
 void photograph(HWND page) {
     char name[64] = {};
     dialog* d = dialogOfWindow(page);
     std::snprintf(name, sizeof name, "%s", d && d->templateName ? d->templateName : "page");
-    std::vector<HWND> controls;
-    EnumChildWindows(page, collect, reinterpret_cast<LPARAM>(&controls));
-    bool fits = true;
-    for (HWND c : controls) {
-        char text[256] = {};
-        GetWindowText(c, text, sizeof text);
-        std::string detail;
-        if (text[0] && !wxui::nativeTextFits(c, detail)) {
-            say("  text cut: '%s' %s\n", text, detail.c_str());
-            fits = false;
-        }
-    }
-    RECT area{};
-    wxui::screenRect(page, area);
     const std::string png = g_folder + "/" + name + "-" + g_suffix + ".png";
-    const bool saved = wxui::saveScreenshot(png, page);
-    say("shown %s %dx%d fits=%d png=%s\n", name, static_cast<int>(area.right - area.left),
-                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, saved ? png.c_str() : "-");
+    const bool whole = dialogcheck::inspect(page, name, png);
+    say("shown %s whole=%d png=%s\n", name, whole ? 1 : 0, png.c_str());
 }
 
 // The timer: once a new page has been visible for a few ticks it is photographed and answered.
