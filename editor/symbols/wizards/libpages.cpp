@@ -4,6 +4,7 @@
 #include "editor/dialogs/browsefile.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
+#include "editor/symbols/wizards/genpages.h"
 #include "editor/symbols/wizards/modelpages.h"
 
 #include <cstdio>
@@ -94,7 +95,7 @@ mgrWizIf* mgrWizChooseModelLib::nextPage() {
 
 // ---- The symbol library ---------------------------------------------------------------------------
 
-mgrWizIf* (*mgrWizChooseSymLib::generationPage)(symWizData*, const modelGeneration&) = nullptr;
+mgrWizIf* (*mgrWizChooseSymLib::generationPage)(symWizData*, const modelGeneration&) = generationFirstPage;
 
 mgrWizChooseSymLib::mgrWizChooseSymLib(const std::string& model, symWizData* d)
     : mgrWiz("DLGWIZ_CHOOSE_SYM_LIB", ids::symbolHelp), modelLibPath(model), data(d) {

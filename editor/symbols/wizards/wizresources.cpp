@@ -5,6 +5,7 @@
 #include "editor/symbols/wizards/fpbrowser.h"
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/pkgpages.h"
+#include "editor/symbols/wizards/genpages.h"
 #include "editor/symbols/wizards/libpages.h"
 #include "editor/symbols/wizards/shapepage.h"
 #include "editor/symbols/wizards/symwizard.h"
@@ -73,7 +74,10 @@ void registerSymbolWizardResources(HINSTANCE instance) {
                          {libPageIds::symbolPrompt, "Choose a symbol library."},
                          {libPageIds::modelTitle, "Open Model Library to Convert"},
                          {libPageIds::symbolTitle, "Open Symbol Library for New Symbols"},
-                         {libPageIds::baseTitle, "Open Symbol Template library"}},
+                         {libPageIds::baseTitle, "Open Symbol Template library"},
+                         {genPageIds::createPrompt, "Create a new symbol library?"},
+                         {genPageIds::replacePrompt, "Replace existing symbols for intrinsic models?"}},
                         instance);
     for (const dlglayout::dialogLayout& l : libraryPageLayouts()) dlglayout::registerLayout(l, instance);
+    for (const dlglayout::dialogLayout& l : generationPageLayouts()) dlglayout::registerLayout(l, instance);
 }

@@ -75,6 +75,7 @@ mgrWizIf* recordGeneration(symWizData*, const modelGeneration& run) {
 }
 
 TEST_F(LibraryPages, SymbolLibraryPageHandsOnItsChoices) {
+    auto* const kept = mgrWizChooseSymLib::generationPage;
     mgrWizChooseSymLib::generationPage = recordGeneration;
     testsupport::writeFile(folder + "/old.slb", "*version 16.6 0\n@index\n");
     const struct {
@@ -115,7 +116,7 @@ TEST_F(LibraryPages, SymbolLibraryPageHandsOnItsChoices) {
         }
         EXPECT_FALSE(std::filesystem::exists(handed.run.tempPath));  // gone with the page
     }
-    mgrWizChooseSymLib::generationPage = nullptr;
+    mgrWizChooseSymLib::generationPage = kept;
 }
 
 TEST_F(LibraryPages, AdvancedChoiceFollowsTheExistingLibraryField) {
