@@ -120,6 +120,9 @@ int mgrWizChooseSymLib::initDialog() {
     placePage();
     if (data && data->state) data->state->setStatusText(textOf(ids::symbolPrompt).c_str());
     reader.reset();
+    setItemText(ids::baseQuestion,
+                "The symbol wizard automatically creates symbols for all the models it recognizes. What do you want "
+                "to base them on?");
     setItemText(ids::basePath, shownPath(baseLibPath).c_str());
     if (!symLibPath.empty()) setItemText(ids::path, shownPath(symLibPath).c_str());
     focusItem(ids::path);
@@ -220,6 +223,8 @@ std::vector<dlglayout::dialogLayout> libraryPageLayouts() {
         {{message(ids::question, 56, 1, "Which symbol library do you want to save your symbols to?").over(2)},
          {field(ids::path, 40), button("B&rowse", ids::browse)},
          {button("&Advanced Options >>", ids::advanced)},
+         // The question is put in when the page opens (as a template text its cell would be as
+         // wide as the sentence).
          {message(ids::baseQuestion, 56, 3).over(2)},
          {radio("Tellurow's default symbols.", ids::defaultSymbols, true).over(2)},
          {radio("Symbols in an existing symbol library (enter the symbol library file name).", ids::baseSymbols).over(2)},

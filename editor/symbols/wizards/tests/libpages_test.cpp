@@ -4,6 +4,7 @@
 #include "editor/symbols/wizards/tests/wizfixture.h"
 #include "editor/libraries/symlib.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -139,6 +140,9 @@ TEST_F(LibraryPages, AdvancedChoiceFollowsTheExistingLibraryField) {
             .setText(ids::basePath, c.base)
             .press(ids::advanced)
             .call([want](HWND dlg) {
+                char question[200] = {};
+                GetDlgItemText(dlg, ids::baseQuestion, question, sizeof question);
+                EXPECT_NE(nullptr, std::strstr(question, "What do you want to base them on?"));
                 EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, ids::basePath)));
                 EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, ids::advanced)));
                 EXPECT_EQ(BST_CHECKED, SendDlgItemMessage(dlg, want, BM_GETCHECK, 0, 0));
