@@ -171,6 +171,28 @@ void mgrWizAddPins::relayout() {
     }
     symbol->markModified();
     if (data->state && data->state->currentSymbol() == symbol) data->state->fitView();
+    syncSelection();
+}
+
+void mirrorPinSelection(symWizData* data, const std::vector<pindef*>& pins) {
+    if (!data || !data->state || !data->symbol || data->state->currentSymbol() != data->symbol) return;
+    data->state->clearSelection();
+    for (auto p = pins.rbegin(); p != pins.rend(); ++p)
+        if (*p) data->state->selectPin(*p);
+}
+
+void mgrWizAddPins::syncSelection() {
+    std::vector<pindef*> pins;
+    for (int r : selectedRows(side)) pins.push_back(pinOfRow(side, r));
+    mirrorPinSelection(data, pins);
+}
+
+void mgrWizReviewPins::syncSelection() {
+    std::vector<pindef*> pins;
+    const int count = mgrWiz::listCount(addPinsIds::reviewList);
+    for (int r = 0; r < count; ++r)
+        if (mgrWiz::listIsSelected(addPinsIds::reviewList, r) > 0) pins.push_back(pinOfRow(r));
+    mirrorPinSelection(data, pins);
 }
 
 void mgrWizAddPins::say(unsigned message, const std::string& append) {
@@ -406,6 +428,7 @@ void mgrWizAddPins::makeCurrent(int s) {
         if (other != s) listSelectAll(listOf(other), 0);
     }
     side = s;
+    syncSelection();
 }
 
 int mgrWizAddPins::onCommand(int id, WPARAM code, LPARAM) {
@@ -530,6 +553,7 @@ void mgrWizReviewPins::changeSelected() {
     }
     if (data->shapeKind != 2 && data->symbol) data->symbol->fitOutline(data->shapeKind == 1, 0, true);
     if (data->state) data->state->fitView();
+    syncSelection();
 }
 
 unsigned mgrWizReviewPins::checkDuplicatePins() {
@@ -571,6 +595,7 @@ int mgrWizReviewPins::onCommand(int id, WPARAM code, LPARAM) {
         return outcome ? 1 : 0;
     }
     case addPinsIds::reviewList:
+        if (code == LBN_SELCHANGE) syncSelection();
         if (code == LBN_DBLCLK) changeSelected();
         return 0;
     default:
@@ -595,6 +620,7 @@ int mgrWizReviewPins::apply(int id) {
     case addPinsIds::selectAll:
     case addPinsIds::unselectAll:
         listSelectAll(addPinsIds::reviewList, id == addPinsIds::selectAll ? 1 : 0);
+        syncSelection();
         return 0;
     default: return 0;
     }
@@ -658,11 +684,14 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
     advancedPage.place = buttonPlace::below;
     dialogLayout review{"DLGWIZREVPINS",
                         "Review Pins",
+                        // The list and its texts span the three buttons' columns, so the buttons
+                        // stand side by side under the list's left end.
                         {{message(-1, 72, 2,
                                   "Select one or more pins from the pin list and press <Change Pins> to modify the "
-                                  "displayed pin attributes.")},
-                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat")},
-                         {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY)},
+                                  "displayed pin attributes.")
+                              .over(3)},
+                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat").over(3)},
+                         {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(3)},
                          {button("&Change Pins...", a::reviewChange), button("&Select All", a::selectAll),
                           button("&Unselect All", a::unselectAll)}},
                         wizPageButtons({wizButtons::finish})};

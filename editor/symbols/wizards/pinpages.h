@@ -107,6 +107,8 @@ private:
     void makeCurrent(int s);
     void placeSide(int s);
     void relayout();
+    // The symbol window's selection made the current side's selected pins.
+    void syncSelection();
     void say(unsigned message, const std::string& append);
     void focusSelected(int id);
 };
@@ -134,6 +136,12 @@ private:
     void fill();
     void changeSelected();
     pindef* pinOfRow(int row);
+    // The symbol window's selection made the list's selected pins.
+    void syncSelection();
 };
+
+// Gives the symbol window, when it shows the wizard's symbol, the pins as its selection: cleared,
+// then each pin selected from the last to the first.
+void mirrorPinSelection(symWizData* data, const std::vector<pindef*>& pins);
 
 std::vector<dlglayout::dialogLayout> pinPageLayouts();

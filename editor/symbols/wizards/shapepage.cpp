@@ -1,6 +1,8 @@
 // The symbol wizard's shape page.
 #include "editor/symbols/wizards/shapepage.h"
 
+#include "editor/draw/devices/window.h"
+#include "editor/draw/recdev.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -9,6 +11,7 @@
 #include "runtime/filenames.h"
 #include "runtime/filequeries.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <strings.h>
@@ -36,6 +39,10 @@ std::string textOf(unsigned message) {
 
 int (*mgrWizSelShape::claimFile)(const std::string&) = bridgeClaim;
 void (*mgrWizSelShape::releaseFile)(const std::string&) = bridgeRelease;
+
+const char* const selectShapeIntro =
+    "Please select the symbol shape.  The Rectangle and Square will automatically adjust to match the pins for "
+    "you.  If you select Other, you may have to adjust the pin placements upon finishing the wizard.";
 
 mgrWizIf* shapePageAfterName(symWizData* data) { return new mgrWizSelShape(data); }
 
@@ -76,6 +83,7 @@ int mgrWizSelShape::loadShapeLibrary() {
 
 int mgrWizSelShape::initDialog() {
     placePage();
+    setItemText(selShapeIds::intro, selectShapeIntro);
     disableItem(selShapeIds::shapes);
     checkItem(choice());
     if (choice() == selShapeIds::other) enableItem(selShapeIds::shapes);
@@ -169,18 +177,82 @@ int mgrWizSelShape::apply(int id) {
 
 mgrWizIf* mgrWizSelShape::nextPage() { return new mgrWizAddPins(data, 0); }
 
+shapePictureView shapePictureFor(int shapeKind, const box& bounds) {
+    if (shapeKind == 0) return {box{0, 0, 120, 200}, point{0, 0}};
+    if (shapeKind == 1) return {box{0, 0, 180, 180}, point{0, 0}};
+    int m = std::max((bounds.x2 - bounds.x1) / 10, (bounds.y2 - bounds.y1) / 10);
+    if (m <= 2) m = 2;
+    return {box{bounds.x1, bounds.y1, bounds.x2 + 2 * m, bounds.y2 + 2 * m}, point{m, m}};
+}
+
+int mgrWizSelShape::onDrawItem(int id, DRAWITEMSTRUCT* item) {
+    if (id != selShapeIds::picture || !item) return 0;
+    const int kind = isItemChecked(selShapeIds::other) == BST_CHECKED    ? 2
+                     : isItemChecked(selShapeIds::square) == BST_CHECKED ? 1
+                                                                         : 0;
+    // A body of its own for the picture: the wizard's symbol is not touched until Next.
+    libsymdef shown("", nullptr, nullptr);
+    if (kind < 2) {
+        shown.body->graphics.emplace_back(zrect::zrectBox(20, 20, kind ? 160 : 100, kind ? 160 : 180, 10));
+    } else {
+        char name[100] = {};
+        if (listCurSel(selShapeIds::shapes) >= 0) listGetSelectedText(selShapeIds::shapes, name, sizeof name);
+        libsymdef* shape = name[0] && shapeLibrary ? shapeLibrary->loadSymbol(name) : nullptr;
+        if (!shape || !shape->body) return 1;  // nothing to show
+        for (const auto& g : shape->body->graphics) shown.body->graphics.emplace_back(g->clone());
+        shown.originX = shape->originX;
+        shown.originY = shape->originY;
+    }
+    box bounds{};
+    bool first = true;
+    for (const auto& g : shown.body->graphics) {
+        box b{};
+        g->boundsBox(&b);
+        if (first) bounds = b;
+        bounds = box{std::min(bounds.x1, b.x1), std::min(bounds.y1, b.y1), std::max(bounds.x2, b.x2),
+                     std::max(bounds.y2, b.y2)};
+        first = false;
+    }
+    const shapePictureView v = shapePictureFor(kind, bounds);
+    const int pixelsWide = item->rcItem.right - item->rcItem.left;
+    const int pixelsHigh = item->rcItem.bottom - item->rcItem.top;
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return 1;
+    // The picture draws with its own view and no grid; the editor's settings stay as they are.
+    grODWin device(0);
+    device.attachDC(item->hDC);
+    device.beginDraw(1, nullptr, nullptr);
+    device.viewOrigin = point{v.view.x1, v.view.y1};
+    device.viewWidth = std::max(1, v.view.x2 - v.view.x1);
+    device.viewHeight = std::max(1, v.view.y2 - v.view.y1);
+    device.viewportX = item->rcItem.left;
+    device.viewportY = item->rcItem.top;
+    device.viewportWidth = pixelsWide;
+    device.viewportHeight = pixelsHigh;
+    device.applyMapping();
+    {
+        currentDeviceScope scope(&device);
+        const point o = shown.origin();
+        shown.drawPlaced(&device, point{o.x + v.shift.x, o.y + v.shift.y}, 0, 0, symdef::drawNormal, 0);
+    }
+    device.endDraw(0, nullptr);
+    return 1;
+}
+
 dlglayout::dialogLayout selectShapeLayout() {
     using namespace dlglayout;
+    // The explanation is put in when the page opens: a text in the template would make its cell as
+    // wide as the whole sentence on one line, pushing the choices off the page. Its cell wraps the
+    // sentence over the width of both columns below it: the choices with the shape list on the
+    // left, the picture on the right.
     dialogLayout l{"DLGWIZSELSHAPE",
                    "Select Symbol Shape",
-                   {{message(-1, 60, 6,
-                             "Please select the symbol shape.  The Rectangle and Square will automatically adjust to "
-                             "match the pins for you.  If you select Other, you may have to adjust the pin placements "
-                             "upon finishing the wizard.")},
-                    {radio("Rectangular", selShapeIds::rectangular, true), radio("Square", selShapeIds::square),
-                     radio("Other", selShapeIds::other)},
-                    {list(selShapeIds::shapes, 20, 8).with(WS_DISABLED | LBS_NOTIFY),
-                     group("", {{message(selShapeIds::picture, 30, 8, "Symbol Picture")}})}},
+                   {{message(selShapeIds::intro, 56, 4).over(2)},
+                    {group("", {{radio("Rectangular", selShapeIds::rectangular, true)},
+                                {radio("Square", selShapeIds::square)},
+                                {radio("Other", selShapeIds::other)},
+                                {list(selShapeIds::shapes, 20, 6).with(WS_DISABLED | LBS_NOTIFY)}}),
+                     // The picture draws itself: a caption of its own would never show.
+                     group("", {{message(selShapeIds::picture, 30, 9).with(SS_OWNERDRAW)}})}},
                    wizPageButtons({})};
     l.place = buttonPlace::below;
     return l;

@@ -5,6 +5,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/libraries/libformat.h"
+#include "editor/symbols/wizards/libpages.h"
 #include "editor/symbols/wizards/shapepage.h"
 #include "runtime/filequeries.h"
 
@@ -152,7 +153,7 @@ void symWizData::removeSpacePins() {
 // ---- symCreateWiz ---------------------------------------------------------------------------------
 
 mgrWizIf* (*symCreateWiz::afterNamePage)(symWizData*) = shapePageAfterName;
-mgrWizIf* (*symCreateWiz::modelLibraryPage)(symWizData*) = nullptr;
+mgrWizIf* (*symCreateWiz::modelLibraryPage)(symWizData*) = modelLibraryFirstPage;
 
 symCreateWiz::symCreateWiz(symWizardWindow* window, libsymdef* symbol, pkgdef* package) : wizMgr(0, 0, 1) {
     data.state = window;

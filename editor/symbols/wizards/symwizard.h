@@ -50,6 +50,8 @@ public:
     virtual void updateTitle() {}
     virtual void fitView() {}
     virtual void clearSelection() {}
+    // Adds the pin of the symbol the window shows to its selection, drawn selected.
+    virtual void selectPin(pindef*) {}
     virtual void setStatusText(const char*) {}
     virtual void addRecentFile(const std::string&) {}
 };

@@ -70,6 +70,9 @@ void symStateWizardWindow::newSymbol() { st_->setSymbol(sympartcmd::freshSymbol(
 void symStateWizardWindow::markSymbolChanged() { st_->markSymbolModified(); }
 void symStateWizardWindow::updateTitle() { theSymLibraryHost().updateTitle(st_); }
 void symStateWizardWindow::clearSelection() { sympartcmd::finishEditing(st_); }
+void symStateWizardWindow::selectPin(pindef* pin) {
+    if (pin) st_->selection.selectPin(pin, st_);
+}
 void symStateWizardWindow::setStatusText(const char* text) { theSymLibraryHost().showStatus(text ? text : ""); }
 void symStateWizardWindow::addRecentFile(const std::string& path) { theSymLibraryHost().addRecentFile(path); }
 

@@ -34,6 +34,7 @@ public:
     void markSymbolChanged() override;
     void updateTitle() override;
     void clearSelection() override;
+    void selectPin(pindef* pin) override;
     void setStatusText(const char* text) override;
     void addRecentFile(const std::string& path) override;
 

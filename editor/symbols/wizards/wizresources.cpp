@@ -5,6 +5,8 @@
 #include "editor/symbols/wizards/fpbrowser.h"
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/pkgpages.h"
+#include "editor/symbols/wizards/genpages.h"
+#include "editor/symbols/wizards/libpages.h"
 #include "editor/symbols/wizards/shapepage.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizmgr.h"
@@ -65,4 +67,17 @@ void registerSymbolWizardResources(HINSTANCE instance) {
     dlglayout::registerLayout(selectShapeLayout(), instance);
     dlglayout::registerLayout(footprintBrowserLayout(), instance);
     for (const dlglayout::dialogLayout& l : packagePageLayouts()) dlglayout::registerLayout(l, instance);
+    // The model-library branch's library pages.
+    ui::registerStrings({{libPageIds::noModelLibrary, "You must specify a valid model library name."},
+                         {libPageIds::noSymbolLibrary, "You must specify a symbol library name."},
+                         {libPageIds::modelPrompt, "Choose a model library."},
+                         {libPageIds::symbolPrompt, "Choose a symbol library."},
+                         {libPageIds::modelTitle, "Open Model Library to Convert"},
+                         {libPageIds::symbolTitle, "Open Symbol Library for New Symbols"},
+                         {libPageIds::baseTitle, "Open Symbol Template library"},
+                         {genPageIds::createPrompt, "Create a new symbol library?"},
+                         {genPageIds::replacePrompt, "Replace existing symbols for intrinsic models?"}},
+                        instance);
+    for (const dlglayout::dialogLayout& l : libraryPageLayouts()) dlglayout::registerLayout(l, instance);
+    for (const dlglayout::dialogLayout& l : generationPageLayouts()) dlglayout::registerLayout(l, instance);
 }

@@ -237,3 +237,55 @@ TEST_F(PinPages, AddMultipleLeadsToTheAdvancedPageInThePlaceOfTheBasicOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that records what the pages do to its selection.
+class selectionWindow : public symWizardLibraries {
+public:
+    libsymdef* shown = nullptr;
+    std::vector<std::string> selected;  // the pins' names in the order they were selected
+    int clears = 0;
+    libsymdef* currentSymbol() override { return shown; }
+    void clearSelection() override {
+        ++clears;
+        selected.clear();
+    }
+    void selectPin(pindef* pin) override { selected.push_back(pin->getName()); }
+};
+
+TEST_F(PinPages, SelectionMirroredInTheSymbolWindowWhileItShowsTheSymbol) {
+    for (const char* n : {"A", "B", "C"}) symbol->body->pins.add(new pindef(n, 'n', nullptr));
+    const struct {
+        bool shown;
+        std::vector<std::string> addPins;  // after selecting rows 0 and 2 of the left side
+        std::vector<std::string> review;   // after Select All on Review Pins
+    } cases[] = {{true, {"C", "A"}, {"C", "B", "A"}}, {false, {}, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        selectionWindow window;
+        window.shown = c.shown ? symbol.get() : nullptr;
+        data.state = &window;
+        responder->onDialog("DLGWIZBASADDPINS")
+            .select(ids::leftList, 2)
+            .call([](HWND dlg) {  // row 0 added to the selection, as a control-click does
+                SendDlgItemMessage(dlg, ids::leftList, LB_SETSEL, TRUE, 0);
+                SendMessage(dlg, WM_COMMAND, MAKEWPARAM(ids::leftList, LBN_SELCHANGE),
+                            static_cast<LPARAM>(GetDlgItem(dlg, ids::leftList)));
+            })
+            .call([&](HWND) { EXPECT_EQ(c.addPins, window.selected); })
+            .press(wizButtons::cancel);
+        EXPECT_EQ(wizCancel, run(new mgrWizAddPins(&data, 0)));
+        responder->onDialog("DLGWIZREVPINS")
+            .press(ids::selectAll)
+            .call([&](HWND) { EXPECT_EQ(c.review, window.selected); })
+            .press(ids::unselectAll)
+            .call([&](HWND) { EXPECT_TRUE(window.selected.empty()); })
+            .press(wizButtons::cancel);
+        EXPECT_EQ(wizCancel, run(new mgrWizReviewPins(&data)));
+        if (!c.shown) EXPECT_EQ(0, window.clears);  // another symbol's selection is left alone
+        data.state = nullptr;
+    }
+}
+
+}  // namespace

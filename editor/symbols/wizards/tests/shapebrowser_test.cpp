@@ -63,6 +63,7 @@ TEST_F(ShapeAndBrowser, RectangleAndSquareBodies) {
         responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
         responder->onDialog("DLGWIZSELSHAPE")
             .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, s::other))); })
+            .expectText(s::intro, selectShapeIntro)
             .check(c.radio)
             .press(wizButtons::next);
         mgrWizSelShape page(&data);
@@ -104,6 +105,31 @@ TEST_F(ShapeAndBrowser, ShapeLibraryOpenedOnceAndReleasedWithThePage) {
         EXPECT_EQ(1, claims.begin()->second);
     }
     EXPECT_EQ(0, claims.begin()->second);  // released when the page went
+}
+
+TEST(ShapePicture, ViewsOfTheBodies) {
+    const struct {
+        int kind;
+        box bounds;
+        box view;
+        int shift;
+    } cases[] = {
+        {0, {}, {0, 0, 120, 200}, 0},
+        {1, {}, {0, 0, 180, 180}, 0},
+        {2, {10, 0, 60, 20}, {10, 0, 70, 30}, 5},       // a tenth of the wider side
+        {2, {0, 0, 40, 90}, {0, 0, 58, 108}, 9},        // of the higher side
+        {2, {-5, -5, 15, 5}, {-5, -5, 19, 9}, 2},       // at least 2
+        {2, {0, 0, 0, 0}, {0, 0, 4, 4}, 2},
+    };
+    for (const auto& c : cases) {
+        const shapePictureView v = shapePictureFor(c.kind, c.bounds);
+        EXPECT_EQ(c.view.x1, v.view.x1) << c.kind;
+        EXPECT_EQ(c.view.y1, v.view.y1) << c.kind;
+        EXPECT_EQ(c.view.x2, v.view.x2) << c.kind << " " << c.bounds.x2;
+        EXPECT_EQ(c.view.y2, v.view.y2) << c.kind << " " << c.bounds.y2;
+        EXPECT_EQ(c.shift, v.shift.x);
+        EXPECT_EQ(c.shift, v.shift.y);
+    }
 }
 
 std::string footprintLibrary(int count, const char* prefix) {

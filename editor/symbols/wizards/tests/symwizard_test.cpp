@@ -150,7 +150,7 @@ TEST_F(SymbolWizard, ALibraryThatCannotBeMadeKeepsTheWizardOpenWithItsSymbol) {
     EXPECT_NE(nullptr, lib.loadSymbol("AMP3"));
 }
 
-TEST_F(SymbolWizard, TheModelLibraryChoiceExplainsItselfAndLeadsNowhereYet) {
+TEST_F(SymbolWizard, TheModelLibraryChoiceExplainsItselfAndLeadsToTheModelLibraryPage) {
     symWizardLibraries& window = *holder;
     symCreateWiz w(&window, symbol, package);
     responder->onDialog("DLGWIZ_PARTWIZ")
@@ -160,7 +160,8 @@ TEST_F(SymbolWizard, TheModelLibraryChoiceExplainsItselfAndLeadsNowhereYet) {
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, partWizIds::scratchText)));
         })
         .press(wizButtons::next);
-    // The model-library pages are not there: the same page again, keeping the choice.
+    // Back from the model-library page: the method page keeps the choice.
+    responder->onDialog("DLGWIZ_CHOOSE_MOD_LIB").press(wizButtons::back);
     responder->onDialog("DLGWIZ_PARTWIZ")
         .call([](HWND dlg) {
             EXPECT_EQ(BST_CHECKED, SendDlgItemMessage(dlg, partWizIds::fromModels, BM_GETCHECK, 0, 0));

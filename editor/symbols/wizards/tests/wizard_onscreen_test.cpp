@@ -1,7 +1,8 @@
 // The symbol wizard walked on a real screen (the test script runs this under Xvfb): the show
-// program opens it as the symbol editor's command does, photographs the method, name and closing
-// pages, goes on with Next and ends with Finish; every page shows its texts whole, and the walked
-// symbol is read back from the library Finish saved. Skipped without a display.
+// program opens it as the symbol editor's command does, photographs each page (method, name, shape,
+// the pin pages and the closing page), goes on with Next and ends with Finish; at text scales 1 and
+// 1.5 every page shows its texts whole with its controls clear of each other and inside the page,
+// and the walked symbol is read back from the library Finish saved. Skipped without a display.
 #include "platform/base/process.h"
 #include "platform/wx/tests/screenlock.h"
 #include "testsupport/sandbox.h"
@@ -16,25 +17,30 @@ namespace {
 
 class SymbolWizardOnScreen : public testsupport::SandboxTest {};
 
-TEST_F(SymbolWizardOnScreen, WalksEveryPageToFinish) {
+// The walk at a text scale: every page whole and clear, photographed, and the symbol saved.
+class SymbolWizardWalkOnScreen : public testsupport::SandboxTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
     screentest::ScreenLock lock;
+    const std::string scale = GetParam();
     const std::string folder = sandbox.path() + "/walk";
+    const std::string suffix = "scale" + scale;
     std::filesystem::create_directories(folder);
     plat::Process p;
     plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, "screen"};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
     ASSERT_EQ(0, p.start(o));
     int code = -1;
     ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-screen.txt");
+    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
     EXPECT_EQ(0, code) << text;
-    for (const char* page : {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZFINISHED"}) {
-        const std::string png = folder + "/" + page + "-screen.png";
-        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " ")) << text;
-        EXPECT_NE(std::string::npos, text.find("fits=1 png=" + png)) << text;
+    for (const char* page :
+         {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZSELSHAPE", "DLGWIZBASADDPINS", "DLGWIZREVPINS", "DLGWIZFINISHED"}) {
+        const std::string png = folder + "/" + page + "-" + suffix + ".png";
+        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         std::ifstream picture(png, std::ios::binary);
         char magic[8] = {};
         picture.read(magic, sizeof magic);
@@ -42,10 +48,45 @@ TEST_F(SymbolWizardOnScreen, WalksEveryPageToFinish) {
         // Kept beside the other screen tests' pictures.
         const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
         std::filesystem::create_directories(kept);
-        std::filesystem::copy_file(png, kept + "/" + page + ".png", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
 }
+
+// The model-library branch: its library pages and the create-library page, whole at both scales.
+TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string scale = GetParam();
+    const std::string folder = sandbox.path() + "/models";
+    const std::string suffix = "scale" + scale;
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
+                   "model-library"};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    EXPECT_EQ(0, code) << text;
+    for (const char* page : {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB"}) {
+        const std::string png = folder + "/" + page + "-" + suffix + ".png";
+        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
+        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextScales, SymbolWizardWalkOnScreen, ::testing::Values("1", "1.5"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return std::string("scale") + (std::string(i.param) == "1" ? "1" : "1_5");
+                         });
 
 TEST_F(SymbolWizardOnScreen, ChangePinsShowsWhole) {
     const char* display = std::getenv("DISPLAY");
@@ -64,7 +105,7 @@ TEST_F(SymbolWizardOnScreen, ChangePinsShowsWhole) {
     EXPECT_EQ(0, code) << text;
     const std::string png = folder + "/DLGWIZCHGPINS-screen.png";
     EXPECT_NE(std::string::npos, text.find("shown DLGWIZCHGPINS ")) << text;
-    EXPECT_NE(std::string::npos, text.find("fits=1 png=" + png)) << text;
+    EXPECT_NE(std::string::npos, text.find("whole=1 png=" + png)) << text;
     const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
     std::filesystem::create_directories(kept);
     std::filesystem::copy_file(png, kept + "/DLGWIZCHGPINS.png", std::filesystem::copy_options::overwrite_existing);

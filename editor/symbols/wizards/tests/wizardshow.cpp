@@ -3,16 +3,21 @@
 // (<folder>/<page>-<suffix>.png) once it has been drawn, then Next, and Finish on the last page,
 // which saves into <folder>/walked.slb. One line for each page and one for the end, printed and
 // written to <folder>/walk-<suffix>.txt:
-//     shown <template> <w>x<h> fits=<0|1> png=<file or ->
+//     shown <template> whole=<0|1> png=<file>
+// (the check's own lines, with what is cut or overlapping, go to the standard output)
 //     wizard <outcome> saved=<0|1>
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
-// photographed and cancelled ("wizard" then gives the dialog's result).
+// photographed and cancelled ("wizard" then gives the dialog's result). With "model-library" it
+// takes the model-library branch on a small model library written into the folder: the model and
+// symbol library pages and the create-library page, where it cancels.
 //
-//     editor_symbols_wizards_show <folder> <suffix> [change-pins]
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library]
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/libpages.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "platform/base/window.h"
@@ -32,6 +37,7 @@ std::string g_folder, g_suffix;
 int g_result = -1;
 bool g_saved = false;
 bool g_changePins = false;
+bool g_modelLibrary = false;
 HWND g_lastPage = 0;
 std::FILE* g_report = nullptr;
 
@@ -47,34 +53,15 @@ void say(const char* format, ...) {
 }
 int g_ticks = 0;
 
-BOOL collect(HWND control, LPARAM out) {
-    if (IsWindowVisible(control)) reinterpret_cast<std::vector<HWND>*>(out)->push_back(control);
-    return TRUE;
-}
-
-// Every visible native control shows its whole text; the page is photographed.
+// The page is checked as every dialog of the on-screen tests is (each text whole, the controls
+// clear of each other and of the page's edges) and photographed.
 void photograph(HWND page) {
     char name[64] = {};
     dialog* d = dialogOfWindow(page);
     std::snprintf(name, sizeof name, "%s", d && d->templateName ? d->templateName : "page");
-    std::vector<HWND> controls;
-    EnumChildWindows(page, collect, reinterpret_cast<LPARAM>(&controls));
-    bool fits = true;
-    for (HWND c : controls) {
-        char text[256] = {};
-        GetWindowText(c, text, sizeof text);
-        std::string detail;
-        if (text[0] && !wxui::nativeTextFits(c, detail)) {
-            say("  text cut: '%s' %s\n", text, detail.c_str());
-            fits = false;
-        }
-    }
-    RECT area{};
-    wxui::screenRect(page, area);
     const std::string png = g_folder + "/" + name + "-" + g_suffix + ".png";
-    const bool saved = wxui::saveScreenshot(png, page);
-    say("shown %s %dx%d fits=%d png=%s\n", name, static_cast<int>(area.right - area.left),
-                static_cast<int>(area.bottom - area.top), fits ? 1 : 0, saved ? png.c_str() : "-");
+    const bool whole = dialogcheck::inspect(page, name, png);
+    say("shown %s whole=%d png=%s\n", name, whole ? 1 : 0, png.c_str());
 }
 
 // The timer: once a new page has been visible for a few ticks it is photographed and answered.
@@ -88,6 +75,16 @@ void onTick() {
     g_lastPage = page;
     photograph(page);
     if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    if (g_modelLibrary) {
+        dialog* d = dialogOfWindow(page);
+        const std::string name = d && d->templateName ? d->templateName : "";
+        if (name == "DLGWIZ_PARTWIZ") SendMessage(page, WM_COMMAND, partWizIds::fromModels, 0);
+        if (name == "DLGWIZ_CHOOSE_MOD_LIB") SetDlgItemText(page, libPageIds::path, (g_folder + "/walk.lib").c_str());
+        if (name == "DLGWIZ_CRNEWLIB") {
+            PostMessage(page, WM_COMMAND, wizButtons::cancel, 0);
+            return;
+        }
+    }
     if (g_changePins) {
         PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
         return;
@@ -110,6 +107,20 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* d = new mgrWizChgPins(pins, &symbol);
         g_result = d->runModalHwnd(0);
         delete d;
+        KillTimer(hwnd, 1);
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (msg == WM_APP && g_modelLibrary) {
+        if (FILE* f = std::fopen((g_folder + "/walk.lib").c_str(), "w")) {
+            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n", f);
+            std::fclose(f);
+        }
+        symWizardLibraries window;
+        window.newSymbol();
+        symCreateWiz w(&window, window.currentSymbol(), nullptr);
+        SetTimer(hwnd, 1, 200, nullptr);
+        g_result = w.run();
         KillTimer(hwnd, 1);
         PostQuitMessage(0);
         return 0;
@@ -148,6 +159,7 @@ int main(int argc, char** argv) {
     g_folder = argc > 1 ? argv[1] : ".";
     g_suffix = argc > 2 ? argv[2] : "screen";
     g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
+    g_modelLibrary = argc > 3 && std::string(argv[3]) == "model-library";
     if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
     g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
     registerDialogResources();
@@ -164,5 +176,6 @@ int main(int argc, char** argv) {
     DestroyWindow(helper);
     wxui::stop();
     if (g_changePins) return g_result == -1 ? 0 : 2;
+    if (g_modelLibrary) return g_result == wizCancel ? 0 : 2;
     return g_result == wizFinish && g_saved ? 0 : 2;
 }
