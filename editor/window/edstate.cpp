@@ -96,6 +96,10 @@ void schState::dropDrawing() {
     leg = elbowLeg = stretched = nullptr;
     for (segment* s : autoRepeat) delete s;
     autoRepeat.clear();
+    delete shapeInProgress;
+    delete savedShape;
+    delete reshapeCopy;
+    shapeInProgress = savedShape = reshapeCopy = nullptr;
 }
 
 schState::schState(schWnd* w) : window(w) {
