@@ -450,6 +450,31 @@ TEST_F(ShapesTest, ACancelledShapeLeavesTheWindowAsItWas) {
     EXPECT_TRUE(graphics().empty());
 }
 
+// A text box's text is drawn by the editing window itself (which sets no measuring device): a
+// box with a text has more ink inside its frame than the same box empty (the grid dots alike).
+TEST_F(ShapesTest, TheWindowDrawsATextBoxsText) {
+    const box empty{20, 20, 220, 90}, filled{20, 120, 220, 190};
+    addGraphic(textbox("", &empty, LAYER_TEXT2));
+    addGraphic(textbox("HHHH", &filled, LAYER_TEXT2));
+    win->device->beginDraw(1, nullptr, nullptr);
+    act->paint(nullptr);
+    auto inkInside = [&](const box& r) {
+        point a{r.x1, r.y1}, b{r.x2, r.y2};
+        win->device->logicalToDevice(&a);
+        win->device->logicalToDevice(&b);
+        const HDC dc = GetDC(view);
+        const COLORREF background = GetPixel(dc, 390, 290);
+        int ink = 0;
+        for (int y = a.y + 3; y < b.y - 3; ++y)
+            for (int x = a.x + 3; x < b.x - 3; ++x) ink += GetPixel(dc, x, y) != background ? 1 : 0;
+        ReleaseDC(view, dc);
+        return ink;
+    };
+    const int none = inkInside(empty), some = inkInside(filled);
+    win->device->endDraw(1, nullptr);
+    EXPECT_GT(some, none + 20);
+}
+
 // A text box goes straight into text entry: what is typed becomes its text at the click
 // outside, in a step of its own; Esc ends the entry the same way. With instance attributes
 // shown the box is made but no entry opens.
