@@ -176,6 +176,21 @@ void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point
     if (st.currentGraphic) st.first.add(st.currentGraphic, 0);
 }
 
+// The end of a shape, in one step: a new item made from the primitive under way, or the
+// reshaped item's new version; then no prompt and the arrow.
+void finishShape(schAct& m, schState& st, gprim* g, bool reshape) {
+    pageEditScope scope(st.pg);
+    if (!reshape) {
+        addGraphicItem(m, st, scope, g);
+        delete st.shapeInProgress;
+        st.shapeInProgress = nullptr;
+    } else if (st.currentGraphic) {
+        finishReshape(m, st, scope);
+    }
+    endShape(m);
+    scope.end();
+}
+
 }  // namespace
 
 // --- boxes and text boxes ----------------------------------------------------------------------
@@ -221,16 +236,13 @@ int schAct::finishBox(schAct& m, schState& st, point* at) {
     if (b.x2 - b.x1 < 1 || b.y2 - b.y1 < 1) return cancelBox(m, st, at);
     rubber(m, r);
     r->setSecondCorner(p);
-    pageEditScope scope(st.pg);
-    if (!reshape) {
-        addGraphicItem(m, st, scope, r);
-        delete st.shapeInProgress;
-        st.shapeInProgress = nullptr;
-    } else if (st.currentGraphic && st.currentGraphic->isBlock() && dynamic_cast<block*>(st.currentGraphic)) {
-        finishBlockReshape(m, st, dynamic_cast<block*>(st.currentGraphic), b, p, scope);
-    } else if (st.currentGraphic) {
-        finishReshape(m, st, scope);
+    auto* blk = reshape && st.currentGraphic && st.currentGraphic->isBlock() ? dynamic_cast<block*>(st.currentGraphic) : nullptr;
+    if (!blk) {
+        finishShape(m, st, r, reshape);
+        return 0;
     }
+    pageEditScope scope(st.pg);
+    finishBlockReshape(m, st, blk, b, p, scope);
     endShape(m);
     scope.end();
     return 0;
@@ -307,16 +319,7 @@ int schAct::finishCircle(schAct& m, schState& st, point* at) {
     if (radius < 1) return discardShape(m, st, at, 22);
     rubber(m, c);
     c->radius = radius;
-    pageEditScope scope(st.pg);
-    if (!reshape) {
-        addGraphicItem(m, st, scope, c);
-        delete st.shapeInProgress;
-        st.shapeInProgress = nullptr;
-    } else if (st.currentGraphic) {
-        finishReshape(m, st, scope);
-    }
-    endShape(m);
-    scope.end();
+    finishShape(m, st, c, reshape);
     return 0;
 }
 
@@ -368,16 +371,7 @@ int schAct::finishArc(schAct& m, schState& st, point* at) {
     const point p = at ? prepared(m, st, *at, 0) : a->mid;
     rubber(m, a);
     a->mid = p;
-    pageEditScope scope(st.pg);
-    if (!reshape) {
-        addGraphicItem(m, st, scope, a);
-        delete st.shapeInProgress;
-        st.shapeInProgress = nullptr;
-    } else if (st.currentGraphic) {
-        finishReshape(m, st, scope);
-    }
-    endShape(m);
-    scope.end();
+    finishShape(m, st, a, reshape);
     return 0;
 }
 

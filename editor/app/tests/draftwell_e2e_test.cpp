@@ -519,8 +519,9 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
 
 // Draw > Text Box with the mouse, then typing: the text goes into the box in place. "é" is a
 // character of the suite's Windows-1252 and is kept; "→" is not, and the field refuses it where it
-// is typed. A click outside ends the entry; the text shows on the page, is saved, and a new start
-// of the editor on the design shows it again. Pictures while typing, after the entry, reopened.
+// is typed. A click outside ends the entry, and Esc the entry of a second box; the texts show on
+// the page, are saved, and a new start of the editor on the design shows them again. Pictures
+// while typing, after the entry, reopened.
 TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
@@ -577,6 +578,23 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     const std::string typed = "Hi caf\\xE9 ok";
     EXPECT_EQ(boxes[0].substr(boxes[0].size() - typed.size()), typed) << boxes[0];
     screenshot("draftwell-textbox-entered.png");
+    // A second box whose entry Esc ends.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33055, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto [bx, by] = screen(30, 110);
+    auto [ex, ey] = screen(190, 150);
+    EXPECT_EQ(0, xdotool({"mousemove", bx, by, "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, xdotool({"mousemove", ex, ey, "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "Esc"}));
+    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<std::string> both = readPage(editor, nullptr);
+    ASSERT_EQ(both.size(), 2u) << read(editor.errors);
+    EXPECT_TRUE(both[0].size() > 4 && both[0].substr(both[0].size() - 4) == " Esc" ||
+                both[1].size() > 4 && both[1].substr(both[1].size() - 4) == " Esc")
+        << both[0] << "\n" << both[1];
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
     EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
@@ -587,7 +605,7 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     std::remove((sandbox / "log.txt").c_str());
     editorRun& again = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(again.errors);
-    EXPECT_EQ(readPage(again, nullptr), boxes) << "the box and its text as saved";
+    EXPECT_EQ(readPage(again, nullptr), both) << "the boxes and their texts as saved";
     screenshot("draftwell-textbox-reopened.png");
     closeEditor();
     ASSERT_TRUE(again.waitForEnd(20000));
