@@ -16,9 +16,12 @@
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/blocksym.h"
+#include "editor/model/conductors.h"
+#include "editor/model/testing/pagefixture.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "editor/model/textbox.h"
+#include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
 #include "editor/window/tests/wintest.h"
 #include "editor/window/textentry.h"
@@ -414,6 +417,48 @@ TEST_F(ShapesTest, ABlockResizeStopsWhereItsPinsWouldNotFit) {
     schitem* shown = it.first();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(boxOf(shown).y2 - boxOf(shown).y1, 80);
+}
+
+// A block resized by its corner with a wire on its right pin: the rubber band drags the wire
+// along with the pin, and the release makes the wire again, joined to the pin where it now is.
+TEST_F(ShapesTest, ABlockResizeTakesTheWireOnItsPinAlong) {
+    cfg_rubberband.setValue(1);
+    block* b = block::newBlock();
+    b->buildSymbolFromPorts({{"I", 'i'}, {"O", 'o'}});
+    b->resizeTo(box{0, 0, 50, 80}, nullptr);
+    b->itemId = design2.nextItemId();
+    b->addToPage(&pg, 0);
+    point pin{-1, -1};
+    for (int i = 0; i < b->pinCount; ++i)
+        if (b->pins[i].at.x == 50) pin = b->pins[i].at;
+    ASSERT_EQ(pin.x, 50);
+    modeltest::pageBuilder(pg).addWire(pin, {pin.x + 60, pin.y});
+    b->connectPinsOnPage(&pg);
+    const point mark{50, 80};
+    st().savedShape = new zrect(0, 0, 50, 80, LAYER_ANN_GRAPHICS);
+    st().reshapeCopy = st().savedShape->clone();
+    st().currentGraphic = b;
+    st().first.offset = mark;
+    st().actionState = 21;
+    act->drag = std::make_unique<rbDragSession>(1, cfg_orthogonal.value, cfg_schgridsize.value);
+    collectRubberBand(*act->drag, pg, {b}, &mark);
+    act->drag->begin(mark, &mark);
+    ev(evLeftDrag, {70, 90});
+    ev(evLeftUp, {70, 90});
+    expectIdle();
+    EXPECT_EQ(act->drag, nullptr);
+    auto* now = dynamic_cast<block*>(st().currentGraphic);
+    ASSERT_NE(now, nullptr);
+    point moved{-1, -1};
+    for (int i = 0; i < now->pinCount; ++i)
+        if (now->pins[i].at.x == 70) moved = now->pins[i].at;
+    ASSERT_EQ(moved.x, 70) << "the right pin follows its edge";
+    ASSERT_EQ(pg.wires.count(), 1);
+    pageItemListIter it(&pg.wires);
+    auto* w = static_cast<copper*>(it.first());
+    EXPECT_GT(w->endsAt(moved, 1), 0) << "the wire ends at the pin's new place";
+    EXPECT_EQ(w->segmentCount(), 1);
+    EXPECT_TRUE(w->hasJunctionWith(now, moved)) << "and is joined to it there";
 }
 
 // Every shape is drawn inverting the window, so that its second drawing takes it away: a shape
