@@ -42,6 +42,9 @@ public:
         if (!w) return;
         w->makeCurrent();
         if (cancel && w->actions() && view_.editState() && view_.editState()->actionState != 1) w->actions()->event(2, nullptr);
+        // Idle, a text typed in place is committed first (Esc, which the key table makes this
+        // cancel, ends the entry; a command such as Save takes the text with it).
+        else if (cancel && w->actions()) w->actions()->refresh();
     }
     void after(bool bodyRan, UINT id) override {
         if (!*alive_) return;  // the command closed the window

@@ -28,10 +28,11 @@ fontSpec displayFont(const displayInfo& d, int angle) {
 // Width and height of a text at size 100 in the font (full-width measuring).
 void measure(const char* s, int n, const fontSpec& f, int* width, int* height) {
     *width = *height = 0;
-    if (!measuringDevice() || n <= 0) return;
+    drawenv* dev = textBoxMeasurer();
+    if (!dev || n <= 0) return;
     std::string piece(s, static_cast<std::size_t>(n));
     int a = 0, cw = 0;
-    measuringDevice()->textExtent(piece.c_str(), 100, 0, height, width, &a, &cw, nullptr, nullptr, nullptr, &f, 1);
+    dev->textExtent(piece.c_str(), 100, 0, height, width, &a, &cw, nullptr, nullptr, nullptr, &f, 1);
 }
 
 textBoxEditor* installedEditor = nullptr;
@@ -102,8 +103,10 @@ textbox::~textbox() {
     delete[] lineStarts;
 }
 
+drawenv* textBoxMeasurer() { return measuringDevice() ? measuringDevice() : currentDevice; }
+
 int textbox::beginTextEdit() {
-    drawenv* dev = measuringDevice();
+    drawenv* dev = textBoxMeasurer();
     if (!dev || !installedEditor) return 0;
     box area;
     editorRect(&area);
@@ -222,18 +225,21 @@ void textbox::editorRect(box* out) const {
 }
 
 void textbox::updateLineBreaks() {
-    if (!measuringDevice()) return;
+    if (!textBoxMeasurer()) return;
     const int stamp = layerTimeStamp(layer);
     if (stamp > layerStamp && display.inheritsAll()) {
         layerStamp = stamp;
         layoutStale = 1;
     }
     if (!layoutStale) return;
-    layoutStale = 0;
     const displayInfo d = display.effective();
     const fontSpec f = displayFont(d, 0);
     int cw = 0, h = 0;
     measure("A", 1, f, &cw, &h);
+    // A device that cannot measure now (a window not open for drawing) leaves the layout to the
+    // next drawing instead of fixing every line at no width.
+    if (cw <= 0) return;
+    layoutStale = 0;
     const int tab = 4 * std::max(cw, 1);
     box r;
     editorRect(&r);

@@ -34,6 +34,9 @@ public:
 };
 // Installs the receiver; gives back the previous one.
 textBoxEditor* setTextBoxEditor(textBoxEditor* editor);
+// The device text boxes measure their text with: the measuring device, else the current device
+// (the editing window that draws them).
+drawenv* textBoxMeasurer();
 
 class textbox : public zrect {
 public:

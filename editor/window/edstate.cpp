@@ -85,8 +85,6 @@ int schState::newDesignCounter = 1;
 
 schState::~schState() {
     dropDrawing();
-    delete savedPrimitive;
-    delete reshapeCopy;
     for (list2pNode* n = second.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
     second.clearLists();
 }
@@ -98,6 +96,10 @@ void schState::dropDrawing() {
     leg = elbowLeg = stretched = nullptr;
     for (segment* s : autoRepeat) delete s;
     autoRepeat.clear();
+    delete shapeInProgress;
+    delete savedShape;
+    delete reshapeCopy;
+    shapeInProgress = savedShape = reshapeCopy = nullptr;
 }
 
 schState::schState(schWnd* w) : window(w) {

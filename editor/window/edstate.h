@@ -126,11 +126,14 @@ public:
     int markerSide = -1;
     // The item whose text a click picked (the graphic of in-place text entry).
     schitem* currentGraphic = nullptr;
-    // A reshape by a handle: the item's primitive as it was and the working copy that follows
-    // the pointer (both the state's own until the reshape ends).
-    gprim* savedPrimitive = nullptr;
+    // The free graphics' drawing (boxes, circles, arcs, text boxes, polylines), all owned: the
+    // primitive being drawn; during a reshape the primitive as it was and the working copy that
+    // follows the pointer; during in-place text entry `savedShape` is the text box taking the
+    // typed text (no reshape copy then).
+    gprim* shapeInProgress = nullptr;
+    gprim* savedShape = nullptr;
     gprim* reshapeCopy = nullptr;
-    // Deletes the legs, the stretched segment and the auto-repeat copies.
+    // Deletes the legs, the stretched segment, the auto-repeat copies and the shapes under way.
     void dropDrawing();
 
     // The counter of untitled designs (File > New moves it on).

@@ -70,10 +70,10 @@ int schAct::beginHandleDrag(schAct& m, schState& st, point mark) {
     s.clear();
     s.refPoint = point{0, 0};
     s.offset = mark;
-    delete st.savedPrimitive;
+    delete st.savedShape;
     delete st.reshapeCopy;
     st.reshapeCopy = shape->clone();
-    st.savedPrimitive = shape.release();
+    st.savedShape = shape.release();
     // The copy takes the grabbed corner or vertex.
     point grab = mark;
     st.reshapeCopy->beginResize(&grab, kind);

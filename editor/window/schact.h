@@ -172,6 +172,38 @@ public:
     static int finishRewire(schAct& m, schState& st, point* p);
     // The cursor over the selection's marks and items in the idle state.
     static int hoverFeedback(schAct& m, schState& st, point* p);
+    // Boxes, circles, arcs, text boxes and polylines drawn with the mouse, the reshape of a
+    // graphic by its mark finished, and in-place text entry (shapeactions.cpp).
+    static int startBox(schAct& m, schState& st, point* p);
+    static int trackCorner(schAct& m, schState& st, point* p);
+    static int finishBox(schAct& m, schState& st, point* p);
+    static int cancelBox(schAct& m, schState& st, point* p);
+    static int startCircle(schAct& m, schState& st, point* p);
+    static int trackRadius(schAct& m, schState& st, point* p);
+    static int finishCircle(schAct& m, schState& st, point* p);
+    static int cancelCircle(schAct& m, schState& st, point* p);
+    static int startArc(schAct& m, schState& st, point* p);
+    static int setArcEnd(schAct& m, schState& st, point* p);
+    static int trackArc(schAct& m, schState& st, point* p);
+    static int finishArc(schAct& m, schState& st, point* p);
+    static int cancelArc(schAct& m, schState& st, point* p);
+    static int startTextBox(schAct& m, schState& st, point* p);
+    static int finishTextBox(schAct& m, schState& st, point* p);
+    static int startPolyline(schAct& m, schState& st, point* p);
+    static int addPolylineVertex(schAct& m, schState& st, point* p);
+    static int finishPolylineAtPoint(schAct& m, schState& st, point* p);
+    static int endPolyline(schAct& m, schState& st, point* p);
+    static int trackVertex(schAct& m, schState& st, point* p);
+    static int finishVertexMove(schAct& m, schState& st, point* p);
+    // The common cancel of a shape whose drawing starts in `startState` (20, 22 or 26). 0.
+    static int discardShape(schAct& m, schState& st, point* p, int startState);
+    // Opens in-place text entry on the saved text box (not while instance attributes show).
+    static void startTextEntry(schAct& m, schState& st);
+    static void installShapeActions();
+    // Commits a pending in-place text entry as a new version of the text box's item.
+    void refresh() override;
+    // The shape under way drawn again over a repainted area.
+    void drawShapeFeedback();
     // Installs the handlers above by their action numbers.
     static void installActions();
 

@@ -861,4 +861,5 @@ void schAct::installActions() {
         handler run = e.run;
         setActionHandler(e.action, [run](schAct& m, point* at) { return run(m, m.st, at); });
     }
+    installShapeActions();
 }

@@ -558,6 +558,7 @@ void schAct::drawFeedback(box*) {
     rubber(*this, st.leg);
     rubber(*this, st.elbowLeg);
     rubber(*this, st.stretched);
+    drawShapeFeedback();
 }
 
 int schAct::hoverFeedback(schAct& m, schState& st, point* at) {

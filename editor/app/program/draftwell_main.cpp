@@ -26,6 +26,8 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/textbox.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/partrecords.h"
@@ -113,7 +115,8 @@ void runCommands() {
     testLog("commands end");
 }
 // "<dir>/page.request": the current editing window's page: each part pin where it shows on the
-// screen ("pin <refdes> <n> <x> <y>"), the number of wires ("wires <n>") and their segments
+// screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
+// y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
@@ -139,6 +142,29 @@ void logPage() {
         }
     }
     w->device->endDraw(1, nullptr);
+    // Where page points show on the screen (two points give the scale), and each text box with
+    // its corners and its text (bytes outside printable ASCII as \xHH).
+    for (const point at : {point{0, 0}, point{1000, 1000}}) {
+        point q = at;
+        w->device->logicalToDevice(&q);
+        POINT s{q.x, q.y};
+        ClientToScreen(w->window, &s);
+        testLog("at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(s.x) + " " +
+                std::to_string(s.y));
+    }
+    pageItemListIter graphics(&st->pg->graphics);
+    for (schitem* item = graphics.first(); item; item = graphics.next()) {
+        auto* tb = dynamic_cast<textbox*>(static_cast<schGraph*>(item)->prim);
+        if (!tb) continue;
+        std::string shown;
+        for (unsigned char c : tb->body) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        testLog("textbox " + std::to_string(tb->corner1.x) + " " + std::to_string(tb->corner1.y) + " " +
+                std::to_string(tb->corner2.x) + " " + std::to_string(tb->corner2.y) + " " + shown);
+    }
     testLog("wires " + std::to_string(st->pg->wires.count()));
     pageItemListIter wires(&st->pg->wires);
     for (schitem* item = wires.first(); item; item = wires.next()) {

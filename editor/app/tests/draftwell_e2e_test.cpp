@@ -734,6 +734,101 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     EXPECT_EQ(0, editor.code);
 }
 
+// Draw > Text Box with the mouse, then typing: the text goes into the box in place. "é" is a
+// character of the suite's Windows-1252 and is kept; "→" is not, and the field refuses it where it
+// is typed. A click outside ends the entry, and Esc the entry of a second box; the texts show on
+// the page, are saved, and a new start of the editor on the design shows them again. Pictures
+// while typing, after the entry, reopened.
+TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto readPage = [&](editorRun& run, std::map<int, std::pair<int, int>>* at) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(run.errors);
+        std::vector<std::string> boxes;
+        for (const std::string& l : logLines()) {
+            if (l.rfind("textbox ", 0) == 0) boxes.push_back(l);
+            std::istringstream in(l);
+            std::string word;
+            int px = 0, py = 0, sx = 0, sy = 0;
+            if (at && in >> word && word == "at" && in >> px >> py >> sx >> sy) (*at)[px] = {sx, sy};
+        }
+        return boxes;
+    };
+    std::map<int, std::pair<int, int>> at;
+    EXPECT_TRUE(readPage(editor, &at).empty());
+    ASSERT_TRUE(at.count(0) && at.count(1000));
+    // The screen point of a page point.
+    auto screen = [&](int x, int y) {
+        const auto [x0, y0] = at[0];
+        const auto [x1, y1] = at[1000];
+        return std::pair<std::string, std::string>{std::to_string(x0 + (x1 - x0) * x / 1000),
+                                                   std::to_string(y0 + (y1 - y0) * y / 1000)};
+    };
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33055, 0));  // Draw > Text Box
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Above R1 (200, 195), in the part of the page the window shows.
+    auto [ax, ay] = screen(30, 20);
+    EXPECT_EQ(0, xdotool({"mousemove", ax, ay, "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int step = 1; step <= 4; ++step) {
+        auto [mx, my] = screen(30 + 40 * step, 20 + 15 * step);
+        EXPECT_EQ(0, xdotool({"mousemove", mx, my}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "Hi caf\xC3\xA9"}));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "\xE2\x86\x92"}));  // refused
+    EXPECT_EQ(0, xdotool({"type", "--delay", "60", " ok"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("draftwell-textbox-typing.png");
+    auto [ox, oy] = screen(300, 100);
+    EXPECT_EQ(0, xdotool({"mousemove", ox, oy, "click", "1"}));  // outside: the entry ends
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<std::string> boxes = readPage(editor, nullptr);
+    ASSERT_EQ(boxes.size(), 1u) << read(editor.errors);
+    const std::string typed = "Hi caf\\xE9 ok";
+    EXPECT_EQ(boxes[0].substr(boxes[0].size() - typed.size()), typed) << boxes[0];
+    screenshot("draftwell-textbox-entered.png");
+    // A second box whose entry Esc ends.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33055, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto [bx, by] = screen(30, 110);
+    auto [ex, ey] = screen(190, 150);
+    EXPECT_EQ(0, xdotool({"mousemove", bx, by, "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, xdotool({"mousemove", ex, ey, "click", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "Esc"}));
+    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<std::string> both = readPage(editor, nullptr);
+    ASSERT_EQ(both.size(), 2u) << read(editor.errors);
+    EXPECT_TRUE(both[0].size() > 4 && both[0].substr(both[0].size() - 4) == " Esc" ||
+                both[1].size() > 4 && both[1].substr(both[1].size() - 4) == " Esc")
+        << both[0] << "\n" << both[1];
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+
+    std::remove((sandbox / "log.txt").c_str());
+    editorRun& again = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(again.errors);
+    EXPECT_EQ(readPage(again, nullptr), both) << "the boxes and their texts as saved";
+    screenshot("draftwell-textbox-reopened.png");
+    closeEditor();
+    ASSERT_TRUE(again.waitForEnd(20000));
+    EXPECT_EQ(0, again.code);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

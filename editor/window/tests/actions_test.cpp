@@ -840,9 +840,9 @@ TEST_F(ActionsTest, DraggingAMarkStartsTheShapesReshape) {
         st().first.add(g, 0);
         ASSERT_EQ(schAct::beginHandleDrag(*act, st(), c.mark), 1);
         EXPECT_EQ(st().actionState, c.state);
-        ASSERT_NE(st().savedPrimitive, nullptr);
+        ASSERT_NE(st().savedShape, nullptr);
         ASSERT_NE(st().reshapeCopy, nullptr);
-        EXPECT_NE(st().savedPrimitive, g->graphic());
+        EXPECT_NE(st().savedShape, g->graphic());
         EXPECT_EQ(st().currentGraphic, g);
         EXPECT_EQ(selected(), 0);
         EXPECT_EQ(schAct::beginHandleDrag(*act, st(), {900, 900}), 0) << "nothing selected any more";
