@@ -8,6 +8,9 @@
 #include "editor/app/mainframe.h"
 #include "editor/app/symbolview.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/draw/devices/printer.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/printersettings.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
@@ -380,6 +383,36 @@ TEST_F(SymbolWindow, DrawingAndPartCommandsRunThroughTheProgramsDialogs) {
     EXPECT_EQ(nullptr, st->library->index().find("C"));
     ASSERT_NE(st->symbol, nullptr);
     EXPECT_EQ("R", st->symbol->entry ? st->symbol->entry->name : std::string());
+}
+
+// File > Print: the dialog shows the stored orientation and the one chosen is stored, though the
+// dialog numbers portrait and landscape the other way round from the setting.
+TEST_F(SymbolWindow, PrintShowsAndStoresTheOrientationTheRightWayRound) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    get("R");
+    installPrinterSettings(0)->release();
+    printerName printer{"PDF Printer", "pdf", sandbox / "symbols.pdf"};
+    setProgramPrinterChoice(&printer);
+    constexpr int landscape = 103, portrait = 104;  // the dialog's buttons
+    struct orientationCase {
+        int stored;  // 1 portrait, 2 landscape
+        int shownButton;
+        int chosenButton;
+        int storedAfter;
+    };
+    for (orientationCase c : {orientationCase{2, landscape, portrait, 1}, orientationCase{1, portrait, landscape, 2}}) {
+        cfg_symPrtorient.setValue(c.stored);
+        int shown = 0;
+        responder->onDialog("DLGPRSYM")
+            .call([&](HWND d) { shown = IsDlgButtonChecked(d, landscape) ? landscape : IsDlgButtonChecked(d, portrait) ? portrait : 0; })
+            .call([&](HWND d) { CheckRadioButton(d, landscape, portrait, c.chosenButton); })
+            .press(IDOK);
+        run(32918);
+        EXPECT_EQ(c.shownButton, shown) << "stored " << c.stored;
+        EXPECT_EQ(c.storedAfter, cfg_symPrtorient.value) << "stored " << c.stored;
+    }
+    setProgramPrinterChoice(nullptr);
 }
 
 }  // namespace
