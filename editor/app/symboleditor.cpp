@@ -3,14 +3,27 @@
 // the recent files), the save questions of closing and the commands that let a running mode go on.
 #include "editor/app/symbolview.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/app/draftwell.h"
+#include "editor/dialogs/attreditdlg.h"
+#include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/optiondlg.h"
+#include "editor/dialogs/pkgdefdlg.h"
+#include "editor/dialogs/pkgdlgs.h"
+#include "editor/dialogs/propdlg.h"
+#include "editor/dialogs/symdefdlg.h"
+#include "editor/draw/gprim.h"
+#include "editor/draw/layers.h"
+#include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
@@ -18,9 +31,14 @@
 #include "editor/symbols/symact.h"
 #include "editor/symbols/symchange.h"
 #include "editor/symbols/symdraw.h"
+#include "editor/symbols/symdrawcmds.h"
 #include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/sympartcmds.h"
+#include "editor/symbols/sympkgcmds.h"
+#include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/symservices.h"
+#include "editor/symbols/wizards/symwizwindow.h"
 #include "editor/window/schwnd.h"
 
 namespace {
@@ -64,6 +82,224 @@ public:
         const int r = resultOf(d.runModalHwnd(ownerWindow()));
         if (r == sympartcmd::dlgOk) *letter = d.letter();
         return r;
+    }
+    int removeSymbols(symState*, symlib* lib, libsymdef* current, int* currentRemoved) override {
+        const int before = lib ? lib->countNames(true) : 0;
+        mgrDel d(lib, current);
+        d.runModalHwnd(ownerWindow());
+        *currentRemoved = current && !d.openDefinition() ? 1 : 0;
+        return lib && lib->countNames(true) != before ? 1 : 0;
+    }
+    int editAttributes(symState*, libsymdef* symbol, attrList* working) override {
+        attributeHolder holder;
+        holder.list = working;
+        mgrAlist d(&holder, symbol);
+        return resultOf(d.runModalHwnd(ownerWindow()));
+    }
+    int editDefinition(symState*, symDefinitionRecord* record) override {
+        symbolDefinitionRecord r;
+        r.name = record->name;
+        r.aliases = std::make_unique<std::vector<std::string>>(record->aliases);
+        r.description = record->description;
+        r.ako = record->ako;
+        r.type = static_cast<char>(record->type);
+        r.hideInBrowser = record->hideInBrowser;
+        mgrDesc d(&r);
+        const int result = resultOf(d.runModalHwnd(ownerWindow()));
+        if (result != sympartcmd::dlgOk) return result;
+        record->name = r.name;
+        record->aliases = r.aliases ? *r.aliases : std::vector<std::string>{};
+        record->description = r.description;
+        record->ako = r.ako;
+        record->type = r.type;
+        record->hideInBrowser = r.hideInBrowser;
+        return result;
+    }
+    int editPinList(symState*, libsymdef* symbol, std::vector<pindef*>* pins) override {
+        // The dialog edits the caller's copies in an array of its own kind; the copies stay the
+        // caller's whatever the answer.
+        pindefArray copies;
+        for (pindef* p : *pins) copies.add(p);
+        pinFormRecord record;
+        record.pins = &copies;
+        mgrPlist d(&record, &copies, symbol);
+        const int result = resultOf(d.runModalHwnd(ownerWindow()));
+        pins->clear();
+        for (int i = 0; i < copies.count(); ++i) pins->push_back(copies.pinAt(i));
+        return result;
+    }
+    int mergeGraphics(symState*, symlib* lib, symlib* other, std::string* name) override {
+        mgrMerge d(lib, other);
+        const int r = resultOf(d.runModalHwnd(ownerWindow()));
+        if (r == sympartcmd::dlgOk) *name = d.chosenName();
+        return r;
+    }
+    int exportSymbols(symState*, symlib* lib) override {
+        mgrExpt d(lib);
+        return resultOf(d.runModalHwnd(ownerWindow()));
+    }
+    int runWizard(symState* st) override { return symRunSymbolWizard(st); }
+};
+
+// The layer whose record a primitive inherits from (-1 for none of the table's).
+int layerIndexOf(const gprim* g) {
+    for (int i = 0; i < LAYER_COUNT; ++i)
+        if (&theLayers().layer(i).info == g->display.getLayerDefault()) return i;
+    return -1;
+}
+
+class appSymDrawDialogs : public symDrawDialogs {
+public:
+    int addText(symState*, std::string* text) override {
+        mgrAddTx d(text->c_str());
+        if (d.runModalHwnd(ownerWindow()) != IDOK) return 0;
+        char buffer[mgrAddTx::textSize];
+        d.getText(buffer, sizeof buffer);
+        *text = buffer;
+        return 1;
+    }
+    int properties(symState* st, int kind, displayInfo* values, displayMask shared, displayMask* set,
+                   displayMask* inherit) override {
+        // The layers, arrow heads and fill the dialog offers follow the selected graphics.
+        std::vector<int> layers;
+        bool arrows = true, fill = true;
+        for (gprim* g : st ? st->selection.graphics : std::vector<gprim*>{}) {
+            arrows = arrows && g->supportsArrowHeads();
+            fill = fill && g->supportsFill();
+            const int layer = layerIndexOf(g);
+            if (layer >= 0 && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+        }
+        std::unique_ptr<mgrPropertyDialog> d;
+        if (kind == 1) d = std::make_unique<mgrTextProperties>(*values, shared, layers);
+        else d = std::make_unique<mgrGraphicProperties>(*values, shared, layers, arrows, fill);
+        if (d->runModalHwnd(ownerWindow()) != idPropOk) return 0;
+        d->getResult(values, set, inherit);
+        return 1;
+    }
+};
+
+class appSymOutputDialogs : public symOutputDialogs {
+public:
+    int print(symState*, symlib* lib, symPrintChoice* choice) override {
+        symbolPrintRecord r;
+        r.marginUnit = static_cast<char>(choice->unit);
+        r.currentOnly = choice->currentOnly;
+        r.image = choice->content.image;
+        r.data = choice->content.data;
+        r.attributes = choice->content.attributes;
+        r.pins = choice->content.pins;
+        r.selection = choice->selection;
+        r.scaling = choice->scaleType;
+        // The dialog numbers its orientations the other way round from the stored setting.
+        r.orientation = choice->orientation == 2 ? 1 : 2;
+        std::snprintf(r.printer, sizeof r.printer, "%s", choice->printer.c_str());
+        std::snprintf(r.zoom, sizeof r.zoom, "%s", choice->zoom.c_str());
+        for (int i = 0; i < 4; ++i) std::snprintf(r.margins[i], sizeof r.margins[i], "%s", choice->margins[i].c_str());
+        mgrPrSym d(lib, &r);
+        if (d.runModalHwnd(ownerWindow()) != IDOK) return 0;
+        choice->currentOnly = r.currentOnly;
+        choice->content = symbolContent{r.image, r.data, r.attributes, r.pins};
+        choice->selection = r.selection;
+        choice->scaleType = r.scaling;
+        choice->orientation = r.orientation == 1 ? 2 : 1;
+        choice->printer = r.printer;
+        choice->zoom = r.zoom;
+        for (int i = 0; i < 4; ++i) choice->margins[i] = r.margins[i];
+        return 1;
+    }
+    int exportSymbols(symState*, symlib* lib, symExportChoice* choice) override {
+        symbolExportOptions o{choice->content.image, choice->content.data, choice->content.attributes,
+                              choice->content.pins};
+        mgrSymExport d(lib, &o);
+        if (d.runModalHwnd(ownerWindow()) != IDOK) return 0;
+        choice->currentOnly = d.currentOnly();
+        choice->content = symbolContent{o.image, o.data, o.attributes, o.pins};
+        // A row of the list is an entry of the library's index, in index order.
+        std::vector<int> rows(static_cast<std::size_t>(d.rowCount()));
+        const int n = d.getSelection(rows.data(), d.rowCount());
+        choice->selection.assign((static_cast<std::size_t>(n) + 7) / 8, 0);
+        for (int i = 0; i < n; ++i)
+            if (rows[static_cast<std::size_t>(i)]) symChooseEntry(choice->selection, i);
+        return 1;
+    }
+};
+
+// The program's answers for the symbol's model and schematic commands it can give: the view list of
+// Set Schematic. The Edit Model chooser, reading a schematic's ports and opening a schematic window
+// for Push are not in the program; those commands stay disabled.
+class appSymModelHost : public symModelHost {
+public:
+    int editViews(symState*, libsymdef* symbol, const char* title) override {
+        if (!symbol) return 0;
+        attrList views;
+        for (list2pNode* n = symbol->views.head; n; n = n->next)
+            views.append(attribute::attributeByName(symbol->views.at(n)->name(), symbol->views.at(n)->value));
+        mgrEdVw d(&views, title, 0);
+        const bool ok = d.runModalHwnd(ownerWindow()) == IDOK;
+        if (ok) {
+            symbol->views.deleteAll(0);
+            for (list2pNode* n = views.head; n; n = n->next)
+                symbol->views.append(attribute::attributeByName(views.at(n)->name(), views.at(n)->value));
+        }
+        views.deleteAll(0);
+        return ok ? 1 : 0;
+    }
+};
+
+int packageResult(int r) {
+    return r == IDOK ? sympkgcmd::dlgOk : r == sympkgcmd::dlgSelectLibrary ? r : sympkgcmd::dlgCancel;
+}
+
+class appSymPackageDialogs : public symPackageDialogs {
+public:
+    int getPackage(symState*, pkglib* lib, const char* caption, const char* label, std::string* name) override {
+        mgrParts d(lib, caption, label);
+        const int r = packageResult(d.runModalHwnd(ownerWindow()));
+        if (r == sympkgcmd::dlgOk && d.chosenName()) *name = d.chosenName();
+        return r;
+    }
+    int copyPackage(symState*, pkglib* lib, pkglib* other, std::string* newName, std::string* existingName) override {
+        mgrCpSym d(lib, other, sympkgcmd::copyCaption, msgNewPkgNameLabel, msgExistingPkgNameLabel, 0);
+        const int r = packageResult(d.runModalHwnd(ownerWindow()));
+        if (r == sympkgcmd::dlgOk) {
+            *newName = d.newName() ? d.newName() : "";
+            *existingName = d.existingName();
+        }
+        return r;
+    }
+    int removePackages(symState*, pkglib* lib, pkgdef* current, std::vector<std::string>* removed) override {
+        // The names that were there before and are gone after.
+        std::vector<std::string> before;
+        int cursor = 0;
+        for (indexlib* e = lib ? lib->index().first(cursor) : nullptr; e; e = lib->index().next(cursor))
+            before.push_back(e->name);
+        mgrDelPkg d(lib, current);
+        d.runModalHwnd(ownerWindow());
+        for (const std::string& name : before)
+            if (!lib->index().find(name)) removed->push_back(name);
+        return removed->empty() ? sympkgcmd::dlgCancel : sympkgcmd::dlgOk;
+    }
+    int exportPackages(symState*, pkglib* lib) override {
+        mgrExptPkg d(lib, sympkgcmd::exportCaption);
+        return packageResult(d.runModalHwnd(ownerWindow()));
+    }
+    int importPackage(symState*, pkglib* lib, std::string* path, std::string* name) override {
+        mgrImpt d(lib, sympkgcmd::pkgExtension, sympkgcmd::importCaption, sympkgcmd::nameLabel);
+        const int r = packageResult(d.runModalHwnd(ownerWindow()));
+        if (r == sympkgcmd::dlgOk) {
+            *path = d.filePath() ? d.filePath() : "";
+            *name = d.partName() ? d.partName() : "";
+        }
+        return r;
+    }
+    int editPackage(symState*, pkgdef* package, const std::string& caption,
+                    const std::vector<pkgdef*>* symbols) override {
+        mgrPkg d(package, nullptr, caption.c_str(), false, nullptr, symbols);
+        const int r = d.runModalHwnd(ownerWindow());
+        return r == IDOK ? sympkgcmd::dlgOk : r == sympkgcmd::dlgEditAko ? r : sympkgcmd::dlgCancel;
+    }
+    int configurePackageTypes(std::vector<classEntry>& entries, bool& classSetChanged) override {
+        return runConfigurePackageTypes(entries, classSetChanged);
     }
 };
 
@@ -112,6 +348,10 @@ public:
 };
 
 appSymPartDialogs g_partDialogs;
+appSymDrawDialogs g_drawDialogs;
+appSymOutputDialogs g_outputDialogs;
+appSymModelHost g_modelHost;
+appSymPackageDialogs g_packageDialogs;
 appSymChangeDialogs g_changeDialogs;
 appSymLibraryHost g_libraryHost;
 
@@ -124,6 +364,10 @@ void installSymbolEditor() {
     // dialogs are registered with each.
     registerDialogResources();
     setSymPartDialogs(&g_partDialogs);
+    setSymDrawDialogs(&g_drawDialogs);
+    setSymOutputDialogs(&g_outputDialogs);
+    setSymModelHost(&g_modelHost);
+    setSymPackageDialogs(&g_packageDialogs);
     setSymChangeDialogs(&g_changeDialogs);
     setSymLibraryHost(&g_libraryHost);
     symCommands& c = theSymCommands();
@@ -138,6 +382,10 @@ void installSymbolEditor() {
 
 void removeSymbolEditor() {
     setSymPartDialogs(nullptr);
+    setSymDrawDialogs(nullptr);
+    setSymOutputDialogs(nullptr);
+    setSymModelHost(nullptr);
+    setSymPackageDialogs(nullptr);
     setSymChangeDialogs(nullptr);
     setSymLibraryHost(nullptr);
     symCommands& c = theSymCommands();

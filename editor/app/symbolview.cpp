@@ -16,6 +16,11 @@
 #include "editor/symbols/symact.h"
 #include "editor/symbols/symchange.h"
 #include "editor/symbols/symdraw.h"
+#include "editor/symbols/symdrawcmds.h"
+#include "editor/symbols/symmodelcmds.h"
+#include "editor/symbols/sympartedit.h"
+#include "editor/symbols/sympkgcmds.h"
+#include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/symeditcmds.h"
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
@@ -308,6 +313,8 @@ void CSymView::addCommands() {
     onCommand(symcmd::saveAs, [this] {
         if (symState* st = editState()) symSaveLibraryAs(st);
     });
+    add(33051, [](symState* st, int) { symExportDxf(st); });
+    add(32918, [](symState* st, int) { symPrintSymbols(st); });
     // Edit
     add(32887, [](symState* st, int) { symUndelete(st); });
     add(57635, [](symState* st, int) {
@@ -328,9 +335,18 @@ void CSymView::addCommands() {
             st->selection.align(a, st);
         });
     }
+    add(32900, [](symState* st, int) { symEditStimulus(st); });
+    add(32902, [](symState* st, int) { symSetSchematic(st); });
+    add(33048, [](symState* st, int) { symGraphicsProperties(st); });
     add(33069, [](symState* st, int) { symSendToBack(st); });
     add(33070, [](symState* st, int) { symBringToFront(st); });
     // Graphics
+    add(32908, [](symState* st, int r) { symDrawArc(st, r); });
+    add(32909, [](symState* st, int r) { symDrawBox(st, r); });
+    add(32910, [](symState* st, int r) { symDrawCircle(st, r); });
+    add(32911, [](symState* st, int r) { symDrawPolyline(st, r); });
+    add(32912, [](symState* st, int r) { symPlacePin(st, r); });
+    add(32913, [](symState* st, int r) { symPlaceText(st, r); });
     add(symcmd::insertPicture, [this](symState* st, int) {
         if (!st) return;
         const std::string path = choosePicture(hwnd());
@@ -353,7 +369,23 @@ void CSymView::addCommands() {
     add(32920, [](symState* st, int) { symNewSymbol(st, 1); });
     add(32921, [](symState* st, int) { symCopySymbol(st); });
     add(32922, [](symState* st, int) { symGetSymbol(st, nullptr); });
+    add(33035, [](symState* st, int) { symStartWizard(st); });
+    add(32923, [](symState* st, int) { symRemoveSymbols(st); });
+    add(32924, [](symState* st, int) { symSaveToLibrary(st); });
+    add(32925, [](symState* st, int) { symEditAttributes(st); });
+    add(32926, [](symState* st, int) { symEditDefinition(st); });
+    add(32927, [](symState* st, int) { symEditPinList(st); });
+    add(32928, [](symState* st, int) { symMergeGraphics(st); });
+    add(32929, [](symState* st, int) { symExportSymbols(st); });
     add(32930, [](symState* st, int) { symImportSymbol(st); });
+    // Packaging (New waits for the package wizard)
+    add(32932, [](symState* st, int) { symCopyPackage(st); });
+    add(32933, [](symState* st, int) { symGetPackage(st); });
+    add(32934, [](symState* st, int) { symRemovePackages(st); });
+    add(32935, [](symState* st, int) { symEditPackage(st, nullptr); });
+    add(32936, [](symState* st, int) { symConfigurePackageTypes(st); });
+    add(32937, [](symState* st, int) { symExportPackages(st); });
+    add(32938, [](symState* st, int) { symImportPackage(st); });
     // View
     add(32939, [](symState* st, int r) { symViewFit(st, r); });
     add(5122, [](symState* st, int r) { symZoomIn(st, r); });

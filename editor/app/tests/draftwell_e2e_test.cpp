@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/draw/zrect.h"
 #include "editor/libraries/symlib.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
@@ -827,6 +828,87 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     closeEditor();
     ASSERT_TRUE(again.waitForEnd(20000));
     EXPECT_EQ(0, again.code);
+}
+
+// Graphics > Box from the symbol window's menu, the two corners clicked with the mouse, Ctrl+S:
+// the library read back holds one box more in R.
+TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
+    const std::string library = sandbox / "designs/parts.slb";
+    auto boxesOfR = [&library]() {
+        symlib lib;
+        libsymdef* r = lib.load(library) == 0 ? lib.loadSymbol("R") : nullptr;
+        if (!r || !r->body) return -1;
+        int boxes = 0;
+        for (const auto& g : r->body->graphics) boxes += dynamic_cast<const zrect*>(g.get()) ? 1 : 0;
+        return boxes;
+    };
+    const int before = boxesOfR();
+    ASSERT_GE(before, 0);
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    auto answer = [&](const std::string& title, const std::vector<std::string>& keys, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (xdotool({"search", "--name", title}) == 0) {
+                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
+                a.insert(a.end(), keys.begin(), keys.end());
+                xdotool(a);
+                return true;
+            }
+            pause(200);
+        }
+        return false;
+    };
+    // The symbol window (File > Edit Library), then File > Open of the library and Part > Get R.
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    pause(300);
+    for (const char* key : {"alt+f", "l", "alt+f", "o"}) {
+        EXPECT_EQ(0, xdotool({"key", key}));
+        pause(1000);
+    }
+    ASSERT_TRUE(answer("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
+    pause(500);
+    EXPECT_EQ(0, xdotool({"type", "--delay", "20", library}));
+    pause(500);
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1500);
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
+    ASSERT_TRUE(answer("^Get$", {"R"}, 15000)) << "the Get dialog is up";
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1500);
+
+    // Graphics > Box, then the first corner clicked, the pointer moved and the second clicked.
+    EXPECT_EQ(0, xdotool({"key", "alt+g"}));
+    pause(800);
+    screenshot("draftwell-symbol-graphics-menu.png");
+    EXPECT_EQ(0, xdotool({"key", "b"}));
+    pause(800);
+    EXPECT_EQ(0, xdotool({"mousemove", "700", "450", "click", "1"}));
+    pause(400);
+    EXPECT_EQ(0, xdotool({"mousemove", "760", "500"}));
+    pause(200);
+    EXPECT_EQ(0, xdotool({"mousemove", "820", "540", "click", "1"}));
+    pause(800);
+    screenshot("draftwell-symbol-box-drawn.png");
+
+    EXPECT_EQ(0, xdotool({"key", "ctrl+s"}));
+    int boxes = before;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && boxes != before + 1) {
+        answer("^WARNING$", {"Return"}, 300);
+        answer("^Configure$", {"Return"}, 300);
+        boxes = boxesOfR();
+    }
+    EXPECT_EQ(before + 1, boxes) << "R is written with the new box:\n" << read(library);
+    screenshot("draftwell-symbol-box-saved.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
 }
 
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {

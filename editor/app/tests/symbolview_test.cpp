@@ -8,7 +8,11 @@
 #include "editor/app/mainframe.h"
 #include "editor/app/symbolview.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/draw/devices/printer.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/printersettings.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symeditcmds.h"
 #include "editor/symbols/symstate.h"
@@ -132,6 +136,37 @@ TEST(SymbolViewRules, RotateFlipRedrawAndTheCentreZoomsLeaveARunningModeAlone) {
     EXPECT_FALSE(symbolCommandUnscoped(32879));
 }
 
+// Which commands have a body in the program and which rule answers for each: the ones without a
+// body are those whose dialog or window the program does not have.
+TEST(SymbolViewRules, CommandsWithAndWithoutBodiesAndTheirRules) {
+    struct entry {
+        UINT id;
+        int rule;
+        bool body;
+        bool repeatable;
+    };
+    const entry cases[] = {
+        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, false, false}, {32899, 9, false, false},
+        {32900, 9, true, true},   {32901, 1, false, false}, {32902, 1, true, false},  {32917, 6, false, false},
+        {33048, 16, true, true},  {32908, 14, true, true},  {32909, 14, true, true},  {32910, 14, true, true},
+        {32911, 14, true, true},  {32912, 14, true, true},  {32913, 14, true, true},  {33035, 1, true, false},
+        {32923, 1, true, false},  {32924, 1, true, false},  {32925, 1, true, false},  {32926, 1, true, false},
+        {32927, 1, true, false},  {32928, 1, true, false},  {32929, 1, true, true},   {32931, 1, false, false},
+        {32932, 1, true, false},  {32933, 1, true, false},  {32934, 1, true, false},  {32935, 1, true, false},
+        {32936, 1, true, false},  {32937, 1, true, true},   {32938, 1, true, true},
+    };
+    for (const entry& e : cases) {
+        const viewCommand* c = findSymbolCommand(e.id);
+        ASSERT_NE(c, nullptr) << e.id;
+        EXPECT_EQ(e.rule, c->rule) << e.id;
+        EXPECT_EQ(e.body, (c->flags & symNoBody) == 0) << e.id;
+        EXPECT_EQ(e.repeatable, (c->flags & cmdRepeatable) != 0) << e.id;
+    }
+    // The drawing commands take the repeat flag.
+    for (UINT id : {32908u, 32909u, 32910u, 32911u, 32912u, 32913u})
+        EXPECT_NE(0u, findSymbolCommand(id)->flags & cmdRepeatAware) << id;
+}
+
 // The symbol menu's items and keys name the commands of the window's table.
 TEST(SymbolViewRules, MenuAndKeysOfTheSymbolWindowAreItsCommands) {
     ui::resetForTests();
@@ -213,7 +248,8 @@ TEST_F(SymbolWindow, OpensTheLibraryAndItsMenusFollowTheRules) {
     EXPECT_FALSE(update(4358).enabled) << "Delete: nothing selected";
     EXPECT_FALSE(update(32916).enabled) << "Repeat: nothing to repeat";
     EXPECT_TRUE(update(32939).enabled) << "Fit";
-    EXPECT_FALSE(update(32909).enabled) << "Box: its body is not in the program yet";
+    EXPECT_TRUE(update(32909).enabled) << "Box";
+    EXPECT_FALSE(update(32899).enabled) << "Model: its chooser is not in the program";
     EXPECT_TRUE(update(32873).enabled) << "File > New";
     st->selection.addPin(st->symbol->body->pins.pinAt(1));
     EXPECT_TRUE(update(4358).enabled) << "Delete with a pin selected";
@@ -298,6 +334,85 @@ TEST_F(SymbolWindow, SaveWritesTheLibraryAndRepaintsItsWindow) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(1, r->body->pins.count()) << "the deleted pin is gone from the file";
     EXPECT_NE(nullptr, back.loadSymbol("C")) << "the other symbol stays";
+}
+
+// Commands of the Graphics, Edit and Part menus run from their menu ids through the program's
+// dialogs, answered by script.
+TEST_F(SymbolWindow, DrawingAndPartCommandsRunThroughTheProgramsDialogs) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    // Each shape starts its drawing mode; Esc ends it.
+    struct shape {
+        UINT id;
+        int state;
+    };
+    for (shape s : {shape{32908, 6}, shape{32909, 9}, shape{32910, 11}, shape{32911, 2}, shape{32912, 4}}) {
+        run(s.id);
+        EXPECT_EQ(s.state, st->actionState) << s.id;
+        EXPECT_EQ(static_cast<int>(s.id), st->toolCommand) << s.id << " is what Repeat runs";
+        run(32768);
+        EXPECT_EQ(1, st->actionState) << s.id;
+    }
+    // Text asks with Add Text: Cancel starts nothing, OK a text following the mouse.
+    responder->onDialog("DLGADDTX").type(301, "LABEL").press(IDCANCEL);
+    run(32913);
+    EXPECT_EQ(1, st->actionState) << "cancelled";
+    responder->onDialog("DLGADDTX").type(301, "LABEL").press(IDOK);
+    run(32913);
+    EXPECT_EQ(20, st->actionState) << "the typed text follows the mouse";
+    run(32768);
+    // Definition changes the description through the real dialog.
+    responder->onDialog("DLGDESC").type(301, "a changed resistor").press(IDOK);
+    run(32926);
+    EXPECT_EQ("a changed resistor", st->symbol->description);
+    EXPECT_TRUE(st->symbolModified());
+    // Set Schematic: a view typed into the view list.
+    responder->onDialog("DLGEDVW").type(301, "SCHEMATIC").type(302, "rnet").press(501).press(IDOK);
+    run(32902);
+    attribute* schematicView = st->symbol->views.findByName("SCHEMATIC");
+    ASSERT_NE(schematicView, nullptr);
+    EXPECT_STREQ("rnet", schematicView->value);
+    // Remove of the other symbol (the dialog stays open for more until Close): gone from the
+    // index, the edited one stays.
+    responder->onDialog("DLGDEL").type(301, "C").press(IDOK).press(IDCANCEL);
+    run(32923);
+    EXPECT_EQ(nullptr, st->library->index().find("C"));
+    ASSERT_NE(st->symbol, nullptr);
+    EXPECT_EQ("R", st->symbol->entry ? st->symbol->entry->name : std::string());
+}
+
+// File > Print: the dialog shows the stored orientation and the one chosen is stored, though the
+// dialog numbers portrait and landscape the other way round from the setting.
+TEST_F(SymbolWindow, PrintShowsAndStoresTheOrientationTheRightWayRound) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    get("R");
+    installPrinterSettings(0)->release();
+    printerName printer{"PDF Printer", "pdf", sandbox / "symbols.pdf"};
+    setProgramPrinterChoice(&printer);
+    constexpr int landscape = 103, portrait = 104;  // the dialog's buttons
+    struct orientationCase {
+        int stored;  // 1 portrait, 2 landscape
+        int shownButton;
+        int chosenButton;
+        int storedAfter;
+    };
+    for (orientationCase c : {orientationCase{2, landscape, portrait, 1}, orientationCase{1, portrait, landscape, 2}}) {
+        cfg_symPrtorient.setValue(c.stored);
+        int shown = 0;
+        responder->onDialog("DLGPRSYM")
+            .call([&](HWND d) { shown = IsDlgButtonChecked(d, landscape) ? landscape : IsDlgButtonChecked(d, portrait) ? portrait : 0; })
+            .call([&](HWND d) { CheckRadioButton(d, landscape, portrait, c.chosenButton); })
+            .press(IDOK);
+        run(32918);
+        EXPECT_EQ(c.shownButton, shown) << "stored " << c.stored;
+        EXPECT_EQ(c.storedAfter, cfg_symPrtorient.value) << "stored " << c.stored;
+    }
+    setProgramPrinterChoice(nullptr);
 }
 
 }  // namespace
