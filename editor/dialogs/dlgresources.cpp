@@ -8,6 +8,7 @@
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/colorcbo.h"
 #include "editor/dialogs/dlgpattern.h"
+#include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
 #include "editor/dialogs/finddlg.h"
@@ -104,6 +105,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerBlockDialogs(instance);
     registerIncludeFilesDialog(instance);
     registerModelTextDialog(instance);
+    registerEditModelDialogs(instance);
     registerPartRefDialogs(instance);
     registerPackageDefinitionDialogs(instance);
     registerTessaryDialogs(instance);

@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/modeltext.h"
 #include "editor/dialogs/pagesizedlg.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -89,6 +90,8 @@ int mgrIncl::initDialog() {
         listAddString(list, (e.file + "*").c_str());
     }
     disableItem(changeButton);
+    // Searching the design's own libraries first is the opposite of unique instance model names.
+    if (!cfg_SearchLocalLibs.value) checkItem(uniqueNamesBox);
     focusItem(nameField);
     return 0;
 }
@@ -197,6 +200,7 @@ int mgrIncl::apply(int id) {
         return 0;
     }
     writeNetlistSection(before, after);
+    cfg_SearchLocalLibs.setValue(isItemChecked(uniqueNamesBox) ? 0 : 1);
     record_ = out;
     return 1;
 }
@@ -214,7 +218,8 @@ const dialogLayout& includeFilesLayout() {
          {label("Sti&mulus Library Files"), list(m::stimulusList, 36, 4).over(2),
           group("", {{button("Add S&timulus*", m::addStimulusGlobal)}, {button("Add &Stimulus", m::addStimulus)}})},
          {gap(), button("&Delete", m::deleteButton), button("&Change", m::changeButton)},
-         {message(250, 60, 1, "* Files marked with an asterisk are used in all designs.").over(4)}},
+         {message(250, 60, 1, "* Files marked with an asterisk are used in all designs.").over(4)},
+         {check("Create &globally unique instance model names.", m::uniqueNamesBox).over(4)}},
         {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Help", idHelpButton)}};
     return layout;
 }

@@ -27,7 +27,7 @@ public:
     enum : int {
         nameField = 301, libraryList = 401, includeList = 402, stimulusList = 403, addLibraryGlobal = 501,
         addIncludeGlobal = 502, addStimulusGlobal = 503, addLibrary = 504, addInclude = 505, addStimulus = 506,
-        deleteButton = 507, changeButton = 508, browseButton = 509
+        deleteButton = 507, changeButton = 508, browseButton = 509, uniqueNamesBox = 201
     };
     explicit mgrIncl(const includeFilesRecord& record);
     int initDialog() override;

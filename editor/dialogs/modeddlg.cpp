@@ -2,7 +2,9 @@
 
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/window/schwnd.h"
 #include "platform/base/atomicfile.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/msgbox.h"
 
@@ -57,13 +59,46 @@ int mgrModed::initDialog() {
         }
     }
     if (failed) disableItem(okButton);
-    disableItem(expandButton);  // the base-model lookup is not wired to the dialog yet
     setItemText(textField, text.c_str());
     focusItem(textField);
     return 0;
 }
 
+void mgrModed::expandAko() {
+    std::vector<char> buffer(modeltext::textLimit);
+    getItemText(textField, buffer.data(), static_cast<int>(buffer.size()));
+    const std::string text = buffer.data();
+    if (akomodel::akoReference(text).empty()) {
+        errorBoxIdAppend(modelmsg::noAko, nullptr);
+        return;
+    }
+    editStatusBar* bar = mainStatusBar();
+    if (bar) bar->setText(modelmsg::searchingText);
+    const HCURSOR before = SetCursor(LoadCursor(0, IDC_WAIT));
+    const akomodel::expansion r = akomodel::expand(text, [this, bar](const std::string& base) {
+        std::vector<char> note(base.size() + 32);
+        std::snprintf(note.data(), note.size(), modelmsg::searchingForText, base.c_str());
+        if (bar) bar->setText(note.data());
+        return findBase_ ? findBase_(base) : akomodel::definitionPlace{};
+    });
+    SetCursor(before);
+    if (bar) bar->setText("");
+    if (!r.unreadable.empty()) errorBoxIdAppend(modelmsg::cannotOpen, r.unreadable.c_str());
+    if (!r.missing.empty()) errorBoxIdAppend(modelmsg::notFound, r.missing.c_str());
+    if (!r.expanded) return;
+    if (r.text.size() >= modeltext::textLimit) {
+        errorBoxIdAppend(modelmsg::tooLarge, nullptr);  // the text as it was stays
+        return;
+    }
+    setItemText(textField, r.text.c_str());
+    disableItem(expandButton);
+}
+
 int mgrModed::apply(int id) {
+    if (id == expandButton) {
+        expandAko();
+        return 0;
+    }
     if (id != okButton) return 1;
     std::vector<char> path(1024), text(modeltext::textLimit);
     getItemText(saveToField, path.data(), static_cast<int>(path.size()));
@@ -97,7 +132,9 @@ void registerModelTextDialog(HINSTANCE instance) {
     ui::registerStrings({{modelmsg::cannotOpen, "Cannot open file: "},
                          {modelmsg::noModelName, "Can not find a valid model or subcircuit name."},
                          {modelmsg::baseModel, "Can not change base model definition, use symbol editor instead"},
-                         {modelmsg::tooLarge, "Model definition is too large for editor, lines truncated"}},
+                         {modelmsg::tooLarge, "Model definition is too large for editor, lines truncated"},
+                         {modelmsg::noAko, "Definition does not have an AKO reference in it."},
+                         {modelmsg::notFound, "Can't find this model/subcircuit name in any lib or include file:  "}},
                         instance);
     registerLayout(modelTextLayout(), instance);
 }

@@ -2,11 +2,13 @@
 // model library, edited, and written into a library (see modeltext.h for the rules).
 #pragma once
 
+#include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/modeltext.h"
 #include "editor/foundation/gui/dlgmgr.h"
 
 #include <string>
+#include <utility>
 
 class mgrModed : public dlgMgr {
 public:
@@ -18,6 +20,9 @@ public:
              const std::string& saveTo, bool keepName, bool inDesign);
     int initDialog() override;
     int apply(int id) override;
+    // How "Expand AKO(s)" finds a base model: the design's library and include files for a model of
+    // a design, the files along the library search path otherwise (the default).
+    void setBaseLookup(akomodel::lookup find) { findBase_ = std::move(find); }
     // The name the saved text defines, and the library it went to.
     const std::string& modelName() const { return name_; }
     const std::string& savedTo() const { return saveTo_; }
@@ -27,6 +32,9 @@ private:
     int line_;
     bool baseModel_, keepName_, inDesign_;
     modeltext::modelOrigin origin_;
+    akomodel::lookup findBase_ = akomodel::findAlongLibraryPath;
+
+    void expandAko();
 };
 
 const dlglayout::dialogLayout& modelTextLayout();

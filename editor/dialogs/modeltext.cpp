@@ -86,6 +86,7 @@ std::vector<std::string> modelPieces(const std::vector<std::string>& source) {
     std::vector<piece> out;
     std::vector<std::string> tokens;
     int headWords = 0;
+    bool akoName = false;  // the base's name is the next word
     bool closed = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
         std::string l = source[i];
@@ -113,6 +114,16 @@ std::vector<std::string> modelPieces(const std::vector<std::string>& source) {
             if (headWords < 3) {  // ".MODEL", the name, the type
                 if (headWords == 0) out.push_back({t, false});
                 else out.back().text += " " + t;
+                // The base of a kind of another model ("ako:BASE", or "ako:" and the name) stands
+                // between the name and the type, and stays on the head line.
+                if (headWords == 2 && startsNoCase(t, "ako:")) {
+                    akoName = t.size() == 4;
+                    continue;
+                }
+                if (headWords == 2 && akoName) {
+                    akoName = false;
+                    continue;
+                }
                 ++headWords;
                 continue;
             }

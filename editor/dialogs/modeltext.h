@@ -16,6 +16,8 @@ constexpr unsigned noModelName = 13047;       // "Can not find a valid model or 
 constexpr unsigned noAko = 13048;             // "Definition does not have an AKO reference in it."
 constexpr unsigned nestedOpen = 13051;        // "Nested dialog must be closed before you can do this."
 constexpr unsigned tooLarge = 13068;          // "Model definition is too large for editor, lines truncated"
+inline constexpr const char* searchingText = "Searching libraries, please wait...";  // 29083
+inline constexpr const char* searchingForText = "Searching for model: %s.";         // 29149
 }  // namespace modelmsg
 
 namespace modeltext {

@@ -5,6 +5,7 @@
 #include "editor/dialogs/pkgdlgs.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/analysisdlg.h"
@@ -181,6 +182,7 @@ TEST_P(Layouts, TheBlockFpgaAndTranslatorTemplatesAreSound) {
     std::vector<dialogLayout> all = blockDialogLayouts();
     all.push_back(includeFilesLayout());
     all.push_back(modelTextLayout());
+    for (const dialogLayout& l : editModelLayouts()) all.push_back(l);
     for (const dialogLayout& l : all) {
         SCOPED_TRACE(l.name);
         expectSound(resolve(l));

@@ -3,6 +3,7 @@
 // of the section kept, and a global name that cannot be quoted refused.
 #include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/tests/dlgfixture.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "platform/ui/dialog.h"
 
@@ -82,6 +83,31 @@ TEST_F(IncludeFilesDialog, AGlobalNameWithAQuoteIsRefused) {
     // Libraries first, then includes; the keyword-only line after them is removed.
     EXPECT_EQ((std::vector<std::string>{".lib \"nom.lib\"", ".OPTIONS ITL1=400", ".lib \"old.lib\"", ".inc \"site dir/site.inc\""}),
               readNetlistSection());
+}
+
+// The box is the inverse of SearchLocalLibs; the setting is marked for writing only while it
+// differs from the value read at start, and Cancel leaves it.
+TEST_F(IncludeFilesDialog, TheUniqueNamesBoxIsTheInverseOfSearchingLocalLibraries) {
+    ASSERT_EQ(1, cfg_SearchLocalLibs.value);
+    const struct {
+        bool tick;   // the box as the user leaves it
+        int button;  // IDOK or IDCANCEL
+        int value;   // SearchLocalLibs after
+        int changed;
+    } steps[] = {{true, IDCANCEL, 1, 0}, {true, IDOK, 0, 1}, {false, IDOK, 1, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.button);
+        const bool wasTicked = cfg_SearchLocalLibs.value == 0;
+        auto* d = new mgrIncl(includeFilesRecord{});
+        responder->onDialog("DLGINCL")
+            .call([&](HWND dlg) { EXPECT_EQ(wasTicked, IsDlgButtonChecked(dlg, 201) == BST_CHECKED); })
+            .check(201, s.tick ? BST_CHECKED : BST_UNCHECKED)
+            .press(s.button);
+        EXPECT_EQ(s.button, d->runModalHwnd(0));
+        delete d;
+        EXPECT_EQ(s.value, cfg_SearchLocalLibs.value);
+        EXPECT_EQ(s.changed, cfg_SearchLocalLibs.changed);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/incldlg.h"
+#include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/optiondlg.h"
@@ -19,6 +20,7 @@ const std::vector<std::string>& optionDialogNames() {
                                                    "app-settings",
                                                    "block-setup",  "block-setup-fpga", "fpga-settings", "translators",
                                                    "select-xilinx", "find-xilinx-net", "include-files", "model-text",
+                                                   "edit-model", "edit-symbol-model",
                                                    "edit-refdes", "optimizer-params",
                                                    "tessary-panel"};
     return names;
@@ -116,6 +118,8 @@ bool runOptionDialog(const std::string& name) {
         d = std::make_unique<mgrIncl>(includeFilesRecord{"\"filters.inc\" ", "\"counter.lib\" \"/designs/lib/opamps.lib\" ", ""});
     } else if (name == "model-text") {
         d = std::make_unique<mgrModed>("D1N4148", "", 0, false, "/designs/counter.lib", false, true);
+    } else if (name == "edit-model" || name == "edit-symbol-model") {
+        d = std::make_unique<mgrModel>("D1N4148", name == "edit-symbol-model");
     } else if (name == "edit-refdes") {
         d = std::make_unique<mgrEdRef>("U12", "A", "DIP14", "NAND", nullptr, 0);
     } else if (name == "optimizer-params") {

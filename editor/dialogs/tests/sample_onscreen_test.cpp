@@ -35,7 +35,7 @@ std::vector<Shown> allShown() {
                                "page-setup", "export-pages", "editor-config", "library-settings",
                                "app-settings", "block-setup", "block-setup-fpga", "fpga-settings",
                                "translators", "select-xilinx", "find-xilinx-net",
-                               "include-files", "model-text", "edit-refdes", "optimizer-params",
+                               "include-files", "model-text", "edit-model", "edit-symbol-model", "edit-refdes", "optimizer-params",
                                "package-definition", "package-viewer", "package-types", "gate-types",
                                "pin-assignments", "shared-pins", "pin-swaps", "configure-package-types",
                                "package-classes",
