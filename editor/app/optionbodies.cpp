@@ -10,6 +10,9 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/netlistsettingdlg.h"
+#include "editor/dialogs/partrefdlg.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/symitems.h"
 #include "editor/document/biasview.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/displaydlg.h"
@@ -178,9 +181,50 @@ pictureChoice& thePictureChoice() {
     return choice;
 }
 
+class editorRefdesDialog : public refdesDialogHook {
+public:
+    int run(part* item, texts* values) override {
+        // The part's own reference (without its gate) is what the user edits.
+        const std::string& shown = values->pkgref.empty() ? values->refdes : values->pkgref;
+        mgrEdRef dialog(shown.c_str(), values->gate.c_str(), values->pkgtype.c_str(), values->gatetype.c_str(),
+                        item ? item->packageData : nullptr, 0);
+        if (dialog.runModalHwnd(0) != IDOK) return 0;
+        char refdes[101] = {}, gate[101] = {}, type[101] = {};
+        dialog.getResults(refdes, sizeof refdes, gate, sizeof gate, type, sizeof type);
+        values->pkgref = refdes;
+        values->gate = gate;
+        values->pkgtype = type;
+        return 1;
+    }
+};
+
+class editorOptimizerDialog : public optimizerDialogHook {
+public:
+    int run(part* item, attrList*, int* changed) override {
+        if (changed) *changed = 0;
+        if (!item) return 0;
+        std::vector<optParam> parameters;
+        if (item->getOptimizerParameters(&parameters) != 0) return 0;
+        mgrEdOP dialog(&parameters, nullptr);
+        if (dialog.runModalHwnd(0) != IDOK) return 0;
+        // The part takes the list itself: a parameter added here has no attribute in the
+        // caller's working copy yet.
+        if (dialog.modified) item->setOptimizerParameters(parameters);
+        return 1;
+    }
+};
+
 }  // namespace
 
+void installPartEditingDialogs() {
+    static editorRefdesDialog refdes;
+    static editorOptimizerDialog optimizer;
+    static const bool installed = (setRefdesDialog(&refdes), setOptimizerDialog(&optimizer), true);
+    (void)installed;
+}
+
 void installOptionBodies(editDesignView& view) {
+    installPartEditingDialogs();
     editDesignView* v = &view;
     auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
     body(5377, [v](schState* st, int) {

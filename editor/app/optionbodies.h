@@ -54,5 +54,10 @@ private:
     std::string last_;
 };
 
+// The program's part dialogs behind the model's hooks (once): "Edit Reference Designator" when a
+// packaged part's reference designator is edited, "Optimizer Parameters" when an optimizer part
+// is edited; the parameters the user leaves are written into the part on OK.
+void installPartEditingDialogs();
+
 // The bodies on the view (one call where the design window installs its bodies).
 void installOptionBodies(editDesignView& view);
