@@ -11,6 +11,7 @@
 #include "editor/app/mainframe.h"
 #include "editor/app/netlistsettingdlg.h"
 #include "editor/dialogs/partrefdlg.h"
+#include "editor/model/attribute.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/symitems.h"
 #include "editor/document/biasview.h"
@@ -36,6 +37,11 @@ bool optionBodiesHost::runAutoNaming(autoNamingRecord& record) {
     if (d.runModalHwnd(0) != 1) return false;
     record = d.record();
     return true;
+}
+
+bool optionBodiesHost::runTranslators(std::vector<translatorEntry>& list) {
+    mgrTranslators d(&list);
+    return d.runModalHwnd(0) == 1;
 }
 
 void optionBodiesHost::runDisplayProperties() {
@@ -93,6 +99,26 @@ void autoNaming(optionBodiesHost& host, schState* st) {
     storeIfDifferent(cfg_autolabel, r.autoIncrement);
     if (r.startNumber != start && st->design) st->design->counters.resetAll(r.startNumber);
     std::snprintf(st->labelName, sizeof st->labelName, "%s", r.labelTemplate);
+}
+
+void translators(optionBodiesHost& host, schematic* shown) {
+    schematic* root = shown ? shown->root() : nullptr;
+    if (!root) return;
+    std::vector<translatorEntry> given;
+    for (list2pNode* n = root->translators.head; n; n = n->next) {
+        const attribute* a = root->translators.at(n);
+        given.push_back({a->name(), a->value ? a->value : ""});
+    }
+    std::vector<translatorEntry> edited = given;
+    if (!host.runTranslators(edited)) return;
+    bool changed = edited.size() != given.size();
+    for (std::size_t i = 0; !changed && i < edited.size(); ++i)
+        changed = edited[i].name != given[i].name || edited[i].value != given[i].value;
+    if (!changed) return;
+    root->translators.deleteAll(0);
+    for (const translatorEntry& e : edited)
+        root->translators.append(attribute::attributeByName(e.name.c_str(), e.value.c_str()));
+    root->touch();
 }
 
 void displayPreferences(optionBodiesHost& host) {
@@ -251,6 +277,11 @@ void installOptionBodies(editDesignView& view) {
     body(5389, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
+        return 0;
+    });
+    body(5387, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::translators(host, st->design);
         return 0;
     });
     body(33060, [v](schState*, int) {

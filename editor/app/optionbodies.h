@@ -8,8 +8,10 @@
 #include <string>
 
 #include "editor/app/optioncommands.h"
+#include "editor/dialogs/blockdlg.h"
 
 class editDesignView;
+class schematic;
 class schState;
 
 class optionBodiesHost : public optionsHost {
@@ -17,6 +19,7 @@ public:
     // The dialogs: true for OK with the record as the user left it.
     virtual bool runAutoRepeat(autoRepeatRecord& record, char unit);
     virtual bool runAutoNaming(autoNamingRecord& record);
+    virtual bool runTranslators(std::vector<translatorEntry>& list);
     // The default display properties dialog (its answer does not matter to the caller).
     virtual void runDisplayProperties();
     // The window of the current view is drawn again.
@@ -29,6 +32,9 @@ char unitOf(const schState* st);
 void autoRepeat(optionBodiesHost& host, char unit);
 // The state's next-label text and its design's reference-designator counters.
 void autoNaming(optionBodiesHost& host, schState* st);
+// The root design's translators edited on a copy; OK takes the copy over and, when a value
+// changed, marks the root changed so that the design is saved with them. Nothing without a root.
+void translators(optionBodiesHost& host, schematic* shown);
 // Whatever the dialog's end, the HIDDENPINS layer's switches go into the design editor's keys.
 void displayPreferences(optionBodiesHost& host);
 // Analysis > Display Results on Schematic > Enable: turns "BiasBackAnnotate" over; on, the

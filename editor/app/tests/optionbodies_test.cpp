@@ -6,6 +6,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
+#include "editor/model/attribute.h"
 #include "editor/window/edstate.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ public:
     std::function<bool(autoRepeatRecord&)> repeat = [](autoRepeatRecord&) { return true; };
     std::function<bool(autoNamingRecord&)> naming = [](autoNamingRecord&) { return true; };
     std::function<void()> properties = [] {};
+    std::function<bool(std::vector<translatorEntry>&)> translators = [](std::vector<translatorEntry>&) { return true; };
     char unitShown = 0;
     int invalidated = 0;
 
@@ -29,6 +31,7 @@ public:
     }
     bool runAutoNaming(autoNamingRecord& r) override { return naming(r); }
     void runDisplayProperties() override { properties(); }
+    bool runTranslators(std::vector<translatorEntry>& l) override { return translators(l); }
     void invalidateCurrentWindow() override { ++invalidated; }
 };
 
@@ -160,6 +163,39 @@ TEST_F(OptionBodies, BiasDisplayOffHidesBothResultLayersAndOnShowsOnlyTheVoltage
     const std::pair<const char*, const char*> names[] = {
         {"/d/amp.sch", "/d/amp.1op"}, {"/d/amp", "/d/amp.1op"}, {"/d.x/a.b.sch", "/d.x/a.b.1op"}, {"", ""}};
     for (const auto& [design, bias] : names) EXPECT_EQ(bias, optcmd::biasFileOf(design)) << design;
+}
+
+TEST_F(OptionBodies, TranslatorsAreTakenOverOnOkAndMarkTheRootOnlyWhenChanged) {
+    schematic design;
+    design.translators.append(attribute::attributeByName("SPICE", "sim"));
+    design.translators.append(attribute::attributeByName("LAYOUT", "pcb"));
+    struct Case {
+        const char* what;
+        bool ok;
+        std::function<void(std::vector<translatorEntry>&)> edit;
+        const char* layout;
+        bool touched;
+    };
+    const Case cases[] = {
+        {"a value changed", true, [](std::vector<translatorEntry>& l) { l[1].value = "board"; }, "board", true},
+        {"OK without change", true, [](std::vector<translatorEntry>&) {}, "board", false},
+        {"Cancel", false, [](std::vector<translatorEntry>& l) { l[1].value = "lost"; }, "board", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        design.flags &= ~designNeedsSave;
+        host.translators = [&](std::vector<translatorEntry>& l) {
+            EXPECT_EQ(2u, l.size());
+            c.edit(l);
+            return c.ok;
+        };
+        optcmd::translators(host, &design);
+        const attribute* layout = design.translators.findByName("LAYOUT");
+        ASSERT_NE(nullptr, layout);
+        EXPECT_STREQ(c.layout, layout->value);
+        EXPECT_STREQ("sim", design.translators.findByName("SPICE")->value);
+        EXPECT_EQ(c.touched, (design.flags & designNeedsSave) != 0);
+    }
 }
 
 TEST(OptionBodiesPicture, ARepeatedInsertPicturePlacesTheLastFileWithoutAsking) {
