@@ -696,8 +696,9 @@ TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
 
 // Options > Netlist Setting from the menu, filled from the keyboard: Hierarchical and the
 // make-global box by their mnemonics, a template typed after NEW. OK puts them into the design,
-// and the saved file holds the three keys (the templates in the reverse of the order shown).
-TEST_F(DraftwellOnScreen, NetlistSettingFromTheMenuKeepsTheTypedChoicesInTheSavedDesign) {
+// and the saved file holds the three keys (the templates in the reverse of the order shown). Then
+// Options > Restricted Operations: "Connectivity via wire labels" by its mnemonic, saved too.
+TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSavedDesign) {
     for (const char* name : {"c.sch", "cmd.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
@@ -723,11 +724,19 @@ TEST_F(DraftwellOnScreen, NetlistSettingFromTheMenuKeepsTheTypedChoicesInTheSave
     screenshot("draftwell-netlist-setting-filled.png");
     EXPECT_EQ(0, xdotool({"key", "Return"}));
     pause(800);
+    ASSERT_NE(std::string::npos, read(sandbox / "designs/c.sch").find("connectViaLabel 0"));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5389, 0));  // Options > Restricted Operations...
+    pause(1500);
+    EXPECT_EQ(0, xdotool({"key", "alt+c"}));
+    pause(300);
+    screenshot("draftwell-restricted-operations.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(800);
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
     ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
     const std::string saved = read(sandbox / "designs/c.sch");
-    for (const char* text : {"Hierarchical", "TRUE", "mine,template"})
+    for (const char* text : {"Hierarchical", "TRUE", "mine,template", "connectViaLabel 1"})
         EXPECT_NE(std::string::npos, saved.find(text)) << text << "\n" << saved;
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
