@@ -6,6 +6,7 @@
 #include "editor/app/drawcommands.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/itemcommands.h"
+#include "editor/app/optionbodies.h"
 #include "editor/app/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -120,16 +121,8 @@ void installCommandBodies(editDesignView& view) {
         if (recentParts* recent = theRecentParts()) recent->browse(st->partName[0] ? st->partName : nullptr, 0);
         return 0;
     });
-    body(33063, [v](schState* st, int r) {
-        std::string file;
-        if (!(r && cfg_autoRpt.value)) {
-            XFileOpen dialog("", "bmp", "Pictures (*.bmp;*.dib;*.wmf;*.emf)|*.bmp;*.dib;*.wmf;*.emf|All Files (*.*)|*.*||",
-                             0, v->hwnd());
-            if (dialog.run() != IDOK) return 1;
-            file = dialog.fileName();
-        }
-        return drawInsertPicture(st, file, r);
-    });
     // Attributes, Graphics Properties, Mark Advanced, Text and Block.
     installItemCommandBodies(view);
+    // Options, Display Preferences, bias display and Insert Picture's file.
+    installOptionBodies(view);
 }

@@ -933,4 +933,53 @@ TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     }
 }
 
+// Options > Netlist Setting from the menu, filled from the keyboard: Hierarchical and the
+// make-global box by their mnemonics, a template typed after NEW. OK puts them into the design,
+// and the saved file holds the three keys (the templates in the reverse of the order shown). Then
+// Options > Restricted Operations: "Connectivity via wire labels" by its mnemonic, saved too.
+TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSavedDesign) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("Hierarchical"));
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33077, 0));  // Options > Netlist Setting...
+    pause(1500);
+    screenshot("draftwell-netlist-setting-opened.png");
+    EXPECT_EQ(0, xdotool({"key", "alt+r"}));
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "alt+m"}));
+    pause(300);
+    // From the check box the next stop is NEW, which opens the empty row for typing.
+    EXPECT_EQ(0, xdotool({"key", "Tab"}));
+    EXPECT_EQ(0, xdotool({"key", "space"}));
+    pause(500);
+    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "mine"}));
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(500);
+    screenshot("draftwell-netlist-setting-filled.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(800);
+    ASSERT_NE(std::string::npos, read(sandbox / "designs/c.sch").find("connectViaLabel 0"));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5389, 0));  // Options > Restricted Operations...
+    pause(1500);
+    EXPECT_EQ(0, xdotool({"key", "alt+c"}));
+    pause(300);
+    screenshot("draftwell-restricted-operations.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(800);
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    for (const char* text : {"Hierarchical", "TRUE", "mine,template", "connectViaLabel 1"})
+        EXPECT_NE(std::string::npos, saved.find(text)) << text << "\n" << saved;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace
