@@ -122,6 +122,14 @@ cell group(std::string caption, std::vector<row> rows) {
 
 cell gap() { return cell{}; }
 
+cell headings(std::vector<std::string> texts, std::vector<int> stops) {
+    cell c;
+    c.kind = cellKind::headings;
+    c.texts = std::move(texts);
+    c.stops = std::move(stops);
+    return c;
+}
+
 namespace {
 
 // Room the native controls take around their text, in dialog units: the box of a check box or
@@ -176,6 +184,11 @@ struct gridSize {
 
 gridSize measureGrid(const std::vector<row>& rows);
 
+// Where a heading starts, from the left of its cell.
+int headingAt(const cell& c, std::size_t i) {
+    return i == 0 ? 0 : i - 1 < c.stops.size() ? c.stops[i - 1] : (c.stops.empty() ? 0 : c.stops.back());
+}
+
 size2 natural(const cell& c) {
     switch (c.kind) {
     case cellKind::label: {
@@ -202,6 +215,15 @@ size2 natural(const cell& c) {
         return {std::max(g.width(), caption) + 2 * kGroupSide, g.height() + kGroupTop + kGroupBottom};
     }
     case cellKind::gap: return {0, 0};
+    case cellKind::headings: {
+        size2 all{0, 8};
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            const size2 t = textRoom(c.texts[i]);
+            all.w = std::max(all.w, headingAt(c, i) + t.w + 2);
+            all.h = std::max(all.h, t.h);
+        }
+        return all;
+    }
     }
     return {0, 0};
 }
@@ -308,6 +330,13 @@ public:
             break;
         }
         case cellKind::gap: break;
+        case cellKind::headings:
+            for (std::size_t i = 0; i < c.texts.size(); ++i) {
+                const size2 t = textRoom(c.texts[i]);
+                out_.push_back(ui::ltext(c.texts[i], -1, du(x + headingAt(c, i)), du(mid), du(t.w + 2), du(t.h),
+                                         SS_LEFTNOWORDWRAP | SS_NOPREFIX | style));
+            }
+            break;
         }
     }
 

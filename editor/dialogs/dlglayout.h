@@ -25,7 +25,7 @@
 
 namespace dlglayout {
 
-enum class cellKind { label, field, combo, list, check, radio, button, defButton, message, icon, group, gap };
+enum class cellKind { label, field, combo, list, check, radio, button, defButton, message, icon, group, gap, headings };
 
 struct cell {
     cellKind kind = cellKind::gap;
@@ -37,6 +37,8 @@ struct cell {
     int span = 1;      // columns taken
     bool editable = false;  // combos: the user may type a text of their own
     std::vector<std::vector<cell>> rows;  // a group's own rows
+    std::vector<std::string> texts;       // headings: one text a column
+    std::vector<int> stops;               // headings: where the second, third... start (dialog units)
 
     // The same cell over n columns.
     cell over(int n) const {
@@ -79,6 +81,10 @@ cell icon(int id, std::string name = "");
 cell group(std::string caption, std::vector<row> rows);
 // An empty cell: holds its column without a control.
 cell gap();
+// The headings of a list's columns, one label each, placed over the list below them: the first at
+// the cell's left edge, the others at `stops` from it, the tab stops (in dialog units) the list's
+// rows are drawn at. The cell starts where the list does (the same column).
+cell headings(std::vector<std::string> texts, std::vector<int> stops);
 
 enum class buttonPlace { right, below };
 

@@ -77,6 +77,10 @@ private:
     int extent_ = 0;
     int hOffset_ = 0;
     std::vector<int> tabStops_;  // dialog units x 4 (as given)
+    // The bars the list was made with: the window's own style bit comes and goes with the range
+    // (an empty or short list hides its bar), so it cannot tell whether the list has one.
+    bool vBar_ = false;
+    bool hBar_ = false;
     bool focused_ = false;
     bool tracking_ = false;
     bool clickHit_ = false;
@@ -132,7 +136,14 @@ int ListBox::visibleRows() const {
 }
 
 void ListBox::setTop(int top) {
-    top = std::clamp(top, 0, std::max(0, count() - 1));
+    int last = count() - 1;
+    if (!variable()) {
+        // A list of rows of one height stops scrolling when its last row shows at the bottom.
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        last = count() - std::max(1, static_cast<int>(client.bottom) / std::max(1, itemHeight_));
+    }
+    top = std::clamp(top, 0, std::max(0, last));
     if (top == top_) return;
     top_ = top;
     updateScroll();
@@ -159,7 +170,7 @@ void ListBox::ensureVisible(int i) {
 
 void ListBox::updateScroll() {
     const DWORD s = style();
-    if (s & WS_VSCROLL) {
+    if (vBar_) {
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((s & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
         si.nMin = 0;
@@ -169,7 +180,7 @@ void ListBox::updateScroll() {
         if (count() <= static_cast<int>(si.nPage)) si.nMax = 0;
         SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
     }
-    if ((s & WS_HSCROLL) && extent_ > 0) {
+    if (hBar_ && extent_ > 0) {
         RECT client;
         GetClientRect(hwnd_, &client);
         SCROLLINFO si;
@@ -521,6 +532,8 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
     switch (msg) {
     case WM_CREATE: {
+        vBar_ = (style() & WS_VSCROLL) != 0;
+        hBar_ = (style() & WS_HSCROLL) != 0;
         itemHeight_ = fontMetrics(font()).tmHeight;
         if (style() & LBS_OWNERDRAWFIXED) {
             MEASUREITEMSTRUCT mis;

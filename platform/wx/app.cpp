@@ -453,6 +453,8 @@ void stop() {
 
 bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeScreenRect(hwnd, rect); }
 
+bool nativeClientSize(HWND hwnd, SIZE& size) { return ls().started && detail::nativeClientSize(hwnd, size); }
+
 bool saveScreenshot(const std::string& path, HWND hwnd) {
     return ls().started && detail::saveScreenshot(path, hwnd);
 }

@@ -43,6 +43,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -554,7 +556,9 @@ private:
         if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
         const wxPoint sp = ClientToScreen(e.GetPosition());
         const int delta = e.GetWheelRotation() * 120 / std::max(e.GetWheelDelta(), 1);
-        HWND target = ::GetFocus() ? ::GetFocus() : hwnd_;
+        // A list drawn here scrolls under the pointer, as the native lists do, whatever has the
+        // focus; other windows pass the wheel to the focus.
+        HWND target = plat::equalNoCase(classOf(hwnd_), WC_LISTBOX) ? hwnd_ : ::GetFocus() ? ::GetFocus() : hwnd_;
         PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(mouseKeys(e)), static_cast<WORD>(static_cast<short>(delta))),
                     MAKELPARAM(static_cast<WORD>(static_cast<short>(sp.x)), static_cast<WORD>(static_cast<short>(sp.y))));
     }
@@ -733,6 +737,14 @@ private:
 };
 
 // ---- Making and keeping mirrors ------------------------------------------------------------------
+
+// A list drawn on a canvas keeps its scroll bar beside its rows while it has more rows than show,
+// as a list box does, where the desktop would float a thin bar over the rows only while the pointer
+// moves: the user sees at once that there is more, and the rows' area is narrower by the bar.
+void keepBarsShown(wxWindow* canvas) {
+    GtkWidget* widget = static_cast<GtkWidget*>(canvas->GetHandle());
+    if (widget && GTK_IS_SCROLLED_WINDOW(widget)) gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+}
 
 Kind kindOf(HWND h) {
     const std::string cls = classOf(h);
@@ -1162,6 +1174,7 @@ Mirror* ensureMirror(HWND hwnd) {
         if (m->kind == Kind::canvas) {
             m->scrollBars = (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
             m->window = new Canvas(parent->window, hwnd, r, m->scrollBars ? (wxHSCROLL | wxVSCROLL) : 0);
+            if (m->scrollBars && plat::equalNoCase(classOf(hwnd), WC_LISTBOX)) keepBarsShown(m->window);
         } else {
             m->window = makeControl(*m, parent->window, r);
         }
@@ -1480,6 +1493,14 @@ bool nativeScreenRect(HWND hwnd, RECT& rect) {
     if (!m || !m->window || !m->window->IsShownOnScreen()) return false;
     const wxRect r = m->window->GetScreenRect();
     rect = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    return true;
+}
+
+bool nativeClientSize(HWND hwnd, SIZE& size) {
+    Mirror* m = find(hwnd);
+    if (!m || !m->window || !m->window->IsShownOnScreen()) return false;
+    const wxSize c = m->window->GetClientSize();
+    size = SIZE{c.x, c.y};
     return true;
 }
 

@@ -41,6 +41,7 @@ void destroyAllMirrors();
 // the active one when hwnd has none; null when nothing shows.
 wxWindow* nativeOwner(HWND hwnd);
 bool nativeScreenRect(HWND hwnd, RECT& rect);
+bool nativeClientSize(HWND hwnd, SIZE& size);
 bool saveScreenshot(const std::string& path, HWND hwnd);
 bool nativeTextFits(HWND hwnd, std::string& detail);
 

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +159,37 @@ TEST_P(Layouts, ButtonsBelowGroupsRadiosAndSpans) {
     EXPECT_EQ(t.rect.cx - kMargin, setup.x + setup.cx);
     for (const auto& c : t.controls)
         if (c.id != IDOK && c.id != IDCANCEL && c.id != 501) EXPECT_LT(shown(c).y + shown(c).cy, ok.y) << c.id;
+}
+
+// A list's headings stand over it at its tab stops, each a label of its own, whatever the width of
+// the texts before them; a last heading wider than the list widens the column.
+TEST_P(Layouts, HeadingsStandOverTheirListAtItsStops) {
+    const std::vector<std::string> texts = {"Side", "Name", "No.", "Visible"};
+    const std::vector<int> stops = {20, 75, 90};
+    const dialogLayout layout{"DLGTEST",
+                              "Test",
+                              {{label("&Find:"), field(301, 8)},
+                               {headings(texts, stops).over(2)},
+                               {list(401, 20, 4).over(2)}},
+                              {defButton("OK", IDOK)}};
+    const ui::DialogTemplate t = resolve(layout);
+    expectSound(t);
+    const ui::ControlTemplate* lst = nullptr;
+    std::vector<const ui::ControlTemplate*> heads;
+    for (const auto& c : t.controls) {
+        if (c.id == 401) lst = &c;
+        for (const std::string& h : texts)
+            if (c.text == h) heads.push_back(&c);
+    }
+    ASSERT_TRUE(lst);
+    ASSERT_EQ(heads.size(), texts.size());
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(heads[i]->className, "Static");
+        EXPECT_EQ(heads[i]->rect.x, lst->rect.x + (i == 0 ? 0 : stops[i - 1]));
+        EXPECT_LT(heads[i]->rect.y + heads[i]->rect.cy, lst->rect.y + 1);
+        if (i > 0) EXPECT_EQ(heads[i]->rect.y, heads[0]->rect.y);
+    }
 }
 
 TEST_P(Layouts, TheQuestionTemplatesAreSound) {

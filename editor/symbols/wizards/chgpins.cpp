@@ -7,6 +7,7 @@
 #include "runtime/textutil.h"
 
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -57,8 +58,7 @@ std::string mgrWizChgPins::rowText(pindef* pin) {
 }
 
 int mgrWizChgPins::initDialog() {
-    const int stops[] = {45, 66, 115, 167, 195};
-    listSetTabStops(chgPinsIds::list, 5, stops);
+    listSetTabStops(chgPinsIds::list, static_cast<int>(std::size(chgPinsIds::tabStops)), chgPinsIds::tabStops);
     fillErcTypes(this, 0, chgPinsIds::erc);
     comboAddString(chgPinsIds::erc, "");
     fillFloatModes(this, 0, chgPinsIds::floatMode);
@@ -312,7 +312,9 @@ dlglayout::dialogLayout changePinsLayout() {
     return dialogLayout{
         "DLGWIZCHGPINS",
         "Change Pins",
-        {{label("Name\tNo.\tType\tERC\tVisible\tFloat").over(4)},
+        {{headings({"Name", "No.", "Type", "ERC", "Visible", "Float"},
+                   {std::begin(chgPinsIds::tabStops), std::end(chgPinsIds::tabStops)})
+              .over(4)},
          {list(chgPinsIds::list, 64, 8).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS).over(4)},
          {label("Start &Name:", chgPinsIds::nameLabel), field(chgPinsIds::name, 16),
           label("Start Num&ber:", chgPinsIds::numberLabel), field(chgPinsIds::number, 8)},

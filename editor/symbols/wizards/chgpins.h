@@ -36,6 +36,9 @@ constexpr int applyButton = 1;
 constexpr int selectAll = 102;
 constexpr int unselectAll = 103;
 constexpr int help = 53769;
+// Where the list's columns start (dialog units from its left): number, type, function, shown,
+// unconnected; the headings stand at the same stops.
+constexpr int tabStops[] = {45, 66, 115, 167, 195};
 }  // namespace chgPinsIds
 
 // Messages of the dialog.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -523,8 +524,7 @@ void mgrWizReviewPins::fill() {
 
 int mgrWizReviewPins::initDialog() {
     placePage();
-    const int stops[] = {29, 67, 87, 135, 183, 207, 230};
-    listSetTabStops(addPinsIds::reviewList, 7, stops);
+    listSetTabStops(addPinsIds::reviewList, static_cast<int>(std::size(addPinsIds::reviewStops)), addPinsIds::reviewStops);
     if (data->symbol) data->symbol->sortPins(0);
     fill();
     return 1;
@@ -690,7 +690,9 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
                                   "Select one or more pins from the pin list and press <Change Pins> to modify the "
                                   "displayed pin attributes.")
                               .over(3)},
-                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat").over(3)},
+                         {headings({"Side", "Name", "No.", "Type", "ERC", "Visible", "Float"},
+                                   {std::begin(addPinsIds::reviewStops), std::end(addPinsIds::reviewStops) - 1})
+                              .over(3)},
                          {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(3)},
                          {button("&Change Pins...", a::reviewChange), button("&Select All", a::selectAll),
                           button("&Unselect All", a::unselectAll)}},

@@ -17,8 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -314,16 +316,78 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     const int head1 = firstInk(shot, h1.x, h1.x + h1.w, h1.y, h1.y + h1.h);
     const int head2 = firstInk(shot, h2.x, h2.x + h2.w, h2.y, h2.y + h2.h);
     ASSERT_GT(head2, head1) << "no heading text on the screenshot";
+    ASSERT_TRUE(at.count("list")) << readAll(logPath);
+    const Place list = at["list"];
     const auto rows = showcase::columnRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string name = "row" + std::to_string(i);
         ASSERT_TRUE(at.count(name)) << readAll(logPath);
         const Place r = at[name];
+        if (r.y + r.h > list.y + list.h) break;  // the rows below the list's bottom do not show
         // The first column starts under the first heading; the second under the second heading
         // (the first column's text ends well before it).
         EXPECT_NEAR(firstInk(shot, r.x + 2, r.x + r.w, r.y + 1, r.y + r.h - 1), head1, 4) << rows[i];
         EXPECT_NEAR(firstInk(shot, head2 - 12, r.x + r.w, r.y + 1, r.y + r.h - 1), head2, 4) << rows[i];
     }
+    expectQuietStandardError();
+}
+
+// A list with more rows than show has its scroll bar beside the rows; the wheel over it scrolls it,
+// and the keys that choose a row bring the row into view.
+TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
+    startProgram({}, {"--columns"});
+    ASSERT_FALSE(waitForLine("columns shown").empty())
+        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto at = places();
+    ASSERT_TRUE(at.count("list") && at.count("row0")) << readAll(logPath);
+    const Place list = at["list"];
+    const int rowHeight = at["row0"].h;
+    const int count = static_cast<int>(showcase::columnRows().size());
+    const int fit = list.h / std::max(rowHeight, 1);
+    ASSERT_LT(fit, count) << "the list shows every row; nothing to scroll";
+    int shownWidth = 0, shownHeight = 0;
+    ASSERT_EQ(std::sscanf(waitForLine("list shows ").c_str(), "list shows %d %d", &shownWidth, &shownHeight), 2);
+    EXPECT_LT(shownWidth, list.w - 6) << "no scroll bar beside the rows";
+    EXPECT_GT(shownWidth, list.w / 2);
+
+    // The list's state as the dialog last logged it, once it satisfies `ok` (or when time is up).
+    struct State {
+        int top = -1, sel = -2;
+    };
+    auto stateWhen = [&](const std::function<bool(const State&)>& ok) {
+        State s;
+        for (int i = 0; i < 100; ++i) {
+            for (const std::string& l : readLines(logPath)) std::sscanf(l.c_str(), "list top %d sel %d", &s.top, &s.sel);
+            if (ok(s)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return s;
+    };
+    xdotool({"mousemove", "--sync", std::to_string(list.cx()), std::to_string(list.cy())});
+    xdotool({"click", "5"});
+    State s = stateWhen([](const State& x) { return x.top > 0; });
+    EXPECT_GT(s.top, 0) << "the wheel did not scroll the list";
+    EXPECT_EQ(s.sel, -1) << "the wheel chose a row";
+
+    const struct {
+        const char* key;
+        int sel;
+    } keys[] = {{"Home", 0}, {"End", count - 1}, {"Up", count - 2}};
+    xdotool({"mousemove", "--sync", std::to_string(list.x + 20), std::to_string(list.y + rowHeight / 2)});
+    xdotool({"click", "1"});
+    for (const auto& k : keys) {
+        xdotool({"key", k.key});
+        s = stateWhen([&](const State& x) { return x.sel == k.sel; });
+        EXPECT_EQ(s.sel, k.sel) << k.key;
+        EXPECT_TRUE(s.top <= s.sel && s.sel < s.top + fit) << k.key << ": row " << s.sel << " out of view, top " << s.top;
+    }
+    EXPECT_LE(s.top, count - fit) << "scrolled past the last row";
+    xdotool({"key", "Return"});
+    EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
+    EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-scrolled-list"), std::filesystem::copy_options::overwrite_existing);
     expectQuietStandardError();
 }
 

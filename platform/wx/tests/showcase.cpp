@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kCanvasClass = "ShowcaseCanvas";
 constexpr UINT_PTR kShownTimer = 7;
+constexpr UINT_PTR kWatchTimer = 8;
 
 Hooks& hooks() {
     static Hooks h;
@@ -96,6 +97,15 @@ INT_PTR columnsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (wParam == kShownTimer) {
             KillTimer(dlg, kShownTimer);
             if (hooks().columnsShown) hooks().columnsShown(dlg);
+            SetTimer(dlg, kWatchTimer, 100, nullptr);
+        } else if (wParam == kWatchTimer) {
+            // Where the list is scrolled to and which row is chosen, each time either changes.
+            static std::string last;
+            const std::string now =
+                "list top " + std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETTOPINDEX, 0, 0)) + " sel " +
+                std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETCURSEL, 0, 0));
+            if (now != last) log(now);
+            last = now;
         }
         return TRUE;
     case WM_COMMAND:
@@ -278,7 +288,12 @@ INT_PTR runColumnsDialog(HWND owner, const Hooks& h) {
     return DialogBoxParam(0, "DLGCOLUMNS", owner, columnsProc, 0);
 }
 
-std::vector<std::string> columnRows() { return {"1\tCLK", "10000000\tRESET", "120\tD0"}; }
+std::vector<std::string> columnRows() {
+    std::vector<std::string> rows = {"1\tCLK", "10000000\tRESET", "120\tD0"};
+    // More rows than the list shows, so that it scrolls.
+    for (int i = 1; i <= 9; ++i) rows.push_back(std::to_string(120 + i) + "\tD" + std::to_string(i));
+    return rows;
+}
 
 std::vector<std::string> dialogEvents(const std::vector<std::string>& log) {
     std::vector<std::string> out;

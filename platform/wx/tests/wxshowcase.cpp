@@ -3,8 +3,9 @@
 // standard output or to the file given with --log. With --screenshot PATH the Apply button writes
 // a PNG of the screen there; with --errors FILE its standard error goes to that file. When the
 // dialog shows, the log tells where each control is and whether its native text fits. With
-// --columns it shows the columns dialog instead and logs where its headings and rows are; its OK
-// writes the screenshot and ends the program.
+// --columns it shows the columns dialog instead and logs where its headings and rows are, and where
+// its list is scrolled to and which row is chosen whenever either changes; its OK writes the
+// screenshot and ends the program.
 //
 //     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]
 #include "platform/wx/presentation.h"
@@ -101,6 +102,11 @@ int main(int argc, char** argv) {
         logPlace("head1", GetDlgItem(dialog, showcase::kFirstHeading));
         logPlace("head2", GetDlgItem(dialog, showcase::kSecondHeading));
         HWND list = GetDlgItem(dialog, showcase::kColumnList);
+        logPlace("list", list);
+        // The part that shows the rows: narrower than the list by the toolkit's scroll bar.
+        if (SIZE shown; wxui::nativeClientSize(list, shown)) {
+            logLine("list shows " + std::to_string(shown.cx) + " " + std::to_string(shown.cy));
+        }
         RECT client;
         if (wxui::screenRect(list, client)) {
             const int rows = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
