@@ -14,6 +14,10 @@
 # list of VAR=VALUE), SUITE_TIMEOUT (seconds a single case may take), SUITE_SERIAL_PATTERN,
 # SUITE_ISOLATED.
 
+# CTest reads this file with every policy at its oldest: take today's behaviour (IN_LIST, quoted
+# arguments never read as variable names).
+cmake_policy(VERSION 3.25)
+
 execute_process(
   COMMAND "${SUITE_EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${SUITE_WORKDIR}"
