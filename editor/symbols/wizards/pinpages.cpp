@@ -690,9 +690,9 @@ std::vector<dlglayout::dialogLayout> pinPageLayouts() {
                                   "Select one or more pins from the pin list and press <Change Pins> to modify the "
                                   "displayed pin attributes.")
                               .over(3)},
-                         {headings({"Side", "Name", "No.", "Type", "ERC", "Visible", "Float"},
-                                   {std::begin(addPinsIds::reviewStops), std::end(addPinsIds::reviewStops) - 1})
-                              .over(3)},
+                         // One heading line: at its stops "Visible" leaves too little room before
+                         // "Float" for the two to stand apart at larger text sizes.
+                         {label("Side\tName\tNo.\tType\tERC\tVisible\tFloat").over(3)},
                          {list(a::reviewList, 72, 10).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(3)},
                          {button("&Change Pins...", a::reviewChange), button("&Select All", a::selectAll),
                           button("&Unselect All", a::unselectAll)}},

@@ -43,7 +43,7 @@ constexpr int unselectAll = 105;
 // width, so it is kept out of view (stops must rise, or the list places the text where it can).
 constexpr int tabStops[] = {38, 65, 400};
 // The review list's columns: name, number, type, function, shown, unconnected, then the pin's
-// index that leads a row back to its pin; the headings stand at the same stops.
+// index that leads a row back to its pin.
 constexpr int reviewStops[] = {29, 67, 87, 135, 183, 207, 230};
 }  // namespace addPinsIds
 
