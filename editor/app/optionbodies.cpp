@@ -70,6 +70,25 @@ void showLayer(int index, bool on) {
 
 }  // namespace
 
+void repaintProgramViews() {
+    draftwell* app = draftwell::get();
+    for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
+        if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
+}
+
+void showProgramCursorPane(bool on) {
+    draftwell* app = draftwell::get();
+    if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
+}
+
+void setProgramAutoPanStep(int percent) {
+    if (autoPan* a = edgeScroller()) a->setStep(percent);
+}
+
+void setProgramAutoPanDelay(int milliseconds) {
+    if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
+}
+
 namespace optcmd {
 
 char unitOf(const schState* st) { return st && st->pg && st->pg->unitLetter ? static_cast<char>(st->pg->unitLetter) : 'i'; }
@@ -175,24 +194,9 @@ std::string pictureChoice::ask(HWND owner) {
 namespace {
 
 // The program's side: the real dialogs, every view repainted, the status bar and edge scroller.
-class programOptions : public optionBodiesHost {
+class programOptions : public inProgram<optionBodiesHost> {
 public:
     explicit programOptions(editDesignView& view) : view_(view) {}
-    void repaintAllViews() override {
-        draftwell* app = draftwell::get();
-        for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
-            if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
-    }
-    void showCursorPane(bool on) override {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
-    }
-    void setAutoPanStep(int percent) override {
-        if (autoPan* a = edgeScroller()) a->setStep(percent);
-    }
-    void setAutoPanDelay(int milliseconds) override {
-        if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
-    }
     void invalidateCurrentWindow() override {
         if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
     }

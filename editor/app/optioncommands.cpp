@@ -25,19 +25,6 @@ bool optionsHost::runRestrictedOperations(restrictedOpsRecord& record) {
     return true;
 }
 
-namespace {
-
-// Stores a value the user changed (it differs from what the dialog was given) when it differs from
-// the item: the item's own rule keeps it unwritten when it comes back to the value loaded.
-template <class Item>
-bool storeChanged(Item& item, std::int64_t given, std::int64_t chosen) {
-    if (chosen == given || chosen == item.value) return false;
-    item.setValue(static_cast<int>(chosen));
-    return true;
-}
-
-}  // namespace
-
 namespace optcmd {
 
 void displayOptions(optionsHost& host, char unit) {

@@ -41,24 +41,7 @@ CMainFrame* mainFrameOf(const ui::View* v) {
 
 // The options' view of the program: the real dialogs, every window repainted, the status bar's
 // cursor pane, the edge-scroll controller.
-class appSymOptionsHost : public symOptionsHost {
-public:
-    void repaintAllViews() override {
-        draftwell* app = draftwell::get();
-        for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
-            if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
-    }
-    void showCursorPane(bool on) override {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
-    }
-    void setAutoPanStep(int percent) override {
-        if (autoPan* a = edgeScroller()) a->setStep(percent);
-    }
-    void setAutoPanDelay(int milliseconds) override {
-        if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
-    }
-};
+using appSymOptionsHost = inProgram<symOptionsHost>;
 
 // The picture file of Graphics > Insert Picture, "" on Cancel.
 std::string choosePicture(HWND owner) {

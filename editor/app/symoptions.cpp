@@ -20,19 +20,6 @@ bool symOptionsHost::runAutoRepeat(autoRepeatRecord& record, char unit) {
     return true;
 }
 
-namespace {
-
-// Stores a value the user changed (it differs from what the dialog was given) when it differs from
-// the item; true when stored.
-template <class Item>
-bool storeChanged(Item& item, std::int64_t given, std::int64_t chosen) {
-    if (chosen == given || chosen == item.value) return false;
-    item.setValue(static_cast<int>(chosen));
-    return true;
-}
-
-}  // namespace
-
 namespace symoptcmd {
 
 char unitOf(const symState* st) { return st && st->window && st->window->metric ? 'm' : 'i'; }
@@ -52,17 +39,17 @@ void displayOptions(symOptionsHost& host, symState* st) {
     const symbolDisplayRecord given = r;
     if (!host.runSymbolDisplay(r, unit)) return;
 
-    storeChanged(cfg_symSnapToGrid, given.snapToGrid, r.snapToGrid);
-    storeChanged(cfg_gravity, given.gravity, r.gravity);
-    storeChanged(cfg_symStayOnGrid, given.stayOnGrid, r.stayOnGrid);
-    storeChanged(cfg_symTextStayOnGrid, given.textStayOnGrid, r.textStayOnGrid);
-    storeChanged(cfg_TEXTGRIDSIZE, given.textSpacing, r.textSpacing);
-    if (storeChanged(cfg_symCursorXYOn, given.cursorXY, r.cursorXY)) host.showCursorPane(r.cursorXY != 0);
-    bool repaint = storeChanged(cfg_GRIDON, given.gridOn, r.gridOn);
+    optcmd::storeChanged(cfg_symSnapToGrid, given.snapToGrid, r.snapToGrid);
+    optcmd::storeChanged(cfg_gravity, given.gravity, r.gravity);
+    optcmd::storeChanged(cfg_symStayOnGrid, given.stayOnGrid, r.stayOnGrid);
+    optcmd::storeChanged(cfg_symTextStayOnGrid, given.textStayOnGrid, r.textStayOnGrid);
+    optcmd::storeChanged(cfg_TEXTGRIDSIZE, given.textSpacing, r.textSpacing);
+    if (optcmd::storeChanged(cfg_symCursorXYOn, given.cursorXY, r.cursorXY)) host.showCursorPane(r.cursorXY != 0);
+    bool repaint = optcmd::storeChanged(cfg_GRIDON, given.gridOn, r.gridOn);
     if (r.gridSpacing != given.gridSpacing) {
         // The window's grid and the symbol editor's own name one grid.
-        storeChanged(cfg_GRIDSIZE, given.gridSpacing, r.gridSpacing);
-        storeChanged(cfg_symgridsize, -1, r.gridSpacing);
+        optcmd::storeChanged(cfg_GRIDSIZE, given.gridSpacing, r.gridSpacing);
+        optcmd::storeChanged(cfg_symgridsize, -1, r.gridSpacing);
         repaint = true;
     }
     if (repaint) host.repaintAllViews();
@@ -77,9 +64,9 @@ void autoRepeatOptions(symOptionsHost& host, symState* st) {
     r.unit = static_cast<std::uint32_t>(unit);
     const autoRepeatRecord given = r;
     if (!host.runAutoRepeat(r, unit)) return;
-    storeChanged(cfg_symAutoRpt, given.enabled, r.enabled);
-    storeChanged(cfg_symAutoRptX, given.hOffset, r.hOffset);
-    storeChanged(cfg_symAutoRptY, given.vOffset, r.vOffset);
+    optcmd::storeChanged(cfg_symAutoRpt, given.enabled, r.enabled);
+    optcmd::storeChanged(cfg_symAutoRptX, given.hOffset, r.hOffset);
+    optcmd::storeChanged(cfg_symAutoRptY, given.vOffset, r.vOffset);
 }
 
 void panZoomOptions(symOptionsHost& host, symState*) {
@@ -93,13 +80,13 @@ void panZoomOptions(symOptionsHost& host, symState*) {
     r.fineDelta = cfg_symFinePanDelta.value;
     const panZoomRecord given = r;
     if (!host.runPanZoom(r)) return;
-    storeChanged(cfg_symAutoPan, given.autoPan, r.autoPan);
-    if (storeChanged(cfg_AutoPanSize, given.hotZone, r.hotZone)) host.setAutoPanStep(r.hotZone);
-    if (storeChanged(cfg_AutoPanSensitivity, given.sensitivity, r.sensitivity)) host.setAutoPanDelay(r.sensitivity);
-    if (r.zoomFactor != given.zoomFactor) storeChanged(cfg_symZoomdelta, -1, zoomDeltaOf(r.zoomFactor));
-    storeChanged(cfg_symViewfitpercent, given.zoomFit, r.zoomFit);
-    storeChanged(cfg_symCoarsePanDelta, given.coarseDelta, r.coarseDelta);
-    storeChanged(cfg_symFinePanDelta, given.fineDelta, r.fineDelta);
+    optcmd::storeChanged(cfg_symAutoPan, given.autoPan, r.autoPan);
+    if (optcmd::storeChanged(cfg_AutoPanSize, given.hotZone, r.hotZone)) host.setAutoPanStep(r.hotZone);
+    if (optcmd::storeChanged(cfg_AutoPanSensitivity, given.sensitivity, r.sensitivity)) host.setAutoPanDelay(r.sensitivity);
+    if (r.zoomFactor != given.zoomFactor) optcmd::storeChanged(cfg_symZoomdelta, -1, zoomDeltaOf(r.zoomFactor));
+    optcmd::storeChanged(cfg_symViewfitpercent, given.zoomFit, r.zoomFit);
+    optcmd::storeChanged(cfg_symCoarsePanDelta, given.coarseDelta, r.coarseDelta);
+    optcmd::storeChanged(cfg_symFinePanDelta, given.fineDelta, r.fineDelta);
 }
 
 }  // namespace symoptcmd
