@@ -328,7 +328,7 @@ std::vector<dialogLayout> libraryBrowseLayouts() {
         {"DLGIMPT", "Import",
          {{label("File Name:"), field(importPath, 36)},
           {label("Part Name:", importPartLabel), field(importPart, 36)},
-          {label("Folder:"), message(importFolder, 36, 2)},
+          {label("Folder:"), message(importFolder, 36, 1).with(SS_PATHELLIPSIS)},
           {label("Files:"), list(importFiles, 36, 10)}},
          {defButton("OK", IDOK), button("Cancel", IDCANCEL), button("&Browse...", importBrowse)}},
         {"DLGGETP", "Library Browser",

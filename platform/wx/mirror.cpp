@@ -860,7 +860,10 @@ wxWindow* makeControl(Mirror& m, wxWindow* parent, const wxRect& r) {
         case SS_RIGHT: s |= wxALIGN_RIGHT; break;
         default: s |= wxALIGN_LEFT; break;
         }
-        if (style & SS_ENDELLIPSIS) s |= wxST_ELLIPSIZE_END;
+        // A path too long for its box keeps both ends, where the file's name and the folder's
+        // start are; other long texts keep their start.
+        if (style & SS_PATHELLIPSIS) s |= wxST_ELLIPSIZE_MIDDLE;
+        else if (style & SS_ENDELLIPSIS) s |= wxST_ELLIPSIZE_END;
         w = new wxStaticText(parent, wxID_ANY, wxString(), r.GetPosition(), r.GetSize(), s);
         break;
     }
@@ -1524,6 +1527,8 @@ bool nativeTextFits(HWND hwnd, std::string& detail) {
             ++lines;
         }
         needs.y = std::max(lines, 1) * lineHeight;
+        // A shortened label is shown whole on purpose: one line of it is what it needs.
+        if (GetWindowLong(hwnd, GWL_STYLE) & (SS_PATHELLIPSIS | SS_ENDELLIPSIS)) needs = wxSize(0, lineHeight);
         break;
     }
     case Kind::button:
