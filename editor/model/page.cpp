@@ -956,12 +956,23 @@ void page::abortStep() {
         item->revertVersion(this);
         if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
     }
-    // Versions taken out of their lists go now; one still in a list lies beyond the step and goes
-    // with the rest of it below.
+    // Versions taken out of their lists go last: the junctions the step made still name them, and
+    // the redo future (the step's junctions and the items it added to the lists) goes first. A
+    // segment made in the step (a split) belongs to its wire's or bus's version and goes with it.
+    // All is decided before anything is deleted.
+    std::vector<schitem*> dropped;
     for (schitem* item : entries)
-        if (item->flags & ITEM_TRANSIENT) dropVersion(*this, item);
+        if (item->flags & ITEM_TRANSIENT) dropped.push_back(item);
+    const std::unordered_set<schitem*> dropping(dropped.begin(), dropped.end());
+    std::unordered_set<schitem*> owned;
+    for (schitem* item : dropped) {
+        schitem* owner = item->ownerCopper();
+        if (owner && owner != item && dropping.count(owner)) owned.insert(item);
+    }
     if (currentStamp > 1) --currentStamp;
     discardRedo();
+    for (schitem* item : dropped)
+        if (!owned.count(item)) dropVersion(*this, item);
     scopeOpen = stepBegun = 0;
 }
 

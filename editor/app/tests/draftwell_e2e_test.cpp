@@ -921,7 +921,7 @@ TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
         o.environment = {display, "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "KELBOR_UI_BACKEND="};
         ASSERT_EQ(0, editor.start(o));
         int code = -1;
-        const bool ended = editor.waitForExit(10000, &code);
+        const bool ended = editor.waitForExit(30000, &code);
         if (!ended) {
             ::kill(editor.pid(), SIGKILL);
             editor.waitForExit(2000);

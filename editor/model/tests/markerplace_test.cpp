@@ -92,3 +92,29 @@ TEST(MarkerPlace, PairSidesTakeOneLabelAndGiveTheDifference) {
 
 }  // namespace
 
+
+// Giving up a step in which a marker split a wire and joined it leaves the wire whole, as it was,
+// and the page sound for the next step.
+TEST(MarkerPlace, AnAbandonedStepThatSplitAWireLeavesItWhole) {
+    placePage p;
+    for (schitem* item : std::initializer_list<schitem*>{p.r1, p.a, p.b}) p.pg.stampItem(item);
+    const std::uint32_t wireId = p.a->itemId;
+    {
+        pageEditScope scope(&p.pg);
+        scope.begin();
+        int result = -1;
+        p.drop(MARKER_NODE, {50, 0}, &result);
+        EXPECT_EQ(0, result);
+    }
+    auto* whole = static_cast<wire*>(p.pg.findItem(wireId));
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(1, whole->segmentCount());
+    int result = -1;
+    {
+        pageEditScope scope(&p.pg);
+        p.drop(MARKER_NODE, {50, 0}, &result);
+        scope.commit();
+    }
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(2, static_cast<wire*>(p.pg.findItem(wireId))->segmentCount());
+}
