@@ -397,7 +397,7 @@ std::vector<dialogLayout> pageDialogLayouts() {
          okCancel},
         {"DLGCPYPG", "Copy Page",
          {{label("&Schematic Name:"), field(copyPageName, 30).over(2)},
-          {label("Path:"), message(copyPagePath, 40, 1).over(2)},
+          {label("Path:"), message(copyPagePath, 40, 1).with(SS_PATHELLIPSIS).over(2)},
           {label("&Directory"), label("Schematic &File"), label("&Page")},
           {list(copyPageFolders, 18, 10), list(copyPageFiles, 18, 10),
            list(copyPagePages, 24, 10).with(LBS_MULTIPLESEL)}},
