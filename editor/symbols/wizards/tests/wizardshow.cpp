@@ -1,10 +1,12 @@
 // Walks the symbol wizard on the screen page by page, as the symbol editor's Symbol Wizard command
-// runs it: the method page, the name page (a name typed) and the closing page, each photographed
-// (<folder>/<page>-<suffix>.png) once it has been drawn, then Next, and Finish on the last page,
-// which saves into <folder>/walked.slb. One line for each page and one for the end, printed and
-// written to <folder>/walk-<suffix>.txt:
+// runs it: the method page, the name page (a name typed), the shape and pin pages, the package
+// pages and the closing page, each photographed (<folder>/<page>-<suffix>.png) once it has been
+// drawn, then Next, and Finish on the last page, which saves into <folder>/walked.slb (and its
+// package into walked.plb). One line for each page and two for the end, printed and written to
+// <folder>/walk-<suffix>.txt:
 //     shown <template> whole=<0|1> png=<file>
 // (the check's own lines, with what is cut or overlapping, go to the standard output)
+//     package IN=<the saved package's number of pin IN>
 //     wizard <outcome> saved=<0|1>
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
@@ -142,6 +144,12 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd, 1);
         symlib lib;
         g_saved = lib.load(g_folder + "/walked.slb") == 0 && lib.loadSymbol("WALKED") != nullptr;
+        pkglib packages;
+        pkgdef* package = nullptr;
+        std::string number;
+        if (packages.load(g_folder + "/walked.plb") == 0 && packages.loadPackage("WALKED", &package) == 0)
+            package->pinNumberOf({}, "", "IN", &number);
+        say("package IN=%s\n", number.c_str());
         PostQuitMessage(0);
         return 0;
     }
