@@ -76,7 +76,10 @@ void onTick() {
     g_ticks = 0;
     g_lastPage = page;
     photograph(page);
-    if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    dialog* shown = dialogOfWindow(page);
+    const std::string shownName = shown && shown->templateName ? shown->templateName : "";
+    // The name page's field only: other pages use the same id (the footprint page's field).
+    if (shownName == "DLGWIZNEWSYM") SetDlgItemText(page, newSymIds::name, "WALKED");
     if (g_modelLibrary) {
         dialog* d = dialogOfWindow(page);
         const std::string name = d && d->templateName ? d->templateName : "";
