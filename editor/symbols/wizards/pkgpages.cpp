@@ -884,9 +884,12 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
         page("DLGWIZPACKSETUPFULL", "Set Up Packaging", fullRows),
         page("DLGWIZPACKMULTIGATE", "Set Up Multi-Gate Package",
              {{label("Number of &Gates:"), field(ids::gateCount, 6), label("Number &Pins per Gate:"), field(ids::pinsPerGate, 6)},
-              {group("Use letters or numbers for Gate Names:", {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})},
+              // The groups span the four columns of the numbers' row.
+              {group("Use letters or numbers for Gate Names:", {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})
+                   .over(4)},
               {group("Are there pins that are shared between gates (e.g. power and ground pins)?",
-                     {{radio("&Yes", ids::yesShared, true), radio("N&o", ids::noShared)}})}}),
+                     {{radio("&Yes", ids::yesShared, true), radio("N&o", ids::noShared)}})
+                   .over(4)}}),
         page("DLGWIZPACKSELFOOT", "Specify Footprint",
              {{message(ids::explanation, 64, 3).over(3)},
               {label("Foot&print:"), field(ids::footprint, 40), button("B&rowse...", ids::browse)}}),

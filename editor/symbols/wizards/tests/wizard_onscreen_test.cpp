@@ -85,6 +85,37 @@ TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
     }
 }
 
+// The package wizard's pages the walk does not reach, shown on a two-gate package with shared pins
+// and swaps: whole at both scales.
+TEST_P(SymbolWizardWalkOnScreen, ShowsThePackagePagesWhole) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string scale = GetParam();
+    const std::string folder = sandbox.path() + "/package";
+    const std::string suffix = "scale" + scale;
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
+                   "package-pages"};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    EXPECT_EQ(0, code) << text;
+    for (const char* page : {"DLGWIZPACKSETUPFULL", "DLGWIZPACKMULTIGATE", "DLGWIZPACKASSIGNSHARED",
+                             "DLGWIZPACKASSIGNMGPINS", "DLGWIZPACKPINSWAPS"}) {
+        const std::string png = folder + "/" + page + "-" + suffix + ".png";
+        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
+        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TextScales, SymbolWizardWalkOnScreen, ::testing::Values("1", "1.5"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string("scale") + (std::string(i.param) == "1" ? "1" : "1_5");
