@@ -5,6 +5,7 @@
 #include "editor/symbols/sympkgcmds.h"
 #include "editor/symbols/wizards/pkgpages.h"
 
+#include <string>
 #include <strings.h>
 
 namespace {
