@@ -5,6 +5,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/pkgwizpage.h"
 #include "runtime/textutil.h"
 
 #include <cstdio>
@@ -489,7 +490,7 @@ mgrWizIf* mgrWizAddPins::nextPage() {
 
 // ---- mgrWizReviewPins -----------------------------------------------------------------------------
 
-mgrWizIf* (*mgrWizReviewPins::packagePage)(symWizData*) = nullptr;
+mgrWizIf* (*mgrWizReviewPins::packagePage)(symWizData*) = embeddedPackagePage;
 
 mgrWizReviewPins::mgrWizReviewPins(symWizData* d) : mgrWiz("DLGWIZREVPINS", addPinsIds::reviewHelp), data(d) {}
 

@@ -132,7 +132,8 @@ public:
 
     symWizData* data;
 
-    // Where Next leads (the package pages, run inside this wizard); null: the closing page.
+    // Where Next leads: the package wizard run inside this one (`embeddedPackagePage`); null: the
+    // closing page.
     static mgrWizIf* (*packagePage)(symWizData* data);
 
 private:

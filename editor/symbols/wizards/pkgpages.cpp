@@ -16,6 +16,19 @@ namespace {
 
 namespace ids = pkgPageIds;
 
+// The pages' explanations.
+namespace pageTexts {
+constexpr const char* setup =
+    "This Wizard will help you define the packaging information for a component and the corresponding physical pin "
+    "number assignments (pinouts).  \n    Note: Multiple gate type packages are not supported.";
+constexpr const char* footprint =
+    "Specify the Footprint  in which this device is available.  Multiple footprints can be entered, separated by "
+    "commas, provided each has the same pin assignments.  ";
+constexpr const char* swaps =
+    "Specify which pins are functionally equivalent and can be swapped with one another.  Select two or more pin "
+    "names and then press assign.";
+}  // namespace pageTexts
+
 std::string textOf(int message) {
     char buffer[300] = {};
     loadResString(static_cast<unsigned>(message), buffer, sizeof buffer);
@@ -90,6 +103,7 @@ mgrWizPkgSetup::mgrWizPkgSetup(pkgWizData* d, unsigned context, unsigned flag, c
     : pkgWizPage(name, 58632, d, context, flag, pkgWizStage::setup) {}
 
 int mgrWizPkgSetup::initDialog() {
+    setItemText(ids::explanation, pageTexts::setup);
     checkItem(data->multiGate ? ids::yesGates : ids::noGates);
     checkItem(data->swaps ? ids::yesSwaps : ids::noSwaps);
     return mgrWiz::initDialog();
@@ -169,6 +183,7 @@ mgrWizSelPkgType::mgrWizSelPkgType(pkgWizData* d, unsigned context, unsigned fla
     : pkgWizPage("DLGWIZPACKSELFOOT", 58626, d, context, flag, pkgWizStage::footprint) {}
 
 int mgrWizSelPkgType::initDialog() {
+    setItemText(ids::explanation, pageTexts::footprint);
     setItemText(ids::footprint, data->packageTypeName().c_str());
     if (context || !data->isComplete()) disableItem(wizButtons::finish);
     else enableItem(wizButtons::finish);
@@ -786,6 +801,7 @@ void mgrWizPkgSwaps::updateButtons() {
 }
 
 int mgrWizPkgSwaps::initDialog() {
+    setItemText(ids::explanation, pageTexts::swaps);
     refill();
     if (context) disableItem(wizButtons::finish);
     else enableItem(wizButtons::finish);
@@ -838,41 +854,44 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
         l.place = buttonPlace::below;
         return l;
     };
-    const char* intro =
-        "This Wizard will help you define the packaging information for a component and the corresponding physical "
-        "pin number assignments (pinouts).  \n    Note: Multiple gate type packages are not supported.";
+    // The explanations are put in when the pages open (pageTexts): a text in the template would make
+    // its cell as wide as the whole sentence on one line, wider than the screen at larger text sizes.
     std::vector<row> setupRows = {
-        {message(-1, 64, 3, intro)},
+        {message(ids::explanation, 64, 4)},
         {group("Are there multiple gates in this package?", {{radio("Yes", ids::yesGates, true), radio("No", ids::noGates)}})},
         {group("Are there swappable pins?", {{radio("Yes", ids::yesSwaps, true), radio("No", ids::noSwaps)}})}};
+    // The full page's name row has two columns: the rows above and below span both.
     std::vector<row> fullRows = setupRows;
+    for (row& r : fullRows) r.front() = r.front().over(2);
     fullRows.insert(fullRows.begin() + 1, row{label("Package &Name:"), field(ids::packageName, 30)});
     auto assignRows = [](const char* nameLabel, const char* numberLabel, std::vector<cell> extra, int hintId,
                          const char* hint) {
         std::vector<row> rows = {{label("Footprint:"), field(ids::footprint, 30).with(WS_DISABLED)},
                                  {label(nameLabel), field(ids::pinName, 20), label(numberLabel), field(ids::pinNumbers, 20)}};
         if (!extra.empty()) rows.push_back(extra);
-        rows.push_back({list(ids::pinList, 60, 8).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY)});
+        // The list and the hints span the four columns of the name and number row.
+        rows.push_back({list(ids::pinList, 60, 8).with(LBS_EXTENDEDSEL | LBS_USETABSTOPS | LBS_NOTIFY).over(4)});
         rows.push_back({button("&Assign", ids::assign), button("Ne&w", ids::newPin), button("&Delete", ids::deletePins)});
-        rows.push_back({message(hintId, 60, 1, hint)});
+        rows.push_back({message(hintId, 60, 1, hint).over(4)});
         return rows;
     };
     const char* newHint = "New pins can be created by entering the name and number and pressing <New>.";
     std::vector<row> sharedRows = assignRows("Shared Pin Name:", "N&umber:", {button("B&rowse...", ids::browseShared)},
                                              ids::hint, newHint);
-    sharedRows.push_back({message(ids::sharedHint, 60, 1, "Shared pins may be added by pressing <Browse>.")});
+    sharedRows.push_back({message(ids::sharedHint, 60, 1, "Shared pins may be added by pressing <Browse>.").over(4)});
     return {
         page("DLGWIZPACKSETUP", "Set Up Packaging", setupRows),
         page("DLGWIZPACKSETUPFULL", "Set Up Packaging", fullRows),
         page("DLGWIZPACKMULTIGATE", "Set Up Multi-Gate Package",
              {{label("Number of &Gates:"), field(ids::gateCount, 6), label("Number &Pins per Gate:"), field(ids::pinsPerGate, 6)},
-              {group("Use letters or numbers for Gate Names:", {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})},
+              // The groups span the four columns of the numbers' row.
+              {group("Use letters or numbers for Gate Names:", {{radio("&Letters", ids::letters, true), radio("Nu&mbers", ids::numbers)}})
+                   .over(4)},
               {group("Are there pins that are shared between gates (e.g. power and ground pins)?",
-                     {{radio("&Yes", ids::yesShared, true), radio("N&o", ids::noShared)}})}}),
+                     {{radio("&Yes", ids::yesShared, true), radio("N&o", ids::noShared)}})
+                   .over(4)}}),
         page("DLGWIZPACKSELFOOT", "Specify Footprint",
-             {{message(-1, 64, 3,
-                       "Specify the Footprint  in which this device is available.  Multiple footprints can be entered, "
-                       "separated by commas, provided each has the same pin assignments.  ")},
+             {{message(ids::explanation, 64, 3).over(3)},
               {label("Foot&print:"), field(ids::footprint, 40), button("B&rowse...", ids::browse)}}),
         page("DLGWIZPACKASSIGNPINS", "Assign Pins (Single Gate)", assignRows("&Pin Name:", "N&umber:", {}, ids::hint, newHint)),
         page("DLGWIZPACKASSIGNMGPINS", "Assign Pins (Multi Gate)",
@@ -881,9 +900,7 @@ std::vector<dlglayout::dialogLayout> packagePageLayouts() {
                         newHint)),
         page("DLGWIZPACKASSIGNSHARED", "Assign Shared Pins", sharedRows),
         page("DLGWIZPACKPINSWAPS", "Set Up Package Pin Swaps",
-             {{message(-1, 64, 2,
-                       "Specify which pins are functionally equivalent and can be swapped with one another.  Select two "
-                       "or more pin names and then press assign.")},
+             {{message(ids::explanation, 64, 3).over(2)},
               {label("&Pin Names:"), label("Pin &Swaps:")},
               {list(ids::swapPins, 24, 8).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY),
                list(ids::swapGroups, 30, 8).with(LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY)},

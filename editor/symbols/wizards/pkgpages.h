@@ -26,6 +26,8 @@ constexpr int pinName = 302, pinNumbers = 304, pinList = 401;
 constexpr int assign = 103, newPin = 104, deletePins = 105, browseShared = 106;
 constexpr int sharedCheck = 201, gateNamesText = 1201, hint = 601, sharedHint = 603;
 constexpr int swapPins = 401, swapGroups = 402, swapAssign = 103, swapDelete = 104;
+// The explanation at the top of the set-up, footprint and swaps pages, put in when the page opens.
+constexpr int explanation = 602;
 }  // namespace pkgPageIds
 
 // A page of the package wizard: context word 1 forbids Finish, flag word 1 says the wizard runs

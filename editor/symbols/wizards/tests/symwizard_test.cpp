@@ -1,6 +1,8 @@
 // The symbol-creation wizard walked through its pages headless: Finish into a new or an existing
-// library read back from the disk (spacer pins never saved, the package made again under the
-// symbol's name with the DIP14 footprint), Cancel, a library that cannot be made, and spacer pins.
+// library read back from the disk (spacer pins never saved, the package made under the symbol's
+// name with the DIP14 footprint and numbered on the package pages), Cancel, a library that cannot
+// be made, and spacer pins.
+#include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
@@ -52,6 +54,17 @@ protected:
         responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
         responder->onDialog("DLGWIZBASADDPINS").press(wizButtons::next);
         responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
+        // The package pages: the default package's pins numbered.
+        responder->onDialog("DLGWIZPACKSETUP").press(wizButtons::next);
+        responder->onDialog("DLGWIZPACKSELFOOT").press(wizButtons::next);
+        responder->onDialog("DLGWIZPACKASSIGNPINS")
+            .select(pkgPageIds::pinList, 0)
+            .type(pkgPageIds::pinNumbers, "1")
+            .press(pkgPageIds::assign)
+            .select(pkgPageIds::pinList, 1)
+            .type(pkgPageIds::pinNumbers, "2")
+            .press(pkgPageIds::assign)
+            .press(wizButtons::next);
         auto& finished = responder->onDialog("DLGWIZFINISHED").call([](HWND dlg) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, wizButtons::next)));
         });
@@ -104,7 +117,8 @@ TEST_F(SymbolWizard, FinishSavesIntoANewOrAnExistingLibraryReadBack) {
             pkgdef* made = nullptr;
             ASSERT_EQ(0, packages.loadPackage("AMP1", &made));
             ASSERT_EQ(1u, made->packageTypes.size());
-            EXPECT_EQ("DIP14", made->packageTypes[0]->names);
+            EXPECT_EQ("*package AMP1\n@types 1\ng 1 \n@pinout\nt DIP14\ng 1\np IN 1\np OUT 2\n",
+                      made->recordText("AMP1"));
             EXPECT_NE(0, packages.loadPackage("OLD", &made));
         }
         EXPECT_EQ(window.currentSymbol(), w.data.symbol);

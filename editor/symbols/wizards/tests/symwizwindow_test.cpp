@@ -58,6 +58,8 @@ TEST_F(SymbolWizardWindow, FinishStoresTheSymbolInTheWindowsLibrary) {
     responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
     responder->onDialog("DLGWIZBASADDPINS").press(wizButtons::next);
     responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
+    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS"})
+        responder->onDialog(page).press(wizButtons::next);
     responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
     symStartWizard(st);
     EXPECT_EQ(wizFinish, dialogs.outcome);

@@ -1,6 +1,7 @@
 // The symbol wizard walked on a real screen (the test script runs this under Xvfb): the show
 // program opens it as the symbol editor's command does, photographs each page (method, name, shape,
-// the pin pages and the closing page), goes on with Next and ends with Finish; at text scales 1 and
+// the pin pages, the package pages run inside it and the closing page), goes on with Next and ends
+// with Finish; at text scales 1 and
 // 1.5 every page shows its texts whole with its controls clear of each other and inside the page,
 // and the walked symbol is read back from the library Finish saved. Skipped without a display.
 #include "platform/base/process.h"
@@ -37,8 +38,8 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     ASSERT_TRUE(p.waitForExit(60000, &code));
     const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
     EXPECT_EQ(0, code) << text;
-    for (const char* page :
-         {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZSELSHAPE", "DLGWIZBASADDPINS", "DLGWIZREVPINS", "DLGWIZFINISHED"}) {
+    for (const char* page : {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZSELSHAPE", "DLGWIZBASADDPINS", "DLGWIZREVPINS",
+                             "DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZFINISHED"}) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
         EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         std::ifstream picture(png, std::ios::binary);
@@ -52,6 +53,7 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
                                    std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
+    EXPECT_NE(std::string::npos, text.find("package IN=1")) << text;  // the package saved beside it
 }
 
 // The model-library branch: its library pages and the create-library page, whole at both scales.
@@ -74,6 +76,37 @@ TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
     const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
     EXPECT_EQ(0, code) << text;
     for (const char* page : {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB"}) {
+        const std::string png = folder + "/" + page + "-" + suffix + ".png";
+        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
+        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+        std::filesystem::create_directories(kept);
+        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The package wizard's pages the walk does not reach, shown on a two-gate package with shared pins
+// and swaps: whole at both scales.
+TEST_P(SymbolWizardWalkOnScreen, ShowsThePackagePagesWhole) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string scale = GetParam();
+    const std::string folder = sandbox.path() + "/package";
+    const std::string suffix = "scale" + scale;
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
+                   "package-pages"};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    EXPECT_EQ(0, code) << text;
+    for (const char* page : {"DLGWIZPACKSETUPFULL", "DLGWIZPACKMULTIGATE", "DLGWIZPACKASSIGNSHARED",
+                             "DLGWIZPACKASSIGNMGPINS", "DLGWIZPACKPINSWAPS"}) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
         EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";

@@ -1,23 +1,28 @@
 // Walks the symbol wizard on the screen page by page, as the symbol editor's Symbol Wizard command
-// runs it: the method page, the name page (a name typed) and the closing page, each photographed
-// (<folder>/<page>-<suffix>.png) once it has been drawn, then Next, and Finish on the last page,
-// which saves into <folder>/walked.slb. One line for each page and one for the end, printed and
-// written to <folder>/walk-<suffix>.txt:
+// runs it: the method page, the name page (a name typed), the shape and pin pages, the package
+// pages and the closing page, each photographed (<folder>/<page>-<suffix>.png) once it has been
+// drawn, then Next, and Finish on the last page, which saves into <folder>/walked.slb (and its
+// package into walked.plb). One line for each page and two for the end, printed and written to
+// <folder>/walk-<suffix>.txt:
 //     shown <template> whole=<0|1> png=<file>
 // (the check's own lines, with what is cut or overlapping, go to the standard output)
+//     package IN=<the saved package's number of pin IN>
 //     wizard <outcome> saved=<0|1>
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
 // photographed and cancelled ("wizard" then gives the dialog's result). With "model-library" it
 // takes the model-library branch on a small model library written into the folder: the model and
-// symbol library pages and the create-library page, where it cancels.
+// symbol library pages and the create-library page, where it cancels. With "package-pages" it shows
+// the package wizard's pages that the walk does not reach (full set-up, gates, shared pins,
+// multi-gate pins, swaps) one by one on a two-gate package, each photographed and cancelled.
 //
-//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library]
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library|package-pages]
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "platform/base/window.h"
@@ -27,6 +32,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +44,7 @@ int g_result = -1;
 bool g_saved = false;
 bool g_changePins = false;
 bool g_modelLibrary = false;
+bool g_packagePages = false;
 HWND g_lastPage = 0;
 std::FILE* g_report = nullptr;
 
@@ -74,7 +81,10 @@ void onTick() {
     g_ticks = 0;
     g_lastPage = page;
     photograph(page);
-    if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    dialog* shown = dialogOfWindow(page);
+    const std::string shownName = shown && shown->templateName ? shown->templateName : "";
+    // The name page's field only: other pages use the same id (the footprint page's field).
+    if (shownName == "DLGWIZNEWSYM") SetDlgItemText(page, newSymIds::name, "WALKED");
     if (g_modelLibrary) {
         dialog* d = dialogOfWindow(page);
         const std::string name = d && d->templateName ? d->templateName : "";
@@ -85,7 +95,7 @@ void onTick() {
             return;
         }
     }
-    if (g_changePins) {
+    if (g_changePins || g_packagePages) {
         PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
         return;
     }
@@ -107,6 +117,23 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto* d = new mgrWizChgPins(pins, &symbol);
         g_result = d->runModalHwnd(0);
         delete d;
+        KillTimer(hwnd, 1);
+        PostQuitMessage(0);
+        return 0;
+    }
+    if (msg == WM_APP && g_packagePages) {
+        // A two-gate package with shared pins and a swap group, so that every page has rows.
+        pkgdef package("U7", nullptr, nullptr);
+        package.readText("*package U7\n@types 2\ng G A,B\nw I1,I2\n@pinout\nt DIP8\ng G\np I1 1,5\np I2 2,6\n"
+                         "p O 3,7\ns VCC 8\ns GND 4\n",
+                         nullptr);
+        pkgWizData data(&package, 1, nullptr, nullptr);
+        SetTimer(hwnd, 1, 200, nullptr);
+        std::unique_ptr<mgrWiz> pages[] = {
+            std::make_unique<mgrWizPkgSetupFull>(&data, 0, 1), std::make_unique<mgrWizPkgMultiGate>(&data, 0, 1),
+            std::make_unique<mgrWizPkgSharedPins>(&data, 0, 1), std::make_unique<mgrWizPkgAddMGPins>(&data, 0, 1),
+            std::make_unique<mgrWizPkgSwaps>(&data, 0, 1)};
+        for (auto& page : pages) g_result = page->runPage(0);
         KillTimer(hwnd, 1);
         PostQuitMessage(0);
         return 0;
@@ -142,6 +169,12 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         KillTimer(hwnd, 1);
         symlib lib;
         g_saved = lib.load(g_folder + "/walked.slb") == 0 && lib.loadSymbol("WALKED") != nullptr;
+        pkglib packages;
+        pkgdef* package = nullptr;
+        std::string number;
+        if (packages.load(g_folder + "/walked.plb") == 0 && packages.loadPackage("WALKED", &package) == 0)
+            package->pinNumberOf({}, "", "IN", &number);
+        say("package IN=%s\n", number.c_str());
         PostQuitMessage(0);
         return 0;
     }
@@ -160,6 +193,7 @@ int main(int argc, char** argv) {
     g_suffix = argc > 2 ? argv[2] : "screen";
     g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
     g_modelLibrary = argc > 3 && std::string(argv[3]) == "model-library";
+    g_packagePages = argc > 3 && std::string(argv[3]) == "package-pages";
     if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
     g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
     registerDialogResources();
@@ -176,6 +210,6 @@ int main(int argc, char** argv) {
     DestroyWindow(helper);
     wxui::stop();
     if (g_changePins) return g_result == -1 ? 0 : 2;
-    if (g_modelLibrary) return g_result == wizCancel ? 0 : 2;
+    if (g_modelLibrary || g_packagePages) return g_result == wizCancel ? 0 : 2;
     return g_result == wizFinish && g_saved ? 0 : 2;
 }
