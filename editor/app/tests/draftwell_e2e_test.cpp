@@ -1009,7 +1009,7 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
         if (l.rfind("symbol ", 0) == 0 && l != "symbol end") shown = l;
     }
     EXPECT_EQ(sandbox / "designs/p.slb", shownLibrary);
-    EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1") << shown;
+    EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1") << shown;
     screenshot("draftwell-edit-symbol-window.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));

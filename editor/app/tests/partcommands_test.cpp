@@ -1,7 +1,8 @@
 // Edit > Symbol, Model, Stimulus and Convert Block and Markers > Show All, headless, run through
 // the program's command routing (the frame's command of the design window) with scripted dialogs
 // on partcmds/p.sch: Q1 (the symbol's model QN), Q2 (its own model QMINE), R1 (no model), V1 (a
-// stimulus source without a stimulus name) and Q3 (a model no library holds); the design's
+// stimulus source without a stimulus name), Q3 (a model no library holds) and three interface
+// ports without labels (7, 8, 9); the design's
 // "@analysis" names p.lib, which defines QN and QMINE.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/blocksym.h"
+#include "editor/model/testing/capture.h"
 #include "editor/report/markertraces.h"
 #include "editor/symbols/symstate.h"
 #include "platform/ui/frame.h"
@@ -222,6 +224,23 @@ TEST_F(PartCommands, StimulusNamesTheSourceAfterItsReferenceAndSaysTheEditorIsMi
     EXPECT_EQ(stamp, st->pg->currentStamp);
 }
 
+// An interface port's stimulus is its label: a port without one has it asked for first (one step);
+// with more ports to come the user may stop there.
+TEST_F(PartCommands, AnInterfacePortWithoutALabelHasItAskedForFirst) {
+    ASSERT_TRUE(openParts());
+    select({7, 8, 9});
+    modeltest::scriptedAttributeDialogs editors;
+    editors.newValue = "IN1";
+    responder->onMessageBox(IDCANCEL, editmsg::continueEditing);
+    responder->onMessageBox(IDOK, partmsg::stimulusEditorMissing);
+    EXPECT_EQ(0, editPartStimulus(st));
+    EXPECT_EQ(1, editors.oneRuns) << "stopped after the first port";
+    EXPECT_EQ("IN1", attributeOf(item(7), "LABEL"));
+    EXPECT_EQ("", attributeOf(item(8), "LABEL"));
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", attributeOf(item(7), "LABEL"));
+}
+
 // Convert Block: a refused name is asked again, Cancel of the library changes nothing; the block's
 // symbol goes into a new library, which the design lists, and a part of it takes the block's place
 // as one step.
@@ -267,6 +286,21 @@ TEST_F(PartCommands, ConvertBlockStoresTheSymbolAndPutsAPartInItsPlace) {
     ASSERT_EQ(0, editUndo(st));
     ASSERT_NE(item(blockId), nullptr);
     EXPECT_TRUE(item(blockId)->isBlock()) << "one step";
+
+    // Into the design's own library, which its pages use: written in place, its symbols stay.
+    const std::size_t listed = st->design->symbolLibraries.libraries.size();
+    select({blockId});
+    responder->onDialog("DLGEDIT1").type(301, "BLK2").press(IDOK);
+    responder->onFileDialog(library);
+    ASSERT_EQ(0, editConvertBlock(st));
+    ASSERT_EQ(0, back.load(library));
+    EXPECT_NE(nullptr, back.loadSymbol("BLK2"));
+    EXPECT_NE(nullptr, back.loadSymbol("Q")) << "the other symbols stay";
+    EXPECT_EQ(listed, st->design->symbolLibraries.libraries.size()) << "listed once";
+    libsymdef* q = st->design->findSymbolDef("Q");
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(2, q->pinArray()->count());
+    EXPECT_EQ(q, dynamic_cast<libsymdef*>(item(1)->symbolDef())) << "the page's parts keep their symbol";
 }
 
 // Show All: every marker of the design in one batch (the markers here have no trace to send);
