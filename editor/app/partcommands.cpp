@@ -38,6 +38,7 @@
 #include "editor/model/symitems.h"
 #include "editor/tools/analysisset.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selection.h"
 #include "platform/base/system.h"
@@ -477,6 +478,7 @@ schitem* replaceBlock(schState* st, pageEditScope& scope, block* item, libsymdef
     pg->stampItem(made);
     pg->addTouched(made);
     // The wires at the block's pins join the part's pins, which stand where the block's stood.
+    if (auto* joined = dynamic_cast<epart*>(made)) joinPlacedPins(pg, joined);
     pg->updateTouched(1);
     made->invalidate(pageDamage(pg));
     setSelectionState(made, 1);

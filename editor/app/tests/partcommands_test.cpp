@@ -19,6 +19,9 @@
 #include "editor/libraries/symlib.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/testing/capture.h"
+#include "editor/model/testing/pagefixture.h"
+#include "editor/model/conductors.h"
+#include "editor/model/junction.h"
 #include "editor/report/markertraces.h"
 #include "editor/symbols/symstate.h"
 #include "platform/ui/frame.h"
@@ -301,6 +304,39 @@ TEST_F(PartCommands, ConvertBlockStoresTheSymbolAndPutsAPartInItsPlace) {
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(2, q->pinArray()->count());
     EXPECT_EQ(q, dynamic_cast<libsymdef*>(item(1)->symbolDef())) << "the page's parts keep their symbol";
+}
+
+// The wire joined to a block's pin is joined to the pin of the part that takes the block's place.
+TEST_F(PartCommands, ConvertBlockKeepsTheWiresJoinedToTheBlocksPins) {
+    ASSERT_TRUE(openParts());
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, drawBlock(st, 1));
+    cfg_autoRpt.setValue(0);
+    auto* blk = dynamic_cast<block*>(item(memoryOf(st).placedId));
+    ASSERT_NE(blk, nullptr);
+    const point corner = blk->anchor;
+    ASSERT_EQ(0, blk->addPinAt(point{corner.x + blk->privateSymbol()->width, corner.y + 50}));
+    ASSERT_EQ(1, blk->pinCount);
+    const point pinAt = blk->pins[0].at;
+    modeltest::pageBuilder b(*st->pg);
+    wire* w = b.addWire(point{pinAt.x + 50, pinAt.y}, pinAt);
+    b.addJunction(pinAt, blk, w);
+
+    select({blk->itemId});
+    responder->onDialog("DLGEDIT1").type(301, "JOINED").press(IDOK);
+    responder->onFileDialog(sandbox / "joined.slb");
+    ASSERT_EQ(0, editConvertBlock(st));
+    ASSERT_EQ(1, st->first.count());
+    auto* made = dynamic_cast<epart*>(static_cast<schitem*>(st->first.items.head->data));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(1, made->pinCount);
+    EXPECT_TRUE(made->pins[0].at.equals(pinAt)) << "the pin stands where the block's stood";
+    bool joined = false;
+    for (list2pNode* n = made->pinJunctions.head; n; n = n->next) {
+        schitem* other = static_cast<junction*>(n->data)->getConnectionsOf(made);
+        joined = joined || (other && other->ownerCopper() && other->ownerCopper()->itemId == w->itemId);
+    }
+    EXPECT_TRUE(joined) << "the wire is joined to the part's pin";
 }
 
 // Show All: every marker of the design in one batch (the markers here have no trace to send);
