@@ -15,6 +15,7 @@
 #include "editor/app/drawcommands.h"
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/selectionsteps.h"
 #include "editor/app/partcommands.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/dlgresources.h"
@@ -42,54 +43,11 @@
 #include "platform/base/window.h"
 #include "platform/ui/resources.h"
 
+using namespace selsteps;
+
 namespace {
 
-HWND ownerOf(schState* st) { return st && st->window ? st->window->view : 0; }
-
-void setSelectionState(schitem* item, int s) {
-    if (item) item->flags = (item->flags & ~static_cast<std::uint32_t>(ITEM_SELECTION)) | static_cast<std::uint32_t>(s);
-}
-
-std::vector<schitem*> selectedItems(const selection& sel) {
-    std::vector<schitem*> out;
-    for (list2pNode* n = sel.items.head; n; n = n->next) {
-        auto* i = static_cast<schitem*>(n->data);
-        if (i->selection() == 1) out.push_back(i);
-    }
-    return out;
-}
-
-void markChanged(schState* st) {
-    st->pg->markModified(1);
-    if (st->design) st->design->setModified(1);
-}
-
-void repaint(schState* st) {
-    if (st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
-}
-
 bool placingState(int s) { return s == 8 || s == 9 || s == 10; }
-
-// The changed version takes its older one's place in the selection and is redrawn.
-void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
-    if (version != item) {
-        setSelectionState(item, 0);
-        replaceInList(sel.items, item, version);
-        setSelectionState(version, 1);
-    }
-    version->invalidate(pageDamage(pg));
-}
-
-// Ends the step of a selection edit: kept when anything changed, the selection following the page.
-void endStep(schState* st, pageEditScope& scope, int changed) {
-    if (changed) {
-        markChanged(st);
-        scope.commit();
-    }
-    scope.end();
-    st->first.resync(st->pg);
-    repaint(st);
-}
 
 // The layer whose record a primitive inherits from (-1 for none of the table's).
 int layerIndexOf(const gprim* g) {

@@ -14,6 +14,7 @@
 #include "editor/app/designnetlist.h"
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/selectionsteps.h"
 #include "editor/app/filecommands.h"
 #include "editor/app/recentparts.h"
 #include "editor/app/symbolize.h"
@@ -48,22 +49,9 @@
 
 namespace fs = std::filesystem;
 
+using namespace selsteps;
+
 namespace {
-
-HWND ownerOf(schState* st) { return st && st->window ? st->window->view : 0; }
-
-void setSelectionState(schitem* item, int s) {
-    if (item) item->flags = (item->flags & ~static_cast<std::uint32_t>(ITEM_SELECTION)) | static_cast<std::uint32_t>(s);
-}
-
-std::vector<schitem*> selectedItems(const selection& sel) {
-    std::vector<schitem*> out;
-    for (list2pNode* n = sel.items.head; n; n = n->next) {
-        auto* i = static_cast<schitem*>(n->data);
-        if (i->selection() == 1) out.push_back(i);
-    }
-    return out;
-}
 
 attribute* attributeOf(schitem* item, const char* name) {
     return item && item->attributes ? item->attributes->findByName(name) : nullptr;
@@ -72,36 +60,6 @@ attribute* attributeOf(schitem* item, const char* name) {
 std::string valueOf(schitem* item, const char* name) {
     attribute* a = attributeOf(item, name);
     return a && a->value ? a->value : "";
-}
-
-void markChanged(schState* st) {
-    st->pg->markModified(1);
-    if (st->design) st->design->setModified(1);
-}
-
-void repaint(schState* st) {
-    if (st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
-}
-
-// The changed version takes its older one's place in the selection and is redrawn.
-void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
-    if (version != item) {
-        setSelectionState(item, 0);
-        replaceInList(sel.items, item, version);
-        setSelectionState(version, 1);
-    }
-    version->invalidate(pageDamage(pg));
-}
-
-// Ends a step of the bodies: kept when anything changed, the selection following the page.
-void endStep(schState* st, pageEditScope& scope, int changed) {
-    if (changed) {
-        markChanged(st);
-        scope.commit();
-    }
-    scope.end();
-    st->first.resync(st->pg);
-    repaint(st);
 }
 
 // The item takes the attribute in place of its own or its symbol's of that name. Over a symbol's
