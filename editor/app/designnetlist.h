@@ -8,6 +8,7 @@
 #include <string>
 
 class aliasClient;
+class analysisSetupSet;
 class schematic;
 
 struct designNetlistRequest {
@@ -27,3 +28,6 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure.
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out);
+// The analysis setups of the design's root as its "@analysis" section holds them (the defaults
+// without one): 0, or msgTempFile when no scratch file could be made.
+int readDesignSetups(schematic& design, analysisSetupSet& setups);

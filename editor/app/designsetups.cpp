@@ -42,9 +42,8 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
-int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
+int readDesignSetups(schematic& design, analysisSetupSet& setups) {
     schematic& root = *design.root();
-    analysisSetupSet setups;
     const analysisReportContext context{nullptr, root.filePath()};
     if (!root.analysisLines.empty()) {
         scratchFile section;
@@ -62,6 +61,13 @@ int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string&
         int status = 0;
         setups.readSection(f, line, status, context);
     }
+    return 0;
+}
+
+int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
+    analysisSetupSet setups;
+    if (const int rc = readDesignSetups(design, setups)) return rc;
+    const analysisReportContext context{nullptr, design.root()->filePath()};
     scratchFile commands;
     if (commands.path.empty()) return msgTempFile;
     int rc = 0;

@@ -15,6 +15,8 @@
 #include "editor/app/drawcommands.h"
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
+#include "editor/app/selectionsteps.h"
+#include "editor/app/partcommands.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
@@ -29,6 +31,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
+#include "editor/model/pagelists.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/schitem.h"
 #include "editor/model/symitems.h"
@@ -40,54 +43,11 @@
 #include "platform/base/window.h"
 #include "platform/ui/resources.h"
 
+using namespace selsteps;
+
 namespace {
 
-HWND ownerOf(schState* st) { return st && st->window ? st->window->view : 0; }
-
-void setSelectionState(schitem* item, int s) {
-    if (item) item->flags = (item->flags & ~static_cast<std::uint32_t>(ITEM_SELECTION)) | static_cast<std::uint32_t>(s);
-}
-
-std::vector<schitem*> selectedItems(const selection& sel) {
-    std::vector<schitem*> out;
-    for (list2pNode* n = sel.items.head; n; n = n->next) {
-        auto* i = static_cast<schitem*>(n->data);
-        if (i->selection() == 1) out.push_back(i);
-    }
-    return out;
-}
-
-void markChanged(schState* st) {
-    st->pg->markModified(1);
-    if (st->design) st->design->setModified(1);
-}
-
-void repaint(schState* st) {
-    if (st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
-}
-
 bool placingState(int s) { return s == 8 || s == 9 || s == 10; }
-
-// The changed version takes its older one's place in the selection and is redrawn.
-void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
-    if (version != item) {
-        setSelectionState(item, 0);
-        replaceInList(sel.items, item, version);
-        setSelectionState(version, 1);
-    }
-    version->invalidate(pageDamage(pg));
-}
-
-// Ends the step of a selection edit: kept when anything changed, the selection following the page.
-void endStep(schState* st, pageEditScope& scope, int changed) {
-    if (changed) {
-        markChanged(st);
-        scope.commit();
-    }
-    scope.end();
-    st->first.resync(st->pg);
-    repaint(st);
-}
 
 // The layer whose record a primitive inherits from (-1 for none of the table's).
 int layerIndexOf(const gprim* g) {
@@ -289,7 +249,9 @@ namespace {
 // The simulation bar's colour is not offered (a shown trace keeps the marker's own colour).
 class windowTraceContext : public markerTraceContext {
 public:
-    explicit windowTraceContext(schState* st) : st_(st) {}
+    explicit windowTraceContext(schState* st) : st_(st), pg_(st->pg) {}
+    // The page whose markers are asked about next (the window's by default).
+    void onPage(page* pg) { pg_ = pg; }
     markerTraceQuery query(schitem* item) override {
         markerTraceQuery q;
         auto* m = dynamic_cast<marker*>(item);
@@ -298,7 +260,7 @@ public:
         std::uint32_t id = 0;
         int kind = 0;
         std::string label, expression;
-        q.status = m->markerViewerRecord(st_->pg, path.c_str(), &id, &kind, &label, &expression);
+        q.status = m->markerViewerRecord(pg_, path.c_str(), &id, &kind, &label, &expression);
         q.itemId = id;
         q.kind = kind;
         if (!label.empty()) q.label = label;
@@ -350,6 +312,7 @@ private:
         return a && a->value ? a->value : "";
     }
     schState* st_;
+    page* pg_;
 };
 
 }  // namespace
@@ -377,6 +340,31 @@ int markerShowSelected(schState* st) {
             if (later) continue;
         }
         if (markerTraces::addMarkerTrace(context, m, false) == 1) ++shown;
+    }
+    markerTraces::sendAdds(context);
+    showStatus(st, "");
+    return shown ? 0 : 1;
+}
+
+int markerShowAll(schState* st) {
+    if (!st || !st->design || !st->pg) return 1;
+    schematic* design = st->design;
+    showStatus(st, editmsg::searchingMarkers);
+    windowTraceContext context(st);
+    markerTraces::beginAdd(context);
+    int shown = 0;
+    for (int n = 1; n <= design->pageCount(); ++n) {
+        page* pg = nullptr;
+        design->getPage(n, &pg);
+        const bool loadedHere = pg == nullptr;
+        if (!pg && design->loadPage(n, &pg) != 0) pg = nullptr;
+        if (!pg) continue;
+        context.onPage(pg);
+        pageItemListIter it(&pg->markers);
+        for (schitem* m = it.first(); m; m = it.next())
+            if (markerTraces::addMarkerTrace(context, m, false) == 1) ++shown;
+        // A page read only for its markers goes again (the traces were taken from it).
+        if (loadedHere) design->unloadPage(n);
     }
     markerTraces::sendAdds(context);
     showStatus(st, "");
@@ -457,7 +445,10 @@ void installItemCommandBodies(editDesignView& view) {
     body(4373, [](schState* st, int) { return editGraphicsProperties(st); });
     body(32864, [](schState* st, int r) { return markerAdvanced(st, r); });
     body(32867, [](schState* st, int) { return markerShowSelected(st); });
+    body(32866, [](schState* st, int) { return markerShowAll(st); });
     body(4370, [](schState* st, int) { return editViews(st); });
     body(4611, [](schState* st, int r) { return drawText(st, r); });
     body(4616, [](schState* st, int r) { return drawBlock(st, r); });
+    // Symbol, Model, Stimulus and Convert Block.
+    installPartCommandBodies(view);
 }

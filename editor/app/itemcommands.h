@@ -37,6 +37,10 @@ int markerAdvanced(schState* st, int repeat);
 // sides of a differential pair once); without a viewer link the user is told so once in the run.
 // 1 when no trace was shown.
 int markerShowSelected(schState* st);
+// Markers > Show All: the waveform viewer shows the trace of every marker on every page of the
+// design (pages not loaded are read for it and let go again); without a viewer link the user is
+// told so once in the run. 1 when no trace was shown.
+int markerShowAll(schState* st);
 // The marker colour dialog's choice for the selected markers: the colour, or none for "None"
 // (any case). Ignored while something is being placed and with an empty selection.
 int setSelectedMarkerColor(schState* st, const char* name, COLORREF value);

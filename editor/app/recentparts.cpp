@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/app/drawcommands.h"
+#include "editor/app/symbolview.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -151,10 +152,9 @@ void recentParts::closeBrowser() {
 }
 
 int recentParts::editSymbol(libsymdef* definition) {
-    // The symbol editor window is not part of this program yet: nothing opens.
-    if (!definition || !definition->library) return 1;
+    if (!definition || !definition->library || !definition->entry) return 1;
     cancelCurrentAction();
-    return 1;
+    return draftwellsym::openSymbolWindow(definition->library->fileName(), definition->entry->name) ? 0 : 1;
 }
 
 int recentParts::makeLibraryList(curlibs** out) {

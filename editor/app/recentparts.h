@@ -59,6 +59,8 @@ public:
     // partBrowserHost
     std::vector<symlib*> browseLibraries() override;
     bool librariesChanged() override;
+    // A library was written: the browser lists the libraries again when it is next shown.
+    void markLibrariesChanged() { librariesChanged_ = true; }
     bool canPlace() override;
     bool placePart(const std::string& name) override;
     bool ask(int id, const std::string& text) override;

@@ -138,6 +138,27 @@ std::string symbolTemplate(std::vector<std::string> names, const std::string& so
     return templ;
 }
 
+int writeSymbolIntoLibrary(symlib& lib, libsymdef* sym, const std::string& name, bool* atLibrary) {
+    *atLibrary = false;
+    // The record into a body file beside the library, which the rewrite takes in.
+    zfile* body = nullptr;
+    int rc = openTempZfile("w+b", &body, folderOf(lib.fileName()).c_str(), "symbolize", nullptr, nullptr);
+    long length = 0;
+    if (rc == 0) rc = sym->write(*body, name);
+    if (rc == 0) rc = body->tell(&length);
+    if (rc == 0) rc = body->setMode("rb");
+    if (rc) {
+        delete body;
+        delete sym;  // the entry lets go of it
+        return rc;
+    }
+    body->park();
+    rc = lib.attachBody(name, body, length, sym->entry, ".sym");
+    if (rc == 0) rc = lib.rewrite();
+    *atLibrary = rc != 0;
+    return rc;
+}
+
 int symbolizeDesign(schematic& design, const std::string& name, const std::string& libraryPath,
                     symbolizeHost& host) {
     const int grid = host.grid() > 0 ? host.grid() : 10;
@@ -196,25 +217,10 @@ int symbolizeDesign(schematic& design, const std::string& name, const std::strin
     sym->setView("DEFAULT", (beside ? fileNameOf(designPath) : designPath).c_str());
     if (!complete) host.showMessage(msgTemplateIncomplete, "");
 
-    // The record into a body file beside the library, which the rewrite takes in.
-    zfile* body = nullptr;
-    rc = openTempZfile("w+b", &body, folderOf(libraryPath).c_str(), "symbolize", nullptr, nullptr);
-    long length = 0;
-    if (rc == 0) rc = sym->write(*body, name);
-    if (rc == 0) rc = body->tell(&length);
-    if (rc == 0) rc = body->setMode("rb");
+    bool atLibrary = false;
+    rc = writeSymbolIntoLibrary(*lib, sym, name, &atLibrary);
     if (rc) {
-        delete body;
-        if (existing) existing->definition = nullptr;
-        delete sym;
-        host.showMessage(rc, name);
-        return rc;
-    }
-    body->park();
-    rc = lib->attachBody(name, body, length, sym->entry, ".sym");
-    if (rc == 0) rc = lib->rewrite();
-    if (rc) {
-        host.showMessage(rc, libraryPath);
+        host.showMessage(rc, atLibrary ? libraryPath : name);
         return rc;
     }
     // Designs that use the library read the new definitions.

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+class libsymdef;
 class schState;
 class schematic;
+class symlib;
 
 namespace symbolize {
 
@@ -94,6 +96,11 @@ public:
     // The open designs read again the symbols that changed.
     virtual void symbolsChanged() {}
 };
+
+// The symbol's record becomes the body of its entry `name` in the library and the library file
+// is rewritten. 0, or the failure: *atLibrary true when the library's rewrite failed, false when
+// the record could not be written (the symbol is then deleted).
+int writeSymbolIntoLibrary(symlib& lib, libsymdef* sym, const std::string& name, bool* atLibrary);
 
 // The symbol `name` of the design's ports written into the library file `libraryPath` (made when
 // missing, the symbol replaced when present). 0, or the first message shown.

@@ -1,5 +1,7 @@
 #include "editor/app/symbolview.h"
 
+#include <strings.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +167,20 @@ int CSymView::openLibrary(const std::string& path) {
     if (rc != 0) return 1;
     editing_->refreshTitle();
     return 0;
+}
+
+int CSymView::editPart(const std::string& name) {
+    symState* st = editState();
+    if (!st || !editing_ || name.empty()) return 1;
+    editing_->makeCurrent();
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    symGetSymbol(st, name.c_str());
+    dev->endDraw(1, nullptr);
+    editing_->refreshTitle();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    const bool shown = st->symbol && st->symbol->entry && strcasecmp(st->symbol->entry->name.c_str(), name.c_str()) == 0;
+    return shown ? 0 : 1;
 }
 
 void CSymView::onActivateView(bool active) {
@@ -423,6 +439,25 @@ void refreshSymbolWindowsOf(const std::string& libraryPath) {
             InvalidateRect(view->hwnd(), nullptr, TRUE);
         }
     }
+}
+
+CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& name) {
+    draftwell* app = draftwell::get();
+    if (!app || !app->symbolTemplate || libraryPath.empty()) return nullptr;
+    const auto open = app->symbolTemplate->documents();
+    CSymDoc* doc = open.empty() ? nullptr : dynamic_cast<CSymDoc*>(open.front());
+    CSymView* view = doc ? doc->symbolView() : nullptr;
+    if (view && view->frame() && app->frame()) {
+        app->frame()->mdiActivate(view->frame());
+        BringWindowToTop(view->frame()->hwnd());
+    }
+    if (!view || !symSamePath(doc->libraryOfView(), libraryPath)) {
+        // Another library (or none) in the window: the window's library is asked about and goes.
+        doc = dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath));
+        view = doc ? doc->symbolView() : nullptr;
+    }
+    if (!view || view->editPart(name) != 0) return nullptr;
+    return view;
 }
 
 }  // namespace draftwellsym

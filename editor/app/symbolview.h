@@ -60,6 +60,9 @@ public:
     symAct* actions() const;
     // Opens the library into the window: 0, or 1 when it could not be opened.
     int openLibrary(const std::string& path);
+    // Edits the library's symbol of that name in the window (the changed symbol shown before is
+    // asked about first): 0, or 1 when it is not the symbol shown afterwards.
+    int editPart(const std::string& name);
     // Remembers the command Repeat runs and shows it on the status line.
     void setRepeatCommand(int id);
     // Esc: the running operation is cancelled, though the window never receives the key.
@@ -89,6 +92,10 @@ private:
 namespace draftwellsym {
 // Every symbol window showing the library of this path is drawn again.
 void refreshSymbolWindowsOf(const std::string& libraryPath);
+// The symbol window on the named symbol of the library: the window that exists comes to the
+// front (its library replaced by this one when it edits another), else a window is opened on the
+// library. The window, or null when the library or the symbol could not be opened there.
+CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& name);
 // What the symbol editor needs of the program: the dialogs of its part commands and of Change, the
 // library host (document path, title, status, recent files), the save questions of closing, the
 // command bracket's mode-keeping commands, and its drawing actions. Installed at the start and

@@ -22,6 +22,7 @@
 class pageEditScope;
 class attribute;
 class copper;
+class epart;
 class page;
 class pageView;
 class schitem;
@@ -51,6 +52,11 @@ bool actionEndsStep(unsigned action);
 
 // An action: 0 lets the row's next state apply; non-zero keeps the state the handler left.
 using actionHandler = std::function<int(schAct& manager, point* at)>;
+// The pins of a part just put on the page joined to the wires and buses that pass there (new
+// versions of them in the page's step) and to the other parts' pins lying on them, as a placed or
+// dropped part is.
+void joinPlacedPins(page* pg, epart* p);
+
 void setActionHandler(unsigned action, actionHandler handler);  // an empty handler removes it
 void clearActionHandlers();
 

@@ -449,6 +449,10 @@ void joinPins(page* pg, epart* p) {
 
 }  // namespace
 
+void joinPlacedPins(page* pg, epart* p) {
+    if (pg && p) joinPins(pg, p);
+}
+
 // The wire made again from the segments given (zero-length ones left out); its attributes go to
 // the wire that takes them.
 void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs) {

@@ -982,4 +982,38 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     EXPECT_EQ(0, editor.code);
 }
 
+// Edit > Symbol from the menu: everything of the parts design selected, the library question
+// answered with Enter; the symbol window comes up on the first selected part's symbol in its
+// library (the test build's "symbol.request" hook). A picture of the symbol window.
+TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWindow) {
+    for (const char* name : {"p.sch", "p.slb", "p.lib"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partcmds/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "p.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of p.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot("draftwell-edit-symbol-selected.png");
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4362, 0));  // Edit > Symbol
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    screenshot("draftwell-edit-symbol-question.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("symbol.request", "");
+    ASSERT_TRUE(waitForLine("symbol end")) << read(editor.errors);
+    std::string shownLibrary, shown;
+    for (const std::string& l : logLines()) {
+        if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
+        if (l.rfind("symbol ", 0) == 0 && l != "symbol end") shown = l;
+    }
+    EXPECT_EQ(sandbox / "designs/p.slb", shownLibrary);
+    EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1") << shown;
+    screenshot("draftwell-edit-symbol-window.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace

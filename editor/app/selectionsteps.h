@@ -1,0 +1,33 @@
+// What the dialog-driven commands of a design's window share when they change the selected items
+// in one step of the page: the selected items, a changed version taking its older one's place in
+// the selection, and the end of the step.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/types.h"
+
+class pageEditScope;
+class page;
+class schitem;
+class schState;
+class selection;
+
+namespace selsteps {
+
+// The window's handle, the owner of the commands' dialogs and boxes (0 without a window).
+HWND ownerOf(schState* st);
+// The low bits of the item's flags that say how it is selected.
+void setSelectionState(schitem* item, int s);
+// The items of the selection picked whole (selection state 1), in selection order.
+std::vector<schitem*> selectedItems(const selection& sel);
+// The page and the design marked modified.
+void markChanged(schState* st);
+// The window repainted.
+void repaint(schState* st);
+// The changed version takes its older one's place in the selection and is redrawn.
+void takeVersion(selection& sel, page* pg, schitem* item, schitem* version);
+// Ends the step of a selection edit: kept when anything changed, the selection following the page.
+void endStep(schState* st, pageEditScope& scope, int changed);
+
+}  // namespace selsteps
