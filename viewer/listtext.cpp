@@ -3,6 +3,8 @@
 #include "viewer/strings.h"
 
 #include <algorithm>
+#include <cstring>
+#include <langinfo.h>
 
 std::string rowText(const mwMsg& message, int column) {
     switch (column) {
@@ -47,9 +49,30 @@ std::string additionalInfoText(const std::string& extendedText) {
     return out;
 }
 
+std::string printDate(const std::tm& when) {
+    // The C library's own date form (also that of C.UTF-8) writes the year with two digits: the
+    // header keeps its month/day/year with the whole year there.
+    const char* form = nl_langinfo(D_FMT);
+    if (!form || std::strcmp(form, "%m/%d/%y") == 0)
+        return viewerFormat("%d/%d/%d", when.tm_mon + 1, when.tm_mday, when.tm_year + 1900);
+    char text[128];
+    const std::size_t n = std::strftime(text, sizeof text, "%x", &when);
+    if (n == 0) return viewerFormat("%d/%d/%d", when.tm_mon + 1, when.tm_mday, when.tm_year + 1900);
+    return std::string(text, n);
+}
+
 std::string printHeaderLine(const std::string& shortName, const std::tm& when) {
-    return viewerFormat(viewerString(viewerText::printedAt), viewerString(viewerText::logFor), shortName.c_str(),
-                        when.tm_hour, when.tm_min, when.tm_mon + 1, when.tm_mday, when.tm_year + 1900);
+    // The table's text ends in the month, day and year; the date goes there as the user's locale
+    // writes it.
+    std::string format = viewerString(viewerText::printedAt);
+    static const std::string numericDate = "%d/%d/%d";
+    const std::size_t at = format.find(numericDate);
+    if (at == std::string::npos)
+        return viewerFormat(format.c_str(), viewerString(viewerText::logFor), shortName.c_str(), when.tm_hour,
+                            when.tm_min, when.tm_mon + 1, when.tm_mday, when.tm_year + 1900);
+    format.replace(at, numericDate.size(), "%s");
+    return viewerFormat(format.c_str(), viewerString(viewerText::logFor), shortName.c_str(), when.tm_hour, when.tm_min,
+                        printDate(when).c_str());
 }
 
 int printerFontHeight(int screenHeight) {

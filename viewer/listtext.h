@@ -18,8 +18,12 @@ std::string additionalInfoText(const std::string& extendedText);
 // The extended text's lines, as printed one under the other.
 std::vector<std::string> extendedLines(const std::string& extendedText);
 
-// The first line of each printed page: "Message Viewer Log for  "<short name>" printed at h:mm m/d/yyyy".
+// The first line of each printed page: "Message Viewer Log for  "<short name>" printed at h:mm <date>",
+// the date as `printDate` writes it.
 std::string printHeaderLine(const std::string& shortName, const std::tm& when);
+// A date as the user's time locale (LC_TIME) writes it ("%x"); where that is the C library's own
+// form (the C and C.UTF-8 locales), m/d/yyyy.
+std::string printDate(const std::tm& when);
 // The printer font's height in twentieths of a point (negative: character height) for the list
 // font's height on screen: -20 x h', h' (points) from 2, 2, 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10 at
 // |screen height| (at most 12).

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 using namespace dlglayout;
@@ -44,6 +45,10 @@ void copyBounded(const std::string& s, char* out, int size) {
 }
 
 bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// The parameter list's columns (name, initial value, current value) start at these stops, in
+// dialog units; its headings stand at the same places.
+constexpr int optimizerTabStops[2] = {85, 140};
 
 std::string rowText(const optParam& p) {
     if (p.name.size() + p.initval.size() + p.curval.size() > 1024) return "";
@@ -121,8 +126,7 @@ mgrEdOP::mgrEdOP(std::vector<optParam>* params, const char* caption)
 
 int mgrEdOP::initDialog() {
     if (!caption_.empty()) setTitle(caption_.c_str());
-    const int stops[2] = {85, 140};
-    listSetTabStops(paramList, 2, stops);
+    listSetTabStops(paramList, 2, optimizerTabStops);
     fill();
     listSetCurSel(paramList, current_);
     showCurrent();
@@ -346,8 +350,10 @@ const dialogLayout& optimizerLayout() {
         {{label("Name"), field(mgrEdOP::nameField, 16), label("Initial Value"), field(mgrEdOP::initialField, 12)},
          {label("Current Value"), field(mgrEdOP::currentField, 12), label("Lower Limit"), field(mgrEdOP::lowerField, 12)},
          {label("Upper Limit"), field(mgrEdOP::upperField, 12), label("Tolerance"), field(mgrEdOP::toleranceField, 12)},
-         {label("Name                Initial Value      Current Value").over(4)},
-         {list(mgrEdOP::paramList, 56, 8).over(4)}},
+         {headings({"Name", "Initial Value", "Current Value"},
+                   {std::begin(optimizerTabStops), std::end(optimizerTabStops)})
+              .over(4)},
+         {list(mgrEdOP::paramList, 56, 8).with(LBS_USETABSTOPS).over(4)}},
         {defButton("&OK", IDOK), button("Cancel", IDCANCEL), button("&Add Param", mgrEdOP::addButton),
          button("&Save Param", mgrEdOP::saveButton), button("&Delete", mgrEdOP::deleteButton)}};
     return layout;

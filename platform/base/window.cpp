@@ -1,6 +1,7 @@
 #include "platform/base/window.h"
 
 #include "platform/base/nocase.h"
+#include "platform/base/scrollroom.h"
 #include "platform/base/window_internal.h"
 
 #include <algorithm>
@@ -330,8 +331,9 @@ void sendSize(HWND h) {
     WPARAM type = SIZE_RESTORED;
     if (w->style & WS_MINIMIZE) type = SIZE_MINIMIZED;
     else if (w->style & WS_MAXIMIZE) type = SIZE_MAXIMIZED;
-    SendMessage(h, WM_SIZE, type,
-                MAKELPARAM(static_cast<WORD>(width(w)), static_cast<WORD>(height(w))));
+    RECT client{};
+    GetClientRect(h, &client);
+    SendMessage(h, WM_SIZE, type, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
 }
 
 void sendMove(HWND h) {
@@ -820,8 +822,19 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = find(hwnd);
     if (!w || !rect) return FALSE;
-    *rect = RECT{0, 0, width(w), height(w)};
+    *rect = RECT{0, 0, std::max<LONG>(0, width(w) - w->barRight), std::max<LONG>(0, height(w) - w->barBottom)};
     return TRUE;
+}
+
+void plat::setScrollBarRoom(HWND hwnd, int right, int bottom) {
+    Window* w = find(hwnd);
+    right = std::max(0, right);
+    bottom = std::max(0, bottom);
+    if (!w || (w->barRight == right && w->barBottom == bottom)) return;
+    w->barRight = right;
+    w->barBottom = bottom;
+    sendSize(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* pt) {

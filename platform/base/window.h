@@ -167,7 +167,7 @@ BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 
 // ---- Geometry (plain numbers: a window's rectangle is in its parent's client coordinates, a
-// top-level window's in screen coordinates; the client area is the whole window) ----------------
+// top-level window's in screen coordinates; the client area is the window less scrollroom.h's room)
 BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
 BOOL GetClientRect(HWND hwnd, RECT* rect);  // 0, 0, width, height
 BOOL ClientToScreen(HWND hwnd, POINT* pt);

@@ -37,6 +37,8 @@ struct Window {
     std::vector<HWND> children;  // z-order, top first (creation order)
     std::string text;
     RECT rect{};  // parent client coordinates, or screen coordinates for a top-level window
+    int barRight = 0;   // room the presentation's scroll bars take at the right edge (scrollroom.h)
+    int barBottom = 0;  // ... and at the bottom edge
     LONG_PTR id = 0;
     LONG_PTR userData = 0;
     HINSTANCE instance = 0;

@@ -17,6 +17,7 @@
 
 #include "platform/base/msgloop.h"
 #include "platform/base/nocase.h"
+#include "platform/base/scrollroom.h"
 #include "platform/gfx/device.h"
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
@@ -66,6 +67,7 @@ struct Mirror {
     wxWindow* window = nullptr;  // the control, or the canvas that shows the window's pixels
     wxFrame* frame = nullptr;    // a top-level window's frame
     bool scrollBars = false;     // a canvas made with the native window scroll bars
+    bool barRoom = false;        // its bars' room is taken from the ui window's client area
     // What the native side shows now, so that a flush changes only what differs.
     std::vector<std::string> items;
     std::string text;
@@ -457,6 +459,12 @@ public:
           hwnd_(hwnd) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &Canvas::onPaint, this);
+        // A scroll bar that comes or goes changes the part that shows: the next flush tells the
+        // ui window (see syncBarRoom).
+        Bind(wxEVT_SIZE, [](wxSizeEvent& e) {
+            e.Skip();
+            scheduleFlush();
+        });
         for (const wxEventTypeTag<wxMouseEvent>& t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
                               wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK, wxEVT_MOTION,
                               wxEVT_ENTER_WINDOW}) {
@@ -991,6 +999,16 @@ void syncBars(Mirror& m) {
     }
 }
 
+// The toolkit draws a list's scroll bars inside the list's rectangle: the ui window's client
+// area is made what the native window shows, so that its rows end beside the bar, not under it.
+void syncBarRoom(Mirror& m) {
+    if (!m.barRoom || !m.window || !IsWindow(m.hwnd) || !m.window->IsShownOnScreen()) return;
+    const wxSize whole = m.window->GetSize();
+    const wxSize shown = m.window->GetClientSize();
+    if (shown.x <= 0 || shown.y <= 0) return;
+    plat::setScrollBarRoom(m.hwnd, whole.x - shown.x, whole.y - shown.y);
+}
+
 // Brings the native control up to the ui layer's state.
 void syncNative(Mirror& m) {
     const HWND h = m.hwnd;
@@ -1177,7 +1195,10 @@ Mirror* ensureMirror(HWND hwnd) {
         if (m->kind == Kind::canvas) {
             m->scrollBars = (style & (WS_HSCROLL | WS_VSCROLL)) != 0;
             m->window = new Canvas(parent->window, hwnd, r, m->scrollBars ? (wxHSCROLL | wxVSCROLL) : 0);
-            if (m->scrollBars && plat::equalNoCase(classOf(hwnd), WC_LISTBOX)) keepBarsShown(m->window);
+            if (m->scrollBars && plat::equalNoCase(classOf(hwnd), WC_LISTBOX)) {
+                keepBarsShown(m->window);
+                m->barRoom = true;
+            }
         } else {
             m->window = makeControl(*m, parent->window, r);
         }
@@ -1452,6 +1473,7 @@ void flushMirrors() {
             Applying a;
             syncBars(*m);
         }
+        syncBarRoom(*m);
     }
 }
 

@@ -1,9 +1,25 @@
 // Row, copy and print texts, and pages that keep every message.
 #include "viewer/listtext.h"
 
+#include "platform/base/process.h"
+#include "testsupport/sandbox.h"
+
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace {
+
+// Runs a program from its arguments; its exit code, or -1 when it could not be run.
+int run(const std::vector<std::string>& args) {
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = args;
+    if (p.start(o) != 0) return -1;
+    int code = -1;
+    if (!p.waitForExit(120000, &code)) return -1;
+    return code;
+}
 
 std::unique_ptr<mwMsg> msg(const std::string& text, const std::string& ext = {}) {
     auto m = std::make_unique<mwMsg>();
@@ -43,6 +59,51 @@ TEST(ListText, HeaderAndPrinterFont) {
     EXPECT_EQ(printerFontHeight(-8), -120);
     EXPECT_EQ(printerFontHeight(4), -40);
     EXPECT_EQ(printerFontHeight(-40), -200);
+}
+
+// The printed header's date is written as the user's locale writes dates; the C library's own form
+// (two-digit year) keeps the header's m/d/yyyy.
+class PrintDate : public testsupport::SandboxTest {};
+
+TEST_F(PrintDate, FollowsTheUsersLocale) {
+    const std::string locales = sandbox.folder("locales");
+    std::tm when{};
+    when.tm_hour = 14;
+    when.tm_min = 7;
+    when.tm_mon = 2;
+    when.tm_mday = 9;
+    when.tm_year = 126;
+    const struct {
+        const char* source;  // the locale's definition localedef builds, "" for one the C library has
+        const char* name;
+        const char* date;
+    } cases[] = {
+        {"", "C", "3/9/2026"},
+        {"", "C.UTF-8", "3/9/2026"},
+        {"de_DE", "de_DE.UTF-8", "09.03.2026"},
+        {"en_GB", "en_GB.UTF-8", "09/03/26"},
+    };
+    const std::string before = std::setlocale(LC_TIME, nullptr);
+    std::string notMade;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.source) {
+            // The system's own locales are looked for in the sandbox from here on.
+            sandbox.setEnv("LOCPATH", locales);
+            if (run({"localedef", "-i", c.source, "-f", "UTF-8", locales + "/" + c.name}) != 0 ||
+                !std::setlocale(LC_TIME, c.name)) {
+                notMade += std::string(" ") + c.name;
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(std::setlocale(LC_TIME, c.name));
+        }
+        EXPECT_EQ(printDate(when), c.date);
+        EXPECT_EQ(printHeaderLine("amp", when),
+                  std::string("Message Viewer Log for  \"amp\" printed at 14:07 ") + c.date);
+    }
+    std::setlocale(LC_TIME, before.c_str());
+    if (!notMade.empty()) GTEST_SKIP() << "localedef could not make" << notMade;
 }
 
 TEST(ListText, PagesKeepEveryMessageAndItsExtendedLines) {

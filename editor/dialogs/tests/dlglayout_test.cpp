@@ -255,6 +255,33 @@ TEST_P(Layouts, ThePartReferenceAndOptimizerTemplatesAreSound) {
     }
 }
 
+// The optimizer's parameter list draws its columns at its tab stops (85 and 140 dialog units), and
+// each column's heading stands over the list at the same place.
+TEST_P(Layouts, OptimizerParameterColumnsHaveHeadingsAtTheListsStops) {
+    const ui::DialogTemplate t = resolve(optimizerLayout());
+    const ui::ControlTemplate* lst = nullptr;
+    for (const auto& c : t.controls)
+        if (c.id == mgrEdOP::paramList) lst = &c;
+    ASSERT_TRUE(lst);
+    EXPECT_TRUE(lst->style & LBS_USETABSTOPS) << "a plain list expands its tabs its own way";
+    const struct {
+        const char* text;
+        int at;
+    } heads[] = {{"Name", 0}, {"Initial Value", 85}, {"Current Value", 140}};
+    // The fields' labels have the same texts: a heading is the one of its text right above the list.
+    for (const auto& h : heads) {
+        SCOPED_TRACE(h.text);
+        const ui::ControlTemplate* heading = nullptr;
+        for (const auto& c : t.controls)
+            if (c.text == h.text && c.className == "Static" && c.rect.y + c.rect.cy <= lst->rect.y &&
+                (!heading || c.rect.y > heading->rect.y))
+                heading = &c;
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->rect.x, lst->rect.x + h.at);
+        EXPECT_GT(heading->rect.y + heading->rect.cy, lst->rect.y - 2 * kRowGap) << "not right above the list";
+    }
+}
+
 TEST_P(Layouts, TheAttributeAndChangeTemplatesAreSound) {
     for (auto layouts : {attributeEditLayouts, changeDialogLayouts})
         for (const dialogLayout& l : layouts()) {

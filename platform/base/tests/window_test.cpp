@@ -1,5 +1,7 @@
 #include "platform/base/tests/wintest.h"
 
+#include "platform/base/scrollroom.h"
+
 #include <cstring>
 #include <set>
 
@@ -346,6 +348,47 @@ TEST_F(Windows, VisibilityStateAndGeometry) {
     MoveWindow(kid, 0, 0, 30, 40, TRUE);
     MoveWindow(kid, 0, 0, 50, 60, TRUE);
     EXPECT_EQ((std::vector<std::string>{"K:MOVE", "K:SIZE"}), rec().log);
+}
+
+// Scroll bars the screen draws inside a window take their room from its client area: the window
+// hears the new client size, and its rectangle stays as it was.
+TEST_F(Windows, ScrollBarRoomNarrowsTheClientArea) {
+    HWND top = CreateWindowEx(0, kClass, "T", WS_OVERLAPPEDWINDOW, 100, 50, 300, 200, 0, 0, 0, nullptr);
+    HWND kid = CreateWindowEx(0, kClass, "K", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 20, 120, 80, top, 0, 0, nullptr);
+    std::vector<LPARAM> sizes;
+    rec().handlers[kid] = [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_SIZE) sizes.push_back(lp);
+        return std::nullopt;
+    };
+    const struct {
+        int right, bottom;
+        LONG cx, cy;
+        bool sized;
+    } steps[] = {
+        {15, 0, 105, 80, true},  // a vertical bar appears
+        {15, 0, 105, 80, false}, // the same room again: nothing happens
+        {15, 12, 105, 68, true}, // a horizontal bar under it too
+        {500, -3, 0, 80, true},  // never less than nothing
+        {0, 0, 120, 80, true},   // the bars go
+    };
+    for (const auto& s : steps) {
+        sizes.clear();
+        plat::setScrollBarRoom(kid, s.right, s.bottom);
+        RECT r;
+        GetClientRect(kid, &r);
+        EXPECT_EQ(s.cx, r.right) << s.right << "," << s.bottom;
+        EXPECT_EQ(s.cy, r.bottom) << s.right << "," << s.bottom;
+        GetWindowRect(kid, &r);
+        EXPECT_EQ(120, r.right - r.left);
+        EXPECT_EQ(80, r.bottom - r.top);
+        if (s.sized) {
+            ASSERT_EQ(1u, sizes.size()) << s.right << "," << s.bottom;
+            EXPECT_EQ(MAKELPARAM(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy)), sizes[0]);
+        } else {
+            EXPECT_TRUE(sizes.empty());
+        }
+    }
+    rec().handlers.erase(kid);
 }
 
 namespace {

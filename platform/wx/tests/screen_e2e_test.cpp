@@ -391,6 +391,38 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
     expectQuietStandardError();
 }
 
+// The toolkit draws the list's scroll bar inside the list's rectangle: the list's own client area,
+// and so each row it draws (text, highlight, focus mark), ends where the bar begins.
+TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {
+    startProgram({}, {"--columns"});
+    ASSERT_FALSE(waitForLine("columns shown").empty())
+        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
+    auto at = places();
+    ASSERT_TRUE(at.count("list")) << readAll(logPath);
+    const Place list = at["list"];
+    int shownWidth = 0, shownHeight = 0, clientWidth = 0, clientHeight = 0;
+    ASSERT_EQ(std::sscanf(waitForLine("list shows ").c_str(), "list shows %d %d", &shownWidth, &shownHeight), 2);
+    ASSERT_EQ(std::sscanf(waitForLine("list client ").c_str(), "list client %d %d", &clientWidth, &clientHeight), 2);
+    ASSERT_LT(shownWidth, list.w - 6) << "no scroll bar beside the rows";
+    EXPECT_EQ(clientWidth, shownWidth) << "the list draws under its scroll bar";
+    EXPECT_EQ(clientHeight, shownHeight);
+    for (std::size_t i = 0; i < showcase::columnRows().size(); ++i) {
+        const std::string name = "row" + std::to_string(i);
+        ASSERT_TRUE(at.count(name)) << readAll(logPath);
+        EXPECT_EQ(at[name].w, shownWidth) << name << " reaches under the scroll bar";
+    }
+    // A chosen row with the focus mark, photographed to be looked at.
+    xdotool({"mousemove", "--sync", std::to_string(list.x + 20), std::to_string(at["row1"].cy())});
+    xdotool({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    xdotool({"key", "Return"});
+    EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
+    EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
+    std::filesystem::copy_file(shotPath, keptShot("wxshowcase-list-beside-bar"), std::filesystem::copy_options::overwrite_existing);
+    expectQuietStandardError();
+}
+
 // Larger text (GDK_DPI_SCALE) and a HiDPI screen (GDK_SCALE): every control's text fits the size
 // its dialog units give it, and the dialog, measured in the screen's own pixels, fits the screen.
 struct Scale {

@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
         if (SIZE shown; wxui::nativeClientSize(list, shown)) {
             logLine("list shows " + std::to_string(shown.cx) + " " + std::to_string(shown.cy));
         }
+        // The part the list itself draws its rows in.
+        if (RECT inner{}; GetClientRect(list, &inner)) {
+            logLine("list client " + std::to_string(inner.right) + " " + std::to_string(inner.bottom));
+        }
         RECT client;
         if (wxui::screenRect(list, client)) {
             const int rows = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
