@@ -9,15 +9,24 @@
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
 // photographed and cancelled ("wizard" then gives the dialog's result). With "model-library" it
-// takes the model-library branch on a small model library written into the folder: the model and
-// symbol library pages and the create-library page, where it cancels.
+// takes the model-library branch on a small model library written into the folder to a saved
+// symbol library: the model and symbol library pages, the create-library page, the create-subcircuit
+// page with a generic rectangle for WALK (its description page) and an existing symbol for WALK2
+// (the symbol browser, the matching page and the description page), and the save page.
 //
-//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library]
+// With "setup-library" it shows the Setup Library page with a library in the folder and goes on
+// with Next ("wizard" then gives the page's outcome).
+//
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library|setup-library]
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/descpages.h"
 #include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/matchpins.h"
+#include "editor/symbols/wizards/subcktpages.h"
+#include "editor/symbols/wizards/symbrowse.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "platform/base/window.h"
@@ -38,7 +47,9 @@ int g_result = -1;
 bool g_saved = false;
 bool g_changePins = false;
 bool g_modelLibrary = false;
+bool g_setupLibrary = false;
 HWND g_lastPage = 0;
+int g_createVisits = 0;
 std::FILE* g_report = nullptr;
 
 void say(const char* format, ...) {
@@ -74,16 +85,24 @@ void onTick() {
     g_ticks = 0;
     g_lastPage = page;
     photograph(page);
-    if (GetDlgItem(page, newSymIds::name)) SetDlgItemText(page, newSymIds::name, "WALKED");
+    dialog* shown = dialogOfWindow(page);
+    if (shown && shown->templateName && std::string(shown->templateName) == "DLGWIZNEWSYM")
+        SetDlgItemText(page, newSymIds::name, "WALKED");
     if (g_modelLibrary) {
         dialog* d = dialogOfWindow(page);
         const std::string name = d && d->templateName ? d->templateName : "";
         if (name == "DLGWIZ_PARTWIZ") SendMessage(page, WM_COMMAND, partWizIds::fromModels, 0);
         if (name == "DLGWIZ_CHOOSE_MOD_LIB") SetDlgItemText(page, libPageIds::path, (g_folder + "/walk.lib").c_str());
-        if (name == "DLGWIZ_CRNEWLIB") {
-            PostMessage(page, WM_COMMAND, wizButtons::cancel, 0);
+        if (name == "DLGWIZ_CRSUBCKTSYM" && ++g_createVisits < 3) {
+            // First WALK by a generic rectangle, then WALK2 (the first name row each time) by an
+            // existing symbol; the third visit goes on to the save page.
+            SendDlgItemMessage(page, subcktPageIds::without, LB_SETSEL, TRUE, 1);
+            PostMessage(page, WM_COMMAND, g_createVisits == 1 ? subcktPageIds::generic : subcktPageIds::existing, 0);
             return;
         }
+        if (name == "DLGWIZ_SYMBOL_BROWSER") SetDlgItemText(page, browsePageIds::name, "WALK");
+        if (name == "DLGWIZ_TEMPLATE_GEN") SendMessage(page, WM_COMMAND, matchPageIds::setDefaults, 0);
+        if (name == "DLGWIZ_SYM_DESC") SetDlgItemText(page, descPageIds::description, "walked");
     }
     if (g_changePins) {
         PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
@@ -111,17 +130,36 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
         return 0;
     }
+    if (msg == WM_APP && g_setupLibrary) {
+        symWizData data;
+        data.libraryPath = pathName(g_folder + "/mine.slb");
+        auto* page = new mgrWizSetupLibrary(&data);
+        SetTimer(hwnd, 1, 200, nullptr);
+        g_result = page->runPage(0);
+        delete page;
+        KillTimer(hwnd, 1);
+        g_saved = data.libraryPath.path == g_folder + "/mine.slb";
+        PostQuitMessage(0);
+        return 0;
+    }
     if (msg == WM_APP && g_modelLibrary) {
         if (FILE* f = std::fopen((g_folder + "/walk.lib").c_str(), "w")) {
-            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n", f);
+            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n.subckt WALK2 A B\nR1 A B 2k\n.ends\n",
+                       f);
             std::fclose(f);
         }
+        // No bridge runs beside the show program, and the editor's library list is not its to change.
+        wizLibraryClaims::claim = [](const std::string&) { return 1; };
+        wizLibraryClaims::release = [](const std::string&) {};
+        mgrWizSaveSymLib::addToEditorLibraries = [](const std::string&) {};
         symWizardLibraries window;
         window.newSymbol();
         symCreateWiz w(&window, window.currentSymbol(), nullptr);
         SetTimer(hwnd, 1, 200, nullptr);
         g_result = w.run();
         KillTimer(hwnd, 1);
+        symlib lib;
+        g_saved = lib.load(g_folder + "/walk.slb") == 0 && lib.loadSymbol("WALK") && lib.loadSymbol("WALK2");
         PostQuitMessage(0);
         return 0;
     }
@@ -160,6 +198,7 @@ int main(int argc, char** argv) {
     g_suffix = argc > 2 ? argv[2] : "screen";
     g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
     g_modelLibrary = argc > 3 && std::string(argv[3]) == "model-library";
+    g_setupLibrary = argc > 3 && std::string(argv[3]) == "setup-library";
     if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
     g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
     registerDialogResources();
@@ -176,6 +215,7 @@ int main(int argc, char** argv) {
     DestroyWindow(helper);
     wxui::stop();
     if (g_changePins) return g_result == -1 ? 0 : 2;
-    if (g_modelLibrary) return g_result == wizCancel ? 0 : 2;
+    if (g_modelLibrary) return g_result == wizFinish && g_saved ? 0 : 2;
+    if (g_setupLibrary) return g_result == wizNext && g_saved ? 0 : 2;
     return g_result == wizFinish && g_saved ? 0 : 2;
 }
