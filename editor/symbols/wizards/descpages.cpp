@@ -261,7 +261,7 @@ std::vector<dlglayout::dialogLayout> descriptionPageLayouts() {
                        "Setup Library",
                        {{label("In which Symbol Library do you want this symbol to reside?").over(3)},
                         {label("&Library:"), field(ids::libraryPath, 40), button("B&rowse...", ids::libraryBrowse)}},
-                       wizPageButtons({wizButtons::finish})};
+                       wizPageButtons({})};
     setup.place = buttonPlace::below;
     dialogLayout saveLayout{"DLGWIZ_SAVESYMLIB",
                             "Symbol Wizard: Save the symbol library",

@@ -150,7 +150,7 @@ int mgrWizMatchPins::initDialog() {
     }
     for (const std::string& line : shownText.lines) listAddString(ids::fileText, line.c_str());
     if (symbol) showSymbol(symbol);
-    const int stops[] = {60};
+    const int stops[] = {ids::pinColumn};
     listSetTabStops(ids::terminals, 1, stops);
     SendDlgItemMessage(window, ids::pins, LB_RESETCONTENT, 0, 0);
     for (const std::string& p : matching.pins) listAddString(ids::pins, p.c_str());
@@ -205,7 +205,7 @@ dlglayout::dialogLayout matchPinsLayout() {
     dialogLayout l{"DLGWIZ_TEMPLATE_GEN",
                    "Symbol Wizard: Match subcircuit terminals to symbol pins",
                    {{message(601, 70, 2).over(3)},
-                    {headings({"Subcircuit Terminal", "Pin Name"}, {60}), label("Pin Names"), label("Symbol")},
+                    {headings({"Subcircuit Terminal", "Pin Name"}, {ids::pinColumn}), label("Pin Names"), label("Symbol")},
                     {list(ids::terminals, 30, 8).with(LBS_USETABSTOPS | LBS_NOTIFY),
                      list(ids::pins, 16, 8).with(LBS_NOTIFY), message(ids::picture, 24, 8).with(SS_OWNERDRAW)},
                     {button("Set Default Pin Names", ids::setDefaults).over(3)},

@@ -20,6 +20,9 @@ constexpr int viewFile = 103;
 constexpr int setDefaults = 104;
 constexpr int picture = 105;
 constexpr int help = 53781;
+// Where the pin column starts in the terminal list and over it (dialog units): past the longest
+// heading, "Subcircuit Terminal".
+constexpr int pinColumn = 90;
 constexpr unsigned prompt = 28463;  // "Map symbol pins to subcircuit terminals."
 }  // namespace matchPageIds
 

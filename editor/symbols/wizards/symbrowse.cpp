@@ -377,21 +377,23 @@ mgrWizIf* mgrWizSymBrowse::nextPage() {
 
 dlglayout::dialogLayout symbolBrowserLayout() {
     using namespace dlglayout;
+    // The fields and the list on the left, the picture on the right.
     dialogLayout l{"DLGWIZ_SYMBOL_BROWSER",
                    "Symbol Wizard: Select an existing symbol",
-                   {{message(601, 70, 1).over(3)},
-                    {label("Symbol &Name:"), field(ids::name, 24), label("Symbol")},
-                    {label("Description:"), field(ids::description, 24).with(ES_READONLY),
-                     message(ids::picture, 26, 9).with(SS_OWNERDRAW)},
-                    {label("Symbol List"), list(ids::entries, 24, 8).with(LBS_NOTIFY | WS_VSCROLL), gap()},
-                    {label("Library"), field(ids::library, 24).with(ES_READONLY), button("&Libraries...", ids::libraries)},
-                    {message(ids::listState, 30, 1).over(2), gap()},
+                   {{message(601, 70, 1).over(2)},
+                    {group("", {{label("Symbol &Name:"), field(ids::name, 24)},
+                                {label("Description:"), field(ids::description, 24).with(ES_READONLY)},
+                                {label("Symbol List"), list(ids::entries, 24, 8).with(LBS_NOTIFY | WS_VSCROLL)},
+                                {label("Library"), field(ids::library, 24).with(ES_READONLY)},
+                                {message(ids::listState, 36, 1).over(2)}}),
+                     group("Symbol", {{message(ids::picture, 26, 9).with(SS_OWNERDRAW)},
+                                      {button("&Libraries...", ids::libraries)}})},
                     {group("&Description Search",
                            {{field(ids::searchText, 24), combo(ids::operation, 24, 3), button("&Search", ids::search)}})
-                         .over(3)},
-                    {button("&Valid Symbols", ids::validOnly), message(603, 50, 2).over(2)},
-                    {message(ids::needs, 40, 1).over(3)},
-                    {message(ids::validity, 40, 3).over(3)}},
+                         .over(2)},
+                    {button("&Valid Symbols", ids::validOnly), message(603, 50, 2)},
+                    {message(ids::needs, 60, 1).over(2)},
+                    {message(ids::validity, 60, 3).over(2)}},
                    wizPageButtons({wizButtons::finish, wizButtons::next})};
     l.place = buttonPlace::below;
     return l;

@@ -44,17 +44,20 @@ TEST_F(WizardTest, SetupLibraryChecksThePathAndAddsTheExtension) {
         const char* message;   // the box shown, or null
         std::string stored;    // libraryPath afterwards
         int outcome;
+        int button = wizButtons::next;
     } cases[] = {
         {"", "No file name ", "", wizCancel},
+        {"", "No file name ", "", wizCancel, wizButtons::finish},
         {folder + "/missing/mine", "Directory in path does not exist: ", folder + "/missing/mine.slb", wizCancel},
         {folder + "/mine", nullptr, folder + "/mine.slb", wizNext},
         {folder + "/mine.lib", nullptr, folder + "/mine.lib", wizNext},
+        {folder + "/mine", nullptr, folder + "/mine.slb", wizFinish, wizButtons::finish},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         symWizData data;
         mgrWizSetupLibrary page(&data);
-        auto& script = responder->onDialog("DLGWIZLIBRARY").setText(d::libraryPath, c.typed).press(wizButtons::next);
+        auto& script = responder->onDialog("DLGWIZLIBRARY").setText(d::libraryPath, c.typed).press(c.button);
         if (c.message) {
             script.press(wizButtons::cancel);  // the page stayed
             responder->onMessageBox(IDOK, c.message);
