@@ -3,7 +3,9 @@
 // the page, and Back's question.
 #include "editor/libraries/genericlib.h"
 #include "editor/libraries/subcktsym.h"
+#include "editor/symbols/wizards/matchpins.h"
 #include "editor/symbols/wizards/subcktpages.h"
+#include "editor/symbols/wizards/symbrowse.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
 #include <filesystem>
@@ -235,6 +237,52 @@ TEST_F(SubcircuitPage, ASubWizardCancelledOrWithoutSymbolWritesNothing) {
     responder->onDialog("DLGWIZ_SYM_DESC").press(wizButtons::cancel);
     EXPECT_EQ(wizCancel, cancelled.run());
     EXPECT_FALSE(std::filesystem::exists(setup.generatedLibrary));
+}
+
+}  // namespace
+
+namespace {
+
+// The existing-symbol sub-wizard for two subcircuits of one group: a rectangle picked in the
+// browser, its pins matched by position, one symbol per subcircuit with its own parameter value.
+TEST_F(SubcircuitPage, ExistingSymbolGivesEachSubcircuitItsOwnParameters) {
+    const std::string shapes = folder + "/shapes.slb";
+    {
+        ptSymLib text(shapes);
+        ASSERT_EQ(0, text.add("BUF", "", subcktSymbolRecord("BUF", parseSubcktLine(".subckt BUF A Y"))));
+        ASSERT_EQ(0, text.writeBack());
+    }
+    symlib library;
+    ASSERT_EQ(0, library.load(shapes));
+    static symlib* browsed = nullptr;
+    browsed = &library;
+    auto saved = mgrWizSymBrowse::editorLibraries;
+    mgrWizSymBrowse::editorLibraries = [] { return std::vector<symlib*>{browsed}; };
+    subcktLibrary filters;
+    filters.scanText(".subckt F1 IN OUT PARAMS: G=1\n.ends\n.subckt F2 IN OUT PARAMS: G=2\n.ends\n");
+    setup.models = &filters;
+
+    existingSubWiz wizard(0, {"F1", "F2"}, setup);
+    responder->onDialog("DLGWIZ_SYMBOL_BROWSER").setText(browsePageIds::name, "BUF").press(wizButtons::next);
+    responder->onDialog("DLGWIZ_TEMPLATE_GEN").press(matchPageIds::setDefaults).press(wizButtons::next);
+    responder->onDialog("DLGWIZ_SYM_DESC").setText(descPageIds::description, "a filter").press(wizButtons::finish);
+    EXPECT_EQ(wizFinish, wizard.run());
+    mgrWizSymBrowse::editorLibraries = saved;
+    EXPECT_EQ(2, wizard.written);
+
+    symlib back;
+    ASSERT_EQ(0, back.load(setup.generatedLibrary));
+    for (const char* name : {"F1", "F2"}) {
+        SCOPED_TRACE(name);
+        libsymdef* made = back.loadSymbol(name);
+        ASSERT_NE(nullptr, made);
+        const std::string value = name[1] == '1' ? "1" : "2";
+        EXPECT_EQ("X^@REFDES %A %Y @MODEL PARAMS: ?G|G=@G||G=" + value + "|",
+                  std::string(made->attributes.getValueByName("TEMPLATE")));
+        EXPECT_STREQ(value.c_str(), made->attributes.getValueByName("G"));
+        EXPECT_STREQ(name, made->attributes.getValueByName("MODEL"));
+        EXPECT_EQ("a filter", made->description);
+    }
 }
 
 }  // namespace
