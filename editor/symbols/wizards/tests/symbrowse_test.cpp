@@ -121,4 +121,26 @@ TEST_F(SymbolBrowser, PinsThatFloatUDoNotCountAndValidSymbolsKeepsTheFits) {
     EXPECT_EQ((std::vector<std::string>{"D1", "DAC", "R1"}), again.shownNames());
 }
 
+TEST_F(SymbolBrowser, DescriptionSearchNewListWithinAndRestore) {
+    std::string found;
+    mgrWizSymBrowse page("GATE", &models, &slot, std::string());
+    responder->onDialog("DLGWIZ_SYMBOL_BROWSER")
+        .setText(b::searchText, "\"3-connection\"")
+        .press(b::search)
+        .call([&found](HWND dlg) {
+            char t[100] = {};
+            GetDlgItemText(dlg, b::listState, t, sizeof t);
+            found = t;
+        })
+        .setText(b::searchText, "nothing")
+        .selectString(b::operation, "Search within Symbol List")
+        .press(b::search)
+        .press(wizButtons::cancel);
+    responder->onMessageBox(IDYES, "There were 0 matches\nDo you want to restore back to the previous list?");
+    EXPECT_EQ(wizCancel, page.runPage(0));
+    EXPECT_EQ("Found 1 items", found);
+    EXPECT_EQ(std::vector<std::string>{"DAC"}, page.shownNames());  // restored to the list before
+    EXPECT_EQ(2, page.listOperation);
+}
+
 }  // namespace
