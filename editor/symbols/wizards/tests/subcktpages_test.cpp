@@ -230,6 +230,16 @@ TEST_F(SubcircuitPage, BackAsksAndCancelKeepsThePage) {
     }
 }
 
+TEST_F(SubcircuitPage, AHeldGeneratedLibraryTakesNoSymbols) {
+    wizLibraryClaims::claim = [](const std::string&) { return 0; };
+    genericSubWiz wizard(0, {"LOWPASS"}, setup);
+    responder->onDialog("DLGWIZ_SYM_DESC").press(wizButtons::finish);
+    responder->onMessageBox(IDOK, "The file is being used by another application " + setup.generatedLibrary);
+    EXPECT_EQ(wizFinish, wizard.run());
+    EXPECT_EQ(0, wizard.written);
+    EXPECT_FALSE(std::filesystem::exists(setup.generatedLibrary));
+}
+
 TEST_F(SubcircuitPage, ASubWizardCancelledOrWithoutSymbolWritesNothing) {
     genericSubWiz none(0, {"NOSUCH"}, setup);
     EXPECT_EQ(wizCancel, none.run());  // the generator knows no such subcircuit: no first page
