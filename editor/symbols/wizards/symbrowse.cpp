@@ -1,6 +1,7 @@
 // The symbol browser page of the existing-symbol sub-wizard.
 #include "editor/symbols/wizards/symbrowse.h"
 
+#include "editor/dialogs/libbrowsedlg.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/liblist.h"
 #include "editor/symbols/symlibcmds.h"
@@ -221,8 +222,6 @@ int mgrWizSymBrowse::initDialog() {
     }
     disableItem(wizButtons::next);
     disableItem(wizButtons::back);
-    // The Library Browser over the page's own library list is not offered here.
-    disableItem(ids::libraries);
     SendDlgItemMessage(window, ids::operation, CB_RESETCONTENT, 0, 0);
     for (unsigned s : {ids::newList, ids::addToList, ids::withinList}) comboAddString(ids::operation, textOf(s).c_str());
     comboSetCurSel(ids::operation, listOperation);
@@ -288,7 +287,35 @@ int mgrWizSymBrowse::onCommand(int id, WPARAM code, LPARAM lParam) {
         keepValidSymbols();
         return 0;
     }
+    if (id == ids::libraries) {
+        browseLibraries();
+        return 0;
+    }
     return mgrWizPicture::onCommand(id, code, lParam);
+}
+
+void mgrWizSymBrowse::browseLibraries() {
+    // A list of the page's libraries for the dialog; the libraries stay the editor's and the page's.
+    curlibs list;
+    for (symlib* l : libraries_) list.libraries.push_back(l);
+    partRequest request;
+    request.libraries = &list;
+    request.part = chosenName;
+    auto* browser = new mgrGetp(&request, "Library Browser", 0);
+    const int r = browser->runModalHwnd(window);
+    delete browser;
+    list.libraries.clear();
+    if (r != IDOK || request.part.empty()) return;
+    for (entry& e : entries)
+        if (sameNoCase(e.name, request.part)) e.shown = true;
+    showEntries();
+    const std::vector<std::string> names = shownNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (sameNoCase(names[i], request.part)) listSetCurSel(ids::entries, static_cast<int>(i));
+    settingName_ = true;
+    setItemText(ids::name, request.part.c_str());
+    settingName_ = false;
+    choose(request.part);
 }
 
 void mgrWizSymBrowse::searchDescriptions(const std::string& text, int operation) {

@@ -73,6 +73,9 @@ public:
     bool choose(const std::string& name);
     // Keeps shown only the entries whose symbols fit the subcircuit; false when the user stopped.
     bool keepValidSymbols();
+    // "&Libraries...": the Library Browser over the page's libraries; the part chosen there is
+    // shown in the list and chosen here.
+    void browseLibraries();
     // The description search with the list operation (0 new list, 1 add, 2 within).
     void searchDescriptions(const std::string& text, int operation);
     // Whether the chosen symbol fits the subcircuit.

@@ -1,6 +1,7 @@
 // The symbol browser page over a small library of rectangles: the name filter and its list text,
 // the fit of a chosen symbol to the subcircuit (hidden pins and pins that float 'u'), the
 // valid-symbols search and Next's copy for the matching page.
+#include "editor/dialogs/libbrowsedlg.h"
 #include "editor/libraries/subcktsym.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/wizards/symbrowse.h"
@@ -141,6 +142,15 @@ TEST_F(SymbolBrowser, DescriptionSearchNewListWithinAndRestore) {
     EXPECT_EQ("Found 1 items", found);
     EXPECT_EQ(std::vector<std::string>{"DAC"}, page.shownNames());  // restored to the list before
     EXPECT_EQ(2, page.listOperation);
+}
+
+TEST_F(SymbolBrowser, LibraryBrowserChoiceIsShownAndChosen) {
+    mgrWizSymBrowse page("GATE", &models, &slot, std::string());
+    responder->onDialog("DLGWIZ_SYMBOL_BROWSER").setText(b::name, "R?").press(b::libraries).press(wizButtons::next);
+    responder->onDialog("DLGGETP").selectString(browserParts, "DZ").press(IDOK);
+    EXPECT_EQ(wizNext, page.runPage(0));  // DZ fits GATE: Next was enabled
+    EXPECT_EQ("DZ", page.chosenName);
+    EXPECT_EQ((std::vector<std::string>{"DZ", "R1"}), page.shownNames());  // shown beside the filtered list
 }
 
 }  // namespace
