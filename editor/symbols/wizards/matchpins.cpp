@@ -3,6 +3,7 @@
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "platform/base/atomicfile.h"
 
@@ -142,6 +143,16 @@ int mgrWizMatchPins::initDialog() {
             at = end + 1;
         }
         shownText = subcktText(fileLines, subcircuit);
+        if (symbol && (display = heldSymbol::copyOf(*symbol, "modSym"))) {
+            libsymdef& d = *display->symbol();
+            for (int i = 0; i < d.pinCount(); ++i) {
+                pindef* p = d.pinAt(i);
+                if (!p) continue;
+                if (p->name.layer == 0) p->name.setLayer(layerPinName);
+                attribute* number = p->attributes ? p->attributes->findById(ATTR_PIN) : nullptr;
+                if (number && number->valueLayer == 0) number->valueLayer = layerPinNumber;
+            }
+        }
         if (symbol) matching.pins = terminalMatching::pinEntries(*symbol);
         if (models) {
             subcktCursor cursor = models->cursor();
@@ -149,7 +160,8 @@ int mgrWizMatchPins::initDialog() {
         }
     }
     for (const std::string& line : shownText.lines) listAddString(ids::fileText, line.c_str());
-    if (symbol) showSymbol(symbol);
+    if (display) showSymbol(display->symbol());
+    else if (symbol) showSymbol(symbol);
     const int stops[] = {ids::pinColumn};
     listSetTabStops(ids::terminals, 1, stops);
     SendDlgItemMessage(window, ids::pins, LB_RESETCONTENT, 0, 0);

@@ -66,6 +66,8 @@ public:
     std::vector<std::string> fileLines;
     subcktTextRange shownText;
     int showings = 0;
+    // What the picture shows: a copy of the symbol whose pins all show their names and numbers.
+    std::unique_ptr<heldSymbol> display;
 
     // Starts the text editor on the model library at the shown text; tests replace it.
     static int (*startEditor)(const std::string& command, int line, const std::string& file);

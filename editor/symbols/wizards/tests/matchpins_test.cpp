@@ -2,6 +2,7 @@
 // subcircuit's text, Set Default Pin Names, Next's template, the refusal of an incomplete match
 // and "View Library File".
 #include "editor/libraries/subcktsym.h"
+#include "editor/model/pindef.h"
 #include "editor/symbols/wizards/matchpins.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
@@ -129,6 +130,7 @@ TEST_F(MatchPage, DefaultsByPositionThenNextWritesTheTemplate) {
 }
 
 TEST_F(MatchPage, AnIncompleteMatchLeavesNoTemplate) {
+    slot->symbol()->pinAt(0)->name.setLayer(0);  // a pin whose name the symbol does not show
     mgrWizMatchPins page("AMP", models.get(), &slot);
     responder->onDialog("DLGWIZ_TEMPLATE_GEN")
         .select(m::pins, 0)  // the first terminal gets the first pin; two stay open
@@ -138,6 +140,10 @@ TEST_F(MatchPage, AnIncompleteMatchLeavesNoTemplate) {
     EXPECT_EQ(wizCancel, page.runPage(0));
     EXPECT_EQ("P\tINP", page.matching.rows[0]);
     EXPECT_EQ(nullptr, symbolAttribute(*slot->symbol(), "TEMPLATE"));
+    // The picture's copy shows every pin's name; the symbol itself is left as it was.
+    ASSERT_NE(nullptr, page.display);
+    EXPECT_EQ(layerPinName, page.display->symbol()->pinAt(0)->name.layer);
+    EXPECT_EQ(0, slot->symbol()->pinAt(0)->name.layer);
 }
 
 }  // namespace
