@@ -4,6 +4,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/subcktsym.h"
 #include "editor/libraries/symlib.h"
+#include "editor/symbols/wizards/subcktpages.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,7 +68,7 @@ std::vector<std::string> symbolLibraryNames(const std::string& path) {
 
 // ---- The base -------------------------------------------------------------------------------------
 
-mgrWizIf* (*mgrWizDoAutoGen::subcircuitPage)(symWizData*, const modelGeneration&) = nullptr;
+mgrWizIf* (*mgrWizDoAutoGen::subcircuitPage)(symWizData*, const modelGeneration&) = subcircuitFirstPage;
 
 mgrWizDoAutoGen::mgrWizDoAutoGen(const char* templateName, int helpContext, symWizData* d, const modelGeneration& r)
     : mgrWiz(templateName, helpContext), data(d), run(r) {}

@@ -3,6 +3,7 @@
 
 #include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "platform/ui/paint.h"
 
 #include <algorithm>
 #include <string>
@@ -92,7 +93,15 @@ void mgrWiz::placePage() {
     if (p.x == wizPagePosition::unplaced && p.y == wizPagePosition::unplaced) {
         if (HWND main = appMainWindow()) centerOver(main);
     } else {
-        moveTo(&p.x, &p.y);
+        // Where the page before was closed, as far as the page stays on the screen: a taller page
+        // than the one before would otherwise reach past the screen's bottom.
+        int x = p.x, y = p.y;
+        RECT me;
+        if (GetWindowRect(window, &me)) {
+            x = std::max(0, std::min(x, static_cast<int>(GetSystemMetrics(SM_CXSCREEN) - (me.right - me.left))));
+            y = std::max(0, std::min(y, static_cast<int>(GetSystemMetrics(SM_CYSCREEN) - (me.bottom - me.top))));
+        }
+        moveTo(&x, &y);
     }
 }
 

@@ -2,6 +2,10 @@
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/descpages.h"
+#include "editor/symbols/wizards/subcktpages.h"
+#include "editor/symbols/wizards/matchpins.h"
+#include "editor/symbols/wizards/symbrowse.h"
 #include "editor/symbols/wizards/fpbrowser.h"
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/pkgpages.h"
@@ -80,4 +84,44 @@ void registerSymbolWizardResources(HINSTANCE instance) {
                         instance);
     for (const dlglayout::dialogLayout& l : libraryPageLayouts()) dlglayout::registerLayout(l, instance);
     for (const dlglayout::dialogLayout& l : generationPageLayouts()) dlglayout::registerLayout(l, instance);
+    // The create-subcircuit page, the description, Setup Library and save pages.
+    ui::registerStrings({{subcktPageIds::building, "Building subcircuit lists..."},
+                         {subcktPageIds::choose, "Choose subcircuits to create symbols for."},
+                         {subcktPageIds::reallyBack,
+                          "If you go back from this point, you will lose all the\nsubcircuit symbols you have created.\n\n"
+                          "Click OK to go back, or click Cancel to return to\nthe Create Subcircuit Symbols screen."},
+                         {subcktPageIds::reallyBackCaption, "Symbol Wizard: Really go back?"},
+                         {subcktPageIds::pipeInParam, subcktMessages::pipeInParamText},
+                         {descPageIds::descriptionPrompt, "Enter symbol description."},
+                         {descPageIds::savePrompt, "Save symbol library?"},
+                         {descPageIds::configuring, "Configuring libraries..."},
+                         {descPageIds::configured, "Libraries configured."},
+                         {descPageIds::noSymbols,
+                          "You have not created any symbols.  The symbol library will\nnot be saved or configured.  Do "
+                          "you want to continue?"},
+                         {descPageIds::noSymbolsCaption, "Symbol Wizard: No symbols created"},
+                         {descPageIds::noFileName, "No file name "},
+                         {descPageIds::noFolder, "Directory in path does not exist: "},
+                         {descPageIds::browseTitle, "Browse"},
+                         {3220, "Part not found"},
+                         {1034, "Cannot open file for writing "},
+                         {browsePageIds::prompt, "Pick an existing symbol."},
+                         {browsePageIds::building, "Building new part list"},
+                         {browsePageIds::fullList, "Full List"},
+                         {browsePageIds::partialList, "Partial List - %s"},
+                         {browsePageIds::found, "Found %d items"},
+                         {browsePageIds::restore, "There were %d matches\nDo you want to restore back to the previous list?"},
+                         {browsePageIds::manyQuestion,
+                          "Do you really want to search thru all %d symbols in the list?  This could take several\n"
+                          "minutes. If not, click cancel, reduce the list, and then search to speed this up."},
+                         {browsePageIds::manyCaption, "Valid Symbols Only Search"},
+                         {browsePageIds::newList, "Create New Symbol List"},
+                         {browsePageIds::addToList, "Add to Symbol List"},
+                         {browsePageIds::withinList, "Search within Symbol List"},
+                         {matchPageIds::prompt, "Map symbol pins to subcircuit terminals."}},
+                        instance);
+    for (const dlglayout::dialogLayout& l : subcircuitPageLayouts()) dlglayout::registerLayout(l, instance);
+    for (const dlglayout::dialogLayout& l : descriptionPageLayouts()) dlglayout::registerLayout(l, instance);
+    dlglayout::registerLayout(symbolBrowserLayout(), instance);
+    dlglayout::registerLayout(matchPinsLayout(), instance);
 }

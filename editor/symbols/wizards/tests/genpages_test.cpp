@@ -4,6 +4,7 @@
 #include "editor/libraries/subcktsym.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/wizards/genpages.h"
+#include "editor/symbols/wizards/subcktpages.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
 #include <filesystem>
@@ -55,7 +56,8 @@ TEST_F(GenerationPages, CreatePageGeneratesOnYesOnly) {
             .call([yes](HWND dlg) { EXPECT_EQ(yes, IsWindowEnabled(GetDlgItem(dlg, wizButtons::next)) != 0); })
             .press(wizButtons::cancel);
         EXPECT_EQ(wizCancel, page.runPage(0));
-        EXPECT_EQ(nullptr, page.nextPage());  // the create-subcircuit page is not there
+        std::unique_ptr<mgrWizIf> next(page.nextPage());
+        EXPECT_EQ(c.generated, dynamic_cast<mgrWizCrSubcktSym*>(next.get()) != nullptr);
         EXPECT_EQ(c.generated, std::filesystem::exists(run.tempPath));
         if (c.generated) EXPECT_EQ(10u, symbolLibraryNames(run.tempPath).size());
         if (!c.generated) EXPECT_EQ(0, page.choice);
@@ -82,7 +84,8 @@ TEST_F(GenerationPages, ReplacePageCountsAndNoKeepsTheExistingSymbols) {
         EXPECT_EQ(wizNext, page.runPage(0));
         EXPECT_EQ(10, page.generated);
         EXPECT_EQ(3, page.existing);
-        EXPECT_EQ(nullptr, page.nextPage());
+        std::unique_ptr<mgrWizIf> next(page.nextPage());
+        EXPECT_NE(nullptr, dynamic_cast<mgrWizCrSubcktSym*>(next.get()));
         const std::vector<std::string> left = symbolLibraryNames(run.tempPath);
         EXPECT_EQ(c.left, left.size());
         for (const std::string& name : left)

@@ -56,7 +56,7 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     EXPECT_NE(std::string::npos, text.find("package IN=1")) << text;  // the package saved beside it
 }
 
-// The model-library branch: its library pages and the create-library page, whole at both scales.
+// The model-library branch to a saved library: every page whole at both scales.
 TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
@@ -75,7 +75,10 @@ TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
     ASSERT_TRUE(p.waitForExit(60000, &code));
     const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
     EXPECT_EQ(0, code) << text;
-    for (const char* page : {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB"}) {
+    EXPECT_EQ(std::string::npos, text.find("whole=0")) << text;
+    EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
+    for (const char* page : {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB", "DLGWIZ_CRSUBCKTSYM",
+                             "DLGWIZ_SYM_DESC", "DLGWIZ_SYMBOL_BROWSER", "DLGWIZ_TEMPLATE_GEN", "DLGWIZ_SAVESYMLIB"}) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
         EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
@@ -114,6 +117,33 @@ TEST_P(SymbolWizardWalkOnScreen, ShowsThePackagePagesWhole) {
         std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
     }
+}
+
+// The from-scratch branch's library page, whole at both scales; Next keeps the library named.
+TEST_P(SymbolWizardWalkOnScreen, ShowsTheSetupLibraryPage) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
+    screentest::ScreenLock lock;
+    const std::string scale = GetParam();
+    const std::string folder = sandbox.path() + "/setup";
+    const std::string suffix = "scale" + scale;
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
+                   "setup-library"};
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
+    ASSERT_EQ(0, p.start(o));
+    int code = -1;
+    ASSERT_TRUE(p.waitForExit(60000, &code));
+    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    EXPECT_EQ(0, code) << text;
+    const std::string png = folder + "/DLGWIZLIBRARY-" + suffix + ".png";
+    EXPECT_NE(std::string::npos, text.find("shown DLGWIZLIBRARY whole=1 png=" + png)) << text;
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(png, kept + "/DLGWIZLIBRARY-" + suffix + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextScales, SymbolWizardWalkOnScreen, ::testing::Values("1", "1.5"),

@@ -11,18 +11,29 @@
 //
 // With "change-pins" as a third argument it shows the Change Pins dialog on a small symbol instead,
 // photographed and cancelled ("wizard" then gives the dialog's result). With "model-library" it
-// takes the model-library branch on a small model library written into the folder: the model and
-// symbol library pages and the create-library page, where it cancels. With "package-pages" it shows
-// the package wizard's pages that the walk does not reach (full set-up, gates, shared pins,
-// multi-gate pins, swaps) one by one on a two-gate package, each photographed and cancelled.
+// takes the model-library branch on a small model library written into the folder to a saved
+// symbol library: the model and symbol library pages, the create-library page, the create-subcircuit
+// page with a generic rectangle for WALK (its description page) and an existing symbol for WALK2
+// (the symbol browser, the matching page and the description page), and the save page.
 //
-//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library|package-pages]
+// With "package-pages" it shows the package wizard's pages that the walk does not reach (full
+// set-up, gates, shared pins, multi-gate pins, swaps) one by one on a two-gate package, each
+// photographed and cancelled.
+//
+// With "setup-library" it shows the Setup Library page with a library in the folder and goes on
+// with Next ("wizard" then gives the page's outcome).
+//
+//     editor_symbols_wizards_show <folder> <suffix> [change-pins|model-library|package-pages|setup-library]
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/symbols/wizards/chgpins.h"
+#include "editor/symbols/wizards/descpages.h"
 #include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/matchpins.h"
 #include "editor/symbols/wizards/pkgpages.h"
+#include "editor/symbols/wizards/subcktpages.h"
+#include "editor/symbols/wizards/symbrowse.h"
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "platform/base/window.h"
@@ -45,7 +56,9 @@ bool g_saved = false;
 bool g_changePins = false;
 bool g_modelLibrary = false;
 bool g_packagePages = false;
+bool g_setupLibrary = false;
 HWND g_lastPage = 0;
+int g_createVisits = 0;
 std::FILE* g_report = nullptr;
 
 void say(const char* format, ...) {
@@ -82,18 +95,23 @@ void onTick() {
     g_lastPage = page;
     photograph(page);
     dialog* shown = dialogOfWindow(page);
-    const std::string shownName = shown && shown->templateName ? shown->templateName : "";
-    // The name page's field only: other pages use the same id (the footprint page's field).
-    if (shownName == "DLGWIZNEWSYM") SetDlgItemText(page, newSymIds::name, "WALKED");
+    if (shown && shown->templateName && std::string(shown->templateName) == "DLGWIZNEWSYM")
+        SetDlgItemText(page, newSymIds::name, "WALKED");
     if (g_modelLibrary) {
         dialog* d = dialogOfWindow(page);
         const std::string name = d && d->templateName ? d->templateName : "";
         if (name == "DLGWIZ_PARTWIZ") SendMessage(page, WM_COMMAND, partWizIds::fromModels, 0);
         if (name == "DLGWIZ_CHOOSE_MOD_LIB") SetDlgItemText(page, libPageIds::path, (g_folder + "/walk.lib").c_str());
-        if (name == "DLGWIZ_CRNEWLIB") {
-            PostMessage(page, WM_COMMAND, wizButtons::cancel, 0);
+        if (name == "DLGWIZ_CRSUBCKTSYM" && ++g_createVisits < 3) {
+            // First WALK by a generic rectangle, then WALK2 (the first name row each time) by an
+            // existing symbol; the third visit goes on to the save page.
+            SendDlgItemMessage(page, subcktPageIds::without, LB_SETSEL, TRUE, 1);
+            PostMessage(page, WM_COMMAND, g_createVisits == 1 ? subcktPageIds::generic : subcktPageIds::existing, 0);
             return;
         }
+        if (name == "DLGWIZ_SYMBOL_BROWSER") SetDlgItemText(page, browsePageIds::name, "WALK");
+        if (name == "DLGWIZ_TEMPLATE_GEN") SendMessage(page, WM_COMMAND, matchPageIds::setDefaults, 0);
+        if (name == "DLGWIZ_SYM_DESC") SetDlgItemText(page, descPageIds::description, "walked");
     }
     if (g_changePins || g_packagePages) {
         PostMessage(page, WM_COMMAND, chgPinsIds::cancel, 0);
@@ -121,6 +139,18 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
         return 0;
     }
+    if (msg == WM_APP && g_setupLibrary) {
+        symWizData data;
+        data.libraryPath = pathName(g_folder + "/mine.slb");
+        auto* page = new mgrWizSetupLibrary(&data);
+        SetTimer(hwnd, 1, 200, nullptr);
+        g_result = page->runPage(0);
+        delete page;
+        KillTimer(hwnd, 1);
+        g_saved = data.libraryPath.path == g_folder + "/mine.slb";
+        PostQuitMessage(0);
+        return 0;
+    }
     if (msg == WM_APP && g_packagePages) {
         // A two-gate package with shared pins and a swap group, so that every page has rows.
         pkgdef package("U7", nullptr, nullptr);
@@ -140,15 +170,22 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_APP && g_modelLibrary) {
         if (FILE* f = std::fopen((g_folder + "/walk.lib").c_str(), "w")) {
-            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n", f);
+            std::fputs(".model DWALK D(IS=1e-14)\n.subckt WALK A B\nR1 A B 1k\n.ends\n.subckt WALK2 A B\nR1 A B 2k\n.ends\n",
+                       f);
             std::fclose(f);
         }
+        // No bridge runs beside the show program, and the editor's library list is not its to change.
+        wizLibraryClaims::claim = [](const std::string&) { return 1; };
+        wizLibraryClaims::release = [](const std::string&) {};
+        mgrWizSaveSymLib::addToEditorLibraries = [](const std::string&) {};
         symWizardLibraries window;
         window.newSymbol();
         symCreateWiz w(&window, window.currentSymbol(), nullptr);
         SetTimer(hwnd, 1, 200, nullptr);
         g_result = w.run();
         KillTimer(hwnd, 1);
+        symlib lib;
+        g_saved = lib.load(g_folder + "/walk.slb") == 0 && lib.loadSymbol("WALK") && lib.loadSymbol("WALK2");
         PostQuitMessage(0);
         return 0;
     }
@@ -194,6 +231,7 @@ int main(int argc, char** argv) {
     g_changePins = argc > 3 && std::string(argv[3]) == "change-pins";
     g_modelLibrary = argc > 3 && std::string(argv[3]) == "model-library";
     g_packagePages = argc > 3 && std::string(argv[3]) == "package-pages";
+    g_setupLibrary = argc > 3 && std::string(argv[3]) == "setup-library";
     if (::chdir(g_folder.c_str()) != 0) return 1;  // the library's scratch bodies go there
     g_report = std::fopen((g_folder + "/walk-" + g_suffix + ".txt").c_str(), "w");
     registerDialogResources();
@@ -210,6 +248,8 @@ int main(int argc, char** argv) {
     DestroyWindow(helper);
     wxui::stop();
     if (g_changePins) return g_result == -1 ? 0 : 2;
-    if (g_modelLibrary || g_packagePages) return g_result == wizCancel ? 0 : 2;
+    if (g_modelLibrary) return g_result == wizFinish && g_saved ? 0 : 2;
+    if (g_packagePages) return g_result == wizCancel ? 0 : 2;
+    if (g_setupLibrary) return g_result == wizNext && g_saved ? 0 : 2;
     return g_result == wizFinish && g_saved ? 0 : 2;
 }
