@@ -30,15 +30,48 @@ endfunction()
 # program like the test executables, so that it is compiled with the same flags (position-independent
 # executable code, the sanitizers, the framework's own definitions): the compiler refuses a
 # precompiled header built with other flags. The folder-specific definitions of the test files
-# (fixture and build paths) do not reach the framework's headers, so they do not matter to it.
+# (fixture and build paths) do not reach the framework's headers, so they do not matter to it. The
+# header also declares the functions those definitions call (testsupport/paths.h).
 function(suite_test_pch)
   if(TARGET suite_test_pch)
     return()
   endif()
   add_executable(suite_test_pch EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
+  target_include_directories(suite_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(suite_test_pch PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(suite_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <testsupport/paths.h>)
+endfunction()
+
+# suite_test_paths(target NAME path [NAME path ...]): NAME, in the target's files, gives the path (a
+# const char*, as a literal did), a folder or file below the checkout or the build folder, without the
+# absolute path in the compile command: NAME is defined as a call of testsupport/paths.h with the path
+# relative to the build folder or the checkout. The compiler cache rewrites absolute paths in include
+# and file arguments, not inside definitions, so one absolute definition made every file of a test
+# executable compile again in each new clone (CI's).
+function(suite_test_paths target)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    foreach(base IN ITEMS build source)
+      if(base STREQUAL "build")
+        set(root "${CMAKE_BINARY_DIR}")
+      else()
+        set(root "${PROJECT_SOURCE_DIR}")
+      endif()
+      string(LENGTH "${root}/" length)
+      string(SUBSTRING "${path}/" 0 ${length} head)
+      if(head STREQUAL "${root}/")
+        string(SUBSTRING "${path}/" ${length} -1 relative)
+        string(REGEX REPLACE "/$" "" relative "${relative}")
+        target_compile_definitions(${target} PRIVATE "${name}=::testsupport::${base}Path(\"${relative}\")")
+        break()
+      endif()
+    endforeach()
+    if(NOT head STREQUAL "${root}/")
+      message(FATAL_ERROR "suite_test_paths: ${name} names ${path}, outside the checkout and the build folder")
+    endif()
+  endwhile()
 endfunction()
 
 # Test cases that drive a real screen with synthetic input (names with OnScreen or Scaled) or start a
@@ -65,10 +98,10 @@ function(suite_tests)
   # linked at a fixed address it has no relocations for the loader to apply (two million of them
   # made up nearly half of starting the editor's test executable).
   target_link_options(${A_NAME} PRIVATE -no-pie)
-  target_compile_definitions(${A_NAME} PRIVATE
-    SUITE_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
-    SUITE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  suite_test_paths(${A_NAME}
+    SUITE_TEST_FIXTURES "${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
+    SUITE_BIN_DIR "${CMAKE_BINARY_DIR}/bin"
+    SUITE_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
   # CTest runs each test suite of the executable as one process (cmake/suite-groups.cmake), listed
   # when the tests run, so that a rebuilt executable's new cases are found without configuring.
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_include.cmake")

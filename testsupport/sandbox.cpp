@@ -1,5 +1,7 @@
 #include "testsupport/sandbox.h"
 
+#include "testsupport/paths.h"
+
 #include "platform/base/system.h"
 
 #include <cstdlib>
@@ -23,7 +25,7 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return bool(out.flush());
 }
 
-std::string buildInstallRoot() { return fs::path(SUITE_BIN_DIR).parent_path().string(); }
+std::string buildInstallRoot() { return fs::path(buildPath("bin")).parent_path().string(); }
 
 // Variables that choose the settings file, the registration scope or logging: a test starts with
 // none of them, whatever the developer's shell has.

@@ -40,8 +40,8 @@ protected:
         bridgeLink() = bridgeLinkState();
         current = this;
         bin = sandbox.folder("bin");
-        fs::copy_file(SUITE_BIN_DIR "/liaisor", bin + "/liaisor");
-        fs::copy_file(SUITE_TESTS_DIR "/bridge/bridge_standin_foliant", bin + "/foliant");
+        fs::copy_file(std::string(SUITE_BIN_DIR) + "/liaisor", bin + "/liaisor");
+        fs::copy_file(std::string(SUITE_TESTS_DIR) + "/bridge/bridge_standin_foliant", bin + "/foliant");
         managerLog = sandbox / "foliant.log";
         sandbox.setEnv("STANDIN_FOLIANT_LOG", managerLog);
         ASSERT_EQ(0, plat::connectProcesses());
@@ -204,7 +204,7 @@ TEST_F(LiaisorTest, AKilledClientIsNoticedAndItsSlotsReclaimed) {
     std::string watcherName;
     HWND watcher = connect("watcher", &watcherName);
     const std::string path = sandbox.file("held.sch", "x");
-    plat::Process& victim = start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "victim", path, "3", "5", "60000"});
+    plat::Process& victim = start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "victim", path, "3", "5", "60000"});
     const DWORD victimId = static_cast<DWORD>(ask(watcher, IPC_FIND_APP, "victim"));
     ASSERT_NE(0u, victimId);
     EXPECT_EQ(1, ask(watcher, IPC_WATCH_APP, "avictim"));
@@ -239,7 +239,7 @@ TEST_F(LiaisorTest, StartedProgramsAnnounceToTheirOwnRequester) {
     startBridge({"-Embedding"});
     HWND a = connect("a");
     HWND b = connect("b");
-    const std::string peer = SUITE_TESTS_DIR "/bridgekit/bridgepeer";
+    const std::string peer = std::string(SUITE_TESTS_DIR) + "/bridgekit/bridgepeer";
     EXPECT_EQ(0, ask(a, IPC_START_APP, "1 \"" + sandbox.path() + "\" \"" + peer + "\" serve first"));
     ASSERT_TRUE(pumpUntil([&] { return !journal[a].empty(); }, 10000));
     const DWORD first = static_cast<DWORD>(ask(a, IPC_FIND_APP, "first"));
@@ -262,7 +262,7 @@ TEST_F(LiaisorTest, ClientsThatDieAtRandomLeaveTheBridgeServing) {
     for (int i = 0; i < 32; ++i) {
         const std::string path = sandbox.file("f" + std::to_string(i % 8) + ".sch", "x");
         const int lifeMs = 200 + static_cast<int>(random() % 1500);
-        clients.push_back(&start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "stress", path, "1",
+        clients.push_back(&start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "stress", path, "1",
                                   std::to_string(random() % 2), std::to_string(lifeMs)},
                                  -1));
     }
@@ -291,7 +291,7 @@ TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kClients; ++i) {
         const std::string path = sandbox.file("load" + std::to_string(i) + ".sch", "x");
-        clients.push_back(&start({SUITE_TESTS_DIR "/bridge/bridge_stressclient", "load", path, "1", "0", "500",
+        clients.push_back(&start({std::string(SUITE_TESTS_DIR) + "/bridge/bridge_stressclient", "load", path, "1", "0", "500",
                                   "leave"},
                                  -1));
     }
@@ -315,7 +315,7 @@ TEST_F(LiaisorTest, AHundredClientsAtOnceUnderLoad) {
 
 TEST_F(LiaisorTest, AClientStartsTheBridgeBesideItself) {
     // The client program lives beside the bridge and starts it, hidden, when it finds none.
-    fs::copy_file(SUITE_TESTS_DIR "/bridgekit/bridgepeer", bin + "/bridgepeer");
+    fs::copy_file(std::string(SUITE_TESTS_DIR) + "/bridgekit/bridgepeer", bin + "/bridgepeer");
     plat::Process& peer = start({bin + "/bridgepeer", "serve", "Draftworks"});
     const HWND bridgeWindow = FindWindow(bridgeWindowClass, bridgeWindowTitle);
     ASSERT_NE(0u, bridgeWindow);

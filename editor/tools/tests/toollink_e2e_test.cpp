@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPeer = SUITE_TESTS_DIR "/tools/tools_linkpeer";
+const std::string kPeer = std::string(SUITE_TESTS_DIR) + "/tools/tools_linkpeer";
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -58,7 +58,7 @@ protected:
         bridgeLink() = bridgeLinkState();
         bin = sandbox.folder("bin");
         logs = sandbox.folder("log files");
-        fs::copy_file(SUITE_BIN_DIR "/liaisor", bin + "/liaisor");
+        fs::copy_file(std::string(SUITE_BIN_DIR) + "/liaisor", bin + "/liaisor");
         ASSERT_EQ(0, plat::connectProcesses());
         start({bin + "/liaisor", "-Embedding"});
     }

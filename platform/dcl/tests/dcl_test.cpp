@@ -85,7 +85,7 @@ TEST(DclTest, RoundTripsEverySampleForEveryDictionarySize) {
 TEST(DclTest, ReadsStreamsItDidNotWrite) {
     // A short stream of two literals and a long reference reaching back two bytes.
     std::string out;
-    ASSERT_EQ(explodeText(testsupport::readFile(SUITE_TEST_FIXTURES "/aiai.imploded"), out), dcl::ok);
+    ASSERT_EQ(explodeText(testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/aiai.imploded"), out), dcl::ok);
     EXPECT_EQ(out, "AIAIAIAIAIAIA");
 
     // Assembled bit by bit here from the format's code tables: header (plain literals, 1024-byte

@@ -126,7 +126,7 @@ TEST_F(ArchiveTest, MembersDecodeWithThePlainDecoder) {
 
 TEST_F(ArchiveTest, ReadsAHandmadeArchiveWithTheOlderMagic) {
     const std::string dst = sandbox.folder("dst");
-    ASSERT_EQ(unpack(SUITE_TEST_FIXTURES "/handmade.arc", dst), archOk);
+    ASSERT_EQ(unpack(std::string(SUITE_TEST_FIXTURES) + "/handmade.arc", dst), archOk);
     EXPECT_EQ(sandbox.read("dst/sub/aiai.txt"), "AIAIAIAIAIAIA");
     EXPECT_TRUE(fs::exists(dst + "/empty.txt"));
 }

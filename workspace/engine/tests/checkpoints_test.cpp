@@ -114,10 +114,10 @@ TEST_F(EngineCheckpoints, JournalMatchesTheGoldenText) {
     sandbox.folder("ws/amp/chkpoint.001");
     sandbox.folder("ws/amp/chkpoint.002");
     sandbox.folder("ws/amp/chkpoint.03");  // not a checkpoint: left out
-    fs::copy_file(SUITE_TEST_FIXTURES "/journal/amp.001.dsc", sandbox / "ws/amp/chkpoint.001/amp.dsc");
-    fs::copy_file(SUITE_TEST_FIXTURES "/journal/amp.002.dsc", sandbox / "ws/amp/chkpoint.002/amp.dsc");
+    fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.001.dsc", sandbox / "ws/amp/chkpoint.001/amp.dsc");
+    fs::copy_file(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.002.dsc", sandbox / "ws/amp/chkpoint.002/amp.dsc");
     ASSERT_EQ(createJournal(design.c_str(), journal.c_str()), 0);
-    EXPECT_EQ(testsupport::readFile(journal), testsupport::readFile(SUITE_TEST_FIXTURES "/journal/amp.journal"));
+    EXPECT_EQ(testsupport::readFile(journal), testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/journal/amp.journal"));
 }
 
 // Confirmation answers given in order; every question is logged.

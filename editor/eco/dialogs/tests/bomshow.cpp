@@ -18,6 +18,7 @@
 #include "platform/base/window.h"
 #include "platform/ui/dialog.h"
 #include "platform/wx/presentation.h"
+#include "testsupport/paths.h"
 
 namespace {
 
