@@ -380,8 +380,10 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         switchTo(false);
         int n = 0;
         bool lineEnd = false;
+        // The stream is this object's alone: the characters come straight from its buffer,
+        // without the stream's lock taken for each one (a design's read is mostly this loop).
         while (n < size - 1) {
-            int c = std::getc(fp_);
+            int c = getc_unlocked(fp_);
             if (c == EOF) break;
             buffer[n++] = static_cast<char>(c);
             if (c == '\n') {

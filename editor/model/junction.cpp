@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "editor/foundation/nameutil.h"
@@ -16,34 +17,54 @@
 
 // --- connection arrays -------------------------------------------------------------------------
 
-jconnArray::~jconnArray() {
-    for (int i = 0; i < size(); ++i) delete connAt(i);
-}
-
 jconn* jconnArray::connAt(int i) const {
-    const scalarSlot* slot = atConst(i);
-    return slot ? static_cast<jconn*>(slot->ptr) : nullptr;
+    return i >= 0 && i < count() ? &conns_[static_cast<std::size_t>(i)] : nullptr;
 }
 
-void jconnArray::add(int pin, int signal) {
-    auto* c = new jconn{pin, signal};
-    scalarSlot slot{};
-    slot.ptr = c;
-    append(slot);
+void jconnArray::add(int pin, int signal) { conns_.push_back(jconn{pin, signal}); }
+
+void jconnArray::removeLast() {
+    if (!conns_.empty()) conns_.pop_back();
 }
 
 namespace {
-char** pairAt(const jconnrArray& a, int i) {
+// One entry of a side's texts as read: the entry and its texts in one block, so that a page's
+// junctions cost one heap block per connection instead of three. A second text set later is a
+// block of its own (`secondApart`).
+struct namedEntry {
+    char* first;
+    char* second;
+    bool secondApart;
+};
+
+namedEntry* entryAt(const jconnrArray& a, int i) {
     const scalarSlot* slot = a.atConst(i);
-    return slot ? static_cast<char**>(slot->ptr) : nullptr;
+    return slot ? static_cast<namedEntry*>(slot->ptr) : nullptr;
+}
+
+namedEntry* newEntry(const char* first, const char* second) {
+    const std::size_t n0 = first ? std::strlen(first) + 1 : 0, n1 = second ? std::strlen(second) + 1 : 0;
+    char* block = new char[sizeof(namedEntry) + n0 + n1];
+    auto* e = new (block) namedEntry{nullptr, nullptr, false};
+    char* texts = block + sizeof(namedEntry);
+    if (first) {
+        e->first = static_cast<char*>(std::memcpy(texts, first, n0));
+        texts += n0;
+    }
+    if (second) e->second = static_cast<char*>(std::memcpy(texts, second, n1));
+    return e;
+}
+
+void deleteEntry(namedEntry* e) {
+    if (!e) return;
+    if (e->secondApart) delete[] e->second;
+    e->~namedEntry();
+    delete[] reinterpret_cast<char*>(e);
 }
 
 // Cuts or grows the array to n entries; new entries are {pin, -1}.
 void resizeConns(jconnArray* a, int n, int pin) {
-    while (a->count() > n) {
-        delete a->connAt(a->count() - 1);
-        a->removeAt(a->count() - 1);
-    }
+    while (a->count() > n) a->removeLast();
     while (a->count() < n) a->add(pin, -1);
 }
 
@@ -53,39 +74,32 @@ void setConn(jconnArray* a, int i, int pin, int signal) {
 }  // namespace
 
 jconnrArray::~jconnrArray() {
-    for (int i = 0; i < size(); ++i) {
-        char** pair = pairAt(*this, i);
-        if (!pair) continue;
-        delete[] pair[0];
-        delete[] pair[1];
-        delete[] pair;
-    }
+    for (int i = 0; i < size(); ++i) deleteEntry(entryAt(*this, i));
 }
 
 void jconnrArray::add(const char* first, const char* second) {
-    auto** pair = new char*[2];
-    pair[0] = first ? strDup(first) : nullptr;
-    pair[1] = second ? strDup(second) : nullptr;
     scalarSlot slot{};
-    slot.ptr = pair;
+    slot.ptr = newEntry(first, second);
     append(slot);
 }
 
 const char* jconnrArray::firstAt(int i) const {
-    char** pair = pairAt(*this, i);
-    return pair ? pair[0] : nullptr;
+    const namedEntry* e = entryAt(*this, i);
+    return e ? e->first : nullptr;
 }
 
 const char* jconnrArray::secondAt(int i) const {
-    char** pair = pairAt(*this, i);
-    return pair ? pair[1] : nullptr;
+    const namedEntry* e = entryAt(*this, i);
+    return e ? e->second : nullptr;
 }
 
 void jconnrArray::setSecond(int i, const char* second) {
-    char** pair = pairAt(*this, i);
-    if (!pair) return;
-    delete[] pair[1];
-    pair[1] = second ? strDup(second) : nullptr;
+    namedEntry* e = entryAt(*this, i);
+    if (!e) return;
+    char* copy = second ? strDup(second) : nullptr;
+    if (e->secondApart) delete[] e->second;
+    e->second = copy;
+    e->secondApart = copy != nullptr;
 }
 
 // --- junction ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/foundation/arrays.h"
 #include "editor/model/schitem.h"
@@ -15,16 +16,21 @@ struct jconn {
     std::int32_t signal = -1;  // index inside a multi-signal name; -1 for the single signal
 };
 
-// The connections of one side: owned `jconn` records (the array deletes them).
-class jconnArray : public scalarArray {
+// The connections of one side, in order. Held by value: a page has a few connections per junction
+// and a record each on the heap cost more than the records themselves.
+class jconnArray {
 public:
     jconnArray() = default;
     jconnArray(const jconnArray&) = delete;
     jconnArray& operator=(const jconnArray&) = delete;
-    ~jconnArray() override;
-    int count() const { return size(); }
+    int count() const { return static_cast<int>(conns_.size()); }
+    // Null when i is outside the array; valid until the next add or removal.
     jconn* connAt(int i) const;
     void add(int pin, int signal);
+    void removeLast();
+
+private:
+    mutable std::vector<jconn> conns_;
 };
 
 // While a page is read: pairs of texts {pin or name text, signal name}, owned.

@@ -688,8 +688,9 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
 }
 
 runExpressionScope::runExpressionScope(connCtx& ctx) {
+    const auto shared = std::make_shared<templateNetViews>();
     for (auto& r : ctx.parts.records) {
-        r->refreshTemplateView(ctx.nets);
+        r->refreshTemplateView(ctx.nets, shared);
         records_.push_back(r.get());
     }
     for (net* n : ctx.nets.liveNets()) {

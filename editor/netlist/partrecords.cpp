@@ -409,31 +409,26 @@ const std::string* nlPartRec::findAttribute(std::string_view name) const {
     return nullptr;
 }
 
+const templateNet* templateNetViews::viewOf(const net* n) {
+    auto [it, added] = byNet_.emplace(n, nullptr);
+    if (!added) return it->second;
+    templateNet& t = views_.emplace_back();
+    t.name = n->named ? n->name : std::string();
+    t.plName = n->plName;
+    t.names = n->localNames;
+    t.otherNames = n->globalNames;
+    t.flags = n->flags;
+    it->second = &t;
+    return &t;
+}
+
 void nlPartRec::refreshTemplateView(const netList& nets) {
+    refreshTemplateView(nets, std::make_shared<templateNetViews>());
+}
+
+void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<templateNetViews>& shared) {
     templateGroups_.clear();
-    templateNets_.clear();
-    // A part's pins reach a few nets: a list searched in order costs less than a map made per part;
-    // the map takes over for a part with many.
-    std::vector<std::pair<const net*, templateNet*>> madeList;
-    std::unordered_map<const net*, templateNet*> made;
-    constexpr std::size_t listLimit = 16;
-    auto lookup = [&](const net* n) -> templateNet* {
-        if (!made.empty()) {
-            auto it = made.find(n);
-            return it == made.end() ? nullptr : it->second;
-        }
-        for (const auto& e : madeList)
-            if (e.first == n) return e.second;
-        return nullptr;
-    };
-    auto remember = [&](const net* n, templateNet* t) {
-        if (made.empty() && madeList.size() < listLimit) {
-            madeList.emplace_back(n, t);
-            return;
-        }
-        if (made.empty()) made.insert(madeList.begin(), madeList.end());
-        made.emplace(n, t);
-    };
+    templateNets_ = shared;
     templateGroups_.reserve(pins.size());
     for (const pinGroup& g : pins) {
         templatePinGroup tg;
@@ -442,21 +437,7 @@ void nlPartRec::refreshTemplateView(const netList& nets) {
         for (const pinRec& m : g.members) {
             templatePin tp;
             tp.name = m.name;
-            if (const net* n = nets.netOf(m.conn)) {
-                templateNet* known = lookup(n);
-                if (!known) {
-                    auto t = std::make_unique<templateNet>();
-                    t->name = n->named ? n->name : std::string();
-                    t->plName = n->plName;
-                    t->names = n->localNames;
-                    t->otherNames = n->globalNames;
-                    t->flags = n->flags;
-                    known = t.get();
-                    remember(n, known);
-                    templateNets_.push_back(std::move(t));
-                }
-                tp.net = known;
-            }
+            if (const net* n = nets.netOf(m.conn)) tp.net = templateNets_->viewOf(n);
             tg.members.push_back(std::move(tp));
         }
         templateGroups_.push_back(std::move(tg));

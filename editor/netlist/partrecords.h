@@ -5,6 +5,7 @@
 // about it point. The records never write back to the drawing.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -86,6 +87,19 @@ struct partRecordRun {
     std::string logicExtension;
 };
 
+// The template stages' views of the nets, one per net, shared by every record whose pins reach
+// it: records made views of their own nets each, one copy of a net's names per part it touches.
+// A record keeps the views it points at alive.
+class templateNetViews {
+public:
+    // The view of the live net, made at the first asking from the net as it is then.
+    const templateNet* viewOf(const net* n);
+
+private:
+    std::deque<templateNet> views_;
+    std::unordered_map<const net*, const templateNet*> byNet_;
+};
+
 class nlPartRec : public expansionContext {
 public:
     unsigned flags = 0;
@@ -138,8 +152,10 @@ public:
     // The value of the first pair of the name, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
 
-    // The template stages' view: call refreshTemplateView after naming.
+    // The template stages' view: call refreshTemplateView after naming. Records refreshed together
+    // may share the views of their nets.
     void refreshTemplateView(const netList& nets);
+    void refreshTemplateView(const netList& nets, const std::shared_ptr<templateNetViews>& shared);
     const std::string* findAttribute(std::string_view name) const override;
     const expansionContext* parent() const override { return parentRec; }
     std::string pathText() const override { return path; }
@@ -159,7 +175,7 @@ public:
 private:
     int makePackagePairs(const netlistPackage* pkg, int mode);
     std::vector<templatePinGroup> templateGroups_;
-    std::vector<std::unique_ptr<templateNet>> templateNets_;
+    std::shared_ptr<templateNetViews> templateNets_;
 };
 
 class nlPartRecList {

@@ -199,6 +199,9 @@ TEST_F(JunctionRecords, SidesAreReadIntoNamedRecords) {
     ASSERT_EQ(2, j->side[0].named->count());
     EXPECT_EQ(nullptr, j->side[0].named->firstAt(1));
     EXPECT_STREQ("D4", j->side[0].named->secondAt(1));
+    EXPECT_STREQ("D3", j->side[0].named->secondAt(0));
+    EXPECT_STREQ("D[0-7]", j->side[1].named->firstAt(0));
+    EXPECT_STREQ("D3", j->side[1].named->secondAt(0));
     EXPECT_STREQ("D[0-7]", j->side[1].named->firstAt(1));
     EXPECT_STREQ("D4", j->side[1].named->secondAt(1));
 
@@ -207,6 +210,35 @@ TEST_F(JunctionRecords, SidesAreReadIntoNamedRecords) {
     EXPECT_STREQ("VCC", j->side[0].named->firstAt(0));
     EXPECT_EQ(0xFFFFFFFFu, j->side[1].itemId);
     EXPECT_STREQ("NET1", j->side[1].named->firstAt(0));
+}
+
+// The texts of an entry live with it; a second text given later replaces the one it had, any
+// number of times, and leaves the first as it was.
+TEST(JunctionSides, NamedTextsKeepTheirValues) {
+    struct entry {
+        const char* first;
+        const char* second;
+        std::vector<const char*> laterSeconds;
+    };
+    const std::vector<entry> cases = {
+        {nullptr, nullptr, {}},
+        {"PIN", nullptr, {"S1"}},
+        {"", "", {nullptr}},
+        {nullptr, "D0", {"D1", "a much longer signal name than before", nullptr, "D2"}},
+    };
+    jconnrArray a;
+    for (const entry& e : cases) a.add(e.first, e.second);
+    for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+        for (const char* s : cases[static_cast<std::size_t>(i)].laterSeconds) a.setSecond(i, s);
+    ASSERT_EQ(static_cast<int>(cases.size()), a.count());
+    for (int i = 0; i < a.count(); ++i) {
+        const entry& e = cases[static_cast<std::size_t>(i)];
+        const char* second = e.laterSeconds.empty() ? e.second : e.laterSeconds.back();
+        EXPECT_EQ(e.first ? std::string(e.first) : "<null>", a.firstAt(i) ? std::string(a.firstAt(i)) : "<null>") << i;
+        EXPECT_EQ(second ? std::string(second) : "<null>", a.secondAt(i) ? std::string(a.secondAt(i)) : "<null>") << i;
+    }
+    EXPECT_EQ(nullptr, a.firstAt(a.count()));
+    EXPECT_EQ(nullptr, a.secondAt(-1));
 }
 
 TEST_F(JunctionRecords, DamagedRecordsAreReported) {

@@ -25,6 +25,7 @@ public:
 
 struct result {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time: what a loaded machine does not stretch
     long peakKb = 0;
     int status = 0;
 };
@@ -44,6 +45,8 @@ result inChild(Work work) {
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         r.peakKb = u.ru_maxrss;
+        r.cpuSeconds = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                       static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
         if (write(fds[1], &r, sizeof r) != sizeof r) std::_Exit(1);
         std::_Exit(0);
     }

@@ -35,37 +35,6 @@ using netlistbench::benchShell;
 using netlistbench::inChild;
 using netlistbench::result;
 
-// A block: a chain of R, C and NMOS parts from interface port IN to interface port OUT, the gates
-// on a local net, ground global.
-int writeBlock(const std::string& path, int parts) {
-    using nlgen::partSpec;
-    std::vector<partSpec> page{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"GLOBAL", "0", {}, {}}};
-    for (int i = 0; i < parts; ++i) {
-        const std::string a = i == 0 ? "IN" : "N" + std::to_string(i);
-        const std::string b = i == parts - 1 ? "OUT" : "N" + std::to_string(i + 1);
-        const std::string ref = std::to_string(i + 1);
-        switch (i % 3) {
-        case 0: page.push_back({"R", "R" + ref, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}); break;
-        case 1: page.push_back({"C", "C" + ref, {a, b}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}); break;
-        default: page.push_back({"M", "M" + ref, {a, b, "VG"}, {{"MODEL", "NMOS1"}, {"TEMPLATE", nlgen::mosTemplate}}});
-        }
-    }
-    return nlgen::writeDesign(path, {page});
-}
-
-// The top design: the blocks in a row, each block's OUT the next one's IN, 1,000 a page.
-int writeTop(const std::string& path, const std::vector<std::string>& symbols) {
-    using nlgen::partSpec;
-    std::vector<std::vector<partSpec>> pages;
-    for (std::size_t i = 0; i < symbols.size(); ++i) {
-        if (i % 1000 == 0) pages.emplace_back();
-        pages.back().push_back({symbols[i], "X" + std::to_string(i + 1),
-                                {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
-    }
-    pages.front().push_back({"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
-    return nlgen::writeDesign(path, pages);
-}
-
 long fileSize(const std::string& path) {
     std::error_code ec;
     const auto n = std::filesystem::file_size(path, ec);
@@ -139,7 +108,8 @@ int main(int argc, char** argv) {
 
     // One block used 100 times.
     nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
-    if (writeBlock(folder + "/blk.sch", 100) || writeTop(folder + "/copies.sch", std::vector<std::string>(100, "BLK")))
+    if (nlgen::writeChainBlock(folder + "/blk.sch", 100) ||
+        nlgen::writeBlockRow(folder + "/copies.sch", std::vector<std::string>(100, "BLK")))
         return 1;
     if (!hierOnly) measure(folder, "100 copies of 1 block", folder + "/copies.sch", 100 * 100);
 
@@ -148,10 +118,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i) {
         const std::string name = "B" + std::to_string(i);
         nlgen::defineBlockSymbol(name, {"IN", "OUT"}, "b" + std::to_string(i) + ".sch");
-        if (writeBlock(folder + "/b" + std::to_string(i) + ".sch", 100)) return 1;
+        if (nlgen::writeChainBlock(folder + "/b" + std::to_string(i) + ".sch", 100)) return 1;
         symbols.push_back(name);
     }
-    if (writeTop(folder + "/distinct.sch", symbols)) return 1;
+    if (nlgen::writeBlockRow(folder + "/distinct.sch", symbols)) return 1;
     if (hierOnly) {
         netlistTool tool;
         tool.name = "KELBOR";

@@ -224,6 +224,33 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
     return d.save(path.c_str());
 }
 
+int writeChainBlock(const std::string& path, int parts) {
+    std::vector<partSpec> page{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"GLOBAL", "0", {}, {}}};
+    for (int i = 0; i < parts; ++i) {
+        const std::string a = i == 0 ? "IN" : "N" + std::to_string(i);
+        const std::string b = i == parts - 1 ? "OUT" : "N" + std::to_string(i + 1);
+        const std::string ref = std::to_string(i + 1);
+        switch (i % 3) {
+        case 0: page.push_back({"R", "R" + ref, {a, b}, {{"VALUE", "1k"}, {"TEMPLATE", resistorTemplate}}}); break;
+        case 1: page.push_back({"C", "C" + ref, {a, b}, {{"VALUE", "1p"}, {"TEMPLATE", capacitorTemplate}}}); break;
+        default: page.push_back({"M", "M" + ref, {a, b, "VG"}, {{"MODEL", "NMOS1"}, {"TEMPLATE", mosTemplate}}});
+        }
+    }
+    return writeDesign(path, {page});
+}
+
+int writeBlockRow(const std::string& path, const std::vector<std::string>& blockSymbols) {
+    std::vector<std::vector<partSpec>> pages;
+    for (std::size_t i = 0; i < blockSymbols.size(); ++i) {
+        if (i % 1000 == 0) pages.emplace_back();
+        pages.back().push_back({blockSymbols[i], "X" + std::to_string(i + 1),
+                                {"T" + std::to_string(i), "T" + std::to_string(i + 1)}, {}});
+    }
+    if (pages.empty()) pages.emplace_back();
+    pages.front().push_back({"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", sourceTemplate}}});
+    return writeDesign(path, pages);
+}
+
 // Every wire runs from one pin to another and is joined to both at its ends; no wire passes over
 // a pin it is not joined to.
 int writeDrawnBlock(const std::string& path, int series, unsigned setup, const std::string& value) {

@@ -51,6 +51,15 @@ int writeDesign(const std::string& path, const std::vector<std::vector<partSpec>
 // into blocks of that many parts whose nets are apart (distinct blocks).
 int writeChain(const std::string& path, int parts, int perPage = 1000, int blockParts = 0);
 
+// A block for the hierarchical runs: a chain of `parts` R 1k, C 1p and NMOS parts from interface
+// port IN to interface port OUT, every connection a drawn wire, the gates on a local net VG,
+// ground global ("0").
+int writeChainBlock(const std::string& path, int parts);
+// A top design of block parts (symbols defined by defineBlockSymbol with pins IN and OUT) in a
+// row, X1, X2..., each block's OUT on the next one's IN (nets T0, T1...), 1,000 a page, and a
+// source V1 from T0 to ground.
+int writeBlockRow(const std::string& path, const std::vector<std::string>& blockSymbols);
+
 // Drawn chains for the hierarchy tests: every connection is a drawn wire, so the nets are the same
 // whether labels connect or not. A block: interface ports IN and OUT, `series` resistors R1..Rn in
 // a row from IN to OUT, and after each one a shunt resistor S1..Sn from its far end to a ground

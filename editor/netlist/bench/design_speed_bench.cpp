@@ -1,0 +1,237 @@
+// Reading and netlisting large designs, at one size and at ten times it, in one run: the
+// generated designs (testing/designgen.h: a chain of R 1k, C 1p and NMOS parts, every connection
+// a drawn wire)
+//   flat      N parts, 15,000 a page (100,000 parts: 7 pages), the flat simulator netlist;
+//   distinct  N / 100 distinct blocks of 100 parts, the hierarchical netlist;
+//   copies    N / 1,000 copies of one 100-part block, the hierarchical netlist.
+// For each design and size: its files' bytes and the time of a plain copy of them; reading it
+// (the design file and every page, every block's design in turn, as the editor's document opens
+// them) and the whole run, each in a child process of its own, with their peak memory
+// (getrusage's maxrss). Each measure is the median of the repeats; the repeats go round the sizes
+// and designs in turn, so that a busy moment of the machine spreads over all of them. Last, the
+// ten-times ratios of time and memory.
+//
+//   design_speed_bench [N [repeats]]      (default 10000 and 3)
+//   design_speed_bench flat N             one flat run in-process, for a profiler
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/timestamp.h"
+#include "editor/netlist/bench/benchchild.h"
+#include "editor/netlist/docsource.h"
+#include "editor/netlist/hierrun.h"
+#include "editor/netlist/netlistdriver.h"
+#include "editor/netlist/testing/designgen.h"
+
+namespace {
+
+using netlistbench::benchShell;
+using netlistbench::inChild;
+using netlistbench::result;
+
+constexpr int flatPerPage = 15000;
+
+enum class kind { flat, distinct, copies };
+
+const char* kindName(kind k) { return k == kind::flat ? "flat" : k == kind::distinct ? "distinct" : "copies"; }
+
+struct caseFiles {
+    kind what = kind::flat;
+    int parts = 0;
+    std::string top;
+    std::vector<std::string> blocks;  // the block designs, each once
+    long bytes = 0;
+};
+
+struct figures {
+    std::vector<double> copy, read, run, readCpu, runCpu;
+    std::vector<long> readKb, runKb;
+    int status = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long median(std::vector<long> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long fileSize(const std::string& path) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<long>(n);
+}
+
+// The time of reading the file's bytes and writing them to another file, as a plain copy does.
+double copySeconds(const std::string& path) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string copy = path + ".copy";
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    static std::vector<char> block(1 << 20);
+    if (in >= 0 && out >= 0) {
+        for (;;) {
+            const ssize_t n = ::read(in, block.data(), block.size());
+            if (n <= 0 || ::write(out, block.data(), static_cast<std::size_t>(n)) != n) break;
+        }
+    }
+    if (in >= 0) ::close(in);
+    if (out >= 0) ::close(out);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ::unlink(copy.c_str());
+    return s;
+}
+
+netlistTool kelbor() {
+    netlistTool tool;
+    tool.name = "KELBOR";
+    return tool;
+}
+
+// Opens the design and reads every page; 0 or the first error.
+int readDesign(const std::string& path) {
+    nlgen::openedDesign d;
+    if (int rc = d.open(path)) return rc;
+    return d.loadAll();
+}
+
+int runFlat(const std::string& path) {
+    nlgen::openedDesign d;
+    if (int rc = d.open(path)) return rc;
+    benchShell shell;
+    netlistRunOptions o;
+    o.report = false;
+    return runNetlister(kelbor(), d.design(), shell, o);
+}
+
+int runHierarchical(const std::string& path) {
+    nlgen::openedDesign d;
+    if (int rc = d.open(path)) return rc;
+    documentDesignSource source(d.document(), d.design(), nlgen::newDocument);
+    benchShell shell;
+    return createHierarchicalNetlist(kelbor(), d.design(), source, shell, hierRunOptions{});
+}
+
+// Writes the case's files from a child process: the writer's freed heap would otherwise be
+// inherited by every measured child.
+bool writeCase(const std::string& folder, caseFiles& c) {
+    const std::string tag = std::string(kindName(c.what)) + std::to_string(c.parts);
+    c.top = folder + "/" + tag + ".sch";
+    std::vector<std::string> symbols;
+    if (c.what == kind::distinct) {
+        for (int i = 0; i < c.parts / 100; ++i) {
+            symbols.push_back(tag + "B" + std::to_string(i));
+            c.blocks.push_back(folder + "/" + symbols.back() + ".sch");
+        }
+    } else if (c.what == kind::copies) {
+        symbols.assign(static_cast<std::size_t>(c.parts / 100), tag + "B");
+        c.blocks.push_back(folder + "/" + tag + "B.sch");
+    }
+    // Defined in this process as well: the measured children find the symbols by name.
+    for (std::size_t i = 0; i < c.blocks.size(); ++i)
+        nlgen::defineBlockSymbol(c.what == kind::copies ? symbols[0] : symbols[i], {"IN", "OUT"},
+                                 std::filesystem::path(c.blocks[i]).filename().string());
+    const int rc = inChild([&] {
+        if (c.what == kind::flat) return nlgen::writeChain(c.top, c.parts, flatPerPage);
+        for (const std::string& b : c.blocks)
+            if (int e = nlgen::writeChainBlock(b, 100)) return e;
+        return nlgen::writeBlockRow(c.top, symbols);
+    }).status;
+    if (rc) {
+        std::fprintf(stderr, "cannot write %s: %d\n", c.top.c_str(), rc);
+        return false;
+    }
+    c.bytes = fileSize(c.top);
+    for (const std::string& b : c.blocks) c.bytes += fileSize(b);
+    return true;
+}
+
+void measureOnce(const caseFiles& c, figures& f) {
+    double copy = copySeconds(c.top);
+    for (const std::string& b : c.blocks) copy += copySeconds(b);
+    f.copy.push_back(copy);
+    const result read = inChild([&] {
+        if (int rc = readDesign(c.top)) return rc;
+        for (const std::string& b : c.blocks)
+            if (int rc = readDesign(b)) return rc;
+        return 0;
+    });
+    const result run = inChild([&] { return c.what == kind::flat ? runFlat(c.top) : runHierarchical(c.top); });
+    f.read.push_back(read.seconds);
+    f.readCpu.push_back(read.cpuSeconds);
+    f.runCpu.push_back(run.cpuSeconds);
+    f.readKb.push_back(read.peakKb);
+    f.run.push_back(run.seconds);
+    f.runKb.push_back(run.peakKb);
+    if (read.status || run.status) f.status = read.status ? read.status : run.status;
+}
+
+void printFigures(const caseFiles& c, const figures& f) {
+    const double mb = static_cast<double>(c.bytes) / 1e6;
+    const double copy = median(f.copy), read = median(f.read);
+    std::printf("%-9s %7d %7.2f MB  copy %6.3f s  read %7.3f s (cpu %7.3f) %6.1f MB/s x%-4.0f %7ld kB  "
+                "run %7.3f s (cpu %7.3f) %7ld kB %5.2f kB/part  status %d\n",
+                kindName(c.what), c.parts, mb, copy, read, median(f.readCpu), read > 0 ? mb / read : 0.0,
+                copy > 0 ? read / copy : 0.0, median(f.readKb), median(f.run), median(f.runCpu), median(f.runKb),
+                c.parts ? static_cast<double>(median(f.runKb)) / c.parts : 0.0, f.status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    timeStamp::zeroTime = 1;
+    char pattern[] = "/tmp/design-speed-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) return 1;
+    const std::string folder = made;
+    if (argc > 2 && std::string(argv[1]) == "flat") {
+        caseFiles c{kind::flat, std::atoi(argv[2]), {}, {}, 0};
+        int rc = writeCase(folder, c) ? 0 : 1;
+        if (!rc) {
+            const auto t0 = std::chrono::steady_clock::now();
+            rc = runFlat(c.top);
+            std::printf("flat %d: %.3f s, status %d\n", c.parts,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), rc);
+        }
+        std::filesystem::remove_all(folder);
+        return rc;
+    }
+    const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::vector<caseFiles> cases;
+    for (kind k : {kind::flat, kind::distinct, kind::copies})
+        for (int parts : {n, 10 * n}) cases.push_back({k, k == kind::copies ? parts / 10 : parts, {}, {}, 0});
+    for (caseFiles& c : cases)
+        if (!writeCase(folder, c)) return 1;
+    std::vector<figures> all(cases.size());
+    for (int r = 0; r < repeats; ++r)
+        for (std::size_t i = 0; i < cases.size(); ++i) measureOnce(cases[i], all[i]);
+    for (std::size_t i = 0; i < cases.size(); ++i) printFigures(cases[i], all[i]);
+    for (std::size_t i = 0; i + 1 < cases.size(); i += 2) {
+        const figures &a = all[i], &b = all[i + 1];
+        auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
+        std::printf("%-9s x10: read %5.2f time %5.2f cpu %5.2f memory   run %5.2f time %5.2f cpu %5.2f memory\n",
+                    kindName(cases[i].what), ratio(median(a.read), median(b.read)),
+                    ratio(median(a.readCpu), median(b.readCpu)),
+                    ratio(static_cast<double>(median(a.readKb)), static_cast<double>(median(b.readKb))),
+                    ratio(median(a.run), median(b.run)), ratio(median(a.runCpu), median(b.runCpu)),
+                    ratio(static_cast<double>(median(a.runKb)), static_cast<double>(median(b.runKb))));
+    }
+    std::fflush(stdout);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
