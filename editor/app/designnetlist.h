@@ -27,3 +27,8 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure.
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out);
+// The root design's setups read from its "@analysis" lines, and the lines written back from a set
+// (the set's changed flag is cleared). 0, or the message of a scratch file that could not be made.
+class analysisSetupSet;
+int readDesignSetups(schematic& root, analysisSetupSet& set);
+int storeDesignSetups(schematic& root, analysisSetupSet& set);

@@ -10,6 +10,8 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/netlistsettingdlg.h"
+#include "editor/app/ostlecommand.h"
+#include "editor/app/pagesetupbodies.h"
 #include "editor/dialogs/partrefdlg.h"
 #include "editor/model/attribute.h"
 #include "editor/model/modelhooks.h"
@@ -307,4 +309,6 @@ void installOptionBodies(editDesignView& view) {
         if (file.empty()) return 1;
         return drawInsertPicture(st, file, r);
     });
+    installPageSetupBodies(view);
+    installOstleSetup(view);
 }
