@@ -242,6 +242,8 @@ public:
         // The part takes the list itself: a parameter added here has no attribute in the
         // caller's working copy yet.
         if (dialog.modified) item->setOptimizerParameters(parameters);
+        // The change reported, so that the edit keeps the part's new version.
+        if (changed) *changed = dialog.modified ? 1 : 0;
         return 1;
     }
 };

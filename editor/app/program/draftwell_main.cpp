@@ -115,7 +115,7 @@ void runCommands() {
     testLog("commands end");
 }
 // "<dir>/page.request": the current editing window's page: each part pin where it shows on the
-// screen ("pin <refdes> <n> <x> <y>"), each shown reference designator ("label <refdes> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
+// screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
@@ -139,19 +139,6 @@ void logPage() {
             ClientToScreen(w->window, &s);
             testLog("pin " + std::string(ref ? ref : "?") + " " + std::to_string(i) + " " + std::to_string(s.x) + " " +
                     std::to_string(s.y));
-        }
-        // Where the part's reference designator shows: the middle of its text on the screen.
-        attribute* shownRef = p->attributes ? p->attributes->findById(ATTR_REFDES) : nullptr;
-        if (shownRef && shownRef->isShown()) {
-            point origin = p->symbol ? p->symbol->origin() : point{};
-            point at = p->anchor;
-            box b;
-            shownRef->layout(&at, p->symbol ? &origin : nullptr, p->rotation, p->mirrored, &b);
-            point middle{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
-            w->device->logicalToDevice(&middle);
-            POINT s{middle.x, middle.y};
-            ClientToScreen(w->window, &s);
-            testLog("label " + std::string(ref ? ref : "?") + " " + std::to_string(s.x) + " " + std::to_string(s.y));
         }
     }
     w->device->endDraw(1, nullptr);

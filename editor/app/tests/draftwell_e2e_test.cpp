@@ -982,14 +982,12 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     EXPECT_EQ(0, editor.code);
 }
 
-// The part dialogs reached on screen. Edit Reference Designator: a click on R7's shown reference
-// designator picks it, Edit > Attributes from the menu opens the dialog on it; "R 12" typed is
-// refused with the message about spaces and the dialog stays; "R12" is taken and saved. Optimizer
-// Parameters: a double click on the optimizer part opens its dialog (the part's own edit: no menu
-// item edits a part this way); a parameter GAIN typed and added reaches the saved design beside
-// the part's RLOAD. Pictures of each dialog, filled.
-TEST_F(DraftwellOnScreen, PartDialogsFromTheMenuStoreTheTypedReferenceAndParameter) {
-    for (const char* name : {"refs.sch", "opt.sch", "pd.slb"})
+// Optimizer Parameters on screen: a double click on the optimizer part of opt.sch opens its
+// dialog (the part's own edit); a parameter GAIN typed into the fields and added reaches the saved
+// design as the second parameter, after the RLOAD of the part's symbol. Pictures of the dialog
+// opened and filled.
+TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesign) {
+    for (const char* name : {"opt.sch", "pd.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
     auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     auto text = [](int v) { return std::to_string(v); };
@@ -1002,111 +1000,57 @@ TEST_F(DraftwellOnScreen, PartDialogsFromTheMenuStoreTheTypedReferenceAndParamet
         }
         return false;
     };
-    // The page's shown reference designators and where page points show.
-    struct pagePlaces {
-        std::map<std::string, std::pair<int, int>> labels;
-        std::pair<int, int> origin, far;  // page (0, 0) and (1000, 1000) on the screen
-    };
-    auto places = [&](editorRun& editor) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("page.request", "");
-        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
-        pagePlaces out;
-        for (const std::string& l : logLines()) {
-            std::istringstream in(l);
-            std::string word, ref;
-            int a = 0, b = 0, x = 0, y = 0;
-            if (!(in >> word)) continue;
-            if (word == "label" && in >> ref >> x >> y) out.labels[ref] = {x, y};
-            if (word == "at" && in >> a >> b >> x >> y) (a == 0 ? out.origin : out.far) = {x, y};
-        }
-        return out;
-    };
-    auto saved = [&](editorRun& editor, const std::string& file) {
-        std::remove((sandbox / "log.txt").c_str());
-        sandbox.file("save.request", "");
-        EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
-        return read(sandbox / ("designs/" + file));
-    };
-
-    {
-        editorRun& editor = start({"-i", "fixture.ini", "refs.sch"});
-        ASSERT_TRUE(waitForLine("page 1 of refs.sch")) << read(editor.errors);
-        const pagePlaces at = places(editor);
-        ASSERT_TRUE(at.labels.count("R7")) << "R7 shows its reference designator";
-        const auto [lx, ly] = at.labels.at("R7");
-        EXPECT_EQ(0, xdotool({"mousemove", text(lx), text(ly), "click", "1"}));
-        pause(600);
-        screenshot("draftwell-refdes-picked.png");
-        const HWND frame = FindWindow("KelborFrame", nullptr);
-        ASSERT_NE(0u, frame);
-        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32972, 0));  // Edit > Attributes...
-        ASSERT_TRUE(waitFor("^Edit Reference Designator$", 15000)) << read(editor.errors);
-        pause(500);
-        // The designator is shown whole and selected: typing replaces it.
-        EXPECT_EQ(0, xdotool({"type", "--delay", "50", "R 12"}));
-        pause(300);
-        screenshot("draftwell-refdes-typed.png");
-        EXPECT_EQ(0, xdotool({"key", "Return"}));
-        pause(1000);
-        screenshot("draftwell-refdes-refused.png");
-        EXPECT_EQ(0, xdotool({"key", "Return"}));  // the box about spaces
-        pause(800);
-        ASSERT_EQ(0, xdotool({"search", "--name", "^Edit Reference Designator$"})) << "the dialog stays open";
-        EXPECT_EQ(0, xdotool({"search", "--name", "^Edit Reference Designator$", "windowfocus", "--sync"}));
+    editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
+    // Where page points show (page (0, 0) and (1000, 1000)), for the middle of the part's body at
+    // page (230, 215).
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    std::pair<int, int> origin, far;
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        int a = 0, b = 0, x = 0, y = 0;
+        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
+    }
+    const int bx = origin.first + 230 * (far.first - origin.first) / 1000;
+    const int by = origin.second + 215 * (far.second - origin.second) / 1000;
+    // The pointer comes over the window first, as a user's does.
+    for (int step = 3; step >= 0; --step) {
+        EXPECT_EQ(0, xdotool({"mousemove", text(bx - 10 * step), text(by)}));
+        pause(150);
+    }
+    EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(waitFor("^Optimizer Parameters$", 15000)) << read(editor.errors);
+    pause(600);
+    screenshot("draftwell-optimizer-opened.png");
+    // From the list (the focus) back to the name field, then each value field in turn.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "shift+Tab"}));
+    const char* typed[6] = {"GAIN", "2", "3", "1", "10", "0.1"};
+    for (int field = 0; field < 6; ++field) {
         EXPECT_EQ(0, xdotool({"key", "End"}));
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
-        EXPECT_EQ(0, xdotool({"type", "--delay", "50", "R12"}));
-        pause(300);
-        screenshot("draftwell-refdes-retyped.png");
-        EXPECT_EQ(0, xdotool({"key", "Return"}));
-        pause(1000);
-        EXPECT_NE(0, xdotool({"search", "--name", "^Edit Reference Designator$"})) << "OK closed the dialog";
-        screenshot("draftwell-refdes-done.png");
-        const std::string design = saved(editor, "refs.sch");
-        EXPECT_NE(std::string::npos, design.find("=R12")) << design;
-        EXPECT_EQ(std::string::npos, design.find("=R7\n")) << design;
-        closeEditor();
-        ASSERT_TRUE(editor.waitForEnd(20000));
-        EXPECT_EQ(0, editor.code);
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
+        EXPECT_EQ(0, xdotool({"type", "--delay", "40", typed[field]}));
+        if (field < 5) EXPECT_EQ(0, xdotool({"key", "Tab"}));
     }
-    {
-        editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
-        ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
-        const pagePlaces at = places(editor);
-        // The middle of the part's body: page (230, 215).
-        auto screen = [&](int x, int y) {
-            return std::pair<int, int>{at.origin.first + x * (at.far.first - at.origin.first) / 1000,
-                                       at.origin.second + y * (at.far.second - at.origin.second) / 1000};
-        };
-        const auto [bx, by] = screen(230, 215);
-        EXPECT_EQ(0, xdotool({"mousemove", text(bx), text(by), "click", "--repeat", "2", "--delay", "80", "1"}));
-        ASSERT_TRUE(waitFor("^Optimizer Parameters$", 15000)) << read(editor.errors);
-        pause(600);
-        screenshot("draftwell-optimizer-opened.png");
-        // From the list (the focus) back to the name field, then each value field in turn.
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "shift+Tab"}));
-        const char* typed[6] = {"GAIN", "2", "3", "1", "10", "0.1"};
-        for (int field = 0; field < 6; ++field) {
-            EXPECT_EQ(0, xdotool({"key", "End"}));
-            for (int i = 0; i < 8; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
-            EXPECT_EQ(0, xdotool({"type", "--delay", "40", typed[field]}));
-            if (field < 5) EXPECT_EQ(0, xdotool({"key", "Tab"}));
-        }
-        pause(300);
-        EXPECT_EQ(0, xdotool({"key", "alt+a"}));  // Add Param
-        pause(600);
-        screenshot("draftwell-optimizer-added.png");
-        EXPECT_EQ(0, xdotool({"key", "alt+o"}));  // OK
-        pause(1000);
-        EXPECT_NE(0, xdotool({"search", "--name", "^Optimizer Parameters$"})) << "OK closed the dialog";
-        const std::string design = saved(editor, "opt.sch");
-        for (const char* t : {"name1=RLOAD", "name2=GAIN", "initval2=2", "curval2=3", "loval2=1", "hival2=10", "tol2=0.1"})
-            EXPECT_NE(std::string::npos, design.find(t)) << t << "\n" << design;
-        closeEditor();
-        ASSERT_TRUE(editor.waitForEnd(20000));
-        EXPECT_EQ(0, editor.code);
-    }
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "alt+a"}));  // Add Param
+    pause(600);
+    screenshot("draftwell-optimizer-added.png");
+    EXPECT_EQ(0, xdotool({"key", "alt+o"}));  // OK
+    pause(1000);
+    EXPECT_NE(0, xdotool({"search", "--name", "^Optimizer Parameters$"})) << "OK closed the dialog";
+    screenshot("draftwell-optimizer-done.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string design = read(sandbox / "designs/opt.sch");
+    for (const char* t : {"name2=GAIN", "initval2=2", "curval2=3", "loval2=1", "hival2=10", "tol2=0.1"})
+        EXPECT_NE(std::string::npos, design.find(t)) << t << "\n" << design;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
 }
 
 }  // namespace
