@@ -230,10 +230,7 @@ int CHelpPropSheet::runOstleSetup(ostleSetup::sheet& values, unsigned mask, ostl
     return 1;
 }
 
-namespace {
 using namespace dlglayout;
-constexpr DWORD pageStyle = WS_CHILD | DS_CONTROL;
-}  // namespace
 
 const dialogLayout& ostleStartupLayout() {
     static const dialogLayout layout{
@@ -247,8 +244,7 @@ const dialogLayout& ostleStartupLayout() {
                                      {radio("Show &selected markers", ostleIds::selectedMarkers)},
                                      {radio("N&one", ostleIds::noMarkers)}})}},
         {},
-        buttonPlace::below,
-        pageStyle};
+        buttonPlace::below};
     return layout;
 }
 
@@ -263,8 +259,7 @@ const dialogLayout& ostleDataLayout() {
          {label("&Digital:"), combo(ostleIds::collectCombos[3], 26, 3)},
          {label("&Noise:"), combo(ostleIds::collectCombos[4], 26, 3)}},
         {},
-        buttonPlace::below,
-        pageStyle};
+        buttonPlace::below};
     return layout;
 }
 
@@ -278,8 +273,7 @@ const dialogLayout& ostleCheckpointLayout() {
                  {radio("A separate window for each working schematic including its checkpoints", ostleIds::perWorking)},
                  {radio("A separate window for each schematic (working or checkpoint)", ostleIds::perSchematic)}})}},
         {},
-        buttonPlace::below,
-        pageStyle};
+        buttonPlace::below};
     return layout;
 }
 

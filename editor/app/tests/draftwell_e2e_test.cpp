@@ -1053,4 +1053,44 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
     EXPECT_EQ(0, editor.code);
 }
 
+// Analysis > Ostle Setup from the menu: the sheet "Ostle Setup Options" opens on its start-up
+// page; Alt+N chooses "Do not auto-run Ostle" and OK stores the viewer's record in the design:
+// saved, the "@analysis" lines hold it with auto-run off and the collection converted to a mask.
+// Pictures of the sheet opened and chosen.
+TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find(".OSTLE"));
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5640, 0));  // Analysis > Ostle Setup...
+    bool shown = false;
+    for (int i = 0; i < 75 && !shown; ++i) {
+        shown = xdotool({"search", "--name", "^Ostle Setup Options$"}) == 0;
+        if (!shown) pause(200);
+    }
+    ASSERT_TRUE(shown) << read(editor.errors);
+    pause(800);
+    screenshot("draftwell-ostle-setup-opened.png");
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Ostle Setup Options$", "windowfocus", "--sync"}));
+    EXPECT_EQ(0, xdotool({"key", "alt+n"}));
+    pause(300);
+    screenshot("draftwell-ostle-setup-chosen.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(800);
+    EXPECT_NE(0, xdotool({"search", "--name", "^Ostle Setup Options$"})) << "OK closed the sheet";
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    // csdf 0, the mask of "All" everywhere (0x111110), converted (-1), auto-run 0, monitor 0.
+    EXPECT_NE(std::string::npos, saved.find(".OSTLE 0 1118480 -1 0 0 ")) << saved;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace
