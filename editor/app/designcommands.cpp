@@ -232,6 +232,8 @@ void withDesign(editDesignView& view, Body body) {
 
 }  // namespace
 
+std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) { return std::make_unique<windowPageHost>(view); }
+
 void registerDesignWindowCommands(editDesignView& view) {
     editDesignView* v = &view;
     auto page = [v](auto body) {

@@ -3,7 +3,13 @@
 // editing state, the program's dialogs and boxes.
 #pragma once
 
+#include <memory>
+
 class editDesignView;
+class pageCommandHost;
 
 // Adds the handlers of those commands to the view.
 void registerDesignWindowCommands(editDesignView& view);
+// The page commands' host over the view (its dialogs, boxes and windows), for other bodies that
+// change the window's page.
+std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view);

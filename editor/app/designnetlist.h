@@ -8,7 +8,6 @@
 #include <string>
 
 class aliasClient;
-class analysisSetupSet;
 class schematic;
 
 struct designNetlistRequest {
@@ -28,6 +27,9 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure.
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out);
-// The analysis setups of the design's root as its "@analysis" section holds them (the defaults
-// without one): 0, or msgTempFile when no scratch file could be made.
-int readDesignSetups(schematic& design, analysisSetupSet& setups);
+// The setups of the design's root read from its "@analysis" lines (the defaults without them),
+// and the lines written back from a set (the set's changed flag is cleared). 0, or the message of
+// a scratch file that could not be made.
+class analysisSetupSet;
+int readDesignSetups(schematic& design, analysisSetupSet& set);
+int storeDesignSetups(schematic& design, analysisSetupSet& set);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editor/app/designnetlist.h"
 #include "editor/document/schematic.h"
@@ -42,32 +44,55 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
-int readDesignSetups(schematic& design, analysisSetupSet& setups) {
+int readDesignSetups(schematic& design, analysisSetupSet& set) {
     schematic& root = *design.root();
+    if (root.analysisLines.empty()) return 0;
     const analysisReportContext context{nullptr, root.filePath()};
-    if (!root.analysisLines.empty()) {
-        scratchFile section;
-        if (section.path.empty()) return msgTempFile;
-        {
-            zfile f(pathName(section.path), "w");
-            // The kept lines begin with the section's own "@analysis" line, which the reader is
-            // handed as the line in hand.
-            for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
-                if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
-            f.close();
-        }
-        zfile f(pathName(section.path), "r");
-        std::string line = "@analysis";
-        int status = 0;
-        setups.readSection(f, line, status, context);
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    {
+        zfile f(pathName(section.path), "w");
+        // The kept lines begin with the section's own "@analysis" line, which the reader is
+        // handed as the line in hand.
+        for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
+            if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
+        f.close();
     }
+    zfile f(pathName(section.path), "r");
+    std::string line = "@analysis";
+    int status = 0;
+    set.readSection(f, line, status, context);
+    return 0;
+}
+
+int storeDesignSetups(schematic& design, analysisSetupSet& set) {
+    schematic& root = *design.root();
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    {
+        zfile f(pathName(section.path), "w");
+        if (const int rc = set.writeSection(f)) return rc;
+        f.close();
+    }
+    std::vector<std::string> lines;
+    const std::string text = readWhole(section.path);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+        at = end + 1;
+    }
+    root.analysisLines = std::move(lines);
     return 0;
 }
 
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
+    schematic& root = *design.root();
     analysisSetupSet setups;
-    if (const int rc = readDesignSetups(design, setups)) return rc;
-    const analysisReportContext context{nullptr, design.root()->filePath()};
+    const analysisReportContext context{nullptr, root.filePath()};
+    if (const int rc = readDesignSetups(root, setups)) return rc;
     scratchFile commands;
     if (commands.path.empty()) return msgTempFile;
     int rc = 0;

@@ -573,6 +573,11 @@ int draftwell::loadPartLibraries() {
     return reported;
 }
 
+void draftwell::releaseLibraries() {
+    markerLibraries.libraries.clear();
+    librariesLoadedFlag = 0;
+}
+
 int draftwell::setAutoSaveInterval(int minutes) {
     int result = 0;
     if (frame_) {

@@ -123,6 +123,9 @@ public:
     // The part libraries of the settings file, once per process (partlibs.h): 1 when something
     // was reported while loading; later calls answer 0 at once.
     int loadPartLibraries();
+    // The part libraries let go (the marker list emptied), so that the next load reads the
+    // configured list again.
+    void releaseLibraries();
 
     // Starts (or with 0 stops) the auto-save timer: 0, or 2630 when no timer is available (then
     // auto-save stays off).

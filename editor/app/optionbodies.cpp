@@ -10,6 +10,8 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/netlistsettingdlg.h"
+#include "editor/app/ostlecommand.h"
+#include "editor/app/pagesetupbodies.h"
 #include "editor/dialogs/partrefdlg.h"
 #include "editor/model/attribute.h"
 #include "editor/model/modelhooks.h"
@@ -240,6 +242,8 @@ public:
         // The part takes the list itself: a parameter added here has no attribute in the
         // caller's working copy yet.
         if (dialog.modified) item->setOptimizerParameters(parameters);
+        // The change reported, so that the edit keeps the part's new version.
+        if (changed) *changed = dialog.modified ? 1 : 0;
         return 1;
     }
 };
@@ -307,4 +311,6 @@ void installOptionBodies(editDesignView& view) {
         if (file.empty()) return 1;
         return drawInsertPicture(st, file, r);
     });
+    installPageSetupBodies(view);
+    installOstleSetup(view);
 }

@@ -119,7 +119,9 @@ int part::edit(schematic* design, page* pg) {
             delete copies[i];
         }
     }
-    if (!replaced) return 0;
+    // A dialog may write the parameters into the part itself (a parameter it added has no
+    // attribute in the working copy): its report of a change counts as a change too.
+    if (!replaced && !ok) return 0;
     draw(pageDamage(pg), 0);
     if (pg) {
         pg->markModified(0);

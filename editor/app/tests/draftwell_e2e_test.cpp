@@ -1016,4 +1016,115 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
     EXPECT_EQ(0, editor.code);
 }
 
+// Optimizer Parameters on screen: a double click on the optimizer part of opt.sch opens its
+// dialog (the part's own edit); a parameter GAIN typed into the fields and added reaches the saved
+// design as the second parameter, after the RLOAD of the part's symbol. Pictures of the dialog
+// opened and filled.
+TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesign) {
+    for (const char* name : {"opt.sch", "pd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    auto text = [](int v) { return std::to_string(v); };
+    // Waits for a window titled by the pattern; true when it came.
+    auto waitFor = [&](const std::string& title, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (xdotool({"search", "--name", title}) == 0) return true;
+            pause(200);
+        }
+        return false;
+    };
+    editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
+    // Where page points show (page (0, 0) and (1000, 1000)), for the middle of the part's body at
+    // page (230, 215).
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    std::pair<int, int> origin, far;
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        int a = 0, b = 0, x = 0, y = 0;
+        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
+    }
+    const int bx = origin.first + 230 * (far.first - origin.first) / 1000;
+    const int by = origin.second + 215 * (far.second - origin.second) / 1000;
+    // The pointer comes over the window first, as a user's does.
+    for (int step = 3; step >= 0; --step) {
+        EXPECT_EQ(0, xdotool({"mousemove", text(bx - 10 * step), text(by)}));
+        pause(150);
+    }
+    EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+    ASSERT_TRUE(waitFor("^Optimizer Parameters$", 15000)) << read(editor.errors);
+    pause(600);
+    screenshot("draftwell-optimizer-opened.png");
+    // From the list (the focus) back to the name field, then each value field in turn.
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "shift+Tab"}));
+    const char* typed[6] = {"GAIN", "2", "3", "1", "10", "0.1"};
+    for (int field = 0; field < 6; ++field) {
+        EXPECT_EQ(0, xdotool({"key", "End"}));
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
+        EXPECT_EQ(0, xdotool({"type", "--delay", "40", typed[field]}));
+        if (field < 5) EXPECT_EQ(0, xdotool({"key", "Tab"}));
+    }
+    pause(300);
+    EXPECT_EQ(0, xdotool({"key", "alt+a"}));  // Add Param
+    pause(600);
+    screenshot("draftwell-optimizer-added.png");
+    EXPECT_EQ(0, xdotool({"key", "alt+o"}));  // OK
+    pause(1000);
+    EXPECT_NE(0, xdotool({"search", "--name", "^Optimizer Parameters$"})) << "OK closed the dialog";
+    screenshot("draftwell-optimizer-done.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string design = read(sandbox / "designs/opt.sch");
+    for (const char* t : {"name2=GAIN", "initval2=2", "curval2=3", "loval2=1", "hival2=10", "tol2=0.1"})
+        EXPECT_NE(std::string::npos, design.find(t)) << t << "\n" << design;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// Analysis > Ostle Setup from the menu: the sheet "Ostle Setup Options" opens on its start-up
+// page; Alt+N chooses "Do not auto-run Ostle" and OK stores the viewer's record in the design:
+// saved, the "@analysis" lines hold it with auto-run off and the collection converted to a mask.
+// Pictures of the sheet opened and chosen.
+TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find(".OSTLE"));
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5640, 0));  // Analysis > Ostle Setup...
+    bool shown = false;
+    for (int i = 0; i < 75 && !shown; ++i) {
+        shown = xdotool({"search", "--name", "^Ostle Setup Options$"}) == 0;
+        if (!shown) pause(200);
+    }
+    ASSERT_TRUE(shown) << read(editor.errors);
+    pause(800);
+    screenshot("draftwell-ostle-setup-opened.png");
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Ostle Setup Options$", "windowfocus", "--sync"}));
+    EXPECT_EQ(0, xdotool({"key", "alt+n"}));
+    pause(300);
+    screenshot("draftwell-ostle-setup-chosen.png");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(800);
+    EXPECT_NE(0, xdotool({"search", "--name", "^Ostle Setup Options$"})) << "OK closed the sheet";
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    // csdf 0, the mask of "All" everywhere (0x111110), converted (-1), auto-run 0, monitor 0.
+    EXPECT_NE(std::string::npos, saved.find(".OSTLE 0 1118480 -1 0 0 ")) << saved;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace

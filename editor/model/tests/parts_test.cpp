@@ -602,4 +602,31 @@ TEST_F(OptimizerPart, TheDialogChangesWhatTheUserChanged) {
     EXPECT_EQ(3, dialog.runs);
 }
 
+// A dialog that writes the parameters into the part itself (as the editor's does for a parameter
+// it added) and reports the change: the edit keeps it.
+TEST_F(OptimizerPart, AParameterTheDialogWroteIntoThePartIsKept) {
+    give("name1", "R1");
+    class writesPart : public optimizerDialogHook {
+    public:
+        int run(part* p, attrList*, int* changed) override {
+            std::vector<optParam> list;
+            p->getOptimizerParameters(&list);
+            optParam added;
+            added.name = "GAIN";
+            added.initval = "2";
+            list.push_back(added);
+            p->setOptimizerParameters(list);
+            *changed = 1;
+            return 1;
+        }
+    } dialog;
+    optimizerDialogHook* previous = setOptimizerDialog(&dialog);
+    pg.state = 0;
+    EXPECT_EQ(1, item.edit(nullptr, &pg));
+    setOptimizerDialog(previous);
+    EXPECT_STREQ("GAIN", value("name2"));
+    EXPECT_STREQ("2", value("initval2"));
+    EXPECT_TRUE(pg.state & PAGE_MODIFIED);
+}
+
 }  // namespace
