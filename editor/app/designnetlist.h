@@ -8,6 +8,7 @@
 #include <string>
 
 class aliasClient;
+class analysisSetupSet;
 class schematic;
 
 struct designNetlistRequest {
@@ -27,3 +28,9 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure.
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out);
+
+// The root's analysis setups read from its "@analysis" lines (none: the set stays as made): 0 or
+// the failure. `storeDesignSetups` puts the set back as the root's lines, which the design writes
+// with its next save.
+int readDesignSetups(schematic& design, analysisSetupSet& setups);
+int storeDesignSetups(schematic& design, analysisSetupSet& setups);

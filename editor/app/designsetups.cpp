@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editor/app/designnetlist.h"
 #include "editor/document/schematic.h"
@@ -42,26 +44,55 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
+int readDesignSetups(schematic& design, analysisSetupSet& setups) {
+    schematic& root = *design.root();
+    if (root.analysisLines.empty()) return 0;
+    const analysisReportContext context{nullptr, root.filePath()};
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    {
+        zfile f(pathName(section.path), "w");
+        // The kept lines begin with the section's own "@analysis" line, which the reader is
+        // handed as the line in hand.
+        for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
+            if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
+        f.close();
+    }
+    zfile f(pathName(section.path), "r");
+    std::string line = "@analysis";
+    int status = 0;
+    setups.readSection(f, line, status, context);
+    return 0;
+}
+
+int storeDesignSetups(schematic& design, analysisSetupSet& setups) {
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    int rc = 0;
+    {
+        zfile f(pathName(section.path), "w");
+        rc = setups.writeSection(f);
+        f.close();
+    }
+    if (rc) return rc;
+    // The section's lines as the design keeps them and writes them back with the design.
+    std::vector<std::string> lines;
+    const std::string text = readWhole(section.path);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    design.root()->analysisLines = std::move(lines);
+    return 0;
+}
+
 int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
     schematic& root = *design.root();
     analysisSetupSet setups;
     const analysisReportContext context{nullptr, root.filePath()};
-    if (!root.analysisLines.empty()) {
-        scratchFile section;
-        if (section.path.empty()) return msgTempFile;
-        {
-            zfile f(pathName(section.path), "w");
-            // The kept lines begin with the section's own "@analysis" line, which the reader is
-            // handed as the line in hand.
-            for (std::size_t i = 0; i < root.analysisLines.size(); ++i)
-                if (i > 0 || root.analysisLines[0].rfind("@analysis", 0) != 0) f.printf("%s\n", root.analysisLines[i].c_str());
-            f.close();
-        }
-        zfile f(pathName(section.path), "r");
-        std::string line = "@analysis";
-        int status = 0;
-        setups.readSection(f, line, status, context);
-    }
+    if (const int rc = readDesignSetups(root, setups)) return rc;
     scratchFile commands;
     if (commands.path.empty()) return msgTempFile;
     int rc = 0;
