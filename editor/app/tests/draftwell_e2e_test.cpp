@@ -982,4 +982,29 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     EXPECT_EQ(0, editor.code);
 }
 
+// Analysis > Simulate from the keyboard: F11 on an RC design (a 5 V source over 1k and 3k with a
+// capacitor) writes the circuit and runs the batch simulator, whose listing and data appear beside
+// the design; the program sees the run's end on its own.
+TEST_F(DraftwellOnScreen, F11SimulatesTheDesignAndTheSimulatorsOutputAppears) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    screenshot("draftwell-simulate-before.png");
+    const std::string output = sandbox / "designs/rc.out", data = sandbox / "designs/rc.dat";
+    EXPECT_EQ(0, xdotool({"key", "F11"}));
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && (::access(output.c_str(), F_OK) != 0 || ::access(data.c_str(), F_OK) != 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.cir").find("rc.net"));
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.net").find("R_R2"));
+    screenshot("draftwell-simulate-after.png");
+    EXPECT_EQ(std::string::npos, read(output).find("rror")) << read(output);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace
