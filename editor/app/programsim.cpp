@@ -57,7 +57,6 @@ public:
     void showMessage(int id, const std::string& text) override {
         if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
     }
-    void statusText(const std::string& text) override { status_ = text; }
     int launchProgram(const std::vector<std::string>& arguments) override {
         auto program = std::make_unique<plat::Process>();
         plat::StartOptions options;
@@ -69,12 +68,10 @@ public:
     void refreshWindows(simDesign&) override {
         if (owner_) InvalidateRect(owner_, nullptr, TRUE);
     }
-    const std::string& status() const { return status_; }
 
 private:
     schematicListMgr& designs_;
     HWND owner_;
-    std::string status_;
     std::map<std::string, std::unique_ptr<programSimDesign>> kept_;
     std::vector<std::unique_ptr<plat::Process>> launched_;
 };
