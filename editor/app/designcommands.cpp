@@ -10,6 +10,7 @@
 #include "editor/app/draftwell.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
+#include "editor/app/programsim.h"
 #include "editor/app/schematiclist.h"
 #include "editor/app/symbolize.h"
 #include "editor/dialogs/pagedlg.h"
@@ -131,6 +132,17 @@ public:
         infoBoxText(text.c_str(), 29055, view_.hwnd());
         if (view_.document()) view_.document()->saveAs();
         return hasFileName();
+    }
+    // Simulate and Setup run through the program's simulation runs (none: nothing to run with).
+    int simulate() override {
+        draftwell* app = draftwell::get();
+        programSimulation* sim = app ? app->simulation() : nullptr;
+        return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
+    }
+    int runSetupDialog(bool digital) override {
+        draftwell* app = draftwell::get();
+        programSimulation* sim = app ? app->simulation() : nullptr;
+        return sim ? sim->setupDialog(root_, view_.hwnd(), digital) : 1;
     }
 
 private:
@@ -341,4 +353,6 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(33078, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
     view.onCommand(32851, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
     view.onCommand(33018, tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(5636, tools([](analysisCommandHost& h) { runSetup(h); }));
+    view.onCommand(5638, tools([](analysisCommandHost& h) { runSimulate(h); }));
 }

@@ -17,6 +17,7 @@
 #include "editor/app/filecommands.h"
 #include "editor/app/handover.h"
 #include "editor/app/partlibs.h"
+#include "editor/app/programsim.h"
 #include "editor/app/readonlyview.h"
 #include "editor/app/windowbinding.h"
 #include "editor/document/autosave.h"
@@ -331,6 +332,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
     createSessionObjects(frame_->hwnd());
     ShowWindow(frame_->hwnd(), showCommand);
     registerLocalServers(0, 1, nullptr);
+    // The tool link (over the bridge when one runs) and the simulation runs on the open designs.
+    simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true);
     if (!startDocument(line)) return false;
     endStartupCursor();
     if (auto* self = dynamic_cast<draftwell*>(this)) self->setAutoSaveInterval(cfg_AUTOSAVE.value);
@@ -497,6 +500,8 @@ void CDraftwellApp::onAbout() {
 
 void CDraftwellApp::onIdle() {
     ui::Application::onIdle();
+    // Batch simulations that ended are completed.
+    if (simulation_) simulation_->poll();
     if (frame_ && frame_->children().empty() && CMainFrame::currentMode() != 0) frame_->setMode(0, 1, 1);
 }
 
@@ -529,6 +534,7 @@ int CDraftwellApp::exitInstance() {
     }
     // The documents go before the objects they use (files, libraries, devices).
     closeAllDocuments();
+    simulation_.reset();
     draftwellsym::removeSymbolEditor();
     setCheckpointEditor(nullptr);
     // Designs still listed (held by no document) go before the libraries they use.

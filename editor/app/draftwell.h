@@ -26,6 +26,7 @@ class designOpenHost;
 class hierLevelList;
 class listActionHost;
 class listWindowHost;
+class programSimulation;
 class schematic;
 class symlib;
 class readOnlyPageView;
@@ -86,6 +87,9 @@ public:
     schematic* currentDesign() const;
     // The open designs of the process (gone after exitInstance).
     schematicListMgr* designList() const { return designList_.get(); }
+    // The tool link and the simulation runs over the open designs (from the start-up to the
+    // exit; null outside).
+    programSimulation* simulation() const { return simulation_.get(); }
 
     ui::DocTemplate* schematicTemplate = nullptr;
     ui::DocTemplate* symbolTemplate = nullptr;
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<designOpenHost> opening_;
     std::unique_ptr<listWindowHost> windowHost_;
     std::unique_ptr<listActionHost> actionHost_;
+    std::unique_ptr<programSimulation> simulation_;
 };
 
 class draftwell : public CDraftwellApp {

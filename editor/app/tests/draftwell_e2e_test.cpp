@@ -29,6 +29,7 @@
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
+#include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -1016,6 +1017,31 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
     EXPECT_EQ(0, editor.code);
 }
 
+// Analysis > Simulate from the keyboard: F11 on an RC design (a 5 V source over 1k and 3k with a
+// capacitor) writes the circuit and runs the batch simulator, whose listing and data appear beside
+// the design; the program sees the run's end on its own.
+TEST_F(DraftwellOnScreen, F11SimulatesTheDesignAndTheSimulatorsOutputAppears) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    screenshot("draftwell-simulate-before.png");
+    const std::string output = sandbox / "designs/rc.out", data = sandbox / "designs/rc.dat";
+    EXPECT_EQ(0, xdotool({"key", "F11"}));
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && (::access(output.c_str(), F_OK) != 0 || ::access(data.c_str(), F_OK) != 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.cir").find("rc.net"));
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.net").find("R_R2"));
+    screenshot("draftwell-simulate-after.png");
+    EXPECT_EQ(std::string::npos, read(output).find("rror")) << read(output);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // Optimizer Parameters on screen: a double click on the optimizer part of opt.sch opens its
 // dialog (the part's own edit); a parameter GAIN typed into the fields and added reaches the saved
 // design as the second parameter, after the RLOAD of the part's symbol. Pictures of the dialog
@@ -1125,6 +1151,46 @@ TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) 
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// With the suite's bridge running the editor joins it at start-up: another program finds it by
+// its link name, and F11 still simulates (the circuit file is claimed at the bridge).
+TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimulates) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    const std::string bridge = sandbox.folder("bin") + "/liaisor";
+    copyOf(std::string(SUITE_BIN_DIR) + "/liaisor", bridge);
+    ::chmod(bridge.c_str(), 0755);
+    plat::Process liaisor;
+    plat::StartOptions o;
+    o.arguments = {bridge, "-Embedding"};
+    o.readyTimeoutMs = 10000;
+    ASSERT_EQ(0, liaisor.start(o));
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    // This test joins the bridge too and asks for the editor by name.
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "OnScreenBridgeProbe";
+    RegisterClass(&wc);
+    const HWND probe = CreateWindow("OnScreenBridgeProbe", "probe", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    char name[200] = {};
+    unsigned capacity = sizeof name;
+    ASSERT_NE(0u, bridgeConnect("OnScreenProbe", probe, name, &capacity, 0));
+    EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
+    bridgeDisconnect();
+    const std::string output = sandbox / "designs/rc.out";
+    EXPECT_EQ(0, xdotool({"key", "F11"}));
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
+    screenshot("draftwell-simulate-bridge.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
 }  // namespace

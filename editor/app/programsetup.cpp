@@ -1,0 +1,58 @@
+// The program's simulation on the open designs' side: their roots, their netlists and the
+// Analysis Setup dialog on their setups (programsim.h).
+#include "editor/app/designanalysishost.h"
+#include "editor/app/designnetlist.h"
+#include "editor/app/programsim.h"
+#include "editor/app/programsim_internal.h"
+#include "editor/app/schematiclist.h"
+#include "editor/dialogs/analysisdlg.h"
+#include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/setupdlg.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/tools/analysisset.h"
+#include "platform/ui/resources.h"
+
+std::string openRootPath(schematicListMgr& designs, const std::string& path) {
+    schematic* design = designs.findByPath(path, nullptr);
+    return design ? rootPathOf(*design) : std::string();
+}
+
+std::string rootPathOf(schematic& design) { return design.root() ? design.root()->filePath() : std::string(); }
+
+int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports) {
+    schematic* design = designs.findByPath(path, nullptr);
+    if (!design || !design->root()) return 1;
+    designAnalysisHost host(*design->root(), [] { return new schematic; });
+    bool fpga = false;
+    const int status =
+        host.createNetlist(subcircuit ? analysiscmd::netlistKind::subcircuit : analysiscmd::netlistKind::simulator, &fpga);
+    if (reports) *reports = host.reports();
+    return status;
+}
+
+int programSimulation::setupDialog(schematic& design, HWND owner, bool digital) {
+    schematic& root = *design.root();
+    analysisSetupSet set;
+    if (const int rc = readDesignSetups(root, set)) {
+        errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+        return 1;
+    }
+    if (!ui::findDialog(0, "DLGSETUP")) registerDialogResources();
+    int result = 0;
+    if (digital) {
+        const digitalSetupRecord before = digitalSetupFrom(set);
+        mgrSetD dlg(&root, &before, [&set](schematic* d, HWND o) { runAdvancedSetup(d, set, o); });
+        if (dlg.runModalHwnd(owner) != 1) return 1;
+        storeDigitalSetup(set, dlg.record());
+        set.setChanged();
+    } else {
+        mgrSetup dlg(set, &root, analysisDialogs());
+        result = dlg.runModalHwnd(owner) == 1 ? 0 : 1;
+    }
+    if (set.changed()) {
+        if (const int rc = storeDesignSetups(root, set)) errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+        root.touch();
+    }
+    return result;
+}

@@ -1,0 +1,48 @@
+// The program's tool link and simulation runs. Made at start-up: the link goes over the bridge when
+// a bridge runs (the program then has a hidden receiving window for its records); without one the
+// link is still there, its requests go nowhere and the editor works alone, so a simulator that runs
+// as a program of its own (the batch simulator) still runs. The runs see the program's open
+// designs through `simHost`/`simDesign`; Analysis > Simulate of a design's window calls
+// `simulate`, and the program's idle time (and a short timer while runs are under way) calls
+// `poll`, which completes the batch runs that ended.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/types.h"
+
+class schematic;
+class schematicListMgr;
+class simulationRuns;
+class toolLink;
+
+class programSimulation {
+public:
+    // `designs` the program's open designs; `owner` the window boxes are shown over (0: none).
+    // `useBridge`: link over the bridge when one runs.
+    programSimulation(schematicListMgr& designs, HWND owner, bool useBridge);
+    ~programSimulation();
+    programSimulation(const programSimulation&) = delete;
+    programSimulation& operator=(const programSimulation&) = delete;
+
+    toolLink& link();
+    simulationRuns& runs();
+    // True when the link is connected to a running bridge.
+    bool overBridge() const;
+
+    // Simulate of the design's hierarchy (its root): the netlist when needed and the simulator
+    // started; the runs' status.
+    int simulate(schematic& design);
+    // Completes the batch runs that ended: the number still running.
+    int poll();
+    // The Analysis Setup dialog on the root's setups: 0 confirmed, 1 cancelled.
+    int setupDialog(schematic& design, HWND owner, bool digital);
+
+    // The netlister's reports of the last netlist written for a simulation.
+    const std::string& lastReports() const;
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};

@@ -1,0 +1,90 @@
+// Analysis > Setup and Simulate in the program, headless: the editor started on an RC design (a 5 V
+// source over 1k and 3k with a capacitor), its window's commands run as the menu runs them, the
+// batch simulator's end seen on the program's idle passes.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "editor/app/designnetlist.h"
+#include "editor/app/programsim.h"
+#include "editor/app/tests/apprun.h"
+#include "editor/document/schematic.h"
+#include "editor/tools/analysisset.h"
+
+namespace {
+
+bool haveSimulator() { return std::system("command -v ngspice >/dev/null 2>&1") == 0; }
+
+class ProgramSimulate : public AppRunTest {
+protected:
+    std::string design;
+    void SetUp() override {
+        AppRunTest::SetUp();
+        fixture("sim/rc.slb");
+        design = fixture("sim/rc.sch");
+        ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
+        ASSERT_NE(app->simulation(), nullptr);
+    }
+    // The program's idle passes until the batch run ended (or the time is up): true when it did.
+    bool idleUntilDone(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            app->onIdle();
+            if (app->simulation()->poll() == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool exists(const char* name) { return std::filesystem::exists(sandbox / name); }
+};
+
+TEST_F(ProgramSimulate, WithoutABridgeTheLinkIsThereAndSimulateRunsTheSimulator) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    EXPECT_FALSE(app->simulation()->overBridge()) << "no bridge runs in the sandbox";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    const std::string circuit = sandbox.read("rc.cir");
+    EXPECT_NE(circuit.find("rc.net"), std::string::npos) << circuit << app->simulation()->lastReports();
+    // The parts' lines, blanks between the words evened out.
+    std::string net;
+    for (const char c : sandbox.read("rc.net"))
+        if (c != ' ' || (!net.empty() && net.back() != ' ')) net += c;
+    for (const char* line : {"V_V1 IN 0 DC 5\n", "R_R1 IN OUT 1k\n", "R_R2 OUT 0 3k\n", "C_C1 OUT 0 1u\n"})
+        EXPECT_NE(net.find(line), std::string::npos) << line << net;
+    ASSERT_TRUE(exists("rc.out")) << app->simulation()->lastReports();
+    EXPECT_TRUE(exists("rc.dat"));
+    EXPECT_EQ(sandbox.read("rc.out").find("rror"), std::string::npos) << sandbox.read("rc.out");
+}
+
+// Setup's Bias Point Detail goes into the design's setups, is saved with the design by Simulate
+// and gives the circuit its operating-point analysis, which the simulator runs.
+TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
+    responder->onDialog("DLGSETUP").check(206).press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(5636));
+    schematic* shown = app->currentDesign();
+    ASSERT_NE(shown, nullptr);
+    {
+        analysisSetupSet set;
+        ASSERT_EQ(readDesignSetups(*shown, set), 0);
+        EXPECT_TRUE(set.isEnabled(analysisSetupSet::indexOP));
+        EXPECT_FALSE(set.isEnabled(analysisSetupSet::indexTRAN));
+    }
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    EXPECT_NE(sandbox.read("rc.sch").find("@analysis\n"), std::string::npos);
+    analysisSetupSet saved;
+    {
+        schematic reread;
+        ASSERT_EQ(reread.read(design.c_str()), 0);
+        ASSERT_EQ(readDesignSetups(reread, saved), 0);
+    }
+    EXPECT_TRUE(saved.isEnabled(analysisSetupSet::indexOP)) << "saved with the design";
+    EXPECT_NE(sandbox.read("rc.cir").find(".OP"), std::string::npos) << sandbox.read("rc.cir");
+    const std::string listing = sandbox.read("rc.out");
+    EXPECT_NE(listing.find("No. of Data Rows : 1"), std::string::npos) << "one operating point\n" << listing;
+    EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
+}
+
+}  // namespace
