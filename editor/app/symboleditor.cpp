@@ -10,19 +10,26 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
+#include "editor/app/schematiclist.h"
+#include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/libentrydlg.h"
+#include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/optiondlg.h"
 #include "editor/dialogs/pkgdefdlg.h"
 #include "editor/dialogs/pkgdlgs.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/symdefdlg.h"
+#include "editor/document/designops.h"
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/modelscan.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
@@ -39,7 +46,9 @@
 #include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/symservices.h"
 #include "editor/symbols/wizards/symwizwindow.h"
+#include "editor/tools/toollink.h"
 #include "editor/window/schwnd.h"
+#include "platform/ui/cursor.h"
 
 namespace {
 
@@ -224,11 +233,91 @@ public:
     }
 };
 
-// The program's answers for the symbol's model and schematic commands it can give: the view list of
-// Set Schematic. The Edit Model chooser, reading a schematic's ports and opening a schematic window
-// for Push are not in the program; those commands stay disabled.
+toolLink* g_toolLink = nullptr;
+
+// A model or subcircuit of the name in the files, the nearer first.
+akomodel::definitionPlace findModelIn(const std::vector<std::string>& files, const std::string& name) {
+    const symModelPlace p = symFindModel(files, name);
+    return akomodel::definitionPlace{p.file, p.line};
+}
+
+// The program's answers for the symbol's model and schematic commands: the simulator's model files,
+// the Edit Model chooser and the model text dialog, the view list of Set Schematic, a schematic's
+// ports read through the open designs and the check dialog, and the requests to the model and
+// stimulus editors over the tool link when the program has one. Opening a schematic window for
+// Push is not in the program; that command stays disabled.
 class appSymModelHost : public symModelHost {
 public:
+    std::vector<std::string> modelFiles(symState*) override {
+        std::vector<std::string> named, missing, files;
+        collectIncludedFiles(nullptr, cfg_LIBPATH.value, named, missing);
+        for (const std::string& n : named) {
+            const std::string found = findAlongPath(n, cfg_LIBPATH.value);
+            if (!found.empty() && std::find(files.begin(), files.end(), found) == files.end()) files.push_back(found);
+        }
+        return files;
+    }
+    int chooseModelEdit(symState*, const std::string& name, bool) override {
+        mgrModel d(name, true);
+        const int r = d.runModalHwnd(ownerWindow());
+        return r == symmodelcmd::chooseText || r == symmodelcmd::chooseEditor ? r : IDCANCEL;
+    }
+    int editModelText(symState* st, const std::string& name, const symModelPlace& place, bool baseModel,
+                      const std::string& saveTo, std::string* savedName) override {
+        // The symbol's model keeps its name; "Expand AKO(s)" finds bases where the command found
+        // the model: the symbol library's own model library first, then the simulator's files.
+        mgrModed d(name, place.line > 0 ? place.file : std::string(), place.line, baseModel, saveTo, true, false);
+        std::vector<std::string> files{saveTo};
+        for (const std::string& f : modelFiles(st))
+            if (f != saveTo) files.push_back(f);
+        d.setBaseLookup([files](const std::string& base) { return findModelIn(files, base); });
+        if (d.runModalHwnd(ownerWindow()) != 1) return 0;
+        *savedName = d.modelName();
+        return 1;
+    }
+    int schematicPorts(symState*, const std::string& path, std::vector<std::string>* ports,
+                       std::vector<std::string>* globals) override {
+        draftwell* app = draftwell::get();
+        schematicListMgr* list = app ? app->designList() : nullptr;
+        if (!list) return symmodelcmd::msgCannotFindSchematic;
+        const HCURSOR before = SetCursor(LoadCursor(0, IDC_WAIT));
+        schematic* design = nullptr;
+        int rc = list->openSchematic(path, nullptr, nullptr, nullptr, &design, 0);
+        // The definition already open unmodified is handed out as it is: its ports are the same.
+        if (rc == msgDefinitionBeingEdited) rc = 0;
+        if (design && rc == 0) rc = collectInterfaceNames(*design, ports, globals);
+        else if (!design) rc = symmodelcmd::msgCannotFindSchematic;
+        if (design) list->release(design);
+        SetCursor(before);
+        return rc;
+    }
+    void showCheck(symState* st, const std::string& schematic, const symSchematicCheck& r) override {
+        (void)schematic;
+        const std::string symbol = st && st->symbol && st->symbol->entry ? st->symbol->entry->name : std::string();
+        mgrChkSch d(r.visiblePins, r.hiddenPins, r.interfacePorts, r.globalPorts, symbol);
+        d.runModalHwnd(ownerWindow());
+    }
+    int askModelEditor(symState*, const std::string& library, const std::string& name, bool create) override {
+        if (!g_toolLink) return symmodelcmd::toolMissing;
+        // No command line starts the model editor here: it is reached when it runs, and the link
+        // says so itself when it does not.
+        DWORD id = 0;
+        if (g_toolLink->startTool("", bitModelEditor, msgStartingModelEditor, &id) != 0) return symmodelcmd::toolFailed;
+        g_toolLink->sendFileOpenLib(library.c_str(), bitModelEditor);
+        if (create) g_toolLink->sendCreatePart(name.c_str(), bitModelEditor);
+        else g_toolLink->sendGetPart(name.c_str(), bitModelEditor);
+        return symmodelcmd::toolTook;
+    }
+    int askStimulusEditor(symState*, const std::string& name, const std::string& type, const std::string& file,
+                          bool create) override {
+        if (!g_toolLink) return symmodelcmd::toolMissing;
+        DWORD id = 0;
+        if (g_toolLink->startTool(g_toolLink->settings().stimulusEditorCommand.c_str(), bitStimulusEditor,
+                                  msgStartingStimulusEditor, &id) != 0)
+            return symmodelcmd::toolFailed;
+        g_toolLink->sendStimulusEdit(name.c_str(), 1, type.c_str(), file.c_str(), create);
+        return symmodelcmd::toolTook;
+    }
     int editViews(symState*, libsymdef* symbol, const char* title) override {
         if (!symbol) return 0;
         attrList views;
@@ -378,6 +467,12 @@ void installSymbolEditor() {
                           static_cast<int>(symcmd::zoomOutCentre), static_cast<int>(symcmd::redraw)};
     installSymDrawActions();
     installSymChangeCommand();
+}
+
+toolLink* setSymbolToolLink(toolLink* link) {
+    toolLink* before = g_toolLink;
+    g_toolLink = link;
+    return before;
 }
 
 void removeSymbolEditor() {

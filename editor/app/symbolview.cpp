@@ -334,8 +334,10 @@ void CSymView::addCommands() {
             st->selection.align(a, st);
         });
     }
+    add(32899, [](symState* st, int) { symEditModel(st); });
     add(32900, [](symState* st, int) { symEditStimulus(st); });
     add(32902, [](symState* st, int) { symSetSchematic(st); });
+    add(32917, [](symState* st, int) { symCheckSchematic(st); });
     add(33048, [](symState* st, int) { symGraphicsProperties(st); });
     add(33069, [](symState* st, int) { symSendToBack(st); });
     add(33070, [](symState* st, int) { symBringToFront(st); });

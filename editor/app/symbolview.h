@@ -16,6 +16,7 @@
 class schWnd;
 class symAct;
 class symState;
+class toolLink;
 
 class CSymView;
 
@@ -102,4 +103,7 @@ CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& na
 // removed at the exit.
 void installSymbolEditor();
 void removeSymbolEditor();
+// The tool link the symbol editor's Model and Stimulus reach the suite's model and stimulus editors
+// through (null: none, and those commands say the editors are not here); the previous one.
+toolLink* setSymbolToolLink(toolLink* link);
 }  // namespace draftwellsym

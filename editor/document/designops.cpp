@@ -10,6 +10,8 @@
 #include "editor/document/hierrefs.h"
 #include "editor/document/navigate.h"
 #include "editor/foundation/nameutil.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
 #include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 
@@ -151,6 +153,32 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
         if (owned) copyPorts(*owned, name, ports);
     }
     return 0;
+}
+
+int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames, std::vector<std::string>* globals) {
+    attrList names, nets;
+    int firstError = 0;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        int rc = design.getPage(n, &pg);
+        std::unique_ptr<page> owned;
+        if (!rc && !pg) {
+            rc = design.readPageHead(n, &pg);
+            owned.reset(pg);
+        }
+        if (rc && !firstError) firstError = rc;
+        if (!pg) continue;
+        // One list each across the pages: a name met on two pages is kept once.
+        rc = pg->collectGlobalNets(&nets, nullptr, &names, false);
+        if (rc && !firstError) firstError = rc;
+    }
+    for (list2pNode* node = names.head; node; node = node->next)
+        if (interfaceNames) interfaceNames->push_back(names.at(node)->name());
+    for (list2pNode* node = nets.head; node; node = node->next)
+        if (globals) globals->push_back(nets.at(node)->name());
+    names.deleteAll(0);
+    nets.deleteAll(0);
+    return firstError;
 }
 
 int collectImplementations(schematic& design, list2p* refs, int check) {

@@ -55,6 +55,11 @@ int findItemOnPages(schematic& design, std::uint32_t id, searchHitList* hits);
 // of its own for it and dropped again, so the walk keeps no page it did not find loaded. The first
 // error (getting or reading a page) ends the walk and is answered; 0 otherwise.
 int collectPorts(schematic& design, const char* name, std::vector<std::unique_ptr<port>>* ports);
+// The names of the design's interface ports and of its global nets (global port labels and the
+// nets of parts' hidden pins) over every page in page-number order, each name once per list, in
+// the order met. A page not in memory is read head-only for it and dropped again. The first error
+// (getting or reading a page, a hidden pin assigned to no net) is answered; the walk goes on.
+int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames, std::vector<std::string>* globals);
 // The programmable-logic implementations of the design as `hierSchRef` entries appended to
 // `refs` (a list owning them): the design itself when it has an implementation, else every part
 // carrying IMPL, which names the part's view (the view's file resolved against the part, the

@@ -15,6 +15,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/modelscan.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
@@ -117,6 +118,10 @@ int symModelHost::schematicPorts(symState*, const std::string&, std::vector<std:
 void symModelHost::showCheck(symState*, const std::string&, const symSchematicCheck&) {}
 int symModelHost::setUpBlock(symState*, const char*, std::string*) { return 0; }
 int symModelHost::openSchematic(symState*, const std::string&, const libsymdef&, const std::string&, bool) { return 0; }
+int symModelHost::askModelEditor(symState*, const std::string&, const std::string&, bool) { return toolMissing; }
+int symModelHost::askStimulusEditor(symState*, const std::string&, const std::string&, const std::string&, bool) {
+    return toolMissing;
+}
 
 symModelHost& theSymModelHost() { return installed ? *installed : defaultHost; }
 
@@ -162,9 +167,13 @@ int symEditModel(symState* st) {
         if (!host.editModelText(st, name, place, (model->flags & ATTR_ELSEWHERE) != 0, modelLibrary, &result))
             result.clear();
         break;
-    case chooseEditor:
-        infoBox(createModelCaption, modelEditorMissingText, ownerOf(st));
+    case chooseEditor: {
+        // A new model is made in the model library, a found one fetched from its own file.
+        const int asked = host.askModelEditor(st, place.file, name, !found);
+        if (asked == toolTook) result = name;
+        else if (asked == toolMissing) infoBox(createModelCaption, modelEditorMissingText, ownerOf(st));
         break;
+    }
     default:
         break;
     }
@@ -198,7 +207,23 @@ int symEditStimulus(symState* st) {
         stimulus->setValue(ask.text());
         st->markSymbolModified();
     }
-    infoBox(createModelCaption, stimulusEditorMissingText, ownerOf(st));
+    const std::string name = valueOf(stimulus);
+    const std::string declared = valueOf(st->symbol->attributes.findById(ATTR_STIMTYPE));
+    const std::string type = declared.empty() ? analogStimulus : declared;
+    // The stimulus files along the library search path, then the user's own file in the current
+    // folder, which also takes a stimulus found nowhere. The other program is given a full path.
+    theSymLibraryHost().showStatus(searchingText);
+    std::string file;
+    bool create = false;
+    if (scanIncludeFiles(nullptr, cfg_LIBPATH.value, name, file, type.c_str(), 1) == 0) {
+        std::error_code ec;
+        file = fs::absolute(userStimulusFile, ec).string();
+        std::string inUserFile;
+        create = scanIncludeFiles(file.c_str(), "", name, inUserFile, type.c_str(), 0) == 0;
+    }
+    theSymLibraryHost().showStatus("");
+    if (theSymModelHost().askStimulusEditor(st, name, type, file, create) == toolMissing)
+        infoBox(createModelCaption, stimulusEditorMissingText, ownerOf(st));
     return 0;
 }
 

@@ -5,11 +5,12 @@
 //
 // What belongs to the program (the Edit Model chooser and the model text dialog, the view list
 // dialog, the model files of the simulator's library setup, reading a schematic's ports, the
-// check result dialog, the block setup dialog and opening a schematic window) is reached through
-// `symModelHost`, which the program installs with `setSymModelHost`; the default answers Cancel
-// and finds nothing. The suite's model editor and stimulus editor are not part of this system:
-// choosing them says so ("modelEditorMissingText", "stimulusEditorMissingText") and changes
-// nothing.
+// check result dialog, the block setup dialog, opening a schematic window and the requests to the
+// suite's model and stimulus editors over the tool link) is reached through `symModelHost`, which
+// the program installs with `setSymModelHost`; the default answers Cancel and finds nothing. The
+// model editor and the stimulus editor are other programs of the suite, reached only when one of
+// them is linked: without one, choosing them says so ("modelEditorMissingText",
+// "stimulusEditorMissingText") and changes nothing.
 //
 // Results: 0.
 #pragma once
@@ -34,9 +35,15 @@ inline constexpr const char* modelEditorMissingText =
     "The model editor is not part of this system: edit the model as text.";
 inline constexpr const char* stimulusEditorMissingText =
     "The stimulus editor is not part of this system: the stimulus name was kept on the symbol.";
+inline constexpr const char* userStimulusFile = "user.stl";  // where a stimulus found nowhere is made
+inline constexpr const char* analogStimulus = "ANALOG";     // the stimulus type without STIMTYPE
 constexpr int chooseText = 501;    // Edit Model: edit the model text
 constexpr int chooseEditor = 502;  // Edit Model: the model editor
 constexpr int msgCannotFindSchematic = 3009;
+// What the host answers for a request to the model or stimulus editor.
+constexpr int toolTook = 1;      // the editor was linked and the requests went out
+constexpr int toolFailed = 0;    // the link tried and said why itself
+constexpr int toolMissing = -1;  // no such editor can be reached here
 }  // namespace symmodelcmd
 
 // Where a model is defined: the file and the line of its ".model" or ".subckt" statement.
@@ -91,6 +98,13 @@ public:
     // pin of the symbol. 1 when the window opened.
     virtual int openSchematic(symState* st, const std::string& path, const libsymdef& symbol,
                               const std::string& reference, bool isNew);
+    // The model editor (started or linked) is told to open `library` and to fetch the model, or
+    // with `create` to make it there: toolTook, toolFailed or toolMissing (the default).
+    virtual int askModelEditor(symState* st, const std::string& library, const std::string& name, bool create);
+    // The stimulus editor (started or linked) is told to edit, or with `create` to make, the
+    // stimulus of that name and type in `file`: toolTook, toolFailed or toolMissing (the default).
+    virtual int askStimulusEditor(symState* st, const std::string& name, const std::string& type,
+                                  const std::string& file, bool create);
 };
 symModelHost& theSymModelHost();
 // Installs the host (null: the default again); the previous one.

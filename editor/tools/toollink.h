@@ -26,6 +26,7 @@ constexpr int msgUnableToStart = 2641;        // "Unable to start application"
 constexpr int msgNoCommandLine = 2695;        // "No command line is configured for "
 constexpr int msgStartingStimulusEditor = 29113;
 constexpr int msgStartingTextEditor = 29167;
+constexpr int msgStartingModelEditor = 29147;
 constexpr int msgItemsSelected = 29195;       // "%d item(s) selected on %d page(s)."
 constexpr int msgRefusedCommand = 29196;      // a design-changing command from an unknown sender
 

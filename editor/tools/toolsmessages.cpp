@@ -17,6 +17,7 @@ const toolsMessageText* toolsMessageTexts() {
         {msgUnableToStart, "Unable to start application"},
         {msgNoCommandLine, "No command line is configured for "},
         {msgStartingStimulusEditor, "Starting Stimulus Editor..."},
+        {msgStartingModelEditor, "Starting Parts..."},
         {msgStartingTextEditor, "Starting the text editor..."},
         {msgItemsSelected, "%d item(s) selected on %d page(s)."},
         {msgRefusedCommand, "Command refused: it did not come from a program of the suite: "},

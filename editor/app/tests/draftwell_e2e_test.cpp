@@ -154,6 +154,54 @@ protected:
         return code;
     }
 
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Within `ms`, the keys typed into the window of that title once it is up (no keys: only waits
+    // for it); false when it never was.
+    bool answerWindow(const std::string& title, const std::vector<std::string>& keys, int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (xdotool({"search", "--name", title}) == 0) {
+                if (keys.empty()) return true;
+                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
+                a.insert(a.end(), keys.begin(), keys.end());
+                xdotool(a);
+                return true;
+            }
+            pause(200);
+        }
+        return false;
+    }
+    // In the started editor: the symbol window (File > Edit Library), File > Open of the library
+    // from the keyboard and Part > Get of the symbol.
+    void openSymbol(const std::string& library, const std::string& symbol) {
+        EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+        pause(300);
+        for (const char* key : {"alt+f", "l", "alt+f", "o"}) {
+            EXPECT_EQ(0, xdotool({"key", key}));
+            pause(1000);
+        }
+        ASSERT_TRUE(answerWindow("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
+        pause(500);
+        EXPECT_EQ(0, xdotool({"search", "--name", "^Open$", "windowfocus", "--sync", "type", "--delay", "20", library}));
+        pause(500);
+        EXPECT_TRUE(answerWindow("^Open$", {"Return"}, 5000));
+        for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end; pause(200))
+            if (xdotool({"search", "--name", "^Open$"}) != 0) break;
+        pause(1500);
+        EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+        EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
+        pause(300);
+        // Part > Get posted to the frame: the keyboard may not be back on the frame yet.
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32922, 0));
+        ASSERT_TRUE(answerWindow("^Get$", {}, 15000)) << "the Get dialog is up";
+        EXPECT_EQ(0, xdotool({"search", "--name", "^Get$", "windowfocus", "--sync", "type", "--delay", "20", symbol}));
+        pause(300);
+        EXPECT_EQ(0, xdotool({"key", "Return"}));
+        pause(1500);
+    }
+
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
@@ -847,41 +895,8 @@ TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
     ASSERT_GE(before, 0);
     editorRun& editor = start({"-i", "fixture.ini"});
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    auto answer = [&](const std::string& title, const std::vector<std::string>& keys, int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            if (xdotool({"search", "--name", title}) == 0) {
-                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
-                a.insert(a.end(), keys.begin(), keys.end());
-                xdotool(a);
-                return true;
-            }
-            pause(200);
-        }
-        return false;
-    };
-    // The symbol window (File > Edit Library), then File > Open of the library and Part > Get R.
-    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
-    pause(300);
-    for (const char* key : {"alt+f", "l", "alt+f", "o"}) {
-        EXPECT_EQ(0, xdotool({"key", key}));
-        pause(1000);
-    }
-    ASSERT_TRUE(answer("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
-    pause(500);
-    EXPECT_EQ(0, xdotool({"type", "--delay", "20", library}));
-    pause(500);
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(1500);
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
-    EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
-    pause(300);
-    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
-    ASSERT_TRUE(answer("^Get$", {"R"}, 15000)) << "the Get dialog is up";
-    pause(300);
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(1500);
+    openSymbol(library, "R");
+    if (HasFatalFailure()) return;
 
     // Graphics > Box, then the first corner clicked, the pointer moved and the second clicked.
     EXPECT_EQ(0, xdotool({"key", "alt+g"}));
@@ -901,13 +916,76 @@ TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
     int boxes = before;
     const auto end = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < end && boxes != before + 1) {
-        answer("^WARNING$", {"Return"}, 300);
-        answer("^Configure$", {"Return"}, 300);
+        answerWindow("^WARNING$", {"Return"}, 300);
+        answerWindow("^Configure$", {"Return"}, 300);
         boxes = boxesOfR();
     }
     EXPECT_EQ(before + 1, boxes) << "R is written with the new box:\n" << read(library);
     screenshot("draftwell-symbol-box-saved.png");
+    // A question of the save still on its way when the file was read back is answered as it comes.
     closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^WARNING$", "^Configure$"}) answerWindow(title, {"Return"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// Edit > Model and Edit > Check Schematic from the symbol window's menu: the chooser, the model's
+// text (OK writes it back into the model library), then the pin/port check of BLK against its
+// schematic listing the pin without a port and the port without a pin.
+TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
+    for (const char* name : {"hier.slb", "hier.lib", "blk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/symmodel/" + name, sandbox / ("designs/" + std::string(name)));
+    const std::string models = sandbox / "designs/hier.lib";
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    openSymbol(sandbox / "designs/hier.slb", "BLK");
+    if (HasFatalFailure()) return;
+    screenshot("draftwell-symbol-blk.png");
+
+    // Edit > Model: the chooser, "Edit Model (Text)", OK.
+    EXPECT_EQ(0, xdotool({"key", "alt+e"}));
+    pause(800);
+    screenshot("draftwell-symbol-edit-menu.png");
+    EXPECT_EQ(0, xdotool({"key", "m"}));
+    ASSERT_TRUE(answerWindow("^Edit Model$", {}, 15000)) << "the chooser is up";
+    pause(500);
+    screenshot("draftwell-symbol-model-chooser.png");
+    EXPECT_TRUE(answerWindow("^Edit Model$", {"alt+e"}, 5000));
+    ASSERT_TRUE(answerWindow("^Edit Model Text$", {}, 15000)) << "the model text is up";
+    pause(500);
+    // OK writes the definition back packed into simulator lines (the fixture has it on one line
+    // without blanks round its parenthesis).
+    screenshot("draftwell-symbol-model-text.png");
+    EXPECT_TRUE(answerWindow("^Edit Model Text$", {"alt+o"}, 5000));
+    std::string written;
+    for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end; pause(200)) {
+        written = read(models);
+        if (written.find(".model BMOD D (") != std::string::npos) break;
+    }
+    EXPECT_NE(written.find(".model BMOD D ("), std::string::npos) << written;
+    EXPECT_NE(written.find("IS=1e-14"), std::string::npos) << written;
+    EXPECT_EQ(written.find("D(IS"), std::string::npos) << "replaced, not added:\n" << written;
+
+    // Edit > Check Schematic, its command posted to the frame (the keyboard does not come back to
+    // the frame by itself once the dialogs are gone): B has no port and C no pin.
+    pause(800);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32917, 0));
+    if (!answerWindow("^Pin/port mismatch: BLK$", {}, 15000)) {
+        screenshot("draftwell-symbol-check-missing.png");
+        FAIL() << "the check's result is not up";
+    }
+    pause(500);
+    screenshot("draftwell-symbol-check-schematic.png");
+    EXPECT_TRUE(answerWindow("^Pin/port mismatch: BLK$", {"Return"}, 5000));
+    pause(800);
+
+    // The symbol changed (MODEL set again): closing asks, and No leaves the library as it was.
+    closeEditor();
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && !editor.waitForEnd(300)) answerWindow("^Draftworks Symbol Editor$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
 }

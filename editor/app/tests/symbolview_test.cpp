@@ -15,7 +15,11 @@
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/symstate.h"
+#include "editor/tools/tests/toollinktest.h"
+#include "editor/tools/toollink.h"
+#include "platform/base/system.h"
 #include "platform/ui/menu.h"
 
 namespace {
@@ -146,8 +150,8 @@ TEST(SymbolViewRules, CommandsWithAndWithoutBodiesAndTheirRules) {
         bool repeatable;
     };
     const entry cases[] = {
-        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, false, false}, {32899, 9, false, false},
-        {32900, 9, true, true},   {32901, 1, false, false}, {32902, 1, true, false},  {32917, 6, false, false},
+        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, false, false}, {32899, 9, true, false},
+        {32900, 9, true, true},   {32901, 1, false, false}, {32902, 1, true, false},  {32917, 6, true, false},
         {33048, 16, true, true},  {32908, 14, true, true},  {32909, 14, true, true},  {32910, 14, true, true},
         {32911, 14, true, true},  {32912, 14, true, true},  {32913, 14, true, true},  {33035, 1, true, false},
         {32923, 1, true, false},  {32924, 1, true, false},  {32925, 1, true, false},  {32926, 1, true, false},
@@ -249,7 +253,7 @@ TEST_F(SymbolWindow, OpensTheLibraryAndItsMenusFollowTheRules) {
     EXPECT_FALSE(update(32916).enabled) << "Repeat: nothing to repeat";
     EXPECT_TRUE(update(32939).enabled) << "Fit";
     EXPECT_TRUE(update(32909).enabled) << "Box";
-    EXPECT_FALSE(update(32899).enabled) << "Model: its chooser is not in the program";
+    EXPECT_TRUE(update(32899).enabled) << "Model: a symbol is shown";
     EXPECT_TRUE(update(32873).enabled) << "File > New";
     st->selection.addPin(st->symbol->body->pins.pinAt(1));
     EXPECT_TRUE(update(4358).enabled) << "Delete with a pin selected";
@@ -413,6 +417,151 @@ TEST_F(SymbolWindow, PrintShowsAndStoresTheOrientationTheRightWayRound) {
         EXPECT_EQ(c.storedAfter, cfg_symPrtorient.value) << "stored " << c.stored;
     }
     setProgramPrinterChoice(nullptr);
+}
+
+// The rows of each list of a dialog.
+std::vector<std::vector<std::string>> listRows(HWND dialog, std::initializer_list<int> ids) {
+    std::vector<std::vector<std::string>> rows;
+    for (int id : ids) {
+        rows.emplace_back();
+        const int count = static_cast<int>(SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char row[256] = "";
+            SendDlgItemMessage(dialog, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row));
+            rows.back().push_back(row);
+        }
+    }
+    return rows;
+}
+
+// A symbol with a model and a schematic: BLK of hier.slb (pins A, B and the hidden VCC; MODEL
+// BMOD in hier.lib; its DEFAULT view blk.sch, whose ports are A, C and the global VCC).
+class SymbolModelWindow : public SymbolWindow {
+protected:
+    symState* openBlock() {
+        fixture("symmodel/blk.sch");
+        modelLibrary = fixture("symmodel/hier.lib");
+        CSymView* view = open(fixture("symmodel/hier.slb"));
+        symState* st = view ? view->editState() : nullptr;
+        if (!st) return nullptr;
+        get("BLK");
+        return st->symbol ? st : nullptr;
+    }
+    std::string modelLibrary;
+};
+
+// Edit > Model and Check Schematic from the menu, through the program's own dialogs: the model
+// found in the library's model library, shown one parameter a line, edited and written back with
+// MODEL set again; the pins checked against the ports of each view's schematic in turn.
+TEST_F(SymbolModelWindow, ModelAndCheckSchematicRunThroughTheProgramsDialogs) {
+    symState* st = openBlock();
+    ASSERT_NE(st, nullptr);
+    EXPECT_TRUE(update(32899).enabled);
+    EXPECT_TRUE(update(32917).enabled) << "the symbol has a named view";
+
+    std::string shown;
+    responder->onDialog("DLGSMODEL_PARTS").expectText(601, "BMOD").press(symmodelcmd::chooseText);
+    responder->onDialog("DLGMODED")
+        .call([&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemText(d, 302, text, sizeof text);
+            shown = text;
+        })
+        .expectText(301, modelLibrary)
+        .setText(302, ".model BMOD D (\r\nIS=2e-14\r\nN=1.5\r\n)\r\n")
+        .press(502);
+    run(32899);
+    EXPECT_NE(shown.find("IS=1e-14\r\nN=1.5\r\n"), std::string::npos) << shown;
+    const std::string written = testsupport::readFile(modelLibrary);
+    EXPECT_NE(written.find(".model BMOD D"), std::string::npos) << written;
+    EXPECT_NE(written.find("IS=2e-14"), std::string::npos) << written;
+    EXPECT_EQ(written.find("IS=1e-14"), std::string::npos) << "replaced in place:\n" << written;
+    EXPECT_STREQ("BMOD", st->symbol->attributes.getValueById(ATTR_MODEL));
+    EXPECT_TRUE(st->symbolModified());
+
+    // A second view whose schematic is nowhere: its own box after the first one's check.
+    st->symbol->setView("OTHER", "missing");
+    std::vector<std::vector<std::string>> lists;
+    std::string caption;
+    responder->onDialog("DLGCHKSCH")
+        .call([&](HWND d) {
+            lists = listRows(d, {401, 402, 403, 404});
+            char text[256] = "";
+            GetWindowText(d, text, sizeof text);
+            caption = text;
+        })
+        .press(IDOK);
+    responder->onMessageBox(IDOK, "Cannot find schematic: missing");
+    const int designsBefore = app->designList()->count();
+    run(32917);
+    const std::vector<std::vector<std::string>> expected = {{"B"}, {}, {"C"}, {}};
+    EXPECT_EQ(expected, lists) << "B has no port, C no pin; A and the hidden VCC match";
+    EXPECT_NE(caption.find("BLK"), std::string::npos) << caption;
+    EXPECT_EQ(designsBefore, app->designList()->count()) << "the schematic read for the check is let go";
+}
+
+// Model and Stimulus with the suite's editors behind the tool link (a bridge double): what each
+// editor receives, and what is shown when it cannot be reached.
+TEST_F(SymbolModelWindow, ModelAndStimulusEditorsAreAskedOverTheToolLink) {
+    symState* st = openBlock();
+    ASSERT_NE(st, nullptr);
+    std::string modelEditor, stimulusEditor;
+    int slot = 0;
+    ASSERT_TRUE(toolOfBit(bitModelEditor, "", &modelEditor, &slot));
+    ASSERT_TRUE(toolOfBit(bitStimulusEditor, "", &stimulusEditor, &slot));
+    toollinktest::fakeClock clock;
+    toollinktest::fakePort port(&clock);
+    toollinktest::recordingHost linkHost;
+    toolLinkSettings settings;
+    settings.waitForAppSeconds = 2;
+    toolLink link(port, linkHost, clock, settings, 0x400);
+    struct linkGuard {
+        explicit linkGuard(toolLink* l) { draftwellsym::setSymbolToolLink(l); }
+        ~linkGuard() { draftwellsym::setSymbolToolLink(nullptr); }
+    } guard(&link);
+    auto chooseModelEditor = [&] { responder->onDialog("DLGSMODEL_PARTS").press(symmodelcmd::chooseEditor); };
+
+    // No model editor runs and nothing starts one: the link says so, the symbol stays as it was.
+    chooseModelEditor();
+    run(32899);
+    EXPECT_TRUE(port.posts.empty());
+    EXPECT_EQ((std::vector<std::string>{"box(2695," + modelEditor + ")"}), linkHost.calls);
+    EXPECT_FALSE(st->symbolModified());
+
+    // A running model editor opens the model's library and fetches the model.
+    port.add(modelEditor + ";1", 0x601);
+    chooseModelEditor();
+    run(32899);
+    using toollinktest::postedRecord;
+    EXPECT_EQ((std::vector<postedRecord>{{0x601, IPC_COMMAND, "File OpenLib\n" + modelLibrary + "\nOK"},
+                                         {0x601, IPC_COMMAND, "PART GET_PART\nBMOD\nOK"}}),
+              port.posts);
+    EXPECT_TRUE(st->symbolModified()) << "MODEL set again";
+
+    // Stimulus: the configured editor is started; when it never links the link says so.
+    st->symbol->attributes.append(attribute::attributeById(ATTR_STIMULUS, "CLK"));
+    port.posts.clear();
+    linkHost.calls.clear();
+    run(32900);
+    ASSERT_EQ(1u, port.starts.size());
+    EXPECT_EQ("wavor.exe", port.starts[0].at(0));
+    EXPECT_TRUE(port.posts.empty());
+    ASSERT_FALSE(linkHost.calls.empty());
+    EXPECT_EQ("box(2641,wavor.exe)", linkHost.calls.back());
+
+    // A running stimulus editor is asked to make the stimulus found nowhere in the user's file.
+    port.add(stimulusEditor + ";1", 0x602);
+    run(32900);
+    const std::string userFile = plat::currentFolder() + "/user.stl";
+    EXPECT_EQ((std::vector<postedRecord>{{0x602, IPC_COMMAND, "File New\n" + userFile + "\nOK\nStimulus New\nCLK ANALOG\nOK"}}),
+              port.posts);
+
+    // Without a link the editors are not part of this system: said in a box, nothing else.
+    draftwellsym::setSymbolToolLink(nullptr);
+    port.posts.clear();
+    responder->onMessageBox(IDOK, symmodelcmd::stimulusEditorMissingText);
+    run(32900);
+    EXPECT_TRUE(port.posts.empty());
 }
 
 }  // namespace

@@ -117,7 +117,18 @@ public:
         opened.push_back(path + (isNew ? " new " : " old ") + ref);
         return 1;
     }
+    int askModelEditor(symState*, const std::string& library, const std::string& name, bool create) override {
+        editorAsks.push_back(fs::path(library).filename().string() + " " + name + (create ? " create" : " get"));
+        return editorAnswer;
+    }
+    int askStimulusEditor(symState*, const std::string& name, const std::string& type, const std::string& file,
+                          bool create) override {
+        editorAsks.push_back(name + " " + type + " " + file + (create ? " create" : " edit"));
+        return editorAnswer;
+    }
     int choice = 2;
+    int editorAnswer = symmodelcmd::toolMissing;
+    std::vector<std::string> editorAsks;
     std::string savedName, blockFile;
     std::vector<bool> foundSeen;
     std::vector<symModelPlace> places;
@@ -521,6 +532,42 @@ TEST_F(SymbolMenuCommands, ModelIsFoundInTheModelLibraryAndEditedAsText) {
     EXPECT_TRUE(boxShown(symmodelcmd::modelEditorMissingText));
 }
 
+// The model editor chosen: it is asked to get a found model from its file or to make a new one in
+// the model library; only when it took the request does MODEL become the symbol's own again, and
+// a failure the link reported itself adds no box of its own.
+TEST_F(SymbolMenuCommands, ModelEditorIsAskedForTheFoundOrNewModelAndOnlyATakenRequestChangesTheSymbol) {
+    ASSERT_EQ(0, symGetSymbol(st, "SA"));
+    std::ofstream(fs::path(libPath).replace_extension(".lib")) << "* models\n.model QX npn(BF=100)\n";
+    st->symbol->attributes.append(attribute::attributeById(ATTR_MODEL, "qx"));
+    st->markSymbolModified();
+    ASSERT_EQ(0, symStoreSymbol(st));
+    models.choice = symmodelcmd::chooseEditor;
+    struct editorCase {
+        const char* model;
+        int answer;
+        const char* asked;
+        bool modified;
+    };
+    const editorCase cases[] = {
+        {"qx", symmodelcmd::toolTook, "lib.lib qx get", true},
+        {"qx", symmodelcmd::toolFailed, "lib.lib qx get", false},
+        {"QNEW", symmodelcmd::toolTook, "lib.lib QNEW create", true},
+    };
+    for (const editorCase& c : cases) {
+        ASSERT_EQ(0, symStoreSymbol(st));
+        st->symbol->attributes.findById(ATTR_MODEL)->setValue(c.model);
+        models.editorAsks.clear();
+        models.editorAnswer = c.answer;
+        const bool isNew = std::string(c.model) == "QNEW";
+        if (isNew) responder->onMessageBox(IDYES, "Model doesn't exist");
+        const std::size_t boxes = responder->boxes().size();
+        symEditModel(st);
+        EXPECT_EQ((std::vector<std::string>{c.asked}), models.editorAsks) << c.model << " " << c.answer;
+        EXPECT_EQ(c.modified, st->symbolModified()) << c.model << " " << c.answer;
+        EXPECT_EQ(boxes + (isNew ? 1 : 0), responder->boxes().size()) << "no box of the command's own";
+    }
+}
+
 // Stimulus: an empty STIMULUS is asked for and kept; the stimulus editor's absence is said.
 TEST_F(SymbolMenuCommands, StimulusAsksForAnEmptyNameAndKeepsIt) {
     ASSERT_EQ(0, symGetSymbol(st, "SA"));
@@ -532,6 +579,47 @@ TEST_F(SymbolMenuCommands, StimulusAsksForAnEmptyNameAndKeepsIt) {
     symEditStimulus(st);
     EXPECT_STREQ("CLK", st->symbol->attributes.getValueById(ATTR_STIMULUS));
     EXPECT_TRUE(st->symbolModified());
+}
+
+// Stimulus: the stimulus editor is asked for the stimulus where the stimulus files along the
+// library search path define it, else in the user's file of the current folder, made there when
+// it is in neither; the type is STIMTYPE's, "ANALOG" without it.
+TEST_F(SymbolMenuCommands, StimulusIsSoughtInTheLibrariesThenTheUsersFile) {
+    sandbox.folder("stim");
+    sandbox.file("stim/clocks.stl", ".stimulus CLK DIGITAL\n.stimulus VIN ANALOG\n");
+    const std::string settings = sandbox.file(
+        "Kelbor.ini", "[KELBOR]\nLIBPATH=" + (sandbox / "stim") + "\n[KELBOR NETLIST]\nLINE1=.stmlib \"clocks.stl\"\n");
+    theCfgStore.load(settings.c_str(), "Draftworks");
+    const std::string work = sandbox.folder("work");
+    ASSERT_TRUE(plat::setCurrentFolder(work));
+    std::ofstream(fs::path(work) / symmodelcmd::userStimulusFile) << ".stimulus MINE ANALOG\n";
+    ASSERT_EQ(0, symGetSymbol(st, "SA"));
+    st->symbol->attributes.append(attribute::attributeById(ATTR_STIMULUS, "x"));
+    models.editorAnswer = symmodelcmd::toolTook;
+    const std::string userFile = (fs::path(work) / "user.stl").string();
+    struct stimulusCase {
+        const char* name;
+        const char* type;  // STIMTYPE, "" for none
+        std::string asked;
+    };
+    const stimulusCase cases[] = {
+        {"CLK", "DIGITAL", "CLK DIGITAL " + (sandbox / "stim/clocks.stl") + " edit"},
+        {"VIN", "", "VIN ANALOG " + (sandbox / "stim/clocks.stl") + " edit"},
+        {"MINE", "", "MINE ANALOG " + userFile + " edit"},
+        {"CLK", "ANALOG", "CLK ANALOG " + userFile + " create"},
+        {"NEW", "", "NEW ANALOG " + userFile + " create"},
+    };
+    for (const stimulusCase& c : cases) {
+        st->symbol->attributes.findById(ATTR_STIMULUS)->setValue(c.name);
+        if (attribute* t = st->symbol->attributes.findById(ATTR_STIMTYPE)) st->symbol->attributes.deleteOne(t);
+        if (*c.type) st->symbol->attributes.append(attribute::attributeById(ATTR_STIMTYPE, c.type));
+        models.editorAsks.clear();
+        const std::size_t boxes = responder->boxes().size();
+        symEditStimulus(st);
+        EXPECT_EQ((std::vector<std::string>{c.asked}), models.editorAsks) << c.name;
+        EXPECT_EQ(boxes, responder->boxes().size()) << c.name << ": taken, nothing to say";
+    }
+    cfgStore::reset();
 }
 
 // Check Schematic: each view's schematic on its own; a missing one is 3009; Push without views asks
