@@ -1,6 +1,8 @@
 // The package wizard embedded in the symbol wizard (pkgwizpage.h).
 #include "editor/symbols/wizards/pkgwizpage.h"
 
+#include "editor/symbols/wizards/descpages.h"
+
 #include "editor/libraries/pkgpins.h"
 #include "editor/symbols/sympkgcmds.h"
 #include "editor/symbols/wizards/pkgpages.h"
@@ -85,4 +87,5 @@ int mgrWizPkgWiz::subWizardDone(int outcome) {
     return 1;
 }
 
-mgrWizIf* mgrWizPkgWiz::nextPage() { return new mgrWizFinish(wizFinishPages::symbolTemplate, wizFinishPages::symbolHelp); }
+// The library the symbol goes into is asked next; the closing page follows it.
+mgrWizIf* mgrWizPkgWiz::nextPage() { return new mgrWizSetupLibrary(data); }

@@ -4,6 +4,7 @@
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/pkgwizpage.h"
+#include "editor/symbols/wizards/descpages.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
 #include <unistd.h>
@@ -71,7 +72,7 @@ TEST_F(EmbeddedPackagePage, TheWindowTakesADefaultPackageOrTheSamePackageInStep)
             EXPECT_EQ(std::vector<std::string>({"IN", "OUT"}), pinNames());  // the spacer pin went
             EXPECT_EQ(wizNext, page.runPage(0));
             std::unique_ptr<mgrWizIf> next(page.nextPage());
-            EXPECT_NE(nullptr, dynamic_cast<mgrWizFinish*>(next.get()));
+            EXPECT_NE(nullptr, dynamic_cast<mgrWizSetupLibrary*>(next.get()));  // the library next
         }
         ASSERT_NE(nullptr, window.currentPackage());
         EXPECT_EQ(window.currentPackage(), data.package);
@@ -134,6 +135,7 @@ TEST_F(EmbeddedPackagePage, TheSymbolWizardGoesBackToThePinPagesAndOnToASavedPac
         .press(ids::assign)
         .press(wizButtons::next);
     responder->onMessageBox(IDOK, "Incomplete pin assignment.");
+    responder->onDialog("DLGWIZLIBRARY").press(wizButtons::next);
     responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
     EXPECT_EQ(wizFinish, wizard.run());
 

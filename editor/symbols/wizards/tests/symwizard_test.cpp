@@ -65,6 +65,7 @@ protected:
             .type(pkgPageIds::pinNumbers, "2")
             .press(pkgPageIds::assign)
             .press(wizButtons::next);
+        responder->onDialog("DLGWIZLIBRARY").press(wizButtons::next);
         auto& finished = responder->onDialog("DLGWIZFINISHED").call([](HWND dlg) {
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, wizButtons::next)));
         });
@@ -144,9 +145,11 @@ TEST_F(SymbolWizard, CancelLeavesTheWindowANewEmptySymbol) {
 TEST_F(SymbolWizard, ALibraryThatCannotBeMadeKeepsTheWizardOpenWithItsSymbol) {
     symWizardLibraries& window = *holder;
     symCreateWiz w(&window, symbol, package);
-    w.data.libraryPath = pathName(sandbox.path() + "/no/such/folder/lib.slb");
     const std::string good = sandbox.path() + "/good.slb";
-    scriptPages("AMP3");
+    // The library page takes a library in an existing folder; the folder is gone by the time
+    // Finish writes the library.
+    w.data.libraryPath = pathName(good);
+    scriptPages("AMP3", [&](HWND) { w.data.libraryPath = pathName(sandbox.path() + "/no/such/folder/lib.slb"); });
     responder->onMessageBox(IDOK, "Cannot open file for writing");
     // Shown again after the refused Finish, with the symbol as built: another library is named.
     responder->onDialog("DLGWIZFINISHED")

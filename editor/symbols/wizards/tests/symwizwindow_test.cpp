@@ -58,7 +58,7 @@ TEST_F(SymbolWizardWindow, FinishStoresTheSymbolInTheWindowsLibrary) {
     responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
     responder->onDialog("DLGWIZBASADDPINS").press(wizButtons::next);
     responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
-    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS"})
+    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY"})
         responder->onDialog(page).press(wizButtons::next);
     responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
     symStartWizard(st);

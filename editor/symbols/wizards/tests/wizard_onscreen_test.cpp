@@ -39,7 +39,7 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
     EXPECT_EQ(0, code) << text;
     for (const char* page : {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZSELSHAPE", "DLGWIZBASADDPINS", "DLGWIZREVPINS",
-                             "DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZFINISHED"}) {
+                             "DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY", "DLGWIZFINISHED"}) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
         EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         std::ifstream picture(png, std::ios::binary);
