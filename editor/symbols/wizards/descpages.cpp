@@ -1,5 +1,6 @@
 // The picture page base, the description, Setup Library and save pages.
 #include "editor/symbols/wizards/descpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/dialogs/browsefile.h"
 #include "editor/dialogs/incldlg.h"
@@ -20,22 +21,11 @@ namespace {
 
 namespace ids = descPageIds;
 
-std::string textOf(unsigned message) {
-    char buffer[512] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 void status(symWizardWindow* window, unsigned message) {
-    if (window) window->setStatusText(textOf(message).c_str());
+    if (window) window->setStatusText(wizText(message).c_str());
 }
 
-void reportWithPath(unsigned message, const std::string& path) { errorBox((textOf(message) + path).c_str(), 0); }
+void reportWithPath(unsigned message, const std::string& path) { errorBox((wizText(message) + path).c_str(), 0); }
 
 void addToConfiguredLibraries(const std::string& symbolLibrary) { symAddToPartLibs(symbolLibrary, std::string()); }
 
@@ -151,7 +141,7 @@ int mgrWizSetupLibrary::storeData() {
     const int rc = checkSetupLibraryPath(text, ".slb", &path);
     // The path is kept as normalised also when its folder is missing: the user mends the field.
     if (rc != 3224 && data) data->libraryPath = pathName(path);
-    if (rc) errorBox((textOf(static_cast<unsigned>(rc)) + text).c_str(), window);
+    if (rc) errorBox((wizText(static_cast<unsigned>(rc)) + text).c_str(), window);
     focusItem(ids::libraryPath);
     selectAllText(ids::libraryPath);
     return rc;
@@ -175,11 +165,11 @@ symbolLibrarySaved saveSymbolLibrary(const symbolLibrarySave& save, symWizardWin
     if (generatedHeld) reportWithPath(ids::fileHeld, generated);
     else if (targetHeld) reportWithPath(ids::fileHeld, target);
 
-    if (!generatedHeld && !targetHeld && isFile(generated)) {
+    if (!generatedHeld && !targetHeld && wizIsFile(generated)) {
         ptSymLib from(generated);
         if (from.state() != 0) {
             reportWithPath(3008, generated);
-        } else if (isFile(target)) {
+        } else if (wizIsFile(target)) {
             ptSymLib into(target);
             if (into.state() != 0) {
                 reportWithPath(3008, target);
@@ -210,7 +200,7 @@ symbolLibrarySaved saveSymbolLibrary(const symbolLibrarySave& save, symWizardWin
             }
         }
     }
-    if (done.written && isFile(target) && mgrWizSaveSymLib::addToEditorLibraries)
+    if (done.written && wizIsFile(target) && mgrWizSaveSymLib::addToEditorLibraries)
         mgrWizSaveSymLib::addToEditorLibraries(target);
 
     // The simulator's library lines get the model library (also when nothing was merged).
@@ -240,7 +230,7 @@ int mgrWizSaveSymLib::initDialog() {
 int mgrWizSaveSymLib::onFinish() {
     ++saves;
     saveSymbolLibrary(save, host);
-    if (isFile(save.targetLibrary)) return 0;
+    if (wizIsFile(save.targetLibrary)) return 0;
     // Nothing was made: the user may still go back and make symbols.
     return confirmOkCancelId(ids::noSymbols, ids::noSymbolsCaption, window) == IDOK ? 0 : 1;
 }

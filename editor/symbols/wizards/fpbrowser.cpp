@@ -1,5 +1,6 @@
 // The footprint browser.
 #include "editor/symbols/wizards/fpbrowser.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/footprints.h"
@@ -11,12 +12,6 @@
 #include <strings.h>
 
 namespace {
-
-std::string textOf(unsigned message) {
-    char buffer[256] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
@@ -55,7 +50,7 @@ int mgrFPBrowser::initDialog() {
     listSelectAll(fpBrowserIds::libraries, 1);
     filter();
     for (unsigned m : {fpBrowserIds::all, fpBrowserIds::smt, fpBrowserIds::thru})
-        comboAddString(fpBrowserIds::technologyFilter, textOf(m).c_str());
+        comboAddString(fpBrowserIds::technologyFilter, wizText(m).c_str());
     comboSetCurSel(fpBrowserIds::technologyFilter, 0);
     setItemText(fpBrowserIds::pinFilter, "ALL");
     std::snprintf(pinFilterText, sizeof pinFilterText, "ALL");
@@ -116,12 +111,12 @@ void mgrFPBrowser::showCurrent() {
     setItemText(fpBrowserIds::technology, found ? found->technology.c_str() : "");
     if (listCount(fpBrowserIds::footprints) < entryCount) {
         // The pattern goes in where the message's "%s" stands (the text is never used as a format).
-        std::string message = textOf(fpBrowserIds::partialList);
+        std::string message = wizText(fpBrowserIds::partialList);
         const std::size_t at = message.find("%s");
         if (at != std::string::npos) message.replace(at, 2, namePattern);
         setItemText(fpBrowserIds::filterMessage, message.c_str());
     } else {
-        setItemText(fpBrowserIds::filterMessage, textOf(fpBrowserIds::fullList).c_str());
+        setItemText(fpBrowserIds::filterMessage, wizText(fpBrowserIds::fullList).c_str());
     }
 }
 

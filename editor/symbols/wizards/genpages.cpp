@@ -1,5 +1,6 @@
 // The model-library branch's generation pages.
 #include "editor/symbols/wizards/genpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/subcktsym.h"
@@ -14,12 +15,6 @@
 namespace {
 
 namespace ids = genPageIds;
-
-std::string textOf(unsigned message) {
-    char buffer[512] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
 
 // The pages' explanations, put in when they open (a long text in the template would make its
 // cell as wide as the whole sentence).
@@ -99,7 +94,7 @@ mgrWizCreateNewSLB::mgrWizCreateNewSLB(symWizData* d, const modelGeneration& r)
 
 int mgrWizCreateNewSLB::initDialog() {
     placePage();
-    if (data && data->state) data->state->setStatusText(textOf(ids::createPrompt).c_str());
+    if (data && data->state) data->state->setStatusText(wizText(ids::createPrompt).c_str());
     setItemText(ids::counts, createLibraryText);
     if (choice != ids::yes && choice != ids::no) choice = ids::yes;
     checkItem(choice);
@@ -130,7 +125,7 @@ mgrWizOverWriteSym::mgrWizOverWriteSym(symWizData* d, const modelGeneration& r)
 
 int mgrWizOverWriteSym::initDialog() {
     placePage();
-    if (data && data->state) data->state->setStatusText(textOf(ids::replacePrompt).c_str());
+    if (data && data->state) data->state->setStatusText(wizText(ids::replacePrompt).c_str());
     if (choice != ids::yes && choice != ids::no) choice = ids::no;
     checkItem(choice);
     // Counted anew on every showing: Back and Next again may have changed either library.

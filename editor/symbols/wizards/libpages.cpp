@@ -1,5 +1,6 @@
 // The model-library and symbol-library pages of the symbol wizard.
 #include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/dialogs/browsefile.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -15,22 +16,11 @@ namespace {
 
 namespace ids = libPageIds;
 
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 // A library path as its field shows it: without its extension.
 std::string shownPath(const std::string& path) {
     if (path.empty()) return "";
     std::filesystem::path p(path);
     return p.has_extension() ? p.replace_extension().string() : path;
-}
-
-std::string textOf(unsigned message) {
-    char buffer[256] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
 }
 
 std::string fieldText(dialog& page, int id, int maxChars) {
@@ -52,7 +42,7 @@ mgrWizChooseModelLib::mgrWizChooseModelLib(symWizData* d) : mgrWiz("DLGWIZ_CHOOS
         const std::string name = data->state->symbolLibrary()->fileName();
         if (!name.empty()) {
             const std::string lib = std::filesystem::path(name).replace_extension(".lib").string();
-            if (isFile(lib)) modelLibPath = lib;
+            if (wizIsFile(lib)) modelLibPath = lib;
         }
     }
 }
@@ -62,7 +52,7 @@ int mgrWizChooseModelLib::initDialog() {
     if (!modelLibPath.empty()) setItemText(ids::path, shownPath(modelLibPath).c_str());
     focusItem(ids::path);
     selectAllText(ids::path);
-    if (data && data->state) data->state->setStatusText(textOf(ids::modelPrompt).c_str());
+    if (data && data->state) data->state->setStatusText(wizText(ids::modelPrompt).c_str());
     return 0;
 }
 
@@ -84,13 +74,13 @@ int mgrWizChooseModelLib::apply(int id) {
 
 int mgrWizChooseModelLib::storeData() {
     modelLibPath = libraryFieldPath(fieldText(*this, ids::path, 99), "lib", 99);
-    if (isFile(modelLibPath)) return 0;
+    if (wizIsFile(modelLibPath)) return 0;
     errorBoxId(ids::noModelLibrary, window);
     return 1;
 }
 
 mgrWizIf* mgrWizChooseModelLib::nextPage() {
-    return isFile(modelLibPath) ? new mgrWizChooseSymLib(modelLibPath, data) : nullptr;
+    return wizIsFile(modelLibPath) ? new mgrWizChooseSymLib(modelLibPath, data) : nullptr;
 }
 
 // ---- The symbol library ---------------------------------------------------------------------------
@@ -113,12 +103,12 @@ mgrWizChooseSymLib::~mgrWizChooseSymLib() {
     reader.reset();
     std::error_code ec;
     if (!tempPath.empty()) std::filesystem::remove(tempPath, ec);
-    if (data && data->state && isFile(symLibPath)) data->state->openLibrary(symLibPath);
+    if (data && data->state && wizIsFile(symLibPath)) data->state->openLibrary(symLibPath);
 }
 
 int mgrWizChooseSymLib::initDialog() {
     placePage();
-    if (data && data->state) data->state->setStatusText(textOf(ids::symbolPrompt).c_str());
+    if (data && data->state) data->state->setStatusText(wizText(ids::symbolPrompt).c_str());
     reader.reset();
     setItemText(ids::baseQuestion,
                 "The symbol wizard automatically creates symbols for all the models it recognizes. What do you want "
@@ -204,7 +194,7 @@ mgrWizIf* mgrWizChooseSymLib::nextPage() {
     tempPath = makeWizardTempFile();
     reader = std::make_unique<subcktLibrary>(modelLibPath);
     modelGeneration run{reader.get(), tempPath, symLibPath, choice == ids::baseSymbols ? baseLibPath : std::string(),
-                        isFile(symLibPath)};
+                        wizIsFile(symLibPath)};
     return generationPage ? generationPage(data, run) : nullptr;
 }
 

@@ -1,5 +1,7 @@
 // The terminal matching page.
 #include "editor/symbols/wizards/matchpins.h"
+#include "editor/symbols/wizards/wizresources.h"
+#include "editor/dialogs/modeltext.h"
 
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -12,12 +14,6 @@
 namespace {
 
 namespace ids = matchPageIds;
-
-std::string textOf(unsigned message) {
-    char buffer[512] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
 
 bool optional(const std::string& s) { return !s.empty() && s[0] == '>'; }
 
@@ -126,22 +122,14 @@ mgrWizMatchPins::mgrWizMatchPins(const std::string& name, subcktLibrary* m, wizS
 
 int mgrWizMatchPins::initDialog() {
     mgrWiz::initDialog();
-    if (host) host->setStatusText(textOf(ids::prompt).c_str());
+    if (host) host->setStatusText(wizText(ids::prompt).c_str());
     setItemText(601, instructions);
     clearPicture();
     libsymdef* symbol = slot && *slot ? (*slot)->symbol() : nullptr;
     if (showings++ == 0) {
         std::string bytes;
         if (models) plat::readWholeFile(models->path(), bytes);
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            std::size_t end = bytes.find('\n', at);
-            if (end == std::string::npos) end = bytes.size();
-            std::string line = bytes.substr(at, end - at);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            fileLines.push_back(line);
-            at = end + 1;
-        }
+        for (std::string& line : modeltext::splitLines(bytes)) fileLines.push_back(std::move(line));
         shownText = subcktText(fileLines, subcircuit);
         if (symbol && (display = heldSymbol::copyOf(*symbol, "modSym"))) {
             libsymdef& d = *display->symbol();

@@ -1,5 +1,6 @@
 // The symbol wizard's Add Pins and Review Pins pages.
 #include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/nameutil.h"
@@ -22,12 +23,6 @@ const char* const sideNames[] = {"Left", "Top", "Right", "Bottom"};
 bool beginsWith(const char* text, const char* prefix) { return strncasecmp(text, prefix, std::strlen(prefix)) == 0; }
 
 pindefArray* pinsOf(symWizData* d) { return d && d->symbol && d->symbol->body ? &d->symbol->body->pins : nullptr; }
-
-std::string textOf(unsigned message) {
-    char buffer[256] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
 
 }  // namespace
 
@@ -198,7 +193,7 @@ void mgrWizReviewPins::syncSelection() {
 }
 
 void mgrWizAddPins::say(unsigned message, const std::string& append) {
-    errorBox((textOf(message) + append).c_str(), window);
+    errorBox((wizText(message) + append).c_str(), window);
 }
 
 void mgrWizAddPins::focusSelected(int id) {
@@ -572,7 +567,7 @@ unsigned mgrWizReviewPins::checkDuplicatePins() {
         }
         if (!byName && !byNumber) continue;
         const unsigned message = byName ? pinPageMessages::fixName : pinPageMessages::fixNumber;
-        errorBox((textOf(message) + (byName ? p->getName() : p->getPinNumber())).c_str(), window);
+        errorBox((wizText(message) + (byName ? p->getName() : p->getPinNumber())).c_str(), window);
         listSelectAll(addPinsIds::reviewList, 0);
         for (int r = 0; r < dialog::listCount(addPinsIds::reviewList); ++r) {
             pindef* q = pinOfRow(r);

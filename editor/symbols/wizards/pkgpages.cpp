@@ -1,5 +1,6 @@
 // The package wizard's pages.
 #include "editor/symbols/wizards/pkgpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/pkgwizard.h"
@@ -29,15 +30,9 @@ constexpr const char* swaps =
     "names and then press assign.";
 }  // namespace pageTexts
 
-std::string textOf(int message) {
-    char buffer[300] = {};
-    loadResString(static_cast<unsigned>(message), buffer, sizeof buffer);
-    return buffer;
-}
-
 bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-int askWarning(int message, HWND owner) { return warnOkCancel("Warning", textOf(message).c_str(), owner); }
+int askWarning(int message, HWND owner) { return warnOkCancel("Warning", wizText(message).c_str(), owner); }
 
 std::string stepped(const std::string& text) {
     char buffer[128];
@@ -75,7 +70,7 @@ pkgWizPage::pkgWizPage(const char* name, int help, pkgWizData* d, unsigned conte
 mgrWizIf* pkgWizPage::nextPage() { return makePackagePage(pkgWizNextStage(stage, *data, flag), data, context, flag); }
 
 void pkgWizPage::refuse(int message, const std::string& append, int fieldId) {
-    errorBox((textOf(message) + append).c_str(), window);
+    errorBox((wizText(message) + append).c_str(), window);
     if (fieldId) {
         focusItem(fieldId);
         selectAllText(fieldId);
@@ -214,7 +209,7 @@ int mgrWizSelPkgType::storeData() {
         return 1;
     }
     if (const std::size_t blank = text.find_first_of(" \t"); blank != std::string::npos) {
-        errorBox(textOf(1619).c_str(), window);
+        errorBox(wizText(1619).c_str(), window);
         const std::size_t end = text.find_first_not_of(" \t", blank);
         setEditSel(ids::footprint, static_cast<int>(blank), static_cast<int>(end == std::string::npos ? text.size() : end));
         focusItem(ids::footprint);
@@ -226,7 +221,7 @@ int mgrWizSelPkgType::storeData() {
         const std::size_t end = comma == std::string::npos ? text.size() : comma;
         const std::string one = text.substr(start, end - start);
         if (!one.empty() && !data->footprints->findFootprint(one)) {
-            std::string question = textOf(1632);
+            std::string question = wizText(1632);
             if (const std::size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, one);
             if (askYesNo("Warning", question.c_str(), window) != 701) {
                 setEditSel(ids::footprint, static_cast<int>(start), static_cast<int>(end));
@@ -381,7 +376,7 @@ int mgrWizPinAssignment::onCommand(int id, WPARAM code, LPARAM lParam) {
 int mgrWizPinAssignment::storeData() {
     const int incomplete = firstIncompleteRow(0);
     if (incomplete >= 0) {
-        errorBox(textOf(pkgWizMessages::incomplete).c_str(), window);
+        errorBox(wizText(pkgWizMessages::incomplete).c_str(), window);
         table.selectOnly(incomplete);
         showRow(incomplete);
         onRowDoubleClick(incomplete);
@@ -393,7 +388,7 @@ int mgrWizPinAssignment::storeData() {
             std::vector<int> rows(static_cast<std::size_t>(table.rowCount()));
             const int n = table.rowsWithNumber(number.c_str(), rows.data(), static_cast<int>(rows.size()));
             if (n < 2) continue;
-            errorBox((textOf(pkgWizMessages::duplicateAssignment) + number).c_str(), window);
+            errorBox((wizText(pkgWizMessages::duplicateAssignment) + number).c_str(), window);
             listSelectAll(ids::pinList, 0);
             for (int i = 0; i < n; ++i) listSelectItem(ids::pinList, rows[static_cast<std::size_t>(i)]);
             for (int c = 0; c < columnCount; ++c)
@@ -734,8 +729,8 @@ int mgrSelectList::copyResult(std::vector<std::string>& out) const {
 }
 
 int mgrSelectList::initDialog() {
-    setItemText(1201, prompt_ ? textOf(static_cast<int>(prompt_)).c_str() : "");
-    SetWindowText(window, caption_ ? textOf(static_cast<int>(caption_)).c_str() : "");
+    setItemText(1201, prompt_ ? wizText(static_cast<int>(prompt_)).c_str() : "");
+    SetWindowText(window, caption_ ? wizText(static_cast<int>(caption_)).c_str() : "");
     if (source_)
         for (const std::string& e : *source_) listAddString(401, e.c_str());
     source_ = nullptr;

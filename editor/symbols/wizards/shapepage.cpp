@@ -1,5 +1,6 @@
 // The symbol wizard's shape page.
 #include "editor/symbols/wizards/shapepage.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/draw/devices/window.h"
 #include "editor/draw/recdev.h"
@@ -29,12 +30,6 @@ int bridgeClaim(const std::string& path) {
 
 void bridgeRelease(const std::string& path) { bridgeReleaseFile(path.c_str(), 1); }
 
-std::string textOf(unsigned message) {
-    char buffer[256] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
-
 }  // namespace
 
 int (*mgrWizSelShape::claimFile)(const std::string&) = bridgeClaim;
@@ -61,18 +56,18 @@ int mgrWizSelShape::loadShapeLibrary() {
     fileSpec found;
     const std::string searchPath = cfg_LIBPATH.value;
     if (!findFileOnPath(found, searchPath.c_str(), shapeFile)) {
-        errorBox((textOf(selShapeIds::cannotOpen) + shapeFile).c_str(), window);
+        errorBox((wizText(selShapeIds::cannotOpen) + shapeFile).c_str(), window);
         return 0;
     }
     const std::string path = found.path;
     if (!claimFile(path)) {
-        errorBox((textOf(selShapeIds::held) + path).c_str(), window);
+        errorBox((wizText(selShapeIds::held) + path).c_str(), window);
         return 0;
     }
     auto library = std::make_unique<symlib>();
     if (int rc = library->load(path)) {
         (void)rc;
-        errorBox((textOf(selShapeIds::cannotOpen) + path).c_str(), window);
+        errorBox((wizText(selShapeIds::cannotOpen) + path).c_str(), window);
         releaseFile(path);
         return 0;
     }

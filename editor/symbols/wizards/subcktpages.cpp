@@ -1,5 +1,6 @@
 // The create-subcircuit page and the subcircuit sub-wizards.
 #include "editor/symbols/wizards/subcktpages.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/genericlib.h"
@@ -19,19 +20,8 @@ namespace ids = subcktPageIds;
 
 const char* const nodesLabel = " Nodes: ";
 
-std::string textOf(unsigned message) {
-    char buffer[512] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 void status(symWizardWindow* host, unsigned message) {
-    if (host) host->setStatusText(textOf(message).c_str());
+    if (host) host->setStatusText(wizText(message).c_str());
 }
 
 // The group a row belongs to: from its group row up to the next empty row.
@@ -48,7 +38,7 @@ std::pair<int, int> groupOf(const std::vector<subcktListRow>& rows, int row) {
 // The symbol names of a library read under the bridge's claim; false when the file exists but
 // cannot be claimed or read. A missing file holds no symbols.
 bool claimedNames(const std::string& path, std::vector<std::string>& names) {
-    if (!isFile(path)) return true;
+    if (!wizIsFile(path)) return true;
     if (!wizLibraryClaims::claim(path)) return false;
     bool read = false;
     {
@@ -160,27 +150,27 @@ int symFromModSubWiz::finish() {
     removeFreeAttributes(*symbol->symbol());
     const std::string& path = setup.generatedLibrary;
     if (!wizLibraryClaims::claim(path)) {
-        errorBox((textOf(descPageIds::fileHeld) + path).c_str(), parentWnd);
+        errorBox((wizText(descPageIds::fileHeld) + path).c_str(), parentWnd);
         symbol.reset();
         return 1;
     }
     {
         ptSymLib generated(path);  // made when missing
         if (generated.state() != 0) {
-            errorBox((textOf(3008) + path).c_str(), parentWnd);
+            errorBox((wizText(3008) + path).c_str(), parentWnd);
         } else {
             for (const std::string& name : names) {
                 std::vector<std::string> skipped;
                 const std::string record = subcircuitSymbolRecord(*symbol->symbol(), name, *setup.models, &skipped);
                 for (const std::string& token : skipped)
-                    reportLibraryProblem({ids::pipeInParam, textOf(ids::pipeInParam) + token, setup.models->path()});
+                    reportLibraryProblem({ids::pipeInParam, wizText(ids::pipeInParam) + token, setup.models->path()});
                 if (record.empty() || generated.replace(name, record) != 0) {
-                    errorBox((textOf(1034) + name).c_str(), parentWnd);
+                    errorBox((wizText(1034) + name).c_str(), parentWnd);
                     continue;
                 }
                 ++written;
             }
-            if (generated.writeBack() != 0) errorBox((textOf(1034) + path).c_str(), parentWnd);
+            if (generated.writeBack() != 0) errorBox((wizText(1034) + path).c_str(), parentWnd);
         }
     }
     wizLibraryClaims::release(path);

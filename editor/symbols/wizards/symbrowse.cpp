@@ -1,5 +1,6 @@
 // The symbol browser page of the existing-symbol sub-wizard.
 #include "editor/symbols/wizards/symbrowse.h"
+#include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -18,17 +19,6 @@
 namespace {
 
 namespace ids = browsePageIds;
-
-std::string textOf(unsigned message) {
-    char buffer[512] = {};
-    loadResString(message, buffer, sizeof buffer);
-    return buffer;
-}
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 std::vector<symlib*> loadedEditorLibraries() {
     std::vector<symlib*> out;
@@ -86,7 +76,7 @@ mgrWizSymBrowse::~mgrWizSymBrowse() {
 
 void mgrWizSymBrowse::buildEntries() {
     symWaitCursor wait;
-    setItemText(ids::listState, textOf(ids::building).c_str());
+    setItemText(ids::listState, wizText(ids::building).c_str());
     std::vector<std::string> names;
     for (symlib* lib : libraries_)
         for (const libNameRecord& r : lib->listSymbols(0, true))
@@ -109,8 +99,8 @@ void mgrWizSymBrowse::showEntries() {
     SendDlgItemMessage(window, ids::entries, LB_RESETCONTENT, 0, 0);
     const std::vector<std::string> names = shownNames();
     for (const std::string& n : names) listAddString(ids::entries, n.c_str());
-    const std::string state = names.size() == entries.size() ? textOf(ids::fullList)
-                                                              : fillText(textOf(ids::partialList), nameFilter);
+    const std::string state = names.size() == entries.size() ? wizText(ids::fullList)
+                                                              : fillText(wizText(ids::partialList), nameFilter);
     setItemText(ids::listState, state.c_str());
 }
 
@@ -136,7 +126,7 @@ bool mgrWizSymBrowse::choose(const std::string& name) {
     libsymdef* d = find(name, &chosenLibrary);
     if (d) chosen = heldSymbol::copyOf(*d, name);
     if (!chosen) {
-        errorBox(textOf(ids::notFound).c_str(), window);
+        errorBox(wizText(ids::notFound).c_str(), window);
         chosenLibrary.clear();
     }
     showChosen();
@@ -197,7 +187,7 @@ void mgrWizSymBrowse::typeAhead(const std::string& text) {
 
 int mgrWizSymBrowse::initDialog() {
     mgrWiz::initDialog();
-    if (host) host->setStatusText(textOf(ids::prompt).c_str());
+    if (host) host->setStatusText(wizText(ids::prompt).c_str());
     setItemText(601, pickText);
     setItemText(603, validOnlyText);
     if (showings++ == 0) {
@@ -207,7 +197,7 @@ int mgrWizSymBrowse::initDialog() {
         chosen.reset();
         clearPicture();
         libraries_ = editorLibraries ? editorLibraries() : std::vector<symlib*>();
-        if (isFile(extraLibrary)) {
+        if (wizIsFile(extraLibrary)) {
             auto extra = std::make_unique<symlib>();
             if (extra->load(extraLibrary) == 0) {
                 extra_ = std::move(extra);
@@ -223,7 +213,7 @@ int mgrWizSymBrowse::initDialog() {
     disableItem(wizButtons::next);
     disableItem(wizButtons::back);
     SendDlgItemMessage(window, ids::operation, CB_RESETCONTENT, 0, 0);
-    for (unsigned s : {ids::newList, ids::addToList, ids::withinList}) comboAddString(ids::operation, textOf(s).c_str());
+    for (unsigned s : {ids::newList, ids::addToList, ids::withinList}) comboAddString(ids::operation, wizText(s).c_str());
     comboSetCurSel(ids::operation, listOperation);
     setItemText(ids::searchText, searchFor.c_str());
     const std::string start = !chosenName.empty() ? chosenName : !subcircuit.empty() ? subcircuit : nameFilter;
@@ -348,21 +338,21 @@ void mgrWizSymBrowse::searchDescriptions(const std::string& text, int operation)
         count += hit && e.shown ? 1 : 0;
     }
     if (count == 0) {
-        const std::string question = fillNumbers(textOf(ids::restore), {count});
+        const std::string question = fillNumbers(wizText(ids::restore), {count});
         if (askYesNo(defaultCaption(), question.c_str(), window, 2) == answerYes) entries = before;
     }
     const std::vector<std::string> shown = shownNames();
     nameFilter = shown.size() == entries.size() ? "*" : "";
     showEntries();
-    setItemText(ids::listState, fillNumbers(textOf(ids::found), {static_cast<long>(shown.size())}).c_str());
+    setItemText(ids::listState, fillNumbers(wizText(ids::found), {static_cast<long>(shown.size())}).c_str());
     showChosen();
 }
 
 bool mgrWizSymBrowse::keepValidSymbols() {
     const std::vector<std::string> shown = shownNames();
     if (shown.size() > 1000) {
-        const std::string question = fillNumbers(textOf(ids::manyQuestion), {static_cast<long>(shown.size())});
-        if (confirmOkCancel(textOf(ids::manyCaption).c_str(), question.c_str(), window) != IDOK) return false;
+        const std::string question = fillNumbers(wizText(ids::manyQuestion), {static_cast<long>(shown.size())});
+        if (confirmOkCancel(wizText(ids::manyCaption).c_str(), question.c_str(), window) != IDOK) return false;
     }
     symWaitCursor wait;
     subcktCursor cursor = models ? models->cursor() : subcktCursor();

@@ -1,6 +1,7 @@
 // Registers every wizard page template and the wizards' message texts.
 #include "editor/symbols/wizards/wizresources.h"
 
+#include "editor/foundation/gui/msgboxes.h"
 #include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/descpages.h"
 #include "editor/symbols/wizards/subcktpages.h"
@@ -15,6 +16,8 @@
 #include "editor/symbols/wizards/symwizard.h"
 #include "editor/symbols/wizards/wizmgr.h"
 #include "platform/ui/resources.h"
+
+#include <filesystem>
 
 void registerSymbolWizardResources(HINSTANCE instance) {
     ui::registerStrings({{1213, "No name specified"}, {1212, "Spaces are not allowed in symbol or package names"},
@@ -124,4 +127,15 @@ void registerSymbolWizardResources(HINSTANCE instance) {
     for (const dlglayout::dialogLayout& l : descriptionPageLayouts()) dlglayout::registerLayout(l, instance);
     dlglayout::registerLayout(symbolBrowserLayout(), instance);
     dlglayout::registerLayout(matchPinsLayout(), instance);
+}
+
+std::string wizText(unsigned message) {
+    char buffer[512] = {};
+    loadResString(message, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool wizIsFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }

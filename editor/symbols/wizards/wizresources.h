@@ -5,4 +5,11 @@
 
 #include "platform/base/types.h"
 
+#include <string>
+
 void registerSymbolWizardResources(HINSTANCE instance = 0);
+
+// A message's text from the string tables (empty when there is none).
+std::string wizText(unsigned message);
+// The path names an existing plain file.
+bool wizIsFile(const std::string& path);
