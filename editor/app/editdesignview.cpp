@@ -1,4 +1,5 @@
 #include "editor/app/editdesignview.h"
+#include "editor/app/viewrouting.h"
 
 #include "editor/app/commandbodies.h"
 
@@ -114,15 +115,7 @@ bool editDesignView::repeatLast() {
     return router_.repeat(st->toolCommand, [main](UINT id) { PostMessage(main->hwnd(), WM_COMMAND, id, 0); });
 }
 
-bool editDesignView::dispatch(UINT id) {
-    if (ui::View::runCommand(id)) return true;
-    if (ui::Document* d = document(); d && d->runCommand(id)) return true;
-    ui::ChildFrame* c = frame();
-    if (c && c->runCommand(id)) return true;
-    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->runCommand(id)) return true;
-    ui::Application* app = ui::Application::instance();
-    return app && app->runCommand(id);
-}
+bool editDesignView::dispatch(UINT id) { return routeFromView(*this, id); }
 
 bool editDesignView::runCommand(UINT id) {
     const viewCommand* c = findViewCommand(id);

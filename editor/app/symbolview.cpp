@@ -1,4 +1,5 @@
 #include "editor/app/symbolview.h"
+#include "editor/app/viewrouting.h"
 
 #include <strings.h>
 
@@ -240,15 +241,7 @@ void CSymView::cancelOperation() {
 
 symViewFacts CSymView::facts() const { return symFactsOf(editState()); }
 
-bool CSymView::dispatch(UINT id) {
-    if (ui::View::runCommand(id)) return true;
-    if (ui::Document* d = document(); d && d->runCommand(id)) return true;
-    ui::ChildFrame* c = frame();
-    if (c && c->runCommand(id)) return true;
-    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->runCommand(id)) return true;
-    ui::Application* app = ui::Application::instance();
-    return app && app->runCommand(id);
-}
+bool CSymView::dispatch(UINT id) { return routeFromView(*this, id); }
 
 bool CSymView::runCommand(UINT id) {
     const viewCommand* c = findSymbolCommand(id);

@@ -1,0 +1,17 @@
+// The frame layer's routing of a command from a view onwards, for the design and symbol views
+// whose own runCommand puts their command tables in front of it.
+#pragma once
+
+#include "platform/ui/frame.h"
+
+// The view's base handlers, its document, its frame, the main frame and the application, in that
+// order; true when one of them ran the command.
+inline bool routeFromView(ui::View& view, UINT id) {
+    if (view.ui::View::runCommand(id)) return true;
+    if (ui::Document* d = view.document(); d && d->runCommand(id)) return true;
+    ui::ChildFrame* c = view.frame();
+    if (c && c->runCommand(id)) return true;
+    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->runCommand(id)) return true;
+    ui::Application* app = ui::Application::instance();
+    return app && app->runCommand(id);
+}
