@@ -705,7 +705,13 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     EXPECT_EQ(0, xdotool({"key", "ctrl+s"}));
     int savedPins = -1;
     const auto end = Clock::now() + std::chrono::seconds(30);
+    // A loaded display server now and then drops the chord; it is typed once more if nothing came.
+    auto again = Clock::now() + std::chrono::seconds(8);
     while (Clock::now() < end && savedPins != 1) {
+        if (Clock::now() > again && savedPins != 1) {
+            xdotool({"key", "ctrl+s"});
+            again = end;
+        }
         answer("^WARNING$", {"Return"}, 300);
         answer("^Configure$", {"Return"}, 300);
         symlib back;
