@@ -103,4 +103,11 @@ public:
         (void)name;
         return std::string();
     }
+    // The walk is done with page `number` (walked, its part and port records made): the design may
+    // let the page go, so that a large design's run holds one page at a time. True when it did; the
+    // walk then forgets every address on that page. The default keeps every page.
+    virtual bool releasePage(int number) {
+        (void)number;
+        return false;
+    }
 };

@@ -78,6 +78,10 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     }
     reporter.pushContext(name.c_str(), 0, 0);
 
+    // A flat netlist needs nothing of a page after its walk, so a large design's run holds one page
+    // at a time. The hierarchical writer reads each design's pages again for their markers, and
+    // the packager's records go back into the document: those runs keep their pages.
+    ctx.releaseWalkedPages = !options.hierOutput && tool.type != toolPackager;
     int status = buildConnectivity(ctx, design, nullptr);
     if (status != msgNetlistAborted && options.expandHierarchy)
         status = mergeStatus(status, expandBlocks(ctx, design, options.blockSource));

@@ -73,6 +73,8 @@ std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::st
     else if (letter == 'o') r->kind = portOffPage;
     else return nullptr;
     r->item = item;
+    r->itemId = item->itemId;
+    r->drawn = true;
     r->x = item->anchor.x;
     r->y = item->anchor.y;
     r->pageNumber = pageNumber;
@@ -186,6 +188,7 @@ private:
     bool plainWireWithoutNet(copper* w) const;
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
+    void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
 
     connCtx& ctx_;
     netlistDesign& design_;
@@ -195,6 +198,7 @@ private:
     std::string pathText_;
     nlPartRecList designParts_;
     nlPartRecList* pageParts_ = nullptr;
+    // Keyed by item address, so they hold the current page's items only (see donePage).
     std::unordered_map<const schitem*, nlPortRec*> portOf_;
     std::unordered_map<const copper*, net*> wireNets_;
     std::unordered_map<std::uint64_t, net*> busMemberNets_;  // bus id << 20 | member
@@ -283,8 +287,8 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
         return out;
     }
     if (auto* p = dynamic_cast<part*>(item)) {
-        nlPartRec* r = designParts_.findByPart(p);
-        if (!r) r = pageParts_ ? pageParts_->findByPart(p) : nullptr;
+        // A junction joins items of its own page: the page's records are the only ones to look in.
+        nlPartRec* r = pageParts_ ? pageParts_->findByPart(p) : nullptr;
         if (!r) {
             if (p->symbol && p->symbol->typeLetter() == 'c') out.noConnect = true;
             return out;
@@ -386,6 +390,21 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     return status;
 }
 
+// After a page's walk nothing looks its items up again (a junction joins items of its own page), so
+// the maps keyed by their addresses are emptied; when the design lets the page go, the records of
+// the page forget its items too, and a later page whose items reuse those addresses meets nothing
+// of this one.
+void designWalk::donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal,
+                          std::size_t firstDesign) {
+    portOf_.clear();
+    wireNets_.clear();
+    if (!ctx_.releaseWalkedPages || !design_.releasePage(pageNumber)) return;
+    for (auto& r : pageParts.records) r->partItem = nullptr;
+    pageParts.forgetItems();
+    for (std::size_t i = firstGlobal; i < ctx_.globalPorts.size(); ++i) ctx_.globalPorts[i]->item = nullptr;
+    for (std::size_t i = firstDesign; i < ctx_.designPorts.size(); ++i) ctx_.designPorts[i]->item = nullptr;
+}
+
 void designWalk::connectPorts(int& status) {
     if (!pinNetMap_) return;
     for (std::size_t i = firstPort_; i < ctx_.designPorts.size(); ++i) {
@@ -397,7 +416,7 @@ void designWalk::connectPorts(int& status) {
                 std::string text = m.name;
                 char buf[1200];
                 std::snprintf(buf, sizeof buf, "Interface port %s has no corresponding pin", text.c_str());
-                theNetlistReporter().noteTextAt(msgIfPortNoPin, buf, r.x, r.y, r.item ? r.item->itemId : 0,
+                theNetlistReporter().noteTextAt(msgIfPortNoPin, buf, r.x, r.y, r.itemId,
                                                 r.netName.c_str(), nullptr, 0);
                 status = mergeStatus(status, msgErc);
                 continue;
@@ -460,6 +479,8 @@ int designWalk::run() {
             pg->pageAttributes->findByName("SIMULATIONONLY"))
             continue;
         nlPartRecList pageParts;
+        const std::size_t firstGlobal = ctx_.globalPorts.size();
+        const std::size_t firstDesign = ctx_.designPorts.size();
         status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
         typedItemIter<port> pit(&pg->ports);
         for (port* p = pit.first(); p; p = pit.next()) {
@@ -478,6 +499,7 @@ int designWalk::run() {
         const int st = afterPins(pageParts, 0);
         if (st == msgNetlistAborted) return st;
         status = mergeStatus(status, st);
+        donePage(number, pageParts, firstGlobal, firstDesign);
         designParts_.append(pageParts);
     }
     connectPorts(status);

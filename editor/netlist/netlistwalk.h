@@ -37,7 +37,11 @@ constexpr int msgPageReadWarnings = 2429;  // "Warnings occurred during read in 
 
 class nlPortRec {
 public:
-    port* item = nullptr;  // not owned; null for a record made from a name
+    // Not owned; null for a record made from a name, and once the walk has let the port's page
+    // go. What messages and writers need of the port is kept by value below.
+    port* item = nullptr;
+    unsigned itemId = 0;
+    bool drawn = false;  // made from a port on a page (not from a name)
     long x = 0;
     long y = 0;
     int pageNumber = 0;
@@ -95,6 +99,9 @@ struct connCtx {
     // Asked once per page and between records; true cancels the run (2431).
     std::function<bool(int percent)> progress;
     int portSerial = 0;
+    // The walk lets each page go once it is walked and its records made (when the design agrees):
+    // a run that revisits pages after the walk keeps this off.
+    bool releaseWalkedPages = false;
     // The number of the next generated stimulus line: it starts again with every run, so that
     // netlisting the same design twice writes the same file.
     int stimulusSequence = 0;

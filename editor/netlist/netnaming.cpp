@@ -312,7 +312,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                 std::string name = n->named ? n->name : std::string("<unnamed>");
                 char text[1200];
                 std::snprintf(text, sizeof text, "Net %s has both HI and LO attached.", name.c_str());
-                theNetlistReporter().noteTextAt(msgHiAndLo, text, p->x, p->y, p->item ? p->item->itemId : 0,
+                theNetlistReporter().noteTextAt(msgHiAndLo, text, p->x, p->y, p->itemId,
                                                 name.c_str(), nullptr, 0);
                 result = msgErc;
             }

@@ -183,6 +183,8 @@ public:
     std::vector<std::unique_ptr<nlPartRec>> records;
 
     nlPartRec* findByPart(const part* p) const;
+    // Forgets the parts the records were found by (their page is gone); the records stay.
+    void forgetItems() { byPart_.clear(); }
     void add(std::unique_ptr<nlPartRec> r);
     void append(nlPartRecList& other);
     void deleteAll();

@@ -12,6 +12,16 @@ bool sdPageUsable(int loadResult, const page* pg) {
     // page with missing symbols is not marked read.
     return (pg->state & (PAGE_READ | PAGE_PROBLEMS)) == (PAGE_READ | PAGE_PROBLEMS);
 }
+bool sdPageLoaded(const schematic& d, int number) {
+    const pageRecord* r = d.findRecord(number);
+    return r && r->pg;
+}
+int sdInvalidPageOffset() { return msgInvalidPageOffset; }
+bool sdUnloadUnmodifiedPage(schematic& d, int number) {
+    const pageRecord* r = d.findRecord(number);
+    if (!r || !r->pg || (r->pg->state & PAGE_MODIFIED)) return false;
+    return d.unloadPage(number) == 0;
+}
 std::string sdFilePath(const schematic& d) { return d.filePath(); }
 unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
 std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }

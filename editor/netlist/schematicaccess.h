@@ -13,6 +13,12 @@ int sdLoadPage(schematic& d, int number, page** out);
 // The page a load gave is walked: read whole, read with bad connections dropped (2809), or read
 // on past a damaged record (the walk names the page). A page read with missing symbols is not.
 bool sdPageUsable(int loadResult, const page* pg);
+// Page n is in memory (a window may show it).
+bool sdPageLoaded(const schematic& d, int number);
+// The load result of a page read from a wrong offset (the index was rebuilt).
+int sdInvalidPageOffset();
+// Unloads page n unless it holds changes not written anywhere (modified); true when unloaded.
+bool sdUnloadUnmodifiedPage(schematic& d, int number);
 std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);

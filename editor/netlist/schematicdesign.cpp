@@ -94,10 +94,20 @@ page* schematicNetlistDesign::pageAt(int number) {
     page* pg = nullptr;
     lastPageError_ = 0;
     if (number < 1 || number > pageCount()) return nullptr;
+    const bool wasLoaded = sdPageLoaded(design_, number);
     const int rc = sdLoadPage(design_, number, &pg);
+    // A load that rebuilt the page index (and read every page) leaves the design needing a save:
+    // its pages stay as read.
+    if (!wasLoaded && rc != sdInvalidPageOffset()) readHere_.insert(number);
+    else readHere_.erase(number);
     if (sdPageUsable(rc, pg)) return pg;
     lastPageError_ = rc ? rc : msgInvalidPage;
     return nullptr;
+}
+
+bool schematicNetlistDesign::releasePage(int number) {
+    if (!readHere_.erase(number)) return false;
+    return sdUnloadUnmodifiedPage(design_, number);
 }
 
 std::string schematicNetlistDesign::fileName() const { return sdFilePath(design_); }

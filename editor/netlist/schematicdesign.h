@@ -1,8 +1,11 @@
 // The schematic document as a netlisting run sees it: a run starts from a design read from its
-// file. Pages are loaded when the run asks for them (and stay loaded, as the editor keeps them).
+// file. Pages are loaded when the run asks for them. A page this view loaded itself (so no window
+// shows it) may be unloaded again once the walk is done with it, unless it changed in memory; a
+// page that was loaded already stays, as the editor keeps it.
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -42,6 +45,8 @@ public:
     int pageCount() const override;
     // Null when the page cannot be read (the document has reported why).
     page* pageAt(int number) override;
+    // Unloads the page when the last pageAt of it read it from the file and it is not modified.
+    bool releasePage(int number) override;
     int lastPageError() const override { return lastPageError_; }
     std::string fileName() const override;
     std::string baseName() const override;
@@ -65,5 +70,6 @@ public:
 private:
     schematic& design_;
     int lastPageError_ = 0;
+    std::set<int> readHere_;  // pages the last pageAt read from the file, not found loaded
     mutable std::map<const packageView*, std::unique_ptr<packageViewAdapter>> adapters_;
 };

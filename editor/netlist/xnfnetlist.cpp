@@ -310,7 +310,7 @@ private:
     void reportOnPort(const nlPortRec& p, int number, const std::string& text) const {
         const std::string design = run_.design.designName(), instance = run_.design.instanceText();
         theNetlistReporter().reportTextAt(static_cast<unsigned>(number), text.c_str(), p.x, p.y,
-                                          p.item ? p.item->itemId : 0, design.c_str(), instance.c_str());
+                                          p.itemId, design.c_str(), instance.c_str());
     }
 
     netlistRunData& run_;
@@ -461,7 +461,7 @@ int xilinxNetlist::write(netlistRunData& run) {
     // are its external pins. Ports made from a bare name were never drawn and are not checked.
     for (const auto& p : ctx.globalPorts) {
         if (cancelled()) return msgNetlistAborted;
-        if (p && p->item && !out.checkPort(*p)) failed = true;
+        if (p && p->drawn && !out.checkPort(*p)) failed = true;
     }
     if (isRoot) {
         for (const auto& p : ctx.designPorts) {

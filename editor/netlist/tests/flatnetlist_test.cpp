@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/document/schematic.h"
 #include "editor/foundation/timestamp.h"
+#include "editor/model/page.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/testing/designgen.h"
@@ -394,6 +397,133 @@ TEST_F(FlatNetlistTest, XilinxPartsGetAnInstanceAndTheirSubcircuitInclude) {
     EXPECT_LT(instance, include) << net;
     EXPECT_EQ(net.find("R_R2 "), std::string::npos) << net;
     EXPECT_NE(net.find("R_R1 "), std::string::npos) << net;
+}
+
+}  // namespace
+
+namespace {
+
+// What a located message says, all of it: a run that lets its pages go must name the same items
+// at the same places.
+class fullCapture : public netlistErrorHandler {
+public:
+    std::vector<std::string> lines;
+    int report(const netlistMessage& m, const std::string&, viewerLink*) override {
+        lines.push_back(std::to_string(m.number) + "|" + m.text + "|" + m.objectName + "|" +
+                        std::to_string(m.itemId) + "|" + std::to_string(m.x) + "," + std::to_string(m.y) + "|" +
+                        m.action);
+        return 1;
+    }
+    int reportText(unsigned number, const std::string& text, viewerLink*) override {
+        lines.push_back(std::to_string(number) + "|" + text);
+        return 1;
+    }
+};
+
+bool pageLoaded(schematic& doc, int n) {
+    page* pg = nullptr;
+    return doc.getPage(n, &pg) == 0 && pg;
+}
+
+TEST_F(FlatNetlistTest, PagesTheRunReadGoOnceWalkedWithTheSameNetlistAndMessages) {
+    using nlgen::partSpec;
+    // Three pages joined by labels, with ports and parts the writer reports on every page.
+    std::vector<std::vector<partSpec>> pages;
+    for (int p = 1; p <= 3; ++p) {
+        const std::string in = "N" + std::to_string(p - 1), out = "N" + std::to_string(p);
+        pages.push_back({
+            {"R", "R" + std::to_string(p), {in, out}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+            {"C", "C" + std::to_string(p), {out, "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}},
+            {"R", "RM" + std::to_string(p), {out, "0"}, {{"MODEL", "RMOD"}}},
+            {"PORT", "P" + std::to_string(p), {out}, {}},
+            {"GLOBAL", "0", {}, {}},
+        });
+    }
+    pages[0].push_back({"V", "V1", {"N0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "pages.sch", pages), 0);
+    // The same with a supply net tied to ground on other pages: reported at both ports after the walk.
+    pages[1].push_back({"GLOBAL", "$D_HI", {"N2"}, {}});
+    pages[2].push_back({"GLOBAL", "$D_LO", {"N2"}, {}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "power.sch", pages), 0);
+    ASSERT_EQ(nlgen::writeChain(sandbox / "chain.sch", 3000, 1000), 0);
+
+    struct outcome {
+        int status = 0;
+        std::vector<std::string> messages;
+        std::string cir, net, als;
+    };
+    // Pages loaded before the run (as a window holds the pages it shows) stay; the rest go.
+    struct row {
+        const char* what;
+        std::vector<int> loadedBefore;
+    } rows[] = {
+        {"every page held", {1, 2, 3}},
+        {"none held", {}},
+        {"the middle page held", {2}},
+    };
+    for (const char* design : {"pages", "power", "chain"}) {
+        std::vector<outcome> outcomes;
+        for (const row& r : rows) {
+            fullCapture messages;
+            theNetlistReporter().setErrorHandler(&messages);
+            nlgen::openedDesign d;
+            ASSERT_EQ(d.open(sandbox / (std::string(design) + ".sch")), 0);
+            for (int n : r.loadedBefore) {
+                page* pg = nullptr;
+                ASSERT_EQ(d.document().loadPage(n, &pg), 0);
+            }
+            outcome o;
+            o.status = runNetlister(tool, d.design(), shell, netlistRunOptions{});
+            o.messages = messages.lines;
+            o.cir = sandbox.read(std::string(design) + ".cir");
+            o.net = sandbox.read(std::string(design) + ".net");
+            o.als = sandbox.read(std::string(design) + ".als");
+            for (int n = 1; n <= 3; ++n) {
+                const bool held = std::find(r.loadedBefore.begin(), r.loadedBefore.end(), n) != r.loadedBefore.end();
+                EXPECT_EQ(pageLoaded(d.document(), n), held) << design << ", " << r.what << ", page " << n;
+            }
+            outcomes.push_back(std::move(o));
+        }
+        theNetlistReporter().setErrorHandler(&capture);
+        const outcome& held = outcomes[0];
+        EXPECT_EQ(held.net.empty(), std::string(design) == "power") << design;
+        if (std::string(design) != "chain") EXPECT_FALSE(held.messages.empty()) << design;
+        for (std::size_t i = 1; i < outcomes.size(); ++i) {
+            EXPECT_EQ(outcomes[i].status, held.status) << design << ", " << rows[i].what;
+            EXPECT_EQ(outcomes[i].messages, held.messages) << design << ", " << rows[i].what;
+            EXPECT_EQ(outcomes[i].cir, held.cir) << design << ", " << rows[i].what;
+            EXPECT_EQ(outcomes[i].net, held.net) << design << ", " << rows[i].what;
+            EXPECT_EQ(outcomes[i].als, held.als) << design << ", " << rows[i].what;
+        }
+    }
+}
+
+TEST_F(FlatNetlistTest, ADesignLetsGoOnlyAnUnmodifiedPageItReadItself) {
+    ASSERT_EQ(nlgen::writeChain(sandbox / "two.sch", 20, 10), 0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "two.sch"), 0);
+    netlistDesign& design = d.design();
+    EXPECT_FALSE(design.releasePage(1));  // never asked for
+    page* held = nullptr;
+    ASSERT_EQ(d.document().loadPage(2, &held), 0);
+    page* first = design.pageAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(design.pageAt(2), held);
+    EXPECT_FALSE(design.releasePage(2));  // it was in memory before
+    EXPECT_TRUE(pageLoaded(d.document(), 2));
+    // A page changed in memory since it was read stays until it is written.
+    first->state |= PAGE_MODIFIED;
+    EXPECT_FALSE(design.releasePage(1));
+    EXPECT_TRUE(pageLoaded(d.document(), 1));
+    first->state &= ~PAGE_MODIFIED;
+    // Found in memory at the last asking: the page stays.
+    ASSERT_EQ(design.pageAt(1), first);
+    EXPECT_FALSE(design.releasePage(1));
+    ASSERT_EQ(d.document().unloadPage(1), 0);
+    ASSERT_NE(design.pageAt(1), nullptr);
+    EXPECT_TRUE(design.releasePage(1));
+    EXPECT_FALSE(pageLoaded(d.document(), 1));
+    EXPECT_FALSE(design.releasePage(1));  // once
 }
 
 }  // namespace
