@@ -118,7 +118,9 @@ std::string schematicNetlistDesign::baseName() const {
     if (slash != std::string::npos) p.erase(0, slash + 1);
     const std::size_t dot = p.rfind('.');
     if (dot != std::string::npos) p.erase(dot);
-    return p;
+    // A fresh copy: every part record keeps the name, and the trimmed path would keep the whole
+    // path's buffer in each of them.
+    return std::string(p.data(), p.size());
 }
 
 unsigned schematicNetlistDesign::setupFlags() const { return sdSetupFlags(design_); }
