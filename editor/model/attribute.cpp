@@ -10,6 +10,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/zfile.h"
+#include "editor/model/itemsupport.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -132,7 +133,10 @@ const predefinedAttribute& predefinedRow(int id) {
 
 int predefinedIdOf(const char* name) {
     if (!name) return -1;
+    // Every attribute read asks: a first letter that differs (other than in case) settles a row
+    // without comparing the rest.
     for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i) {
+        if (((rows[i].name[0] ^ name[0]) & ~0x20) != 0) continue;
         if (strcasecmp(rows[i].name, name) == 0) return i;
     }
     return -1;
@@ -624,7 +628,10 @@ char* nextField(char*& p, bool* ended) {
     return start;
 }
 
-long toLong(const char* s) { return std::strtol(s, nullptr, 10); }
+long toLong(const char* s) {
+    long v = 0;
+    return plainDecimal(s, &v) ? v : std::strtol(s, nullptr, 10);
+}
 
 }  // namespace
 
