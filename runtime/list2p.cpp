@@ -1,12 +1,98 @@
 #include "runtime/list2p.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIST2P_POISONED_NODES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIST2P_POISONED_NODES 1
+#endif
+#endif
+#ifdef LIST2P_POISONED_NODES
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// Nodes are the most numerous objects of a read design (about fourteen a part: the page's item
+// lists, every attribute list, a wire's segments). They come from blocks of the process's own,
+// one node after the other, and a released node goes onto a free list that the next node is taken
+// from: 24 bytes a node instead of a heap block of 32 with its own header, and releasing a long
+// list touches only its nodes. Blocks are kept for the process (a design read again reuses them);
+// each block's first word chains it to the one before, so every block stays reachable. Under the
+// address sanitizer a free node is poisoned: using one after it was released, or releasing it
+// twice (the unlinking reads it first), stops the program as a heap misuse does.
+struct nodeBlock {
+    nodeBlock* previous;
+};
+constexpr std::size_t nodeBlockBytes = 64 * 1024;
+constexpr std::size_t nodesPerBlock = (nodeBlockBytes - sizeof(nodeBlock)) / sizeof(list2pNode);
+
+struct freeNode {
+    freeNode* next;
+};
+static_assert(sizeof(freeNode) <= sizeof(list2pNode) && alignof(list2pNode) >= alignof(freeNode));
+
+nodeBlock* lastBlock = nullptr;
+list2pNode* unusedNodes = nullptr;  // the rest of the last block, never handed out yet
+std::size_t unusedCount = 0;
+freeNode* freeNodes = nullptr;
+
+void poison(void* node) {
+#ifdef LIST2P_POISONED_NODES
+    ASAN_POISON_MEMORY_REGION(node, sizeof(list2pNode));
+#else
+    (void)node;
+#endif
+}
+
+void unpoison(void* node) {
+#ifdef LIST2P_POISONED_NODES
+    ASAN_UNPOISON_MEMORY_REGION(node, sizeof(list2pNode));
+#else
+    (void)node;
+#endif
+}
+
+list2pNode* newNode() {
+    if (freeNodes) {
+        freeNode* f = freeNodes;
+        unpoison(f);
+        freeNodes = f->next;
+        return new (f) list2pNode;
+    }
+    if (unusedCount == 0) {
+        auto* block = static_cast<nodeBlock*>(std::malloc(nodeBlockBytes));
+        if (!block) throw std::bad_alloc();
+        block->previous = lastBlock;
+        lastBlock = block;
+        unusedNodes = reinterpret_cast<list2pNode*>(block + 1);
+        unusedCount = nodesPerBlock;
+        for (std::size_t i = 0; i < unusedCount; ++i) poison(unusedNodes + i);
+    }
+    list2pNode* n = unusedNodes++;
+    --unusedCount;
+    unpoison(n);
+    return new (n) list2pNode;
+}
+
+void releaseNode(list2pNode* n) {
+    n->~list2pNode();
+    auto* f = reinterpret_cast<freeNode*>(n);
+    f->next = freeNodes;
+    freeNodes = f;
+    poison(f);
+}
+
+}  // namespace
 
 list2p::~list2p() { clear(); }
 
 list2pNode* list2p::link(void* element, list2pNode* before, list2pNode* after) {
-    auto* n = new list2pNode;
+    list2pNode* n = newNode();
     n->data = element;
     n->prev = before;
     n->next = after;
@@ -40,7 +126,7 @@ void list2p::removeAt(list2pPos& pos) {
     if (n->next) n->next->prev = n->prev;
     else tail = n->prev;
     pos = n->next;
-    delete n;
+    releaseNode(n);
     if (--last < 0) {
         last = -1;
         head = tail = nullptr;
@@ -103,7 +189,7 @@ void list2p::clear() {
     list2pNode* n = head;
     while (n) {
         list2pNode* next = n->next;
-        delete n;
+        releaseNode(n);
         n = next;
     }
     head = tail = nullptr;

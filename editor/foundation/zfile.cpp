@@ -378,26 +378,18 @@ char* zfile::readLine(char* buffer, int size, int* error, int raw) {
         }
         if (!buffer || size < 2) return nullptr;
         switchTo(false);
-        int n = 0;
-        bool lineEnd = false;
-        // The stream is this object's alone: the characters come straight from its buffer,
-        // without the stream's lock taken for each one (a design's read is mostly this loop).
-        while (n < size - 1) {
-            int c = getc_unlocked(fp_);
-            if (c == EOF) break;
-            buffer[n++] = static_cast<char>(c);
-            if (c == '\n') {
-                lineEnd = true;
-                break;
-            }
-        }
-        if (n == 0) {
+        // The stream is this object's alone, so its lock is not taken, and the line comes out of
+        // the stream's buffer in one search for its end and one copy (a design's read is mostly
+        // this call). The last byte of the buffer tells whether the piece filled it: it is the
+        // terminator only then, whatever bytes the line holds.
+        buffer[size - 1] = '\x01';
+        if (!fgets_unlocked(buffer, size, fp_)) {
             midLine_ = skippingLine_ = false;
             return nullptr;
         }
-        buffer[n] = '\0';
+        const bool full = buffer[size - 1] == '\0';
         const bool continuation = midLine_;
-        midLine_ = !lineEnd && n == size - 1;
+        midLine_ = full && buffer[size - 2] != '\n';
         if (raw) {
             skippingLine_ = false;
             return buffer;
@@ -585,20 +577,45 @@ std::uint32_t zfile::checksum(long offset) {
     return reg;
 }
 
-std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t size) {
+namespace {
+
+// One byte of the checksum, bit by bit, as it has always been computed.
+constexpr std::uint32_t checksumStep(std::uint32_t reg) {
     constexpr std::uint32_t poly = 0xEDB88320u;
+    const bool low = reg & 1u;
+    reg >>= 1;
+    if (!low) return reg;
+    reg >>= 1;
+    for (int k = 0; k < 7; ++k) {
+        if (reg & 1u) reg ^= poly;
+        reg >>= 1;
+    }
+    if (reg & 1u) reg ^= poly;
+    return reg;
+}
+
+// Whether a step XORs the polynomial in, and where, is decided by the register's low ten bits
+// alone (an odd register is shifted nine times, each XOR keyed to the bit then lowest); the bits
+// above are only shifted. So an odd register steps to (reg >> 9) ^ oddSteps[(reg >> 1) & 511],
+// an even one to reg >> 1: one table look-up a byte instead of up to nine conditional steps.
+struct checksumTable {
+    std::uint32_t odd[512];
+    constexpr checksumTable() : odd() {
+        for (std::uint32_t i = 0; i < 512; ++i) {
+            const std::uint32_t low = (i << 1) | 1u;
+            odd[i] = checksumStep(low) ^ (low >> 9);
+        }
+    }
+};
+constexpr checksumTable oddSteps;
+
+}  // namespace
+
+std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) {
         reg ^= bytes[i];
-        const bool low = reg & 1u;
-        reg >>= 1;
-        if (!low) continue;
-        reg >>= 1;
-        for (int k = 0; k < 7; ++k) {
-            if (reg & 1u) reg ^= poly;
-            reg >>= 1;
-        }
-        if (reg & 1u) reg ^= poly;
+        reg = (reg & 1u) ? (reg >> 9) ^ oddSteps.odd[(reg >> 1) & 511u] : reg >> 1;
     }
     return reg;
 }

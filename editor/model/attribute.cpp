@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
+#include <unordered_set>
 
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/zfile.h"
+#include "editor/model/itemsupport.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -38,6 +41,90 @@ std::string cutAt(const char* s, const char* stops) {
 
 int isNameOrValueLayer(int layer) { return layer == 0 || layer == LAYER_VALUEDEF; }
 
+// Names that are not predefined (VALUE, a symbol's own parameters) repeat on every part of a
+// design: an attribute read or made by name points at one copy of its name held for the process,
+// as a predefined one points at its row, instead of a copy of its own. The copies are bounded, so
+// a design of endless distinct names costs no more than before: past the limit, or for a long
+// name, the attribute keeps a copy of its own.
+//
+// Values read from a record do the same once a value has been met twice in a row of its kind
+// (a template, "1k", a model name), so that values met once (reference designators) are not held
+// for the process. A shared value lies in one fixed block: an attribute tells its value is shared
+// by the address and never deletes it, and nothing writes into a value in place.
+constexpr std::size_t sharedTextLimit = 8192;
+constexpr std::size_t sharedTextMaxLength = 40;
+constexpr std::size_t sharedTextBytes = 192 * 1024;
+char sharedTextBlock[sharedTextBytes];
+std::size_t sharedTextUsed = 0;
+
+std::unordered_set<std::string_view>& sharedTexts() {
+    // Never destroyed: attributes of static objects may still point into the block at exit.
+    static auto* texts = new std::unordered_set<std::string_view>;
+    return *texts;
+}
+
+const char* findSharedText(std::string_view t) {
+    auto& texts = sharedTexts();
+    auto found = texts.find(t);
+    return found != texts.end() ? found->data() : nullptr;
+}
+
+const char* addSharedText(std::string_view t) {
+    auto& texts = sharedTexts();
+    if (texts.size() >= sharedTextLimit || sharedTextUsed + t.size() + 1 > sharedTextBytes) return nullptr;
+    char* at = sharedTextBlock + sharedTextUsed;
+    std::memcpy(at, t.data(), t.size());
+    at[t.size()] = '\0';
+    sharedTextUsed += t.size() + 1;
+    texts.insert(std::string_view(at, t.size()));
+    return at;
+}
+
+bool isSharedText(const char* p) { return p >= sharedTextBlock && p < sharedTextBlock + sharedTextBytes; }
+
+const char* sharedName(std::string_view name) {
+    if (name.size() > sharedTextMaxLength) return nullptr;
+    if (const char* found = findSharedText(name)) return found;
+    return addSharedText(name);
+}
+
+// The value met last in each of these slots (by a hash of its text): a value shared when it
+// is met again in its slot.
+constexpr std::size_t recentValueSlots = 1024;
+char recentValues[recentValueSlots][sharedTextMaxLength + 1];
+
+const char* sharedValue(std::string_view v) {
+    if (v.size() > sharedTextMaxLength) return nullptr;
+    if (const char* found = findSharedText(v)) return found;
+    char* recent = recentValues[std::hash<std::string_view>{}(v) % recentValueSlots];
+    if (v == recent) return addSharedText(v);
+    std::memcpy(recent, v.data(), v.size());
+    recent[v.size()] = '\0';
+    return nullptr;
+}
+
+// An attribute's value as the attribute holds it: shared, or a copy of its own.
+char* heldValue(const char* v) {
+    if (const char* shared = sharedValue(v)) return const_cast<char*>(shared);
+    return strDup(v);
+}
+
+// A copy of another attribute's value: a shared value stays shared.
+char* copiedValue(const char* v) {
+    if (!v) v = "";
+    return isSharedText(v) ? const_cast<char*>(v) : strDup(v);
+}
+
+// The value of a new attribute, until it is given one.
+char* emptyValue() {
+    static const char* const empty = sharedName("");
+    return empty ? const_cast<char*>(empty) : strDup("");
+}
+
+void releaseValue(char* v) {
+    if (!isSharedText(v)) delete[] v;
+}
+
 }  // namespace
 
 const predefinedAttribute& predefinedRow(int id) {
@@ -46,7 +133,10 @@ const predefinedAttribute& predefinedRow(int id) {
 
 int predefinedIdOf(const char* name) {
     if (!name) return -1;
+    // Every attribute read asks: a first letter that differs (other than in case) settles a row
+    // without comparing the rest.
     for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i) {
+        if (((rows[i].name[0] ^ name[0]) & ~0x20) != 0) continue;
         if (strcasecmp(rows[i].name, name) == 0) return i;
     }
     return -1;
@@ -107,7 +197,7 @@ point ownerOffset(const point* origin, const point* pivot) {
 
 attribute::attribute() : text(0) {
     hJust = 'l';
-    value = strDup("");
+    value = emptyValue();
 }
 
 attribute::attribute(const attribute& other)
@@ -117,9 +207,9 @@ attribute::attribute(const attribute& other)
       mask(other.mask),
       valueLayer(other.valueLayer),
       savedLayer(other.savedLayer),
-      value(strDup(other.value ? other.value : "")) {}
+      value(copiedValue(other.value)) {}
 
-attribute::~attribute() { delete[] value; }
+attribute::~attribute() { releaseValue(value); }
 
 void attribute::initById(int wanted, const char* v, int layerArg) {
     const predefinedAttribute& row = predefinedRow(wanted);
@@ -147,7 +237,8 @@ void attribute::initByName(const char* n, const char* v) {
     mask = 0;
     id = -1;
     valueLayer = savedLayer = LAYER_ATTRIBUTES;
-    setString(name.c_str());
+    if (const char* shared = sharedName(name)) useStaticString(shared);
+    else setString(name.c_str());
     std::string v2 = cutAt(v, "\r\n");
     setValue(v2.c_str());
 }
@@ -175,7 +266,7 @@ int attribute::setValue(const char* v) {
     if (v == value) return 0;
     if (hasLineEnd(v)) return 1;
     char* copy = strDup(v ? v : "");
-    delete[] value;
+    releaseValue(value);
     value = copy;
     updateExtent();
     return 0;
@@ -253,8 +344,8 @@ int attribute::copyFrom(const attribute* o, int withText) {
     mask = o->mask;
     valueLayer = o->valueLayer;
     savedLayer = o->savedLayer;
-    char* copy = strDup(o->value ? o->value : "");
-    delete[] value;
+    char* copy = copiedValue(o->value);
+    releaseValue(value);
     value = copy;
     if (withText) text::copyFrom(*o);
     return 0;
@@ -537,7 +628,10 @@ char* nextField(char*& p, bool* ended) {
     return start;
 }
 
-long toLong(const char* s) { return std::strtol(s, nullptr, 10); }
+long toLong(const char* s) {
+    long v = 0;
+    return plainDecimal(s, &v) ? v : std::strtol(s, nullptr, 10);
+}
 
 }  // namespace
 
@@ -573,8 +667,8 @@ int attribute::parseAttribute(char* line) {
     char* eq = std::strchr(p, '=');
     const std::string newName = eq ? std::string(p, eq) : std::string(p);
     const char* newValue = eq ? eq + 1 : "";
-    char* copy = strDup(newValue);
-    delete[] value;
+    char* copy = heldValue(newValue);
+    releaseValue(value);
     value = copy;
 
     const int o = letters[0];
@@ -588,6 +682,8 @@ int attribute::parseAttribute(char* line) {
         id = found;
         flags |= ATTR_PREDEFINED;
         useStaticString(rows[found].name);
+    } else if (const char* shared = sharedName(newName)) {
+        useStaticString(shared);
     } else {
         setString(newName.c_str());
     }

@@ -16,13 +16,33 @@ int revertFromList(schitem* item, pageItemList& list) {
     return 0;
 }
 
+namespace {
+
+// The blanks between record fields. ASCII is decided here, as every locale decides it; other
+// bytes are left to the locale as before. (A design's read tests every byte of its records.)
+inline bool isRecordBlank(unsigned char c) {
+    return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : std::isspace(c) != 0;
+}
+
+}  // namespace
+
+bool plainDecimal(const char* text, long* out) {
+    const char* d = text + (text[0] == '-' || text[0] == '+');
+    long v = 0;
+    int digits = 0;
+    while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+    if (digits == 0 || d[digits] != '\0') return false;
+    *out = text[0] == '-' ? -v : v;
+    return true;
+}
+
 int nextRecordToken(const char** s, char* out, int size) {
     if (!s || !*s || !out || size <= 0) return 0;
     const char* p = *s;
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (*p && isRecordBlank(static_cast<unsigned char>(*p))) ++p;
     if (!*p) return 0;
     int n = 0;
-    while (p[n] && !std::isspace(static_cast<unsigned char>(p[n]))) ++n;
+    while (p[n] && !isRecordBlank(static_cast<unsigned char>(p[n]))) ++n;
     if (n >= size) return 0;
     std::memcpy(out, p, static_cast<size_t>(n));
     out[n] = 0;
@@ -33,9 +53,14 @@ int nextRecordToken(const char** s, char* out, int size) {
 int nextRecordLong(const char** s, long* out) {
     char buf[32];
     if (!nextRecordToken(s, buf, sizeof buf)) return 0;
+    long v = 0;
+    if (plainDecimal(buf, &v)) {
+        *out = v;
+        return 1;
+    }
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(buf, &end, 10);
+    v = std::strtol(buf, &end, 10);
     if (end == buf || *end || errno == ERANGE) return 0;
     *out = v;
     return 1;

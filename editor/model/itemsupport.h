@@ -32,6 +32,10 @@ schitem* deletionRecordOf(const schitem* item) {
 int nextRecordToken(const char** s, char* out, int size);
 // The next token as a whole decimal number; 0 when there is none or it is not one.
 int nextRecordLong(const char** s, long* out);
+// True and *out the value when `text` is a plain number, an optional sign and 1 to 18 digits,
+// and nothing after them (the fields of a record nearly always are); for anything else the
+// caller asks strtol.
+bool plainDecimal(const char* text, long* out);
 // 0 when the text can stand as one token of a record line and read back the same (not empty, no
 // white space, at most recordTokenMax characters); else the message 1213, 1208 or 1205.
 int checkRecordToken(const char* textValue);

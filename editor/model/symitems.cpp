@@ -57,7 +57,19 @@ pinInstance::~pinInstance() {
 
 void pinInstance::init(pindef* definition) {
     pin = definition;
-    if (definition) definition->copyInstanceAttributes(attributeList());
+    if (!definition) return;
+    if (attributes) {
+        definition->copyInstanceAttributes(attributes);
+        return;
+    }
+    // Most pins have no attribute of their own: their list is made only when one is copied
+    // (an empty list on each of a design's pins was a tenth of its parts' memory).
+    attrList copied;
+    definition->copyInstanceAttributes(&copied);
+    if (copied.count() == 0) return;
+    attributes = new attrList;
+    attributes->copyAll(&copied);
+    copied.releaseAll();
 }
 
 const char* pinInstance::pinName() const { return pin ? pin->getName() : ""; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <vector>
@@ -357,5 +358,55 @@ TEST(List2pIter, IteratorStates) {
     constList2pIter ro(&l);
     EXPECT_EQ(ro.first(), &a);
 }
+
+TEST(List2pNodes, ManyListsOverManyBlocksKeepTheirElementsAndReuseReleasedNodes) {
+    // Lists grown side by side over several blocks of nodes, half released and grown again: each
+    // keeps its own elements in order, and the nodes released are the ones taken next.
+    std::vector<int> values(30000);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
+    std::vector<list2p> lists(3);
+    for (std::size_t i = 0; i < values.size(); ++i) lists[i % 3].append(&values[i]);
+    std::vector<list2pNode*> released;
+    for (list2pNode* n = lists[1].head; n; n = n->next) released.push_back(n);
+    lists[1].clear();
+    for (std::size_t i = 0; i < values.size(); i += 3) lists[1].append(&values[i]);
+    std::vector<list2pNode*> reused;
+    for (list2pNode* n = lists[1].head; n; n = n->next) reused.push_back(n);
+    std::sort(released.begin(), released.end());
+    std::sort(reused.begin(), reused.end());
+    EXPECT_EQ(reused, released);
+    for (int k : {0, 2}) {
+        std::size_t i = static_cast<std::size_t>(k);
+        for (list2pNode* n = lists[static_cast<std::size_t>(k)].head; n; n = n->next, i += 3)
+            ASSERT_EQ(n->data, &values[i]);
+        EXPECT_GE(i, values.size());
+    }
+    std::size_t i = 0;
+    for (list2pNode* n = lists[1].head; n; n = n->next, i += 3) ASSERT_EQ(n->data, &values[i]);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LIST2P_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LIST2P_TEST_ASAN 1
+#endif
+#endif
+#ifdef LIST2P_TEST_ASAN
+TEST(List2pNodesDeathTest, ANodeUsedAfterItsReleaseIsAMisuseTheSanitizerReports) {
+    int a = 1, b = 2;
+    EXPECT_DEATH(
+        {
+            list2p l;
+            list2pNode* n = l.append(&a);
+            l.append(&b);
+            list2pPos p = n;
+            l.removeAt(p);
+            volatile void* const* data = &n->data;
+            std::fprintf(stderr, "%p\n", const_cast<void*>(*data));
+        },
+        "use-after-poison");
+}
+#endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -268,6 +269,56 @@ TEST_F(ZfileTest, ChecksumIsTheEditorsOwn) {
     EXPECT_EQ(g->checksum(3), 0x7098B3C2u);
     std::unique_ptr<zfile> e(open(dir.file("empty.bin"), "rb"));
     EXPECT_EQ(e->checksum(0), 0xFFFFFFFFu);
+}
+
+// The checksum as files of earlier versions carry it, one bit step at a time.
+std::uint32_t checksumBitByBit(std::uint32_t reg, const std::string& bytes) {
+    for (unsigned char b : bytes) {
+        reg ^= b;
+        const bool low = reg & 1u;
+        reg >>= 1;
+        if (!low) continue;
+        reg >>= 1;
+        for (int k = 0; k < 7; ++k) {
+            if (reg & 1u) reg ^= 0xEDB88320u;
+            reg >>= 1;
+        }
+        if (reg & 1u) reg ^= 0xEDB88320u;
+    }
+    return reg;
+}
+
+TEST(Checksum, EveryByteValueAndRegisterGiveTheBitByBitValue) {
+    // Every byte after every low-bit pattern of the register, and long runs fed in pieces.
+    for (std::uint32_t low = 0; low < 1024; ++low) {
+        for (int b = 0; b < 256; ++b) {
+            const std::uint32_t reg = 0xA5C30000u | low;
+            const std::string one(1, static_cast<char>(b));
+            ASSERT_EQ(checksumBytes(reg, one.data(), 1), checksumBitByBit(reg, one)) << low << " " << b;
+        }
+    }
+    std::string bytes(100000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    std::uint32_t sum = checksumStart;
+    for (std::size_t at = 0, step = 1; at < bytes.size(); at += step, step = step * 3 % 4099 + 1) {
+        const std::size_t n = std::min(step, bytes.size() - at);
+        sum = checksumBytes(sum, bytes.data() + at, n);
+    }
+    EXPECT_EQ(sum, checksumBitByBit(checksumStart, bytes));
+}
+
+TEST_F(ZfileTest, ReadLineTakesALineHoldingANulByteAsBefore) {
+    // Text after a NUL byte is not part of the line; the piece boundaries stay where they were.
+    const std::string text = std::string("ab\0cd\nxyz\0\nab\0defgh\nz\n", 22);
+    const std::string p = dir.file("nul.txt", text);
+    std::unique_ptr<zfile> f(open(p, "r"));
+    EXPECT_EQ(readAll(*f, 64, 0), (std::vector<std::string>{"ab", "xyz", "ab", "z"}));
+    ASSERT_EQ(f->seek(0, SEEK_SET), 0);
+    EXPECT_EQ(readAll(*f, 4, 0), (std::vector<std::string>{"ab", "cd", "xyz", "ab", "def", "gh", "z"}));
 }
 
 TEST_F(ZfileTest, CopyFromCopiesWholeOrPart) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
@@ -398,6 +399,58 @@ TEST(AttrList, MarkFollowsRemovalsAndDropKeepsForeignOnes) {
     EXPECT_EQ(-1, list.last);
     delete instance;  // both survived the drop
     delete derived;
+}
+
+TEST(AttributeNames, ARepeatedNameIsHeldOnceAndEachAttributeStillRenamesAlone) {
+    const std::string longName(60, 'N');
+    const struct {
+        const char* line;
+        bool byName;  // made by name instead of read from a record
+    } cases[] = {
+        {"a 0 u 13 0 0 0 hln 100 VALUE=1k", false},
+        {"a 0 u 13 0 0 0 hln 100 Value=1p", false},  // case kept: a name of its own
+        {"VALUE", true},
+    };
+    std::vector<attribute*> made;
+    for (const auto& c : cases)
+        made.push_back(c.byName ? attribute::attributeByName(c.line, "2k") : parsed(c.line));
+    EXPECT_EQ(made[0]->name(), made[2]->name());  // one copy of the name
+    EXPECT_STREQ(made[1]->name(), "Value");
+    // A copy, a renamed one and a clone each keep the name they should, and each is deleted alone.
+    attribute* copy = made[0]->cloneAttribute();
+    EXPECT_EQ(made[1]->setName("OTHER"), 0);
+    EXPECT_EQ(made[2]->setName((longName + "X").c_str()), 0);
+    EXPECT_STREQ(made[0]->name(), "VALUE");
+    EXPECT_STREQ(copy->name(), "VALUE");
+    EXPECT_STREQ(made[1]->name(), "OTHER");
+    EXPECT_EQ(std::string(made[2]->name()), longName + "X");
+    attribute* longOne = parsed(("a 0 u 13 0 0 0 hln 100 " + longName + "=v").c_str());
+    EXPECT_EQ(std::string(longOne->name()), longName);
+    for (attribute* a : made) delete a;
+    EXPECT_STREQ(copy->name(), "VALUE");
+    delete copy;
+    delete longOne;
+}
+
+TEST(AttributeValues, AValueReadAgainIsHeldOnceAndEachAttributeStillChangesAlone) {
+    const std::string longValue(60, 'v');
+    for (const std::string value : {std::string("R^@REFDES %1 %2 @VALUE"), std::string(""), longValue}) {
+        SCOPED_TRACE(value);
+        const std::string line = "a 0 u 13 0 0 0 hln 100 P=" + value;
+        std::vector<attribute*> read;
+        for (int i = 0; i < 3; ++i) read.push_back(parsed(line.c_str()));
+        if (value.size() <= 40) EXPECT_EQ(read[1]->value, read[2]->value);  // met twice: one copy
+        attribute* copy = read[2]->cloneAttribute();
+        attribute* assigned = attribute::attributeByName("Q", "x");
+        assigned->copyFrom(read[1], 1);
+        EXPECT_EQ(read[1]->setValue("changed"), 0);
+        for (attribute* a : {read[0], read[2], copy, assigned}) EXPECT_EQ(std::string(a->value), value);
+        EXPECT_STREQ(read[1]->value, "changed");
+        for (attribute* a : read) delete a;
+        EXPECT_EQ(std::string(copy->value), value);
+        delete copy;
+        delete assigned;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
@@ -526,6 +527,35 @@ TEST_F(PageFile, LegacyTextSectionBecomesTextBoxGraphics) {
     EXPECT_EQ("Hello there", tb->body);
     EXPECT_EQ(1, tb->needsSizing);
     EXPECT_EQ(10, tb->corner1.x);
+}
+
+TEST(RecordFields, NumbersAndTokensReadAsTheLibraryReadsThem) {
+    // Each field as strtol decides it: a number, or refused (0).
+    const struct {
+        const char* field;
+        int ok;
+        long value;
+    } numbers[] = {
+        {"12", 1, 12},       {"-7", 1, -7},     {"+3", 1, 3},        {"007", 1, 7},
+        {"-0", 1, 0},        {"999999999999999999", 1, 999999999999999999L},
+        {"1234567890123456789", 1, 1234567890123456789L},              // 19 digits, still a long
+        {"-9223372036854775808", 1, LONG_MIN},                          // the least long
+        {"9999999999999999999", 0, 0},                                  // beyond a long
+        {"12a", 0, 0},       {"-", 0, 0},        {"0x10", 0, 0},     {"1.5", 0, 0},
+    };
+    for (const auto& c : numbers) {
+        const std::string line = std::string(" \t") + c.field + "\v next";
+        const char* p = line.c_str();
+        long v = 0;
+        EXPECT_EQ(nextRecordLong(&p, &v), c.ok) << c.field;
+        if (c.ok) EXPECT_EQ(v, c.value) << c.field;
+    }
+    // Blanks of every kind end a token; other bytes (a non-ASCII one too) belong to it.
+    const char* p = "a\tb\nc\rd\fe\v \xA0x\xA0 ";
+    char token[8];
+    std::vector<std::string> tokens;
+    while (nextRecordToken(&p, token, sizeof token)) tokens.emplace_back(token);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b", "c", "d", "e", "\xA0x\xA0"}));
 }
 
 }  // namespace

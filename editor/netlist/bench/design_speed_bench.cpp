@@ -13,12 +13,14 @@
 //
 //   design_speed_bench [N [repeats]]      (default 10000 and 3)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
+//   design_speed_bench read N             reading that design alone, in-process
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,14 +200,18 @@ int main(int argc, char** argv) {
     const char* made = ::mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
-    if (argc > 2 && std::string(argv[1]) == "flat") {
+    // "flat N" runs the flat netlist of N parts in this process, "read N" only reads its design.
+    const std::string single = argc > 2 ? argv[1] : "";
+    if (single == "flat" || single == "read") {
         caseFiles c{kind::flat, std::atoi(argv[2]), {}, {}, 0};
         int rc = writeCase(folder, c) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            rc = runFlat(c.top);
-            std::printf("flat %d: %.3f s, status %d\n", c.parts,
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), rc);
+            const std::clock_t cpu0 = std::clock();
+            rc = single == "flat" ? runFlat(c.top) : readDesign(c.top);
+            std::printf("%s %d: %.3f s (cpu %.3f s), status %d\n", single.c_str(), c.parts,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                        static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC, rc);
         }
         std::filesystem::remove_all(folder);
         return rc;
