@@ -55,6 +55,11 @@ public:
     }
     // Drops the reference openDesign took.
     virtual void releaseDesign(netlistDesign* design) { (void)design; }
+    // Whether a design whose last reference is dropped is closed then, its pages and model freed.
+    // Off by default: a flat run's records point into the designs of its blocks until the run's
+    // end. A schematic-by-schematic run keeps nothing of a design past its release and turns it on,
+    // so that one block design at a time is in memory.
+    virtual void closeWhenReleased(bool on) { (void)on; }
     // The design's pages checked for the translator: 0 or a message number.
     virtual int checkDesign(netlistDesign& design, const std::string& translatorText) {
         (void)design, (void)translatorText;

@@ -13,6 +13,7 @@
 //
 //   design_speed_bench [N [repeats]]      (default 10000 and 3)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
+//   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -198,13 +199,14 @@ int main(int argc, char** argv) {
     const char* made = ::mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
-    if (argc > 2 && std::string(argv[1]) == "flat") {
-        caseFiles c{kind::flat, std::atoi(argv[2]), {}, {}, 0};
+    if (argc > 2 && (std::string(argv[1]) == "flat" || std::string(argv[1]) == "distinct")) {
+        const bool flat = std::string(argv[1]) == "flat";
+        caseFiles c{flat ? kind::flat : kind::distinct, std::atoi(argv[2]), {}, {}, 0};
         int rc = writeCase(folder, c) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            rc = runFlat(c.top);
-            std::printf("flat %d: %.3f s, status %d\n", c.parts,
+            rc = flat ? runFlat(c.top) : runHierarchical(c.top);
+            std::printf("%s %d: %.3f s, status %d\n", kindName(c.what), c.parts,
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), rc);
         }
         std::filesystem::remove_all(folder);
