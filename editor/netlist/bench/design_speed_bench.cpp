@@ -15,6 +15,7 @@
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -206,8 +207,14 @@ int main(int argc, char** argv) {
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
             rc = flat ? runFlat(c.top) : runHierarchical(c.top);
-            std::printf("%s %d: %.3f s, status %d\n", kindName(c.what), c.parts,
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), rc);
+            // The run's own CPU time and peak: the files were written by a child.
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            std::printf("%s %d: %.3f s (cpu %.3f s), peak %ld kB, status %d\n", kindName(c.what), c.parts,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                        static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+                        u.ru_maxrss, rc);
         }
         std::filesystem::remove_all(folder);
         return rc;
