@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
@@ -119,6 +120,14 @@ public:
     std::vector<std::string> refusedLinks;
     hierDesignSource* source = nullptr;  // set by build
     netlistDesign* topDesign = nullptr;   // the run's own design, when the caller has it open
+
+private:
+    // The node of a file (case folded), the last of that file; nodes added since the last look-up
+    // are taken in first. A hierarchy of thousands of files would otherwise compare each block's
+    // file with every node.
+    hierNode* nodeOfFile(const std::string& file);
+    std::unordered_map<std::string, std::size_t> byFile_;  // index into nodes: a copied tree stays right
+    std::size_t indexed_ = 0;
 };
 
 // Names joined into sets (union by weight); names compared ignoring case.
