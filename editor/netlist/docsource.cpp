@@ -36,6 +36,7 @@ struct documentDesignSource::opened {
     std::unique_ptr<schematic> doc;
     schematic* design = nullptr;
     netlistDesign* view = nullptr;
+    int references = 0;  // openDesign's, not yet released
     ~opened() {
         if (view) releaseNetlistDesign(view);
     }
@@ -105,6 +106,7 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
             out.push_back({path, instance});
         }
     }
+    closeIfUnused(file);
     return 0;
 }
 
@@ -114,7 +116,26 @@ int documentDesignSource::openDesign(const std::string& file, const std::string&
     if (int rc = open(file, o)) return rc;
     design = o->view ? o->view : &topDesign_;
     instanceText = sdInstancePathText(*o->design);
+    ++o->references;
     return 0;
+}
+
+void documentDesignSource::releaseDesign(netlistDesign* design) {
+    if (!design) return;
+    for (auto& [file, o] : opened_) {
+        if (o->view != design || o->references == 0) continue;
+        --o->references;
+        const std::string key = file;  // the entry and its key may go
+        closeIfUnused(key);
+        return;
+    }
+}
+
+void documentDesignSource::closeIfUnused(const std::string& file) {
+    if (!closeReleased_) return;
+    auto it = opened_.find(file);
+    // The top design is the caller's: only the entry that names it goes.
+    if (it != opened_.end() && it->second->references == 0) opened_.erase(it);
 }
 
 

@@ -18,8 +18,9 @@ class schematic;
 // comes before the library search path. Empty when the name is absolute or no such file exists.
 std::string besideDesign(const std::string& designFile, const std::string& name);
 
-// Opens the designs of a hierarchy's files as documents below the top design, each file once for
-// the run (a file used by many blocks is read once). The documents are made by the factory, so
+// Opens the designs of a hierarchy's files as documents below the top design, each file once while
+// it is open (a file used by many blocks is read once); a run that asks for it has each closed at
+// its last release. The documents are made by the factory, so
 // the editor gives its own and the tests theirs.
 class documentDesignSource : public hierDesignSource {
 public:
@@ -34,7 +35,9 @@ public:
     std::string translatorValue(const std::string& toolName) override;
     int openDesign(const std::string& file, const std::string& topFile, std::string& instanceText,
                    netlistDesign*& design) override;
-    void releaseDesign(netlistDesign* design) override { (void)design; }
+    // Closes the design's document when that was its last reference and closing is on.
+    void releaseDesign(netlistDesign* design) override;
+    void closeWhenReleased(bool on) override { closeReleased_ = on; }
     // Every page of the design can be read: 0 or the first page error (warnings of a page read
     // pass).
     int checkDesign(netlistDesign& design, const std::string& translatorText) override;
@@ -44,9 +47,12 @@ public:
 private:
     struct opened;
     int open(const std::string& file, opened*& out);
+    // Drops the document of the file when closing is on and no reference is held.
+    void closeIfUnused(const std::string& file);
     schematic& top_;
     netlistDesign& topDesign_;
     factory make_;
     std::map<std::string, std::unique_ptr<opened>> opened_;
+    bool closeReleased_ = false;
 };
 

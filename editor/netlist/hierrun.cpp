@@ -35,7 +35,9 @@ std::string withExtension(std::string p, const std::string& ext) {
 std::string openFailureText(const std::string& file) { return "Cannot find subschematic " + file; }
 
 // What the block-port check needs of a design's run once its nets are gone: its interface port
-// records and its block records (only names, locations and attributes are read from them).
+// records and its block records (only names, locations and attributes are read from them). A
+// block is kept as a copy with its pin groups: the record itself would hold the views of every
+// net of its design, and its part belongs to a design that is closed before the check.
 void keepForPortCheck(connCtx& ctx, const std::string& file,
                       std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& ports,
                       std::vector<std::unique_ptr<nlPartRec>>& blocks) {
@@ -46,9 +48,29 @@ void keepForPortCheck(connCtx& ctx, const std::string& file,
     for (auto& r : ctx.parts.records) {
         if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
         if (!plat::equalNoCase(std::filesystem::path(r->implementation).extension().string(), ".sch")) continue;
-        r->parentRec = nullptr;
-        blocks.push_back(std::move(r));
+        auto kept = std::make_unique<nlPartRec>(*r);
+        kept->pins = std::move(r->pins);
+        blocks.push_back(std::move(kept));
     }
+}
+
+// A schematic-by-schematic run keeps by value what it needs of each design, so the source
+// closes a design at its last release for the length of the run: one block design at a time is
+// in memory, not the whole hierarchy.
+class closingScope {
+public:
+    explicit closingScope(hierDesignSource& source) : source_(source) { source_.closeWhenReleased(true); }
+    ~closingScope() { source_.closeWhenReleased(false); }
+    closingScope(const closingScope&) = delete;
+    closingScope& operator=(const closingScope&) = delete;
+
+private:
+    hierDesignSource& source_;
+};
+
+bool isSchematicFile(const std::string& file) {
+    if (file.empty() || file[0] == '*') return false;
+    return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
 }
 
 }  // namespace
@@ -136,15 +158,25 @@ std::string hierarchicalCircuitText(const hierCircuitInput& in, int& status) {
 int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, subParamTable& table,
                                 std::map<std::string, std::vector<std::string>>* portOrder) {
     table.clear();
+    closingScope closing(source);
     hierNetTree tree;
     tree.topDesign = &top;
-    const int built = tree.build(top.fileName(), source, true);
-    if (built == msgReferencesParent) return built;
+    tree.build(top.fileName(), source, false);
+    // Each file is expanded while its design is open for its parameters, in the order a whole
+    // build would expand them (nodes appended meanwhile are reached too), so it is read once here.
+    int firstExpandError = 0;
+    std::map<std::string, std::vector<std::string>> orders;
     int first = 0;
-    for (hierNode& node : tree.nodes) {
-        if (int rc = tree.openNode(node)) {
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+        hierNode& node = tree.nodes[i];
+        const int opened = tree.openNode(node);
+        if (isSchematicFile(node.file)) {
+            const int e = tree.expandNode(node, source);
+            if (e && !firstExpandError) firstExpandError = e;
+        }
+        if (opened) {
             // Not reported here: the run that follows reports every file it cannot open, once.
-            if (!first) first = rc;
+            if (!first) first = opened;
             continue;
         }
         netlistDesign& d = *node.design;
@@ -155,7 +187,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         std::unordered_set<std::string> references;
         nlPartRecList records;
         connCtx scratch;
-        std::vector<std::string>* order = portOrder ? &(*portOrder)[upperText(node.file)] : nullptr;
+        std::vector<std::string>* order = portOrder ? &orders[upperText(node.file)] : nullptr;
         for (int n = 1; n <= d.pageCount(); ++n) {
             page* pg = d.pageAt(n);
             if (!pg) continue;
@@ -181,6 +213,16 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         table.build(d.baseName().c_str(), &list);
         tree.releaseNode(node);
     }
+    // A file that uses a design above it leaves no parameters: the run that follows refuses it.
+    if (firstExpandError == msgReferencesParent) {
+        table.clear();
+        return firstExpandError;
+    }
+    if (portOrder)
+        for (auto& [file, names] : orders) {
+            std::vector<std::string>& to = (*portOrder)[file];
+            to.insert(to.end(), names.begin(), names.end());
+        }
     return first;
 }
 
@@ -197,6 +239,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     for (const std::string& a : source.ignoredTargetAttributes())
         reporter.reportText(msgIgnoredTargetAttribute, a.c_str());
 
+    closingScope closing(source);
     hierNetTree tree;
     tree.topDesign = &design;
     tree.netlistExtension = tool.netExt;

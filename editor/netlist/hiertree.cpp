@@ -76,9 +76,7 @@ int hierNetTree::expandNode(hierNode& node, hierDesignSource& source) {
     for (const hierBlockRef& b : blocks) {
         const std::filesystem::path given(b.file);
         const std::string file = (given.is_absolute() ? given : folder / given).lexically_normal().string();
-        hierNode* existing = nullptr;
-        for (hierNode& n : nodes)
-            if (plat::equalNoCase(n.file, file)) existing = &n;
+        hierNode* existing = nodeOfFile(file);
         if (existing) {
             std::vector<const hierNode*> seen;
             if (existing == &node || existing == &nodes.front() || reachesUp(&node, existing, seen)) {
@@ -96,6 +94,27 @@ int hierNetTree::expandNode(hierNode& node, hierDesignSource& source) {
         linkOnce(node.children, existing);
     }
     return result;
+}
+
+namespace {
+
+std::string foldedFile(const std::string& file) {
+    std::string key = file;
+    for (char& c : key) c = plat::foldAsciiCase(c);
+    return key;
+}
+
+}  // namespace
+
+hierNode* hierNetTree::nodeOfFile(const std::string& file) {
+    // The nodes were emptied or replaced from outside since the last look-up: index them afresh.
+    if (indexed_ > nodes.size()) {
+        byFile_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < nodes.size(); ++indexed_) byFile_[foldedFile(nodes[indexed_].file)] = indexed_;
+    auto it = byFile_.find(foldedFile(file));
+    return it == byFile_.end() ? nullptr : &nodes[it->second];
 }
 
 std::string hierNetTree::netlistPath(const hierNode& node) const { return withExtension(node.file, netlistExtension); }
@@ -178,6 +197,8 @@ void hierNetTree::clearDone() {
 
 void hierNetTree::clear() {
     nodes.clear();
+    byFile_.clear();
+    indexed_ = 0;
     refusedLinks.clear();
     complete = false;
 }

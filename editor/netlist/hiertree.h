@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
@@ -55,6 +56,11 @@ public:
     }
     // Drops the reference openDesign took.
     virtual void releaseDesign(netlistDesign* design) { (void)design; }
+    // Whether a design whose last reference is dropped is closed then, its pages and model freed.
+    // Off by default: a flat run's records point into the designs of its blocks until the run's
+    // end. A schematic-by-schematic run keeps nothing of a design past its release and turns it on,
+    // so that one block design at a time is in memory.
+    virtual void closeWhenReleased(bool on) { (void)on; }
     // The design's pages checked for the translator: 0 or a message number.
     virtual int checkDesign(netlistDesign& design, const std::string& translatorText) {
         (void)design, (void)translatorText;
@@ -114,6 +120,14 @@ public:
     std::vector<std::string> refusedLinks;
     hierDesignSource* source = nullptr;  // set by build
     netlistDesign* topDesign = nullptr;   // the run's own design, when the caller has it open
+
+private:
+    // The node of a file (case folded), the last of that file; nodes added since the last look-up
+    // are taken in first. A hierarchy of thousands of files would otherwise compare each block's
+    // file with every node.
+    hierNode* nodeOfFile(const std::string& file);
+    std::unordered_map<std::string, std::size_t> byFile_;  // index into nodes: a copied tree stays right
+    std::size_t indexed_ = 0;
 };
 
 // Names joined into sets (union by weight); names compared ignoring case.

@@ -14,7 +14,9 @@
 //   design_speed_bench [N [repeats]]      (default 10000 and 3)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
+//   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -200,18 +202,23 @@ int main(int argc, char** argv) {
     const char* made = ::mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
-    // "flat N" runs the flat netlist of N parts in this process, "read N" only reads its design.
+    // "flat N" runs the flat netlist of N parts in this process, "read N" only reads its design,
+    // "distinct N" runs the hierarchical netlist of N / 100 distinct blocks.
     const std::string single = argc > 2 ? argv[1] : "";
-    if (single == "flat" || single == "read") {
-        caseFiles c{kind::flat, std::atoi(argv[2]), {}, {}, 0};
+    if (single == "flat" || single == "read" || single == "distinct") {
+        caseFiles c{single == "distinct" ? kind::distinct : kind::flat, std::atoi(argv[2]), {}, {}, 0};
         int rc = writeCase(folder, c) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            const std::clock_t cpu0 = std::clock();
-            rc = single == "flat" ? runFlat(c.top) : readDesign(c.top);
-            std::printf("%s %d: %.3f s (cpu %.3f s), status %d\n", single.c_str(), c.parts,
+            rc = single == "flat" ? runFlat(c.top) : single == "read" ? readDesign(c.top) : runHierarchical(c.top);
+            // The run's own CPU time and peak: the files were written by a child.
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            std::printf("%s %d: %.3f s (cpu %.3f s), peak %ld kB, status %d\n", single.c_str(), c.parts,
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                        static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC, rc);
+                        static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
+                        u.ru_maxrss, rc);
         }
         std::filesystem::remove_all(folder);
         return rc;

@@ -57,10 +57,19 @@ void addBlockView(const std::string& name, const std::string& view, const std::s
 }
 
 
+int& liveCount() {
+    static int live = 0;
+    return live;
+}
+
 class genDesign : public schematic {
 public:
     modeltest::testSymbol r{'p'}, c{'p'}, v{'p'}, m{'p'}, logic{'p'}, pkg{'p'};
+    genDesign(const genDesign&) = delete;
+    genDesign& operator=(const genDesign&) = delete;
+    ~genDesign() override { --liveCount(); }
     genDesign() {
+        ++liveCount();
         // A two-pin part with package pin numbers (layout netlists): pins "1" and "2".
         pkg.addPin("1", -10, 0, 'h', "1");
         pkg.addPin("2", 10, 0, 'h', "2");
@@ -313,6 +322,7 @@ openedDesign::~openedDesign() = default;
 int openedDesign::open(const std::string& path) { return impl_->doc.read(path.c_str()); }
 schematic& openedDesign::document() { return impl_->doc; }
 schematic* newDocument() { return new genDesign; }
+int liveDocuments() { return liveCount(); }
 netlistDesign& openedDesign::design() { return *impl_->adapter; }
 changeLog& openedDesign::changes() { return impl_->doc.changes; }
 int openedDesign::loadAll() {

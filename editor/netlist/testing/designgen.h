@@ -39,6 +39,8 @@ void addBlockView(const std::string& name, const std::string& view, const std::s
 // A document that finds the symbols of this generator (for designs opened below a top design);
 // the caller owns it.
 schematic* newDocument();
+// The documents of this generator alive now, those of newDocument and of openedDesign alike.
+int liveDocuments();
 
 // A design of the pages' parts; `setup` the "@setup" flags (2: connect by label). 0 or the
 // document's error.

@@ -847,3 +847,72 @@ TEST(HierRun, TheToolTypesNetlistedSchematicBySchematic) {
 }
 
 }  // namespace
+
+// An interface port of a generated design (outside the namespace the model's port is in scope).
+nlgen::partSpec portPart(const char* name) { return {"PORT", name, {}, {}}; }
+
+// A schematic-by-schematic run keeps one block design open at a time: each is closed once its
+// part of the netlist is made, whatever the depth, so a hierarchy of many distinct blocks needs
+// the memory of its largest design, not of all of them.
+TEST_F(HierNetlistTest, OneBlockDesignIsOpenAtATime) {
+    nlgen::defineBlockSymbol("RC2", {"IN", "OUT"}, "rc2.sch");
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch");
+    writeBlock("rc2.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"RC", "X1", {"IN", "MID"}, {}},
+                                   {"MIDB", "X2", {"MID", "OUT"}, {}}}}),
+              0);
+    nlgen::openedDesign top;
+    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    int made = 0, mostAlive = 0;
+    documentDesignSource source(top.document(), top.design(), [&] {
+        ++made;
+        mostAlive = std::max(mostAlive, nlgen::liveDocuments());  // the top and whatever is still open
+        return nlgen::newDocument();
+    });
+    ASSERT_EQ(createHierarchicalNetlist(tool, top.design(), source, shell, hierRunOptions{}), 0)
+        << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    EXPECT_GE(made, 3);
+    EXPECT_EQ(mostAlive, 1);
+    EXPECT_EQ(nlgen::liveDocuments(), 1);
+    const std::string net = sandbox.read("top.net");
+    for (const char* section : {".SUBCKT rc IN OUT", ".SUBCKT mid IN OUT", ".SUBCKT rc2 IN OUT"})
+        EXPECT_EQ(count(net, section), 1) << section << "\n" << net;
+}
+
+// The source closes a design at its last release only while a run asks for it; a design still
+// referenced stays the one open design of its file.
+TEST_F(HierNetlistTest, TheSourceClosesAReleasedDesignOnlyWhenAsked) {
+    writeBlock("rc.sch");
+    writeTop();
+    for (const bool closing : {false, true}) {
+        writeBlock("rc.sch");
+        nlgen::openedDesign top;
+        ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        source.closeWhenReleased(closing);
+        const std::string file = sandbox / "rc.sch";
+        std::string instance;
+        netlistDesign *first = nullptr, *again = nullptr;
+        ASSERT_EQ(source.openDesign(file, top.design().fileName(), instance, first), 0);
+        ASSERT_EQ(source.openDesign(file, top.design().fileName(), instance, again), 0);
+        EXPECT_EQ(first, again) << closing;
+        source.releaseDesign(again);
+        EXPECT_EQ(first->pageCount(), 1) << closing;  // one reference is still held
+        source.releaseDesign(first);
+        // The file changes on disk: a closed design is read again, an open one is not.
+        std::filesystem::remove(file);
+        ASSERT_EQ(nlgen::writeDesign(file, {{portPart("IN")}, {portPart("OUT")}}), 0);
+        ASSERT_EQ(source.openDesign(file, top.design().fileName(), instance, again), 0);
+        EXPECT_EQ(again->pageCount(), closing ? 2 : 1) << closing;
+        source.releaseDesign(again);
+        // Looking a file's blocks up does not keep it open either.
+        std::vector<hierBlockRef> blocks;
+        EXPECT_EQ(source.blocksOf(file, blocks), 0);
+        EXPECT_EQ(nlgen::liveDocuments(), closing ? 1 : 2) << closing;
+    }
+}
