@@ -5,6 +5,7 @@
 // about it point. The records never write back to the drawing.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -56,20 +57,38 @@ struct nlPair {
 
 struct pinRec {
     std::string name;
-    std::string signal = "*";
     netConn* conn = nullptr;
     bool visited = false;
+};
+
+// The members of one pin group: a window onto the record's one array of the members of all its
+// pins. A part of a few pins made a small array per pin before, each its own allocation and
+// release; now a record makes one for all of them, and the groups only point into it.
+class pinMemberRange {
+public:
+    pinMemberRange() = default;
+    pinMemberRange(pinRec* first, std::uint32_t count) : first_(first), count_(count) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    pinRec& operator[](std::size_t i) const { return first_[i]; }
+    pinRec& front() const { return first_[0]; }
+    pinRec* begin() const { return first_; }
+    pinRec* end() const { return first_ + count_; }
+
+private:
+    pinRec* first_ = nullptr;
+    std::uint32_t count_ = 0;
 };
 
 struct pinGroup {
     std::string name;
     point at{};
-    int floatType = 'n';
-    int ercType = 'n';
-    int kind = 'n';         // the pin's type letter
-    std::string busName;    // only with two or more members
+    // Type letters: one byte each, as a record holds one group per symbol pin.
+    char floatType = 'n';
+    char ercType = 'n';
+    char kind = 'n';        // the pin's type letter
     std::string number;     // the symbol pin's number (PIN attribute); empty when it has none
-    std::vector<pinRec> members;
+    pinMemberRange members;
     std::vector<nlPair> attributes;
 };
 
@@ -174,6 +193,9 @@ public:
 
 private:
     int makePackagePairs(const netlistPackage* pkg, int mode);
+    // The members of every pin group, group after group (the groups' ranges point here); made
+    // once at its full size, never grown.
+    std::vector<pinRec> members_;
     std::vector<templatePinGroup> templateGroups_;
     std::shared_ptr<templateNetViews> templateNets_;
 };
