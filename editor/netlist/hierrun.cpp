@@ -45,7 +45,7 @@ void keepForPortCheck(connCtx& ctx, const std::string& file,
         if (p && p->kind == portInterface) mine.push_back(std::move(p));
     for (auto& r : ctx.parts.records) {
         if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
-        if (!plat::equalNoCase(std::filesystem::path(r->implementation).extension().string(), ".sch")) continue;
+        if (!plat::equalNoCase(std::filesystem::path(r->implementation.str()).extension().string(), ".sch")) continue;
         r->parentRec = nullptr;
         blocks.push_back(std::move(r));
     }

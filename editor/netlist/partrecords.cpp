@@ -79,23 +79,23 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
     if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
-        designBaseName = run.design->baseName();
+        designBaseName = run.texts.text(run.design->baseName());
     xPos = p->anchor.x;
     yPos = p->anchor.y;
-    path = run.pathText;
+    path = run.texts.text(run.pathText);
     flags = recLeaf;
     if (symbolType == 'd' || symbolType == 'i' || symbolType == 'n') flags |= recDigitalSymbol;
 
     // Pin groups, one per symbol pin, each member with a node in a net of its own. The members of
     // all pins lie in one array, counted first so that it is made once at its full size.
     pins.resize(p->pinCount > 0 ? static_cast<std::size_t>(p->pinCount) : 0);
-    std::vector<std::uint32_t> counts(pins.size());
     std::size_t allMembers = 0;
     for (int i = 0; i < p->pinCount; ++i) {
         const char* pinName = p->pins[i].pinName();
         int count = isStarName(pinName) ? p->getPinMultiplicity(i) : bitRangeCount(pinName);
-        counts[i] = count < 1 ? 1u : static_cast<std::uint32_t>(count);
-        allMembers += counts[i];
+        if (count < 1) count = 1;
+        pins[i].members = pinMemberRange(nullptr, static_cast<std::uint32_t>(count));  // placed below
+        allMembers += static_cast<std::size_t>(count);
     }
     members_.resize(allMembers);
     pinRec* nextMember = members_.data();
@@ -110,14 +110,14 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
             g.kind = static_cast<char>(pi.pin->getPinType());
             if (const char* number = pi.pin->getPinNumber()) g.number = number;
         }
-        const int count = static_cast<int>(counts[i]);
+        const int count = static_cast<int>(g.members.size());
         if (pi.attributes) {
             for (list2pNode* n = pi.attributes->head; n; n = n->next) {
                 auto* a = static_cast<attribute*>(n->data);
                 g.attributes.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
             }
         }
-        g.members = pinMemberRange(nextMember, counts[i]);
+        g.members = pinMemberRange(nextMember, static_cast<std::uint32_t>(count));
         nextMember += count;
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
@@ -143,12 +143,12 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         }
     }
     if (!schematicName.empty() && schematicName[0] != '*') {
-        implementation = fullPath.empty() ? schematicName : fullPath;
+        implementation = run.texts.text(fullPath.empty() ? schematicName : fullPath);
         flags &= ~recLeaf;
     } else {
-        implementation = run.design ? run.design->designName() : std::string();
+        if (run.design) implementation = run.texts.text(run.design->designName());
     }
-    instanceKeyValue = run.instanceText;
+    instanceKeyValue = run.texts.text(run.instanceText);
     package = run.design ? run.design->packageOf(p) : nullptr;
 
     if (run.toolType == 0 && (flags & recLeaf)) {
@@ -386,7 +386,7 @@ std::string nlPartRec::instanceKeyText() const {
     // The second word of the key, quotes respected.
     std::string second;
     std::size_t i = 0;
-    const std::string& k = instanceKeyValue;
+    const std::string& k = instanceKeyValue.str();
     auto skipWord = [&](std::string* out) {
         while (i < k.size() && std::isspace(static_cast<unsigned char>(k[i]))) ++i;
         if (i < k.size() && k[i] == '"') {
@@ -450,6 +450,21 @@ void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<t
         }
         templateGroups_.push_back(std::move(tg));
     }
+}
+
+sharedRecordText sharedRecordTexts::text(const std::string& value) {
+    if (value.empty()) return sharedRecordText();
+    for (const sharedRecordText& t : recent_) {
+        if (t.str() == value) return t;
+    }
+    sharedRecordText made(value);
+    if (recent_.size() < kept) {
+        recent_.push_back(made);
+    } else {
+        recent_[next_] = made;
+        next_ = (next_ + 1) % kept;
+    }
+    return made;
 }
 
 // ---- lists ---------------------------------------------------------------------------------------
