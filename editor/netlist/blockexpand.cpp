@@ -48,7 +48,7 @@ private:
 
 bool expandable(const nlPartRec& r) {
     if ((r.flags & recLeaf) || r.hasLibVer() || r.implementation.empty() || r.implementation[0] == '*') return false;
-    return plat::equalNoCase(std::filesystem::path(r.implementation).extension().string(), ".sch");
+    return plat::equalNoCase(std::filesystem::path(r.implementation.str()).extension().string(), ".sch");
 }
 
 struct expander {
@@ -149,7 +149,7 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
     child = nullptr;
     if (block.implementation.empty()) return msgBlankSchematicName;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(block.implementation, ec)) return msgNoSubschematic;
+    if (!std::filesystem::is_regular_file(block.implementation.str(), ec)) return msgNoSubschematic;
     std::string instance;
     return source.openDesign(block.implementation, topFile, instance, child);
 }

@@ -182,7 +182,7 @@ int xilinxIncludeText(const nlPartRecList& parts, std::string& out) {
     for (const auto& rp : parts.records) {
         const nlPartRec& rec = *rp;
         if (!(rec.flags & recFpga) || rec.implementation.empty()) continue;
-        const std::filesystem::path impl(rec.implementation);
+        const std::filesystem::path impl(rec.implementation.str());
         const std::string sub = (impl.parent_path() / impl.stem()).string() + ".sub";
         line.clear();
         alias.clear();

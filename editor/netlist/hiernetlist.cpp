@@ -163,7 +163,7 @@ int blockInstance(const expansionContext& view, const nlPartRec& rec, const hier
 
 bool isSchematicImplementation(const nlPartRec& rec) {
     if (rec.implementation.empty() || rec.implementation[0] == '*') return false;
-    const std::string ext = std::filesystem::path(rec.implementation).extension().string();
+    const std::string ext = std::filesystem::path(rec.implementation.str()).extension().string();
     return plat::equalNoCase(ext, ".sch");
 }
 
@@ -271,7 +271,7 @@ bool hierPartView::subcircuitParameter(const std::string& upperName, std::string
 std::string hierPartView::parameterList() const {
     std::string out;
     if (parameters_ && isSchematicImplementation(rec_))
-        parameters_->paramsTextForPart(std::filesystem::path(rec_.implementation).stem().string().c_str(),
+        parameters_->paramsTextForPart(std::filesystem::path(rec_.implementation.str()).stem().string().c_str(),
                                        recordSubParams(rec_), out);
     return out;
 }
@@ -293,7 +293,7 @@ std::vector<subParamRecord::attr> recordSubParams::attributes() const {
 }
 
 std::string blockSubcircuitName(const nlPartRec& rec) {
-    return toIdentifier(std::filesystem::path(rec.implementation).stem().string());
+    return toIdentifier(std::filesystem::path(rec.implementation.str()).stem().string());
 }
 
 bool makeMultiDeviceSubckt(const netlistTool& tool, const std::string& templateText, const nlPartRec& rec,

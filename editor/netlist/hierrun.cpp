@@ -47,9 +47,9 @@ void keepForPortCheck(connCtx& ctx, const std::string& file,
         if (p && p->kind == portInterface) mine.push_back(std::move(p));
     for (auto& r : ctx.parts.records) {
         if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
-        if (!plat::equalNoCase(std::filesystem::path(r->implementation).extension().string(), ".sch")) continue;
+        if (!plat::equalNoCase(std::filesystem::path(r->implementation.str()).extension().string(), ".sch")) continue;
         auto kept = std::make_unique<nlPartRec>(*r);
-        kept->pins = std::move(r->pins);
+        kept->takePins(*r);
         blocks.push_back(std::move(kept));
     }
 }

@@ -709,22 +709,15 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
     return result;
 }
 
-runExpressionScope::runExpressionScope(connCtx& ctx) {
-    const auto shared = std::make_shared<templateNetViews>();
+runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<templateNetViews>()) {
     for (auto& r : ctx.parts.records) {
-        r->refreshTemplateView(ctx.nets, shared);
+        r->refreshTemplateView(ctx.nets, views_);
         records_.push_back(r.get());
     }
     for (net* n : ctx.nets.liveNets()) {
-        views_.emplace_back();
-        templateNet& t = views_.back();
-        t.name = n->named ? n->name : std::string();
-        t.plName = n->plName;
-        t.names = n->localNames;
-        t.otherNames = n->globalNames;
-        t.flags = n->flags;
-        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), &t);
-        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), &t);
+        const templateNet* t = views_->viewOf(n);
+        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), t);
+        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), t);
     }
 }
 

@@ -145,7 +145,8 @@ public:
 
 private:
     std::vector<const expansionContext*> records_;
-    std::deque<templateNet> views_;
+    // The same views the records' pins point at: one view of a net for the whole run.
+    std::shared_ptr<templateNetViews> views_;
     std::unordered_map<std::string, const templateNet*> byName_;
 };
 

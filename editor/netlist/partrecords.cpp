@@ -79,40 +79,49 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
     if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
-        designBaseName = run.design->baseName();
+        designBaseName = run.texts.text(run.design->baseName());
     xPos = p->anchor.x;
     yPos = p->anchor.y;
-    path = run.pathText;
+    path = run.texts.text(run.pathText);
     flags = recLeaf;
     if (symbolType == 'd' || symbolType == 'i' || symbolType == 'n') flags |= recDigitalSymbol;
 
-    // Pin groups, one per symbol pin, each member with a node in a net of its own.
+    // Pin groups, one per symbol pin, each member with a node in a net of its own. The members of
+    // all pins lie in one array, counted first so that it is made once at its full size.
     pins.resize(p->pinCount > 0 ? static_cast<std::size_t>(p->pinCount) : 0);
+    std::size_t allMembers = 0;
+    for (int i = 0; i < p->pinCount; ++i) {
+        const char* pinName = p->pins[i].pinName();
+        int count = isStarName(pinName) ? p->getPinMultiplicity(i) : bitRangeCount(pinName);
+        if (count < 1) count = 1;
+        pins[i].members = pinMemberRange(nullptr, static_cast<std::uint32_t>(count));  // placed below
+        allMembers += static_cast<std::size_t>(count);
+    }
+    members_.resize(allMembers);
+    pinRec* nextMember = members_.data();
     for (int i = 0; i < p->pinCount; ++i) {
         pinGroup& g = pins[i];
         const pinInstance& pi = p->pins[i];
         g.at = pi.at;
         g.name = pi.pinName();
         if (pi.pin) {
-            g.ercType = pi.pin->getErcType();
-            g.floatType = run.toolType == 0 ? 'n' : pi.pin->getFloatMode();
-            g.kind = pi.pin->getPinType();
+            g.ercType = static_cast<char>(pi.pin->getErcType());
+            g.floatType = run.toolType == 0 ? 'n' : static_cast<char>(pi.pin->getFloatMode());
+            g.kind = static_cast<char>(pi.pin->getPinType());
             if (const char* number = pi.pin->getPinNumber()) g.number = number;
         }
-        int count = isStarName(g.name.c_str()) ? p->getPinMultiplicity(i) : bitRangeCount(g.name.c_str());
-        if (count < 1) count = 1;
-        if (count > 1) g.busName = g.name;
+        const int count = static_cast<int>(g.members.size());
         if (pi.attributes) {
             for (list2pNode* n = pi.attributes->head; n; n = n->next) {
                 auto* a = static_cast<attribute*>(n->data);
                 g.attributes.push_back({a->name(), valueOf(a), a->valueLayer ? 1 : 0});
             }
         }
-        g.members.resize(static_cast<std::size_t>(count));
+        g.members = pinMemberRange(nextMember, static_cast<std::uint32_t>(count));
+        nextMember += count;
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
             r.name = memberName(g.name, m, count);
-            r.signal = g.name;
             if (run.nets) {
                 net* n = run.nets->create();
                 n->offerRepresentative(static_cast<std::int32_t>(p->itemId), i);
@@ -134,12 +143,12 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         }
     }
     if (!schematicName.empty() && schematicName[0] != '*') {
-        implementation = fullPath.empty() ? schematicName : fullPath;
+        implementation = run.texts.text(fullPath.empty() ? schematicName : fullPath);
         flags &= ~recLeaf;
     } else {
-        implementation = run.design ? run.design->designName() : std::string();
+        if (run.design) implementation = run.texts.text(run.design->designName());
     }
-    instanceKeyValue = run.instanceText;
+    instanceKeyValue = run.texts.text(run.instanceText);
     package = run.design ? run.design->packageOf(p) : nullptr;
 
     if (run.toolType == 0 && (flags & recLeaf)) {
@@ -324,13 +333,12 @@ std::string nlPartRec::pairValue(const std::string& name) const {
 }
 
 int nlPartRec::pinPosition(const std::string& signal, long& x, long& y) const {
+    // Every member of a group carries the group's name as its signal.
     for (const pinGroup& g : pins) {
-        for (const pinRec& m : g.members) {
-            if (plat::equalNoCase(m.signal, signal)) {
-                x = g.at.x;
-                y = g.at.y;
-                return 0;
-            }
+        if (!g.members.empty() && plat::equalNoCase(g.name, signal)) {
+            x = g.at.x;
+            y = g.at.y;
+            return 0;
         }
     }
     return msgRecordPinNotFound;
@@ -378,7 +386,7 @@ std::string nlPartRec::instanceKeyText() const {
     // The second word of the key, quotes respected.
     std::string second;
     std::size_t i = 0;
-    const std::string& k = instanceKeyValue;
+    const std::string& k = instanceKeyValue.str();
     auto skipWord = [&](std::string* out) {
         while (i < k.size() && std::isspace(static_cast<unsigned char>(k[i]))) ++i;
         if (i < k.size() && k[i] == '"') {
@@ -442,6 +450,21 @@ void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<t
         }
         templateGroups_.push_back(std::move(tg));
     }
+}
+
+sharedRecordText sharedRecordTexts::text(const std::string& value) {
+    if (value.empty()) return sharedRecordText();
+    for (const sharedRecordText& t : recent_) {
+        if (t.str() == value) return t;
+    }
+    sharedRecordText made(value);
+    if (recent_.size() < kept) {
+        recent_.push_back(made);
+    } else {
+        recent_[next_] = made;
+        next_ = (next_ + 1) % kept;
+    }
+    return made;
 }
 
 // ---- lists ---------------------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 // about it point. The records never write back to the drawing.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,6 +50,66 @@ constexpr unsigned recFpga = 16;
 constexpr unsigned recImplByImpl = 32;
 constexpr unsigned recExpansionMark = 64;
 
+// A text many records carry alike: the design's names, the page's printed path and instance key.
+// Every record of a page held its own copy before, most of them long enough to need an allocation
+// each; now the records of a run share one copy through a counted reference. It reads like a
+// constant std::string; assigning gives the record a copy of its own.
+class sharedRecordText {
+public:
+    sharedRecordText() = default;
+    sharedRecordText(const std::string& text) { assign(text); }
+    sharedRecordText(const char* text) { assign(text ? std::string(text) : std::string()); }
+    sharedRecordText& operator=(const std::string& text) {
+        assign(text);
+        return *this;
+    }
+    sharedRecordText& operator=(const char* text) {
+        assign(text ? std::string(text) : std::string());
+        return *this;
+    }
+
+    const std::string& str() const { return text_ ? *text_ : emptyText(); }
+    operator const std::string&() const { return str(); }
+    operator std::string_view() const { return str(); }
+    const char* c_str() const { return str().c_str(); }
+    bool empty() const { return str().empty(); }
+    std::size_t size() const { return str().size(); }
+    char operator[](std::size_t i) const { return str()[i]; }
+    std::string::const_iterator begin() const { return str().begin(); }
+    std::string::const_iterator end() const { return str().end(); }
+
+private:
+    void assign(const std::string& text) {
+        text_ = text.empty() ? nullptr : std::make_shared<const std::string>(text);
+    }
+    static const std::string& emptyText() {
+        static const std::string empty;
+        return empty;
+    }
+    std::shared_ptr<const std::string> text_;
+};
+
+inline bool operator==(const sharedRecordText& a, const std::string& b) { return a.str() == b; }
+inline bool operator==(const sharedRecordText& a, const char* b) { return a.str() == b; }
+inline bool operator==(const sharedRecordText& a, const sharedRecordText& b) { return a.str() == b.str(); }
+inline std::string operator+(const sharedRecordText& a, const std::string& b) { return a.str() + b; }
+inline std::string operator+(const sharedRecordText& a, const char* b) { return a.str() + b; }
+inline std::string operator+(const std::string& a, const sharedRecordText& b) { return a + b.str(); }
+inline std::string operator+(const char* a, const sharedRecordText& b) { return a + b.str(); }
+
+// The shared copies of the texts a run's records carry: a text asked for again while it is among
+// the last few gives the same copy. Records take the texts of their page, so the few latest
+// suffice.
+class sharedRecordTexts {
+public:
+    sharedRecordText text(const std::string& value);
+
+private:
+    static constexpr std::size_t kept = 8;
+    std::vector<sharedRecordText> recent_;
+    std::size_t next_ = 0;
+};
+
 struct nlPair {
     std::string name;
     std::string value;
@@ -56,20 +118,38 @@ struct nlPair {
 
 struct pinRec {
     std::string name;
-    std::string signal = "*";
     netConn* conn = nullptr;
     bool visited = false;
+};
+
+// The members of one pin group: a window onto the record's one array of the members of all its
+// pins. A part of a few pins made a small array per pin before, each its own allocation and
+// release; now a record makes one for all of them, and the groups only point into it.
+class pinMemberRange {
+public:
+    pinMemberRange() = default;
+    pinMemberRange(pinRec* first, std::uint32_t count) : first_(first), count_(count) {}
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    pinRec& operator[](std::size_t i) const { return first_[i]; }
+    pinRec& front() const { return first_[0]; }
+    pinRec* begin() const { return first_; }
+    pinRec* end() const { return first_ + count_; }
+
+private:
+    pinRec* first_ = nullptr;
+    std::uint32_t count_ = 0;
 };
 
 struct pinGroup {
     std::string name;
     point at{};
-    int floatType = 'n';
-    int ercType = 'n';
-    int kind = 'n';         // the pin's type letter
-    std::string busName;    // only with two or more members
+    // Type letters: one byte each, as a record holds one group per symbol pin.
+    char floatType = 'n';
+    char ercType = 'n';
+    char kind = 'n';        // the pin's type letter
     std::string number;     // the symbol pin's number (PIN attribute); empty when it has none
-    std::vector<pinRec> members;
+    pinMemberRange members;
     std::vector<nlPair> attributes;
 };
 
@@ -85,6 +165,8 @@ struct partRecordRun {
     // The extension (with its dot) of the digital procedure files a block may be implemented by:
     // such a block is a programmable-logic part. The program's setting; empty: none.
     std::string logicExtension;
+    // The copies of the path, instance and design texts the records of the run share.
+    mutable sharedRecordTexts texts;
 };
 
 // The template stages' views of the nets, one per net, shared by every record whose pins reach
@@ -103,7 +185,7 @@ private:
 class nlPartRec : public expansionContext {
 public:
     unsigned flags = 0;
-    std::string designBaseName;
+    sharedRecordText designBaseName;
     std::string symbolName;
     int tool = 0;  // the run's tool type
     int symbolType = 'p';
@@ -117,15 +199,23 @@ public:
     std::vector<pinGroup> pins;
     const netlistPackage* package = nullptr;
     std::vector<nlPair> extraPairs;
-    std::string implementation;
-    std::string path;             // printed hierarchical path
-    std::string instanceKeyValue;
+    sharedRecordText implementation;
+    sharedRecordText path;        // printed hierarchical path
+    sharedRecordText instanceKeyValue;
 
     // `status` receives 0 or the first package lookup error.
     nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRec* parent, int& status);
     // Everything but the part, the parent and the pin groups.
     nlPartRec(const nlPartRec& other);
     nlPartRec& operator=(const nlPartRec&) = delete;
+    // Takes the other record's pin groups with the array of their members (it moves whole, so the
+    // groups' ranges stay valid); the other is left with none.
+    void takePins(nlPartRec& other) {
+        pins = std::move(other.pins);
+        members_ = std::move(other.members_);
+        other.pins.clear();
+        other.members_.clear();
+    }
 
     // The value of the first pair of the name (ignoring case); null when none, empty or blank.
     const std::string* findAttr(const std::string& name) const;
@@ -158,7 +248,7 @@ public:
     void refreshTemplateView(const netList& nets, const std::shared_ptr<templateNetViews>& shared);
     const std::string* findAttribute(std::string_view name) const override;
     const expansionContext* parent() const override { return parentRec; }
-    std::string pathText() const override { return path; }
+    std::string pathText() const override { return path.str(); }
     int toolType() const override { return tool; }
     bool hierarchicalNetlist() const override { return false; }
     bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
@@ -169,11 +259,14 @@ public:
     long x() const override { return xPos; }
     long y() const override { return yPos; }
     int pageNumber() const override { return page; }
-    std::string implementationText() const override { return implementation; }
-    std::string instanceKey() const override { return instanceKeyValue; }
+    std::string implementationText() const override { return implementation.str(); }
+    std::string instanceKey() const override { return instanceKeyValue.str(); }
 
 private:
     int makePackagePairs(const netlistPackage* pkg, int mode);
+    // The members of every pin group, group after group (the groups' ranges point here); made
+    // once at its full size, never grown.
+    std::vector<pinRec> members_;
     std::vector<templatePinGroup> templateGroups_;
     std::shared_ptr<templateNetViews> templateNets_;
 };

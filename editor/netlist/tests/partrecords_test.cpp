@@ -316,4 +316,46 @@ TEST_F(RecordTest, AttributeQueriesAndKeys) {
     EXPECT_EQ(r->instanceKeyText(), "1;" + std::to_string(r->partId) + ":");
 }
 
+TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {
+    // Two parts with a bus pin beside a plain one: every member its own name and node.
+    auto bus = twoPinSymbol('p', "D[0:2]", "Q");
+    bus->addDefault("REFDES", "U?");
+    partRecordRun run;
+    run.toolType = 1;
+    run.design = &b.design;
+    run.nets = &nets;
+    run.pathText = "top.block_instance_one.";
+    run.instanceText = "top.sch \"/deep/path/X1\"";
+    int status = 0;
+    auto first = createPartRecord(b.addPart(b.pg(), *bus, point{0, 0}, "U1"), 1, run, refs, nullptr, status);
+    auto second = createPartRecord(b.addPart(b.pg(), *bus, point{0, 0}, "U2"), 1, run, refs, nullptr, status);
+    ASSERT_TRUE(first && second);
+    for (const auto* r : {first.get(), second.get()}) {
+        std::string members;
+        for (const pinGroup& g : r->pins) {
+            members += g.name + ":";
+            for (const pinRec& m : g.members) {
+                members += " " + m.name;
+                EXPECT_NE(m.conn, nullptr);
+            }
+            members += " ";
+        }
+        EXPECT_EQ(members, "D[0:2]: D0 D1 D2 Q: Q ");
+        long x = 0, y = 0;
+        EXPECT_EQ(r->pinPosition("Q", x, y), 0);
+        EXPECT_EQ(x, 10);
+    }
+    EXPECT_NE(first->pins[0].members[2].conn, first->pins[1].members[0].conn);
+    EXPECT_NE(first->pins[1].members[0].conn, second->pins[0].members[0].conn);
+    // One copy of the page's texts for both; a record given a text of its own leaves the other's.
+    EXPECT_EQ(first->path.c_str(), second->path.c_str());
+    EXPECT_EQ(first->instanceKeyValue.c_str(), second->instanceKeyValue.c_str());
+    EXPECT_EQ(first->implementation.c_str(), second->implementation.c_str());
+    first->instanceKeyValue = "top.sch";
+    EXPECT_EQ(second->instanceKeyValue, "top.sch \"/deep/path/X1\"");
+    EXPECT_EQ(second->pathText(), "top.block_instance_one.");
+    nlPartRec copy(*second);
+    EXPECT_EQ(copy.instanceKey(), second->instanceKey());
+}
+
 }  // namespace
