@@ -21,6 +21,11 @@ bool listHas(const std::vector<std::string>& names, const std::string& n) {
 bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
 bool net::hasGlobalName(const std::string& n) const { return listHas(globalNames, n); }
 
+const netDetail& net::noDetail() {
+    static const netDetail none;
+    return none;
+}
+
 void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
     if (id < 0) return;
     if (repId < 0 || id < repId) {
@@ -97,8 +102,11 @@ net* netList::find(net* n) const {
 
 netConn* netList::attach(net* n) {
     n = find(n);
-    conns_.emplace_back();
-    netConn* c = &conns_.back();
+    if (lastConnUsed_ == connBlock) {
+        connBlocks_.push_back(std::make_unique<netConn[]>(connBlock));
+        lastConnUsed_ = 0;
+    }
+    netConn* c = &connBlocks_.back()[lastConnUsed_++];
     c->owner = n;
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
@@ -150,16 +158,33 @@ net* netList::findOrCreateGlobal(const std::string& name) {
     return n;
 }
 
+namespace {
+// The terminals and attributes move to the surviving net, its path is kept when it has none; the
+// logic name and pin names stay where they were. A net without any of it gets no record.
+void mergeDetail(net& into, net& other) {
+    netDetail& from = other.editDetail();
+    const bool pathWanted = !from.hierPath.empty() && into.detail().hierPath.empty();
+    if (from.terminals.empty() && from.attributes.empty() && from.wireAttributes.empty() && !pathWanted) return;
+    netDetail& to = into.editDetail();
+    for (auto& t : from.terminals) to.terminals.push_back(std::move(t));
+    from.terminals.clear();
+    if (pathWanted) to.hierPath = from.hierPath;
+    for (auto& a : from.attributes) to.attributes.push_back(std::move(a));
+    from.attributes.clear();
+    for (auto& a : from.wireAttributes) to.wireAttributes.push_back(std::move(a));
+    from.wireAttributes.clear();
+}
+}  // namespace
+
 net* netList::merge(net* into, net* other) {
     into = find(into);
     other = find(other);
     if (!into || !other || into == other) return into;
     for (const std::string& s : other->localNames) netAddLocalName(*into, s);
     for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
-    other->localNames.clear();
-    other->globalNames.clear();
-    for (auto& t : other->terminals) into->terminals.push_back(std::move(t));
-    other->terminals.clear();
+    // Released, not just emptied: a merged-away net is kept only for its forwarding.
+    std::vector<std::string>().swap(other->localNames);
+    std::vector<std::string>().swap(other->globalNames);
     // The chain is spliced; its nodes reach `into` through the forwarding.
     if (other->connHead) {
         if (into->connTail) into->connTail->next = other->connHead;
@@ -174,11 +199,7 @@ net* netList::merge(net* into, net* other) {
     into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
     for (int i = 0; i < 4; ++i) into->erc[i] = static_cast<std::int16_t>(into->erc[i] + other->erc[i]);
     into->offerRepresentative(other->repId, other->repKind);
-    if (into->hierPath.empty()) into->hierPath = other->hierPath;
-    for (auto& a : other->attributes) into->attributes.push_back(std::move(a));
-    other->attributes.clear();
-    for (auto& a : other->wireAttributes) into->wireAttributes.push_back(std::move(a));
-    other->wireAttributes.clear();
+    if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
     other->forward = into;
     into->flags |= netChanged;
@@ -216,7 +237,8 @@ void netList::clear() {
     byName_.clear();
     globalByName_.clear();
     order_.clear();
-    conns_.clear();
+    connBlocks_.clear();
+    lastConnUsed_ = connBlock;
     blocks_.clear();
     lastBlockUsed_ = netBlock;
 }

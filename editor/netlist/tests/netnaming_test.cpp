@@ -102,7 +102,7 @@ TEST_F(NamingTest, NameChoiceRules) {
         for (const auto& s : r.local) l.addLocalName(n, s);
         for (const auto& s : r.global) l.addGlobalName(n, s);
         n->flags |= r.flags;
-        n->plName = r.pl;
+        n->editDetail().plName = r.pl;
         bool generated = true;
         EXPECT_EQ(assignNetName(*n, "GEN", generated), r.expected) << r.name;
         EXPECT_EQ(generated, std::string(r.expected) == "GEN") << r.name;
@@ -150,7 +150,7 @@ TEST_F(NamingTest, PowerPortsWithBothSupplies) {
     EXPECT_NE(capture.messages.back().text.find("Net <unnamed> has both HI and LO attached."), std::string::npos);
     net* pl = ctx.nets.netOf(ctx.globalPorts.back()->members[0].conn);
     EXPECT_TRUE(pl->flags & netPlNamed);
-    EXPECT_EQ(pl->plName, "PLSIG");
+    EXPECT_EQ(pl->detail().plName, "PLSIG");
     net* power = ctx.nets.netOf(ctx.globalPorts[0]->members[0].conn);
     EXPECT_EQ(netDisplayName(*power), "$D_HI");
     // A supply name is a flag, yet found by name: a second $D_HI port joins the same net.
@@ -194,7 +194,7 @@ TEST_F(NamingTest, WritersOfNets) {
     net* t = add();
     for (int i = 1; i <= 9; ++i) addTerminal(*t, "R" + std::to_string(i), "1");
     addTerminal(*t, "r1", "1");  // already there
-    t->attributes.push_back({"WIDTH", "10"});
+    t->editDetail().attributes.push_back({"WIDTH", "10"});
     std::string out;
     printNetTerminals(*t, out, "NET '%s'\n", "%s-%s", "ATTR %s=%s\n", "N1");
     EXPECT_EQ(out,
@@ -202,7 +202,7 @@ TEST_F(NamingTest, WritersOfNets) {
               "R1-1        R2-1        R3-1        R4-1        R5-1        R6-1        \n"
               "R7-1        R8-1        R9-1        \n");
     out.clear();
-    t->attributes.clear();
+    t->editDetail().attributes.clear();
     printNetTerminals(*t, out, nullptr, "%s %s\n", "END\n", nullptr);
     EXPECT_EQ(out.substr(0, 5), "R1 1\n");
     EXPECT_EQ(out.substr(out.size() - 4), "END\n");
