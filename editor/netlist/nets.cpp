@@ -77,7 +77,7 @@ net* netList::create() {
         lastBlockUsed_ = 0;
     }
     net* n = &blocks_.back()[lastBlockUsed_++];
-    n->order = order_.size();
+    n->order = static_cast<std::uint32_t>(order_.size());
     order_.push_back(n);
     return n;
 }
@@ -216,7 +216,7 @@ net* netList::join(net* a, net* b) {
 void netList::purgeDead() {
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](const net* n) { return n->flags & netDead; }),
                  order_.end());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = i;
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
 }
 
 std::vector<net*> netList::liveNets(std::size_t from) const {

@@ -106,9 +106,10 @@ public:
     std::vector<std::string> globalNames;
     netConn* connHead = nullptr;
     netConn* connTail = nullptr;
-    std::size_t connCount = 0;
-    std::size_t order = 0;   // creation index: the list order
     net* forward = nullptr;  // the net that absorbed this one
+    // 32 bits each: a run never holds 4 billion nodes or nets (a few hundred bytes each).
+    std::uint32_t connCount = 0;
+    std::uint32_t order = 0;  // creation index: the list order
     std::int32_t repId = -1;
     std::int32_t repKind = 0;
     unsigned flags = 0;
