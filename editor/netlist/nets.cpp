@@ -72,11 +72,7 @@ std::string netDisplayName(const net& n) {
 }
 
 net* netList::create() {
-    if (lastBlockUsed_ == netBlock) {
-        blocks_.push_back(std::make_unique<net[]>(netBlock));
-        lastBlockUsed_ = 0;
-    }
-    net* n = &blocks_.back()[lastBlockUsed_++];
+    net* n = netStore_.make();
     n->order = static_cast<std::uint32_t>(order_.size());
     order_.push_back(n);
     return n;
@@ -102,11 +98,7 @@ net* netList::find(net* n) const {
 
 netConn* netList::attach(net* n) {
     n = find(n);
-    if (lastConnUsed_ == connBlock) {
-        connBlocks_.push_back(std::make_unique<netConn[]>(connBlock));
-        lastConnUsed_ = 0;
-    }
-    netConn* c = &connBlocks_.back()[lastConnUsed_++];
+    netConn* c = connStore_.make();
     c->owner = n;
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
@@ -237,8 +229,6 @@ void netList::clear() {
     byName_.clear();
     globalByName_.clear();
     order_.clear();
-    connBlocks_.clear();
-    lastConnUsed_ = connBlock;
-    blocks_.clear();
-    lastBlockUsed_ = netBlock;
+    connStore_.clear();
+    netStore_.clear();
 }

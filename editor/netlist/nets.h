@@ -6,6 +6,7 @@
 // linear in its pins, wires and labels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -190,15 +191,33 @@ public:
     std::size_t nameScope = 0;
 
 private:
-    // Nets and nodes in blocks: a large design makes them without a heap call each, and they never
-    // move (nodes and merged nets are reached through pointers for the whole run).
-    static constexpr std::size_t netBlock = 256;
-    static constexpr std::size_t connBlock = 1024;
-    std::vector<std::unique_ptr<net[]>> blocks_;
-    std::size_t lastBlockUsed_ = netBlock;
+    // Records that never move (nodes and merged nets are reached through pointers for the whole
+    // run), made in blocks: a large design makes them without a heap call each, while the first
+    // blocks stay small for the many short runs of a hierarchy's block designs.
+    template <class T, std::size_t smallest, std::size_t largest>
+    class recordBlocks {
+    public:
+        T* make() {
+            if (used_ == size_) {
+                size_ = blocks_.empty() ? smallest : std::min(largest, size_ * 2);
+                blocks_.push_back(std::make_unique<T[]>(size_));
+                used_ = 0;
+            }
+            return &blocks_.back()[used_++];
+        }
+        void clear() {
+            blocks_.clear();
+            size_ = used_ = 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+        std::size_t used_ = 0;
+    };
+    recordBlocks<net, 16, 256> netStore_;
+    recordBlocks<netConn, 32, 1024> connStore_;
     std::vector<net*> order_;
-    std::vector<std::unique_ptr<netConn[]>> connBlocks_;
-    std::size_t lastConnUsed_ = connBlock;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
 };
