@@ -252,14 +252,17 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net
     if (!isBus && w->attributes) {
         // A name repeated on the one wire counts once; the same name from other wires of the net
         // stays, as the merge of nets keeps every wire's.
-        const std::size_t own = n->wireAttributes.size();
+        // The net's detail record is made only when an attribute is kept (most wires hold a label
+        // at most).
+        const std::size_t own = n->detail().wireAttributes.size();
         for (list2pNode* ln = w->attributes->head; ln; ln = ln->next) {
             auto* a = static_cast<attribute*>(ln->data);
             if (a->isBiasValue() || plat::equalNoCase(a->name(), "LABEL")) continue;
+            const std::vector<netAttr>& have = n->detail().wireAttributes;
             bool seen = false;
-            for (std::size_t i = adopted ? own : 0; i < n->wireAttributes.size(); ++i)
-                seen = seen || plat::equalNoCase(n->wireAttributes[i].name, a->name());
-            if (!seen) n->wireAttributes.push_back({a->name(), a->value ? a->value : ""});
+            for (std::size_t i = adopted ? own : 0; i < have.size(); ++i)
+                seen = seen || plat::equalNoCase(have[i].name, a->name());
+            if (!seen) n->editDetail().wireAttributes.push_back({a->name(), a->value ? a->value : ""});
         }
     }
     return n;
@@ -582,7 +585,7 @@ std::string netHierName(const net& n) {
     if (n.hasAnyName()) return netFinalName(n);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04ld-%d", static_cast<long>(n.repId), static_cast<int>(n.repKind));
-    return n.hierPath + "$N_" + buf;
+    return n.detail().hierPath + "$N_" + buf;
 }
 
 int nameUnnamedHierNets(netList& nets, std::size_t designStart) {

@@ -151,8 +151,9 @@ std::string assignNetName(net& n, const std::string& generated, bool& isGenerate
         isGenerated = true;
     } else if (n.hasLocalName("0")) {
         chosen = "0";
-    } else if ((n.flags & netPlNamed) && !n.plName.empty() && n.plName.find(':') == std::string::npos) {
-        chosen = n.plName;
+    } else if ((n.flags & netPlNamed) && !n.detail().plName.empty() &&
+               n.detail().plName.find(':') == std::string::npos) {
+        chosen = n.detail().plName;
     } else if (n.flags & netFpgaPins) {
         const std::string* local = fewestLevels(n.localNames);
         const std::string* global = fewestLevels(n.globalNames);
@@ -177,11 +178,12 @@ std::string assignNetName(net& n, const std::string& generated, bool& isGenerate
 
 std::string logicSortKey(const net& n) {
     std::string key;
-    for (std::size_t i = 0; i < n.pinNames.size(); ++i) {
+    const netDetail& d = n.detail();
+    for (std::size_t i = 0; i < d.pinNames.size(); ++i) {
         if (i) key += ',';
-        key += n.pinNames[i];
+        key += d.pinNames[i];
     }
-    for (const netAttr& a : n.attributes) {
+    for (const netAttr& a : d.attributes) {
         if (plat::equalNoCase(a.name, "POLARITY")) {
             key += "," + a.value;
             break;
@@ -291,7 +293,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
                 } else if (r.flags & recFpga) {
                     n->flags |= netFpgaPins;
                     if (r.flags & recExpansionMark) n->flags |= netAnalog;
-                    if (!n->hasAnyName()) n->hierPath = r.path;
+                    if (!n->hasAnyName()) n->editDetail().hierPath = r.path;
                 } else if ((r.flags & recLeaf) && !(r.flags & recDigitalSymbol)) {
                     n->flags |= netAnalog;
                 }
@@ -307,7 +309,7 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
             const bool power = plat::equalNoCase(m.name, "$D_HI") || plat::equalNoCase(m.name, "$D_LO");
             if (!power && m.name.find(':') == std::string::npos) {
                 n->flags |= netPlNamed;
-                if (n->plName.empty() || m.name[0] == '$') n->plName = m.name;
+                if (n->detail().plName.empty() || m.name[0] == '$') n->editDetail().plName = m.name;
             } else if ((n->flags & netHigh) && (n->flags & netLow)) {
                 std::string name = n->named ? n->name : std::string("<unnamed>");
                 char text[1200];
@@ -340,18 +342,19 @@ int netErcClass(const net& n) {
 }
 
 void addTerminal(net& n, const std::string& ref, const std::string& pin) {
-    for (const auto& t : n.terminals) {
+    for (const auto& t : n.detail().terminals) {
         if (plat::equalNoCase(t.first, ref) && plat::equalNoCase(t.second, pin)) return;
     }
-    n.terminals.emplace_back(ref, pin);
+    n.editDetail().terminals.emplace_back(ref, pin);
 }
 
 void addLogicPinName(net& n, const std::string& ref, const std::string& pin) {
     std::string text = ref + ":" + pin;
     const std::string key = upperText(text);
-    auto at = std::upper_bound(n.pinNames.begin(), n.pinNames.end(), key,
+    std::vector<std::string>& names = n.editDetail().pinNames;
+    auto at = std::upper_bound(names.begin(), names.end(), key,
                                [](const std::string& k, const std::string& e) { return k < upperText(e); });
-    n.pinNames.insert(at, std::move(text));
+    names.insert(at, std::move(text));
 }
 
 std::string subcircuitNodeName(const std::string& name, bool keep) {
@@ -438,15 +441,16 @@ void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sin
 void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
                        const char* attributeLine, const char* headerArg) {
     if (header) out += format2(header, headerArg ? headerArg : "", "");
-    if (attributeLine && !n.attributes.empty()) {
-        for (const netAttr& a : n.attributes) {
+    const netDetail& d = n.detail();
+    if (attributeLine && !d.attributes.empty()) {
+        for (const netAttr& a : d.attributes) {
             if (!a.name.empty() && !a.value.empty()) out += format2(attributeLine, a.name, a.value);
         }
     }
     const std::size_t len = item ? std::strlen(item) : 0;
     if (item && (len == 0 || item[len - 1] != '\n')) {
         std::string line;
-        for (const auto& t : n.terminals) {
+        for (const auto& t : d.terminals) {
             std::string one = format2(item, t.first, t.second);
             char padded[2048];
             std::snprintf(padded, sizeof padded, "%-11s ", one.c_str());
@@ -458,9 +462,9 @@ void printNetTerminals(const net& n, std::string& out, const char* header, const
         }
         if (!line.empty()) out += line + "\n";
     } else if (item) {
-        for (const auto& t : n.terminals) out += format2(item, t.first, t.second);
+        for (const auto& t : d.terminals) out += format2(item, t.first, t.second);
     }
-    if (attributeLine && n.attributes.empty()) out += format2(attributeLine, "", "");
+    if (attributeLine && d.attributes.empty()) out += format2(attributeLine, "", "");
 }
 
 void writeLogicNetList(const netList& nets, std::string& out) {
@@ -497,7 +501,7 @@ void writeLogicNetList(const netList& nets, std::string& out) {
 int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, const char* item, const char* trailer,
                          const std::string& tmpl, namingState& state) {
     int result = 0;
-    for (const auto& t : n.terminals) {
+    for (const auto& t : n.detail().terminals) {
         const std::string name = formatNameTemplate(tmpl, ++state.counter, defaultNetTemplate);
         const std::string key = upperText(name);
         state.generatedNames.insert(key);
@@ -514,14 +518,14 @@ int printTerminalsAsNets(const net& n, std::string& out, const char* nameLine, c
 }
 
 const netAttr* findNetAttribute(const net& n, const std::string& name) {
-    for (const netAttr& a : n.attributes) {
+    for (const netAttr& a : n.detail().attributes) {
         if (plat::equalNoCase(a.name, name)) return &a;
     }
     return nullptr;
 }
 
 void addNetAttribute(net& n, const std::string& name, const std::string& value) {
-    if (!findNetAttribute(n, name)) n.attributes.push_back({name, value});
+    if (!findNetAttribute(n, name)) n.editDetail().attributes.push_back({name, value});
 }
 
 int collectNetAttributes(net& n) {
@@ -530,7 +534,7 @@ int collectNetAttributes(net& n) {
         for (netAttr& a : from) {
             const netAttr* have = findNetAttribute(n, a.name);
             if (!have) {
-                n.attributes.push_back(a);
+                n.editDetail().attributes.push_back(a);
                 continue;
             }
             if (have->value != a.value) {
@@ -544,8 +548,10 @@ int collectNetAttributes(net& n) {
         }
         from.clear();
     };
-    collect(n.wireAttributes);
-    for (netConn* c = n.connHead; c; c = c->next) collect(c->attributes);
+    if (n.hasDetail()) collect(n.editDetail().wireAttributes);
+    for (netConn* c = n.connHead; c; c = c->next) {
+        if (!c->attributes.empty()) collect(c->attributes.edit());
+    }
     return result;
 }
 

@@ -20,10 +20,10 @@ int writeLogicNetNames(const netList& nets, FILE* f, bool asIs) {
     return std::fwrite(out.data(), 1, out.size(), f) == out.size() ? 0 : -1;
 }
 
-void setLogicName(net& n, const std::string& name) { n.plName = name; }
+void setLogicName(net& n, const std::string& name) { n.editDetail().plName = name; }
 
 bool logicName(const net& n, std::string& out) {
-    out = n.plName;
+    out = n.detail().plName;
     return (n.flags & netPlNamed) != 0;
 }
 

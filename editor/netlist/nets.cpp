@@ -21,6 +21,11 @@ bool listHas(const std::vector<std::string>& names, const std::string& n) {
 bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
 bool net::hasGlobalName(const std::string& n) const { return listHas(globalNames, n); }
 
+const netDetail& net::noDetail() {
+    static const netDetail none;
+    return none;
+}
+
 void net::offerRepresentative(std::int32_t id, std::int32_t kind) {
     if (id < 0) return;
     if (repId < 0 || id < repId) {
@@ -67,12 +72,8 @@ std::string netDisplayName(const net& n) {
 }
 
 net* netList::create() {
-    if (lastBlockUsed_ == netBlock) {
-        blocks_.push_back(std::make_unique<net[]>(netBlock));
-        lastBlockUsed_ = 0;
-    }
-    net* n = &blocks_.back()[lastBlockUsed_++];
-    n->order = order_.size();
+    net* n = netStore_.make();
+    n->order = static_cast<std::uint32_t>(order_.size());
     order_.push_back(n);
     return n;
 }
@@ -97,8 +98,7 @@ net* netList::find(net* n) const {
 
 netConn* netList::attach(net* n) {
     n = find(n);
-    conns_.emplace_back();
-    netConn* c = &conns_.back();
+    netConn* c = connStore_.make();
     c->owner = n;
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
@@ -150,16 +150,33 @@ net* netList::findOrCreateGlobal(const std::string& name) {
     return n;
 }
 
+namespace {
+// The terminals and attributes move to the surviving net, its path is kept when it has none; the
+// logic name and pin names stay where they were. A net without any of it gets no record.
+void mergeDetail(net& into, net& other) {
+    netDetail& from = other.editDetail();
+    const bool pathWanted = !from.hierPath.empty() && into.detail().hierPath.empty();
+    if (from.terminals.empty() && from.attributes.empty() && from.wireAttributes.empty() && !pathWanted) return;
+    netDetail& to = into.editDetail();
+    for (auto& t : from.terminals) to.terminals.push_back(std::move(t));
+    from.terminals.clear();
+    if (pathWanted) to.hierPath = from.hierPath;
+    for (auto& a : from.attributes) to.attributes.push_back(std::move(a));
+    from.attributes.clear();
+    for (auto& a : from.wireAttributes) to.wireAttributes.push_back(std::move(a));
+    from.wireAttributes.clear();
+}
+}  // namespace
+
 net* netList::merge(net* into, net* other) {
     into = find(into);
     other = find(other);
     if (!into || !other || into == other) return into;
     for (const std::string& s : other->localNames) netAddLocalName(*into, s);
     for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
-    other->localNames.clear();
-    other->globalNames.clear();
-    for (auto& t : other->terminals) into->terminals.push_back(std::move(t));
-    other->terminals.clear();
+    // Released, not just emptied: a merged-away net is kept only for its forwarding.
+    std::vector<std::string>().swap(other->localNames);
+    std::vector<std::string>().swap(other->globalNames);
     // The chain is spliced; its nodes reach `into` through the forwarding.
     if (other->connHead) {
         if (into->connTail) into->connTail->next = other->connHead;
@@ -174,11 +191,7 @@ net* netList::merge(net* into, net* other) {
     into->flags |= other->flags & (netAnalog | netLogicPins | netFpgaPins);
     for (int i = 0; i < 4; ++i) into->erc[i] = static_cast<std::int16_t>(into->erc[i] + other->erc[i]);
     into->offerRepresentative(other->repId, other->repKind);
-    if (into->hierPath.empty()) into->hierPath = other->hierPath;
-    for (auto& a : other->attributes) into->attributes.push_back(std::move(a));
-    other->attributes.clear();
-    for (auto& a : other->wireAttributes) into->wireAttributes.push_back(std::move(a));
-    other->wireAttributes.clear();
+    if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
     other->forward = into;
     into->flags |= netChanged;
@@ -195,7 +208,7 @@ net* netList::join(net* a, net* b) {
 void netList::purgeDead() {
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](const net* n) { return n->flags & netDead; }),
                  order_.end());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = i;
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
 }
 
 std::vector<net*> netList::liveNets(std::size_t from) const {
@@ -216,7 +229,6 @@ void netList::clear() {
     byName_.clear();
     globalByName_.clear();
     order_.clear();
-    conns_.clear();
-    blocks_.clear();
-    lastBlockUsed_ = netBlock;
+    connStore_.clear();
+    netStore_.clear();
 }

@@ -6,8 +6,8 @@
 // linear in its pins, wires and labels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,35 +36,86 @@ struct netAttr {
     std::string value;
 };
 
+// A list nearly every holder leaves empty: one pointer until the first element, so that a large
+// design's nodes do not each carry an empty vector. Reads see an empty list while none was made.
+template <class T>
+class onDemandList {
+public:
+    onDemandList() = default;
+    onDemandList(const onDemandList& o) : items_(o.items_ ? std::make_unique<std::vector<T>>(*o.items_) : nullptr) {}
+    onDemandList(onDemandList&&) noexcept = default;
+    onDemandList& operator=(const onDemandList& o) {
+        if (this != &o) items_ = o.items_ ? std::make_unique<std::vector<T>>(*o.items_) : nullptr;
+        return *this;
+    }
+    onDemandList& operator=(onDemandList&&) noexcept = default;
+
+    const std::vector<T>& view() const { return items_ ? *items_ : none(); }
+    std::vector<T>& edit() {
+        if (!items_) items_ = std::make_unique<std::vector<T>>();
+        return *items_;
+    }
+    bool empty() const { return !items_ || items_->empty(); }
+    std::size_t size() const { return items_ ? items_->size() : 0; }
+    typename std::vector<T>::const_iterator begin() const { return view().begin(); }
+    typename std::vector<T>::const_iterator end() const { return view().end(); }
+    void push_back(T v) { edit().push_back(std::move(v)); }
+    void clear() {
+        if (items_) items_->clear();
+    }
+    // Gives the storage back: what was held is gone for good.
+    void shrink_to_fit() {
+        if (items_ && items_->empty()) items_.reset();
+    }
+
+private:
+    static const std::vector<T>& none() {
+        static const std::vector<T> empty;
+        return empty;
+    }
+    std::unique_ptr<std::vector<T>> items_;
+};
+
 // The node of one pin member or port member. The node stays the same for the run; its net is
 // found through the forwarding of merged nets (netList::netOf).
 struct netConn {
     netConn* next = nullptr;
     net* owner = nullptr;  // the net it was attached to; may since have been merged away
-    std::vector<netAttr> attributes;
+    onDemandList<netAttr> attributes;
 };
 
+// What a net holds only in some runs or only once it is final: its logic name, its terminals and
+// pin names for the layout and logic writers, its attributes. Most nets of a large design are a
+// pin's own net merged away by the walk and never fill any of it, so it is a record of its own,
+// made on the first write (net::editDetail).
+struct netDetail {
+    std::string plName;
+    std::string hierPath;
+    std::vector<std::pair<std::string, std::string>> terminals;
+    std::vector<std::string> pinNames;    // "%s:%s", case-insensitive order
+    std::vector<netAttr> attributes;      // collected by collectNetAttributes (the layout writers)
+    std::vector<netAttr> wireAttributes;  // copied off the net's wires, waiting to be collected
+};
+
+// The fields every net uses during the walk (names, connections, representative, flags, the
+// forwarding of a merge) stay in the record; a run makes a net per pin member, so the record is
+// kept small.
 class net {
 public:
     std::string name;  // final name; empty until the naming pass
-    bool named = false;
-    std::string plName;
     std::vector<std::string> localNames;
     std::vector<std::string> globalNames;
     netConn* connHead = nullptr;
     netConn* connTail = nullptr;
-    std::size_t connCount = 0;
-    std::vector<std::pair<std::string, std::string>> terminals;
+    net* forward = nullptr;  // the net that absorbed this one
+    // 32 bits each: a run never holds 4 billion nodes or nets (a few hundred bytes each).
+    std::uint32_t connCount = 0;
+    std::uint32_t order = 0;  // creation index: the list order
     std::int32_t repId = -1;
     std::int32_t repKind = 0;
-    std::string hierPath;
     unsigned flags = 0;
     std::int16_t erc[4] = {0, 0, 0, 0};  // unknown, input, output, bidirectional
-    std::vector<std::string> pinNames;   // "%s:%s", case-insensitive order
-    std::vector<netAttr> attributes;      // collected by collectNetAttributes (the layout writers)
-    std::vector<netAttr> wireAttributes;  // copied off the net's wires, waiting to be collected
-    std::size_t order = 0;  // creation index: the list order
-    net* forward = nullptr; // the net that absorbed this one
+    bool named = false;
 
     bool live() const { return !(flags & (netDead | netSentinel)); }
     bool hasLocalName(const std::string& n) const;
@@ -72,6 +123,17 @@ public:
     bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
     void offerRepresentative(std::int32_t id, std::int32_t kind);
+    // The rarely filled fields: empty ones until the first editDetail.
+    const netDetail& detail() const { return detail_ ? *detail_ : noDetail(); }
+    netDetail& editDetail() {
+        if (!detail_) detail_ = std::make_unique<netDetail>();
+        return *detail_;
+    }
+    bool hasDetail() const { return detail_ != nullptr; }
+
+private:
+    static const netDetail& noDetail();
+    std::unique_ptr<netDetail> detail_;
 };
 
 // Name ordering: a name holding '.' (an instance-path name), or any name when the list's first
@@ -129,13 +191,33 @@ public:
     std::size_t nameScope = 0;
 
 private:
-    // In blocks of netBlock: a large design makes its nets without a heap call each (a deque holds
-    // one net a block, the record being larger than its block).
-    static constexpr std::size_t netBlock = 256;
-    std::vector<std::unique_ptr<net[]>> blocks_;
-    std::size_t lastBlockUsed_ = netBlock;
+    // Records that never move (nodes and merged nets are reached through pointers for the whole
+    // run), made in blocks: a large design makes them without a heap call each, while the first
+    // blocks stay small for the many short runs of a hierarchy's block designs.
+    template <class T, std::size_t smallest, std::size_t largest>
+    class recordBlocks {
+    public:
+        T* make() {
+            if (used_ == size_) {
+                size_ = blocks_.empty() ? smallest : std::min(largest, size_ * 2);
+                blocks_.push_back(std::make_unique<T[]>(size_));
+                used_ = 0;
+            }
+            return &blocks_.back()[used_++];
+        }
+        void clear() {
+            blocks_.clear();
+            size_ = used_ = 0;
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+        std::size_t used_ = 0;
+    };
+    recordBlocks<net, 16, 256> netStore_;
+    recordBlocks<netConn, 32, 1024> connStore_;
     std::vector<net*> order_;
-    std::deque<netConn> conns_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
 };

@@ -422,7 +422,7 @@ const templateNet* templateNetViews::viewOf(const net* n) {
     if (!added) return it->second;
     templateNet& t = views_.emplace_back();
     t.name = n->named ? n->name : std::string();
-    t.plName = n->plName;
+    t.plName = n->detail().plName;
     t.names = n->localNames;
     t.otherNames = n->globalNames;
     t.flags = n->flags;

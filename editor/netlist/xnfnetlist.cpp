@@ -63,7 +63,7 @@ bool isConfigurablePart(const nlPartRec& r) {
 }
 
 bool hasSignalAttributes(const net& n) {
-    return std::any_of(n.attributes.begin(), n.attributes.end(), [](const netAttr& a) { return !isLabel(a.name); });
+    return std::any_of(n.detail().attributes.begin(), n.detail().attributes.end(), [](const netAttr& a) { return !isLabel(a.name); });
 }
 
 // The reference a record is reported and written by: "refdes", else "pkgref".
@@ -261,7 +261,7 @@ public:
             return false;
         }
         std::string line = "SIG, " + legal(name);
-        for (const netAttr& a : n.attributes)
+        for (const netAttr& a : n.detail().attributes)
             if (!isLabel(a.name) && !plat::equalNoCase(a.name, "BIASVALUE")) line += xnfAttribute(a.name, a.value);
         putLine(signals_, std::move(line));
         return true;

@@ -297,7 +297,7 @@ int edifNetlist::writeNets(std::string& out, sbtree& nets, netList&) {
 }
 
 void edifNetlist::joinedNet(const std::string& name, const net& n) {
-    if (plat::equalNoCase(name, "$D_NC") || n.terminals.size() < 2) return;
+    if (plat::equalNoCase(name, "$D_NC") || n.detail().terminals.size() < 2) return;
     bool changed = false;
     std::string legal = legalName(name, changed);
     if (!legal.empty() && legal[0] == '&') legal.erase(0, 1);
@@ -305,7 +305,7 @@ void edifNetlist::joinedNet(const std::string& name, const net& n) {
     edif_.indent();
     edif_.line("(joined\n");
     edif_.indent();
-    for (const auto& [reference, pin] : n.terminals) {
+    for (const auto& [reference, pin] : n.detail().terminals) {
         edif_.line(" (portRef " + identifier(pin) + " ");
         edif_.raw("(instanceRef " + identifier(reference) + "))\n");
     }

@@ -101,11 +101,12 @@ int cadsNetlist::writeParts(std::string& out, const pbtree& packages) {
 void cadsNetlist::netsBegin(std::string& out) { out += ".con\n"; }
 int cadsNetlist::writeNets(std::string& out, sbtree& nets, netList&) {
     for (const auto& [name, n] : nets) {
-        if (n->terminals.size() < 2) continue;
+        const auto& terminals = n->detail().terminals;
+        if (terminals.size() < 2) continue;
         out += layoutFormat("\"%s\"\n", {name});
-        for (std::size_t i = 0; i + 1 < n->terminals.size(); ++i) {
-            const auto& a = n->terminals[i];
-            const auto& b = n->terminals[i + 1];
+        for (std::size_t i = 0; i + 1 < terminals.size(); ++i) {
+            const auto& a = terminals[i];
+            const auto& b = terminals[i + 1];
             out += a.first + " " + a.second + "  " + b.first + " " + b.second + "\n";
         }
     }

@@ -285,7 +285,7 @@ int pcbPsectionNsectionNetlist::generate(netlistRunData& run, std::string& out) 
                 tkey += upperText(packageRef);
                 tkey += '\n';
                 tkey += upperText(number);
-                if (terminalKeys.insert(std::move(tkey)).second) n->terminals.emplace_back(packageRef, number);
+                if (terminalKeys.insert(std::move(tkey)).second) n->editDetail().terminals.emplace_back(packageRef, number);
             }
         }
     }
@@ -396,11 +396,11 @@ int pcbPsectionNsectionNetlist::packageWalk(std::string& out, const pbtree& pack
 void pcbPsectionNsectionNetlist::netWalk(std::string& out, const sbtree& nets, const char* header, const char* item,
                                          const char* trailer) {
     for (const auto& [name, n] : nets) {
-        if (n->terminals.size() >= 2) {
+        if (n->detail().terminals.size() >= 2) {
             printNetTerminals(*n, out, header, item, trailer, name.c_str());
-        } else if (n->terminals.size() == 1 && !(n->flags & netNoConnect)) {
+        } else if (n->detail().terminals.size() == 1 && !(n->flags & netNoConnect)) {
             const std::string text = "Ignoring single pin net " + name;
-            auto at = firstRecord_.find(upperText(n->terminals.front().first));
+            auto at = firstRecord_.find(upperText(n->detail().terminals.front().first));
             if (at == firstRecord_.end()) {
                 theNetlistReporter().reportText(msgSinglePinNet, text.c_str());
                 continue;
@@ -409,7 +409,7 @@ void pcbPsectionNsectionNetlist::netWalk(std::string& out, const sbtree& nets, c
             netlistReporter& reporter = theNetlistReporter();
             reporter.pushContext(r.implementation.c_str(), r.partId, 0);
             reporter.reportTextAt(msgSinglePinNet, text.c_str(), r.xPos, r.yPos, r.partId,
-                                  n->terminals.front().first.c_str(), nullptr);
+                                  n->detail().terminals.front().first.c_str(), nullptr);
             reporter.popContext();
         }
     }

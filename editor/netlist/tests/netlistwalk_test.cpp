@@ -184,7 +184,7 @@ TEST_F(WalkTest, WireLabelsAttributesAndRepresentativeReachTheNet) {
     ASSERT_NE(joined, nullptr) << dumpNets(ctx);
     EXPECT_EQ(joined->globalNames, std::vector<std::string>{"A"});
     std::string attrs;
-    for (const netAttr& a : joined->wireAttributes) attrs += a.name + "=" + a.value + " ";
+    for (const netAttr& a : joined->detail().wireAttributes) attrs += a.name + "=" + a.value + " ";
     EXPECT_EQ(attrs, "WIDTH=10 CLASS=P WIDTH=20 CLASS=Q ");
     unsigned lowest = r1->itemId;
     for (const schitem* item : {static_cast<const schitem*>(r2), static_cast<const schitem*>(w1),

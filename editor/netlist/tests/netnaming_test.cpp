@@ -102,7 +102,7 @@ TEST_F(NamingTest, NameChoiceRules) {
         for (const auto& s : r.local) l.addLocalName(n, s);
         for (const auto& s : r.global) l.addGlobalName(n, s);
         n->flags |= r.flags;
-        n->plName = r.pl;
+        n->editDetail().plName = r.pl;
         bool generated = true;
         EXPECT_EQ(assignNetName(*n, "GEN", generated), r.expected) << r.name;
         EXPECT_EQ(generated, std::string(r.expected) == "GEN") << r.name;
@@ -150,7 +150,7 @@ TEST_F(NamingTest, PowerPortsWithBothSupplies) {
     EXPECT_NE(capture.messages.back().text.find("Net <unnamed> has both HI and LO attached."), std::string::npos);
     net* pl = ctx.nets.netOf(ctx.globalPorts.back()->members[0].conn);
     EXPECT_TRUE(pl->flags & netPlNamed);
-    EXPECT_EQ(pl->plName, "PLSIG");
+    EXPECT_EQ(pl->detail().plName, "PLSIG");
     net* power = ctx.nets.netOf(ctx.globalPorts[0]->members[0].conn);
     EXPECT_EQ(netDisplayName(*power), "$D_HI");
     // A supply name is a flag, yet found by name: a second $D_HI port joins the same net.
@@ -194,7 +194,7 @@ TEST_F(NamingTest, WritersOfNets) {
     net* t = add();
     for (int i = 1; i <= 9; ++i) addTerminal(*t, "R" + std::to_string(i), "1");
     addTerminal(*t, "r1", "1");  // already there
-    t->attributes.push_back({"WIDTH", "10"});
+    t->editDetail().attributes.push_back({"WIDTH", "10"});
     std::string out;
     printNetTerminals(*t, out, "NET '%s'\n", "%s-%s", "ATTR %s=%s\n", "N1");
     EXPECT_EQ(out,
@@ -202,7 +202,7 @@ TEST_F(NamingTest, WritersOfNets) {
               "R1-1        R2-1        R3-1        R4-1        R5-1        R6-1        \n"
               "R7-1        R8-1        R9-1        \n");
     out.clear();
-    t->attributes.clear();
+    t->editDetail().attributes.clear();
     printNetTerminals(*t, out, nullptr, "%s %s\n", "END\n", nullptr);
     EXPECT_EQ(out.substr(0, 5), "R1 1\n");
     EXPECT_EQ(out.substr(out.size() - 4), "END\n");
@@ -297,6 +297,71 @@ TEST_F(NamingTest, NetAttributesAndTerminalsAsNets) {
     EXPECT_EQ(countLiveNets(nets), 1u);
     clearNetList(nets);
     EXPECT_EQ(countLiveNets(nets), 0u);
+}
+
+// A merge carries what the absorbed net collected for the writers, whether or not the surviving
+// net had made its own record yet; a net that never collected anything reads as empty.
+TEST_F(NamingTest, MergeCarriesTerminalsAttributesAndTheFirstPath) {
+    net* plain = add();
+    EXPECT_FALSE(plain->hasDetail());
+    EXPECT_TRUE(plain->detail().terminals.empty());
+    EXPECT_EQ(logicSortKey(*plain), "");
+
+    struct row {
+        const char* name;
+        bool intoHasOwn;  // the surviving net collected a terminal, path and logic name first
+    };
+    for (const row& r : {row{"into bare", false}, row{"into with its own", true}}) {
+        net* into = add();
+        net* other = add();
+        if (r.intoHasOwn) {
+            addTerminal(*into, "R1", "1");
+            into->editDetail().hierPath = "A.";
+            setLogicName(*into, "PL_A");
+        }
+        addTerminal(*other, "R2", "2");
+        addNetAttribute(*other, "WIDTH", "10");
+        other->editDetail().wireAttributes.push_back({"CLASS", "P"});
+        other->editDetail().hierPath = "B.";
+        setLogicName(*other, "PL_B");
+        addLogicPinName(*other, "U1", "Q");
+        nets.attach(other)->attributes.push_back({"NODE", "N"});
+        ASSERT_EQ(nets.join(into, other), into) << r.name;
+
+        std::string terminals;
+        for (const auto& t : into->detail().terminals) terminals += t.first + "-" + t.second + " ";
+        EXPECT_EQ(terminals, r.intoHasOwn ? "R1-1 R2-2 " : "R2-2 ") << r.name;
+        EXPECT_EQ(into->detail().hierPath, r.intoHasOwn ? "A." : "B.") << r.name;
+        std::string logic;
+        EXPECT_EQ(logicName(*into, logic), false) << r.name;
+        EXPECT_EQ(logic, r.intoHasOwn ? "PL_A" : "") << r.name;  // the logic name stays with its net
+        EXPECT_TRUE(into->detail().pinNames.empty()) << r.name;
+        EXPECT_EQ(collectNetAttributes(*into), 0) << r.name;
+        std::string attrs;
+        for (const netAttr& a : into->detail().attributes) attrs += a.name + "=" + a.value + " ";
+        EXPECT_EQ(attrs, "WIDTH=10 CLASS=P NODE=N ") << r.name;
+        EXPECT_TRUE(other->detail().terminals.empty() && other->detail().attributes.empty()) << r.name;
+    }
+}
+
+// Nodes and nets are kept in blocks: many of them stay where they were made, chained in order.
+TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
+    constexpr int count = 2500;
+    net* a = add();
+    net* b = add();
+    std::vector<netConn*> made;
+    for (int i = 0; i < count; ++i) made.push_back(nets.attach(i % 2 ? b : a));
+    made.back()->attributes.push_back({"LAST", "1"});
+    nets.join(a, b);
+    std::size_t chained = 0;
+    for (netConn* c = a->connHead; c; c = c->next) {
+        ++chained;
+        EXPECT_EQ(nets.netOf(c), a);
+    }
+    EXPECT_EQ(chained, a->connCount);
+    EXPECT_EQ(a->connCount, static_cast<std::size_t>(count + 2));
+    EXPECT_EQ(made.back()->attributes.size(), 1u);
+    EXPECT_EQ(made.front()->attributes.size(), 0u);
 }
 
 }  // namespace
