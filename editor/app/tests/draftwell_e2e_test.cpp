@@ -737,6 +737,10 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The whole sheet in the window (View > Entire Page): the page points used below show, however
+    // closely the design opened fitted to its items.
+    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file(request, content);
@@ -801,6 +805,10 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The whole sheet in the window (View > Entire Page): the page points used below show, however
+    // closely the design opened fitted to its items.
+    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     auto readPage = [&](editorRun& run, std::map<int, std::pair<int, int>>* at) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file("page.request", "");
