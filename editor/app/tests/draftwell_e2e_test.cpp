@@ -1390,4 +1390,84 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
     EXPECT_EQ(0, editor.code);
 }
 
+// A double click on a part's reference designator opens "Edit Reference Designator" on it: the
+// designator typed over the selected one and OK give the part its new designator, which the saved
+// design holds; a designator with a space in it is refused with "Reference designators can not
+// have spaces in them" (an "Error" box), the dialog stays, and Escape leaves the design as it was.
+TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOneWithASpaceIsRefused) {
+    for (const char* name : {"ref.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "ref.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of ref.sch")) << read(editor.errors);
+    // Where page points show, for the designator's text: the part stands at page (200, 200), its
+    // designator's baseline starts at (212, 190) and the text (three times the usual size, an easy
+    // target) rises above it.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    std::pair<int, int> origin, far;
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        int a = 0, b = 0, x = 0, y = 0;
+        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
+    }
+    const int tx = origin.first + 215 * (far.first - origin.first) / 1000;
+    const int ty = origin.second + 188 * (far.second - origin.second) / 1000;
+    const std::string title = "^Edit Reference Designator$";
+    auto openOnTheDesignator = [&](const std::string& shotName) {
+        for (int step = 3; step >= 0; --step) {
+            EXPECT_EQ(0, xdotool({"mousemove", std::to_string(tx - 10 * step), std::to_string(ty)}));
+            pause(150);
+        }
+        EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+        const bool up = answerWindow(title, {}, 15000);
+        pause(600);
+        screenshot(shotName);
+        return up;
+    };
+    auto saved = [&]() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("save.request", "");
+        EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+        return read(sandbox / "designs/ref.sch");
+    };
+    auto typeOver = [&](const std::string& text) {
+        EXPECT_EQ(0, xdotool({"key", "End"}));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
+        EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
+        pause(300);
+    };
+
+    ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-opened.png")) << read(editor.errors);
+    typeOver("R7");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1000);
+    EXPECT_NE(0, xdotool({"search", "--name", title})) << "OK closed the dialog";
+    screenshot("draftwell-refdes-renamed.png");
+    std::string design = saved();
+    EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
+    EXPECT_EQ(std::string::npos, design.find("=R1\n")) << design;
+
+    ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-reopened.png")) << read(editor.errors);
+    typeOver("R 8");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    ASSERT_TRUE(answerWindow("^Error$", {}, 10000)) << "the refusal is shown";
+    pause(600);
+    EXPECT_TRUE(answerWindow("^Error$", {"Return"}, 5000));
+    pause(800);
+    EXPECT_EQ(0, xdotool({"search", "--name", title})) << "the dialog stays after the refusal";
+    // (The program's screenshots wait while the box is up: this one shows the dialog it went back to.)
+    screenshot("draftwell-refdes-space-refused.png");
+    EXPECT_TRUE(answerWindow(title, {"Escape"}, 5000));
+    pause(800);
+    EXPECT_NE(0, xdotool({"search", "--name", title})) << "Escape closed the dialog";
+    design = saved();
+    EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
+    EXPECT_EQ(std::string::npos, design.find("R 8")) << design;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace
