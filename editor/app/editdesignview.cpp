@@ -149,6 +149,7 @@ void editDesignView::bindToDocument() {
     if (!editing_) {
         editing_ = std::make_unique<schWnd>(0, hwnd(), hwnd(), nullptr, 0);
         attachEditWindow(hwnd(), editing_.get());
+        measureTextsWith(editing_.get());
     }
     // The commands' memory of the state that goes is forgotten with it.
     forgetCommandMemory(editState());

@@ -127,6 +127,7 @@ void CSymView::onInitialUpdate() {
     SetWindowLong(hwnd(), GWL_STYLE, GetWindowLong(hwnd(), GWL_STYLE) | WS_HSCROLL | WS_VSCROLL);
     editing_ = std::make_unique<schWnd>(1, hwnd(), hwnd(), nullptr, 0);
     attachEditWindow(hwnd(), editing_.get());
+    measureTextsWith(editing_.get());
     editing_->activate();
     editing_->statusBar = mainStatusBar();
     auto* manager = new symAct(editing_.get());

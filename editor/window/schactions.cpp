@@ -328,7 +328,9 @@ int schAct::cancelViewPick(schAct& m, schState&, point*) {
 }
 
 int schAct::editAt(schAct& m, schState& st, point*) {
-    if (!st.pg || !st.first.count()) return 0;
+    // The release before the double click selected what lies at the point: an item, or an
+    // attribute alone (a part's designator), which its own editor then changes.
+    if (!st.pg || (!st.first.count() && st.first.entries.last < 0)) return 0;
     if (st.first.editItems(st.design, st.pg) && m.window) m.window->refreshTitle();
     return 0;
 }

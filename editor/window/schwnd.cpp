@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"
@@ -75,6 +76,23 @@ int thumbPosition(int origin, int margin, int extent) {
 
 // ---- schWnDef -----------------------------------------------------------------------------------
 
+namespace {
+
+// The devices of the windows that measure the pages' texts, oldest first.
+std::vector<grWindow*>& measuringWindows() {
+    static std::vector<grWindow*> devices;
+    return devices;
+}
+
+}  // namespace
+
+void measureTextsWith(schWnDef* w) {
+    if (!w || !w->device) return;
+    auto& list = measuringWindows();
+    if (std::find(list.begin(), list.end(), w->device) == list.end()) list.push_back(w->device);
+    if (!measuringDevice()) setMeasuringDevice(w->device);
+}
+
 schWnDef::schWnDef(int k, HWND w) : kind(k) {
     window = w;
     device = new grWindow(w);
@@ -83,6 +101,9 @@ schWnDef::schWnDef(int k, HWND w) : kind(k) {
 
 schWnDef::~schWnDef() {
     if (currentDevice == device) setCurrentDevice(nullptr);
+    auto& list = measuringWindows();
+    list.erase(std::remove(list.begin(), list.end(), device), list.end());
+    if (measuringDevice() == device) setMeasuringDevice(list.empty() ? nullptr : list.front());
     delete device;
 }
 

@@ -69,6 +69,11 @@ public:
     grWindow* device = nullptr;  // owned
 };
 
+// The program's editing windows measure the pages' texts, so that texts have extents (a click
+// finds a part's designator) and every window lays them out alike: the oldest window given here
+// measures, and when it closes the oldest one left takes over (none left: texts measure empty).
+void measureTextsWith(schWnDef* window);
+
 class schWnd : public schWnDef, public levelWindow {
 public:
     schWnd(int kind, HWND window, HWND view, hierLevelState* record, int unused);

@@ -108,6 +108,10 @@ int activate(Sheet& s, int index, int step) {
         if (s.current >= 0 && s.current != index) ShowWindow(s.pages[static_cast<std::size_t>(s.current)].hwnd, SW_HIDE);
         s.current = index;
         Page& p = s.pages[static_cast<std::size_t>(index)];
+        // The page lies over the tab control's body, so it stacks above it: below it, the screen
+        // would show the tab control's empty body where the page's controls are.
+        if (GetDlgItem(s.hwnd, IDC_PSTAB))
+            SetWindowPos(p.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(p.hwnd, SW_SHOWNA);
         if (HWND tab = GetDlgItem(s.hwnd, IDC_PSTAB)) SendMessage(tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
         if (HWND help = GetDlgItem(s.hwnd, IDHELP)) EnableWindow(help, p.hasHelp ? TRUE : FALSE);
@@ -218,6 +222,12 @@ INT_PTR sheetProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (HWND apply = GetDlgItem(h, IDD_APPLYNOW)) EnableWindow(apply, FALSE);
         const int start = std::min<int>(static_cast<int>(s.header->nStartPage), static_cast<int>(s.pages.size()) - 1);
         if (activate(s, start, 1) < 0 && activate(s, 0, 1) < 0) EndDialog(h, -1);
+        // The page now comes first in the keyboard order; the sheet still opens with the focus on
+        // its tabs, where the arrow keys turn the pages.
+        if (HWND tab = GetDlgItem(h, IDC_PSTAB); tab && IsWindow(h)) {
+            SetFocus(tab);
+            return FALSE;
+        }
         return TRUE;
     }
     Sheet* sp = sheetOf(h);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 
 #include "editor/draw/zrect.h"
 #include "editor/libraries/symlib.h"
+#include "platform/wx/tests/pngcheck.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
@@ -735,6 +737,10 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The whole sheet in the window (View > Entire Page): the page points used below show, however
+    // closely the design opened fitted to its items.
+    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file(request, content);
@@ -799,6 +805,10 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
     editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    // The whole sheet in the window (View > Entire Page): the page points used below show, however
+    // closely the design opened fitted to its items.
+    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     auto readPage = [&](editorRun& run, std::map<int, std::pair<int, int>>* at) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file("page.request", "");
@@ -1275,6 +1285,189 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     EXPECT_EQ(0, editor.code);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// ---- Windows read back from the X server and screenshots --------------------------------------------
+
+// A window's place and size on the screen.
+struct screenBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window titled by the pattern as the X server places it (xdotool's shell-style answer, sent to
+// `scratch` by the shell); false when there is none.
+bool windowBox(const std::string& title, const std::string& scratch, screenBox& box) {
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + scratch + "'", "xdotool", "search", "--name", title,
+                   "getwindowgeometry", "--shell"};
+    if (p.start(o) != 0) return false;
+    int code = -1;
+    if (!p.waitForExit(10000, &code)) {
+        ::kill(p.pid(), SIGKILL);
+        p.waitForExit(2000);
+    }
+    if (code != 0) return false;
+    std::ifstream in(scratch);
+    std::map<std::string, int> values;
+    for (std::string l; std::getline(in, l);) {
+        const std::size_t eq = l.find('=');
+        if (eq != std::string::npos && !values.count(l.substr(0, eq))) values[l.substr(0, eq)] = std::atoi(l.c_str() + eq + 1);
+    }
+    box = screenBox{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    return box.width > 0 && box.height > 0;
+}
+
+// The pixels of a box of a screenshot, row by row.
+std::vector<std::uint32_t> pixelsIn(const pngcheck::Picture& shot, const screenBox& b) {
+    std::vector<std::uint32_t> out;
+    for (int y = std::max(b.y, 0); y < std::min(b.y + b.height, shot.height); ++y)
+        for (int x = std::max(b.x, 0); x < std::min(b.x + b.width, shot.width); ++x) out.push_back(shot.at(x, y));
+    return out;
+}
+
+// How many pixels differ from the commonest colour: none where a box shows only its background.
+std::size_t markedPixels(const std::vector<std::uint32_t>& pixels) {
+    std::map<std::uint32_t, std::size_t> count;
+    for (std::uint32_t p : pixels) ++count[p];
+    std::size_t most = 0;
+    for (const auto& [colour, n] : count) most = std::max(most, n);
+    return pixels.size() - most;
+}
+
+std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// Analysis > Ostle Setup: each of the sheet's three pages shows its controls on the screen, turned
+// to with the Right key on the tabs (which have the focus) and back to the first by a click on its
+// tab. The middle of the sheet, where the page lies, is read from screenshots: it is never plain
+// background, each page looks different from the others, and the first looks as it did.
+TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5640, 0));  // Analysis > Ostle Setup...
+    const std::string title = "^Ostle Setup Options$";
+    ASSERT_TRUE(answerWindow(title, {}, 15000)) << read(editor.errors);
+    pause(800);
+    screenBox sheet;
+    ASSERT_TRUE(windowBox(title, sandbox / "box.txt", sheet));
+    // Inside the tab control's body, clear of the tabs above and the buttons below.
+    const screenBox middle{sheet.x + sheet.width / 20, sheet.y + sheet.height * 3 / 20, sheet.width * 9 / 10,
+                           sheet.height * 6 / 10};
+    EXPECT_EQ(0, xdotool({"search", "--name", title, "windowfocus", "--sync"}));
+    auto pageShown = [&](const std::string& shotName) {
+        const pngcheck::Picture shot = pngcheck::inspect(screenshot(shotName), true);
+        EXPECT_TRUE(shot.ok) << shot.error;
+        return shot.ok ? pixelsIn(shot, middle) : std::vector<std::uint32_t>{};
+    };
+    std::vector<std::vector<std::uint32_t>> pages;
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0) {
+            EXPECT_EQ(0, xdotool({"key", "Right"}));
+        }
+        pages.push_back(pageShown("draftwell-ostle-setup-page" + std::to_string(page + 1) + ".png"));
+        EXPECT_GE(markedPixels(pages.back()), 400u) << "page " << page + 1 << " shows nothing";
+        for (int before = 0; before < page; ++before)
+            EXPECT_GE(differingPixels(pages[before], pages.back()), 400u) << "pages " << before + 1 << " and " << page + 1;
+    }
+    // The first tab, at the sheet's top left.
+    EXPECT_EQ(0, xdotool({"mousemove", std::to_string(sheet.x + 40), std::to_string(sheet.y + 20), "click", "1"}));
+    const std::vector<std::uint32_t> again = pageShown("draftwell-ostle-setup-page1-again.png");
+    EXPECT_LT(differingPixels(pages[0], again), 400u) << "the first page came back";
+    EXPECT_GE(differingPixels(pages[2], again), 400u);
+    EXPECT_EQ(0, xdotool({"search", "--name", title, "windowfocus", "--sync", "key", "Escape"}));
+    pause(800);
+    EXPECT_NE(0, xdotool({"search", "--name", title})) << "Escape closed the sheet";
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// A double click on a part's reference designator opens "Edit Reference Designator" on it: the
+// designator typed over the selected one and OK give the part its new designator, which the saved
+// design holds; a designator with a space in it is refused with "Reference designators can not
+// have spaces in them" (an "Error" box), the dialog stays, and Escape leaves the design as it was.
+TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOneWithASpaceIsRefused) {
+    for (const char* name : {"ref.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "ref.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of ref.sch")) << read(editor.errors);
+    // Where page points show, for the designator's text: the part stands at page (200, 200), its
+    // designator's baseline starts at (212, 190) and the text (three times the usual size, an easy
+    // target) rises above it.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    std::pair<int, int> origin, far;
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        int a = 0, b = 0, x = 0, y = 0;
+        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
+    }
+    const int tx = origin.first + 215 * (far.first - origin.first) / 1000;
+    const int ty = origin.second + 188 * (far.second - origin.second) / 1000;
+    const std::string title = "^Edit Reference Designator$";
+    auto openOnTheDesignator = [&](const std::string& shotName) {
+        for (int step = 3; step >= 0; --step) {
+            EXPECT_EQ(0, xdotool({"mousemove", std::to_string(tx - 10 * step), std::to_string(ty)}));
+            pause(150);
+        }
+        EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
+        const bool up = answerWindow(title, {}, 15000);
+        pause(600);
+        screenshot(shotName);
+        return up;
+    };
+    auto saved = [&]() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("save.request", "");
+        EXPECT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+        return read(sandbox / "designs/ref.sch");
+    };
+    auto typeOver = [&](const std::string& text) {
+        EXPECT_EQ(0, xdotool({"key", "End"}));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
+        EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
+        pause(300);
+    };
+
+    ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-opened.png")) << read(editor.errors);
+    typeOver("R7");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    pause(1000);
+    EXPECT_NE(0, xdotool({"search", "--name", title})) << "OK closed the dialog";
+    screenshot("draftwell-refdes-renamed.png");
+    std::string design = saved();
+    EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
+    EXPECT_EQ(std::string::npos, design.find("=R1\n")) << design;
+
+    ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-reopened.png")) << read(editor.errors);
+    typeOver("R 8");
+    EXPECT_EQ(0, xdotool({"key", "Return"}));
+    ASSERT_TRUE(answerWindow("^Error$", {}, 10000)) << "the refusal is shown";
+    pause(600);
+    EXPECT_TRUE(answerWindow("^Error$", {"Return"}, 5000));
+    pause(800);
+    EXPECT_EQ(0, xdotool({"search", "--name", title})) << "the dialog stays after the refusal";
+    // (The program's screenshots wait while the box is up: this one shows the dialog it went back to.)
+    screenshot("draftwell-refdes-space-refused.png");
+    EXPECT_TRUE(answerWindow(title, {"Escape"}, 5000));
+    pause(800);
+    EXPECT_NE(0, xdotool({"search", "--name", title})) << "Escape closed the dialog";
+    design = saved();
+    EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
+    EXPECT_EQ(std::string::npos, design.find("R 8")) << design;
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
 }
 
 }  // namespace

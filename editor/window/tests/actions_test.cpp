@@ -13,6 +13,7 @@
 #include "editor/model/refdes.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
+#include "editor/model/testing/scriptedparts.h"
 #include "editor/model/testing/testsymbol.h"
 #include "editor/window/schact.h"
 #include "editor/window/tests/wintest.h"
@@ -285,6 +286,36 @@ TEST_F(ActionsTest, JoinedEndFixesTheElbowsSecondLeg) {
 // Picking: a click selects, a click on empty space empties, a click on a selected item keeps the
 // selection, Shift+click toggles, Alt+click takes the wire's other segments along; a press and
 // release without a move leaves no undo step.
+// A click on a part's designator (its text measured by the editing window) selects the designator
+// alone; the double click there opens the designator's own editor (cancelled here: nothing
+// changes).
+TEST_F(ActionsTest, DoubleClickOnADesignatorOpensItsEditor) {
+    modeltest::scriptedRefdesDialog dialog;
+    dialog.answer = 0;
+    measureTextsWith(win.get());
+    part* r1 = b->addPart("R", {100, 100}, "R1");
+    attribute* refdes = r1->attributes->findById(ATTR_REFDES);
+    ASSERT_NE(nullptr, refdes);
+    refdes->setDisplay(13, 0, 'h', 'l', 'n', 100);
+    refdes->anchor = point{0, -20};
+    box shown;
+    point origin{100, 100};
+    win->device->beginDraw(1, nullptr, nullptr);
+    refdes->layout(&origin, nullptr, 0, 0, &shown);
+    win->device->endDraw(1, nullptr);
+    // The window measures the designator's text: it has an extent, away from the part's body.
+    ASSERT_GT(shown.xmax() - shown.xmin(), 0);
+    ASSERT_GT(shown.ymax() - shown.ymin(), 0);
+    const point at{(shown.x1 + shown.x2) / 2, (shown.y1 + shown.y2) / 2};
+    ev(evLeftUp, at);
+    EXPECT_EQ(0, selected());
+    EXPECT_EQ(0, st().first.entries.last) << "the designator alone is selected";
+    ev(evDoubleClick, at);
+    EXPECT_EQ(1, dialog.runs);
+    EXPECT_EQ("R1", dialog.shown.refdes);
+    EXPECT_STREQ("R1", r1->attributes->getValueById(ATTR_REFDES));
+}
+
 TEST_F(ActionsTest, ClickShiftClickAndAltClick) {
     part* r1 = b->addPart("R", {100, 100}, "R1");
     part* r2 = b->addPart("R", {200, 100}, "R2");

@@ -161,6 +161,23 @@ TEST_F(States, PageExtentIsTheSheetInWindowUnitsWithTheBorderMargins) {
     EXPECT_EQ(-1, mx);
 }
 
+// The oldest editing window given measures the pages' texts; closed, it hands the measuring to the
+// oldest one left, and the last one closed leaves none.
+TEST_F(States, TheOldestWindowMeasuresTextsAndHandsOverWhenClosed) {
+    otherView = makeView(20, 20);
+    other = bind(otherView, nullptr, 1);
+    EXPECT_EQ(nullptr, measuringDevice()) << "only windows given measure";
+    measureTextsWith(win.get());
+    measureTextsWith(other.get());
+    EXPECT_EQ(win->device, measuringDevice()) << "a later window leaves the measuring where it is";
+    attachEditWindow(view, nullptr);
+    win.reset();
+    EXPECT_EQ(other->device, measuringDevice());
+    attachEditWindow(otherView, nullptr);
+    other.reset();
+    EXPECT_EQ(nullptr, measuringDevice());
+}
+
 TEST_F(States, ASymbolWindowTakesItsGridAndHiddenPinsOnActivation) {
     cfg_schgridsize.value = 10;
     cfg_symgridsize.value = 5;

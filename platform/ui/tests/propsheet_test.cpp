@@ -205,6 +205,35 @@ TEST_F(PropertySheetTest, WizardJumpsGoesBackWhereItCameFromAndVetoesFinish) {
               take());
 }
 
+// The page shown lies over the tab control's body: it stacks above the tab control (comes before
+// it among the sheet's children) whichever page it is, or the screen shows the tabs' empty body in
+// its place; the sheet opens with the focus on the tabs.
+TEST_F(PropertySheetTest, TheShownPageStacksAboveTheTabsWhichKeepTheFocus) {
+    auto ps = pages(3);
+    auto pageAboveTabs = [](HWND sheet) {
+        const HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (c == page) return true;
+            if (c == GetDlgItem(sheet, IDC_PSTAB)) return false;
+        }
+        return false;
+    };
+    ui::ScriptedResponder r;
+    auto& script = r.onDialog("Options").call([&](HWND sheet) {
+        EXPECT_EQ(GetDlgItem(sheet, IDC_PSTAB), GetFocus());
+        EXPECT_TRUE(pageAboveTabs(sheet));
+    });
+    for (int page : {1, 2, 0, 2}) {
+        script.select(IDC_PSTAB, page).call([&, page](HWND sheet) {
+            EXPECT_EQ(page, PropSheet_GetCurSel(sheet));
+            EXPECT_TRUE(pageAboveTabs(sheet)) << "page " << page;
+            EXPECT_TRUE(IsWindowVisible(PropSheet_GetCurrentPageHwnd(sheet)));
+        });
+    }
+    script.press(IDCANCEL);
+    EXPECT_EQ(0, run(ps, 0));
+}
+
 TEST_F(PropertySheetTest, MissingPageTemplateFails) {
     expectFailures();
     PROPSHEETPAGE p;
