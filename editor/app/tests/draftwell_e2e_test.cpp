@@ -103,6 +103,22 @@ protected:
         EXPECT_EQ(0, run->process.start(o));
         return *run;
     }
+    // Where a page point shows on the screen: the test build's hook reports where page (0, 0) and
+    // (1000, 1000) show, and the point lies linearly between them.
+    std::pair<int, int> screenOfPagePoint(editorRun& run, int px, int py) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(run.errors);
+        std::pair<int, int> origin, far;
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word;
+            int a = 0, b = 0, x = 0, y = 0;
+            if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
+        }
+        return {origin.first + px * (far.first - origin.first) / 1000,
+                origin.second + py * (far.second - origin.second) / 1000};
+    }
     std::vector<std::string> logLines() {
         std::ifstream in(sandbox / "log.txt");
         std::vector<std::string> lines;
@@ -1156,20 +1172,8 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
     };
     editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
     ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
-    // Where page points show (page (0, 0) and (1000, 1000)), for the middle of the part's body at
-    // page (230, 215).
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("page.request", "");
-    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
-    std::pair<int, int> origin, far;
-    for (const std::string& l : logLines()) {
-        std::istringstream in(l);
-        std::string word;
-        int a = 0, b = 0, x = 0, y = 0;
-        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
-    }
-    const int bx = origin.first + 230 * (far.first - origin.first) / 1000;
-    const int by = origin.second + 215 * (far.second - origin.second) / 1000;
+    // The middle of the part's body, at page (230, 215), on the screen.
+    const auto [bx, by] = screenOfPagePoint(editor, 230, 215);
     // The pointer comes over the window first, as a user's does.
     for (int step = 3; step >= 0; --step) {
         EXPECT_EQ(0, xdotool({"mousemove", text(bx - 10 * step), text(by)}));
@@ -1402,18 +1406,7 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
     // Where page points show, for the designator's text: the part stands at page (200, 200), its
     // designator's baseline starts at (212, 190) and the text (three times the usual size, an easy
     // target) rises above it.
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("page.request", "");
-    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
-    std::pair<int, int> origin, far;
-    for (const std::string& l : logLines()) {
-        std::istringstream in(l);
-        std::string word;
-        int a = 0, b = 0, x = 0, y = 0;
-        if (in >> word >> a >> b >> x >> y && word == "at") (a == 0 ? origin : far) = {x, y};
-    }
-    const int tx = origin.first + 215 * (far.first - origin.first) / 1000;
-    const int ty = origin.second + 188 * (far.second - origin.second) / 1000;
+    const auto [tx, ty] = screenOfPagePoint(editor, 215, 188);
     const std::string title = "^Edit Reference Designator$";
     auto openOnTheDesignator = [&](const std::string& shotName) {
         for (int step = 3; step >= 0; --step) {
