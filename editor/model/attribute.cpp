@@ -1,5 +1,7 @@
 #include "editor/model/attribute.h"
 
+#include "runtime/fixedpool.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -194,6 +196,16 @@ point ownerOffset(const point* origin, const point* pivot) {
 }
 
 }  // namespace
+
+namespace {
+fixedPool attributePool(sizeof(attribute));
+fixedPool attrListPool(sizeof(attrList));
+}  // namespace
+
+void* attribute::operator new(std::size_t bytes) { return attributePool.take(bytes); }
+void attribute::operator delete(void* p, std::size_t bytes) { attributePool.give(p, bytes); }
+void* attrList::operator new(std::size_t bytes) { return attrListPool.take(bytes); }
+void attrList::operator delete(void* p, std::size_t bytes) { attrListPool.give(p, bytes); }
 
 attribute::attribute() : text(0) {
     hJust = 'l';

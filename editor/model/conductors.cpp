@@ -1,5 +1,7 @@
 #include "editor/model/conductors.h"
 
+#include "runtime/fixedpool.h"
+
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
@@ -15,6 +17,16 @@
 #include <cstdlib>
 
 // --- segment ------------------------------------------------------------------------------------
+
+namespace {
+fixedPool segmentPool(sizeof(wireseg));
+fixedPool wirePool(sizeof(wire));
+}  // namespace
+
+void* segment::operator new(std::size_t bytes) { return segmentPool.take(bytes); }
+void segment::operator delete(void* p, std::size_t bytes) { segmentPool.give(p, bytes); }
+void* wire::operator new(std::size_t bytes) { return wirePool.take(bytes); }
+void wire::operator delete(void* p, std::size_t bytes) { wirePool.give(p, bytes); }
 
 segment::segment(const point* at) {
     if (at) anchor = endPoint = *at;

@@ -1,5 +1,7 @@
 #include "editor/model/symitems.h"
 
+#include "runtime/fixedpool.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -742,6 +744,13 @@ int copySymbolItem(epart& to, page* pg, const epart& from) {
 }  // namespace
 
 // --- part and block -----------------------------------------------------------------------------
+
+namespace {
+fixedPool partPool(sizeof(part));
+}  // namespace
+
+void* part::operator new(std::size_t bytes) { return partPool.take(bytes); }
+void part::operator delete(void* p, std::size_t bytes) { partPool.give(p, bytes); }
 
 part::~part() {
     if (otherInstanceAttributes) {
