@@ -45,17 +45,38 @@ void unpoison(void* p, std::size_t n) {
 }  // namespace
 
 fixedPool::~fixedPool() {
-    if (inUse_ != 0) return;
-    while (lastBlock_) {
-        void* block = lastBlock_;
-        unpoison(block, sizeof(void*));
-        lastBlock_ = *static_cast<void**>(block);
+    if (inUse_ == 0) releaseBlocks(false);
+}
+
+void fixedPool::releaseBlocks(bool keepLast) {
+    void* kept = keepLast ? lastBlock_ : nullptr;
+    void* block = kept ? *static_cast<void**>(kept) : lastBlock_;
+    while (block) {
+        void* previous = *static_cast<void**>(block);
         std::free(block);
+        block = previous;
     }
-    // Nothing points into the freed blocks any more: a later take begins a new one.
+    lastBlock_ = kept;
+    // Nothing points into the freed blocks any more; the kept one is all unused again.
+    freeSlots_ = nullptr;
     unused_ = nullptr;
     unusedCount_ = 0;
-    freeSlots_ = nullptr;
+    if (kept) {
+        *static_cast<void**>(kept) = nullptr;
+        unused_ = static_cast<char*>(kept) + blockHeaderBytes;
+        unusedCount_ = slotsPerBlock();
+        poison(unused_, unusedCount_ * slotBytes_);
+    }
+}
+
+std::size_t fixedPool::blockCount() const {
+    std::size_t n = 0;
+    for (void* b = lastBlock_; b; b = *static_cast<void**>(b)) ++n;
+    return n;
+}
+
+std::size_t fixedPool::slotsPerBlock() const {
+    return blockBytes_ > blockHeaderBytes + slotBytes_ ? (blockBytes_ - blockHeaderBytes) / slotBytes_ : 1;
 }
 
 void* fixedPool::take() {
@@ -68,8 +89,7 @@ void* fixedPool::take() {
         return slot;
     }
     if (unusedCount_ == 0) {
-        const std::size_t perBlock =
-            blockBytes_ > blockHeaderBytes + slotBytes_ ? (blockBytes_ - blockHeaderBytes) / slotBytes_ : 1;
+        const std::size_t perBlock = slotsPerBlock();
         void* block = std::malloc(blockHeaderBytes + perBlock * slotBytes_);
         if (!block) throw std::bad_alloc();
         *static_cast<void**>(block) = lastBlock_;
@@ -92,7 +112,9 @@ void fixedPool::give(void* slot) {
     *static_cast<void**>(slot) = freeSlots_;
     freeSlots_ = slot;
     poison(slot, slotBytes_);
-    --inUse_;
+    // The last object gone (a design unloaded): the blocks go back to the heap, for what is built
+    // next (the nets of a run) to use; the newest block is kept for the next objects.
+    if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
 }
 
 void* fixedPool::take(std::size_t bytes) { return takes(bytes) ? take() : ::operator new(bytes); }

@@ -5,8 +5,8 @@
 // Storage for many objects of one size: blocks of the process's own, handed out a slot after the
 // other, a released slot kept on a free list that the next object is taken from. A pooled object
 // costs its own size (no heap header), taking and releasing one is a few instructions, and the
-// blocks stay with the process (a design read again reuses them). Not for use from more than one
-// thread at a time.
+// blocks are reused until the last object is released, when all but one go back to the heap. Not
+// for use from more than one thread at a time.
 //
 // A class gives its objects a pool with a class-level operator new and delete that ask
 // `takes(bytes)`: a derived class of another size passes through to the heap.
@@ -31,6 +31,8 @@ public:
     void give(void* slot);
     // Slots handed out and not given back (for tests and figures).
     std::size_t inUse() const { return inUse_; }
+    // Blocks held (for tests).
+    std::size_t blockCount() const;
 
     // For a class's operator new and delete: the pool when it takes `bytes`, else the heap.
     void* take(std::size_t bytes);
@@ -41,6 +43,10 @@ private:
     static constexpr std::size_t roundUp(std::size_t n) {
         return n < sizeof(void*) ? sizeof(void*) : (n + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
     }
+
+    // Frees the blocks (all, or all but the newest): only when no slot is in use.
+    void releaseBlocks(bool keepLast);
+    std::size_t slotsPerBlock() const;
 
     std::size_t slotBytes_;
     std::size_t blockBytes_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
@@ -48,6 +49,30 @@ TEST(FixedPool, LiveSlotsNeverOverlapAndKeepTheirContents) {
         for (unsigned char* p : live) pool.give(p);
         EXPECT_EQ(pool.inUse(), 0u);
     }
+}
+
+// When the last object is released (a design unloaded) the blocks go back to the heap but the
+// newest, whose slots are all handed out again before a new block is begun.
+TEST(FixedPool, TheLastReleaseReturnsAllButOneBlock) {
+    fixedPool pool(40, 1024);
+    std::vector<void*> taken;
+    for (int i = 0; i < 100; ++i) taken.push_back(pool.take());
+    ASSERT_GT(pool.blockCount(), 3u);
+    for (std::size_t i = 0; i + 1 < taken.size(); ++i) pool.give(taken[i]);
+    EXPECT_GT(pool.blockCount(), 3u) << "one object still in use keeps every block";
+    pool.give(taken.back());
+    EXPECT_EQ(pool.blockCount(), 1u);
+    std::set<void*> again;
+    for (int i = 0; i < 20; ++i) {
+        void* p = pool.take();
+        std::memset(p, 0x5a, 40);
+        again.insert(p);
+    }
+    EXPECT_EQ(again.size(), 20u);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    EXPECT_EQ(pool.inUse(), 20u);
+    for (void* p : again) pool.give(p);
+    EXPECT_EQ(pool.blockCount(), 1u) << "a single block is kept";
 }
 
 // A class's operator new sends objects of the pooled size to the pool and a larger derived
