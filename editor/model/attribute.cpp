@@ -1,7 +1,5 @@
 #include "editor/model/attribute.h"
 
-#include "runtime/fixedpool.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +11,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/itemsupport.h"
+#include "runtime/fixedpool.h"
 #include "runtime/textutil.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "editor/model/conductors.h"
 
-#include "runtime/fixedpool.h"
-
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
@@ -10,6 +8,7 @@
 #include "editor/model/symitems.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "runtime/fixedpool.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,5 @@
 #include "editor/model/symitems.h"
 
-#include "runtime/fixedpool.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
+#include "runtime/fixedpool.h"
 
 namespace {
 // A new T filled by `fill`; null (and nothing left behind) when the fill fails.
