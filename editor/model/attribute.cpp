@@ -11,6 +11,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/itemsupport.h"
+#include "runtime/fixedpool.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -194,6 +195,16 @@ point ownerOffset(const point* origin, const point* pivot) {
 }
 
 }  // namespace
+
+namespace {
+fixedPool attributePool(sizeof(attribute));
+fixedPool attrListPool(sizeof(attrList));
+}  // namespace
+
+void* attribute::operator new(std::size_t bytes) { return attributePool.take(bytes); }
+void attribute::operator delete(void* p, std::size_t bytes) { attributePool.give(p, bytes); }
+void* attrList::operator new(std::size_t bytes) { return attrListPool.take(bytes); }
+void attrList::operator delete(void* p, std::size_t bytes) { attrListPool.give(p, bytes); }
 
 attribute::attribute() : text(0) {
     hJust = 'l';

@@ -61,6 +61,10 @@ constexpr int msgTargetSyntax = 2882;
 
 class attribute : public text {
 public:
+    // Read designs hold several attributes a part: they come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     unsigned flags = ATTR_CHANGEABLE;
     int id = -1;
     unsigned mask = 0;
@@ -160,6 +164,10 @@ protected:
 
 class attrList : public list2p {
 public:
+    // Every item and segment holds one: they come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     attribute* mark = nullptr;  // closes the leading run of not-owned attributes
 
     attrList() = default;

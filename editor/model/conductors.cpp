@@ -8,6 +8,7 @@
 #include "editor/model/symitems.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
+#include "runtime/fixedpool.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,16 @@
 #include <cstdlib>
 
 // --- segment ------------------------------------------------------------------------------------
+
+namespace {
+fixedPool segmentPool(sizeof(wireseg));
+fixedPool wirePool(sizeof(wire));
+}  // namespace
+
+void* segment::operator new(std::size_t bytes) { return segmentPool.take(bytes); }
+void segment::operator delete(void* p, std::size_t bytes) { segmentPool.give(p, bytes); }
+void* wire::operator new(std::size_t bytes) { return wirePool.take(bytes); }
+void wire::operator delete(void* p, std::size_t bytes) { wirePool.give(p, bytes); }
 
 segment::segment(const point* at) {
     if (at) anchor = endPoint = *at;

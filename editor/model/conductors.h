@@ -42,6 +42,10 @@ class wire;
 
 class segment : public schitem {
 public:
+    // A wire's segments come from a pool (a bus segment, larger, from the heap).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     point endPoint;                  // the second end; the first is the anchor
     copper* owner = nullptr;         // not owned
     copper* previousOwner = nullptr; // the wire it was taken from during the current edit
@@ -429,6 +433,10 @@ public:
 
 class wire : public copper {
 public:
+    // Wires come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     wire() = default;
     segment* newSegment(const point* at) override { return new wireseg(at); }
     copper* newEmpty() override { return new wire; }

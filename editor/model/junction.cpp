@@ -1,5 +1,6 @@
 #include "editor/model/junction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,18 +14,41 @@
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
+#include "runtime/fixedpool.h"
 #include "runtime/textutil.h"
 
 // --- connection arrays -------------------------------------------------------------------------
 
-jconn* jconnArray::connAt(int i) const {
-    return i >= 0 && i < count() ? &conns_[static_cast<std::size_t>(i)] : nullptr;
+namespace {
+fixedPool connArrayPool(sizeof(jconnArray));
+fixedPool junctionPool(sizeof(junction));
+}  // namespace
+
+void* jconnArray::operator new(std::size_t bytes) { return connArrayPool.take(bytes); }
+void jconnArray::operator delete(void* p, std::size_t bytes) { connArrayPool.give(p, bytes); }
+void* junction::operator new(std::size_t bytes) { return junctionPool.take(bytes); }
+void junction::operator delete(void* p, std::size_t bytes) { junctionPool.give(p, bytes); }
+
+jconnArray::~jconnArray() {
+    if (capacity_ > 1) delete[] conns_.many;
 }
 
-void jconnArray::add(int pin, int signal) { conns_.push_back(jconn{pin, signal}); }
+jconn* jconnArray::connAt(int i) const { return i >= 0 && i < count_ ? data() + i : nullptr; }
+
+void jconnArray::add(int pin, int signal) {
+    if (count_ == capacity_) {
+        const std::int32_t grown = capacity_ * 2;
+        auto* more = new jconn[static_cast<std::size_t>(grown)];
+        std::copy(data(), data() + count_, more);
+        if (capacity_ > 1) delete[] conns_.many;
+        conns_.many = more;
+        capacity_ = grown;
+    }
+    data()[count_++] = jconn{pin, signal};
+}
 
 void jconnArray::removeLast() {
-    if (!conns_.empty()) conns_.pop_back();
+    if (count_ > 0) --count_;
 }
 
 namespace {

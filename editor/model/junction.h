@@ -23,14 +23,29 @@ public:
     jconnArray() = default;
     jconnArray(const jconnArray&) = delete;
     jconnArray& operator=(const jconnArray&) = delete;
-    int count() const { return static_cast<int>(conns_.size()); }
+    ~jconnArray();
+    int count() const { return count_; }
     // Null when i is outside the array; valid until the next add or removal.
     jconn* connAt(int i) const;
     void add(int pin, int signal);
     void removeLast();
 
+    // Two arrays a junction, tens of thousands on a read page: they come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
 private:
-    mutable std::vector<jconn> conns_;
+    // Nearly every side has one connection: it is held in place, and only a side of more takes
+    // an array on the heap (capacity above 1).
+    union storage {
+        jconn one;
+        jconn* many;
+        storage() : one() {}
+    };
+    std::int32_t count_ = 0;
+    std::int32_t capacity_ = 1;
+    mutable storage conns_;
+    jconn* data() const { return capacity_ > 1 ? conns_.many : &conns_.one; }
 };
 
 // While a page is read: pairs of texts {pin or name text, signal name}, owned.
@@ -72,6 +87,10 @@ class junction : public schitem {
 public:
     int dotHidden = 1;
     junctionSide side[2];
+
+    // The most numerous item of a read page: junctions come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
 
     junction();
     ~junction() override;

@@ -19,6 +19,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "runtime/textutil.h"
+#include "runtime/fixedpool.h"
 
 namespace {
 // A new T filled by `fill`; null (and nothing left behind) when the fill fails.
@@ -742,6 +743,13 @@ int copySymbolItem(epart& to, page* pg, const epart& from) {
 }  // namespace
 
 // --- part and block -----------------------------------------------------------------------------
+
+namespace {
+fixedPool partPool(sizeof(part));
+}  // namespace
+
+void* part::operator new(std::size_t bytes) { return partPool.take(bytes); }
+void part::operator delete(void* p, std::size_t bytes) { partPool.give(p, bytes); }
 
 part::~part() {
     if (otherInstanceAttributes) {

@@ -375,6 +375,10 @@ public:
 // Parts and hierarchical blocks. The page of a part is the page it is on, null while off a page.
 class part : public epart {
 public:
+    // Parts come from a pool (a block, larger, from the heap).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
     pkgdef* packageDef = nullptr;               // not owned (the item's `package`)
     attrList* otherInstanceAttributes = nullptr;  // owned; made on first use
     page* onPage = nullptr;

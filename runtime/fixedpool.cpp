@@ -1,0 +1,125 @@
+#include "runtime/fixedpool.h"
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FIXEDPOOL_POISONED_SLOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXEDPOOL_POISONED_SLOTS 1
+#endif
+#endif
+#ifdef FIXEDPOOL_POISONED_SLOTS
+#include <sanitizer/asan_interface.h>
+#endif
+
+// Under the address sanitizer a slot not in use is poisoned: reading or writing an object after
+// it was deleted stops the program as a heap misuse does. The free list's link word is unpoisoned
+// only while the pool itself reads or writes it.
+
+namespace {
+
+// The block header keeps the slots at the heap's own alignment.
+constexpr std::size_t blockHeaderBytes = alignof(std::max_align_t) > sizeof(void*) ? alignof(std::max_align_t)
+                                                                                  : sizeof(void*);
+
+void poison(void* p, std::size_t n) {
+#ifdef FIXEDPOOL_POISONED_SLOTS
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void unpoison(void* p, std::size_t n) {
+#ifdef FIXEDPOOL_POISONED_SLOTS
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+}  // namespace
+
+fixedPool::~fixedPool() {
+    if (inUse_ == 0) releaseBlocks(false);
+}
+
+void fixedPool::releaseBlocks(bool keepLast) {
+    void* kept = keepLast ? lastBlock_ : nullptr;
+    void* block = kept ? *static_cast<void**>(kept) : lastBlock_;
+    while (block) {
+        void* previous = *static_cast<void**>(block);
+        std::free(block);
+        block = previous;
+    }
+    lastBlock_ = kept;
+    // Nothing points into the freed blocks any more; the kept one is all unused again.
+    freeSlots_ = nullptr;
+    unused_ = nullptr;
+    unusedCount_ = 0;
+    if (kept) {
+        *static_cast<void**>(kept) = nullptr;
+        unused_ = static_cast<char*>(kept) + blockHeaderBytes;
+        unusedCount_ = slotsPerBlock();
+        poison(unused_, unusedCount_ * slotBytes_);
+    }
+}
+
+std::size_t fixedPool::blockCount() const {
+    std::size_t n = 0;
+    for (void* b = lastBlock_; b; b = *static_cast<void**>(b)) ++n;
+    return n;
+}
+
+std::size_t fixedPool::slotsPerBlock() const {
+    return blockBytes_ > blockHeaderBytes + slotBytes_ ? (blockBytes_ - blockHeaderBytes) / slotBytes_ : 1;
+}
+
+void* fixedPool::take() {
+    if (freeSlots_) {
+        void* slot = freeSlots_;
+        unpoison(slot, sizeof(void*));
+        freeSlots_ = *static_cast<void**>(slot);
+        unpoison(slot, slotBytes_);
+        ++inUse_;
+        return slot;
+    }
+    if (unusedCount_ == 0) {
+        const std::size_t perBlock = slotsPerBlock();
+        void* block = std::malloc(blockHeaderBytes + perBlock * slotBytes_);
+        if (!block) throw std::bad_alloc();
+        *static_cast<void**>(block) = lastBlock_;
+        lastBlock_ = block;
+        unused_ = static_cast<char*>(block) + blockHeaderBytes;
+        unusedCount_ = perBlock;
+        poison(unused_, perBlock * slotBytes_);
+    }
+    void* slot = unused_;
+    unused_ += slotBytes_;
+    --unusedCount_;
+    unpoison(slot, slotBytes_);
+    ++inUse_;
+    return slot;
+}
+
+void fixedPool::give(void* slot) {
+    if (!slot) return;
+    // A slot given twice is poisoned already: the write below is caught by the sanitizer.
+    *static_cast<void**>(slot) = freeSlots_;
+    freeSlots_ = slot;
+    poison(slot, slotBytes_);
+    // The last object gone (a design unloaded): the blocks go back to the heap, for what is built
+    // next (the nets of a run) to use; the newest block is kept for the next objects.
+    if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
+}
+
+void* fixedPool::take(std::size_t bytes) { return takes(bytes) ? take() : ::operator new(bytes); }
+
+void fixedPool::give(void* slot, std::size_t bytes) {
+    if (takes(bytes)) give(slot);
+    else ::operator delete(slot);
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "runtime/fixedpool.h"
+
+namespace {
+
+// Random takes and gives against a set of live slots: slots never overlap, stay aligned, keep
+// what was written into them while live, and released slots are handed out again before new
+// blocks are begun.
+TEST(FixedPool, LiveSlotsNeverOverlapAndKeepTheirContents) {
+    struct row {
+        std::size_t slotBytes;
+        std::size_t blockBytes;
+    };
+    for (const row r : {row{1, 256}, row{24, 256}, row{40, 64 * 1024}, row{200, 128}}) {
+        fixedPool pool(r.slotBytes, r.blockBytes);
+        std::mt19937 rng(7);
+        std::vector<unsigned char*> live;
+        for (int step = 0; step < 4000; ++step) {
+            if (live.empty() || rng() % 3 != 0) {
+                auto* p = static_cast<unsigned char*>(pool.take());
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(void*), 0u);
+                for (std::size_t i = 0; i < r.slotBytes; ++i) p[i] = static_cast<unsigned char>(live.size() + i);
+                live.push_back(p);
+            } else {
+                const std::size_t k = rng() % live.size();
+                pool.give(live[k]);
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+        }
+        ASSERT_EQ(pool.inUse(), live.size()) << r.slotBytes;
+        std::set<unsigned char*> starts(live.begin(), live.end());
+        unsigned char* previousEnd = nullptr;
+        for (unsigned char* p : starts) {
+            ASSERT_TRUE(!previousEnd || p >= previousEnd) << "overlapping slots of " << r.slotBytes;
+            previousEnd = p + r.slotBytes;
+        }
+        // The slot given last is the next one taken.
+        void* last = live.back();
+        pool.give(last);
+        EXPECT_EQ(pool.take(), last);
+        for (unsigned char* p : live) pool.give(p);
+        EXPECT_EQ(pool.inUse(), 0u);
+    }
+}
+
+// When the last object is released (a design unloaded) the blocks go back to the heap but the
+// newest, whose slots are all handed out again before a new block is begun.
+TEST(FixedPool, TheLastReleaseReturnsAllButOneBlock) {
+    fixedPool pool(40, 1024);
+    std::vector<void*> taken;
+    for (int i = 0; i < 100; ++i) taken.push_back(pool.take());
+    ASSERT_GT(pool.blockCount(), 3u);
+    for (std::size_t i = 0; i + 1 < taken.size(); ++i) pool.give(taken[i]);
+    EXPECT_GT(pool.blockCount(), 3u) << "one object still in use keeps every block";
+    pool.give(taken.back());
+    EXPECT_EQ(pool.blockCount(), 1u);
+    std::set<void*> again;
+    for (int i = 0; i < 20; ++i) {
+        void* p = pool.take();
+        std::memset(p, 0x5a, 40);
+        again.insert(p);
+    }
+    EXPECT_EQ(again.size(), 20u);
+    EXPECT_EQ(pool.blockCount(), 1u);
+    EXPECT_EQ(pool.inUse(), 20u);
+    for (void* p : again) pool.give(p);
+    EXPECT_EQ(pool.blockCount(), 1u) << "a single block is kept";
+}
+
+// A class's operator new sends objects of the pooled size to the pool and a larger derived
+// class to the heap; deleting through the base gives each back where it came from.
+struct pooledBase {
+    static fixedPool pool;
+    long a = 1;
+    virtual ~pooledBase() = default;
+    static void* operator new(std::size_t bytes) { return pool.take(bytes); }
+    static void operator delete(void* p, std::size_t bytes) { pool.give(p, bytes); }
+};
+fixedPool pooledBase::pool(sizeof(pooledBase));
+struct largerDerived : pooledBase {
+    long more[6] = {};
+};
+
+TEST(FixedPool, ADerivedClassOfAnotherSizePassesThroughToTheHeap) {
+    EXPECT_TRUE(pooledBase::pool.takes(sizeof(pooledBase)));
+    EXPECT_FALSE(pooledBase::pool.takes(sizeof(largerDerived)));
+    pooledBase* small = new pooledBase;
+    pooledBase* large = new largerDerived;
+    EXPECT_EQ(pooledBase::pool.inUse(), 1u);
+    delete large;
+    EXPECT_EQ(pooledBase::pool.inUse(), 1u);
+    delete small;
+    EXPECT_EQ(pooledBase::pool.inUse(), 0u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FIXEDPOOL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIXEDPOOL_TEST_ASAN 1
+#endif
+#endif
+#ifdef FIXEDPOOL_TEST_ASAN
+TEST(FixedPoolDeathTest, MisuseOfAReleasedSlotIsReportedByTheSanitizer) {
+    EXPECT_DEATH(
+        {
+            fixedPool pool(32, 1024);
+            auto* p = static_cast<volatile long*>(pool.take());
+            pool.give(const_cast<long*>(p));
+            std::fprintf(stderr, "%ld\n", p[2]);
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            fixedPool pool(32, 1024);
+            void* p = pool.take();
+            pool.give(p);
+            pool.give(p);
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            fixedPool pool(32, 1024);
+            void* p = pool.take();
+            static_cast<volatile char*>(p)[32] = 1;  // past the slot: the next, not yet handed out
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace
