@@ -179,8 +179,11 @@ public:
 private:
     struct node {
         net* n = nullptr;
+        netConn* pendingPin = nullptr;  // a pin member whose net of its own is not made yet
         bool noConnect = false;
     };
+    // The node's net, made when it waits.
+    net* netOfNode(const node& x) const { return x.pendingPin ? ctx_.nets.netOf(x.pendingPin) : x.n; }
 
     int walkPage(page* pg, int pageNumber, nlPartRecList& pageParts);
     node resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
@@ -306,7 +309,8 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
         }
         pinRec& pr = r->pins[c.pin].members[m];
         pr.visited = true;
-        out.n = ctx_.nets.netOf(pr.conn);
+        if (ctx_.nets.pending(pr.conn)) out.pendingPin = pr.conn;
+        else out.n = ctx_.nets.netOf(pr.conn);
     }
     return out;
 }
@@ -335,22 +339,31 @@ int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
             // A plain wire met first here, against a pin or port, takes that net (see wireNet); the
             // other side is resolved first for it, which changes nothing else: a plain wire adds
             // no message and no status.
+            // A pin whose net is not made yet is joined by joinPending, which makes the net only
+            // when it is the one to survive.
             node x, y;
             auto* aCopper = dynamic_cast<copper*>(a);
             auto* bCopper = dynamic_cast<copper*>(b);
             if (aCopper && !bCopper && plainWireWithoutNet(aCopper)) {
                 y = resolve(b, c1, pageNumber, status);
+                y.n = netOfNode(y);
+                y.pendingPin = nullptr;
                 x = resolve(a, c0, pageNumber, status, y.n);
             } else if (bCopper && !aCopper && plainWireWithoutNet(bCopper)) {
                 x = resolve(a, c0, pageNumber, status);
+                x.n = netOfNode(x);
+                x.pendingPin = nullptr;
                 y = resolve(b, c1, pageNumber, status, x.n);
             } else {
                 x = resolve(a, c0, pageNumber, status);
                 y = resolve(b, c1, pageNumber, status);
             }
-            if (x.n && y.n) ctx_.nets.join(x.n, y.n);
-            else if (x.n && y.noConnect) ctx_.nets.find(x.n)->flags |= netNoConnect;
-            else if (y.n && x.noConnect) ctx_.nets.find(y.n)->flags |= netNoConnect;
+            if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
+            if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
+            else if (y.n && x.pendingPin) ctx_.nets.joinPending(y.n, x.pendingPin);
+            else if (x.n && y.n) ctx_.nets.join(x.n, y.n);
+            else if ((x.n || x.pendingPin) && y.noConnect) ctx_.nets.find(netOfNode(x))->flags |= netNoConnect;
+            else if ((y.n || y.pendingPin) && x.noConnect) ctx_.nets.find(netOfNode(y))->flags |= netNoConnect;
         }
     }
     pageParts_ = nullptr;
@@ -433,8 +446,7 @@ void designWalk::connectPorts(int& status) {
 
 int designWalk::run() {
     int status = 0;
-    ctx_.nets.addSentinel();
-    net* sentinel = ctx_.nets.all().back();
+    net* sentinel = ctx_.nets.at(ctx_.nets.addSentinel());
     firstPort_ = ctx_.designPorts.size();
     partRecordRun pr;
     pr.toolType = ctx_.toolType;

@@ -107,6 +107,58 @@ netConn* netList::attach(net* n) {
     return c;
 }
 
+netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
+    netConn* c = connStore_.make();
+    c->pendingOrder = static_cast<std::uint32_t>(order_.size());
+    c->pendingRepId = repId;
+    c->pendingRepKind = repKind;
+    order_.push_back(nullptr);
+    pending_.push_back(c);
+    return c;
+}
+
+net* netList::makePending(netConn* c) const {
+    net* n = netStore_.make();
+    n->order = c->pendingOrder;
+    n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+    n->connHead = n->connTail = c;
+    n->connCount = 1;
+    c->owner = n;
+    order_[c->pendingOrder] = n;
+    return n;
+}
+
+void netList::makeAllPending() const {
+    for (netConn* c : pending_) {
+        if (!c->owner) makePending(c);
+    }
+    std::vector<netConn*>().swap(pending_);
+}
+
+net* netList::at(std::size_t i) const {
+    if (!order_[i]) makeAllPending();
+    return order_[i];
+}
+
+net* netList::joinPending(net* n, netConn* c) {
+    n = find(n);
+    if (c->owner) return join(n, c->owner);
+    // The node's own net would be made later than `n`: the merge into `n` would bring only the
+    // node, its representative and the mark of a change, so the net is never made.
+    if (n->order < c->pendingOrder) {
+        c->owner = n;
+        order_[c->pendingOrder] = &vacated_;
+        if (n->connTail) n->connTail->next = c;
+        else n->connHead = c;
+        n->connTail = c;
+        ++n->connCount;
+        n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+        n->flags |= netChanged;
+        return n;
+    }
+    return merge(makePending(c), n);
+}
+
 net* netList::findByName(const std::string& name) const {
     auto it = byName_.find(upperText(name));
     if (it == byName_.end()) return nullptr;
@@ -206,6 +258,7 @@ net* netList::join(net* a, net* b) {
 }
 
 void netList::purgeDead() {
+    makeAllPending();  // the places are renumbered
     order_.erase(std::remove_if(order_.begin(), order_.end(), [](const net* n) { return n->flags & netDead; }),
                  order_.end());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
@@ -213,6 +266,7 @@ void netList::purgeDead() {
 
 std::vector<net*> netList::liveNets(std::size_t from) const {
     std::vector<net*> out;
+    makeAllPending();
     for (std::size_t i = from; i < order_.size(); ++i) {
         if (order_[i]->live()) out.push_back(order_[i]);
     }
@@ -221,6 +275,7 @@ std::vector<net*> netList::liveNets(std::size_t from) const {
 
 std::size_t netList::countLive() const {
     std::size_t n = 0;
+    makeAllPending();
     for (const net* x : order_) n += x->live() ? 1 : 0;
     return n;
 }
@@ -229,6 +284,7 @@ void netList::clear() {
     byName_.clear();
     globalByName_.clear();
     order_.clear();
+    pending_.clear();
     connStore_.clear();
     netStore_.clear();
 }

@@ -80,8 +80,14 @@ private:
 // found through the forwarding of merged nets (netList::netOf).
 struct netConn {
     netConn* next = nullptr;
-    net* owner = nullptr;  // the net it was attached to; may since have been merged away
+    net* owner = nullptr;  // the net it was attached to; may since have been merged away; null while
+                           // the node waits for its net (netList::attachPending)
     onDemandList<netAttr> attributes;
+    // While the node waits: its net's place in the creation order and the representative that net
+    // offers when made.
+    std::uint32_t pendingOrder = 0;
+    std::int32_t pendingRepId = -1;
+    std::int32_t pendingRepKind = 0;
 };
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
@@ -150,18 +156,31 @@ std::string upperText(const std::string& s);
 
 class netList {
 public:
-    netList() = default;
+    netList() { vacated_.flags = netDead; }
     netList(const netList&) = delete;
     netList& operator=(const netList&) = delete;
 
     net* create();
     // A sentinel net: the start of one design's nets.
     std::size_t addSentinel();
-    // The live net a node belongs to.
-    net* netOf(const netConn* c) const { return c ? find(c->owner) : nullptr; }
+    // The live net a node belongs to (a waiting node's net is made here, in its place).
+    net* netOf(const netConn* c) const {
+        if (!c) return nullptr;
+        return c->owner ? find(c->owner) : makePending(const_cast<netConn*>(c));
+    }
     net* find(net* n) const;
     // A new node in the net (appended to its connections).
     netConn* attach(net* n);
+    // A node of a net of its own, as create() + offerRepresentative + attach would make it, except
+    // that the net takes its place in the order now and its record only when something reads it
+    // (netOf) or the walk joins the node to another net (joinPending).
+    netConn* attachPending(std::int32_t repId, std::int32_t repKind);
+    bool pending(const netConn* c) const { return c && !c->owner; }
+    // join(n, netOf(c)) for a waiting node; the net of its own is made only when it would be the one
+    // to survive the join.
+    net* joinPending(net* n, netConn* c);
+    // The net at a place of the order, made when it waits.
+    net* at(std::size_t i) const;
     // The live net holding the local name, or null.
     net* findByName(const std::string& name) const;
     net* findOrCreate(const std::string& name);
@@ -180,8 +199,12 @@ public:
     // nodes of merged nets still forward).
     void purgeDead();
 
-    // Every net in list order, sentinels and dead ones included; use live().
-    const std::vector<net*>& all() const { return order_; }
+    // Every net in list order, sentinels and dead ones included; use live(). The nets still
+    // waiting are made first.
+    const std::vector<net*>& all() const {
+        makeAllPending();
+        return order_;
+    }
     std::vector<net*> liveNets(std::size_t from = 0) const;
     std::size_t size() const { return order_.size(); }
     std::size_t countLive() const;
@@ -215,9 +238,21 @@ private:
         std::size_t size_ = 0;
         std::size_t used_ = 0;
     };
-    recordBlocks<net, 16, 256> netStore_;
+    net* makePending(netConn* c) const;
+    void makeAllPending() const;
+
+    // Mutable: a read of a waiting node makes its net (the order and the nodes do not change for
+    // the reader, as find's forwarding shortcut does not).
+    mutable recordBlocks<net, 16, 256> netStore_;
     recordBlocks<netConn, 32, 1024> connStore_;
-    std::vector<net*> order_;
+    // A waiting node's place holds null until its net is made.
+    mutable std::vector<net*> order_;
+    // The nodes that were waiting when made; those still waiting are made before the whole order
+    // is read. Emptied then.
+    mutable std::vector<netConn*> pending_;
+    // The place of a net that was never made because its node joined an earlier net at once: a
+    // merged-away net to every reader of the order (they skip dead nets), dropped by purgeDead.
+    net vacated_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
 };

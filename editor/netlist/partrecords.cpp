@@ -122,11 +122,9 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         for (int m = 0; m < count; ++m) {
             pinRec& r = g.members[m];
             r.name = memberName(g.name, m, count);
-            if (run.nets) {
-                net* n = run.nets->create();
-                n->offerRepresentative(static_cast<std::int32_t>(p->itemId), i);
-                r.conn = run.nets->attach(n);
-            }
+            // A net of its own, made only when read or when it survives the walk's first join:
+            // most pins of a large design are joined at once and their own nets would be merged away.
+            if (run.nets) r.conn = run.nets->attachPending(static_cast<std::int32_t>(p->itemId), i);
         }
     }
     partId = p->itemId;

@@ -364,4 +364,77 @@ TEST_F(NamingTest, ManyNodesStayChainedAcrossBlocks) {
     EXPECT_EQ(made.front()->attributes.size(), 0u);
 }
 
+// A pin node waiting for its net ends, once joined, exactly as the node of a net of its own made at
+// once would: the same places in the order (a never-made net reads as a merged-away one), the
+// same survivors, names, representatives and node order.
+TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
+    // Steps: "p<id>" a pin node (representative id, kind 1); "n<names>" a net of those local names
+    // with a node; "r<i>" reads node i's net; "j<i><k>" joins the net of node k into that of i (the
+    // walk's order: i is a made net or a pin, k the other side).
+    struct row {
+        const char* name;
+        std::vector<std::string> steps;
+    };
+    const std::vector<row> rows = {
+        {"a later pin joins an earlier net", {"nA", "p10", "j01"}},
+        {"an earlier pin keeps its place, the names as a merge orders them", {"p10", "nCD", "j10"}},
+        {"two waiting pins, the smaller representative", {"p10", "p5", "j01", "nE"}},
+        {"a pin read before the join", {"p10", "nF", "r0", "j10"}},
+        {"a pin joined twice", {"nA", "p7", "nB", "j01", "j21"}},
+        {"a pin left waiting until the order is read", {"p3", "nA", "p4", "j12"}},
+    };
+    auto describe = [](const netList& l, const std::vector<netConn*>& nodes) {
+        std::string out;
+        for (net* n : l.all()) {
+            if (!n->live()) {
+                out += "[dead]";
+                continue;
+            }
+            out += "[" + std::to_string(n->order) + " rep " + std::to_string(n->repId) + "/" +
+                   std::to_string(n->repKind) + " names";
+            for (const std::string& s : n->localNames) out += " " + s;
+            out += " nodes";
+            for (netConn* c = n->connHead; c; c = c->next) {
+                for (std::size_t i = 0; i < nodes.size(); ++i) out += nodes[i] == c ? " " + std::to_string(i) : "";
+            }
+            out += n->flags & netChanged ? " changed]" : "]";
+        }
+        return out;
+    };
+    for (const row& r : rows) {
+        netList atOnce, waiting;
+        std::vector<netConn*> a, w;
+        for (const std::string& step : r.steps) {
+            const std::string arg = step.substr(1);
+            if (step[0] == 'p') {
+                const int id = std::stoi(arg);
+                net* n = atOnce.create();
+                n->offerRepresentative(id, 1);
+                a.push_back(atOnce.attach(n));
+                w.push_back(waiting.attachPending(id, 1));
+            } else if (step[0] == 'n') {
+                for (netList* l : {&atOnce, &waiting}) {
+                    net* n = l->create();
+                    for (char c : arg) l->addLocalName(n, std::string(1, c));
+                    (l == &atOnce ? a : w).push_back(l->attach(n));
+                }
+            } else if (step[0] == 'r') {
+                const std::size_t i = std::stoul(arg);
+                EXPECT_EQ(waiting.netOf(w[i])->order, atOnce.netOf(a[i])->order) << r.name;
+            } else {
+                const std::size_t i = step[1] - '0', k = step[2] - '0';
+                atOnce.join(atOnce.netOf(a[i]), atOnce.netOf(a[k]));
+                if (waiting.pending(w[k])) waiting.joinPending(waiting.netOf(w[i]), w[k]);
+                else waiting.join(waiting.netOf(w[i]), waiting.netOf(w[k]));
+            }
+        }
+        EXPECT_EQ(waiting.size(), atOnce.size()) << r.name;
+        EXPECT_EQ(describe(waiting, w), describe(atOnce, a)) << r.name;
+        for (std::size_t i = 0; i < w.size(); ++i) EXPECT_FALSE(waiting.pending(w[i])) << r.name << " node " << i;
+        waiting.purgeDead();
+        atOnce.purgeDead();
+        EXPECT_EQ(describe(waiting, w), describe(atOnce, a)) << r.name << " (purged)";
+    }
+}
+
 }  // namespace
