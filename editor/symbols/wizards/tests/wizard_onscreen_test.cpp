@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -21,6 +22,39 @@ class SymbolWizardOnScreen : public testsupport::SandboxTest {};
 // The walk at a text scale: every page whole and clear, photographed, and the symbol saved.
 class SymbolWizardWalkOnScreen : public testsupport::SandboxTest, public ::testing::WithParamInterface<const char*> {};
 
+// Runs the show program into `folder` with the mode's words (none: the whole walk) at a text scale
+// (empty: the display's own); its record of the pages shown into *text, its exit code into *code.
+void runShow(const std::string& folder, const std::string& suffix, const std::vector<std::string>& mode,
+             const std::string& scale, std::string* text, int* code) {
+    std::filesystem::create_directories(folder);
+    plat::Process p;
+    plat::StartOptions o;
+    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix};
+    o.arguments.insert(o.arguments.end(), mode.begin(), mode.end());
+    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    if (!scale.empty()) o.environment.push_back("GDK_DPI_SCALE=" + scale);
+    ASSERT_EQ(0, p.start(o));
+    ASSERT_TRUE(p.waitForExit(60000, code));
+    *text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+}
+
+// A page's picture, kept under `name` beside the other screen tests' pictures.
+void keepPicture(const std::string& png, const std::string& name) {
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(png, kept + "/" + name, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Each page was shown whole and photographed; the pictures are kept.
+void expectPagesWhole(const std::string& text, const std::string& folder, const std::string& suffix,
+                      const std::vector<const char*>& pages) {
+    for (const char* page : pages) {
+        const std::string png = folder + "/" + page + "-" + suffix + ".png";
+        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
+        keepPicture(png, std::string(page) + "-" + suffix + ".png");
+    }
+}
+
 TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
@@ -28,30 +62,22 @@ TEST_P(SymbolWizardWalkOnScreen, WalksEveryPageToFinish) {
     const std::string scale = GetParam();
     const std::string folder = sandbox.path() + "/walk";
     const std::string suffix = "scale" + scale;
-    std::filesystem::create_directories(folder);
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
-    ASSERT_EQ(0, p.start(o));
+    std::string text;
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    ASSERT_NO_FATAL_FAILURE(runShow(folder, suffix, {}, scale, &text, &code));
     EXPECT_EQ(0, code) << text;
-    for (const char* page : {"DLGWIZ_PARTWIZ", "DLGWIZNEWSYM", "DLGWIZSELSHAPE", "DLGWIZBASADDPINS", "DLGWIZREVPINS",
-                             "DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY", "DLGWIZFINISHED"}) {
+    const std::vector<const char*> pages = {"DLGWIZ_PARTWIZ",   "DLGWIZNEWSYM",       "DLGWIZSELSHAPE",
+                                            "DLGWIZBASADDPINS", "DLGWIZREVPINS",      "DLGWIZPACKSETUP",
+                                            "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY",
+                                            "DLGWIZFINISHED"};
+    for (const char* page : pages) {
         const std::string png = folder + "/" + page + "-" + suffix + ".png";
-        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
         std::ifstream picture(png, std::ios::binary);
         char magic[8] = {};
         picture.read(magic, sizeof magic);
         EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), std::string(magic, sizeof magic)) << png;
-        // Kept beside the other screen tests' pictures.
-        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
-        std::filesystem::create_directories(kept);
-        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
-                                   std::filesystem::copy_options::overwrite_existing);
     }
+    expectPagesWhole(text, folder, suffix, pages);
     EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
     EXPECT_NE(std::string::npos, text.find("package IN=1")) << text;  // the package saved beside it
 }
@@ -64,28 +90,15 @@ TEST_P(SymbolWizardWalkOnScreen, WalksTheModelLibraryPages) {
     const std::string scale = GetParam();
     const std::string folder = sandbox.path() + "/models";
     const std::string suffix = "scale" + scale;
-    std::filesystem::create_directories(folder);
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
-                   "model-library"};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
-    ASSERT_EQ(0, p.start(o));
+    std::string text;
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    ASSERT_NO_FATAL_FAILURE(runShow(folder, suffix, {"model-library"}, scale, &text, &code));
     EXPECT_EQ(0, code) << text;
     EXPECT_EQ(std::string::npos, text.find("whole=0")) << text;
     EXPECT_NE(std::string::npos, text.find("wizard 13 saved=1")) << text;
-    for (const char* page : {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB", "DLGWIZ_CRSUBCKTSYM",
-                             "DLGWIZ_SYM_DESC", "DLGWIZ_SYMBOL_BROWSER", "DLGWIZ_TEMPLATE_GEN", "DLGWIZ_SAVESYMLIB"}) {
-        const std::string png = folder + "/" + page + "-" + suffix + ".png";
-        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
-        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
-        std::filesystem::create_directories(kept);
-        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    expectPagesWhole(text, folder, suffix,
+                     {"DLGWIZ_CHOOSE_MOD_LIB", "DLGWIZ_CHOOSE_SYM_LIB", "DLGWIZ_CRNEWLIB", "DLGWIZ_CRSUBCKTSYM",
+                      "DLGWIZ_SYM_DESC", "DLGWIZ_SYMBOL_BROWSER", "DLGWIZ_TEMPLATE_GEN", "DLGWIZ_SAVESYMLIB"});
 }
 
 // The package wizard's pages the walk does not reach, shown on a two-gate package with shared pins
@@ -97,26 +110,13 @@ TEST_P(SymbolWizardWalkOnScreen, ShowsThePackagePagesWhole) {
     const std::string scale = GetParam();
     const std::string folder = sandbox.path() + "/package";
     const std::string suffix = "scale" + scale;
-    std::filesystem::create_directories(folder);
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
-                   "package-pages"};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
-    ASSERT_EQ(0, p.start(o));
+    std::string text;
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    ASSERT_NO_FATAL_FAILURE(runShow(folder, suffix, {"package-pages"}, scale, &text, &code));
     EXPECT_EQ(0, code) << text;
-    for (const char* page : {"DLGWIZPACKSETUPFULL", "DLGWIZPACKMULTIGATE", "DLGWIZPACKASSIGNSHARED",
-                             "DLGWIZPACKASSIGNMGPINS", "DLGWIZPACKPINSWAPS"}) {
-        const std::string png = folder + "/" + page + "-" + suffix + ".png";
-        EXPECT_NE(std::string::npos, text.find(std::string("shown ") + page + " whole=1 png=" + png)) << text;
-        const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
-        std::filesystem::create_directories(kept);
-        std::filesystem::copy_file(png, kept + "/" + page + "-" + suffix + ".png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    expectPagesWhole(text, folder, suffix,
+                     {"DLGWIZPACKSETUPFULL", "DLGWIZPACKMULTIGATE", "DLGWIZPACKASSIGNSHARED", "DLGWIZPACKASSIGNMGPINS",
+                      "DLGWIZPACKPINSWAPS"});
 }
 
 // The from-scratch branch's library page, whole at both scales; Next keeps the library named.
@@ -127,23 +127,11 @@ TEST_P(SymbolWizardWalkOnScreen, ShowsTheSetupLibraryPage) {
     const std::string scale = GetParam();
     const std::string folder = sandbox.path() + "/setup";
     const std::string suffix = "scale" + scale;
-    std::filesystem::create_directories(folder);
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, suffix,
-                   "setup-library"};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1", "GDK_DPI_SCALE=" + scale};
-    ASSERT_EQ(0, p.start(o));
+    std::string text;
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-" + suffix + ".txt");
+    ASSERT_NO_FATAL_FAILURE(runShow(folder, suffix, {"setup-library"}, scale, &text, &code));
     EXPECT_EQ(0, code) << text;
-    const std::string png = folder + "/DLGWIZLIBRARY-" + suffix + ".png";
-    EXPECT_NE(std::string::npos, text.find("shown DLGWIZLIBRARY whole=1 png=" + png)) << text;
-    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
-    std::filesystem::create_directories(kept);
-    std::filesystem::copy_file(png, kept + "/DLGWIZLIBRARY-" + suffix + ".png",
-                               std::filesystem::copy_options::overwrite_existing);
+    expectPagesWhole(text, folder, suffix, {"DLGWIZLIBRARY"});
 }
 
 INSTANTIATE_TEST_SUITE_P(TextScales, SymbolWizardWalkOnScreen, ::testing::Values("1", "1.5"),
@@ -156,22 +144,14 @@ TEST_F(SymbolWizardOnScreen, ChangePinsShowsWhole) {
     if (!display || !*display) GTEST_SKIP() << "no display (the test script runs this under Xvfb)";
     screentest::ScreenLock lock;
     const std::string folder = sandbox.path() + "/pins";
-    std::filesystem::create_directories(folder);
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {std::string(SUITE_TESTS_DIR) + "/wizards/editor_symbols_wizards_show", folder, "screen", "change-pins"};
-    o.environment = {"KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
-    ASSERT_EQ(0, p.start(o));
+    std::string text;
     int code = -1;
-    ASSERT_TRUE(p.waitForExit(60000, &code));
-    const std::string text = testsupport::readFile(folder + "/walk-screen.txt");
+    ASSERT_NO_FATAL_FAILURE(runShow(folder, "screen", {"change-pins"}, "", &text, &code));
     EXPECT_EQ(0, code) << text;
     const std::string png = folder + "/DLGWIZCHGPINS-screen.png";
     EXPECT_NE(std::string::npos, text.find("shown DLGWIZCHGPINS ")) << text;
     EXPECT_NE(std::string::npos, text.find("whole=1 png=" + png)) << text;
-    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests/wizards";
-    std::filesystem::create_directories(kept);
-    std::filesystem::copy_file(png, kept + "/DLGWIZCHGPINS.png", std::filesystem::copy_options::overwrite_existing);
+    keepPicture(png, "DLGWIZCHGPINS.png");
 }
 
 }  // namespace
