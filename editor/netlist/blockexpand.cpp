@@ -25,8 +25,8 @@ public:
           name_(std::move(name)) {}
     int pageCount() const override { return d_.pageCount(); }
     page* pageAt(int number) override { return d_.pageAt(number); }
-    std::string fileName() const override { return d_.fileName(); }
-    std::string baseName() const override { return d_.baseName(); }
+    const std::string& fileName() const override { return d_.fileName(); }
+    const std::string& baseName() const override { return d_.baseName(); }
     unsigned setupFlags() const override { return d_.setupFlags(); }
     std::string instanceText() const override { return instance_; }
     std::string pathText() const override { return path_; }
@@ -35,7 +35,7 @@ public:
         return d_.viewSchematic(p, viewName, fullPath);
     }
     std::string crossReferencePath() const override { return d_.crossReferencePath(); }
-    std::string designName() const override { return d_.designName(); }
+    const std::string& designName() const override { return d_.designName(); }
     std::string parentFileName() const override { return parentFile_; }
     std::string instanceName() const override { return name_; }
     bool isTop() const override { return false; }

@@ -68,9 +68,10 @@ public:
     virtual page* pageAt(int number) = 0;
     // Why the last pageAt gave null (the reader's message number); 0 when nothing failed.
     virtual int lastPageError() const { return 0; }
-    // The design's file path and its base name (no folder, no extension).
-    virtual std::string fileName() const = 0;
-    virtual std::string baseName() const = 0;
+    // The design's file path and its base name (no folder, no extension). Held by the design:
+    // every part record of a run asks for them.
+    virtual const std::string& fileName() const = 0;
+    virtual const std::string& baseName() const = 0;
     // The "@setup" flags (setupConnectViaLabel, setupConnectViaLocalLabels).
     virtual unsigned setupFlags() const = 0;
     // The instance text of the design: "<design> <instance path>" (may be empty).
@@ -85,7 +86,7 @@ public:
     // The cross-reference file of the design.
     virtual std::string crossReferencePath() const = 0;
     // The name of the design being netlisted (the message context of leaf records).
-    virtual std::string designName() const = 0;
+    virtual const std::string& designName() const = 0;
     // The file of the design's parent (of the design itself without one), and its instance name
     // (empty without one): the FIND commands of shared-name reports use them.
     virtual std::string parentFileName() const = 0;

@@ -1,6 +1,7 @@
 #include "editor/netlist/schematicdesign.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "editor/model/partdata.h"
@@ -110,17 +111,26 @@ bool schematicNetlistDesign::releasePage(int number) {
     return sdUnloadUnmodifiedPage(design_, number);
 }
 
-std::string schematicNetlistDesign::fileName() const { return sdFilePath(design_); }
+void schematicNetlistDesign::takeNames() const {
+    if (named_) return;
+    named_ = true;
+    fileName_ = sdFilePath(design_);
+    std::string_view base = fileName_;
+    const std::size_t slash = base.find_last_of('/');
+    if (slash != std::string_view::npos) base.remove_prefix(slash + 1);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos) base = base.substr(0, dot);
+    baseName_ = std::string(base);
+}
 
-std::string schematicNetlistDesign::baseName() const {
-    std::string p = sdFilePath(design_);
-    const std::size_t slash = p.find_last_of('/');
-    if (slash != std::string::npos) p.erase(0, slash + 1);
-    const std::size_t dot = p.rfind('.');
-    if (dot != std::string::npos) p.erase(dot);
-    // A fresh copy: every part record keeps the name, and the trimmed path would keep the whole
-    // path's buffer in each of them.
-    return std::string(p.data(), p.size());
+const std::string& schematicNetlistDesign::fileName() const {
+    takeNames();
+    return fileName_;
+}
+
+const std::string& schematicNetlistDesign::baseName() const {
+    takeNames();
+    return baseName_;
 }
 
 unsigned schematicNetlistDesign::setupFlags() const { return sdSetupFlags(design_); }

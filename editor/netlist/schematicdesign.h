@@ -48,8 +48,10 @@ public:
     // Unloads the page when the last pageAt of it read it from the file and it is not modified.
     bool releasePage(int number) override;
     int lastPageError() const override { return lastPageError_; }
-    std::string fileName() const override;
-    std::string baseName() const override;
+    // The document's file path and base name, taken once: a view lives for one run or one open
+    // block design, while the document keeps its file.
+    const std::string& fileName() const override;
+    const std::string& baseName() const override;
     unsigned setupFlags() const override;
     std::string instanceText() const override;
     std::string pathText() const override;
@@ -60,7 +62,7 @@ public:
     // resolved against the symbol's library folder, else the design's.
     std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const override;
     std::string crossReferencePath() const override;
-    std::string designName() const override { return fileName(); }
+    const std::string& designName() const override { return fileName(); }
     std::string parentFileName() const override;
     std::string instanceName() const override;
     bool isTop() const override;
@@ -70,6 +72,10 @@ public:
 private:
     schematic& design_;
     int lastPageError_ = 0;
-    std::set<int> readHere_;  // pages the last pageAt read from the file, not found loaded
+    std::set<int> readHere_;
+    void takeNames() const;
+    mutable bool named_ = false;
+    mutable std::string fileName_;
+    mutable std::string baseName_;  // pages the last pageAt read from the file, not found loaded
     mutable std::map<const packageView*, std::unique_ptr<packageViewAdapter>> adapters_;
 };

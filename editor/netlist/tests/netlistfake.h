@@ -119,8 +119,11 @@ public:
         return n >= 1 && n <= pageCount() ? pages[n - 1] : nullptr;
     }
     int lastPageError() const override { return lastError; }
-    std::string fileName() const override { return file; }
-    std::string baseName() const override { return "top"; }
+    const std::string& fileName() const override { return file; }
+    const std::string& baseName() const override {
+        static const std::string top = "top";
+        return top;
+    }
     unsigned setupFlags() const override { return setup; }
     std::string instanceText() const override { return instanceKey; }
     std::string pathText() const override { return path; }
@@ -134,7 +137,7 @@ public:
         return it == views.end() ? std::string() : it->second;
     }
     std::string crossReferencePath() const override { return xrf; }
-    std::string designName() const override { return file; }
+    const std::string& designName() const override { return file; }
     std::string parentFileName() const override { return file; }
     std::string instanceName() const override { return instance; }
     bool isTop() const override { return true; }
