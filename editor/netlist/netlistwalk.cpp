@@ -1,5 +1,7 @@
 #include "editor/netlist/netlistwalk.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "editor/foundation/nameutil.h"
@@ -163,6 +165,66 @@ std::unique_ptr<nlPortRec> makePortRec(port* item, int pageNumber, const std::st
 
 namespace {
 
+// What the walk keeps for an item of the page it walks: a wire's net, a port's record, a part's
+// record (an item is one of the three). The design hands out item ids, so one page's ids are a
+// narrow range: the values sit in a flat array over that range, each slot naming the item it was
+// filled for, and a look-up is an index and a compare. An item whose id falls outside the range,
+// or whose slot another item holds (a file may repeat an id), is kept in a side map by address,
+// so every item keeps a value of its own whatever its id.
+struct walkItem {
+    net* wire = nullptr;
+    nlPortRec* port = nullptr;
+    nlPartRec* record = nullptr;
+};
+
+class pageItemTable {
+public:
+    // Ready for a page whose items have ids from `lowest` to `highest` (`items` of them); every
+    // value of the last page is forgotten, the array's storage stays for the next page.
+    void reset(std::uint32_t lowest, std::uint32_t highest, std::size_t items) {
+        flat_.clear();
+        others_.clear();
+        base_ = lowest;
+        // A range far wider than the page's items (ids left by a long edit history) is not worth
+        // an array: those items go to the side map.
+        if (items == 0 || highest < lowest || highest - lowest >= 4 * items + 1024) return;
+        flat_.resize(static_cast<std::size_t>(highest - lowest) + 1);
+    }
+    void forget() { reset(0, 0, 0); }
+    // The item's values, or null while none was set.
+    const walkItem* find(const schitem* item) const {
+        const std::uint32_t id = item->itemId;
+        if (id >= base_ && id - base_ < flat_.size() && flat_[id - base_].item == item) return &flat_[id - base_].values;
+        auto it = others_.find(item);
+        return it == others_.end() ? nullptr : &it->second;
+    }
+    // The item's values, made empty when new.
+    walkItem& edit(const schitem* item) {
+        if (entry* e = slotOf(item)) {
+            if (e->item == item) return e->values;
+            if (!e->item) {
+                e->item = item;
+                return e->values;
+            }
+        }
+        return others_[item];
+    }
+
+private:
+    struct entry {
+        const schitem* item = nullptr;
+        walkItem values;
+    };
+    entry* slotOf(const schitem* item) {
+        const std::uint32_t id = item->itemId;
+        if (id < base_ || id - base_ >= flat_.size()) return nullptr;
+        return &flat_[id - base_];
+    }
+    std::vector<entry> flat_;
+    std::uint32_t base_ = 0;
+    std::unordered_map<const schitem*, walkItem> others_;
+};
+
 // The walk of one design.
 class designWalk {
 public:
@@ -185,7 +247,7 @@ private:
     // The node's net, made when it waits.
     net* netOfNode(const node& x) const { return x.pendingPin ? ctx_.nets.netOf(x.pendingPin) : x.n; }
 
-    int walkPage(page* pg, int pageNumber, nlPartRecList& pageParts);
+    int walkPage(page* pg, int pageNumber);
     node resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
     net* wireNet(copper* w, int member, int pageNumber, int& status, net* joined = nullptr);
     bool plainWireWithoutNet(copper* w) const;
@@ -200,10 +262,9 @@ private:
     bool viaLocal_ = false;
     std::string pathText_;
     nlPartRecList designParts_;
-    nlPartRecList* pageParts_ = nullptr;
-    // Keyed by item address, so they hold the current page's items only (see donePage).
-    std::unordered_map<const schitem*, nlPortRec*> portOf_;
-    std::unordered_map<const copper*, net*> wireNets_;
+    // The current page's items only (see donePage).
+    pageItemTable items_;
+    void indexPage(page* pg);
     std::unordered_map<std::uint64_t, net*> busMemberNets_;  // bus id << 20 | member
     std::size_t firstPort_ = 0;
 };
@@ -211,7 +272,9 @@ private:
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
 // to instead of a net of its own.
 bool designWalk::plainWireWithoutNet(copper* w) const {
-    return w && wireNets_.find(w) == wireNets_.end() && !dynamic_cast<bus*>(w);
+    if (!w) return false;
+    const walkItem* known = items_.find(w);
+    return (!known || !known->wire) && !dynamic_cast<bus*>(w);
 }
 
 // `joined`, for a plain wire met for the first time, is the net it joins at once: the wire then
@@ -226,7 +289,7 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net
         if (member < 0) member = 0;
         slot = &busMemberNets_[(static_cast<std::uint64_t>(w->itemId) << 20) | static_cast<std::uint32_t>(member)];
     } else {
-        slot = &wireNets_[w];
+        slot = &items_.edit(w).wire;
     }
     if (*slot) return *slot;
     const bool adopted = !isBus && joined != nullptr;
@@ -278,9 +341,9 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
         return out;
     }
     if (auto* pt = dynamic_cast<port*>(item)) {
-        auto it = portOf_.find(pt);
-        if (it == portOf_.end()) return out;
-        nlPortRec& r = *it->second;
+        const walkItem* known = items_.find(pt);
+        if (!known || !known->port) return out;
+        nlPortRec& r = *known->port;
         const int m = c.signal < 0 ? 0 : c.signal;
         if (m >= static_cast<int>(r.members.size())) {
             theNetlistReporter().noteAt(msgPortNoPin, r.netName.c_str(), r.x, r.y, pt->itemId, r.netName.c_str(),
@@ -294,7 +357,8 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
     }
     if (auto* p = dynamic_cast<part*>(item)) {
         // A junction joins items of its own page: the page's records are the only ones to look in.
-        nlPartRec* r = pageParts_ ? pageParts_->findByPart(p) : nullptr;
+        const walkItem* known = items_.find(p);
+        nlPartRec* r = known ? known->record : nullptr;
         if (!r) {
             if (p->symbol && p->symbol->typeLetter() == 'c') out.noConnect = true;
             return out;
@@ -315,9 +379,8 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
     return out;
 }
 
-int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
+int designWalk::walkPage(page* pg, int pageNumber) {
     int status = 0;
-    pageParts_ = &pageParts;
     typedItemIter<junction> it(&pg->junctions);
     for (junction* j = it.first(); j; j = it.next()) {
         schitem* a = j->side[0].item;
@@ -366,7 +429,6 @@ int designWalk::walkPage(page* pg, int pageNumber, nlPartRecList& pageParts) {
             else if ((y.n || y.pendingPin) && x.noConnect) ctx_.nets.find(netOfNode(y))->flags |= netNoConnect;
         }
     }
-    pageParts_ = nullptr;
     return status;
 }
 
@@ -406,17 +468,34 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     return status;
 }
 
+// The id range of the items a junction of the page may name (parts, ports, wires); buses keep
+// their member nets by id.
+void designWalk::indexPage(page* pg) {
+    std::uint32_t lowest = UINT32_MAX, highest = 0;
+    std::size_t count = 0;
+    auto span = [&](const pageItemList& list) {
+        for (list2pNode* n = list.head; n; n = n->next) {
+            const std::uint32_t id = static_cast<const schitem*>(n->data)->itemId;
+            lowest = std::min(lowest, id);
+            highest = std::max(highest, id);
+            ++count;
+        }
+    };
+    span(pg->parts);
+    span(pg->ports);
+    span(pg->wires);
+    items_.reset(lowest, highest, count);
+}
+
 // After a page's walk nothing looks its items up again (a junction joins items of its own page), so
 // the maps keyed by their addresses are emptied; when the design lets the page go, the records of
 // the page forget its items too, and a later page whose items reuse those addresses meets nothing
 // of this one.
 void designWalk::donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal,
                           std::size_t firstDesign) {
-    portOf_.clear();
-    wireNets_.clear();
+    items_.forget();
     if (!ctx_.releaseWalkedPages || !design_.releasePage(pageNumber)) return;
     for (auto& r : pageParts.records) r->partItem = nullptr;
-    pageParts.forgetItems();
     for (std::size_t i = firstGlobal; i < ctx_.globalPorts.size(); ++i) ctx_.globalPorts[i]->item = nullptr;
     for (std::size_t i = firstDesign; i < ctx_.designPorts.size(); ++i) ctx_.designPorts[i]->item = nullptr;
 }
@@ -497,6 +576,13 @@ int designWalk::run() {
         const std::size_t firstGlobal = ctx_.globalPorts.size();
         const std::size_t firstDesign = ctx_.designPorts.size();
         status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
+        indexPage(pg);
+        // A part is found by its first record (a part may give more than one).
+        for (auto& r : pageParts.records) {
+            if (!r->partItem) continue;
+            walkItem& known = items_.edit(r->partItem);
+            if (!known.record) known.record = r.get();
+        }
         typedItemIter<port> pit(&pg->ports);
         for (port* p = pit.first(); p; p = pit.next()) {
             int st = 0;
@@ -506,11 +592,11 @@ int designWalk::run() {
                 status = mergeStatus(status, st);
                 continue;
             }
-            portOf_[p] = r.get();
+            items_.edit(p).port = r.get();
             if (r->kind == portGlobal) ctx_.globalPorts.push_back(std::move(r));
             else ctx_.designPorts.push_back(std::move(r));
         }
-        status = mergeStatus(status, walkPage(pg, number, pageParts));
+        status = mergeStatus(status, walkPage(pg, number));
         const int st = afterPins(pageParts, 0);
         if (st == msgNetlistAborted) return st;
         status = mergeStatus(status, st);

@@ -1,8 +1,8 @@
 // The connectivity walk of a netlisting run: the part records and port records of every page of a
 // design are made, and every junction of the page joins the nodes on its two sides (a part pin
 // member, a port member, a wire, a bus member) into one net. Joining goes through the net list's
-// union-find, and wires, ports and names are found through hash maps, so the walk costs one step
-// per junction, pin and label: no scan over other nets or pages, and each page is visited once.
+// union-find; the page's wires, ports and parts are found in a flat table by item id and names
+// through hash maps, so the walk costs one step per junction, pin and label: no scan over other nets or pages, and each page is visited once.
 // The passes after it (labels across pages, shared names, unconnected pins) are linear too.
 #pragma once
 

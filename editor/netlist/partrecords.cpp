@@ -467,13 +467,7 @@ sharedRecordText sharedRecordTexts::text(const std::string& value) {
 
 // ---- lists ---------------------------------------------------------------------------------------
 
-nlPartRec* nlPartRecList::findByPart(const part* p) const {
-    auto it = byPart_.find(p);
-    return it == byPart_.end() ? nullptr : it->second;
-}
-
 void nlPartRecList::add(std::unique_ptr<nlPartRec> r) {
-    if (r->partItem) byPart_.emplace(r->partItem, r.get());
     records.push_back(std::move(r));
 }
 
@@ -484,7 +478,6 @@ void nlPartRecList::append(nlPartRecList& other) {
 
 void nlPartRecList::deleteAll() {
     records.clear();
-    byPart_.clear();
 }
 
 std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,

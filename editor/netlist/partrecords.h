@@ -275,9 +275,6 @@ class nlPartRecList {
 public:
     std::vector<std::unique_ptr<nlPartRec>> records;
 
-    nlPartRec* findByPart(const part* p) const;
-    // Forgets the parts the records were found by (their page is gone); the records stay.
-    void forgetItems() { byPart_.clear(); }
     void add(std::unique_ptr<nlPartRec> r);
     void append(nlPartRecList& other);
     void deleteAll();
@@ -291,9 +288,6 @@ public:
                           std::vector<const pinRec*>* unmodelled) const;
     // The ".xrf" lines of the leaf records; 0, 2883 or a file error.
     int writeCrossReference(const std::string& fileName) const;
-
-private:
-    std::unordered_map<const part*, nlPartRec*> byPart_;
 };
 
 // A record of the part, or null with the status (no reference: null and 0).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -369,3 +370,64 @@ TEST_F(WalkTest, CrossReferenceFileAgainstGolden) {
 }
 
 }  // namespace
+
+// The walk finds a page's parts, ports and wires by their item ids: the nets do not depend on
+// those ids, whether they are dense, shared by several items (a file may repeat one), spread far
+// apart, or repeated on the next page.
+TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
+    using renumber = std::function<std::uint32_t(int pageIndex, int itemIndex, std::uint32_t id)>;
+    struct row {
+        const char* what;
+        renumber id;
+    };
+    const row rows[] = {
+        {"as made", [](int, int, std::uint32_t id) { return id; }},
+        {"one id for all", [](int, int, std::uint32_t) { return 7u; }},
+        {"pairs share an id", [](int, int i, std::uint32_t) { return 1000u + static_cast<std::uint32_t>(i / 2); }},
+        {"far apart", [](int, int i, std::uint32_t) { return 1u + 400000u * static_cast<std::uint32_t>(i); }},
+        {"one far off", [](int, int i, std::uint32_t) { return i == 3 ? 4000000000u : 10u + static_cast<std::uint32_t>(i); }},
+        {"pages repeat", [](int, int i, std::uint32_t) { return 50u + static_cast<std::uint32_t>(i); }},
+    };
+    std::string expected;
+    for (const row& rw : rows) {
+        board bd;
+        connCtx c;
+        c.toolType = 1;
+        c.unconnectedPins = false;
+        for (int pi = 0; pi < 2; ++pi) {
+            page& p = bd.addPage();
+            const std::string n = std::to_string(pi + 1);
+            part* r1 = bd.addPart(p, *r, point{100, 100}, ("RA" + n).c_str());
+            part* r2 = bd.addPart(p, *r, point{300, 100}, ("RB" + n).c_str());
+            part* r3 = bd.addPart(p, *r, point{500, 100}, ("RC" + n).c_str());
+            wire* w1 = bd.addWire(p, point{110, 100}, point{290, 100});
+            wire* w2 = bd.addWire(p, point{310, 100}, point{490, 100}, ("B" + n).c_str());
+            wire* w3 = bd.addWire(p, point{510, 100}, point{600, 100});
+            wire* w4 = bd.addWire(p, point{600, 100}, point{600, 200});
+            bd.join(p, r1, 1, w1);
+            bd.join(p, r2, 0, w1);
+            bd.join(p, r2, 1, w2);
+            bd.join(p, r3, 0, w2);
+            bd.join(p, r3, 1, w3);
+            bd.join(p, w3, w4);
+            bd.join(p, bd.addPort(p, *g, point{600, 200}, "VCC"), 0, w4);
+            bd.join(p, r1, 0, bd.addWire(p, point{90, 100}, point{50, 100}));
+            int i = 0;
+            for (pageItemList* list : {static_cast<pageItemList*>(&p.parts), static_cast<pageItemList*>(&p.ports),
+                                       static_cast<pageItemList*>(&p.wires)}) {
+                for (list2pNode* ln = list->head; ln; ln = ln->next) {
+                    auto* item = static_cast<schitem*>(ln->data);
+                    item->itemId = rw.id(pi, i++, item->itemId);
+                }
+            }
+        }
+        ASSERT_EQ(buildConnectivity(c, bd.design, nullptr), 0) << rw.what;
+        const std::string dump = dumpNets(c);
+        if (expected.empty()) {
+            expected = dump;
+            EXPECT_NE(dump.find("[VCC|] RC1:2 port:VCC port:VCC RC2:2"), std::string::npos) << dump;
+            EXPECT_NE(dump.find("[|B2] RB2:2 RC2:1"), std::string::npos) << dump;
+        }
+        EXPECT_EQ(dump, expected) << rw.what;
+    }
+}
