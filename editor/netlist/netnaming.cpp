@@ -79,28 +79,61 @@ bool isNameTemplate(const std::string& tmpl) {
     return isIntegerLetter(cs[0].letter);
 }
 
-std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback) {
-    const std::string& t = isNameTemplate(tmpl) ? tmpl : std::string(fallback);
+namespace {
+
+// The text of a template outside its conversion, with "%%" made '%'.
+void appendLiteral(std::string& out, const std::string& t, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        out += t[i];
+        if (t[i] == '%' && i + 1 < to && t[i + 1] == '%') ++i;
+    }
+}
+
+}  // namespace
+
+nameTemplate::nameTemplate(const std::string& tmpl, const char* fallback) {
+    const std::string t = isNameTemplate(tmpl) ? tmpl : std::string(fallback);
     std::vector<conversion> cs;
     scanConversions(t, cs);
+    const conversion& c = cs.front();
+    appendLiteral(head_, t, 0, c.begin);
+    appendLiteral(tail_, t, c.end, t.size());
     // The conversion is rebuilt with a known length modifier, so the argument always matches.
-    std::string out;
-    std::size_t at = 0;
-    for (const conversion& c : cs) {
-        for (std::size_t i = at; i < c.begin; ++i) {
-            out += t[i];
-            if (t[i] == '%' && i + 1 < c.begin && t[i + 1] == '%') ++i;
-        }
-        const std::string fmt = "%" + c.flagsWidth + "ll" + c.letter;
+    format_ = "%" + c.flagsWidth + "ll" + c.letter;
+    // Plain decimal, as the default templates write it ("%04ld", "%d"): digits written here.
+    const bool zeroed = !c.flagsWidth.empty() && c.flagsWidth[0] == '0';
+    const std::string width = c.flagsWidth.substr(zeroed ? 1 : 0);
+    plainDecimal_ = (c.letter == 'd' || c.letter == 'i' || c.letter == 'u') &&
+                    width.find_first_not_of("0123456789") == std::string::npos && (zeroed || width.empty());
+    for (char d : plainDecimal_ ? width : std::string()) zeroWidth_ = zeroWidth_ * 10 + (d - '0');
+}
+
+void nameTemplate::format(long number, std::string& out) const {
+    out = head_;
+    if (plainDecimal_ && number >= 0) {
+        char digits[24];
+        int n = 0;
+        unsigned long v = static_cast<unsigned long>(number);
+        do {
+            digits[n++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        for (int pad = n; pad < zeroWidth_; ++pad) out += '0';
+        while (n) out += digits[--n];
+    } else {
         char buf[64];
-        std::snprintf(buf, sizeof buf, fmt.c_str(), static_cast<long long>(number));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(buf, sizeof buf, format_.c_str(), static_cast<long long>(number));
+#pragma GCC diagnostic pop
         out += buf;
-        at = c.end;
     }
-    for (std::size_t i = at; i < t.size(); ++i) {
-        out += t[i];
-        if (t[i] == '%' && i + 1 < t.size() && t[i + 1] == '%') ++i;
-    }
+    out += tail_;
+}
+
+std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback) {
+    std::string out;
+    nameTemplate(tmpl, fallback).format(number, out);
     return out;
 }
 
@@ -142,38 +175,34 @@ void reportNameConflict(const std::string& name, const std::string& key, namingS
 
 }  // namespace
 
-std::string assignNetName(net& n, const std::string& generated, bool& isGenerated) {
-    if (n.named) return n.name;
-    isGenerated = false;
-    std::string chosen;
-    if (!n.hasAnyName()) {
-        chosen = generated;
-        isGenerated = true;
-    } else if (n.hasLocalName("0")) {
-        chosen = "0";
-    } else if ((n.flags & netPlNamed) && !n.detail().plName.empty() &&
-               n.detail().plName.find(':') == std::string::npos) {
-        chosen = n.detail().plName;
-    } else if (n.flags & netFpgaPins) {
+namespace {
+
+// The name a net takes of its own, or null when it takes the generated one.
+const std::string* ownNetName(const net& n) {
+    static const std::string ground = "0";
+    if (!n.hasAnyName()) return nullptr;
+    if (n.hasLocalName("0")) return &ground;
+    if ((n.flags & netPlNamed) && !n.detail().plName.empty() && n.detail().plName.find(':') == std::string::npos)
+        return &n.detail().plName;
+    if (n.flags & netFpgaPins) {
         const std::string* local = fewestLevels(n.localNames);
         const std::string* global = fewestLevels(n.globalNames);
-        if (local && (!global || hierarchyLevels(*global) >= hierarchyLevels(*local))) chosen = *local;
-        else if (global) chosen = *global;
-        else {
-            chosen = generated;
-            isGenerated = true;
-        }
-    } else if (const std::string* l = firstPlain(n.localNames)) {
-        chosen = *l;
-    } else if (const std::string* g = firstPlain(n.globalNames)) {
-        chosen = *g;
-    } else {
-        chosen = generated;
-        isGenerated = true;
+        if (local && (!global || hierarchyLevels(*global) >= hierarchyLevels(*local))) return local;
+        return global;
     }
-    n.name = chosen;
+    if (const std::string* l = firstPlain(n.localNames)) return l;
+    return firstPlain(n.globalNames);
+}
+
+}  // namespace
+
+std::string assignNetName(net& n, const std::string& generated, bool& isGenerated) {
+    if (n.named) return n.name;
+    const std::string* own = ownNetName(n);
+    isGenerated = own == nullptr;
+    n.name = own ? *own : generated;
     n.named = true;
-    return chosen;
+    return n.name;
 }
 
 std::string logicSortKey(const net& n) {
@@ -224,15 +253,23 @@ int nameLogicNets(netList& nets, const std::string& tmpl) {
 
 int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool layout) {
     nameLogicNets(nets, defaultLogicTemplate);
-    const char* fallback = layout ? defaultLayoutTemplate : defaultNetTemplate;
+    const nameTemplate generatedName(tmpl, layout ? defaultLayoutTemplate : defaultNetTemplate);
     int result = 0;
+    // A run names its nets in one pass: the generated names' set is sized once for them, and the
+    // key is written into one string.
+    if (state.generatedNames.empty()) state.generatedNames.reserve(nets.size());
+    std::string key;
     for (net* n : nets.all()) {
         if (!n->live()) continue;
         if (n->named) continue;  // named by the programmable-logic step: neither counted nor checked again
-        const std::string candidate = formatNameTemplate(tmpl, state.counter + 1, fallback);
-        bool generated = false;  // decided afresh for every net
-        const std::string name = assignNetName(*n, candidate, generated);
-        const std::string key = upperText(name);
+        const std::string* own = ownNetName(*n);
+        const bool generated = own == nullptr;
+        if (generated) generatedName.format(state.counter + 1, n->name);
+        else n->name = *own;
+        n->named = true;
+        const std::string& name = n->name;
+        key.assign(name);
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         bool conflict;
         if (generated) {
             ++state.counter;

@@ -32,6 +32,20 @@ bool isNameTemplate(const std::string& tmpl);
 // The template with the number in its one conversion; an unusable template gives way to the
 // fallback (which must be usable).
 std::string formatNameTemplate(const std::string& tmpl, long number, const char* fallback);
+// A template read once for a pass that names many nets: each name is written into a string the
+// pass keeps, the same text formatNameTemplate gives.
+class nameTemplate {
+public:
+    nameTemplate(const std::string& tmpl, const char* fallback);
+    void format(long number, std::string& out) const;
+
+private:
+    std::string head_;
+    std::string tail_;
+    std::string format_;        // the conversion, with a known length modifier
+    bool plainDecimal_ = false;  // "%d", "%0<width>ld" and the like
+    int zeroWidth_ = 0;
+};
 
 // The name sets and the counter of one run.
 struct namingState {

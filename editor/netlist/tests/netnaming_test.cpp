@@ -55,6 +55,28 @@ TEST_F(NamingTest, TemplatesHoldExactlyOneIntegerConversion) {
     }
 }
 
+// A template read once names many nets: padding, sign and width as the conversion writes them,
+// and each name replaces the last one in the pass's string.
+TEST_F(NamingTest, ATemplateReadOnceWritesEachNumber) {
+    struct row {
+        const char* tmpl;
+        long number;
+        const char* name;
+    };
+    const row rows[] = {
+        {"$N_%04ld", 0, "$N_0000"},  {"$N_%04ld", 12345, "$N_12345"}, {"$N_%04ld", -5, "$N_-005"},
+        {"NN_%d", 0, "NN_0"},        {"%d", 2147483648L, "2147483648"}, {"N%%%004u%%", 9, "N%0009%"},
+        {"%5d", 42, "   42"},        {"%-4dY", 3, "3   Y"},           {"%.3d", 5, "005"},
+        {"%+d", 5, "+5"},            {"%x", 255, "ff"},              {"PLAIN", 7, "$N_0007"},
+    };
+    std::string name = "left from the last net";
+    for (const row& r : rows) {
+        nameTemplate(r.tmpl, defaultNetTemplate).format(r.number, name);
+        EXPECT_EQ(name, r.name) << r.tmpl << " " << r.number;
+        EXPECT_EQ(formatNameTemplate(r.tmpl, r.number, defaultNetTemplate), r.name) << r.tmpl;
+    }
+}
+
 TEST_F(NamingTest, GeneratedNamesInNetOrderAndConflicts) {
     add();
     add({"CLK"});
