@@ -441,7 +441,6 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
     for (std::size_t i = from; i < n; ++i) {
         if (ctx_.progress && ctx_.progress(static_cast<int>(100 * i / (n ? n : 1)))) return msgNetlistAborted;
         nlPartRec& r = *pageParts.records[i];
-        const std::string ref = r.pairValue("refdes");
         for (pinGroup& g : r.pins) {
             for (pinRec& m : g.members) {
                 m.visited = true;
@@ -453,6 +452,8 @@ int designWalk::afterPins(nlPartRecList& pageParts, std::size_t from) {
                 } else if (g.floatType == 'u') {
                     ctx_.unmodelled.push_back(&m);
                     if (ctx_.reportUnmodelled) {
+                        // The reference is looked up only for the message: most pins are modelled.
+                        const std::string ref = r.pairValue("refdes");
                         char text[1100];
                         std::snprintf(text, sizeof text, "Warning:  Part %s pin %s is unmodeled", ref.c_str(),
                                       m.name.c_str());
