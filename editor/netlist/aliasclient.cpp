@@ -38,20 +38,6 @@ bool aliasClient::close() {
     return rc == 0;
 }
 
-bool aliasClient::closeStaged(std::unique_ptr<plat::ReplaceFile>& staged) {
-    staged.reset();
-    if (!store_) return false;
-    const int rc = store_->closeStaged(staged);
-    if (rc != 0) error_ = store_->errorText();
-    store_.reset();
-    return rc == 0;
-}
-
-void aliasClient::abandon() {
-    if (store_) store_->abandon();
-    store_.reset();
-}
-
 bool aliasClient::addDevice(const char* device, const char* reference, const char* model,
                             const std::vector<std::string>& pins, const std::vector<std::string>& nodes) {
     if (!store_ || !device || !reference) return false;

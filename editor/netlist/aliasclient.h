@@ -40,12 +40,6 @@ public:
     // Closes the store (writing its file when open for writing) and lets it go. False when the
     // file could not be written (lastError() says why; the old file is then as it was).
     bool close();
-    // As close, but the written file is not put in place: `staged` receives it under its
-    // temporary name, for the run to put in place with its other files. False (and `staged`
-    // empty) when the file could not be written or the store was not open for writing.
-    bool closeStaged(std::unique_ptr<plat::ReplaceFile>& staged);
-    // Lets the store go without writing anything: the old file stays as it was.
-    void abandon();
     bool hasStore() const { return store_ != nullptr; }
     const std::string& lastError() const { return error_; }
 

@@ -502,7 +502,7 @@ void AliasStore::reset() {
     tables_.indexing = true;
     text_.clear();
     text_.shrink_to_fit();
-    file_.reset();  // a temporary file not handed on is removed; the old file stays
+    file_.reset();  // a temporary file not put in place is removed; the old file stays
     writeError_ = 0;
     mode_ = 0;
 }
@@ -588,40 +588,18 @@ void AliasStore::indexWritten() const {
     tables_.indexing = true;
 }
 
-int AliasStore::finishWriting(std::unique_ptr<plat::ReplaceFile>& staged) {
-    while (tables_.openScopes() > 0) tables_.endScope();
-    text_ += "end\t" + std::to_string(tables_.records()) + "\n";
-    int rc = writeError_;
-    if (!rc && file_) rc = file_->write(text_);
-    if (!rc && !file_) rc = EBADF;
-    error_ = rc == 0 ? std::string() : "cannot write the alias file \"" + path_ + "\": " + errnoText(rc);
-    if (rc == 0) staged = std::move(file_);
-    return rc;
-}
-
 int AliasStore::close() {
     int rc = 0;
     if (mode_ == 'w') {
-        std::unique_ptr<plat::ReplaceFile> staged;
-        rc = finishWriting(staged);
-        if (rc == 0) rc = staged->commit();
+        while (tables_.openScopes() > 0) tables_.endScope();
+        text_ += "end\t" + std::to_string(tables_.records()) + "\n";
+        rc = writeError_;
+        if (rc == 0) rc = file_->write(text_);
+        if (rc == 0) rc = file_->commit();
         error_ = rc == 0 ? std::string() : "cannot write the alias file \"" + path_ + "\": " + errnoText(rc);
     }
     reset();
     return rc;
-}
-
-int AliasStore::closeStaged(std::unique_ptr<plat::ReplaceFile>& staged) {
-    staged.reset();
-    if (mode_ != 'w') return EBADF;
-    const int rc = finishWriting(staged);
-    reset();
-    return rc;
-}
-
-void AliasStore::abandon() {
-    error_.clear();
-    reset();
 }
 
 int AliasStore::addDevice(std::string_view device, std::string_view reference, std::string_view model,

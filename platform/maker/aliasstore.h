@@ -155,13 +155,6 @@ public:
     // Writes the file of a store open for writing (scopes left open are ended). Returns 0 or the
     // errno value of the write (the old file is then untouched). The store is closed either way.
     int close();
-    // As close, but the written file is not put in place: `staged` receives it, under its
-    // temporary name, for the caller to put in place together with other files (or to drop,
-    // which leaves the old file as it was). Returns 0, EBADF for a store not open for writing,
-    // or the errno value of the write (then `staged` is empty).
-    int closeStaged(std::unique_ptr<plat::ReplaceFile>& staged);
-    // Closes without writing anything: the old file stays as it was.
-    void abandon();
     bool isOpen() const { return mode_ != 0; }
 
     // Records of a store open for writing (EBADF otherwise); see AliasTables for EINVAL.
@@ -188,7 +181,6 @@ private:
     void reset();
     // The pending lines into the temporary file once they fill a block.
     void spill();
-    int finishWriting(std::unique_ptr<plat::ReplaceFile>& staged);
     // A store open for writing indexes the records written so far, read back from its file.
     void indexWritten() const;
 

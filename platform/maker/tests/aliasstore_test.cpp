@@ -270,68 +270,21 @@ TEST_F(AliasStoreTest, ALargeFileIsWrittenAsItGoesAndPutInPlaceAtClose) {
     }
 }
 
-TEST_F(AliasStoreTest, AStagedFileReplacesTheOldOneOnlyWhenItsOwnerPutsItInPlace) {
-    const std::string old = "aliases\t1\nnet\tOLD\tN1\nend\t1\n";
-    struct Case {
-        const char* what;
-        bool commit;
-    } cases[] = {{"put in place", true}, {"dropped", false}};
-    for (const Case& c : cases) {
-        const std::string path = sandbox.file("out/staged.als", old);
-        AliasStore store;
-        ASSERT_EQ(store.open(path, "w"), 0);
-        store.beginSubcircuit("AMP", 1);
-        store.addNet("NEW", "N2");
-        std::unique_ptr<plat::ReplaceFile> staged;
-        ASSERT_EQ(store.closeStaged(staged), 0) << c.what;
-        ASSERT_TRUE(staged) << c.what;
-        EXPECT_FALSE(store.isOpen());
-        EXPECT_EQ(sandbox.read("out/staged.als"), old) << c.what;
-        // The staged file is whole already: it reads as an alias file under its temporary name.
-        ASSERT_EQ(store.open(staged->temporaryPath(), "r"), 0) << store.errorText();
-        EXPECT_EQ(find(store, "amp.new", LookupKind::nodeOfNet), "N2");
-        store.close();
-        if (c.commit) EXPECT_EQ(staged->commit(), 0);
-        staged.reset();
-        EXPECT_EQ(sandbox.read("out/staged.als"), c.commit ? "aliases\t1\n# written by the alias store; one record a line, "
-                                                         "fields separated by TAB\nsubckt\tAMP\t1\nnet\tNEW\tN2\nends\nend\t3\n"
-                                                       : old)
-            << c.what;
-        EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"staged.als"}) << c.what;
-    }
-    AliasStore reading;
-    std::unique_ptr<plat::ReplaceFile> staged;
-    EXPECT_EQ(reading.closeStaged(staged), EBADF);
-}
-
-TEST_F(AliasStoreTest, AnAbandonedOrRefusedWriteLeavesTheOldFileAndNoTemporary) {
+TEST_F(AliasStoreTest, AFileThatMayNotBeReplacedTakesTheRecordsAndFailsAtClose) {
     const std::string old = "aliases\t1\nend\t0\n";
     const std::string path = sandbox.file("out/design.als", old);
-    {
-        AliasStore store;
-        ASSERT_EQ(store.open(path, "w"), 0);
-        AliasTables tables;
-        std::string expected;
-        writeMany(store, tables, expected, 3000);  // some of it in the temporary file already
-        store.abandon();
-        EXPECT_FALSE(store.isOpen());
-    }
-    EXPECT_EQ(sandbox.read("out/design.als"), old);
-    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
-
-    // A file that may not be replaced: the records are still taken and looked up; the close fails.
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     AliasStore store;
     ASSERT_EQ(store.open(path, "w"), 0);
     AliasTables tables;
     std::string expected;
-    writeMany(store, tables, expected, 3000);
+    writeMany(store, tables, expected, 3000);  // more than the writer keeps before it writes
     EXPECT_EQ(find(store, "BLK.R2999", LookupKind::deviceOfPart), "R_R2999");
-    std::unique_ptr<plat::ReplaceFile> staged;
-    EXPECT_EQ(store.closeStaged(staged), EACCES);
-    EXPECT_FALSE(staged);
+    EXPECT_EQ(find(store, "r0:1", LookupKind::nodeOfPin), "N0");
+    EXPECT_EQ(store.close(), EACCES);
     EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
     EXPECT_EQ(sandbox.read("out/design.als"), old);
+    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
 }
 
 TEST(AliasTables, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
