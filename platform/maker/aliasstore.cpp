@@ -411,34 +411,25 @@ bool eachLine(std::string_view bytes, Line&& line, bool whole, std::string* rest
     return true;
 }
 
-// The lines of the file `path`, read in blocks. 0, or the errno value of the read; `stopped` is
-// set when `line` said stop.
+// The lines of the open file `fd` from its beginning, read in blocks (by offset, so that a file
+// can be read again). 0, or the errno value of the read; `stopped` is set when `line` said stop.
 template <typename Line>
-int eachFileLine(const std::string& path, Line&& line, bool& stopped, long long* size = nullptr) {
+int eachLineOf(int fd, Line&& line, bool& stopped) {
     stopped = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int rc = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return rc;
-    }
-    if (size) *size = st.st_size;
     std::string block(std::size_t(1) << 16, '\0');
     std::string carried, joined;
-    int rc = 0;
+    off_t offset = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        const ssize_t n = ::pread(fd, block.data(), block.size(), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            rc = errno;
-            break;
+            return errno;
         }
         if (n == 0) {
             if (!carried.empty() && !line(std::string_view(carried))) stopped = true;
-            break;
+            return 0;
         }
+        offset += n;
         std::string_view bytes(block.data(), static_cast<std::size_t>(n));
         // A line begun in the block before: its rest first.
         if (!carried.empty()) {
@@ -450,18 +441,30 @@ int eachFileLine(const std::string& path, Line&& line, bool& stopped, long long*
             carried.append(bytes.substr(0, nl));
             if (!line(std::string_view(carried))) {
                 stopped = true;
-                break;
+                return 0;
             }
             carried.clear();
             bytes.remove_prefix(nl + 1);
         }
         if (!eachLine(bytes, line, false, &joined)) {
             stopped = true;
-            break;
+            return 0;
         }
         carried.swap(joined);
     }
-    ::close(fd);
+}
+
+// An alias file opened for reading: its descriptor and size, or the errno value.
+int openForReading(const std::string& path, int& fd, long long& size) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int rc = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (rc != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    size = st.st_size;
     return rc;
 }
 
@@ -503,6 +506,8 @@ void AliasStore::reset() {
     text_.clear();
     text_.shrink_to_fit();
     file_.reset();  // a temporary file not put in place is removed; the old file stays
+    if (readFd_ >= 0) ::close(readFd_);
+    readFd_ = -1;
     writeError_ = 0;
     mode_ = 0;
 }
@@ -527,30 +532,26 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
         error_ = "unknown open mode for the alias file \"" + path + "\"";
         return EINVAL;
     }
+    // The file is checked whole now, and indexed at the first look-up: a netlist run reads back
+    // the file it wrote and may ask it nothing. The descriptor stays open till then, so the
+    // index is made from these very bytes even when the file is replaced meanwhile.
     tables_.clear();
+    tables_.indexing = false;
     RecordReader reader(tables_);
     bool stopped = false;
     long long size = 0;
-    const int rc = eachFileLine(
-        path,
-        [&reader, &size](std::string_view line) {
-            if (size > static_cast<long long>(maxAliasFileBytes)) return reader.fail(0, "the file is larger than 1 GiB");
-            if (size == 0) return reader.fail(0, "the file is empty");
-            return reader.line(line);
-        },
-        stopped, &size);
+    int rc = openForReading(path, readFd_, size);
+    if (rc == 0 && size > static_cast<long long>(maxAliasFileBytes)) stopped = !reader.fail(0, "the file is larger than 1 GiB");
+    else if (rc == 0 && size == 0) stopped = !reader.fail(0, "the file is empty");
+    else if (rc == 0) rc = eachLineOf(readFd_, [&reader](std::string_view line) { return reader.line(line); }, stopped);
     if (rc != 0) {
-        tables_.clear();
+        reset();
         error_ = "cannot read the alias file \"" + path + "\": " + errnoText(rc);
         return rc;
     }
-    if (!stopped) {
-        if (size > static_cast<long long>(maxAliasFileBytes)) reader.fail(0, "the file is larger than 1 GiB");
-        else if (size == 0) reader.fail(0, "the file is empty");
-        else stopped = !reader.finish();
-    }
+    if (!stopped) stopped = !reader.finish();
     if (stopped) {
-        tables_.clear();
+        reset();
         error_ = "the alias file \"" + path + "\" is damaged";
         if (reader.errorLine > 0) error_ += " at line " + std::to_string(reader.errorLine);
         error_ += ": " + reader.error + "; it was not read";
@@ -566,22 +567,35 @@ void AliasStore::spill() {
     text_.clear();
     if (writeError_) {
         // What went into the temporary file is read back for look-ups before the file goes.
-        indexWritten();
+        indexRecords();
         file_.reset();
     }
 }
 
-void AliasStore::indexWritten() const {
-    if (mode_ != 'w' || tables_.indexing) return;
-    // The lines so far again, into tables that index them; the scopes and the count come out as
-    // they stand. Nothing is journaled twice: the pending lines stay where they are.
+void AliasStore::indexRecords() const {
+    if (mode_ == 0 || tables_.indexing) return;
+    // The lines again, into tables that index them; the scopes and the count come out as they
+    // stand. Nothing is journaled twice: the pending lines of a writer stay where they are.
     AliasTables indexed;
     RecordReader reader(indexed);
     auto line = [&reader](std::string_view text) { return reader.line(text); };
     bool stopped = false;
-    // The pending lines come after those in the temporary file; both end at a line's end.
-    if (file_) eachFileLine(file_->temporaryPath(), line, stopped);
-    if (!stopped) eachLine(text_, line, true, nullptr);
+    if (mode_ == 'r') {
+        eachLineOf(readFd_, line, stopped);
+        ::close(readFd_);
+        readFd_ = -1;
+    } else {
+        // The pending lines come after those in the temporary file; both end at a line's end.
+        if (file_) {
+            int fd = -1;
+            long long size = 0;
+            if (openForReading(file_->temporaryPath(), fd, size) == 0) {
+                eachLineOf(fd, line, stopped);
+                ::close(fd);
+            }
+        }
+        if (!stopped) eachLine(text_, line, true, nullptr);
+    }
     std::string* journal = tables_.journal;
     tables_ = std::move(indexed);
     tables_.journal = journal;
@@ -659,7 +673,8 @@ int AliasStore::addText(std::string_view text) {
             if (status == 0) status = EINVAL;
             continue;
         }
-        std::vector<std::string> pins, nodes;
+        // The device, then a pin record for each sound pair, straight from the line's text.
+        int rc = tables_.addDevice(device, reference);
         std::string_view pairs = rest.substr(open + 1, close - open - 1);
         bool sound = true;
         std::size_t p = 0;
@@ -675,10 +690,9 @@ int AliasStore::addText(std::string_view text) {
                 sound = false;
                 continue;
             }
-            pins.emplace_back(pair.substr(0, eq));
-            nodes.emplace_back(pair.substr(eq + 1));
+            if (int r = tables_.addPin(reference, pair.substr(0, eq), pair.substr(eq + 1)); r != 0 && rc == 0) rc = r;
         }
-        int rc = addDevice(device, reference, {}, pins, nodes);
+        spill();
         if (!sound && rc == 0) rc = EINVAL;
         if (rc != 0 && status == 0) status = rc;
     }
@@ -687,13 +701,13 @@ int AliasStore::addText(std::string_view text) {
 
 bool AliasStore::lookup(std::string_view name, LookupKind kind, std::string& out) const {
     if (mode_ == 0) return false;
-    indexWritten();
+    indexRecords();
     return tables_.lookup(name, kind, out);
 }
 
 bool AliasStore::lookupTerminal(std::string_view pin, std::string& out) const {
     if (mode_ == 0) return false;
-    indexWritten();
+    indexRecords();
     return tables_.terminal(pin, out);
 }
 

@@ -139,7 +139,8 @@ bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, st
 // Writing streams the records into a temporary file beside the alias file as they come, and puts
 // it in place of the file when the store is closed, so a netlist run that fails part-way leaves
 // the old file as it was. In memory stay the lines not yet written, the count and the open
-// scopes; the indexes are made only when a store open for writing is asked a look-up.
+// scopes. Reading checks the whole file at open; either way the indexes are made at the first
+// look-up, so a run that writes its file and reads it back without asking it costs no index.
 class AliasStore {
 public:
     AliasStore() = default;
@@ -181,13 +182,14 @@ private:
     void reset();
     // The pending lines into the temporary file once they fill a block.
     void spill();
-    // A store open for writing indexes the records written so far, read back from its file.
-    void indexWritten() const;
+    // Indexes the records at the first look-up: those of the file read, or those written so far.
+    void indexRecords() const;
 
-    // Indexed on demand by a store open for writing (look-ups are const).
+    // Indexed at the first look-up (look-ups are const).
     mutable AliasTables tables_;
     mutable std::string text_;  // lines of the file being written, not yet in its temporary file
     std::unique_ptr<plat::ReplaceFile> file_;  // the temporary file being written
+    mutable int readFd_ = -1;  // the file read, until its records are indexed
     int writeError_ = 0;
     std::string path_;
     std::string error_;

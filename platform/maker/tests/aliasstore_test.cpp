@@ -260,8 +260,10 @@ TEST_F(AliasStoreTest, ALargeFileIsWrittenAsItGoesAndPutInPlaceAtClose) {
                                      << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
     EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"big.als"});
 
-    // Read back in blocks: lines across a block's end, every name found.
+    // Read back in blocks: lines across a block's end, every name found. The look-ups answer from
+    // the file that was read, though another run replaced it since.
     ASSERT_EQ(store.open(path, "r"), 0) << store.errorText();
+    ASSERT_EQ(plat::writeFileAtomic(path, old), 0);
     for (int i : {0, 1, 4321, 9999, 10000, 19999}) {
         const std::string n = std::to_string(i), scope = i >= 10000 ? "blk." : "";
         EXPECT_EQ(find(store, scope + "r" + n, LookupKind::deviceOfPart), "R_R" + n);
