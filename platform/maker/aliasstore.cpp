@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace aliasvc {
 
@@ -414,13 +415,13 @@ bool eachLine(std::string_view bytes, Line&& line, bool whole, std::string* rest
 // The lines of the open file `fd` from its beginning, read in blocks (by offset, so that a file
 // can be read again). 0, or the errno value of the read; `stopped` is set when `line` said stop.
 template <typename Line>
-int eachLineOf(int fd, Line&& line, bool& stopped) {
+int eachLineOf(int fd, Line&& line, bool& stopped, off_t limit = std::numeric_limits<off_t>::max()) {
     stopped = false;
     std::string block(std::size_t(1) << 16, '\0');
     std::string carried, joined;
     off_t offset = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, block.data(), block.size(), offset);
+        const ssize_t n = ::pread(fd, block.data(), std::min<off_t>(off_t(block.size()), limit - offset), offset);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -509,6 +510,7 @@ void AliasStore::reset() {
     if (readFd_ >= 0) ::close(readFd_);
     readFd_ = -1;
     writeError_ = 0;
+    writtenBytes_ = 0;
     mode_ = 0;
 }
 
@@ -564,12 +566,16 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
 void AliasStore::spill() {
     if (text_.size() < spillBytes || !file_) return;
     writeError_ = file_->write(text_);
-    text_.clear();
-    if (writeError_) {
-        // What went into the temporary file is read back for look-ups before the file goes.
-        indexRecords();
-        file_.reset();
+    if (writeError_ == 0) {
+        writtenBytes_ += text_.size();
+        text_.clear();
+        return;
     }
+    // The close will report the failure. Until then look-ups still answer: what the temporary
+    // file holds and the pending lines are indexed before the file goes, and the records from
+    // now on as they come.
+    indexRecords();
+    file_.reset();
 }
 
 void AliasStore::indexRecords() const {
@@ -589,8 +595,9 @@ void AliasStore::indexRecords() const {
         if (file_) {
             int fd = -1;
             long long size = 0;
+            // Only what was written whole: a write that failed may have left part of its lines.
             if (openForReading(file_->temporaryPath(), fd, size) == 0) {
-                eachLineOf(fd, line, stopped);
+                eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_));
                 ::close(fd);
             }
         }

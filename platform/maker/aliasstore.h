@@ -191,6 +191,7 @@ private:
     std::unique_ptr<plat::ReplaceFile> file_;  // the temporary file being written
     mutable int readFd_ = -1;  // the file read, until its records are indexed
     int writeError_ = 0;
+    std::size_t writtenBytes_ = 0;  // of the temporary file, by writes that succeeded
     std::string path_;
     std::string error_;
     char mode_ = 0;  // 0, 'r' or 'w'

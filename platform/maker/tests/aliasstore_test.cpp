@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <vector>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/maker/aliasstore.h"
@@ -284,6 +286,33 @@ TEST_F(AliasStoreTest, AFileThatMayNotBeReplacedTakesTheRecordsAndFailsAtClose) 
     EXPECT_EQ(find(store, "BLK.R2999", LookupKind::deviceOfPart), "R_R2999");
     EXPECT_EQ(find(store, "r0:1", LookupKind::nodeOfPin), "N0");
     EXPECT_EQ(store.close(), EACCES);
+    EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
+    EXPECT_EQ(sandbox.read("out/design.als"), old);
+    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
+}
+
+// A write that fails half-way (here the file-size limit, which also stands for a full disk):
+// look-ups still see every record, the close reports the failure and the old file stays.
+TEST_F(AliasStoreTest, AWriteThatFailsHalfWayKeepsTheLookupsAndTheOldFile) {
+    const std::string old = "aliases\t1\nend\t0\n";
+    const std::string path = sandbox.file("out/design.als", old);
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AliasTables tables;
+    std::string expected;
+    writeMany(store, tables, expected, 6000);  // about 300 KB
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_GT(expected.size(), std::size_t(200000));
+    for (const char* name : {"R0", "R1500", "BLK.R3000", "BLK.R5999"})
+        EXPECT_NE(find(store, name, LookupKind::deviceOfPart), "<none>") << name;
+    EXPECT_EQ(store.close(), EFBIG);
     EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
     EXPECT_EQ(sandbox.read("out/design.als"), old);
     EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
