@@ -512,12 +512,10 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         std::vector<outputFile*> files{&netFile, &cirFile};
         if (parFile.isOpen()) files.push_back(&parFile);
         if (pldPresent) files.insert(files.end(), {&edfFile, &cnlFile});
-        // The alias file is one of the set: a copy of what the alias client wrote.
+        // The alias file is one of the set: the file the alias client wrote, moved in whole.
         outputFile aliasFile;
-        std::string aliases;
         std::string failed;
-        if (aliasFile.open(aliasPath) || plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
-        aliasFile.put(aliases);
+        if (aliasFile.open(aliasPath) || adoptFile(aliasTemp, aliasFile.replacement())) failed = aliasPath;
         files.push_back(&aliasFile);
         std::vector<plat::ReplaceFile*> staged;
         for (outputFile* f : files) {

@@ -204,41 +204,86 @@ bool subcktLocalizeHiddenPins(const netlistTool& tool) {
 }
 bool subcktForMultiDevice(const netlistTool& tool) { return settingOn(tool, "CreateSubcktForMultDevice", true); }
 
+namespace {
+// A file's text goes into its temporary file once it is this large.
+constexpr std::size_t spillBytes = std::size_t(1) << 16;
+}  // namespace
+
 std::string& hierNetlistOutput::file(const std::string& path, bool append) {
-    for (auto& f : files) {
-        if (f.first == path) {
-            if (!append) f.second.clear();
-            return f.second;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].first != path) continue;
+        if (append) {
+            spill(i);
+        } else {
+            files[i].second.clear();
+            written_[i] = written{};  // what went into the temporary file goes with it
         }
+        return files[i].second;
     }
     files.emplace_back(path, std::string());
+    written_.emplace_back();
     return files.back().second;
 }
 
-int hierNetlistOutput::commit(std::string& failed) const {
+void hierNetlistOutput::spill(std::size_t index) {
+    std::string& text = files[index].second;
+    written& w = written_[index];
+    if (text.size() < spillBytes || w.error) return;
+    if (!w.file) {
+        w.file = std::make_unique<plat::ReplaceFile>();
+        if ((w.error = w.file->open(files[index].first)) != 0) {
+            w.file.reset();
+            return;
+        }
+    }
+    if ((w.error = w.file->write(text)) != 0) return;
+    // The next design's text is about as long: the room stays, unless one design was huge.
+    if (text.capacity() > 16 * spillBytes) std::string().swap(text);
+    else text.clear();
+}
+
+void hierNetlistOutput::stage(const std::string& path, std::unique_ptr<plat::ReplaceFile> file) {
+    staged_.emplace_back(path, std::move(file));
+}
+
+int hierNetlistOutput::commit(std::string& failed) {
     // Every file is written under its temporary name before any is renamed: the netlist file is
     // never replaced while the circuit file that includes it cannot be.
-    std::vector<std::unique_ptr<plat::ReplaceFile>> open;
     std::vector<plat::ReplaceFile*> staged;
-    open.reserve(files.size());
-    for (const auto& [path, text] : files) {
-        open.push_back(std::make_unique<plat::ReplaceFile>());
-        if (open.back()->open(path) || open.back()->write(text)) {
-            failed = path;
-            return msgCannotOpenFile;  // the temporary files made so far go with `open`
+    std::vector<const std::string*> paths;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        written& w = written_[i];
+        if (!w.error && !w.file) {
+            w.file = std::make_unique<plat::ReplaceFile>();
+            w.error = w.file->open(files[i].first);
         }
-        staged.push_back(open.back().get());
+        if (!w.error) w.error = w.file->write(files[i].second);
+        if (w.error) {
+            failed = files[i].first;
+            return msgCannotOpenFile;  // the temporary files go with the output
+        }
+        staged.push_back(w.file.get());
+        paths.push_back(&files[i].first);
+    }
+    for (auto& [path, file] : staged_) {
+        if (!file) {
+            failed = path;
+            return msgCannotOpenFile;
+        }
+        staged.push_back(file.get());
+        paths.push_back(&path);
     }
     int error = 0;
     const int at = commitTogether(staged, error);
     if (at >= 0) {
-        failed = files[static_cast<std::size_t>(at)].first;
+        failed = *paths[static_cast<std::size_t>(at)];
         return msgCannotOpenFile;
     }
     for (const std::string& path : removals) {
-        const bool written =
-            std::any_of(files.begin(), files.end(), [&path](const auto& f) { return f.first == path; });
-        if (!written) ::unlink(path.c_str());  // a file only, never a folder of that name
+        const bool kept =
+            std::any_of(files.begin(), files.end(), [&path](const auto& f) { return f.first == path; }) ||
+            std::any_of(staged_.begin(), staged_.end(), [&path](const auto& f) { return f.first == path; });
+        if (!kept) ::unlink(path.c_str());  // a file only, never a folder of that name
     }
     return 0;
 }

@@ -4,9 +4,9 @@
 // The same writer makes the layout-versus-schematic netlist (".lvs", tool type 6).
 //
 // One run of the driver (hierrun.h) netlists every schematic of the hierarchy in turn; each
-// design's run hands its text to `hierNetlistOutput`, which keeps the files in memory and puts
-// them in place only when the whole hierarchy was written: a run that fails half-way leaves the
-// files of the last good run.
+// design's run hands its text to `hierNetlistOutput`, which writes the files under temporary
+// names and puts them in place only when the whole hierarchy was written: a run that fails
+// half-way leaves the files of the last good run.
 #pragma once
 
 #include <deque>
@@ -17,6 +17,7 @@
 
 #include "editor/document/subparams.h"
 #include "editor/netlist/flatnetlist.h"
+#include "platform/base/atomicfile.h"
 
 class aliasClient;
 
@@ -33,14 +34,21 @@ bool subcktForMultiDevice(const netlistTool& tool);
 // The files and the shared state of one schematic-by-schematic run.
 struct hierNetlistOutput {
     // The text of a file: a design that opens its file for writing empties it, one that appends
-    // adds to it. Files keep the order in which they were first written.
+    // adds to it. Files keep the order in which they were first written. When a design appends,
+    // the text the designs before it wrote is complete: once it is large it goes into the file's
+    // temporary file beside the file, so the run holds one design's text at a time, not the
+    // whole netlist.
     std::string& file(const std::string& path, bool append);
+    // A file written whole elsewhere (under its temporary name) joins the set, last.
+    void stage(const std::string& path, std::unique_ptr<plat::ReplaceFile> written);
     // Every file put in place together (commitTogether, runfiles.h), then the files of
     // `removals` that the run did not write are deleted: 0, or 2533 with the path that failed,
-    // and then no file was changed.
-    int commit(std::string& failed) const;
+    // and then no file was changed. A run that does not commit leaves every old file as it was
+    // and no temporary file.
+    int commit(std::string& failed);
 
     // A deque: a writer holds its file's text while it adds another file (the ".par" file).
+    // Each text is what was written since its part in the temporary file.
     std::deque<std::pair<std::string, std::string>> files;
     aliasClient* alias = nullptr;          // the top design's client, open for writing
     netlistRootLists* root = nullptr;      // the top design's accumulators
@@ -57,6 +65,17 @@ struct hierNetlistOutput {
     bool pldChanged = false;
     // The markers of the designs below the top, gathered for the circuit file's statements.
     itemList markers;
+
+private:
+    // The temporary file of each of `files` (same index) once part of its text went there, and
+    // the errno value of a write that failed (reported at commit).
+    struct written {
+        std::unique_ptr<plat::ReplaceFile> file;
+        int error = 0;
+    };
+    void spill(std::size_t index);
+    std::deque<written> written_;
+    std::vector<std::pair<std::string, std::unique_ptr<plat::ReplaceFile>>> staged_;
 };
 
 // The ".SUBCKT" header of a design: an empty line, then ".SUBCKT name " with the nets of the

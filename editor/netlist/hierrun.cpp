@@ -14,6 +14,7 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/runfiles.h"
 #include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 
@@ -354,10 +355,12 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     }
     if ((status == 0 || status == msgNetlistWarnings) && aliasWritten) {
         // The alias file joins the others, so it is replaced together with them.
-        std::string failed, aliases;
-        if (plat::readWholeFile(aliasTemp, aliases)) failed = aliasPath;
-        else output.file(aliasPath, false) = std::move(aliases);
-        if (!failed.empty() || output.commit(failed)) {
+        // The file the alias client wrote is moved in whole, not read again.
+        std::string failed;
+        auto aliasFile = std::make_unique<plat::ReplaceFile>();
+        if (aliasFile->open(aliasPath) || adoptFile(aliasTemp, *aliasFile)) aliasFile.reset();
+        output.stage(aliasPath, std::move(aliasFile));  // an empty one fails the commit, in its turn
+        if (output.commit(failed)) {
             theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
             status = msgCannotOpenFile;
         }

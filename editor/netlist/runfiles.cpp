@@ -1,6 +1,10 @@
 #include "editor/netlist/runfiles.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
 
 #include <cerrno>
 
@@ -30,4 +34,28 @@ int commitTogether(const std::vector<plat::ReplaceFile*>& files, int& error) {
         }
     }
     return -1;
+}
+
+int adoptFile(const std::string& path, plat::ReplaceFile& into) {
+    if (!into.isOpen()) return EBADF;
+    if (std::rename(path.c_str(), into.temporaryPath().c_str()) == 0) {
+        // The descriptor leads to the file the rename replaced: commit opens the new one by name.
+        into.closeDescriptor();
+        return 0;
+    }
+    if (errno != EXDEV) return errno;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    std::string block(std::size_t(1) << 16, '\0');
+    int rc = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) rc = errno;
+        if (n <= 0) break;
+        if ((rc = into.write(std::string_view(block.data(), static_cast<std::size_t>(n)))) != 0) break;
+    }
+    ::close(fd);
+    if (rc == 0) ::unlink(path.c_str());
+    return rc;
 }

@@ -16,3 +16,10 @@
 // the renames began only a rename can fail (the folder was writable a moment before); the files
 // renamed before it stay in place.
 int commitTogether(const std::vector<plat::ReplaceFile*>& files, int& error);
+
+// Makes the finished file `path` the new contents of the open replacement `into`: it takes the
+// place of the replacement's temporary file by a rename, so a large file (the alias file the
+// alias store wrote) joins a run's files without being read or copied. Where the two are on
+// different file systems it is copied in blocks instead, and `path` removed. 0 or an errno
+// value (then `path` is as it was and `into` open as before).
+int adoptFile(const std::string& path, plat::ReplaceFile& into);

@@ -3,9 +3,15 @@
 #include "platform/base/atomicfile.h"
 #include "platform/base/textescape.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace aliasvc {
 
@@ -42,91 +48,151 @@ std::string errnoText(int error) { return std::strerror(error); }
 
 namespace {
 
-// FNV-1a over the upper-case form of `name`.
+constexpr std::uint64_t lowBytes = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = lowBytes * 0x80;
+
+// Eight bytes at once with the ASCII letters a-z in upper case (bytes above 127 as they are).
+inline std::uint64_t upper8(std::uint64_t x) {
+    const std::uint64_t seven = x & ~highBits;
+    const std::uint64_t fromA = seven + lowBytes * (0x80 - 'a');      // high bit: at least 'a'
+    const std::uint64_t pastZ = seven + lowBytes * (0x80 - 'z' - 1);  // high bit: above 'z'
+    return x ^ ((fromA & ~pastZ & ~x & highBits) >> 2);
+}
+
+// Up to eight bytes of `s` from `at`, the missing ones zero.
+inline std::uint64_t word(std::string_view s, std::size_t at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + at, std::min<std::size_t>(8, s.size() - at));
+    return w;
+}
+
+// The hash of the upper-case form of `name`, eight bytes a step.
 std::uint64_t hashName(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(upper(c))) * 1099511628211ull;
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
+    for (std::size_t at = 0; at < name.size(); at += 8) {
+        h ^= upper8(word(name, at));
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ull;
     return h ^ (h >> 29);
 }
 
 // `stored` is in upper case already.
 bool sameName(std::string_view stored, std::string_view name) {
     if (stored.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (stored[i] != upper(name[i])) return false;
+    for (std::size_t at = 0; at < name.size(); at += 8)
+        if (word(stored, at) != upper8(word(name, at))) return false;
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 constexpr std::uint64_t offsetMask = (std::uint64_t(1) << 40) - 1;
 constexpr std::uint64_t tagMask = ~offsetMask;
+// A block holds many records (a record is at most three fields and six bytes of lengths).
+constexpr std::size_t blockBytes = std::size_t(1) << 16;
+static_assert(6 + 3 * maxFieldBytes <= blockBytes);
 
-std::size_t readLength(const std::string& arena, std::size_t at) {
-    return static_cast<unsigned char>(arena[at]) | (std::size_t(static_cast<unsigned char>(arena[at + 1])) << 8);
+std::size_t readLength(const char* at) {
+    return static_cast<unsigned char>(at[0]) | (std::size_t(static_cast<unsigned char>(at[1])) << 8);
 }
 
-void appendLength(std::string& arena, std::size_t length) {
-    arena += char(length & 0xff);
-    arena += char((length >> 8) & 0xff);
+void writeLength(char* at, std::size_t length) {
+    at[0] = char(length & 0xff);
+    at[1] = char((length >> 8) & 0xff);
+}
+
+// The slot where a probe for `hash` begins, in a table of `capacity` slots (any size).
+inline std::size_t homeSlot(std::uint64_t hash, std::size_t capacity) {
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash << 24) * capacity) >> 64);
 }
 
 }  // namespace
 
-void AliasTables::NameIndex::grow() {
-    const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
-    std::vector<std::uint64_t> slots(capacity, 0);
-    for (std::uint64_t slot : slots_) {
-        if (slot == 0) continue;
-        const std::size_t offset = (slot & offsetMask) - 1;
-        const std::string_view key = std::string_view(arena_).substr(offset + 6, readLength(arena_, offset));
-        std::size_t at = hashName(key) & (capacity - 1);
-        while (slots[at] != 0) at = (at + 1) & (capacity - 1);
-        slots[at] = slot;
-    }
-    slots_.swap(slots);
+AliasTables::NameIndex::Record AliasTables::NameIndex::recordAt(std::uint64_t offset) const {
+    const char* at = blocks_[offset / blockBytes].get() + offset % blockBytes;
+    const std::size_t k = readLength(at), v = readLength(at + 2), e = readLength(at + 4);
+    return {{at + 6, k}, {at + 6 + k, v}, {at + 6 + k + v, e}};
 }
 
 void AliasTables::NameIndex::insert(std::string_view key, std::string_view value, std::string_view extra) {
-    if (find(key, nullptr, nullptr)) return;
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t h = hashName(key);
-    std::size_t at = h & (slots_.size() - 1);
-    while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
-    slots_[at] = (h & tagMask) | (arena_.size() + 1);
-    appendLength(arena_, key.size());
-    appendLength(arena_, value.size());
-    appendLength(arena_, extra.size());
-    arena_.append(key).append(value).append(extra);
-    ++count_;
+    const std::size_t size = 6 + key.size() + value.size() + extra.size();
+    if (blocks_.empty() || used_.back() + size > blockBytes) {
+        blocks_.push_back(std::make_unique<char[]>(blockBytes));
+        used_.push_back(0);
+    }
+    char* at = blocks_.back().get() + used_.back();
+    writeLength(at, key.size());
+    writeLength(at + 2, value.size());
+    writeLength(at + 4, extra.size());
+    at += 6;
+    for (std::string_view text : {key, value, extra}) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty view may have no data
+        at += text.size();
+    }
+    used_.back() += static_cast<std::uint32_t>(size);
+    ++added_;
+}
+
+// False when the key is there already (the first record of a name is the one kept).
+bool AliasTables::NameIndex::placeOne(std::uint64_t offset, std::uint64_t hash) const {
+    const std::size_t capacity = slots_.size();
+    const std::string_view key = recordAt(offset).key;
+    for (std::size_t at = homeSlot(hash, capacity);; at = at + 1 == capacity ? 0 : at + 1) {
+        const std::uint64_t slot = slots_[at];
+        if (slot == 0) {
+            slots_[at] = (hash & tagMask) | (offset + 1);
+            return true;
+        }
+        if ((slot & tagMask) == (hash & tagMask) && recordAt((slot & offsetMask) - 1).key == key) return false;
+    }
+}
+
+void AliasTables::NameIndex::place() const {
+    if (placed_ == added_) return;
+    // At most two thirds of the slots in use. A table too small is made anew for every record,
+    // sized for all of them at once: reading a file places every record in one go.
+    if (added_ * 3 > slots_.size() * 2) {
+        const std::size_t capacity = std::max<std::size_t>({added_ + added_ / 2 + 16, slots_.size() * 2});
+        std::vector<std::uint64_t>().swap(slots_);
+        slots_.assign(capacity, 0);
+        placed_ = 0;
+        nextToPlace_ = 0;
+    }
+    std::uint64_t offset = nextToPlace_;
+    for (; placed_ < added_; ++placed_) {
+        if (offset % blockBytes >= used_[offset / blockBytes]) offset = (offset / blockBytes + 1) * blockBytes;
+        const Record r = recordAt(offset);
+        placeOne(offset, hashName(r.key));
+        offset += 6 + r.key.size() + r.value.size() + r.extra.size();
+    }
+    nextToPlace_ = offset;
 }
 
 bool AliasTables::NameIndex::find(std::string_view name, std::string_view* value, std::string_view* extra) const {
+    place();
     if (slots_.empty()) return false;
     const std::uint64_t h = hashName(name);
-    for (std::size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+    const std::size_t capacity = slots_.size();
+    for (std::size_t at = homeSlot(h, capacity);; at = at + 1 == capacity ? 0 : at + 1) {
         const std::uint64_t slot = slots_[at];
         if (slot == 0) return false;
         if ((slot & tagMask) != (h & tagMask)) continue;
-        const std::size_t offset = (slot & offsetMask) - 1;
-        const std::size_t keyLength = readLength(arena_, offset);
-        const std::size_t valueLength = readLength(arena_, offset + 2);
-        const std::string_view record = std::string_view(arena_).substr(offset + 6);
-        if (!sameName(record.substr(0, keyLength), name)) continue;
-        if (value) *value = record.substr(keyLength, valueLength);
-        if (extra) *extra = record.substr(keyLength + valueLength, readLength(arena_, offset + 4));
+        const Record r = recordAt((slot & offsetMask) - 1);
+        if (!sameName(r.key, name)) continue;
+        if (value) *value = r.value;
+        if (extra) *extra = r.extra;
         return true;
     }
 }
 
 void AliasTables::NameIndex::clear() {
-    arena_.clear();
-    arena_.shrink_to_fit();
-    count_ = 0;
-    slots_.clear();
-    slots_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    used_.clear();
+    used_.shrink_to_fit();
+    added_ = placed_ = 0;
+    nextToPlace_ = 0;
+    std::vector<std::uint64_t>().swap(slots_);
 }
 
 std::string AliasTables::key(std::string_view name) const {
@@ -149,7 +215,7 @@ void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
 
 int AliasTables::addDevice(std::string_view device, std::string_view reference, std::string_view model) {
     if (tooLong(device, reference, model)) return EINVAL;
-    devices_.insert(key(reference), device);
+    if (indexing) devices_.insert(key(reference), device);
     if (model.empty())
         journalLine({"device", device, reference});
     else
@@ -160,10 +226,12 @@ int AliasTables::addDevice(std::string_view device, std::string_view reference, 
 
 int AliasTables::addPin(std::string_view reference, std::string_view pin, std::string_view node) {
     if (tooLong(reference, pin, node)) return EINVAL;
-    std::string k = key(reference);
-    k += ':';
-    for (char c : pin) k += upper(c);
-    pins_.insert(k, node, pin);
+    if (indexing) {
+        std::string k = key(reference);
+        k += ':';
+        for (char c : pin) k += upper(c);
+        pins_.insert(k, node, pin);
+    }
     journalLine({"pin", reference, pin, node});
     ++records_;
     return 0;
@@ -171,7 +239,7 @@ int AliasTables::addPin(std::string_view reference, std::string_view pin, std::s
 
 int AliasTables::addNet(std::string_view net, std::string_view node) {
     if (tooLong(net, node)) return EINVAL;
-    nets_.insert(key(net), node);
+    if (indexing) nets_.insert(key(net), node);
     journalLine({"net", net, node});
     ++records_;
     return 0;
@@ -220,107 +288,213 @@ void AliasTables::clear() {
 
 // --- The reader --------------------------------------------------------------------------------
 
+namespace {
+
+// The records of an alias file, line by line: the same reader takes a file's bytes held whole, a
+// file read in blocks, and the lines a store open for writing has written so far.
+class RecordReader {
+public:
+    explicit RecordReader(AliasTables& out) : out_(out) {}
+
+    // One line, without its LF. False at the first fault (`errorLine` and `error` say which).
+    bool line(std::string_view text) {
+        if (lines_ == 2147483647) return fail(0, "the file has too many lines");
+        ++lines_;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (!header_) {
+            if (text != "aliases\t1") {
+                if (text.substr(0, 8) == "aliases\t") return fail(lines_, "the format version is not 1");
+                return fail(lines_, "the file does not begin with the line \"aliases\" 1: not an alias file");
+            }
+            header_ = true;
+            return true;
+        }
+        if (trim(text).empty() || text.front() == '#') return true;
+        if (ended_) return fail(lines_, "a record follows the \"end\" line");
+
+        fields_.clear();
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t tab = text.find('\t', start);
+            fields_.push_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
+        std::string_view kind = fields_[0];
+        if (values_.size() < fields_.size()) values_.resize(fields_.size());
+        for (std::size_t i = 1; i < fields_.size(); ++i) {
+            if (fields_[i].size() > 2 * maxFieldBytes) return fail(lines_, "a field is longer than 4096 bytes");
+            if (!plat::unescapeField(fields_[i], values_[i])) return fail(lines_, "a backslash escapes nothing known");
+            if (values_[i].size() > maxFieldBytes) return fail(lines_, "a field is longer than 4096 bytes");
+        }
+        auto fieldCount = [&](std::size_t least, std::size_t most) {
+            return fields_.size() >= least + 1 && fields_.size() <= most + 1;
+        };
+        int status = 0;
+        if (kind == "device") {
+            if (!fieldCount(2, 3) || values_[1].empty() || values_[2].empty())
+                return fail(lines_, "a device record needs a device and a part reference");
+            status = out_.addDevice(values_[1], values_[2], fields_.size() > 3 ? std::string_view(values_[3]) : std::string_view());
+        } else if (kind == "pin") {
+            if (!fieldCount(3, 3) || values_[1].empty() || values_[2].empty() || values_[3].empty())
+                return fail(lines_, "a pin record needs a part reference, a pin and a node");
+            status = out_.addPin(values_[1], values_[2], values_[3]);
+        } else if (kind == "net") {
+            if (!fieldCount(2, 2) || values_[1].empty() || values_[2].empty())
+                return fail(lines_, "a net record needs a net name and a node");
+            status = out_.addNet(values_[1], values_[2]);
+        } else if (kind == "subckt") {
+            long count = 0;
+            if (!fieldCount(2, 2) || values_[1].empty() || !readNumber(values_[2], count) || count > 1000000000L)
+                return fail(lines_, "a subckt record needs a name and a pin count");
+            if (out_.openScopes() >= maxScopeDepth) return fail(lines_, "subcircuits are nested more than 64 deep");
+            status = out_.beginScope(values_[1], count);
+        } else if (kind == "ends") {
+            if (fields_.size() != 1) return fail(lines_, "an ends record has no fields");
+            if (out_.openScopes() == 0) return fail(lines_, "\"ends\" without a subcircuit");
+            status = out_.endScope();
+        } else if (kind == "end") {
+            unsigned long long count = 0;
+            if (!fieldCount(1, 1) || !readNumber(values_[1], count))
+                return fail(lines_, "the end record needs the number of records");
+            if (count != out_.records())
+                return fail(lines_, "the file holds " + std::to_string(out_.records()) +
+                                        " records where its end line counts " + std::to_string(count));
+            if (out_.openScopes() != 0) return fail(lines_, "a subcircuit is not ended");
+            ended_ = true;
+        } else {
+            return fail(lines_, "unknown record \"" + std::string(kind.substr(0, 40)) + "\"");
+        }
+        if (status != 0) return fail(lines_, "the record cannot be kept");
+        return true;
+    }
+
+    // After the last line: false for a file without its header or its "end" line.
+    bool finish() {
+        if (!header_) return fail(0, "the file is empty");
+        if (!ended_) return fail(0, "the file ends before its \"end\" line (cut short?)");
+        return true;
+    }
+
+    bool fail(int line, std::string what) {
+        errorLine = line;
+        error = std::move(what);
+        return false;
+    }
+
+    int errorLine = 0;
+    std::string error;
+
+private:
+    AliasTables& out_;
+    std::vector<std::string_view> fields_;
+    std::vector<std::string> values_;
+    bool header_ = false, ended_ = false;
+    int lines_ = 0;
+};
+
+// Each line of `bytes` (LF-ended; a last line without LF counts too) until `line` says stop.
+// `rest` receives an unfinished last line when `whole` is false (more bytes follow).
+template <typename Line>
+bool eachLine(std::string_view bytes, Line&& line, bool whole, std::string* rest) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t nl = bytes.find('\n', pos);
+        if (nl == std::string_view::npos && !whole) {
+            rest->assign(bytes.substr(pos));
+            return true;
+        }
+        const std::string_view text = bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        if (!line(text)) return false;
+    }
+    if (rest) rest->clear();
+    return true;
+}
+
+// The lines of the open file `fd` from its beginning, read in blocks (by offset, so that a file
+// can be read again). 0, or the errno value of the read; `stopped` is set when `line` said stop.
+template <typename Line>
+int eachLineOf(int fd, Line&& line, bool& stopped, off_t limit = std::numeric_limits<off_t>::max()) {
+    stopped = false;
+    std::string block(std::size_t(1) << 16, '\0');
+    std::string carried, joined;
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, block.data(), std::min<off_t>(off_t(block.size()), limit - offset), offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) {
+            if (!carried.empty() && !line(std::string_view(carried))) stopped = true;
+            return 0;
+        }
+        offset += n;
+        std::string_view bytes(block.data(), static_cast<std::size_t>(n));
+        // A line begun in the block before: its rest first.
+        if (!carried.empty()) {
+            const std::size_t nl = bytes.find('\n');
+            if (nl == std::string_view::npos) {
+                carried.append(bytes);
+                continue;
+            }
+            carried.append(bytes.substr(0, nl));
+            if (!line(std::string_view(carried))) {
+                stopped = true;
+                return 0;
+            }
+            carried.clear();
+            bytes.remove_prefix(nl + 1);
+        }
+        if (!eachLine(bytes, line, false, &joined)) {
+            stopped = true;
+            return 0;
+        }
+        carried.swap(joined);
+    }
+}
+
+// An alias file opened for reading: its descriptor and size, or the errno value.
+int openForReading(const std::string& path, int& fd, long long& size) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int rc = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (rc != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    size = st.st_size;
+    return rc;
+}
+
+}  // namespace
+
 bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, std::string& error) {
     out.clear();
     std::string* journal = out.journal;
     out.journal = nullptr;
-    errorLine = 0;
-    error.clear();
-    auto fail = [&](int line, std::string what) {
-        out.clear();
-        out.journal = journal;
-        errorLine = line;
-        error = std::move(what);
-        return false;
-    };
-    if (bytes.size() > maxAliasFileBytes) return fail(0, "the file is larger than 1 GiB");
-    if (bytes.empty()) return fail(0, "the file is empty");
-
-    std::vector<std::string_view> fields;
-    std::vector<std::string> values;
-    bool header = false, ended = false;
-    int line = 0;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t nl = bytes.find('\n', pos);
-        std::string_view text = bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
-        if (line == 2147483647) return fail(0, "the file has too many lines");
-        ++line;
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        if (!header) {
-            if (text != "aliases\t1") {
-                if (text.substr(0, 8) == "aliases\t") return fail(line, "the format version is not 1");
-                return fail(line, "the file does not begin with the line \"aliases\" 1: not an alias file");
-            }
-            header = true;
-            continue;
-        }
-        if (trim(text).empty() || text.front() == '#') continue;
-        if (ended) return fail(line, "a record follows the \"end\" line");
-
-        fields.clear();
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t tab = text.find('\t', start);
-            fields.push_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos) break;
-            start = tab + 1;
-        }
-        std::string_view kind = fields[0];
-        values.resize(fields.size());
-        for (std::size_t i = 1; i < fields.size(); ++i) {
-            if (fields[i].size() > 2 * maxFieldBytes) return fail(line, "a field is longer than 4096 bytes");
-            if (!plat::unescapeField(fields[i], values[i])) return fail(line, "a backslash escapes nothing known");
-            if (values[i].size() > maxFieldBytes) return fail(line, "a field is longer than 4096 bytes");
-        }
-        auto fieldCount = [&](std::size_t least, std::size_t most) {
-            return fields.size() >= least + 1 && fields.size() <= most + 1;
-        };
-        int status = 0;
-        if (kind == "device") {
-            if (!fieldCount(2, 3) || values[1].empty() || values[2].empty())
-                return fail(line, "a device record needs a device and a part reference");
-            status = out.addDevice(values[1], values[2], fields.size() > 3 ? std::string_view(values[3]) : std::string_view());
-        } else if (kind == "pin") {
-            if (!fieldCount(3, 3) || values[1].empty() || values[2].empty() || values[3].empty())
-                return fail(line, "a pin record needs a part reference, a pin and a node");
-            status = out.addPin(values[1], values[2], values[3]);
-        } else if (kind == "net") {
-            if (!fieldCount(2, 2) || values[1].empty() || values[2].empty())
-                return fail(line, "a net record needs a net name and a node");
-            status = out.addNet(values[1], values[2]);
-        } else if (kind == "subckt") {
-            long count = 0;
-            if (!fieldCount(2, 2) || values[1].empty() || !readNumber(values[2], count) || count > 1000000000L)
-                return fail(line, "a subckt record needs a name and a pin count");
-            if (out.openScopes() >= maxScopeDepth) return fail(line, "subcircuits are nested more than 64 deep");
-            status = out.beginScope(values[1], count);
-        } else if (kind == "ends") {
-            if (fields.size() != 1) return fail(line, "an ends record has no fields");
-            if (out.openScopes() == 0) return fail(line, "\"ends\" without a subcircuit");
-            status = out.endScope();
-        } else if (kind == "end") {
-            unsigned long long count = 0;
-            if (!fieldCount(1, 1) || !readNumber(values[1], count))
-                return fail(line, "the end record needs the number of records");
-            if (count != out.records())
-                return fail(line, "the file holds " + std::to_string(out.records()) +
-                                      " records where its end line counts " + std::to_string(count));
-            if (out.openScopes() != 0) return fail(line, "a subcircuit is not ended");
-            ended = true;
-        } else {
-            return fail(line, "unknown record \"" + std::string(kind.substr(0, 40)) + "\"");
-        }
-        if (status != 0) return fail(line, "the record cannot be kept");
-    }
-    if (!header) return fail(0, "the file is empty");
-    if (!ended) return fail(0, "the file ends before its \"end\" line (cut short?)");
+    RecordReader reader(out);
+    bool sound = false;
+    if (bytes.size() > maxAliasFileBytes) reader.fail(0, "the file is larger than 1 GiB");
+    else if (bytes.empty()) reader.fail(0, "the file is empty");
+    else sound = eachLine(bytes, [&reader](std::string_view line) { return reader.line(line); }, true, nullptr) &&
+                 reader.finish();
+    if (!sound) out.clear();
     out.journal = journal;
-    return true;
+    errorLine = sound ? 0 : reader.errorLine;
+    error = sound ? std::string() : std::move(reader.error);
+    return sound;
 }
 
 // --- AliasStore --------------------------------------------------------------------------------
+
+namespace {
+// The pending lines of a store open for writing go into its temporary file in blocks this large.
+constexpr std::size_t spillBytes = std::size_t(1) << 16;
+const char* const fileHeader = "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n";
+}  // namespace
 
 AliasStore::~AliasStore() {
     if (mode_ == 'w') close();
@@ -329,8 +503,14 @@ AliasStore::~AliasStore() {
 void AliasStore::reset() {
     tables_.clear();
     tables_.journal = nullptr;
+    tables_.indexing = true;
     text_.clear();
     text_.shrink_to_fit();
+    file_.reset();  // a temporary file not put in place is removed; the old file stays
+    if (readFd_ >= 0) ::close(readFd_);
+    readFd_ = -1;
+    writeError_ = 0;
+    writtenBytes_ = 0;
     mode_ = 0;
 }
 
@@ -339,8 +519,14 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
     error_.clear();
     path_ = path;
     if (mode == "w") {
-        text_ = "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n";
+        text_ = fileHeader;
         tables_.journal = &text_;
+        tables_.indexing = false;
+        // A file that may not be replaced is reported when the store is closed, as a write
+        // that failed; the records are still taken (and kept here) until then.
+        file_ = std::make_unique<plat::ReplaceFile>();
+        writeError_ = file_->open(path);  // a netlist file like any other: the umask decides
+        if (writeError_) file_.reset();
         mode_ = 'w';
         return 0;
     }
@@ -348,21 +534,79 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
         error_ = "unknown open mode for the alias file \"" + path + "\"";
         return EINVAL;
     }
-    std::string bytes;
-    if (int rc = plat::readWholeFile(path, bytes); rc != 0) {
+    // The file is checked whole now, and indexed at the first look-up: a netlist run reads back
+    // the file it wrote and may ask it nothing. The descriptor stays open till then, so the
+    // index is made from these very bytes even when the file is replaced meanwhile.
+    tables_.clear();
+    tables_.indexing = false;
+    RecordReader reader(tables_);
+    bool stopped = false;
+    long long size = 0;
+    int rc = openForReading(path, readFd_, size);
+    if (rc == 0 && size > static_cast<long long>(maxAliasFileBytes)) stopped = !reader.fail(0, "the file is larger than 1 GiB");
+    else if (rc == 0 && size == 0) stopped = !reader.fail(0, "the file is empty");
+    else if (rc == 0) rc = eachLineOf(readFd_, [&reader](std::string_view line) { return reader.line(line); }, stopped);
+    if (rc != 0) {
+        reset();
         error_ = "cannot read the alias file \"" + path + "\": " + errnoText(rc);
         return rc;
     }
-    int line = 0;
-    std::string what;
-    if (!parseAliasFile(bytes, tables_, line, what)) {
+    if (!stopped) stopped = !reader.finish();
+    if (stopped) {
+        reset();
         error_ = "the alias file \"" + path + "\" is damaged";
-        if (line > 0) error_ += " at line " + std::to_string(line);
-        error_ += ": " + what + "; it was not read";
+        if (reader.errorLine > 0) error_ += " at line " + std::to_string(reader.errorLine);
+        error_ += ": " + reader.error + "; it was not read";
         return EINVAL;
     }
     mode_ = 'r';
     return 0;
+}
+
+void AliasStore::spill() {
+    if (text_.size() < spillBytes || !file_) return;
+    writeError_ = file_->write(text_);
+    if (writeError_ == 0) {
+        writtenBytes_ += text_.size();
+        text_.clear();
+        return;
+    }
+    // The close will report the failure. Until then look-ups still answer: what the temporary
+    // file holds and the pending lines are indexed before the file goes, and the records from
+    // now on as they come.
+    indexRecords();
+    file_.reset();
+}
+
+void AliasStore::indexRecords() const {
+    if (mode_ == 0 || tables_.indexing) return;
+    // The lines again, into tables that index them; the scopes and the count come out as they
+    // stand. Nothing is journaled twice: the pending lines of a writer stay where they are.
+    AliasTables indexed;
+    RecordReader reader(indexed);
+    auto line = [&reader](std::string_view text) { return reader.line(text); };
+    bool stopped = false;
+    if (mode_ == 'r') {
+        eachLineOf(readFd_, line, stopped);
+        ::close(readFd_);
+        readFd_ = -1;
+    } else {
+        // The pending lines come after those in the temporary file; both end at a line's end.
+        if (file_) {
+            int fd = -1;
+            long long size = 0;
+            // Only what was written whole: a write that failed may have left part of its lines.
+            if (openForReading(file_->temporaryPath(), fd, size) == 0) {
+                eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_));
+                ::close(fd);
+            }
+        }
+        if (!stopped) eachLine(text_, line, true, nullptr);
+    }
+    std::string* journal = tables_.journal;
+    tables_ = std::move(indexed);
+    tables_.journal = journal;
+    tables_.indexing = true;
 }
 
 int AliasStore::close() {
@@ -370,7 +614,9 @@ int AliasStore::close() {
     if (mode_ == 'w') {
         while (tables_.openScopes() > 0) tables_.endScope();
         text_ += "end\t" + std::to_string(tables_.records()) + "\n";
-        rc = plat::writeFileAtomic(path_, text_);  // a netlist file like any other: the umask decides
+        rc = writeError_;
+        if (rc == 0) rc = file_->write(text_);
+        if (rc == 0) rc = file_->commit();
         error_ = rc == 0 ? std::string() : "cannot write the alias file \"" + path_ + "\": " + errnoText(rc);
     }
     reset();
@@ -386,24 +632,31 @@ int AliasStore::addDevice(std::string_view device, std::string_view reference, s
         if (pins[i].empty() || nodes[i].empty()) continue;
         if (int rc = tables_.addPin(reference, pins[i], nodes[i]); rc != 0 && status == 0) status = rc;
     }
+    spill();
     return status;
 }
 
 int AliasStore::addNet(std::string_view net, std::string_view node) {
     if (mode_ != 'w') return EBADF;
     if (net.empty() || node.empty()) return EINVAL;
-    return tables_.addNet(net, node);
+    const int rc = tables_.addNet(net, node);
+    spill();
+    return rc;
 }
 
 int AliasStore::beginSubcircuit(std::string_view name, int pinCount) {
     if (mode_ != 'w') return EBADF;
     if (name.empty()) return EINVAL;
-    return tables_.beginScope(name, pinCount);
+    const int rc = tables_.beginScope(name, pinCount);
+    spill();
+    return rc;
 }
 
 int AliasStore::endSubcircuit() {
     if (mode_ != 'w') return EBADF;
-    return tables_.endScope();
+    const int rc = tables_.endScope();
+    spill();
+    return rc;
 }
 
 int AliasStore::addText(std::string_view text) {
@@ -427,7 +680,8 @@ int AliasStore::addText(std::string_view text) {
             if (status == 0) status = EINVAL;
             continue;
         }
-        std::vector<std::string> pins, nodes;
+        // The device, then a pin record for each sound pair, straight from the line's text.
+        int rc = tables_.addDevice(device, reference);
         std::string_view pairs = rest.substr(open + 1, close - open - 1);
         bool sound = true;
         std::size_t p = 0;
@@ -443,10 +697,9 @@ int AliasStore::addText(std::string_view text) {
                 sound = false;
                 continue;
             }
-            pins.emplace_back(pair.substr(0, eq));
-            nodes.emplace_back(pair.substr(eq + 1));
+            if (int r = tables_.addPin(reference, pair.substr(0, eq), pair.substr(eq + 1)); r != 0 && rc == 0) rc = r;
         }
-        int rc = addDevice(device, reference, {}, pins, nodes);
+        spill();
         if (!sound && rc == 0) rc = EINVAL;
         if (rc != 0 && status == 0) status = rc;
     }
@@ -454,11 +707,15 @@ int AliasStore::addText(std::string_view text) {
 }
 
 bool AliasStore::lookup(std::string_view name, LookupKind kind, std::string& out) const {
-    return mode_ != 0 && tables_.lookup(name, kind, out);
+    if (mode_ == 0) return false;
+    indexRecords();
+    return tables_.lookup(name, kind, out);
 }
 
 bool AliasStore::lookupTerminal(std::string_view pin, std::string& out) const {
-    return mode_ != 0 && tables_.terminal(pin, out);
+    if (mode_ == 0) return false;
+    indexRecords();
+    return tables_.terminal(pin, out);
 }
 
 std::unique_ptr<AliasStore> createAliasInterface() { return std::make_unique<AliasStore>(); }

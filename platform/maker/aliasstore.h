@@ -36,7 +36,10 @@
 //
 // Lookups ignore the case of ASCII letters (the simulator does) and find the first record of a
 // name; they take the same time however long the file is (hash tables built when it is read).
+// A file is read in blocks, never held whole.
 #pragma once
+
+#include "platform/base/atomicfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,11 +81,17 @@ public:
     void clear();
 
     std::string* journal = nullptr;
+    // Whether added records go into the look-up indexes. A netlist run writes a file of hundreds
+    // of thousands of records that nobody looks up until it is read back: its writer counts the
+    // records and keeps the scopes only, and indexes what it wrote when a look-up first comes.
+    bool indexing = true;
 
 private:
-    // Names to texts: an open-addressing hash table whose slots point straight into one text
-    // arena, so that a lookup makes no allocation and touches one slot and one arena record,
-    // however many names there are.
+    // Names to texts: an open-addressing hash table whose slots point into a text arena, so that
+    // a lookup makes no allocation and touches one slot and one arena record, however many names
+    // there are. The arena is a list of fixed blocks, so a growing index never copies its texts;
+    // records are put into the slots at the first look-up after they were added, all at once in
+    // a table sized for them, so reading a file builds its table once instead of doubling it.
     class NameIndex {
     public:
         // Keeps the first value of a key; `key` is already in upper case. Each text is at most
@@ -90,15 +99,25 @@ private:
         void insert(std::string_view key, std::string_view value, std::string_view extra = {});
         // The value (and extra) of the name, compared without regard to ASCII case.
         bool find(std::string_view name, std::string_view* value, std::string_view* extra) const;
-        std::size_t size() const { return count_; }
         void clear();
 
     private:
-        void grow();
-        // Each record: three 16-bit lengths (key, value, extra), then the three texts.
-        std::string arena_;
-        std::size_t count_ = 0;
-        std::vector<std::uint64_t> slots_;  // hash tag (high 24 bits), arena offset + 1; 0 empty
+        struct Record {
+            std::string_view key, value, extra;
+        };
+        Record recordAt(std::uint64_t offset) const;
+        // Puts the records added since the last look-up into the slots.
+        void place() const;
+        bool placeOne(std::uint64_t offset, std::uint64_t hash) const;
+
+        // Each record: three 16-bit lengths (key, value, extra), then the three texts; a record
+        // never spans two blocks. An offset is block * blockBytes + position.
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        std::vector<std::uint32_t> used_;  // bytes used of each block
+        std::size_t added_ = 0;
+        mutable std::size_t placed_ = 0;
+        mutable std::uint64_t nextToPlace_ = 0;  // offset of the first record not placed
+        mutable std::vector<std::uint64_t> slots_;  // hash tag (high 24 bits), offset + 1; 0 empty
     };
 
     std::string key(std::string_view name) const;
@@ -117,8 +136,11 @@ private:
 bool parseAliasFile(std::string_view bytes, AliasTables& out, int& errorLine, std::string& error);
 
 // The store behind the editor's alias client: one alias file, open for reading or writing.
-// Writing keeps the records in memory and replaces the file whole when the store is closed
-// (temporary file + rename), so a netlist run that fails part-way leaves the old file as it was.
+// Writing streams the records into a temporary file beside the alias file as they come, and puts
+// it in place of the file when the store is closed, so a netlist run that fails part-way leaves
+// the old file as it was. In memory stay the lines not yet written, the count and the open
+// scopes. Reading checks the whole file at open; either way the indexes are made at the first
+// look-up, so a run that writes its file and reads it back without asking it costs no index.
 class AliasStore {
 public:
     AliasStore() = default;
@@ -127,8 +149,9 @@ public:
     AliasStore& operator=(const AliasStore&) = delete;
 
     // Mode "r": reads the file (ENOENT when missing, EINVAL when damaged, with errorText()).
-    // Mode "w": starts an empty file, written at close. Any other mode: EINVAL. A store already
-    // open is closed first. Returns 0 or an errno value.
+    // Mode "w": starts an empty file, put in place at close (a file that cannot be replaced is
+    // reported by close). Any other mode: EINVAL. A store already open is closed first. Returns
+    // 0 or an errno value.
     int open(const std::string& path, std::string_view mode);
     // Writes the file of a store open for writing (scopes left open are ended). Returns 0 or the
     // errno value of the write (the old file is then untouched). The store is closed either way.
@@ -157,9 +180,18 @@ public:
 
 private:
     void reset();
+    // The pending lines into the temporary file once they fill a block.
+    void spill();
+    // Indexes the records at the first look-up: those of the file read, or those written so far.
+    void indexRecords() const;
 
-    AliasTables tables_;
-    std::string text_;  // the file being written
+    // Indexed at the first look-up (look-ups are const).
+    mutable AliasTables tables_;
+    mutable std::string text_;  // lines of the file being written, not yet in its temporary file
+    std::unique_ptr<plat::ReplaceFile> file_;  // the temporary file being written
+    mutable int readFd_ = -1;  // the file read, until its records are indexed
+    int writeError_ = 0;
+    std::size_t writtenBytes_ = 0;  // of the temporary file, by writes that succeeded
     std::string path_;
     std::string error_;
     char mode_ = 0;  // 0, 'r' or 'w'

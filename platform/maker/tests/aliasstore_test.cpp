@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <vector>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/maker/aliasstore.h"
@@ -198,6 +204,140 @@ TEST_F(AliasStoreTest, MalformedAliasEntriesAreRefusedAndTheSoundOnesKept) {
     ASSERT_EQ(store.close(), 0);
     EXPECT_EQ(store.open(sandbox / "t.als", "r"), 0) << store.errorText();
     EXPECT_EQ(find(store, "D1", LookupKind::deviceOfPart), "D_D1");
+}
+
+
+// Names of the files in the sandbox folder, for a look at what a store leaves beside its file.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Records enough to fill several of the blocks a writer hands to its file at a time, with
+// escaped texts and a scope left open; `tables` journals the same records into `expected`.
+void writeMany(AliasStore& store, AliasTables& tables, std::string& expected, int count) {
+    expected = "aliases\t1\n# written by the alias store; one record a line, fields separated by TAB\n";
+    tables.journal = &expected;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        if (i == count / 2) {
+            ASSERT_EQ(store.beginSubcircuit("BLK", 2), 0);
+            tables.beginScope("BLK", 2);
+        }
+        ASSERT_EQ(store.addDevice("R_R" + n, "R" + n, "", {"1", "2"}, {"N" + n, "N\t" + n}), 0);
+        tables.addDevice("R_R" + n, "R" + n);
+        tables.addPin("R" + n, "1", "N" + n);
+        tables.addPin("R" + n, "2", "N\t" + n);
+        ASSERT_EQ(store.addNet("net\\" + n, "N" + n), 0);
+        tables.addNet("net\\" + n, "N" + n);
+    }
+}
+
+TEST_F(AliasStoreTest, ALargeFileIsWrittenAsItGoesAndPutInPlaceAtClose) {
+    const std::string old = "aliases\t1\nend\t0\n";
+    const std::string path = sandbox.file("out/big.als", old);
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    AliasTables tables;
+    std::string expected;
+    writeMany(store, tables, expected, 20000);
+    ASSERT_GT(expected.size(), std::size_t(4) << 16);
+    // Until the close the old file is what readers see; the new one grows beside it.
+    EXPECT_EQ(sandbox.read("out/big.als"), old);
+    EXPECT_EQ(filesIn(sandbox / "out").size(), 2u);
+    // Look-ups while writing see every record so far, those already in the file too.
+    EXPECT_EQ(find(store, "r0", LookupKind::deviceOfPart), "R_R0");
+    EXPECT_EQ(find(store, "BLK.R19999:2", LookupKind::nodeOfPin), "N\t19999");
+    EXPECT_EQ(find(store, "NET\\7", LookupKind::nodeOfNet), "N7");
+    ASSERT_EQ(store.addNet("late", "N1"), 0);  // indexed as it comes from now on
+    tables.addNet("late", "N1");
+    EXPECT_EQ(find(store, "BLK.LATE", LookupKind::nodeOfNet), "N1");
+    ASSERT_EQ(store.close(), 0) << store.errorText();
+    tables.endScope();  // the close ends the scope left open
+    expected += "end\t" + std::to_string(tables.records()) + "\n";
+    const std::string written = sandbox.read("out/big.als");
+    EXPECT_TRUE(written == expected) << "the file differs from the records' lines at byte "
+                                     << std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first - written.begin();
+    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"big.als"});
+
+    // Read back in blocks: lines across a block's end, every name found. The look-ups answer from
+    // the file that was read, though another run replaced it since.
+    ASSERT_EQ(store.open(path, "r"), 0) << store.errorText();
+    ASSERT_EQ(plat::writeFileAtomic(path, old), 0);
+    for (int i : {0, 1, 4321, 9999, 10000, 19999}) {
+        const std::string n = std::to_string(i), scope = i >= 10000 ? "blk." : "";
+        EXPECT_EQ(find(store, scope + "r" + n, LookupKind::deviceOfPart), "R_R" + n);
+        EXPECT_EQ(find(store, scope + "r" + n + ":2", LookupKind::nodeOfPin), "N\t" + n);
+        EXPECT_EQ(find(store, scope + "Net\\" + n, LookupKind::nodeOfNet), "N" + n);
+    }
+}
+
+TEST_F(AliasStoreTest, AFileThatMayNotBeReplacedTakesTheRecordsAndFailsAtClose) {
+    const std::string old = "aliases\t1\nend\t0\n";
+    const std::string path = sandbox.file("out/design.als", old);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    AliasTables tables;
+    std::string expected;
+    writeMany(store, tables, expected, 3000);  // more than the writer keeps before it writes
+    EXPECT_EQ(find(store, "BLK.R2999", LookupKind::deviceOfPart), "R_R2999");
+    EXPECT_EQ(find(store, "r0:1", LookupKind::nodeOfPin), "N0");
+    EXPECT_EQ(store.close(), EACCES);
+    EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
+    EXPECT_EQ(sandbox.read("out/design.als"), old);
+    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
+}
+
+// A write that fails half-way (here the file-size limit, which also stands for a full disk):
+// look-ups still see every record, the close reports the failure and the old file stays.
+TEST_F(AliasStoreTest, AWriteThatFailsHalfWayKeepsTheLookupsAndTheOldFile) {
+    const std::string old = "aliases\t1\nend\t0\n";
+    const std::string path = sandbox.file("out/design.als", old);
+    AliasStore store;
+    ASSERT_EQ(store.open(path, "w"), 0);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 100000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AliasTables tables;
+    std::string expected;
+    writeMany(store, tables, expected, 6000);  // about 300 KB
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_GT(expected.size(), std::size_t(200000));
+    for (const char* name : {"R0", "R1500", "BLK.R3000", "BLK.R5999"})
+        EXPECT_NE(find(store, name, LookupKind::deviceOfPart), "<none>") << name;
+    EXPECT_EQ(store.close(), EFBIG);
+    EXPECT_NE(store.errorText().find("cannot write the alias file"), std::string::npos);
+    EXPECT_EQ(sandbox.read("out/design.als"), old);
+    EXPECT_EQ(filesIn(sandbox / "out"), std::vector<std::string>{"design.als"});
+}
+
+TEST(AliasTables, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
+    // Lengths around the eight bytes compared at a time; the neighbours of the letters in ASCII
+    // and bytes above 127 stay as they are.
+    AliasTables tables;
+    const std::vector<std::string> names{"A", "AB_C@[`", "ABCDEFGH", "ABCDEFGHI", "N_0123456789ABCDEFG", "\xc3\xa9T\xc3\x89"};
+    for (std::size_t i = 0; i < names.size(); ++i) tables.addNet(names[i], "N" + std::to_string(i));
+    struct Case {
+        std::string asked;
+        const char* node;
+    } cases[] = {
+        {"a", "N0"},      {"ab_c@[`", "N1"}, {"AB_C@{`", "<none>"}, {"AB_C`[@", "<none>"},
+        {"abcdefgh", "N2"}, {"abcdefghi", "N3"}, {"abcdefgh", "N2"}, {"ABCDEFGHJ", "<none>"},
+        {"n_0123456789abcdefg", "N4"}, {"n_0123456789abcdefh", "<none>"},
+        {"\xc3\xa9t\xc3\x89", "N5"}, {"\xc3\x89T\xc3\x89", "<none>"}, {"", "<none>"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "<none>";
+        tables.lookup(c.asked, LookupKind::nodeOfNet, out);
+        EXPECT_EQ(out, c.node) << c.asked;
+    }
 }
 
 }  // namespace
