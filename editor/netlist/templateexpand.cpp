@@ -409,6 +409,11 @@ bool parameterValue(const expansionContext& part, std::string& out, std::string_
 
 const std::vector<std::string>& expansionStack() { return g_expansionStack; }
 
+const std::vector<templatePinGroup>& expansionContext::pinGroups() const {
+    static const std::vector<templatePinGroup> none;
+    return none;
+}
+
 std::string templatePartName(const expansionContext& part) {
     for (const char* key : {"component", "part", "pkgref"}) {
         if (const std::string* v = part.findAttribute(key); v && !isBlankText(*v)) return *v;
