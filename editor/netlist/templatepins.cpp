@@ -121,6 +121,14 @@ std::string subcircuitNodeText(const std::string& name) {
     return out;
 }
 
+// Appends the text as a "%4s" conversion prints it: up to its first NUL, right-aligned in `width`
+// columns.
+void appendRightAligned(std::string& out, std::string_view text, std::size_t width) {
+    text = text.substr(0, text.find('\0'));
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
+}
+
 void addToLists(const templateOutputs& outputs, const std::string& pin, const std::string& node) {
     if (outputs.pins) outputs.pins->push_back(pin);
     if (outputs.nodes) outputs.nodes->push_back(node);
@@ -275,7 +283,11 @@ int pinGroupWidth(const expansionContext& part, const std::string& name, int& wi
 
 int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
                    std::string& alias, const expressionScope* scope, const templateOutputs& outputs) {
-    std::string work;
+    // The lines are built in the caller's string, whose room is kept from record to record; the
+    // expression pass at the end copies them only when they hold a brace.
+    std::string own;
+    std::string& work = &netlist == &expanded ? own : netlist;
+    work.clear();
     work.reserve(expanded.size() + 64);
     const bool collect = countPinLines(expanded) > 1;
     bool aliasOpen = false;
@@ -290,7 +302,7 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     // the text, so the alias text stays in lines the alias store can read.
     auto abandon = [&](int status) {
         if (aliasOpen) alias += ')';
-        netlist = std::move(work);
+        if (&work != &netlist) netlist = std::move(work);
         return status;
     };
 
@@ -298,20 +310,25 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
         if (lineStart) {
             std::size_t e = i;
             while (e < n && expanded[e] != '%' && !std::isspace(static_cast<unsigned char>(expanded[e]))) ++e;
-            const std::string word = expanded.substr(i, e - i);
-            std::string device = word;
-            replaceBangAndDot(device.data());
+            const std::string_view word(expanded.data() + i, e - i);
+            // The device is written in place, then its '!' and '.' made legal.
+            const std::size_t deviceAt = work.size();
+            work += word;
+            replaceBangAndDot(work.data() + deviceAt);
             // Eight blanks after the first line's device; a later line's device is padded to eight
             // columns from its own length, with at least one blank.
-            const std::size_t blanks = firstLine ? 8 : (device.size() < 7 ? 7 - device.size() : 0) + 1;
-            device.append(blanks, ' ');
-            work += device;
-            if (const std::size_t bang = word.find('!'); bang != std::string::npos) {
-                const std::string name = word.substr(bang + 1);
-                alias += formatText("%4s  %4s(", device.c_str(), name.c_str());
+            const std::size_t blanks = firstLine ? 8 : (word.size() < 7 ? 7 - word.size() : 0) + 1;
+            work.append(blanks, ' ');
+            if (const std::size_t bang = word.find('!'); bang != std::string_view::npos) {
+                const std::string_view name = word.substr(bang + 1);
+                const std::string_view device(work.data() + deviceAt, work.size() - deviceAt);
+                appendRightAligned(alias, device, 4);
+                alias += "  ";
+                appendRightAligned(alias, name, 4);
+                alias += '(';
                 aliasOpen = true;
-                if (outputs.deviceName) *outputs.deviceName = device;
-                if (outputs.aliasName) *outputs.aliasName = name;
+                if (outputs.deviceName) outputs.deviceName->assign(device);
+                if (outputs.aliasName) outputs.aliasName->assign(name);
             } else if (collect && outputs.aliasName) {
                 *outputs.aliasName = part.pathText() + refdesOf(part);
             }
@@ -413,30 +430,35 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     }
     if (aliasOpen) alias += ')';
 
+    if (work.find('{') == std::string::npos) {
+        if (&work != &netlist) netlist = std::move(work);
+        return 0;
+    }
     // Brace expressions: from the first "{" to the last "}" after it, translated whole.
+    const std::string built = std::move(work);
     netlist.clear();
     std::size_t from = 0;
     for (;;) {
-        const std::size_t open = work.find('{', from);
+        const std::size_t open = built.find('{', from);
         if (open == std::string::npos) break;
-        const std::size_t close = work.rfind('}');
+        const std::size_t close = built.rfind('}');
         if (close == std::string::npos || close < open) {
             reportTemplateMessage(part, tmplSyntaxError, "expression");
-            netlist += work.substr(from);
+            netlist += built.substr(from);
             return tmplSyntaxError;
         }
-        netlist.append(work, from, open + 1 - from);
+        netlist.append(built, from, open + 1 - from);
         std::string translated;
-        if (translateExpression(part, scope, work.substr(open + 1, close - open - 1), translated) != 0) {
+        if (translateExpression(part, scope, built.substr(open + 1, close - open - 1), translated) != 0) {
             reportTemplateMessage(part, tmplSyntaxError, "expression");
-            netlist += work.substr(open + 1);
+            netlist += built.substr(open + 1);
             return -1;
         }
         netlist += translated;
         netlist += '}';
         from = close + 1;
     }
-    netlist.append(work, from, std::string::npos);
+    netlist.append(built, from, std::string::npos);
     return 0;
 }
 
@@ -565,7 +587,10 @@ int writeDeviceAlias(const expansionContext& part, std::string& alias, const tem
     const bool fpga = !logic && (flags & tmplPartFpgaFlow) != 0;
     const std::string prefix = logic ? "_UPL" : "_";
     const std::string device = part.pathText() + refdesOf(part);
-    alias += formatText("%s   %s(", prefix.c_str(), device.c_str());
+    alias += prefix;
+    alias += "   ";
+    alias.append(device, 0, device.find('\0'));
+    alias += '(';
     if (outputs.deviceName && prefix != "_") *outputs.deviceName = prefix;
     if (outputs.aliasName) *outputs.aliasName = device;
     int status = 0;
