@@ -347,6 +347,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     outputFile parFile;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
+        scope.releaseNetViews();
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
             status = msgNetlistAborted;
             break;

@@ -1,5 +1,6 @@
 #include "editor/netlist/partrecords.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -416,7 +417,16 @@ const std::string* nlPartRec::findAttribute(std::string_view name) const {
 }
 
 const templateNet* templateNetViews::viewOf(const net* n) {
-    const std::size_t at = n->order;
+    if (byOrder_.empty()) firstOrder_ = n->order;
+    if (n->order < firstOrder_) {
+        // Grown downwards by at least its size, so that nets asked for in falling order do not
+        // move the table each time.
+        const std::size_t grow = std::max<std::size_t>(firstOrder_ - n->order, byOrder_.size());
+        const std::uint32_t first = firstOrder_ > grow ? static_cast<std::uint32_t>(firstOrder_ - grow) : 0;
+        byOrder_.insert(byOrder_.begin(), firstOrder_ - first, nullptr);
+        firstOrder_ = first;
+    }
+    const std::size_t at = n->order - firstOrder_;
     if (at >= byOrder_.size()) byOrder_.resize(at + 1, nullptr);
     if (const templateNet* made = byOrder_[at]) return made;
     templateNet& t = views_.emplace_back();
@@ -426,7 +436,14 @@ const templateNet* templateNetViews::viewOf(const net* n) {
     t.otherNames = n->globalNames;
     t.flags = n->flags;
     byOrder_[at] = &t;
+    made_.push_back(n->order);
     return &t;
+}
+
+void templateNetViews::release() {
+    for (std::uint32_t order : made_) byOrder_[order - firstOrder_] = nullptr;
+    made_.clear();
+    views_.clear();
 }
 
 void nlPartRec::refreshTemplateView(const netList& nets) {

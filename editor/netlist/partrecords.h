@@ -178,10 +178,19 @@ class templateNetViews {
 public:
     // The view of the live net, made at the first asking from the net as it is then.
     const templateNet* viewOf(const net* n);
+    // Lets go of every view made so far. The stages hold a view only while they write one part,
+    // so a writer calls this between parts and the views of a whole design are never held at
+    // once; a net asked for again is viewed again (the nets do not change while parts are
+    // written).
+    void release();
 
 private:
     std::deque<templateNet> views_;
+    // From the lowest order asked for on: a hierarchical run's list holds the nets of every design
+    // so far, while one design's records reach only its own.
     std::vector<const templateNet*> byOrder_;
+    std::uint32_t firstOrder_ = 0;
+    std::vector<std::uint32_t> made_;  // the orders of the views made since the last release
 };
 
 class nlPartRec : public expansionContext {
