@@ -39,6 +39,11 @@ public:
         buffer_ += text;
         if (buffer_.size() >= 1 << 16) flush();
     }
+    // A netlist line, wrapped as wrappedText does, straight into the buffer.
+    void putWrapped(const std::string& line) {
+        appendWrappedText(buffer_, line);
+        if (buffer_.size() >= 1 << 16) flush();
+    }
     // 0 or the first errno value of the file.
     int flush() {
         if (!error_ && !buffer_.empty()) error_ = file_.write(buffer_);
@@ -342,6 +347,7 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     outputFile parFile;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
+        scope.releaseNetViews();
         if ((i & 255) == 0 && run.shell.cancelled(static_cast<int>(100 * i / count))) {
             status = msgNetlistAborted;
             break;
@@ -379,15 +385,10 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                 if (isCommandText(line)) {
                     cirFile.put(line + "\n");
                 } else {
-                    netFile.put(wrappedText(line));
+                    netFile.putWrapped(line);
                 }
-                std::size_t from = 0;
-                while (from < aliasText.size()) {
-                    std::size_t end = aliasText.find('\n', from);
-                    if (end == std::string::npos) end = aliasText.size();
-                    if (end > from) alias.addText(aliasText.substr(from, end - from).c_str());
-                    from = end + 1;
-                }
+                // The store reads the part's entries a line at a time and passes over empty lines.
+                if (!aliasText.empty()) alias.addText(aliasText.c_str());
                 continue;
             }
             if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {

@@ -111,7 +111,15 @@ public:
     bool hierarchicalNetlist() const override { return true; }
     bool subcircuitParameter(const std::string& upperName, std::string& defaultText) const override;
     std::string parameterList() const override;
-    const std::vector<templatePinGroup>& pinGroups() const override { return rec_.pinGroups(); }
+    std::size_t pinGroupCount() const override { return rec_.pinGroupCount(); }
+    std::string_view pinGroupName(std::size_t group) const override { return rec_.pinGroupName(group); }
+    std::size_t pinMemberCount(std::size_t group) const override { return rec_.pinMemberCount(group); }
+    std::string_view pinMemberName(std::size_t group, std::size_t member) const override {
+        return rec_.pinMemberName(group, member);
+    }
+    const templateNet* pinMemberNet(std::size_t group, std::size_t member) const override {
+        return rec_.pinMemberNet(group, member);
+    }
     bool subcircuitSetting(const char* key, std::string& value) const override;
     unsigned recordFlags() const override { return rec_.recordFlags(); }
     long x() const override { return rec_.x(); }

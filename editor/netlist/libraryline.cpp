@@ -47,7 +47,13 @@ int writeWrapped(zfile& file, const std::string& text) { return put(file, wrappe
 
 std::string wrappedText(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 32 + 2);
+    appendWrappedText(out, text);
+    return out;
+}
+
+void appendWrappedText(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.reserve(start + text.size() + text.size() / 32 + 2);
     int column = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -63,8 +69,7 @@ std::string wrappedText(const std::string& text) {
         out += c;
         column = c == '\n' ? 0 : column + 1;
     }
-    if (out.empty() || out.back() != '\n') out += '\n';
-    return out;
+    if (out.size() == start || out.back() != '\n') out += '\n';
 }
 
 int writeLibraryLine(zfile& file, const std::string& line) { return put(file, libraryLineText(line)); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class zfile;
 
@@ -32,4 +33,6 @@ int writeIncludeLine(zfile& file, const std::string& path);
 
 // The same texts as they go into a file, for writers that gather their lines in memory first.
 std::string wrappedText(const std::string& text);
+// wrappedText appended to `out`: a writer putting many lines into one buffer makes no copy of each.
+void appendWrappedText(std::string& out, std::string_view text);
 std::string libraryLineText(const std::string& line);

@@ -817,13 +817,12 @@ runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<t
         records_.push_back(r.get());
     }
     for (net* n : ctx.nets.liveNets()) {
-        const templateNet* t = views_->viewOf(n);
-        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), t);
-        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), t);
+        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), n);
+        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), n);
     }
 }
 
 const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {
     auto it = byName_.find(upperText(path + name));
-    return it == byName_.end() ? nullptr : it->second;
+    return it == byName_.end() ? nullptr : views_->viewOf(it->second);
 }

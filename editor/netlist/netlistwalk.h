@@ -142,12 +142,16 @@ public:
     explicit runExpressionScope(connCtx& ctx);
     const templateNet* findNetByJoinedName(const std::string& path, const std::string& name) const override;
     const std::vector<const expansionContext*>& records() const override { return records_; }
+    // Lets go of the net views the stages asked for while writing a part (see
+    // templateNetViews::release); a writer calls it between parts.
+    void releaseNetViews() { views_->release(); }
 
 private:
     std::vector<const expansionContext*> records_;
-    // The same views the records' pins point at: one view of a net for the whole run.
+    // The same views the records' pins are shown through: one view of a net at a time.
     std::shared_ptr<templateNetViews> views_;
-    std::unordered_map<std::string, const templateNet*> byName_;
+    // The nets by their names; a net is viewed when an expression finds it.
+    std::unordered_map<std::string, const net*> byName_;
 };
 
 // Merges a status by the run's rule: 0 and 2453 give way to an error, an error stays, 2431 wins.

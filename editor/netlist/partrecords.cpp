@@ -1,5 +1,6 @@
 #include "editor/netlist/partrecords.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -416,16 +417,33 @@ const std::string* nlPartRec::findAttribute(std::string_view name) const {
 }
 
 const templateNet* templateNetViews::viewOf(const net* n) {
-    auto [it, added] = byNet_.emplace(n, nullptr);
-    if (!added) return it->second;
+    if (byOrder_.empty()) firstOrder_ = n->order;
+    if (n->order < firstOrder_) {
+        // Grown downwards by at least its size, so that nets asked for in falling order do not
+        // move the table each time.
+        const std::size_t grow = std::max<std::size_t>(firstOrder_ - n->order, byOrder_.size());
+        const std::uint32_t first = firstOrder_ > grow ? static_cast<std::uint32_t>(firstOrder_ - grow) : 0;
+        byOrder_.insert(byOrder_.begin(), firstOrder_ - first, nullptr);
+        firstOrder_ = first;
+    }
+    const std::size_t at = n->order - firstOrder_;
+    if (at >= byOrder_.size()) byOrder_.resize(at + 1, nullptr);
+    if (const templateNet* made = byOrder_[at]) return made;
     templateNet& t = views_.emplace_back();
-    t.name = n->named ? n->name : std::string();
+    if (n->named) t.name = n->name;
     t.plName = n->detail().plName;
     t.names = n->localNames;
     t.otherNames = n->globalNames;
     t.flags = n->flags;
-    it->second = &t;
+    byOrder_[at] = &t;
+    made_.push_back(n->order);
     return &t;
+}
+
+void templateNetViews::release() {
+    for (std::uint32_t order : made_) byOrder_[order - firstOrder_] = nullptr;
+    made_.clear();
+    views_.clear();
 }
 
 void nlPartRec::refreshTemplateView(const netList& nets) {
@@ -433,21 +451,18 @@ void nlPartRec::refreshTemplateView(const netList& nets) {
 }
 
 void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<templateNetViews>& shared) {
-    templateGroups_.clear();
+    templateNetList_ = &nets;
     templateNets_ = shared;
-    templateGroups_.reserve(pins.size());
+    // Every member's net is made now, as naming left it, when its node still waits for one: the
+    // stages then only read the list.
     for (const pinGroup& g : pins) {
-        templatePinGroup tg;
-        tg.name = g.name;
-        tg.members.reserve(g.members.size());
-        for (const pinRec& m : g.members) {
-            templatePin tp;
-            tp.name = m.name;
-            if (const net* n = nets.netOf(m.conn)) tp.net = templateNets_->viewOf(n);
-            tg.members.push_back(std::move(tp));
-        }
-        templateGroups_.push_back(std::move(tg));
+        for (const pinRec& m : g.members) nets.netOf(m.conn);
     }
+}
+
+const templateNet* nlPartRec::pinMemberNet(std::size_t group, std::size_t member) const {
+    const net* n = templateNetList_ ? templateNetList_->netOf(pins[group].members[member].conn) : nullptr;
+    return n ? templateNets_->viewOf(n) : nullptr;
 }
 
 sharedRecordText sharedRecordTexts::text(const std::string& value) {

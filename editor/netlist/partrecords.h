@@ -169,17 +169,28 @@ struct partRecordRun {
     mutable sharedRecordTexts texts;
 };
 
-// The template stages' views of the nets, one per net, shared by every record whose pins reach
-// it: records made views of their own nets each, one copy of a net's names per part it touches.
-// A record keeps the views it points at alive.
+// The template stages' views of the nets of one net list, one per net, shared by every record
+// whose pins reach it: records made views of their own nets each, one copy of a net's names per
+// part it touches. A view is made only when the stages ask for it, and found again by the net's
+// place in its list's order (a net's order is its own while it lives), not through a hash map.
+// A record keeps the views alive.
 class templateNetViews {
 public:
     // The view of the live net, made at the first asking from the net as it is then.
     const templateNet* viewOf(const net* n);
+    // Lets go of every view made so far. The stages hold a view only while they write one part,
+    // so a writer calls this between parts and the views of a whole design are never held at
+    // once; a net asked for again is viewed again (the nets do not change while parts are
+    // written).
+    void release();
 
 private:
     std::deque<templateNet> views_;
-    std::unordered_map<const net*, const templateNet*> byNet_;
+    // From the lowest order asked for on: a hierarchical run's list holds the nets of every design
+    // so far, while one design's records reach only its own.
+    std::vector<const templateNet*> byOrder_;
+    std::uint32_t firstOrder_ = 0;
+    std::vector<std::uint32_t> made_;  // the orders of the views made since the last release
 };
 
 class nlPartRec : public expansionContext {
@@ -242,8 +253,10 @@ public:
     // The value of the first pair of the name, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
 
-    // The template stages' view: call refreshTemplateView after naming. Records refreshed together
-    // may share the views of their nets.
+    // The template stages' view: call refreshTemplateView after naming; until then the record
+    // shows the stages no pins. The stages read the record's own pin groups and members; a
+    // member's net is looked up in the net list when they ask for it (which must outlive that
+    // reading). Records refreshed together share the views of their nets.
     void refreshTemplateView(const netList& nets);
     void refreshTemplateView(const netList& nets, const std::shared_ptr<templateNetViews>& shared);
     const std::string* findAttribute(std::string_view name) const override;
@@ -253,7 +266,13 @@ public:
     bool hierarchicalNetlist() const override { return false; }
     bool subcircuitParameter(const std::string&, std::string&) const override { return false; }
     std::string parameterList() const override { return std::string(); }
-    const std::vector<templatePinGroup>& pinGroups() const override { return templateGroups_; }
+    std::size_t pinGroupCount() const override { return templateNetList_ ? pins.size() : 0; }
+    std::string_view pinGroupName(std::size_t group) const override { return pins[group].name; }
+    std::size_t pinMemberCount(std::size_t group) const override { return pins[group].members.size(); }
+    std::string_view pinMemberName(std::size_t group, std::size_t member) const override {
+        return pins[group].members[member].name;
+    }
+    const templateNet* pinMemberNet(std::size_t group, std::size_t member) const override;
     bool subcircuitSetting(const char*, std::string&) const override { return false; }
     unsigned recordFlags() const override { return flags; }
     long x() const override { return xPos; }
@@ -267,7 +286,7 @@ private:
     // The members of every pin group, group after group (the groups' ranges point here); made
     // once at its full size, never grown.
     std::vector<pinRec> members_;
-    std::vector<templatePinGroup> templateGroups_;
+    const netList* templateNetList_ = nullptr;  // set by refreshTemplateView
     std::shared_ptr<templateNetViews> templateNets_;
 };
 

@@ -375,10 +375,14 @@ int scanAttributeName(std::string_view text, std::string& name) {
 int expandTemplate(const expansionContext& part, std::string_view tmpl, std::string& out, std::size_t size,
                    const templateValueMap* valueMap, bool quoting) {
     markedText work;
+    // The text is expanded in the caller's string, whose room a writer keeps from part to part,
+    // unless the template is a piece of that string.
+    const bool inOut = tmpl.data() >= out.data() && tmpl.data() < out.data() + out.size();
+    if (!inOut) work.text.swap(out);
     work.text.assign(tmpl);
     work.marks.assign(work.text.size(), 0);
     const int status = expandMarked(part, work, size, valueMap, quoting);
-    out = std::move(work.text);
+    out.swap(work.text);
     return status;
 }
 
@@ -408,6 +412,11 @@ bool parameterValue(const expansionContext& part, std::string& out, std::string_
 }
 
 const std::vector<std::string>& expansionStack() { return g_expansionStack; }
+
+const std::vector<templatePinGroup>& expansionContext::pinGroups() const {
+    static const std::vector<templatePinGroup> none;
+    return none;
+}
 
 std::string templatePartName(const expansionContext& part) {
     for (const char* key : {"component", "part", "pkgref"}) {

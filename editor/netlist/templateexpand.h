@@ -80,8 +80,21 @@ public:
     virtual bool subcircuitParameter(const std::string& upperName, std::string& defaultText) const = 0;
     // The "PARAMS:" text of the subcircuit parameter list with this record's values.
     virtual std::string parameterList() const = 0;
-    // The pin groups of the record, in symbol order.
-    virtual const std::vector<templatePinGroup>& pinGroups() const = 0;
+    // The pin groups of the record, in symbol order, read one by one. A netlist record answers
+    // from its own pins: listing them as templatePinGroup copies cost each record an array per
+    // pin and a copy of every member name. The defaults read pinGroups().
+    virtual std::size_t pinGroupCount() const { return pinGroups().size(); }
+    virtual std::string_view pinGroupName(std::size_t group) const { return pinGroups()[group].name; }
+    virtual std::size_t pinMemberCount(std::size_t group) const { return pinGroups()[group].members.size(); }
+    virtual std::string_view pinMemberName(std::size_t group, std::size_t member) const {
+        return pinGroups()[group].members[member].name;
+    }
+    // The net of the member's connection; null when it is unconnected.
+    virtual const templateNet* pinMemberNet(std::size_t group, std::size_t member) const {
+        return pinGroups()[group].members[member].net;
+    }
+    // The pin groups of a record that holds them as a list; none by default.
+    virtual const std::vector<templatePinGroup>& pinGroups() const;
     // A key of the settings section "SUBCKT SETTING" of the run; false when it is not present.
     virtual bool subcircuitSetting(const char* key, std::string& value) const = 0;
     virtual unsigned recordFlags() const = 0;

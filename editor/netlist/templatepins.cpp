@@ -39,29 +39,55 @@ bool hierarchicalSimulator(const expansionContext& part) {
 }
 
 // The pin name of a reference as the part's members are compared with it.
-std::string pinKey(std::string name) {
+std::string pinKey(std::string_view written) {
+    std::string name(written);
     dropBrackets(name);
     return legalizeNameSymbols(name);
 }
 
-const templatePin* findConnectedMember(const expansionContext& part, const std::string& key) {
-    for (const templatePinGroup& g : part.pinGroups()) {
-        for (const templatePin& m : g.members) {
-            if (m.net && plat::equalNoCase(pinKey(m.name), key)) return &m;
+// Where a member sits among the part's pin groups.
+struct memberPlace {
+    std::size_t group = 0;
+    std::size_t member = 0;
+};
+
+// The first connected member whose name is the key. The name is compared first: asking a
+// record for a member's net looks the net up.
+bool findConnectedMember(const expansionContext& part, const std::string& key, memberPlace& at) {
+    const std::size_t groups = part.pinGroupCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t members = part.pinMemberCount(g);
+        for (std::size_t m = 0; m < members; ++m) {
+            if (plat::equalNoCase(pinKey(part.pinMemberName(g, m)), key) && part.pinMemberNet(g, m)) {
+                at = {g, m};
+                return true;
+            }
         }
     }
-    return nullptr;
+    return false;
 }
 
-const templatePinGroup* findStarGroup(const expansionContext& part, const std::string& key) {
-    const std::string starred = "*" + key;
-    for (const templatePinGroup& g : part.pinGroups()) {
-        const std::string k = pinKey(g.name);
-        if (!plat::equalNoCase(k, starred) && !plat::equalNoCase(k, key)) continue;
-        if (std::any_of(g.members.begin(), g.members.end(), [](const templatePin& m) { return m.net != nullptr; }))
-            return &g;
+bool hasConnectedMember(const expansionContext& part, std::size_t group) {
+    const std::size_t members = part.pinMemberCount(group);
+    for (std::size_t m = 0; m < members; ++m) {
+        if (part.pinMemberNet(group, m)) return true;
     }
-    return nullptr;
+    return false;
+}
+
+// The group named "*key" or "key" with a connected member; false when none.
+bool findStarGroup(const expansionContext& part, const std::string& key, std::size_t& group) {
+    const std::string starred = "*" + key;
+    const std::size_t groups = part.pinGroupCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::string k = pinKey(part.pinGroupName(g));
+        if (!plat::equalNoCase(k, starred) && !plat::equalNoCase(k, key)) continue;
+        if (hasConnectedMember(part, g)) {
+            group = g;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Lines that begin (after blanks) with a letter and whose first '%' starts a pin reference.
@@ -93,6 +119,14 @@ std::string subcircuitNodeText(const std::string& name) {
     replaceChar(out, '.', '_');
     if (const std::size_t slash = out.find('/'); slash != std::string::npos) out[slash] = '.';
     return out;
+}
+
+// Appends the text as a "%4s" conversion prints it: up to its first NUL, right-aligned in `width`
+// columns.
+void appendRightAligned(std::string& out, std::string_view text, std::size_t width) {
+    text = text.substr(0, text.find('\0'));
+    if (text.size() < width) out.append(width - text.size(), ' ');
+    out += text;
 }
 
 void addToLists(const templateOutputs& outputs, const std::string& pin, const std::string& node) {
@@ -178,10 +212,12 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
     if (!part.parent()) return false;
     const bool skipHidden = part.hierarchicalNetlist();
     auto isPinName = [&](const std::string& candidate) {
-        for (const templatePinGroup& g : part.pinGroups()) {
-            if (skipHidden && !lacksImplicitPin(part, g.name)) continue;
-            for (const templatePin& m : g.members) {
-                if (plat::equalNoCase(m.name, candidate)) return true;
+        const std::size_t groups = part.pinGroupCount();
+        for (std::size_t g = 0; g < groups; ++g) {
+            if (skipHidden && !lacksImplicitPin(part, std::string(part.pinGroupName(g)))) continue;
+            const std::size_t members = part.pinMemberCount(g);
+            for (std::size_t m = 0; m < members; ++m) {
+                if (plat::equalNoCase(part.pinMemberName(g, m), candidate)) return true;
             }
         }
         return false;
@@ -197,10 +233,9 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
     return false;
 }
 
-int writeNode(const expansionContext& part, const templatePin& member, const std::string& pinName,
-              std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
+int writeNode(const expansionContext& part, std::string_view memberName, const templateNet* net,
+              const std::string& pinName, std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
               const templateOutputs& outputs) {
-    const templateNet* net = member.net;
     std::string node = net ? templateNetDisplayName(*net) : std::string("???");
     if (net && (net->flags & tmplNetLogicPins) && !templateNetIsMixed(*net) &&
         !(net->flags & (tmplNetHigh | tmplNetLow)))
@@ -209,7 +244,7 @@ int writeNode(const expansionContext& part, const templatePin& member, const std
     dropBrackets(node);
     int status = hasIllegalNameChar(node.c_str()) ? tmplIllegalNetName : 0;
 
-    const bool hidden = !lacksImplicitPin(part, member.name);
+    const bool hidden = !lacksImplicitPin(part, std::string(memberName));
     if (hidden || (net && (net->flags & tmplNetPlNameSet))) {
         const bool localized = hiddenPinsLocalized(part);
         std::string used;
@@ -240,15 +275,19 @@ int writeNode(const expansionContext& part, const templatePin& member, const std
 
 int pinGroupWidth(const expansionContext& part, const std::string& name, int& width) {
     width = 0;
-    const templatePinGroup* g = findStarGroup(part, pinKey(name));
-    if (!g) return tmplNoSuchPin;
-    width = static_cast<int>(g->members.size());
+    std::size_t g = 0;
+    if (!findStarGroup(part, pinKey(name), g)) return tmplNoSuchPin;
+    width = static_cast<int>(part.pinMemberCount(g));
     return 0;
 }
 
 int substitutePins(const expansionContext& part, const std::string& expanded, std::string& netlist,
                    std::string& alias, const expressionScope* scope, const templateOutputs& outputs) {
-    std::string work;
+    // The lines are built in the caller's string, whose room is kept from record to record; the
+    // expression pass at the end copies them only when they hold a brace.
+    std::string own;
+    std::string& work = &netlist == &expanded ? own : netlist;
+    work.clear();
     work.reserve(expanded.size() + 64);
     const bool collect = countPinLines(expanded) > 1;
     bool aliasOpen = false;
@@ -263,7 +302,7 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     // the text, so the alias text stays in lines the alias store can read.
     auto abandon = [&](int status) {
         if (aliasOpen) alias += ')';
-        netlist = std::move(work);
+        if (&work != &netlist) netlist = std::move(work);
         return status;
     };
 
@@ -271,20 +310,25 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
         if (lineStart) {
             std::size_t e = i;
             while (e < n && expanded[e] != '%' && !std::isspace(static_cast<unsigned char>(expanded[e]))) ++e;
-            const std::string word = expanded.substr(i, e - i);
-            std::string device = word;
-            replaceBangAndDot(device.data());
+            const std::string_view word(expanded.data() + i, e - i);
+            // The device is written in place, then its '!' and '.' made legal.
+            const std::size_t deviceAt = work.size();
+            work += word;
+            replaceBangAndDot(work.data() + deviceAt);
             // Eight blanks after the first line's device; a later line's device is padded to eight
             // columns from its own length, with at least one blank.
-            const std::size_t blanks = firstLine ? 8 : (device.size() < 7 ? 7 - device.size() : 0) + 1;
-            device.append(blanks, ' ');
-            work += device;
-            if (const std::size_t bang = word.find('!'); bang != std::string::npos) {
-                const std::string name = word.substr(bang + 1);
-                alias += formatText("%4s  %4s(", device.c_str(), name.c_str());
+            const std::size_t blanks = firstLine ? 8 : (word.size() < 7 ? 7 - word.size() : 0) + 1;
+            work.append(blanks, ' ');
+            if (const std::size_t bang = word.find('!'); bang != std::string_view::npos) {
+                const std::string_view name = word.substr(bang + 1);
+                const std::string_view device(work.data() + deviceAt, work.size() - deviceAt);
+                appendRightAligned(alias, device, 4);
+                alias += "  ";
+                appendRightAligned(alias, name, 4);
+                alias += '(';
                 aliasOpen = true;
-                if (outputs.deviceName) *outputs.deviceName = device;
-                if (outputs.aliasName) *outputs.aliasName = name;
+                if (outputs.deviceName) outputs.deviceName->assign(device);
+                if (outputs.aliasName) outputs.aliasName->assign(name);
             } else if (collect && outputs.aliasName) {
                 *outputs.aliasName = part.pathText() + refdesOf(part);
             }
@@ -330,25 +374,28 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
                 if (pinGroupWidth(part, key, w) != 0) return abandon(reportLineError(part, tmplNoSuchPin, written));
                 work += std::to_string(w);
             } else if (star) {
-                const templatePinGroup* g = findStarGroup(part, key);
-                if (!g) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                std::size_t g = 0;
+                if (!findStarGroup(part, key, g)) return abandon(reportLineError(part, tmplNoSuchPin, written));
                 const std::string starName = "*" + key;
                 std::vector<char> buffer(starName.size() + 32);
-                for (std::size_t k = 0; k < g->members.size(); ++k) {
+                const std::size_t members = part.pinMemberCount(g);
+                for (std::size_t k = 0; k < members; ++k) {
                     if (k > 0) work += ' ';
                     const char* member = nextIndexedName(starName.c_str(), static_cast<int>(k), buffer.data(),
                                                          static_cast<int>(buffer.size()));
-                    const int st = writeNode(part, g->members[k], member ? member : key, work, alias, aliasOpen,
-                                             collect, outputs);
+                    const std::string_view memberName = part.pinMemberName(g, k);
+                    const int st = writeNode(part, memberName, part.pinMemberNet(g, k), member ? member : key, work,
+                                             alias, aliasOpen, collect, outputs);
                     if (st != 0)
                         return abandon(reportLineError(part, st, st == tmplIllegalPinName ? std::string(member ? member : key)
-                                                                                           : g->members[k].name));
+                                                                                           : std::string(memberName)));
                 }
             } else {
-                const templatePin* m = findConnectedMember(part, key);
-                if (!m) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                memberPlace m;
+                if (!findConnectedMember(part, key, m)) return abandon(reportLineError(part, tmplNoSuchPin, written));
                 const std::size_t before = work.size();
-                const int st = writeNode(part, *m, key, work, alias, aliasOpen, collect, outputs);
+                const int st = writeNode(part, part.pinMemberName(m.group, m.member), part.pinMemberNet(m.group, m.member),
+                                         key, work, alias, aliasOpen, collect, outputs);
                 if (st != 0)
                     return abandon(reportLineError(part, st, st == tmplIllegalPinName ? key : work.substr(before)));
             }
@@ -383,30 +430,35 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     }
     if (aliasOpen) alias += ')';
 
+    if (work.find('{') == std::string::npos) {
+        if (&work != &netlist) netlist = std::move(work);
+        return 0;
+    }
     // Brace expressions: from the first "{" to the last "}" after it, translated whole.
+    const std::string built = std::move(work);
     netlist.clear();
     std::size_t from = 0;
     for (;;) {
-        const std::size_t open = work.find('{', from);
+        const std::size_t open = built.find('{', from);
         if (open == std::string::npos) break;
-        const std::size_t close = work.rfind('}');
+        const std::size_t close = built.rfind('}');
         if (close == std::string::npos || close < open) {
             reportTemplateMessage(part, tmplSyntaxError, "expression");
-            netlist += work.substr(from);
+            netlist += built.substr(from);
             return tmplSyntaxError;
         }
-        netlist.append(work, from, open + 1 - from);
+        netlist.append(built, from, open + 1 - from);
         std::string translated;
-        if (translateExpression(part, scope, work.substr(open + 1, close - open - 1), translated) != 0) {
+        if (translateExpression(part, scope, built.substr(open + 1, close - open - 1), translated) != 0) {
             reportTemplateMessage(part, tmplSyntaxError, "expression");
-            netlist += work.substr(open + 1);
+            netlist += built.substr(open + 1);
             return -1;
         }
         netlist += translated;
         netlist += '}';
         from = close + 1;
     }
-    netlist.append(work, from, std::string::npos);
+    netlist.append(built, from, std::string::npos);
     return 0;
 }
 
@@ -507,10 +559,13 @@ int blockInstanceLine(const expansionContext& part, const std::string& subcircui
     const bool plainOrder = settingIs(part, "SortPin", "no");
     const bool dropHidden = part.toolType() == tmplToolLayout || part.hierarchicalNetlist();
     std::vector<std::string> pins;
-    for (const templatePinGroup& g : part.pinGroups()) {
-        if (dropHidden && !lacksImplicitPin(part, g.name)) continue;
-        for (const templatePin& m : g.members) {
-            if (m.name != "0") pins.push_back(m.name);
+    const std::size_t groups = part.pinGroupCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (dropHidden && !lacksImplicitPin(part, std::string(part.pinGroupName(g)))) continue;
+        const std::size_t members = part.pinMemberCount(g);
+        for (std::size_t m = 0; m < members; ++m) {
+            const std::string_view name = part.pinMemberName(g, m);
+            if (name != "0") pins.emplace_back(name);
         }
     }
     std::stable_sort(pins.begin(), pins.end(), [plainOrder](const std::string& a, const std::string& b) {
@@ -532,13 +587,19 @@ int writeDeviceAlias(const expansionContext& part, std::string& alias, const tem
     const bool fpga = !logic && (flags & tmplPartFpgaFlow) != 0;
     const std::string prefix = logic ? "_UPL" : "_";
     const std::string device = part.pathText() + refdesOf(part);
-    alias += formatText("%s   %s(", prefix.c_str(), device.c_str());
+    alias += prefix;
+    alias += "   ";
+    alias.append(device, 0, device.find('\0'));
+    alias += '(';
     if (outputs.deviceName && prefix != "_") *outputs.deviceName = prefix;
     if (outputs.aliasName) *outputs.aliasName = device;
     int status = 0;
-    for (const templatePinGroup& g : part.pinGroups()) {
-        for (const templatePin& m : g.members) {
-            const templateNet* net = m.net;
+    const std::size_t groups = part.pinGroupCount();
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t members = part.pinMemberCount(g);
+        for (std::size_t k = 0; k < members; ++k) {
+            const std::string memberName(part.pinMemberName(g, k));
+            const templateNet* net = part.pinMemberNet(g, k);
             const bool pure = net && !templateNetIsMixed(*net);
             std::string node;
             if (fpga && pure) node = (net->flags & tmplNetNoConnect) ? std::string("$D_NC") : net->plName;
@@ -548,16 +609,16 @@ int writeDeviceAlias(const expansionContext& part, std::string& alias, const tem
             if (logic && pure && (net->flags & tmplNetLogicPins) && !(net->flags & (tmplNetHigh | tmplNetLow)))
                 node.insert(0, "X$UPL.");
             if (fpga && pure) node = subcircuitNodeText(node);
-            if (hasIllegalNameChar(m.name.c_str())) {
-                reportLineError(part, tmplIllegalPinName, m.name);
+            if (hasIllegalNameChar(memberName.c_str())) {
+                reportLineError(part, tmplIllegalPinName, memberName);
                 if (status == 0) status = tmplIllegalPinName;
             }
             if (part.hierarchicalNetlist() && net && (net->flags & tmplNetPlNameSet)) globalNetName(node);
-            alias += m.name;
+            alias += memberName;
             alias += '=';
             alias += node;
             alias += ' ';
-            addToLists(outputs, m.name, node);
+            addToLists(outputs, memberName, node);
         }
     }
     alias += ')';

@@ -7,6 +7,7 @@
 #include "editor/netlist/templateexpand.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The run's record list and net list, as expressions look names up in them.
@@ -64,10 +65,11 @@ bool globalNetName(std::string& name);
 // part's pin names; false when none.
 bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::string& out);
 
-// The node text of one pin member, appended to `netlist`; with an open alias entry (`aliasOpen`)
-// also "pin=node " to `alias`. Returns 0, 2527 or 2528.
-int writeNode(const expansionContext& part, const templatePin& member, const std::string& pinName,
-              std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
+// The node text of one pin member (its name and net, null when unconnected), appended to
+// `netlist`; with an open alias entry (`aliasOpen`) also "pin=node " to `alias`. Returns 0, 2527
+// or 2528.
+int writeNode(const expansionContext& part, std::string_view memberName, const templateNet* net,
+              const std::string& pinName, std::string& netlist, std::string& alias, bool aliasOpen, bool collect,
               const templateOutputs& outputs);
 
 // The netlist line of a hierarchical block instance without a TEMPLATE of its own (and its alias

@@ -358,4 +358,66 @@ TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {
     EXPECT_EQ(copy.instanceKey(), second->instanceKey());
 }
 
+TEST_F(RecordTest, TemplateStagesReadTheRecordsPinsThroughSharedNetViews) {
+    auto bus = twoPinSymbol('p', "D[0:1]", "Q");
+    bus->addDefault("REFDES", "U?");
+    int status = 0;
+    partRecordRun run;
+    run.toolType = 1;
+    run.design = &b.design;
+    run.nets = &nets;
+    auto first = createPartRecord(b.addPart(b.pg(), *bus, point{0, 0}, "U1"), 1, run, refs, nullptr, status);
+    auto second = createPartRecord(b.addPart(b.pg(), *bus, point{0, 0}, "U2"), 1, run, refs, nullptr, status);
+    ASSERT_TRUE(first && second);
+    // Q of both parts on one net.
+    net* shared = nets.join(nets.netOf(first->pins[1].members[0].conn), nets.netOf(second->pins[1].members[0].conn));
+    shared->name = "OUT";
+    shared->named = true;
+    EXPECT_EQ(first->pinGroupCount(), 0u);  // not shown before the refresh
+    auto views = std::make_shared<templateNetViews>();
+    first->refreshTemplateView(nets, views);
+    second->refreshTemplateView(nets, views);
+    std::string shown;
+    for (std::size_t g = 0; g < first->pinGroupCount(); ++g) {
+        shown += std::string(first->pinGroupName(g)) + ":";
+        for (std::size_t m = 0; m < first->pinMemberCount(g); ++m) {
+            const templateNet* n = first->pinMemberNet(g, m);
+            shown += " " + std::string(first->pinMemberName(g, m)) + "=" + (n ? n->name : "null");
+        }
+        shown += " ";
+    }
+    EXPECT_EQ(shown, "D[0:1]: D0= D1= Q: Q=OUT ");
+    EXPECT_EQ(first->pinMemberNet(1, 0), second->pinMemberNet(1, 0));
+    EXPECT_NE(first->pinMemberNet(0, 0), second->pinMemberNet(0, 0));
+}
+
+TEST_F(RecordTest, NetViewsFoundByOrderInAnySequenceAndMadeAfreshAfterRelease) {
+    std::vector<net*> made;
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(nets.create());
+        made.back()->name = "N" + std::to_string(i);
+        made.back()->named = i != 3;
+        made.back()->flags = static_cast<unsigned>(i);
+    }
+    made[2]->localNames = {"A", "B"};
+    templateNetViews views;
+    // Asked for from the top down, then again: the first view of each net is the one found.
+    std::vector<const templateNet*> first;
+    for (int i : {5, 4, 0, 2, 3, 1}) first.push_back(views.viewOf(made[static_cast<std::size_t>(i)]));
+    std::size_t k = 0;
+    for (int i : {5, 4, 0, 2, 3, 1}) {
+        const templateNet* v = views.viewOf(made[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(v, first[k++]);
+        EXPECT_EQ(v->name, i == 3 ? "" : "N" + std::to_string(i));
+        EXPECT_EQ(v->flags, static_cast<unsigned>(i));
+    }
+    EXPECT_EQ(views.viewOf(made[2])->names, (std::vector<std::string>{"A", "B"}));
+    // A view shows the net as it was when made; after a release the net is viewed again.
+    made[1]->name = "RENAMED";
+    EXPECT_EQ(views.viewOf(made[1])->name, "N1");
+    views.release();
+    EXPECT_EQ(views.viewOf(made[1])->name, "RENAMED");
+    EXPECT_EQ(views.viewOf(made[0])->name, "N0");
+}
+
 }  // namespace
