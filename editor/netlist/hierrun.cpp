@@ -336,12 +336,15 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     const bool aliasWritten = alias.close();
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && tool.type != toolLvs) {
-        if (aliasWritten) alias.open(aliasTemp, "r");
+        // Only the analysis commands read the alias file back; reading the whole file of a large
+        // hierarchy costs about what writing it did, so a tool without them does not.
+        const bool aliasRead = aliasWritten && tool.analysisCommands;
+        if (aliasRead) alias.open(aliasTemp, "r");
         hierCircuitInput in;
         in.tool = &tool;
         in.topFile = design.fileName();
         in.root = &root;
-        in.alias = aliasWritten ? &alias : nullptr;
+        in.alias = aliasRead ? &alias : nullptr;
         in.markers = options.markers;
         in.designMarkers = &output.markers;
         in.translateMarker = options.translateMarker;

@@ -16,6 +16,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
+#include "editor/netlist/aliasclient.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hierrun.h"
@@ -142,6 +143,22 @@ TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
     // No file of the run is left under a temporary name.
     for (const auto& e : std::filesystem::directory_iterator(sandbox.path()))
         EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
+}
+
+// The analysis commands are written from the aliases of this run: the alias file is read back
+// for them once every design is netlisted.
+TEST_F(HierNetlistTest, AnalysisCommandsReadTheRunsAliases) {
+    writeBlock("rc.sch");
+    writeTop();
+    tool.analysisCommands = [](aliasClient& aliases, std::string& out) {
+        std::string device, node;
+        if (!aliases.deviceOf("V1", device) || !aliases.nodeOfNet("MID", node)) return 1;
+        out = ".PRINT DC I(" + device + ") V(" + node + ")\n";
+        return 0;
+    };
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string cir = sandbox.read("top.cir");
+    EXPECT_NE(cir.find("** Analysis setup **\n.PRINT DC I(V_V1) V(MID)\n"), std::string::npos) << cir;
 }
 
 // The printed V(MID) and V(OUT) of an ngspice run of the sandbox's top.cir.
