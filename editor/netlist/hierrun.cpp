@@ -68,6 +68,18 @@ private:
     hierDesignSource& source_;
 };
 
+// The parameter pass reads of the designs below the top only their parts and ports.
+class partsAndPortsScope {
+public:
+    explicit partsAndPortsScope(hierDesignSource& source) : source_(source) { source_.readPartsAndPortsOnly(true); }
+    ~partsAndPortsScope() { source_.readPartsAndPortsOnly(false); }
+    partsAndPortsScope(const partsAndPortsScope&) = delete;
+    partsAndPortsScope& operator=(const partsAndPortsScope&) = delete;
+
+private:
+    hierDesignSource& source_;
+};
+
 bool isSchematicFile(const std::string& file) {
     if (file.empty() || file[0] == '*') return false;
     return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
@@ -159,6 +171,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
                                 std::map<std::string, std::vector<std::string>>* portOrder) {
     table.clear();
     closingScope closing(source);
+    partsAndPortsScope partsAndPorts(source);
     hierNetTree tree;
     tree.topDesign = &top;
     tree.build(top.fileName(), source, false);
@@ -188,9 +201,9 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         nlPartRecList records;
         connCtx scratch;
         std::vector<std::string>* order = portOrder ? &orders[upperText(node.file)] : nullptr;
-        for (int n = 1; n <= d.pageCount(); ++n) {
-            page* pg = d.pageAt(n);
-            if (!pg) continue;
+        std::vector<std::pair<int, page*>> pages;
+        source.partsAndPortsPages(d, pages);
+        for (const auto& [n, pg] : pages) {
             records.addPage(pg, n, run, references, nullptr);
             if (!order) continue;
             typedItemIter<port> ports(&pg->ports);
