@@ -1035,3 +1035,30 @@ TEST_F(HierNetlistTest, TheParameterPassReadsWhatWholePagesGive) {
         }
     }
 }
+
+// A block on a page with a part record that cannot be read is walked by both passes (the page
+// is read with a warning, its other parts netlisted): the parameters its instance sets reach its
+// line as they do on a sound page.
+TEST_F(HierNetlistTest, ABlockOnAPageReadWithWarningsGetsItsParameters) {
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}}});
+    std::filesystem::remove(sandbox / "mid.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
+                                                        {"RC", "X1", {"IN", "OUT"}, {{"GAIN", "5"}}},
+                                                        capacitor("C7", "OUT", "IN")}}),
+              0);
+    std::string mid = sandbox.read("mid.sch");
+    const std::size_t at = mid.find(" C ", mid.find("part "));
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t coords = at + 3, end = mid.find(' ', mid.find(' ', coords) + 1);
+    // The same length, so the page index stays right: "nine" in place of a coordinate.
+    mid.replace(coords, end - coords, std::string("nine!") + std::string(end - coords - 5, 'x'));
+    sandbox.file("mid.sch", mid);
+    writeTop("top.sch", "MIDB");
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "mid.sch")));
+    const std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find(".SUBCKT rc IN OUT PARAMS: GAIN=2\n"), std::string::npos) << net;
+    EXPECT_NE(net.find(" IN OUT rc PARAMS: GAIN=5\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("C_C7"), std::string::npos) << net;
+}
