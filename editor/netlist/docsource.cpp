@@ -33,14 +33,35 @@ std::string besideDesign(const std::string& designFile, const std::string& name)
 }
 
 struct documentDesignSource::opened {
+    // A page read for its parts and ports only, apart from the document's own pages, with what
+    // its read returned.
+    struct head {
+        int number = 0;
+        int read = 0;
+        std::unique_ptr<page> pg;
+    };
     std::unique_ptr<schematic> doc;
     schematic* design = nullptr;
     netlistDesign* view = nullptr;
     int references = 0;  // openDesign's, not yet released
+    // The pages' parts and ports were read instead of the pages: the blocks and the parts and
+    // ports pages come from `heads`.
+    bool headsOnly = false;
+    std::vector<head> heads;
+    // Whether the page reads for parts and ports stand for reads of the whole pages: a page
+    // whose symbols are missing is left out either way; any other problem (an index that must
+    // be rebuilt, a damaged page) has the design's pages read whole, as they would be.
+    bool headsStandForPages() const {
+        for (const head& h : heads)
+            if (!h.pg || (h.read && h.read != msgSymbolsNotFound)) return false;
+        return true;
+    }
     ~opened() {
+        heads.clear();  // before the document whose records they name
         if (view) releaseNetlistDesign(view);
     }
 };
+
 
 documentDesignSource::documentDesignSource(schematic& top, netlistDesign& topDesign, factory make)
     : top_(top), topDesign_(topDesign), make_(std::move(make)) {}
@@ -67,6 +88,17 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
         if (int rc = o->doc->read(file.c_str())) return rc;
         o->design = o->doc.get();
         o->view = makeNetlistDesign(*o->doc);
+        if (partsAndPortsOnly_) {
+            // Wires, junctions and graphics are a block page's bulk, and a pass over the hierarchy
+            // for its blocks, parameters and ports reads none of them.
+            for (int n = 1; n <= o->doc->pageCount(); ++n) {
+                page* pg = nullptr;
+                const int rc = o->doc->readPageHead(n, &pg);
+                o->heads.push_back({n, rc, std::unique_ptr<page>(pg)});
+            }
+            o->headsOnly = o->headsStandForPages();
+            if (!o->headsOnly) o->heads.clear();
+        }
     }
     out = o.get();
     opened_.emplace(file, std::move(o));
@@ -89,7 +121,14 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
     schematic& d = *o->design;
     for (int n = 1; n <= d.pageCount(); ++n) {
         page* pg = nullptr;
-        const int rc = d.loadPage(n, &pg);
+        int rc = 0;
+        if (o->headsOnly) {
+            const opened::head& h = o->heads[static_cast<std::size_t>(n - 1)];
+            rc = h.read;
+            pg = h.pg.get();
+        } else {
+            rc = d.loadPage(n, &pg);
+        }
         if ((rc && rc != pageReadWithWarnings) || !pg) continue;
         typedItemIter<part> it(&pg->parts);
         for (part* p = it.first(); p; p = it.next()) {
@@ -129,6 +168,26 @@ void documentDesignSource::releaseDesign(netlistDesign* design) {
         closeIfUnused(key);
         return;
     }
+}
+
+void documentDesignSource::readPartsAndPortsOnly(bool on) {
+    partsAndPortsOnly_ = on;
+    if (on) return;
+    // A design still open is read whole from now on.
+    for (auto& [file, o] : opened_) {
+        o->headsOnly = false;
+        o->heads.clear();
+    }
+}
+
+void documentDesignSource::partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) {
+    for (const auto& [file, o] : opened_) {
+        if (o->view != &design || !o->headsOnly) continue;
+        for (const opened::head& h : o->heads)
+            if (sdPageUsable(h.read, h.pg.get())) out.emplace_back(h.number, h.pg.get());
+        return;
+    }
+    hierDesignSource::partsAndPortsPages(design, out);
 }
 
 void documentDesignSource::closeIfUnused(const std::string& file) {

@@ -38,6 +38,8 @@ public:
     // Closes the design's document when that was its last reference and closing is on.
     void releaseDesign(netlistDesign* design) override;
     void closeWhenReleased(bool on) override { closeReleased_ = on; }
+    void readPartsAndPortsOnly(bool on) override;
+    void partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) override;
     // Every page of the design can be read: 0 or the first page error (warnings of a page read
     // pass).
     int checkDesign(netlistDesign& design, const std::string& translatorText) override;
@@ -54,5 +56,6 @@ private:
     factory make_;
     std::map<std::string, std::unique_ptr<opened>> opened_;
     bool closeReleased_ = false;
+    bool partsAndPortsOnly_ = false;
 };
 

@@ -69,6 +69,18 @@ private:
     hierDesignSource& source_;
 };
 
+// The parameter pass reads of the designs below the top only their parts and ports.
+class partsAndPortsScope {
+public:
+    explicit partsAndPortsScope(hierDesignSource& source) : source_(source) { source_.readPartsAndPortsOnly(true); }
+    ~partsAndPortsScope() { source_.readPartsAndPortsOnly(false); }
+    partsAndPortsScope(const partsAndPortsScope&) = delete;
+    partsAndPortsScope& operator=(const partsAndPortsScope&) = delete;
+
+private:
+    hierDesignSource& source_;
+};
+
 bool isSchematicFile(const std::string& file) {
     if (file.empty() || file[0] == '*') return false;
     return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
@@ -160,6 +172,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
                                 std::map<std::string, std::vector<std::string>>* portOrder) {
     table.clear();
     closingScope closing(source);
+    partsAndPortsScope partsAndPorts(source);
     hierNetTree tree;
     tree.topDesign = &top;
     tree.build(top.fileName(), source, false);
@@ -189,9 +202,9 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         nlPartRecList records;
         connCtx scratch;
         std::vector<std::string>* order = portOrder ? &orders[upperText(node.file)] : nullptr;
-        for (int n = 1; n <= d.pageCount(); ++n) {
-            page* pg = d.pageAt(n);
-            if (!pg) continue;
+        std::vector<std::pair<int, page*>> pages;
+        source.partsAndPortsPages(d, pages);
+        for (const auto& [n, pg] : pages) {
             records.addPage(pg, n, run, references, nullptr);
             if (!order) continue;
             typedItemIter<port> ports(&pg->ports);
@@ -337,12 +350,15 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     const bool aliasWritten = alias.close();
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && tool.type != toolLvs) {
-        if (aliasWritten) alias.open(aliasTemp, "r");
+        // Only the analysis commands read the alias file back; reading the whole file of a large
+        // hierarchy costs about what writing it did, so a tool without them does not.
+        const bool aliasRead = aliasWritten && tool.analysisCommands;
+        if (aliasRead) alias.open(aliasTemp, "r");
         hierCircuitInput in;
         in.tool = &tool;
         in.topFile = design.fileName();
         in.root = &root;
-        in.alias = aliasWritten ? &alias : nullptr;
+        in.alias = aliasRead ? &alias : nullptr;
         in.markers = options.markers;
         in.designMarkers = &output.markers;
         in.translateMarker = options.translateMarker;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/nets.h"
 #include "editor/netlist/netlistreporter.h"
 #include "platform/base/nocase.h"
@@ -65,6 +66,11 @@ int hierNetTree::build(const std::string& topFile, hierDesignSource& source, boo
     }
     complete = expand && error == 0;
     return error;
+}
+
+void hierDesignSource::partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) {
+    for (int n = 1; n <= design.pageCount(); ++n)
+        if (page* pg = design.pageAt(n)) out.emplace_back(n, pg);
 }
 
 int hierNetTree::expandNode(hierNode& node, hierDesignSource& source) {

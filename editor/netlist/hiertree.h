@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 constexpr int msgNoSubschematic = 2500;  // "Cannot find subschematic"
@@ -22,6 +23,7 @@ constexpr std::size_t translatorTextLimit = 100;
 
 // One block of a schematic implemented by a schematic file.
 class netlistDesign;
+class page;
 
 struct hierBlockRef {
     std::string file;          // as the block names it: relative to the using design's folder, or absolute
@@ -61,6 +63,14 @@ public:
     // end. A schematic-by-schematic run keeps nothing of a design past its release and turns it on,
     // so that one block design at a time is in memory.
     virtual void closeWhenReleased(bool on) { (void)on; }
+    // Whether a design opened from now on is read for its parts and ports only: all that its
+    // blocks, its subcircuit parameters and its interface ports come from. A pass that wants no
+    // more of the designs below the top turns it on for its length; the top design and a design
+    // already open stay as they are, and turning it off forgets what was read so.
+    virtual void readPartsAndPortsOnly(bool on) { (void)on; }
+    // The usable pages of the design with their numbers, to read its parts and ports from: the
+    // pages read for that alone while readPartsAndPortsOnly is on, else the design's own.
+    virtual void partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out);
     // The design's pages checked for the translator: 0 or a message number.
     virtual int checkDesign(netlistDesign& design, const std::string& translatorText) {
         (void)design, (void)translatorText;

@@ -16,6 +16,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
+#include "editor/netlist/aliasclient.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hierrun.h"
@@ -142,6 +143,22 @@ TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
     // No file of the run is left under a temporary name.
     for (const auto& e : std::filesystem::directory_iterator(sandbox.path()))
         EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
+}
+
+// The analysis commands are written from the aliases of this run: the alias file is read back
+// for them once every design is netlisted.
+TEST_F(HierNetlistTest, AnalysisCommandsReadTheRunsAliases) {
+    writeBlock("rc.sch");
+    writeTop();
+    tool.analysisCommands = [](aliasClient& aliases, std::string& out) {
+        std::string device, node;
+        if (!aliases.deviceOf("V1", device) || !aliases.nodeOfNet("MID", node)) return 1;
+        out = ".PRINT DC I(" + device + ") V(" + node + ")\n";
+        return 0;
+    };
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string cir = sandbox.read("top.cir");
+    EXPECT_NE(cir.find("** Analysis setup **\n.PRINT DC I(V_V1) V(MID)\n"), std::string::npos) << cir;
 }
 
 // The printed V(MID) and V(OUT) of an ngspice run of the sandbox's top.cir.
@@ -915,4 +932,133 @@ TEST_F(HierNetlistTest, TheSourceClosesAReleasedDesignOnlyWhenAsked) {
         EXPECT_EQ(source.blocksOf(file, blocks), 0);
         EXPECT_EQ(nlgen::liveDocuments(), closing ? 1 : 2) << closing;
     }
+}
+
+namespace {
+
+// The source as it was before designs could be read for their parts and ports alone: every page
+// of a design is read whole.
+class wholePagesSource : public documentDesignSource {
+public:
+    using documentDesignSource::documentDesignSource;
+    void readPartsAndPortsOnly(bool) override {}
+};
+
+}  // namespace
+
+// While asked, a design below the top is read for its parts and ports only: its blocks, its
+// subcircuit parameters and its interface ports, none of its wires; afterwards it is read whole.
+TEST_F(HierNetlistTest, ADesignReadForItsPartsAndPortsHasNoWires) {
+    nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
+    ASSERT_EQ(nlgen::writeDrawnBlock(sandbox / "blk.sch", 2, 0), 0);
+    writeTop("top.sch", "BLK");
+    nlgen::openedDesign top;
+    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+    const std::string file = sandbox / "blk.sch";
+    auto pageOf = [&](int& parts, int& ports, int& wires) {
+        std::string instance;
+        netlistDesign* d = nullptr;
+        ASSERT_EQ(source.openDesign(file, top.design().fileName(), instance, d), 0);
+        std::vector<std::pair<int, page*>> pages;
+        source.partsAndPortsPages(*d, pages);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].first, 1);
+        parts = pages[0].second->parts.count(), ports = pages[0].second->ports.count();
+        wires = pages[0].second->wires.count();
+        source.releaseDesign(d);
+    };
+    int parts = 0, ports = 0, wires = 0;
+    source.readPartsAndPortsOnly(true);
+    pageOf(parts, ports, wires);
+    EXPECT_EQ(parts, 4);  // two series and two shunt resistors
+    EXPECT_GE(ports, 2);
+    EXPECT_EQ(wires, 0);
+    source.readPartsAndPortsOnly(false);
+    int wholeParts = 0, wholePorts = 0;
+    pageOf(wholeParts, wholePorts, wires);
+    EXPECT_EQ(wholeParts, parts);
+    EXPECT_EQ(wholePorts, ports);
+    EXPECT_GT(wires, 0);
+}
+
+// The parameter pass gives what reading every page whole gives: the parameters, the port order
+// and the outcome, for a sound block file, one whose page index is off (the pages are then read
+// whole, the index rebuilt) and one with a part record that cannot be read.
+TEST_F(HierNetlistTest, TheParameterPassReadsWhatWholePagesGive) {
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"sound", [](std::string&) {}},
+        // A section more at the end of page 1: the index puts page 2 on it.
+        {"index off by a line", [](std::string& t) { t.insert(t.find("*page 2"), "@graphics\n"); }},
+        {"unreadable part record",
+         [](std::string& t) {
+             const std::size_t at = t.find(" R ", t.find("part ", t.find("*page 1")));
+             const std::size_t coords = at + 3, end = t.find(' ', t.find(' ', coords) + 1);
+             t.replace(coords, end - coords, std::string("nine!") + std::string(end - coords - 5, 'x'));
+         }},
+    };
+    for (const auto& c : cases) {
+        // The ports on page 1, the parameters on page 2.
+        std::filesystem::remove(sandbox / "rc.sch");
+        ASSERT_EQ(nlgen::writeDesign(sandbox / "rc.sch",
+                                     {{portPart("OUT"), portPart("IN"), resistor("R1", "IN", "OUT")},
+                                      {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}, {"BIAS", "1m"}}},
+                                       resistor("R2", "OUT", "IN")}}),
+                  0);
+        std::string text = sandbox.read("rc.sch");
+        c.damage(text);
+        sandbox.file("rc.sch", text);
+        writeTop();
+        auto collect = [&](auto* kind, std::string& params, std::map<std::string, std::vector<std::string>>& order) {
+            using sourceType = std::remove_pointer_t<decltype(kind)>;
+            nlgen::openedDesign top;
+            EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
+            sourceType source(top.document(), top.design(), nlgen::newDocument);
+            subParamTable table;
+            const int rc = collectSubcircuitParameters(top.design(), source, table, &order);
+            table.paramsText("rc", params);
+            return rc;
+        };
+        std::string heads, whole;
+        std::map<std::string, std::vector<std::string>> headOrder, wholeOrder;
+        const int headRc = collect(static_cast<documentDesignSource*>(nullptr), heads, headOrder);
+        const int wholeRc = collect(static_cast<wholePagesSource*>(nullptr), whole, wholeOrder);
+        EXPECT_EQ(headRc, wholeRc) << c.name;
+        EXPECT_EQ(heads, whole) << c.name;
+        EXPECT_EQ(headOrder, wholeOrder) << c.name;
+        if (std::string(c.name) == "sound") {
+            EXPECT_EQ(heads, "PARAMS: GAIN=2 BIAS=1m");
+            EXPECT_EQ(headOrder[upperText(sandbox / "rc.sch")], (std::vector<std::string>{"OUT", "IN"}));
+        }
+    }
+}
+
+// A block on a page with a part record that cannot be read is walked by both passes (the page
+// is read with a warning, its other parts netlisted): the parameters its instance sets reach its
+// line as they do on a sound page.
+TEST_F(HierNetlistTest, ABlockOnAPageReadWithWarningsGetsItsParameters) {
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}}});
+    std::filesystem::remove(sandbox / "mid.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
+                                                        {"RC", "X1", {"IN", "OUT"}, {{"GAIN", "5"}}},
+                                                        capacitor("C7", "OUT", "IN")}}),
+              0);
+    std::string mid = sandbox.read("mid.sch");
+    const std::size_t at = mid.find(" C ", mid.find("part "));
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t coords = at + 3, end = mid.find(' ', mid.find(' ', coords) + 1);
+    // The same length, so the page index stays right: "nine" in place of a coordinate.
+    mid.replace(coords, end - coords, std::string("nine!") + std::string(end - coords - 5, 'x'));
+    sandbox.file("mid.sch", mid);
+    writeTop("top.sch", "MIDB");
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(mentioned(2429, "page 1 of " + (sandbox / "mid.sch")));
+    const std::string net = sandbox.read("top.net");
+    EXPECT_NE(net.find(".SUBCKT rc IN OUT PARAMS: GAIN=2\n"), std::string::npos) << net;
+    EXPECT_NE(net.find(" IN OUT rc PARAMS: GAIN=5\n"), std::string::npos) << net;
+    EXPECT_EQ(net.find("C_C7"), std::string::npos) << net;
 }
