@@ -675,9 +675,11 @@ int attribute::parseAttribute(char* line) {
     const long sz = toLong(field[7]);
 
     // Name and value: the rest of the line, split at the first '='.
+    // The name is cut off in the line itself, which the fields above have cut already.
     char* eq = std::strchr(p, '=');
-    const std::string newName = eq ? std::string(p, eq) : std::string(p);
     const char* newValue = eq ? eq + 1 : "";
+    if (eq) *eq = 0;
+    const char* newName = p;
     char* copy = heldValue(newValue);
     releaseValue(value);
     value = copy;
@@ -688,7 +690,7 @@ int attribute::parseAttribute(char* line) {
     setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
     const int status = setLetters(o, h, v);
 
-    const int found = predefinedIdOf(newName.c_str());
+    const int found = predefinedIdOf(newName);
     if (found >= 0) {
         id = found;
         flags |= ATTR_PREDEFINED;
@@ -696,7 +698,7 @@ int attribute::parseAttribute(char* line) {
     } else if (const char* shared = sharedName(newName)) {
         useStaticString(shared);
     } else {
-        setString(newName.c_str());
+        setString(newName);
     }
 
     if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;
