@@ -1,4 +1,5 @@
 #include "editor/model/attribute.h"
+#include "editor/model/sharedtexts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,9 @@ void releaseValue(char* v) {
 }
 
 }  // namespace
+
+const char* modelTexts::shared(std::string_view text) { return sharedName(text); }
+bool modelTexts::isShared(const char* p) { return isSharedText(p); }
 
 const predefinedAttribute& predefinedRow(int id) {
     return rows[(id >= 0 && id < ATTR_PREDEFINED_COUNT) ? id : ATTR_TAG];
