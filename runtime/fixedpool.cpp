@@ -108,7 +108,9 @@ void* fixedPool::take() {
         const std::size_t perBlock = slotsPerBlock();
         void* block = std::malloc(blockHeaderBytes + perBlock * slotBytes_);
         if (!block) throw std::bad_alloc();
-        populateFreshBlock(block, blockHeaderBytes + perBlock * slotBytes_);
+        // From the second block on the pool is filling a large page: its blocks will be used
+        // whole. A small design's one block is left to be touched as it is used.
+        if (lastBlock_) populateFreshBlock(block, blockHeaderBytes + perBlock * slotBytes_);
         *static_cast<void**>(block) = lastBlock_;
         lastBlock_ = block;
         unused_ = static_cast<char*>(block) + blockHeaderBytes;

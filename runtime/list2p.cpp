@@ -69,7 +69,7 @@ list2pNode* newNode() {
     if (unusedCount == 0) {
         auto* block = static_cast<nodeBlock*>(std::malloc(nodeBlockBytes));
         if (!block) throw std::bad_alloc();
-        populateFreshBlock(block, nodeBlockBytes);
+        if (lastBlock) populateFreshBlock(block, nodeBlockBytes);  // as a pool's second block on
         block->previous = lastBlock;
         lastBlock = block;
         unusedNodes = reinterpret_cast<list2pNode*>(block + 1);
