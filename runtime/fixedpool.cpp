@@ -1,7 +1,10 @@
 #include "runtime/fixedpool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FIXEDPOOL_POISONED_SLOTS 1
@@ -43,6 +46,19 @@ void unpoison(void* p, std::size_t n) {
 }
 
 }  // namespace
+
+void populateFreshBlock(void* block, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // Only whole pages inside the block: the pages it shares with its neighbours are theirs.
+    constexpr std::uintptr_t page = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
 
 fixedPool::~fixedPool() {
     if (inUse_ == 0) releaseBlocks(false);
@@ -92,6 +108,9 @@ void* fixedPool::take() {
         const std::size_t perBlock = slotsPerBlock();
         void* block = std::malloc(blockHeaderBytes + perBlock * slotBytes_);
         if (!block) throw std::bad_alloc();
+        // From the second block on the pool is filling a large page: its blocks will be used
+        // whole. A small design's one block is left to be touched as it is used.
+        if (lastBlock_) populateFreshBlock(block, blockHeaderBytes + perBlock * slotBytes_);
         *static_cast<void**>(block) = lastBlock_;
         lastBlock_ = block;
         unused_ = static_cast<char*>(block) + blockHeaderBytes;

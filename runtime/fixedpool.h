@@ -56,3 +56,8 @@ private:
     void* freeSlots_ = nullptr;    // released slots, each holding the next one's address
     std::size_t inUse_ = 0;
 };
+
+// Has the kernel give a freshly allocated block its pages in one call, instead of one fault a
+// page as the objects made in it first touch them. Pages the block shares with its neighbours are
+// left alone; where the system cannot, nothing happens.
+void populateFreshBlock(void* block, std::size_t bytes);

@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "runtime/fixedpool.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LIST2P_POISONED_NODES 1
 #elif defined(__has_feature)
@@ -67,6 +69,7 @@ list2pNode* newNode() {
     if (unusedCount == 0) {
         auto* block = static_cast<nodeBlock*>(std::malloc(nodeBlockBytes));
         if (!block) throw std::bad_alloc();
+        if (lastBlock) populateFreshBlock(block, nodeBlockBytes);  // as a pool's second block on
         block->previous = lastBlock;
         lastBlock = block;
         unusedNodes = reinterpret_cast<list2pNode*>(block + 1);

@@ -596,18 +596,16 @@ constexpr std::uint32_t checksumStep(std::uint32_t reg) {
 
 // Whether a step XORs the polynomial in, and where, is decided by the register's low ten bits
 // alone (an odd register is shifted nine times, each XOR keyed to the bit then lowest); the bits
-// above are only shifted. So an odd register steps to (reg >> 9) ^ oddSteps[(reg >> 1) & 511],
-// an even one to reg >> 1: one table look-up a byte instead of up to nine conditional steps.
+// above are only shifted. So a register steps to (reg >> 9) ^ steps[reg & 1023] when odd and to
+// reg >> 1 when even (its row holds 0): one table look-up a byte, and no branch on the data, whose
+// low bit is as good as random and would be mispredicted about every second byte.
 struct checksumTable {
-    std::uint32_t odd[512];
-    constexpr checksumTable() : odd() {
-        for (std::uint32_t i = 0; i < 512; ++i) {
-            const std::uint32_t low = (i << 1) | 1u;
-            odd[i] = checksumStep(low) ^ (low >> 9);
-        }
+    std::uint32_t steps[1024];
+    constexpr checksumTable() : steps() {
+        for (std::uint32_t low = 1; low < 1024; low += 2) steps[low] = checksumStep(low) ^ (low >> 9);
     }
 };
-constexpr checksumTable oddSteps;
+constexpr checksumTable byteSteps;
 
 }  // namespace
 
@@ -615,7 +613,8 @@ std::uint32_t checksumBytes(std::uint32_t reg, const void* data, std::size_t siz
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) {
         reg ^= bytes[i];
-        reg = (reg & 1u) ? (reg >> 9) ^ oddSteps.odd[(reg >> 1) & 511u] : reg >> 1;
+        const std::uint32_t shift = 1u + ((reg & 1u) << 3);
+        reg = (reg >> shift) ^ byteSteps.steps[reg & 1023u];
     }
     return reg;
 }

@@ -1,4 +1,5 @@
 #include "editor/model/attribute.h"
+#include "editor/model/sharedtexts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,9 @@ void releaseValue(char* v) {
 }
 
 }  // namespace
+
+const char* modelTexts::shared(std::string_view text) { return sharedName(text); }
+bool modelTexts::isShared(const char* p) { return isSharedText(p); }
 
 const predefinedAttribute& predefinedRow(int id) {
     return rows[(id >= 0 && id < ATTR_PREDEFINED_COUNT) ? id : ATTR_TAG];
@@ -675,9 +679,11 @@ int attribute::parseAttribute(char* line) {
     const long sz = toLong(field[7]);
 
     // Name and value: the rest of the line, split at the first '='.
+    // The name is cut off in the line itself, which the fields above have cut already.
     char* eq = std::strchr(p, '=');
-    const std::string newName = eq ? std::string(p, eq) : std::string(p);
     const char* newValue = eq ? eq + 1 : "";
+    if (eq) *eq = 0;
+    const char* newName = p;
     char* copy = heldValue(newValue);
     releaseValue(value);
     value = copy;
@@ -688,7 +694,7 @@ int attribute::parseAttribute(char* line) {
     setPlacement(nameLayer, x, y, o, h, v, sz, nullptr);
     const int status = setLetters(o, h, v);
 
-    const int found = predefinedIdOf(newName.c_str());
+    const int found = predefinedIdOf(newName);
     if (found >= 0) {
         id = found;
         flags |= ATTR_PREDEFINED;
@@ -696,7 +702,7 @@ int attribute::parseAttribute(char* line) {
     } else if (const char* shared = sharedName(newName)) {
         useStaticString(shared);
     } else {
-        setString(newName.c_str());
+        setString(newName);
     }
 
     if (kindWord[0] == 'a') flags |= ATTR_AUTOMATIC;

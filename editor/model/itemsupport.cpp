@@ -51,6 +51,22 @@ int nextRecordToken(const char** s, char* out, int size) {
 }
 
 int nextRecordLong(const char** s, long* out) {
+    // A plain number (sign, up to 18 digits, then a blank or the line's end: nearly every number
+    // of a design) is added up straight from the line; anything else goes through a copy of the
+    // token, as before.
+    if (s && *s && out) {
+        const char* p = *s;
+        while (*p && isRecordBlank(static_cast<unsigned char>(*p))) ++p;
+        const char* d = p + (*p == '-' || *p == '+');
+        long v = 0;
+        int digits = 0;
+        while (digits < 18 && d[digits] >= '0' && d[digits] <= '9') v = v * 10 + (d[digits++] - '0');
+        if (digits > 0 && (!d[digits] || isRecordBlank(static_cast<unsigned char>(d[digits])))) {
+            *out = *p == '-' ? -v : v;
+            *s = d + digits;
+            return 1;
+        }
+    }
     char buf[32];
     if (!nextRecordToken(s, buf, sizeof buf)) return 0;
     long v = 0;

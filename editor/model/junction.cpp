@@ -52,38 +52,15 @@ void jconnArray::removeLast() {
 }
 
 namespace {
-// One entry of a side's texts as read: the entry and its texts in one block, so that a page's
-// junctions cost one heap block per connection instead of three. A second text set later is a
-// block of its own (`secondApart`).
-struct namedEntry {
-    char* first;
-    char* second;
-    bool secondApart;
-};
+fixedPool namedArrayPool(sizeof(jconnrArray));
 
-namedEntry* entryAt(const jconnrArray& a, int i) {
-    const scalarSlot* slot = a.atConst(i);
-    return slot ? static_cast<namedEntry*>(slot->ptr) : nullptr;
-}
-
-namedEntry* newEntry(const char* first, const char* second) {
-    const std::size_t n0 = first ? std::strlen(first) + 1 : 0, n1 = second ? std::strlen(second) + 1 : 0;
-    char* block = new char[sizeof(namedEntry) + n0 + n1];
-    auto* e = new (block) namedEntry{nullptr, nullptr, false};
-    char* texts = block + sizeof(namedEntry);
-    if (first) {
-        e->first = static_cast<char*>(std::memcpy(texts, first, n0));
-        texts += n0;
-    }
-    if (second) e->second = static_cast<char*>(std::memcpy(texts, second, n1));
-    return e;
-}
-
-void deleteEntry(namedEntry* e) {
-    if (!e) return;
-    if (e->secondApart) delete[] e->second;
-    e->~namedEntry();
-    delete[] reinterpret_cast<char*>(e);
+// Resizes a heap-or-local array to `room` elements, keeping the first `used`.
+template <typename T>
+T* grownArray(T* old, std::size_t used, std::size_t room, const T* local) {
+    T* more = new T[room];
+    std::copy(old, old + used, more);
+    if (old != local) delete[] old;
+    return more;
 }
 
 // Cuts or grows the array to n entries; new entries are {pin, -1}.
@@ -97,33 +74,57 @@ void setConn(jconnArray* a, int i, int pin, int signal) {
 }
 }  // namespace
 
+void* jconnrArray::operator new(std::size_t bytes) { return namedArrayPool.take(bytes); }
+void jconnrArray::operator delete(void* p, std::size_t bytes) { namedArrayPool.give(p, bytes); }
+
 jconnrArray::~jconnrArray() {
-    for (int i = 0; i < size(); ++i) deleteEntry(entryAt(*this, i));
+    if (entries_ != &oneEntry_) delete[] entries_;
+    if (texts_ != localTexts_) delete[] texts_;
+}
+
+std::int32_t jconnrArray::store(const char* text) {
+    if (!text) return -1;
+    const std::size_t n = std::strlen(text) + 1;
+    if (textsUsed_ + n > textRoom_) {
+        std::size_t room = textRoom_;
+        while (textsUsed_ + n > room) room *= 2;
+        texts_ = grownArray(texts_, textsUsed_, room, localTexts_);
+        textRoom_ = static_cast<std::uint32_t>(room);
+    }
+    const std::uint32_t at = textsUsed_;
+    std::memcpy(texts_ + at, text, n);
+    textsUsed_ += static_cast<std::uint32_t>(n);
+    return static_cast<std::int32_t>(at);
 }
 
 void jconnrArray::add(const char* first, const char* second) {
-    scalarSlot slot{};
-    slot.ptr = newEntry(first, second);
-    append(slot);
+    if (count_ == entryRoom_) {
+        entries_ = grownArray(entries_, static_cast<std::size_t>(count_), static_cast<std::size_t>(entryRoom_) * 2,
+                              &oneEntry_);
+        entryRoom_ *= 2;
+    }
+    entry e;
+    e.first = store(first);
+    e.second = store(second);
+    entries_[count_++] = e;
 }
 
 const char* jconnrArray::firstAt(int i) const {
-    const namedEntry* e = entryAt(*this, i);
-    return e ? e->first : nullptr;
+    const entry* e = entryAt(i);
+    return e && e->first >= 0 ? texts_ + e->first : nullptr;
 }
 
 const char* jconnrArray::secondAt(int i) const {
-    const namedEntry* e = entryAt(*this, i);
-    return e ? e->second : nullptr;
+    const entry* e = entryAt(i);
+    return e && e->second >= 0 ? texts_ + e->second : nullptr;
 }
 
+// The replaced text's bytes stay unused until the array goes: a side's texts live only while
+// its page is read.
 void jconnrArray::setSecond(int i, const char* second) {
-    namedEntry* e = entryAt(*this, i);
-    if (!e) return;
-    char* copy = second ? strDup(second) : nullptr;
-    if (e->secondApart) delete[] e->second;
-    e->second = copy;
-    e->secondApart = copy != nullptr;
+    if (i < 0 || i >= count_) return;
+    const std::int32_t at = store(second);
+    entries_[i].second = at;
 }
 
 // --- junction ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // connection support.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,19 +50,44 @@ private:
 };
 
 // While a page is read: pairs of texts {pin or name text, signal name}, owned.
-class jconnrArray : public scalarArray {
+class jconnrArray {
 public:
     jconnrArray() = default;
-    int count() const { return size(); }
+    int count() const { return count_; }
     // Appends {copy of first, copy of second}; null texts stay null.
     void add(const char* first, const char* second);
+    // Null when i is outside the array or the text is null; valid until the next add or setSecond.
     const char* firstAt(int i) const;
     const char* secondAt(int i) const;
     // Replaces the second text of entry i by a copy.
     void setSecond(int i, const char* second);
     jconnrArray(const jconnrArray&) = delete;
     jconnrArray& operator=(const jconnrArray&) = delete;
-    ~jconnrArray() override;
+    ~jconnrArray();
+
+    // Two a junction while its page is read, tens of thousands on a page: they come from a pool.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes);
+
+private:
+    // An entry's texts as offsets into the array's text bytes; -1 for a null text.
+    struct entry {
+        std::int32_t first = -1;
+        std::int32_t second = -1;
+    };
+    std::int32_t store(const char* text);
+    const entry* entryAt(int i) const { return i >= 0 && i < count_ ? entries_ + i : nullptr; }
+
+    // Nearly every side has one entry and a short name or none: the entry and the texts are
+    // held in place, and only a side of more takes arrays on the heap (doubling).
+    entry* entries_ = &oneEntry_;
+    std::int32_t count_ = 0;
+    std::int32_t entryRoom_ = 1;
+    char* texts_ = localTexts_;
+    std::uint32_t textsUsed_ = 0;
+    std::uint32_t textRoom_ = sizeof localTexts_;
+    entry oneEntry_;
+    char localTexts_[40];
 };
 
 struct junctionSide {

@@ -11,6 +11,7 @@
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
+#include "editor/model/sharedtexts.h"
 #include "editor/model/itemsupport.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
@@ -89,11 +90,17 @@ attrList* pinInstance::attributeList() {
 
 // --- basepart -----------------------------------------------------------------------------------
 
-basepart::~basepart() { delete[] symbolName; }
+// A design places the same few symbols thousands of times: the name is held once for the process
+// when it can be, a copy of the part's own otherwise.
+basepart::~basepart() {
+    if (!modelTexts::isShared(symbolName)) delete[] symbolName;
+}
 
 void basepart::setSymbolName(const char* name) {
-    char* copy = name ? strDup(name) : nullptr;
-    delete[] symbolName;
+    if (name == symbolName) return;
+    const char* shared = name ? modelTexts::shared(name) : nullptr;
+    char* copy = shared ? const_cast<char*>(shared) : name ? strDup(name) : nullptr;
+    if (!modelTexts::isShared(symbolName)) delete[] symbolName;
     symbolName = copy;
 }
 

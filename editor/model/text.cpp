@@ -70,7 +70,9 @@ const char* skipRecordLetter(const char* line, char letter) {
     return line + 1;
 }
 
-text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex) { setString(""); }
+// A new text starts empty without a heap copy: most are given their string at once (an attribute
+// read from a file, three or four a part), and the empty literal is held as "not owned".
+text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex) { useStaticString(""); }
 
 text::text(const char* s) : gprim(LAYER_SYMBOLS), hJust('l'), layer(0) { setString(s); }
 

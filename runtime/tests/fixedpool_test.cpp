@@ -109,6 +109,21 @@ TEST(FixedPool, ADerivedClassOfAnotherSizePassesThroughToTheHeap) {
 #endif
 #endif
 #ifdef FIXEDPOOL_TEST_ASAN
+// Making a block's pages present changes no byte of it or of its neighbours, whatever the
+// block's start and length against the page bounds (within a page, across several, unaligned).
+TEST(FixedPool, PopulatingAFreshBlockKeepsEveryByte) {
+    const struct {
+        std::size_t offset, bytes;
+    } cases[] = {{0, 0}, {1, 100}, {4095, 2}, {17, 3 * 4096 + 5}, {0, 16 * 4096}, {2048, 64 * 1024 + 16}};
+    std::vector<unsigned char> whole(80 * 1024 + 3 * 4096);
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<unsigned char>(i * 7 + 3);
+    const std::vector<unsigned char> expected = whole;
+    for (const auto& c : cases) {
+        populateFreshBlock(whole.data() + c.offset, c.bytes);
+        EXPECT_TRUE(whole == expected) << c.offset << " " << c.bytes;
+    }
+}
+
 TEST(FixedPoolDeathTest, MisuseOfAReleasedSlotIsReportedByTheSanitizer) {
     EXPECT_DEATH(
         {

@@ -241,6 +241,28 @@ TEST(JunctionSides, NamedTextsKeepTheirValues) {
     EXPECT_EQ(nullptr, a.secondAt(-1));
 }
 
+// A side of many entries and long texts outgrows the room kept in place: every text read earlier
+// still reads back after the growth, a null stays null, and later seconds replace only their own.
+TEST(JunctionSides, ManyEntriesAndLongTextsReadBackAfterGrowing) {
+    jconnrArray a;
+    std::vector<std::string> firsts, seconds;
+    for (int i = 0; i < 40; ++i) {
+        firsts.push_back(i % 5 == 4 ? "" : std::string(static_cast<std::size_t>(i % 13) + 1, char('A' + i % 26)));
+        seconds.push_back(i % 3 == 0 ? "<null>" : "S" + std::to_string(i) + std::string(static_cast<std::size_t>(i), 'x'));
+        a.add(firsts.back().c_str(), seconds.back() == "<null>" ? nullptr : seconds.back().c_str());
+        if (i % 7 == 6) {
+            seconds[static_cast<std::size_t>(i / 2)] = "late" + std::to_string(i);
+            a.setSecond(i / 2, seconds[static_cast<std::size_t>(i / 2)].c_str());
+        }
+    }
+    ASSERT_EQ(40, a.count());
+    for (int i = 0; i < a.count(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(firsts[at], a.firstAt(i) ? std::string(a.firstAt(i)) : "<null>") << i;
+        EXPECT_EQ(seconds[at], a.secondAt(i) ? std::string(a.secondAt(i)) : "<null>") << i;
+    }
+}
+
 TEST_F(JunctionRecords, DamagedRecordsAreReported) {
     int message = 0;
     std::string next;

@@ -558,4 +558,29 @@ TEST(RecordFields, NumbersAndTokensReadAsTheLibraryReadsThem) {
     EXPECT_EQ(tokens, (std::vector<std::string>{"a", "b", "c", "d", "e", "\xA0x\xA0"}));
 }
 
+// A number ends at a blank or the line's end; a byte of any other kind after its digits makes the
+// field no number. The field after a number is read from where the number ended.
+TEST(RecordFields, ANumberEndsAtABlankOrTheLineEnd) {
+    const struct {
+        const char* line;
+        int ok;
+        long value;
+        const char* rest;  // the next token, when there is one
+    } cases[] = {
+        {"42", 1, 42, nullptr},           {"  -5 next", 1, -5, "next"}, {"7\r\n", 1, 7, nullptr},
+        {"12\xA0 x", 0, 0, nullptr},      {"3- 4", 0, 0, nullptr},       {"+ 4", 0, 0, nullptr},
+        {"", 0, 0, nullptr},              {"123456789012345678901 2", 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* p = c.line;
+        long v = -1;
+        EXPECT_EQ(nextRecordLong(&p, &v), c.ok) << c.line;
+        if (!c.ok) continue;
+        EXPECT_EQ(v, c.value) << c.line;
+        char token[8] = "";
+        EXPECT_EQ(nextRecordToken(&p, token, sizeof token), c.rest ? 1 : 0) << c.line;
+        if (c.rest) EXPECT_STREQ(token, c.rest) << c.line;
+    }
+}
+
 }  // namespace

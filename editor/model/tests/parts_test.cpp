@@ -630,3 +630,30 @@ TEST_F(OptimizerPart, AParameterTheDialogWroteIntoThePartIsKept) {
 }
 
 }  // namespace
+
+// Parts of one symbol point at one held copy of its name; renaming, copying and deleting one
+// leaves the others whole, and a name too long to be held is a copy of the part's own.
+TEST(SymbolNames, PartsOfOneSymbolShareItsNameAndEachRenamesAlone) {
+    const std::string longName(60, 'S');
+    auto* first = new part;
+    auto* second = new part;
+    auto* longOne = new part;
+    first->setSymbolName("NMOS");
+    second->setSymbolName("NMOS");
+    longOne->setSymbolName(longName.c_str());
+    EXPECT_EQ(first->getSymbolName(), second->getSymbolName());
+    EXPECT_EQ(longName, longOne->getSymbolName());
+    auto* copied = new part;
+    copied->setSymbolName(first->getSymbolName());
+    second->setSymbolName("PMOS");
+    first->setSymbolName(first->getSymbolName());
+    EXPECT_STREQ("NMOS", first->getSymbolName());
+    EXPECT_STREQ("PMOS", second->getSymbolName());
+    delete first;
+    EXPECT_STREQ("NMOS", copied->getSymbolName());
+    longOne->setSymbolName("R");
+    EXPECT_STREQ("R", longOne->getSymbolName());
+    delete second;
+    delete copied;
+    delete longOne;
+}

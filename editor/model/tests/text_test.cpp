@@ -314,3 +314,22 @@ TEST_F(TextRecords, FieldsForm) {
 }
 
 }  // namespace
+
+// A new text starts empty; copies of it and texts given a string later keep their own strings,
+// and each is released once (the sanitizer reports a release of the shared empty text).
+TEST(TextString, ANewTextIsEmptyAndItsCopiesStayApart) {
+    text fresh(LAYER_TEXT1);
+    EXPECT_STREQ("", fresh.str);
+    text copied(fresh);
+    text assigned(LAYER_TEXT1);
+    assigned.copyFrom(fresh);
+    fresh.setString("R1");
+    copied.setString("C2");
+    EXPECT_STREQ("R1", fresh.str);
+    EXPECT_STREQ("C2", copied.str);
+    EXPECT_STREQ("", assigned.str);
+    assigned.copyFrom(fresh);
+    fresh.setString("");
+    EXPECT_STREQ("R1", assigned.str);
+    EXPECT_STREQ("", fresh.str);
+}
