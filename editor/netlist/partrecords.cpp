@@ -79,7 +79,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
     if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
-        designBaseName = run.texts.text(run.design->baseName());
+        designBaseName = run.designTextsOf(pageNumber).baseName;
     xPos = p->anchor.x;
     yPos = p->anchor.y;
     path = run.texts.text(run.pathText);
@@ -144,7 +144,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         implementation = run.texts.text(fullPath.empty() ? schematicName : fullPath);
         flags &= ~recLeaf;
     } else {
-        if (run.design) implementation = run.texts.text(run.design->designName());
+        if (run.design) implementation = run.designTextsOf(pageNumber).designName;
     }
     instanceKeyValue = run.texts.text(run.instanceText);
     package = run.design ? run.design->packageOf(p) : nullptr;
@@ -301,7 +301,7 @@ nlPartRec::nlPartRec(const nlPartRec& o)
 
 const std::string* nlPartRec::findAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
-        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value;
+        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value.str();
     }
     return nullptr;
 }
@@ -410,7 +410,7 @@ std::string nlPartRec::instanceKeyText() const {
 
 const std::string* nlPartRec::findAttribute(std::string_view name) const {
     for (const nlPair& p : attrs) {
-        if (plat::equalNoCase(p.name, std::string(name))) return &p.value;
+        if (plat::equalNoCase(p.name, name)) return &p.value.str();
     }
     return nullptr;
 }
@@ -448,6 +448,16 @@ void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<t
         }
         templateGroups_.push_back(std::move(tg));
     }
+}
+
+const partRecordRun::designTexts& partRecordRun::designTextsOf(int pageNumber) const {
+    if (pageTexts_.design != design || pageTexts_.page != pageNumber) {
+        pageTexts_.design = design;
+        pageTexts_.page = pageNumber;
+        pageTexts_.baseName = design ? texts.text(design->baseName()) : sharedRecordText();
+        pageTexts_.designName = design ? texts.text(design->designName()) : sharedRecordText();
+    }
+    return pageTexts_;
 }
 
 sharedRecordText sharedRecordTexts::text(const std::string& value) {
