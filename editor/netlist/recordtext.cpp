@@ -2,7 +2,10 @@
 
 #include <deque>
 #include <functional>
+#include <new>
 #include <unordered_map>
+
+#include "runtime/fixedpool.h"
 
 namespace {
 
@@ -42,7 +45,27 @@ const std::string* sharedText(std::string_view text) {
     return &made;
 }
 
+// A text's own copy is a std::string in a slot of this pool rather than a heap block of its own:
+// most of them are reference designators, short enough to lie inside the string, so a record's
+// own text costs the string alone.
+fixedPool ownPool(sizeof(std::string));
+
 }  // namespace
+
+std::string* recordText::ownCopy(std::string_view text) {
+    void* slot = ownPool.take();
+    try {
+        return new (slot) std::string(text);
+    } catch (...) {
+        ownPool.give(slot);
+        throw;
+    }
+}
+
+void recordText::dropOwnCopy(std::string* text) {
+    text->~basic_string();
+    ownPool.give(text);
+}
 
 void recordText::assign(std::string_view text) {
     bits_ = 0;
@@ -50,7 +73,7 @@ void recordText::assign(std::string_view text) {
     if (const std::string* shared = sharedText(text)) {
         bits_ = reinterpret_cast<std::uintptr_t>(shared);
     } else {
-        bits_ = reinterpret_cast<std::uintptr_t>(new std::string(text)) | ownedBit;
+        bits_ = reinterpret_cast<std::uintptr_t>(ownCopy(text)) | ownedBit;
     }
 }
 
@@ -68,3 +91,5 @@ const std::string& recordText::emptyText() {
 }
 
 std::size_t recordtexts::sharedCount() { return store().texts.size(); }
+
+std::size_t recordtexts::ownCount() { return ownPool.inUse(); }

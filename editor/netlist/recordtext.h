@@ -69,10 +69,12 @@ private:
     void assign(std::string_view text);
     void copyFrom(const recordText& other);
     void release() {
-        if (bits_ & ownedBit) delete reinterpret_cast<std::string*>(bits_ & ~ownedBit);
+        if (bits_ & ownedBit) dropOwnCopy(reinterpret_cast<std::string*>(bits_ & ~ownedBit));
         bits_ = 0;
     }
     static const std::string& emptyText();
+    static std::string* ownCopy(std::string_view text);
+    static void dropOwnCopy(std::string* text);
     std::uintptr_t bits_ = 0;
 };
 
@@ -99,4 +101,6 @@ constexpr std::size_t sharedLimit = 8192;
 constexpr std::size_t sharedMaxLength = 128;
 // How many texts are shared now (for the tests of the bounds).
 std::size_t sharedCount();
+// How many texts hold a copy of their own now (for the tests: none is lost).
+std::size_t ownCount();
 }  // namespace recordtexts

@@ -25,6 +25,7 @@ TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
         {std::string(recordtexts::sharedMaxLength, 'x'), true},
         {std::string(recordtexts::sharedMaxLength + 1, 'y'), false},  // too long to share
     };
+    const std::size_t ownBefore = recordtexts::ownCount();
     for (const row& r : rows) {
         recordText first(r.text);
         recordText second(r.text);
@@ -47,6 +48,8 @@ TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
         copy = moved;  // a moved-from text takes a new one
         EXPECT_EQ(copy.str(), r.text);
     }
+    // Every copy of its own went back with its holder, whatever the copies, moves and assignments.
+    EXPECT_EQ(recordtexts::ownCount(), ownBefore);
     recordText none;
     recordText nullText(static_cast<const char*>(nullptr));
     EXPECT_TRUE(none.empty());
