@@ -11,7 +11,6 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
-#include "runtime/fixedpool.h"
 
 namespace {
 
@@ -281,13 +280,6 @@ int nlPartRec::makePackagePairs(const netlistPackage* pkg, int mode) {
     theNetlistReporter().popContext();
     return status;
 }
-
-namespace {
-fixedPool recordPool(sizeof(nlPartRec));
-}  // namespace
-
-void* nlPartRec::operator new(std::size_t bytes) { return recordPool.take(bytes); }
-void nlPartRec::operator delete(void* p, std::size_t bytes) { recordPool.give(p, bytes); }
 
 nlPartRec::nlPartRec(const nlPartRec& o)
     : expansionContext(),

@@ -224,12 +224,6 @@ public:
     // Everything but the part, the parent and the pin groups.
     nlPartRec(const nlPartRec& other);
     nlPartRec& operator=(const nlPartRec&) = delete;
-    // A run makes a record for every part of every page it walks, and drops them all together at
-    // its end: they come from one pool of slots of the process instead of a heap block each (no
-    // heap header, taking one is a few instructions), and the pool's blocks go back to the heap
-    // when the last record is gone.
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* p, std::size_t bytes);
     // Takes the other record's pin groups with the array of their members (it moves whole, so the
     // groups' ranges stay valid); the other is left with none.
     void takePins(nlPartRec& other) {
