@@ -120,7 +120,7 @@ std::vector<std::string> interfacePortPins(const connCtx& ctx, bool foldCase) {
         if (r->kind != portInterface) continue;
         for (const pinRec& m : r->members) {
             const net* n = ctx.nets.netOf(m.conn);
-            const std::string pin = n ? netFinalName(*n) : m.name;
+            const std::string pin = n ? netFinalName(*n) : m.name.str();
             if (pin.empty() || pin == "0" || !taken.insert(foldCase ? upperText(pin) : pin).second) continue;
             pins.push_back(pin);
         }

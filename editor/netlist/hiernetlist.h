@@ -141,7 +141,7 @@ public:
     explicit recordSubParams(const nlPartRec& rec) : rec_(rec) {}
     std::string partName() const override {
         const std::string* p = rec_.findAttr("part");
-        return p ? *p : rec_.symbolName;
+        return p ? *p : rec_.symbolName.str();
     }
     // The part's reference and its PART name identify it: they are never parameters.
     std::vector<attr> attributes() const override;

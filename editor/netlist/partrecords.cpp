@@ -80,7 +80,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
     symbolName = p->getSymbolName();
     static const std::string designTypes = "pmindscr";
     if (run.design && designTypes.find(static_cast<char>(symbolType)) != std::string::npos)
-        designBaseName = run.texts.text(run.design->baseName());
+        designBaseName = run.designTextsOf(pageNumber).baseName;
     xPos = p->anchor.x;
     yPos = p->anchor.y;
     path = run.texts.text(run.pathText);
@@ -145,7 +145,7 @@ nlPartRec::nlPartRec(part* p, int pageNumber, const partRecordRun& run, nlPartRe
         implementation = run.texts.text(fullPath.empty() ? schematicName : fullPath);
         flags &= ~recLeaf;
     } else {
-        if (run.design) implementation = run.texts.text(run.design->designName());
+        if (run.design) implementation = run.designTextsOf(pageNumber).designName;
     }
     instanceKeyValue = run.texts.text(run.instanceText);
     package = run.design ? run.design->packageOf(p) : nullptr;
@@ -302,7 +302,7 @@ nlPartRec::nlPartRec(const nlPartRec& o)
 
 const std::string* nlPartRec::findAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
-        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value;
+        if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value.str();
     }
     return nullptr;
 }
@@ -411,7 +411,7 @@ std::string nlPartRec::instanceKeyText() const {
 
 const std::string* nlPartRec::findAttribute(std::string_view name) const {
     for (const nlPair& p : attrs) {
-        if (plat::equalNoCase(p.name, std::string(name))) return &p.value;
+        if (plat::equalNoCase(p.name, name)) return &p.value.str();
     }
     return nullptr;
 }
@@ -463,6 +463,16 @@ void nlPartRec::refreshTemplateView(const netList& nets, const std::shared_ptr<t
 const templateNet* nlPartRec::pinMemberNet(std::size_t group, std::size_t member) const {
     const net* n = templateNetList_ ? templateNetList_->netOf(pins[group].members[member].conn) : nullptr;
     return n ? templateNets_->viewOf(n) : nullptr;
+}
+
+const partRecordRun::designTexts& partRecordRun::designTextsOf(int pageNumber) const {
+    if (pageTexts_.design != design || pageTexts_.page != pageNumber) {
+        pageTexts_.design = design;
+        pageTexts_.page = pageNumber;
+        pageTexts_.baseName = design ? texts.text(design->baseName()) : sharedRecordText();
+        pageTexts_.designName = design ? texts.text(design->designName()) : sharedRecordText();
+    }
+    return pageTexts_;
 }
 
 sharedRecordText sharedRecordTexts::text(const std::string& value) {

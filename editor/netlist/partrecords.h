@@ -17,6 +17,7 @@
 #include "editor/document/xref.h"  // msgNoXrfFile
 #include "editor/foundation/geometry.h"
 #include "editor/netlist/nets.h"
+#include "editor/netlist/recordtext.h"
 #include "editor/netlist/templateexpand.h"
 
 class netlistDesign;
@@ -110,14 +111,16 @@ private:
     std::size_t next_ = 0;
 };
 
+// A name/value pair of a record. Both texts are `recordText`s: the names and the common values
+// point at the process's one copy of them.
 struct nlPair {
-    std::string name;
-    std::string value;
+    recordText name;
+    recordText value;
     int shown = 0;
 };
 
 struct pinRec {
-    std::string name;
+    recordText name;
     netConn* conn = nullptr;
     bool visited = false;
 };
@@ -142,13 +145,13 @@ private:
 };
 
 struct pinGroup {
-    std::string name;
+    recordText name;
+    recordText number;      // the symbol pin's number (PIN attribute); empty when it has none
     point at{};
     // Type letters: one byte each, as a record holds one group per symbol pin.
     char floatType = 'n';
     char ercType = 'n';
     char kind = 'n';        // the pin's type letter
-    std::string number;     // the symbol pin's number (PIN attribute); empty when it has none
     pinMemberRange members;
     std::vector<nlPair> attributes;
 };
@@ -167,6 +170,19 @@ struct partRecordRun {
     std::string logicExtension;
     // The copies of the path, instance and design texts the records of the run share.
     mutable sharedRecordTexts texts;
+
+    // The design's names the records of a page carry: asked of the design by the page's first
+    // record (making them reads the design's file path), then shared by the others.
+    struct designTexts {
+        const netlistDesign* design = nullptr;
+        int page = 0;
+        sharedRecordText baseName;
+        sharedRecordText designName;
+    };
+    const designTexts& designTextsOf(int pageNumber) const;
+
+private:
+    mutable designTexts pageTexts_;
 };
 
 // The template stages' views of the nets of one net list, one per net, shared by every record
@@ -197,7 +213,7 @@ class nlPartRec : public expansionContext {
 public:
     unsigned flags = 0;
     sharedRecordText designBaseName;
-    std::string symbolName;
+    recordText symbolName;
     int tool = 0;  // the run's tool type
     int symbolType = 'p';
     part* partItem = nullptr;     // not owned; null in copies

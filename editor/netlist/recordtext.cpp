@@ -1,0 +1,95 @@
+#include "editor/netlist/recordtext.h"
+
+#include <deque>
+#include <functional>
+#include <new>
+#include <unordered_map>
+
+#include "runtime/fixedpool.h"
+
+namespace {
+
+// The shared copies: held for the process, never destroyed (records of static objects may still
+// point at them at exit) and never changed once made. A deque keeps their addresses.
+struct sharedStore {
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, const std::string*> index;
+};
+
+sharedStore& store() {
+    static auto* s = new sharedStore;
+    return *s;
+}
+
+// The text met last in each slot (by a hash of the text): a text is shared when it is met again
+// in its slot, so texts met once (reference designators) are not held for the process.
+constexpr std::size_t recentSlots = 1024;
+
+std::string* recentTexts() {
+    static auto* slots = new std::string[recentSlots];
+    return slots;
+}
+
+const std::string* sharedText(std::string_view text) {
+    if (text.size() > recordtexts::sharedMaxLength) return nullptr;
+    sharedStore& s = store();
+    if (auto found = s.index.find(text); found != s.index.end()) return found->second;
+    if (s.texts.size() >= recordtexts::sharedLimit) return nullptr;
+    std::string& recent = recentTexts()[std::hash<std::string_view>{}(text) % recentSlots];
+    if (recent != text) {
+        recent.assign(text);
+        return nullptr;
+    }
+    const std::string& made = s.texts.emplace_back(text);
+    s.index.emplace(std::string_view(made), &made);
+    return &made;
+}
+
+// A text's own copy is a std::string in a slot of this pool rather than a heap block of its own:
+// most of them are reference designators, short enough to lie inside the string, so a record's
+// own text costs the string alone.
+fixedPool ownPool(sizeof(std::string));
+
+}  // namespace
+
+std::string* recordText::ownCopy(std::string_view text) {
+    void* slot = ownPool.take();
+    try {
+        return new (slot) std::string(text);
+    } catch (...) {
+        ownPool.give(slot);
+        throw;
+    }
+}
+
+void recordText::dropOwnCopy(std::string* text) {
+    text->~basic_string();
+    ownPool.give(text);
+}
+
+void recordText::assign(std::string_view text) {
+    bits_ = 0;
+    if (text.empty()) return;
+    if (const std::string* shared = sharedText(text)) {
+        bits_ = reinterpret_cast<std::uintptr_t>(shared);
+    } else {
+        bits_ = reinterpret_cast<std::uintptr_t>(ownCopy(text)) | ownedBit;
+    }
+}
+
+void recordText::copyFrom(const recordText& other) {
+    if (other.bits_ & ownedBit) {
+        assign(other.str());
+    } else {
+        bits_ = other.bits_;
+    }
+}
+
+const std::string& recordText::emptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+std::size_t recordtexts::sharedCount() { return store().texts.size(); }
+
+std::size_t recordtexts::ownCount() { return ownPool.inUse(); }

@@ -1,0 +1,121 @@
+// The texts of the records: repeated texts share the process's one copy, every record still
+// reads and changes its own; and the design's names asked once a page.
+#include "editor/netlist/recordtext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor/netlist/partrecords.h"
+#include "editor/netlist/tests/netlistfake.h"
+
+using namespace nltest;
+
+namespace {
+
+TEST(RecordTexts, ARepeatedTextIsSharedAndEveryHolderKeepsItsOwnValue) {
+    // A text met once keeps a copy of its own; met again, both point at one shared copy.
+    struct row {
+        std::string text;
+        bool sharedAtSecond;
+    };
+    const std::vector<row> rows = {
+        {"VALUE_recordtext_test", true},
+        {"1", true},
+        {std::string(recordtexts::sharedMaxLength, 'x'), true},
+        {std::string(recordtexts::sharedMaxLength + 1, 'y'), false},  // too long to share
+    };
+    const std::size_t ownBefore = recordtexts::ownCount();
+    for (const row& r : rows) {
+        recordText first(r.text);
+        recordText second(r.text);
+        EXPECT_EQ(first.str(), r.text);
+        EXPECT_EQ(second.str(), r.text);
+        EXPECT_EQ(second.shared(), r.sharedAtSecond) << r.text.size();
+        recordText third(r.text);
+        EXPECT_EQ(third.c_str() == second.c_str(), r.sharedAtSecond) << r.text.size();
+        // Changing one holder leaves the others and the shared copy whole.
+        third = "changed";
+        recordText copy(second);
+        second = std::string("other");
+        EXPECT_EQ(first, r.text);
+        EXPECT_EQ(copy, r.text);
+        EXPECT_EQ(third, "changed");
+        EXPECT_EQ(second, "other");
+        recordText moved(std::move(copy));
+        EXPECT_EQ(moved, r.text);
+        EXPECT_TRUE(copy.empty());
+        copy = moved;  // a moved-from text takes a new one
+        EXPECT_EQ(copy.str(), r.text);
+    }
+    // Every copy of its own went back with its holder, whatever the copies, moves and assignments.
+    EXPECT_EQ(recordtexts::ownCount(), ownBefore);
+    recordText none;
+    recordText nullText(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(nullText.str(), "");
+    EXPECT_FALSE(recordText("").shared());
+}
+
+// Its own suite: it fills the process's shared copies.
+TEST(RecordTextsLimit, DistinctTextsPastTheLimitKeepCopiesOfTheirOwn) {
+    // Each text met twice, many more than the limit: the shared copies stop at the limit and the
+    // rest still read right.
+    std::vector<recordText> held;
+    const std::size_t count = recordtexts::sharedLimit + 50;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string t = "limit_recordtext_test_" + std::to_string(i);
+        held.emplace_back(t);
+        held.emplace_back(t);
+    }
+    EXPECT_LE(recordtexts::sharedCount(), recordtexts::sharedLimit);
+    EXPECT_FALSE(held.back().shared());
+    for (std::size_t i = 0; i < count; i += 997)
+        EXPECT_EQ(held[2 * i + 1].str(), "limit_recordtext_test_" + std::to_string(i));
+}
+
+// A design that counts how often the records ask for its names.
+class countingDesign : public fakeDesign {
+public:
+    mutable int asked = 0;
+    std::string baseName() const override {
+        ++asked;
+        return "top";
+    }
+    std::string designName() const override {
+        ++asked;
+        return file;
+    }
+};
+
+TEST(RecordTexts, TheDesignNamesAreAskedOncePerPageAndFollowTheRunsDesign) {
+    board b;
+    b.addPage();
+    auto sym = twoPinSymbol('p');
+    sym->addDefault("REFDES", "U?");
+    countingDesign first;
+    countingDesign second;
+    second.file = "/d/other.sch";
+    netList nets;
+    partRecordRun run;
+    run.toolType = 1;
+    run.design = &first;
+    run.nets = &nets;
+    std::unordered_set<std::string> refs;
+    std::vector<std::unique_ptr<nlPartRec>> made;
+    auto make = [&](int pageNumber, const char* ref) {
+        int status = 0;
+        made.push_back(createPartRecord(b.addPart(b.pg(), *sym, point{0, 0}, ref), pageNumber, run, refs, nullptr,
+                                        status));
+        return made.back().get();
+    };
+    for (const char* ref : {"R1", "R2", "R3"}) EXPECT_EQ(make(1, ref)->implementation, "/d/top.sch");
+    EXPECT_EQ(first.asked, 2);
+    EXPECT_EQ(make(2, "R4")->designBaseName, "top");
+    EXPECT_EQ(first.asked, 4);
+    run.design = &second;
+    EXPECT_EQ(make(2, "R5")->implementation, "/d/other.sch");
+    EXPECT_EQ(second.asked, 2);
+}
+
+}  // namespace
