@@ -78,11 +78,12 @@ TEST(RecordTextsLimit, DistinctTextsPastTheLimitKeepCopiesOfTheirOwn) {
 class countingDesign : public fakeDesign {
 public:
     mutable int asked = 0;
-    std::string baseName() const override {
+    const std::string& baseName() const override {
+        static const std::string top = "top";
         ++asked;
-        return "top";
+        return top;
     }
-    std::string designName() const override {
+    const std::string& designName() const override {
         ++asked;
         return file;
     }
