@@ -55,7 +55,7 @@ constexpr unsigned recExpansionMark = 64;
 // Every record of a page held its own copy before, most of them long enough to need an allocation
 // each; now the records of a run share one copy through a counted reference. It reads like a
 // constant std::string; assigning gives the record a copy of its own.
-class sharedRecordText {
+class sharedRecordText : public readsAsText<sharedRecordText> {
 public:
     sharedRecordText() = default;
     sharedRecordText(const std::string& text) { assign(text); }
@@ -70,14 +70,6 @@ public:
     }
 
     const std::string& str() const { return text_ ? *text_ : emptyText(); }
-    operator const std::string&() const { return str(); }
-    operator std::string_view() const { return str(); }
-    const char* c_str() const { return str().c_str(); }
-    bool empty() const { return str().empty(); }
-    std::size_t size() const { return str().size(); }
-    char operator[](std::size_t i) const { return str()[i]; }
-    std::string::const_iterator begin() const { return str().begin(); }
-    std::string::const_iterator end() const { return str().end(); }
 
 private:
     void assign(const std::string& text) {

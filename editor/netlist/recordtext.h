@@ -13,7 +13,25 @@
 // the word tells which). It reads like a constant std::string (`str`, implicit `const
 // std::string&` and `std::string_view`, `c_str`, `empty`, `size`, `[]`, `==`, `+`); assigning
 // gives it a new text and never changes a shared copy, so no other record sees the change.
-class recordText {
+// The reads of a text held behind a handle, alike for every such handle of the records: the
+// holder gives `str()`, these read through it as a constant std::string would.
+template <class holder>
+class readsAsText {
+public:
+    operator const std::string&() const { return text(); }
+    operator std::string_view() const { return text(); }
+    const char* c_str() const { return text().c_str(); }
+    bool empty() const { return text().empty(); }
+    std::size_t size() const { return text().size(); }
+    char operator[](std::size_t i) const { return text()[i]; }
+    std::string::const_iterator begin() const { return text().begin(); }
+    std::string::const_iterator end() const { return text().end(); }
+
+private:
+    const std::string& text() const { return static_cast<const holder*>(this)->str(); }
+};
+
+class recordText : public readsAsText<recordText> {
 public:
     recordText() = default;
     recordText(const std::string& text) { assign(text); }
@@ -48,14 +66,6 @@ public:
     const std::string& str() const {
         return bits_ ? *reinterpret_cast<const std::string*>(bits_ & ~ownedBit) : emptyText();
     }
-    operator const std::string&() const { return str(); }
-    operator std::string_view() const { return str(); }
-    const char* c_str() const { return str().c_str(); }
-    bool empty() const { return str().empty(); }
-    std::size_t size() const { return str().size(); }
-    char operator[](std::size_t i) const { return str()[i]; }
-    std::string::const_iterator begin() const { return str().begin(); }
-    std::string::const_iterator end() const { return str().end(); }
     std::size_t find(char c, std::size_t from = 0) const { return str().find(c, from); }
     std::size_t find(const char* s, std::size_t from = 0) const { return str().find(s, from); }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
