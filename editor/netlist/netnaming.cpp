@@ -165,7 +165,7 @@ namespace {
 
 // 2485 for a name not reported before in the run; the first report sets the result.
 void reportNameConflict(const std::string& name, const std::string& key, namingState& state, int& result) {
-    if (!state.reportedNames.insert(key).second) return;
+    if (!state.reportedNames.insert(key)) return;
     char text[1200];
     std::snprintf(text, sizeof text,
                   "Signal name %s conflicts with the netlister's automatic assigning of signal names", name.c_str());
