@@ -255,9 +255,9 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
     nameLogicNets(nets, defaultLogicTemplate);
     const nameTemplate generatedName(tmpl, layout ? defaultLayoutTemplate : defaultNetTemplate);
     int result = 0;
-    // A run names its nets in one pass: the generated names' set is sized once for them, and the
-    // key is written into one string.
-    if (state.generatedNames.empty()) state.generatedNames.reserve(nets.size());
+    // The generated names' set grows as the names are made (a growth moves the table's slots, not
+    // the texts): sized for the list it would count every merged-away place. The key is written
+    // into one string.
     std::string key;
     for (net* n : nets.all()) {
         if (!n->live()) continue;
