@@ -631,7 +631,7 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
     std::unordered_map<std::string, net*> seen;
     auto visit = [&](net* n) {
-        auto names = n->globalNames;
+        std::vector<std::string> names = n->globalNames;
         // Local names join nets of this design only: a net of a design above (a block's pin net)
         // also carries the bare port names of every instance below it, which name nothing there.
         if (!localLabels && n->order >= designStart)

@@ -165,7 +165,7 @@ namespace {
 
 // 2485 for a name not reported before in the run; the first report sets the result.
 void reportNameConflict(const std::string& name, const std::string& key, namingState& state, int& result) {
-    if (!state.reportedNames.insert(key).second) return;
+    if (!state.reportedNames.insert(key)) return;
     char text[1200];
     std::snprintf(text, sizeof text,
                   "Signal name %s conflicts with the netlister's automatic assigning of signal names", name.c_str());
@@ -255,9 +255,9 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
     nameLogicNets(nets, defaultLogicTemplate);
     const nameTemplate generatedName(tmpl, layout ? defaultLayoutTemplate : defaultNetTemplate);
     int result = 0;
-    // A run names its nets in one pass: the generated names' set is sized once for them, and the
-    // key is written into one string.
-    if (state.generatedNames.empty()) state.generatedNames.reserve(nets.size());
+    // The generated names' set grows as the names are made (a growth moves the table's slots, not
+    // the texts): sized for the list it would count every merged-away place. The key is written
+    // into one string.
     std::string key;
     for (net* n : nets.all()) {
         if (!n->live()) continue;

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "editor/netlist/nets.h"
+#include "editor/netlist/textset.h"
 
 class aliasClient;
 class nlPartRecList;
@@ -47,12 +47,12 @@ private:
     int zeroWidth_ = 0;
 };
 
-// The name sets and the counter of one run.
+// The name sets and the counter of one run (upper-cased names).
 struct namingState {
     long counter = 0;  // the last generated number
-    std::unordered_set<std::string> labelNames;
-    std::unordered_set<std::string> generatedNames;
-    std::unordered_set<std::string> reportedNames;
+    textSet labelNames;
+    textSet generatedNames;
+    textSet reportedNames;
 };
 
 // A net that has a final name keeps it (isGenerated false). Otherwise "0" among its local names,

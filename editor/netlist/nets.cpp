@@ -52,14 +52,14 @@ bool netAddLocalName(net& n, const std::string& name) {
         return true;
     }
     if (n.hasLocalName(name)) return false;
-    insertNetName(n.localNames, name);
+    insertNetName(n.localNames.edit(), name);
     return true;
 }
 
 bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
-    insertNetName(n.globalNames, name);
+    insertNetName(n.globalNames.edit(), name);
     return true;
 }
 
@@ -227,8 +227,8 @@ net* netList::merge(net* into, net* other) {
     for (const std::string& s : other->localNames) netAddLocalName(*into, s);
     for (const std::string& s : other->globalNames) netAddGlobalName(*into, s);
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
-    std::vector<std::string>().swap(other->localNames);
-    std::vector<std::string>().swap(other->globalNames);
+    other->localNames.release();
+    other->globalNames.release();
     // The chain is spliced; its nodes reach `into` through the forwarding.
     if (other->connHead) {
         if (into->connTail) into->connTail->next = other->connHead;

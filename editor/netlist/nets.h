@@ -50,7 +50,19 @@ public:
     }
     onDemandList& operator=(onDemandList&&) noexcept = default;
 
+    using value_type = T;
+    using const_iterator = typename std::vector<T>::const_iterator;
+    using iterator = const_iterator;
+
+    // A reader that wants a vector is given the list's own (or the shared empty one).
     const std::vector<T>& view() const { return items_ ? *items_ : none(); }
+    operator const std::vector<T>&() const { return view(); }
+    onDemandList& operator=(std::vector<T> items) {
+        edit() = std::move(items);
+        return *this;
+    }
+    const T& operator[](std::size_t i) const { return view()[i]; }
+    friend bool operator==(const onDemandList& a, const std::vector<T>& b) { return a.view() == b; }
     std::vector<T>& edit() {
         if (!items_) items_ = std::make_unique<std::vector<T>>();
         return *items_;
@@ -63,6 +75,8 @@ public:
     void clear() {
         if (items_) items_->clear();
     }
+    // Gives the storage back, whatever was held.
+    void release() { items_.reset(); }
     // Gives the storage back: what was held is gone for good.
     void shrink_to_fit() {
         if (items_ && items_->empty()) items_.reset();
@@ -109,8 +123,10 @@ struct netDetail {
 class net {
 public:
     std::string name;  // final name; empty until the naming pass
-    std::vector<std::string> localNames;
-    std::vector<std::string> globalNames;
+    // Most nets of a run (a pin's own net, merged away at once) never take a name: each list is one
+    // pointer until its first name.
+    onDemandList<std::string> localNames;
+    onDemandList<std::string> globalNames;
     netConn* connHead = nullptr;
     netConn* connTail = nullptr;
     net* forward = nullptr;  // the net that absorbed this one
