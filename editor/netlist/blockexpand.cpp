@@ -102,7 +102,7 @@ struct expander {
             // records follow the block's.
             nlPartRecList childParts;
             std::swap(ctx.parts, childParts);
-            std::unordered_set<std::string> references;
+            textSet references;
             std::swap(ctx.references, references);
             const std::size_t firstPort = ctx.designPorts.size();
             // The child's bare port names would land on the block's pin nets and name them

@@ -198,7 +198,7 @@ int collectSubcircuitParameters(netlistDesign& top, hierDesignSource& source, su
         run.toolType = toolSimulator;
         run.design = &d;
         run.instanceText = d.instanceText();
-        std::unordered_set<std::string> references;
+        textSet references;
         nlPartRecList records;
         connCtx scratch;
         std::vector<std::string>* order = portOrder ? &orders[upperText(node.file)] : nullptr;

@@ -93,7 +93,7 @@ struct connCtx {
     nlPartRecList parts;
     std::vector<std::unique_ptr<nlPortRec>> globalPorts;
     std::vector<std::unique_ptr<nlPortRec>> designPorts;
-    std::unordered_set<std::string> references;  // upper-cased
+    textSet references;  // upper-cased
     std::vector<const pinRec*> unmodelled;
     std::vector<sharedNameReport> sharedNames;
     // Asked once per page and between records; true cancels the run (2431).

@@ -357,7 +357,7 @@ std::string nlPartRec::memberNode(const std::string& name, int index, const netL
 }
 
 std::unique_ptr<nlPartRec> nlPartRec::create(part* p, int pageNumber, const partRecordRun& run,
-                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             textSet& references, nlPartRec* parent,
                                              int& status) {
     return createPartRecord(p, pageNumber, run, references, parent, status);
 }
@@ -506,7 +506,7 @@ void nlPartRecList::deleteAll() {
 }
 
 std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
-                                            std::unordered_set<std::string>& references, nlPartRec* parent,
+                                            textSet& references, nlPartRec* parent,
                                             int& status) {
     status = 0;
     auto r = std::make_unique<nlPartRec>(p, pageNumber, run, parent, status);
@@ -522,7 +522,7 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
         rep.noteAt(msgNoRefdes, nullptr, r->xPos, r->yPos, r->partId, "", nullptr, 0);
         err = msgNoRefdes;
     } else {
-        if (!references.insert(upperText(*ref)).second) {
+        if (!references.insert(upperText(*ref))) {
             rep.noteAt(msgDuplicatePart, ref->c_str(), r->xPos, r->yPos, r->partId, ref->c_str(), nullptr, 0);
             err = msgDuplicatePart;
         }
@@ -537,7 +537,7 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
 }
 
 int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
-                           std::unordered_set<std::string>& references, nlPartRec* parent) {
+                           textSet& references, nlPartRec* parent) {
     int first = 0;
     partlist& list = pg->parts;
     typedItemIter<part> it(&list);

@@ -18,6 +18,7 @@
 #include "editor/foundation/geometry.h"
 #include "editor/netlist/nets.h"
 #include "editor/netlist/recordtext.h"
+#include "editor/netlist/textset.h"
 #include "editor/netlist/templateexpand.h"
 
 class netlistDesign;
@@ -256,7 +257,7 @@ public:
     // A record of the part, or null with the status (no reference: null and 0); see
     // createPartRecord.
     static std::unique_ptr<nlPartRec> create(part* p, int pageNumber, const partRecordRun& run,
-                                             std::unordered_set<std::string>& references, nlPartRec* parent,
+                                             textSet& references, nlPartRec* parent,
                                              int& status);
     // The value of the first pair of the name, "" when none (for dumps and writers).
     std::string pairValue(const std::string& name) const;
@@ -308,7 +309,7 @@ public:
     std::size_t size() const { return records.size(); }
 
     // The records of the page's visible parts; the first error.
-    int addPage(::page* pg, int pageNumber, const partRecordRun& run, std::unordered_set<std::string>& references,
+    int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
                 nlPartRec* parent);
     // Unconnected and floating pins: 0, 2453 or 2402.
     int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
@@ -319,5 +320,5 @@ public:
 
 // A record of the part, or null with the status (no reference: null and 0).
 std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
-                                            std::unordered_set<std::string>& references, nlPartRec* parent,
+                                            textSet& references, nlPartRec* parent,
                                             int& status);

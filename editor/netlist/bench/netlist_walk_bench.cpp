@@ -93,7 +93,7 @@ void measure(int parts) {
     double records;
     {
         netList nets;
-        std::unordered_set<std::string> refs;
+        textSet refs;
         nlPartRecList list;
         partRecordRun run;
         run.toolType = 1;

@@ -67,7 +67,7 @@ protected:
     board b;
     std::unique_ptr<modeltest::testSymbol> sym;
     netList nets;
-    std::unordered_set<std::string> refs;
+    textSet refs;
 };
 
 TEST_F(RecordTest, PackagePairsByMode) {

@@ -102,7 +102,7 @@ TEST(RecordTexts, TheDesignNamesAreAskedOncePerPageAndFollowTheRunsDesign) {
     run.toolType = 1;
     run.design = &first;
     run.nets = &nets;
-    std::unordered_set<std::string> refs;
+    textSet refs;
     std::vector<std::unique_ptr<nlPartRec>> made;
     auto make = [&](int pageNumber, const char* ref) {
         int status = 0;
