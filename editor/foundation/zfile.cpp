@@ -454,7 +454,7 @@ int zfile::printf(const char* format, ...) {
     return n < 0 ? msgDiskWriteFailed : 0;
 }
 
-int zfile::put(const char* bytes, std::size_t count) {
+int zfile::putBytes(const char* bytes, std::size_t count) {
     if (!bringBack(false)) return msgCannotReopen;
     if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgWriteImproperMode;
     switchTo(true);
@@ -463,7 +463,7 @@ int zfile::put(const char* bytes, std::size_t count) {
 }
 
 void zfileLine::spill() {
-    if (!failed_ && used_) failed_ = file_ ? file_->put(buffer_, used_) : 0;
+    if (!failed_ && used_) failed_ = file_ ? file_->putBytes(buffer_, used_) : 0;
     used_ = 0;
 }
 
@@ -500,7 +500,7 @@ zfileLine& zfileLine::operator<<(unsigned long v) { appendNumber(*this, v); retu
 
 int zfileLine::end() {
     if (!failed_ && !file_) return 0;
-    if (!failed_ && used_ == 0) failed_ = file_->put(buffer_, 0);  // the mode checks of an empty printf
+    if (!failed_ && used_ == 0) failed_ = file_->putBytes(buffer_, 0);  // the mode checks of an empty printf
     spill();
     return failed_;
 }

@@ -80,7 +80,7 @@ public:
     int write(const void* buffer, std::size_t itemSize, std::size_t itemCount);
     int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Writes the bytes as they are, with the checks and codes of printf.
-    int put(const char* bytes, std::size_t count);
+    int putBytes(const char* bytes, std::size_t count);
     int seek(long offset, int origin);  // origin SEEK_SET, SEEK_CUR or SEEK_END
     int tell(long* position);
     int flush();
