@@ -467,7 +467,7 @@ void zfileLine::spill() {
     used_ = 0;
 }
 
-zfileLine& zfileLine::operator<<(std::string_view s) {
+zfileLine& zfileLine::appendSpilling(std::string_view s) {
     while (!s.empty()) {
         if (used_ == sizeof buffer_) spill();
         const std::size_t n = std::min(s.size(), sizeof buffer_ - used_);
@@ -477,26 +477,6 @@ zfileLine& zfileLine::operator<<(std::string_view s) {
     }
     return *this;
 }
-
-zfileLine& zfileLine::operator<<(char c) {
-    if (used_ == sizeof buffer_) spill();
-    buffer_[used_++] = c;
-    return *this;
-}
-
-namespace {
-template <class Int>
-void appendNumber(zfileLine& line, Int v) {
-    char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    line << std::string_view(digits, static_cast<std::size_t>(r.ptr - digits));
-}
-}  // namespace
-
-zfileLine& zfileLine::operator<<(int v) { appendNumber(*this, v); return *this; }
-zfileLine& zfileLine::operator<<(unsigned v) { appendNumber(*this, v); return *this; }
-zfileLine& zfileLine::operator<<(long v) { appendNumber(*this, v); return *this; }
-zfileLine& zfileLine::operator<<(unsigned long v) { appendNumber(*this, v); return *this; }
 
 int zfileLine::end() {
     if (!failed_ && !file_) return 0;

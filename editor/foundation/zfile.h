@@ -13,7 +13,9 @@
 // behind: a file it created is removed, a file that existed before is emptied.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -140,16 +142,34 @@ public:
     zfileLine(const zfileLine&) = delete;
     zfileLine& operator=(const zfileLine&) = delete;
 
-    zfileLine& operator<<(std::string_view s);
+    // The short pieces of a record go straight into the buffer; these are called for every field.
+    zfileLine& operator<<(std::string_view s) {
+        if (s.size() > sizeof buffer_ - used_) return appendSpilling(s);
+        if (!s.empty()) std::memcpy(buffer_ + used_, s.data(), s.size());
+        used_ += s.size();
+        return *this;
+    }
     zfileLine& operator<<(const char* s) { return *this << std::string_view(s ? s : ""); }
-    zfileLine& operator<<(char c);
-    zfileLine& operator<<(int v);
-    zfileLine& operator<<(unsigned v);
-    zfileLine& operator<<(long v);
-    zfileLine& operator<<(unsigned long v);
+    zfileLine& operator<<(char c) {
+        if (used_ == sizeof buffer_) spill();
+        buffer_[used_++] = c;
+        return *this;
+    }
+    zfileLine& operator<<(int v) { return number(v); }
+    zfileLine& operator<<(unsigned v) { return number(v); }
+    zfileLine& operator<<(long v) { return number(v); }
+    zfileLine& operator<<(unsigned long v) { return number(v); }
     int end();
 
 private:
+    static constexpr std::size_t numberRoom = 24;  // the longest 64-bit number and its sign
+    template <class Int>
+    zfileLine& number(Int v) {
+        if (sizeof buffer_ - used_ < numberRoom) spill();
+        used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, v).ptr - buffer_);
+        return *this;
+    }
+    zfileLine& appendSpilling(std::string_view s);
     void spill();
     zfile* file_;
     int failed_ = 0;

@@ -493,6 +493,7 @@ std::string fileText(const std::string& path) {
 
 TEST_F(ZfileTest, RecordLinesWriteWhatPrintfWrites) {
     const std::string longText(700, 'v');  // longer than the line's buffer: goes out in pieces
+    const std::string pad(250, 'n');       // leaves the buffer too little room for a number
     const std::string viaPrintf = dir / "printf.txt";
     const std::string viaLine = dir / "line.txt";
     {
@@ -502,14 +503,14 @@ TEST_F(ZfileTest, RecordLinesWriteWhatPrintfWrites) {
         ASSERT_EQ(a->printf("%ld %lu %s=%.*s\n", -9223372036854775807L - 1, 18446744073709551615UL, "", 3,
                             "VALUE"),
                   0);
-        ASSERT_EQ(a->printf("j %d %d\n%s\n", 12, -7, longText.c_str()), 0);
+        ASSERT_EQ(a->printf("j %d %d\n%s\n%s%ld\n", 12, -7, longText.c_str(), pad.c_str(), -9223372036854775807L - 1), 0);
         zfileLine first(b.get());
         first << "a " << 4294967295u << ' ' << 'x' << "pr" << ' ' << (-2147483647 - 1) << ':' << 0 << ' '
               << (-9223372036854775807L - 1) << ' ' << 18446744073709551615UL << ' ' << static_cast<const char*>(nullptr)
               << '=' << std::string_view("VALUE", 3) << '\n';
         ASSERT_EQ(first.end(), 0);
         zfileLine second(b.get());
-        second << "j " << 12 << ' ' << -7 << '\n' << longText << '\n';
+        second << "j " << 12 << ' ' << -7 << '\n' << longText << '\n' << pad << (-9223372036854775807L - 1) << '\n';
         ASSERT_EQ(second.end(), 0);
     }
     EXPECT_EQ(fileText(viaLine), fileText(viaPrintf));
