@@ -1,5 +1,7 @@
 #include "editor/foundation/zfile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -450,6 +452,37 @@ int zfile::printf(const char* format, ...) {
     int n = std::vfprintf(fp_, format, args);
     va_end(args);
     return n < 0 ? msgDiskWriteFailed : 0;
+}
+
+int zfile::putBytes(const char* bytes, std::size_t count) {
+    if (!bringBack(false)) return msgCannotReopen;
+    if (shareKind_ == sharedReader || !modeCanWrite(mode_)) return msgWriteImproperMode;
+    switchTo(true);
+    if (count == 0) return 0;
+    return bytes && std::fwrite(bytes, 1, count, fp_) == count ? 0 : msgDiskWriteFailed;
+}
+
+void zfileLine::spill() {
+    if (!failed_ && used_) failed_ = file_ ? file_->putBytes(buffer_, used_) : 0;
+    used_ = 0;
+}
+
+zfileLine& zfileLine::appendSpilling(std::string_view s) {
+    while (!s.empty()) {
+        if (used_ == sizeof buffer_) spill();
+        const std::size_t n = std::min(s.size(), sizeof buffer_ - used_);
+        std::memcpy(buffer_ + used_, s.data(), n);
+        used_ += n;
+        s.remove_prefix(n);
+    }
+    return *this;
+}
+
+int zfileLine::end() {
+    if (!failed_ && !file_) return 0;
+    if (!failed_ && used_ == 0) failed_ = file_->putBytes(buffer_, 0);  // the mode checks of an empty printf
+    spill();
+    return failed_;
 }
 
 int zfile::seek(long offset, int origin) {

@@ -13,10 +13,13 @@
 // behind: a file it created is removed, a file that existed before is emptied.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/atomicfile.h"
 #include "runtime/list2p.h"
@@ -78,6 +81,8 @@ public:
     int read(void* buffer, std::size_t itemSize, std::size_t itemCount, unsigned* countRead);
     int write(const void* buffer, std::size_t itemSize, std::size_t itemCount);
     int printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes the bytes as they are, with the checks and codes of printf.
+    int putBytes(const char* bytes, std::size_t count);
     int seek(long offset, int origin);  // origin SEEK_SET, SEEK_CUR or SEEK_END
     int tell(long* position);
     int flush();
@@ -124,6 +129,52 @@ private:
     bool lastWasWrite_ = false; // update streams need a seek between writing and reading
     bool midLine_ = false;      // readLine stopped inside a line
     bool skippingLine_ = false; // ... of a line that is being skipped
+};
+
+// A record line built field by field and handed to the file in whole pieces: writing a page puts
+// out several small numbers and texts a record for every item, and formatting each through printf
+// cost more than the writing. A line longer than the buffer goes out in pieces as it fills, so a
+// value of any length is written whole. `end` writes what is left and answers as printf does: 0 or
+// the code of the first piece that failed (nothing more is written after a failure).
+class zfileLine {
+public:
+    explicit zfileLine(zfile* f) : file_(f) {}
+    zfileLine(const zfileLine&) = delete;
+    zfileLine& operator=(const zfileLine&) = delete;
+
+    // The short pieces of a record go straight into the buffer; these are called for every field.
+    zfileLine& operator<<(std::string_view s) {
+        if (s.size() > sizeof buffer_ - used_) return appendSpilling(s);
+        if (!s.empty()) std::memcpy(buffer_ + used_, s.data(), s.size());
+        used_ += s.size();
+        return *this;
+    }
+    zfileLine& operator<<(const char* s) { return *this << std::string_view(s ? s : ""); }
+    zfileLine& operator<<(char c) {
+        if (used_ == sizeof buffer_) spill();
+        buffer_[used_++] = c;
+        return *this;
+    }
+    zfileLine& operator<<(int v) { return number(v); }
+    zfileLine& operator<<(unsigned v) { return number(v); }
+    zfileLine& operator<<(long v) { return number(v); }
+    zfileLine& operator<<(unsigned long v) { return number(v); }
+    int end();
+
+private:
+    static constexpr std::size_t numberRoom = 24;  // the longest 64-bit number and its sign
+    template <class Int>
+    zfileLine& number(Int v) {
+        if (sizeof buffer_ - used_ < numberRoom) spill();
+        used_ = static_cast<std::size_t>(std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, v).ptr - buffer_);
+        return *this;
+    }
+    zfileLine& appendSpilling(std::string_view s);
+    void spill();
+    zfile* file_;
+    int failed_ = 0;
+    std::size_t used_ = 0;
+    char buffer_[256];
 };
 
 // The process-wide pool of zfile objects, most recently used first.

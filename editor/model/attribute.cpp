@@ -581,22 +581,18 @@ int attribute::writeAttributeLine(zfile* f) {
     const char* p = (flags & ATTR_CHANGEABLE) ? "" : "p";
     const char* r = (flags & ATTR_RELATIVE) ? "r" : "";
     const char* fx = (flags & ATTR_FIXEDPOS) ? "f" : "";
-    int e;
-    if (valueLayer != savedLayer)
-        e = f->printf("a %u %c%s%s%s %d:%d ", mask, kind, p, r, fx, valueLayer, savedLayer);
-    else
-        e = f->printf("a %u %c%s%s%s %d ", mask, kind, p, r, fx, valueLayer);
-    if (e) return e;
+    zfileLine line(f);
+    line << "a " << mask << ' ' << kind << p << r << fx << ' ' << valueLayer;
+    if (valueLayer != savedLayer) line << ':' << savedLayer;
     // The name ends at '=' and the value at the line: a text that holds them (only reachable by
     // setting the fields directly) is written up to that character.
     const char* n = name();
-    const int nameLength = static_cast<int>(lengthBefore(n, "=\r\n"));
-    e = f->printf("%d %d %d %c%c%c %ld %.*s", layer, anchor.x, anchor.y, orient, hJust, vJust, size,
-                  nameLength, n);
-    if (e) return e;
-    if (isBiasValue()) return f->printf("=\n");
-    const int valueLength = static_cast<int>(lengthBefore(value, "\r\n"));
-    return f->printf("=%.*s\n", valueLength, value ? value : "");
+    line << ' ' << layer << ' ' << anchor.x << ' ' << anchor.y << ' ' << static_cast<char>(orient)
+         << static_cast<char>(hJust) << static_cast<char>(vJust) << ' ' << size << ' '
+         << std::string_view(n, lengthBefore(n, "=\r\n")) << '=';
+    if (!isBiasValue()) line << std::string_view(value ? value : "", lengthBefore(value, "\r\n"));
+    line << '\n';
+    return line.end();
 }
 
 int attribute::writeRecord(zfile* f) { return writeAttributeLine(f); }

@@ -251,9 +251,10 @@ char* segment::read(zfile* f, char* line, int size, int* message) {
 
 int segment::write(zfile* f, int) {
     if (!f) return 0;
-    if (int rc = f->printf("s %d %d %d %d %lu\n", anchor.x, anchor.y, endPoint.x, endPoint.y,
-                           static_cast<unsigned long>(itemId)))
-        return rc;
+    zfileLine head(f);
+    head << "s " << anchor.x << ' ' << anchor.y << ' ' << endPoint.x << ' ' << endPoint.y << ' '
+         << static_cast<unsigned long>(itemId) << '\n';
+    if (int rc = head.end()) return rc;
     return attributes ? attributes->write(f, ATTR_DERIVED) : 0;
 }
 int segment::linkIntoList(page*) { return 0; }
@@ -729,7 +730,9 @@ int writeCopper(copper* c, zfile* f, char letter) {
         list2pPos pos = nullptr;
         if (c->segments.find(c->labelSegment, pos)) c->segments.moveToFront(pos);
     }
-    if (int rc = f->printf("%c %lu\n", letter, static_cast<unsigned long>(c->itemId))) return rc;
+    zfileLine head(f);
+    head << letter << ' ' << static_cast<unsigned long>(c->itemId) << '\n';
+    if (int rc = head.end()) return rc;
     if (int rc = c->attributes ? c->attributes->write(f, ATTR_DERIVED) : 0) return rc;
     for (list2pNode* n = c->segments.head; n; n = n->next) {
         if (int rc = static_cast<segment*>(n->data)->write(f, 0)) return rc;
@@ -764,7 +767,10 @@ schitem* delWire::newVersionCopy(page* pg) { return finishVersion(new delWire, p
 schitem* delBus::newVersionCopy(page* pg) { return finishVersion(new delBus, pg, *this); }
 
 int wire::writeJunctionSide(zfile* f, jconnArray*) {
-    return f ? f->printf("+ w %lu\n", static_cast<unsigned long>(itemId)) : 0;
+    if (!f) return 0;
+    zfileLine side(f);
+    side << "+ w " << static_cast<unsigned long>(itemId) << '\n';
+    return side.end();
 }
 
 int bus::writeJunctionSide(zfile* f, jconnArray* conns) {

@@ -528,7 +528,9 @@ int junction::write(zfile* f, int) {
     for (int s = 0; s < 2; ++s) {
         if (int rc = sideWritable(s)) return rc;
     }
-    if (int rc = f->printf("j %d %d\n", anchor.x, anchor.y)) return rc;
+    zfileLine head(f);
+    head << "j " << anchor.x << ' ' << anchor.y << '\n';
+    if (int rc = head.end()) return rc;
     for (auto& sd : side) {
         if (int rc = sd.item->writeJunctionSide(f, sd.conns)) return rc;
     }

@@ -57,10 +57,16 @@ void destroyTempFile(zfile* f) {
 }
 
 // A copy of a record's first line, kept for the message should the record prove damaged (the
-// reader reuses the line buffer); long lines are cut, which only shortens the message.
+// reader reuses the line buffer); long lines are cut, which only shortens the message. Every
+// record of a section is copied so, and the copy is a plain one: formatting it cost more than the
+// record's reading.
 struct recordHead {
     char text[200];
-    explicit recordHead(const char* line) { std::snprintf(text, sizeof text, "%s", line ? line : ""); }
+    explicit recordHead(const char* line) {
+        const std::size_t n = line ? ::strnlen(line, sizeof text - 1) : 0;
+        if (n) std::memcpy(text, line, n);
+        text[n] = 0;
+    }
 };
 
 // The text of a line for a message: without its line end.
@@ -320,27 +326,30 @@ char* skipDamaged(zfile* f, char* line, int size, char* current, Pred isRecord) 
     return nullptr;
 }
 
-// The first line of a record as a message quotes it: cut as `recordHead` cuts it.
-std::string quotedHead(const char* line) { return lineText(recordHead(line).text); }
-
 // The loop every section reader shares. It reads the section's first line, then record after
 // record while `isRecord` holds: `readOne(current, message)` reads the record `current` begins,
 // keeps it on the page when it is sound and returns the line after it; on a damaged record it sets
 // `message` instead. A damaged record is reported with its first line as `quote` gives it (null
 // where the record's own reader reported it), noted, and the reading goes on at `resume(next)`.
+// `quoteDamaged::yes` keeps the quote as `recordHead` cuts it and makes it a message text only for
+// a damaged record; `whole` quotes the whole line.
+enum class quoteDamaged { no, yes, whole };
 template <class Pred, class ReadOne, class Resume>
-char* readSection(page* pg, zfile* f, char* line, int size, int* status, Pred isRecord,
-                  std::string (*quote)(const char*), ReadOne readOne, Resume resume) {
+char* readSection(page* pg, zfile* f, char* line, int size, int* status, Pred isRecord, quoteDamaged quote,
+                  ReadOne readOne, Resume resume) {
     if (status) *status = 0;
     if (!f || !line) return nullptr;
     int err = 0;
     char* current = f->readLine(line, size, &err);
     while (current && isRecord(current)) {
-        const std::string head = quote ? quote(current) : std::string();
+        const recordHead head(quote == quoteDamaged::yes ? current : nullptr);
+        const std::string whole = quote == quoteDamaged::whole ? lineText(current) : std::string();
         int message = 0;
         char* next = readOne(current, message);
         if (message) {
-            if (quote) reportRead(pg, static_cast<unsigned>(message), head, nullptr);
+            if (quote != quoteDamaged::no)
+                reportRead(pg, static_cast<unsigned>(message),
+                           quote == quoteDamaged::yes ? lineText(head.text) : whole, nullptr);
             noteDamaged(pg, message);
             next = resume(next);
         }
@@ -472,7 +481,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         return next;
     };
 
-    char* current = readSection(this, f, line, size, &st, isRecord, nullptr, readOne,
+    char* current = readSection(this, f, line, size, &st, isRecord, quoteDamaged::no, readOne,
                                 [&](char* next) { return skipDamaged(f, line, size, next, isRecord); });
     if (substituted) {
         st = msgSymbolMissing;
@@ -485,7 +494,7 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
 char* page::readConnections(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'w' || l[0] == 'b'; };
     return readSection(
-        this, f, line, size, status, isRecord, quotedHead,
+        this, f, line, size, status, isRecord, quoteDamaged::yes,
         [&](char* current, int& message) {
             std::unique_ptr<copper> c;
             if (current[0] == 'w') c = std::make_unique<wire>();
@@ -504,7 +513,7 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
     const auto isRecord = [](const char* l) { return l[0] == 'j'; };
     // The junction reader reports a damaged line itself.
     return readSection(
-        this, f, line, size, status, isRecord, nullptr,
+        this, f, line, size, status, isRecord, quoteDamaged::no,
         [&](char*, int& message) {
             auto j = std::make_unique<junction>();
             char* next = j->read(f, line, size, &message);
@@ -519,7 +528,7 @@ char* page::readJunctions(zfile* f, char* line, int size, int* status) {
 
 char* page::readGraphics(zfile* f, char* line, int size, int* status) {
     return readSection(
-        this, f, line, size, status, [](const char* l) { return l[0] != '@' && l[0] != '*'; }, quotedHead,
+        this, f, line, size, status, [](const char* l) { return l[0] != '@' && l[0] != '*'; }, quoteDamaged::yes,
         [&](char* current, int& message) {
             auto g = std::make_unique<schGraph>();
             const recordHead record(current);
@@ -549,7 +558,7 @@ char* page::readGraphics(zfile* f, char* line, int size, int* status) {
 char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
     textbox scratch(LAYER_TEXT1);
     return readSection(
-        this, f, line, size, status, [](const char* l) { return l[0] == 's'; }, lineText,
+        this, f, line, size, status, [](const char* l) { return l[0] == 's'; }, quoteDamaged::whole,
         [&](char*, int& message) {
             const int more = scratch.readLegacyRecord(f, line, size, &message);
             if (!message) {

@@ -167,9 +167,10 @@ int basepart::writeCommonRecord(zfile* f, const char* keyword) {
     if (!symbol) return msgNoSymbolDefinition;
     if (int rc = checkRecordToken(symbolName)) return rc;
     if (!f) return 0;
-    if (int rc = f->printf("%s%lu %s %d %d %c\n", keyword, static_cast<unsigned long>(itemId), symbolName,
-                           anchor.x, anchor.y, orientationLetter()))
-        return rc;
+    zfileLine head(f);
+    head << keyword << static_cast<unsigned long>(itemId) << ' ' << symbolName << ' ' << anchor.x << ' '
+         << anchor.y << ' ' << orientationLetter() << '\n';
+    if (int rc = head.end()) return rc;
     if (attributes) {
         if (int rc = attributes->write(f, ATTR_SYMBOL_OWNED)) return rc;
     }
@@ -703,7 +704,11 @@ int epart::writeJunctionSide(zfile* f, jconnArray* conns) {
     if (!f) return 0;
     const unsigned long id = itemId;
     const char* name = def->getName();
-    if (conns->count() == 1) return f->printf("+ %c %lu %s\n", def->hidden ? 'i' : 'p', id, name);
+    if (conns->count() == 1) {
+        zfileLine side(f);
+        side << "+ " << (def->hidden ? 'i' : 'p') << ' ' << id << ' ' << name << '\n';
+        return side.end();
+    }
     if (int rc = f->printf("+ P %lu %s\n", id, name)) return rc;
     int result = 0;
     for (int i = 0; i < conns->count(); ++i) {

@@ -478,3 +478,56 @@ TEST(ZfilePaths, PartsAndQuestions) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::string out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+TEST_F(ZfileTest, RecordLinesWriteWhatPrintfWrites) {
+    const std::string longText(700, 'v');  // longer than the line's buffer: goes out in pieces
+    const std::string pad(250, 'n');       // leaves the buffer too little room for a number
+    const std::string viaPrintf = dir / "printf.txt";
+    const std::string viaLine = dir / "line.txt";
+    {
+        std::unique_ptr<zfile> a(open(viaPrintf, "w"));
+        std::unique_ptr<zfile> b(open(viaLine, "w"));
+        ASSERT_EQ(a->printf("a %u %c%s %d:%d ", 4294967295u, 'x', "pr", -2147483647 - 1, 0), 0);
+        ASSERT_EQ(a->printf("%ld %lu %s=%.*s\n", -9223372036854775807L - 1, 18446744073709551615UL, "", 3,
+                            "VALUE"),
+                  0);
+        ASSERT_EQ(a->printf("j %d %d\n%s\n%s%ld\n", 12, -7, longText.c_str(), pad.c_str(), -9223372036854775807L - 1), 0);
+        zfileLine first(b.get());
+        first << "a " << 4294967295u << ' ' << 'x' << "pr" << ' ' << (-2147483647 - 1) << ':' << 0 << ' '
+              << (-9223372036854775807L - 1) << ' ' << 18446744073709551615UL << ' ' << static_cast<const char*>(nullptr)
+              << '=' << std::string_view("VALUE", 3) << '\n';
+        ASSERT_EQ(first.end(), 0);
+        zfileLine second(b.get());
+        second << "j " << 12 << ' ' << -7 << '\n' << longText << '\n' << pad << (-9223372036854775807L - 1) << '\n';
+        ASSERT_EQ(second.end(), 0);
+    }
+    EXPECT_EQ(fileText(viaLine), fileText(viaPrintf));
+    EXPECT_NE(fileText(viaLine).find(longText), std::string::npos);
+
+    // The codes are printf's: a file opened for reading refuses the line, even an empty one, and
+    // keeps its bytes; a line without a file writes nothing and succeeds.
+    std::unique_ptr<zfile> r(open(dir.file("r.txt", "x\n"), "r"));
+    for (const std::string& text : {std::string(), std::string("no"), longText}) {
+        zfileLine refused(r.get());
+        refused << text;
+        EXPECT_EQ(refused.end(), msgWriteImproperMode) << text.size();
+    }
+    EXPECT_EQ(fileText(dir / "r.txt"), "x\n");
+    zfileLine nowhere(nullptr);
+    nowhere << "j " << 1;
+    EXPECT_EQ(nowhere.end(), 0);
+}
+
+}  // namespace

@@ -584,3 +584,20 @@ TEST(RecordFields, ANumberEndsAtABlankOrTheLineEnd) {
 }
 
 }  // namespace
+
+// A damaged record is reported with its first line, cut at 199 characters, without its line end.
+TEST_F(PageFile, DamagedRecordIsQuotedByItsFirstLineCut) {
+    const std::string longHead = "b " + std::string(226, 'x');
+    const std::string rows[] = {"b zz", longHead};
+    for (const std::string& head : rows) {
+        design.reports.clear();
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n" + head + "\r\n@junction\n@attributes\n@graphics\n",
+                           where, file, &status);
+        EXPECT_EQ((std::vector<std::string>{std::to_string(msgWireFormat) + " " + head.substr(0, 199)}),
+                  design.reports)
+            << head.size();
+    }
+}
