@@ -320,7 +320,7 @@ displayMask* commonDisplay(displayMask* out, const displayInfo* const* records, 
 // --- displayRef -------------------------------------------------------------------------------
 
 displayRef::displayRef(const displayRef& other)
-    : inherit(other.inherit), layerDefault(other.layerDefault) {
+    : layerDefault(other.layerDefault), inherit(other.inherit) {
     if (other.own && !other.inheritsAll()) own = new displayInfo(*other.own);
 }
 

@@ -64,9 +64,10 @@ enum : displayMask {
 // record, a clear bit from `own` (which then exists). The arrow head is inherited only as a whole.
 class displayRef {
 public:
-    displayMask inherit = DM_ALL;
+    // The mask comes last: the reference's tail then holds the owning primitive's orientation.
     displayInfo* own = nullptr;                 // owned
     const displayInfo* layerDefault = nullptr;  // the layer's record; not owned
+    displayMask inherit = DM_ALL;
 
     displayRef() = default;
     displayRef(const displayRef& other);

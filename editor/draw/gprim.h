@@ -32,8 +32,11 @@ struct pickRecord {
 
 class gprim {
 public:
+    // The orientation follows the display reference and takes the reference's tail (no unique
+    // address), so a primitive is 32 bytes and a derived one's first member follows without a gap
+    // (the texts of a read page are numerous).
+    [[no_unique_address]] displayRef display;
     int orientation = 0;  // 0, 900, 1800 or 2700
-    displayRef display;
 
     // The display reference inherits every property from the given layer's record.
     explicit gprim(int layer = 0);

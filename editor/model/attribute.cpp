@@ -220,9 +220,9 @@ attribute::attribute(const attribute& other)
       flags(other.flags & ~ATTR_BORROWED),
       id(other.id),
       mask(other.mask),
+      value(copiedValue(other.value)),
       valueLayer(other.valueLayer),
-      savedLayer(other.savedLayer),
-      value(copiedValue(other.value)) {}
+      savedLayer(other.savedLayer) {}
 
 attribute::~attribute() { releaseValue(value); }
 

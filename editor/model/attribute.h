@@ -65,12 +65,14 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* p, std::size_t bytes);
 
-    unsigned flags = ATTR_CHANGEABLE;
-    int id = -1;
+    // Three or four a part in a read design: the flags (bits up to ATTR_BORROWED) and the id of a
+    // predefined name (-1 to 30) are half words, so that the attribute is 104 bytes.
+    std::uint16_t flags = ATTR_CHANGEABLE;
+    std::int16_t id = -1;
     unsigned mask = 0;
+    char* value = nullptr;  // owned; never null
     int valueLayer = 13;  // 0: value not shown
     int savedLayer = 13;  // last non-zero value layer; 32 or 33 marks a simulation result
-    char* value = nullptr;  // owned; never null
 
     // A free attribute with an empty name and value: name layer 0, "h", "l", "n", size 100.
     attribute();
@@ -100,6 +102,13 @@ public:
     int getId(int* out) const;
     // Binds the name to its predefined row: 1, the id and the row's layer when found.
     int bindPredefined(int* outId, int* outLayer);
+    // The same, the id given into a field of the attribute's own id type.
+    int bindPredefined(std::int16_t* outId, int* outLayer) {
+        int found = -1;
+        const int bound = bindPredefined(outId ? &found : nullptr, outLayer);
+        if (bound && outId) *outId = static_cast<std::int16_t>(found);
+        return bound;
+    }
     // Same id (not -1), or the same name without regard to case.
     int sameAs(const attribute* other) const;
     int valueEquals(const attribute* other) const;

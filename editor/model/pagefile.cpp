@@ -392,6 +392,8 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         const point at{head.x, head.y};
         basepart* item = nullptr;
         std::unique_ptr<basepart> made;
+        // The class made is known here; the steps below ask it of this, not of the item's type.
+        enum class madeKind { block, part, viewPoint, annotation, marker, port } kind = madeKind::block;
         if (isBlockRecord) {
             // A block carries its own symbol, which its record reader fills.
             part placement;
@@ -419,11 +421,12 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             switch (def->typeLetter()) {
                 case 'p': case 'm': case 'i': case 'n': case 'd': case 's': case 'c': case 'r':
                     made = std::make_unique<part>();
+                    kind = madeKind::part;
                     break;
-                case 'v': case 'j': made = std::make_unique<setviewpt>(); break;
-                case 'a': case 'k': case 'b': made = std::make_unique<annotation>(); break;
-                case 'e': made = std::make_unique<marker>(); break;
-                case 'o': case 'g': case 'h': made = std::make_unique<port>(); break;
+                case 'v': case 'j': made = std::make_unique<setviewpt>(); kind = madeKind::viewPoint; break;
+                case 'a': case 'k': case 'b': made = std::make_unique<annotation>(); kind = madeKind::annotation; break;
+                case 'e': made = std::make_unique<marker>(); kind = madeKind::marker; break;
+                case 'o': case 'g': case 'h': made = std::make_unique<port>(); kind = madeKind::port; break;
                 default:
                     damaged(msgInvalidPartFormat, current, &at, message);
                     return lineAfter();
@@ -444,21 +447,21 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             return next;
         }
         item->recomputeBox();
-        if (auto* a = dynamic_cast<annotation*>(item); a && a->itemId == 0) a->setId(nextItemId(), false);
+        if (kind == madeKind::annotation && item->itemId == 0) item->setId(nextItemId(), false);
         made.release();
         item->linkIntoList(this);
         stampItem(item);
 
-        if (auto* p = dynamic_cast<part*>(item); p && !dynamic_cast<block*>(item) && design && !paramSeen) {
+        if (kind == madeKind::part && design && !paramSeen) {
             design->hasPartsMark = 1;
-            if (strcasecmp(p->getSymbolName(), "subparam") == 0) {
+            if (strcasecmp(item->getSymbolName(), "subparam") == 0) {
                 design->hasParamPartMark = 1;
                 paramSeen = true;
             }
         }
         // A symbol that became a port (or stopped being one) since the page was saved: the item is
         // kept, reported and re-placed after the read.
-        const bool isPortItem = dynamic_cast<port*>(item) != nullptr;
+        const bool isPortItem = kind == madeKind::port;
         if (!isBlockRecord && isPortItem != portSection) {
             char extra[400];
             if (!portSection) {

@@ -75,11 +75,13 @@ enum : std::uint32_t {
 
 class schitem {
 public:
+    // Ordered so that no member leaves a gap and the last word's tail takes a derived item's
+    // first small member: a read page holds several items a part.
     std::uint32_t itemId = 0;           // shared by all versions; 0 until assigned
+    std::uint32_t flags = 0;
     point anchor;                       // placement point in page coordinates
     attrList* attributes = nullptr;     // owned; a leading run may be shared with older versions
     attrList* savedAttributes = nullptr;  // own attributes displaced by instance attributes
-    std::uint32_t flags = 0;
     schitem* older = nullptr;           // the ancestor: the version this one replaces
     std::int32_t stamp = 0;             // edit step in which this version became current
 

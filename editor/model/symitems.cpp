@@ -105,7 +105,9 @@ void basepart::setSymbolName(const char* name) {
 }
 
 int parseSymbolHeadLine(const char* line, symbolHeadLine* out) {
-    if (!line || !out) return msgInvalidPartFormat;
+    if (!out) return msgInvalidPartFormat;
+    out->symbolName[0] = out->orientation[0] = 0;
+    if (!line) return msgInvalidPartFormat;
     const char* s = line;
     char keyword[recordTokenMax + 1];
     long id = 0, x = 0, y = 0;

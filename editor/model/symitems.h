@@ -36,12 +36,14 @@ inline constexpr auto msgSymbolTypeChanged = msgSymbolTypesChanged;
 constexpr int msgEditingInstance = 2886;       // "This operation not allowed while editing an instance"
 
 // The head line of a part, port or block record: keyword, id, symbol name, x, y, orientation.
+// The texts are set by the parse (both empty before it reads them), not cleared on construction:
+// one is made for every part read.
 struct symbolHeadLine {
     unsigned long id = 0;
-    char symbolName[101] = {};
+    char symbolName[101];
     int x = 0;
     int y = 0;
-    char orientation[101] = {};  // empty when the token is missing
+    char orientation[101];  // empty when the token is missing
 };
 // Parses the head line with bounded tokens; 0, or 2815 when a field is missing or too long.
 int parseSymbolHeadLine(const char* line, symbolHeadLine* out);
@@ -134,9 +136,10 @@ public:
 
 class basepart : public schitem {
 public:
+    // The rotation first: it fills the tail of the item's fields, so no member leaves a gap.
+    int rotation = 0;            // 0, 900, 1800, 2700 (the item's `angle`)
     char* symbolName = nullptr;  // owned heap copy
     symdef* symbol = nullptr;    // not owned
-    int rotation = 0;            // 0, 900, 1800, 2700 (the item's `angle`)
     int mirrored = 0;
     box placedBox;               // bounds of the placed symbol; all zero without a symbol
 
@@ -246,9 +249,10 @@ basepart* newItemForSymbol(const char* symbolName, symdef* symbol);
 
 class epart : public basepart {
 public:
+    // The count first: it fills the tail of the placement's fields.
+    int pinCount = 0;
     jnlist pinJunctions;         // junctions at this item's pins; not owned
     pinInstance* pins = nullptr; // one per symbol pin; owned array
-    int pinCount = 0;
 
     epart() = default;
     ~epart() override;

@@ -74,18 +74,18 @@ const char* skipRecordLetter(const char* line, char letter) {
 // read from a file, three or four a part), and the empty literal is held as "not owned".
 text::text(int layerIndex) : gprim(layerIndex), layer(layerIndex) { useStaticString(""); }
 
-text::text(const char* s) : gprim(LAYER_SYMBOLS), hJust('l'), layer(0) { setString(s); }
+text::text(const char* s) : gprim(LAYER_SYMBOLS), layer(0), hJust('l') { setString(s); }
 
 text::text(const text& other)
     : gprim(other),
+      layer(other.layer),
       orient(other.orient),
       hJust(other.hJust),
       vJust(other.vJust),
-      layer(other.layer),
-      size(other.size),
+      textFlags(other.textFlags),
       anchor(other.anchor),
       extent(other.extent),
-      textFlags(other.textFlags) {
+      size(other.size) {
     if (other.textFlags & 2) str = other.str;
     else str = strDup(other.str ? other.str : "");
 }

@@ -29,15 +29,17 @@ const char* skipRecordLetter(const char* line, char letter);
 
 class text : public gprim {
 public:
-    int orient = 'h';  // orientation letter: h 0, v 900, u 1800, d 2700
-    int hJust = 'c';   // l, c, r
-    int vJust = 'n';   // b, n (baseline), t
+    // A read page holds several texts a part: the small members come first, where they fill the
+    // primitive's tail, and the letters are bytes (they only ever hold letters).
     int layer = 5;     // display layer 0-36
-    long size = 100;   // percent of the layer font height; never below 1
+    char orient = 'h';  // orientation letter: h 0, v 900, u 1800, d 2700
+    char hJust = 'c';   // l, c, r
+    char vJust = 'n';   // b, n (baseline), t
+    unsigned char textFlags = 0;  // bit 0 fixed position; bit 1 str not owned
     char* str = nullptr;  // owned unless textFlags bit 1
     point anchor;
     box extent;        // cached box; x1 == x2 and y1 == y2: not computed
-    unsigned char textFlags = 0;  // bit 0 fixed position; bit 1 str not owned
+    long size = 100;   // percent of the layer font height; never below 1
 
     // An empty text on the layer (centred, baseline).
     explicit text(int layerIndex = 5);

@@ -312,6 +312,44 @@ TEST_F(PageFile, PartRecordOfAPortSymbolBecomesAPortAndIsReported) {
     EXPECT_EQ(1, visibleCount(pg->parts));
 }
 
+TEST_F(PageFile, EachSymbolRecordMakesItsKindAndMarksTheDesignByIt) {
+    design.add("subparam", 'p');
+    struct row {
+        const char* record;
+        int parts, markers, viewPoints, annotations;
+        int partsMark, paramMark;
+    };
+    const row rows[] = {
+        {"part 1 R 100 100 h", 1, 0, 0, 0, 1, 0},
+        {"part 2 subparam 100 100 h", 1, 0, 0, 0, 1, 1},
+        {"part 3 MARKER 100 100 h", 0, 1, 0, 0, 0, 0},
+        {"part 4 VIEWPOINT 100 100 h", 0, 0, 1, 0, 0, 0},
+        {"part 0 TITLEBLK 100 100 h", 0, 0, 0, 1, 0, 0},
+    };
+    for (const row& r : rows) {
+        design.hasPartsMark = design.hasParamPartMark = 0;
+        const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n") + r.record +
+                                 "\n@conn\n@junction\n@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_EQ(0, status) << r.record;
+        EXPECT_EQ(r.parts, visibleCount(pg->parts)) << r.record;
+        EXPECT_EQ(0, visibleCount(pg->ports)) << r.record;
+        EXPECT_EQ(r.markers, visibleCount(pg->markers)) << r.record;
+        EXPECT_EQ(r.viewPoints, visibleCount(pg->viewPoints)) << r.record;
+        EXPECT_EQ(r.annotations, visibleCount(pg->annotations)) << r.record;
+        EXPECT_EQ(r.partsMark, design.hasPartsMark) << r.record;
+        EXPECT_EQ(r.paramMark, design.hasParamPartMark) << r.record;
+        // An annotation read without an id is given one.
+        anniter ait(&pg->annotations);
+        if (annotation* a = ait.first()) {
+            EXPECT_NE(0u, a->itemId) << r.record;
+        }
+    }
+}
+
 TEST_F(PageFile, PageEndsFollowThePageCount) {
     const std::string twoRecords = emptyPage + emptyPage;
     struct row {

@@ -333,3 +333,42 @@ TEST(TextString, ANewTextIsEmptyAndItsCopiesStayApart) {
     EXPECT_STREQ("R1", assigned.str);
     EXPECT_STREQ("", fresh.str);
 }
+
+// The orientation shares a word with the display reference's mask, and the letters are bytes: each
+// kind of copy keeps every field and the display override stays the copy's own.
+TEST(TextFields, EveryCopyKeepsTheOrientationDisplayAndLetters) {
+    text source("U1");
+    source.setPlacement(LAYER_TEXT1, -70000, 123456, 'd', 'r', 't', 250, nullptr);
+    source.orientation = 2700;
+    source.textFlags |= 1;
+    source.display.ensureOwn()->LineWidth = 7;
+    source.display.inherit = DM_ALL & ~DM_LINEWIDTH;
+
+    text constructed(source);
+    text copied(LAYER_TEXT1);
+    copied.copyFrom(source);
+    text* cloned = static_cast<text*>(source.clone());
+    const text* const copies[] = {&constructed, &copied, cloned};
+    for (const text* t : copies) {
+        EXPECT_EQ(2700, t->orientation);
+        EXPECT_EQ(static_cast<displayMask>(DM_ALL & ~DM_LINEWIDTH), t->display.inherit);
+        ASSERT_NE(nullptr, t->display.own);
+        EXPECT_NE(source.display.own, t->display.own);
+        EXPECT_EQ(7, t->display.own->LineWidth);
+        EXPECT_EQ('d', t->orient);
+        EXPECT_EQ('r', t->hJust);
+        EXPECT_EQ('t', t->vJust);
+        EXPECT_EQ(LAYER_TEXT1, t->layer);
+        EXPECT_EQ(250, t->size);
+        EXPECT_EQ(-70000, t->anchor.x);
+        EXPECT_EQ(123456, t->anchor.y);
+        EXPECT_EQ(1, t->textFlags & 1);
+        EXPECT_STREQ("U1", t->str);
+    }
+    // Dropping the source's override leaves the copies' orientation and overrides as they were.
+    source.display.resetToLayer();
+    source.orientation = 0;
+    EXPECT_EQ(2700, constructed.orientation);
+    EXPECT_EQ(7, constructed.display.own->LineWidth);
+    delete cloned;
+}
