@@ -507,8 +507,6 @@ void AliasStore::reset() {
     text_.clear();
     text_.shrink_to_fit();
     file_.reset();  // a temporary file not put in place is removed; the old file stays
-    if (readFd_ >= 0) ::close(readFd_);
-    readFd_ = -1;
     writeError_ = 0;
     writtenBytes_ = 0;
     mode_ = 0;
@@ -534,18 +532,19 @@ int AliasStore::open(const std::string& path, std::string_view mode) {
         error_ = "unknown open mode for the alias file \"" + path + "\"";
         return EINVAL;
     }
-    // The file is checked whole now, and indexed at the first look-up: a netlist run reads back
-    // the file it wrote and may ask it nothing. The descriptor stays open till then, so the
-    // index is made from these very bytes even when the file is replaced meanwhile.
+    // The file is checked and indexed in one pass: whoever opens a file for reading asks it (a
+    // netlist run reads back the file it wrote only for a tool's analysis commands).
     tables_.clear();
-    tables_.indexing = false;
+    tables_.indexing = true;
     RecordReader reader(tables_);
     bool stopped = false;
     long long size = 0;
-    int rc = openForReading(path, readFd_, size);
+    int fd = -1;
+    int rc = openForReading(path, fd, size);
     if (rc == 0 && size > static_cast<long long>(maxAliasFileBytes)) stopped = !reader.fail(0, "the file is larger than 1 GiB");
     else if (rc == 0 && size == 0) stopped = !reader.fail(0, "the file is empty");
-    else if (rc == 0) rc = eachLineOf(readFd_, [&reader](std::string_view line) { return reader.line(line); }, stopped);
+    else if (rc == 0) rc = eachLineOf(fd, [&reader](std::string_view line) { return reader.line(line); }, stopped);
+    if (fd >= 0) ::close(fd);
     if (rc != 0) {
         reset();
         error_ = "cannot read the alias file \"" + path + "\": " + errnoText(rc);
@@ -586,23 +585,17 @@ void AliasStore::indexRecords() const {
     RecordReader reader(indexed);
     auto line = [&reader](std::string_view text) { return reader.line(text); };
     bool stopped = false;
-    if (mode_ == 'r') {
-        eachLineOf(readFd_, line, stopped);
-        ::close(readFd_);
-        readFd_ = -1;
-    } else {
-        // The pending lines come after those in the temporary file; both end at a line's end.
-        if (file_) {
-            int fd = -1;
-            long long size = 0;
-            // Only what was written whole: a write that failed may have left part of its lines.
-            if (openForReading(file_->temporaryPath(), fd, size) == 0) {
-                eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_));
-                ::close(fd);
-            }
+    // A writer's pending lines come after those in the temporary file; both end at a line's end.
+    if (file_) {
+        int fd = -1;
+        long long size = 0;
+        // Only what was written whole: a write that failed may have left part of its lines.
+        if (openForReading(file_->temporaryPath(), fd, size) == 0) {
+            eachLineOf(fd, line, stopped, static_cast<off_t>(writtenBytes_));
+            ::close(fd);
         }
-        if (!stopped) eachLine(text_, line, true, nullptr);
     }
+    if (!stopped) eachLine(text_, line, true, nullptr);
     std::string* journal = tables_.journal;
     tables_ = std::move(indexed);
     tables_.journal = journal;

@@ -182,14 +182,13 @@ private:
     void reset();
     // The pending lines into the temporary file once they fill a block.
     void spill();
-    // Indexes the records at the first look-up: those of the file read, or those written so far.
+    // Indexes the records written so far, at the first look-up (a file read is indexed as it is read).
     void indexRecords() const;
 
     // Indexed at the first look-up (look-ups are const).
     mutable AliasTables tables_;
     mutable std::string text_;  // lines of the file being written, not yet in its temporary file
     std::unique_ptr<plat::ReplaceFile> file_;  // the temporary file being written
-    mutable int readFd_ = -1;  // the file read, until its records are indexed
     int writeError_ = 0;
     std::size_t writtenBytes_ = 0;  // of the temporary file, by writes that succeeded
     std::string path_;
