@@ -1,5 +1,6 @@
 // The File commands of a design's window (see filecommands.h).
 #include "editor/app/filecommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -367,10 +368,10 @@ int fileExportDxf(schState* st, fileCommandHost& host) {
 
 void addFileCommands(ui::CommandTarget& target, const std::function<schState*()>& stateOf) {
     registerFileCommandStrings();
-    target.onCommand(57603, [stateOf] { fileSave(stateOf(), programFileHost()); });
-    target.onCommand(57604, [stateOf] { fileSaveAs(stateOf(), programFileHost()); });
-    target.onCommand(33015, [stateOf] { fileExportDxf(stateOf(), programFileHost()); });
-    target.onCommand(4114, [] {});  // File > Import: nothing to do
-    target.onCommand(57607, [stateOf] { filePrint(stateOf()); });
-    target.onCommand(33009, [stateOf] { filePrintCurrent(stateOf()); });
+    target.onCommand(cmd::fileSave, [stateOf] { fileSave(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileSaveAs, [stateOf] { fileSaveAs(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileExport, [stateOf] { fileExportDxf(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileImport, [] {});  // File > Import: nothing to do
+    target.onCommand(cmd::filePrint, [stateOf] { filePrint(stateOf()); });
+    target.onCommand(cmd::printBar, [stateOf] { filePrintCurrent(stateOf()); });
 }

@@ -1,4 +1,5 @@
 #include "editor/app/optionbodies.h"
+#include "editor/app/commandids.h"
 
 #include <filesystem>
 #include <vector>
@@ -261,52 +262,52 @@ void installOptionBodies(editDesignView& view) {
     installPartEditingDialogs();
     editDesignView* v = &view;
     auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
-    body(5377, [v](schState* st, int) {
+    body(cmd::optionsDisplayOptions, [v](schState* st, int) {
         if (!st->pg) return 0;
         programOptions host(*v);
         optcmd::displayOptions(host, optcmd::unitOf(st));
         return 0;
     });
-    body(5380, [v](schState* st, int) {
+    body(cmd::optionsAutoRepeat, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::autoRepeat(host, optcmd::unitOf(st));
         return 0;
     });
-    body(5381, [v](schState* st, int) {
+    body(cmd::optionsAutoNaming, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::autoNaming(host, st);
         return 0;
     });
-    body(5388, [v](schState*, int) {
+    body(cmd::optionsPanAndZoom, [v](schState*, int) {
         programOptions host(*v);
         optcmd::panZoom(host);
         return 0;
     });
-    body(5389, [v](schState* st, int) {
+    body(cmd::optionsRestrictedOperations, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
         return 0;
     });
-    body(5387, [v](schState* st, int) {
+    body(cmd::optionsTranslators, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::translators(host, st->design);
         return 0;
     });
-    body(33060, [v](schState*, int) {
+    body(cmd::optionsDisplayPreferences, [v](schState*, int) {
         programOptions host(*v);
         optcmd::displayPreferences(host);
         return 0;
     });
-    body(33077, [v](schState* st, int) {
+    body(cmd::optionsNetlistSetting, [v](schState* st, int) {
         runNetlistSetting(st->design, v->hwnd());
         return 0;
     });
-    body(33072, [v](schState* st, int) {
+    body(cmd::resultsEnable, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::toggleBiasDisplay(host, st);
         return 0;
     });
-    body(33063, [v](schState* st, int r) {
+    body(cmd::drawInsertPicture, [v](schState* st, int r) {
         const std::string file = thePictureChoice().fileFor(r, v->hwnd());
         if (file.empty()) return 1;
         return drawInsertPicture(st, file, r);

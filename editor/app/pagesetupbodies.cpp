@@ -1,4 +1,5 @@
 #include "editor/app/pagesetupbodies.h"
+#include "editor/app/commandids.h"
 
 #include "editor/app/commandbodies.h"
 #include "editor/app/designcommands.h"
@@ -162,11 +163,11 @@ private:
 
 void installPageSetupBodies(editDesignView& view) {
     editDesignView* v = &view;
-    installBody(view, 5378, [v](schState* st, int) {
+    installBody(view, cmd::optionsPageSize, [v](schState* st, int) {
         programPageSetup host(*v);
         return optcmd::pageSize(host, *st);
     });
-    installBody(view, 5384, [v](schState* st, int) {
+    installBody(view, cmd::optionsEditorConfiguration, [v](schState* st, int) {
         programPageSetup host(*v);
         std::unique_ptr<pageCommandHost> pages = makeWindowPageHost(*v);
         return optcmd::editorConfiguration(host, *pages, *st);

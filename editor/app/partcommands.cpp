@@ -1,4 +1,5 @@
 #include "editor/app/partcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -500,8 +501,8 @@ int editConvertBlock(schState* st) {
 void installPartCommandBodies(editDesignView& view) {
     ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
     auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(4362, [](schState* st, int) { return editPartSymbol(st); });
-    body(4361, [](schState* st, int) { return editPartModel(st); });
-    body(4372, [](schState* st, int) { return editPartStimulus(st); });
-    body(4369, [](schState* st, int) { return editConvertBlock(st); });
+    body(cmd::editSymbol, [](schState* st, int) { return editPartSymbol(st); });
+    body(cmd::editModel, [](schState* st, int) { return editPartModel(st); });
+    body(cmd::editStimulus, [](schState* st, int) { return editPartStimulus(st); });
+    body(cmd::editConvertBlock, [](schState* st, int) { return editConvertBlock(st); });
 }
