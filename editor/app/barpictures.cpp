@@ -120,15 +120,23 @@ public:
 canvas drawingOf(UINT id) {
     canvas c;
     switch (id) {
-    case ID_FILE_NEW_SCHEMATIC: case symcmd::fileNew: c.page(); break;  // a new design, a new library
-    case cmd::fileSave: case symcmd::save: c.floppy(); break;
+    case ID_FILE_NEW_SCHEMATIC:
+    case symcmd::fileNew: c.page(); break;  // a new design, a new library
+    case cmd::fileSave:
+    case symcmd::save: c.floppy(); break;
     case cmd::editUndo: c.arrowRound(false); break;
     case cmd::editRedo: c.arrowRound(true); break;
-    case cmd::zoomInCentre: case symcmd::zoomInCentre: case cmd::viewIn: c.magnifier('+'); break;
-    case cmd::zoomOutCentre: case symcmd::zoomOutCentre: case cmd::viewOut: c.magnifier('-'); break;
-    case cmd::viewFit: case symcmd::viewFit: c.magnifier('f'); break;
+    case cmd::zoomInCentre:
+    case symcmd::zoomInCentre:
+    case cmd::viewIn: c.magnifier('+'); break;
+    case cmd::zoomOutCentre:
+    case symcmd::zoomOutCentre:
+    case cmd::viewOut: c.magnifier('-'); break;
+    case cmd::viewFit:
+    case symcmd::viewFit: c.magnifier('f'); break;
     case cmd::viewArea: c.magnifier('a'); break;
-    case cmd::viewRedraw: case symcmd::redraw:  // redraw: a circle of arrows
+    case cmd::viewRedraw:
+    case symcmd::redraw:  // redraw: a circle of arrows
         c.circle(7, 7, 5, blue);
         c.fill(10, 1, 14, 4, kKey);
         c.line(10, 2, 13, 2, blue);
@@ -150,14 +158,20 @@ canvas drawingOf(UINT id) {
         c.box(4, 2, 11, 12, black, white);
         for (int y : {4, 7, 10}) c.line(1, y, 3, y, black), c.line(12, y, 14, y, black);
         break;
-    case cmd::drawGetNewPart: case symcmd::partGet: c.zigzag(7, black); break;  // a part (a resistor)
+    case cmd::drawGetNewPart:
+    case symcmd::partGet: c.zigzag(7, black); break;  // a part (a resistor)
     case ID_PART_COMBO:
         c.zigzag(5, black);
         c.line(4, 11, 11, 11, grey);
         c.line(5, 13, 10, 13, grey);
         break;
-    case cmd::editAttributes: case symcmd::partAttributes: c.letterA(4, 3, navy); c.line(1, 13, 14, 13, navy); break;  // attributes
-    case cmd::editSymbolBar: case symcmd::partSymbolWizard:  // a symbol
+    case cmd::editAttributes:
+    case symcmd::partAttributes:
+        c.letterA(4, 3, navy);
+        c.line(1, 13, 14, 13, navy);
+        break;  // attributes
+    case cmd::editSymbolBar:
+    case symcmd::partSymbolWizard:  // a symbol
         c.opamp(navy);
         if (id == symcmd::partSymbolWizard) c.fill(12, 0, 14, 2, yellow);
         break;
@@ -184,19 +198,28 @@ canvas drawingOf(UINT id) {
         c.fill(10, 2, 15, 12, kKey);
         c.box(11, 2, 15, 12, black, white);
         break;
-    case cmd::drawArc: case symcmd::graphicsArc:  // arc
+    case cmd::drawArc:
+    case symcmd::graphicsArc:  // arc
         for (int x = -6; x <= 6; ++x) c.dot(7 + x, 12 - static_cast<int>(10.0 * (1.0 - (x * x) / 36.0)), black);
         break;
-    case cmd::drawCircle: case symcmd::graphicsCircle: c.circle(7, 7, 6, black); break;
-    case cmd::drawBox: case symcmd::graphicsBox: c.box(2, 3, 13, 11, black); break;
-    case cmd::drawPolyline: case symcmd::graphicsPolyline:
+    case cmd::drawCircle:
+    case symcmd::graphicsCircle: c.circle(7, 7, 6, black); break;
+    case cmd::drawBox:
+    case symcmd::graphicsBox: c.box(2, 3, 13, 11, black); break;
+    case cmd::drawPolyline:
+    case symcmd::graphicsPolyline:
         c.line(1, 12, 5, 3, black);
         c.line(5, 3, 10, 10, black);
         c.line(10, 10, 14, 2, black);
         break;
-    case cmd::drawText: case symcmd::graphicsText: c.letterT(4, 3, black); break;
-    case cmd::drawTextBox: c.box(1, 1, 14, 13, grey); c.letterT(4, 3, black); break;
-    case cmd::drawInsertPicture: case symcmd::insertPicture: c.picture(); break;
+    case cmd::drawText:
+    case symcmd::graphicsText: c.letterT(4, 3, black); break;
+    case cmd::drawTextBox:
+        c.box(1, 1, 14, 13, grey);
+        c.letterT(4, 3, black);
+        break;
+    case cmd::drawInsertPicture:
+    case symcmd::insertPicture: c.picture(); break;
     case symcmd::graphicsPin:  // pin
         c.line(1, 7, 11, 7, black);
         c.fill(11, 5, 14, 9, red);
@@ -209,11 +232,13 @@ canvas drawingOf(UINT id) {
 // The suite's own pictures for the buttons that have one.
 const char* suitePicture(UINT id) {
     switch (id) {
-    case ID_FILE_OPEN_SCHEMATIC: case symcmd::fileOpen: return "folder-open";
+    case ID_FILE_OPEN_SCHEMATIC:
+    case symcmd::fileOpen: return "folder-open";
     case cmd::editCut: return "cut";
     case cmd::editCopy: return "copy";
     case cmd::editPaste: return "paste";
-    case cmd::printBar: case cmd::filePrint: return "print";
+    case cmd::printBar:
+    case cmd::filePrint: return "print";
     default: return nullptr;
     }
 }

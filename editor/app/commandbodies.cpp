@@ -115,7 +115,8 @@ void installCommandBodies(editDesignView& view) {
     body(cmd::markersMarkVoltageDifferential, [](schState* st, int r) { return markerPlace(st, 1, r); });
     body(cmd::markersMarkCurrentIntoPin, [](schState* st, int r) { return markerPlace(st, 2, r); });
     body(cmd::markersClearAll, [](schState* st, int) { return markerClearAll(st); });
-    for (UINT id : {cmd::drawWire, cmd::drawBus, cmd::drawRewire, cmd::drawBox, cmd::drawCircle, cmd::drawPolyline, cmd::drawArc, cmd::drawTextBox})
+    for (UINT id : {cmd::drawWire, cmd::drawBus, cmd::drawRewire, cmd::drawBox, cmd::drawCircle, cmd::drawPolyline,
+                    cmd::drawArc, cmd::drawTextBox})
         body(id, [id](schState* st, int r) { return drawMode(st, id, r); });
     body(cmd::drawPlacePart, [](schState* st, int r) { return drawPlacePart(st, r); });
     body(cmd::drawGetNewPart, [](schState* st, int) {

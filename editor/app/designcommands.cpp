@@ -265,8 +265,10 @@ void registerDesignWindowCommands(editDesignView& view) {
             });
         };
     };
-    view.onCommand(cmd::navigatePreviousPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
-    view.onCommand(cmd::navigateNextPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
+    view.onCommand(cmd::navigatePreviousPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
+    view.onCommand(cmd::navigateNextPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
     view.onCommand(cmd::navigateSelectPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
     view.onCommand(cmd::navigateCreatePage, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
     view.onCommand(cmd::navigateDeletePage, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
@@ -353,7 +355,8 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::toolsCreateSubcircuit, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
     view.onCommand(cmd::toolsCreateLvsNetlist, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
     view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
-    view.onCommand(cmd::toolsBrowseBackAnnotationLog, tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(cmd::toolsBrowseBackAnnotationLog,
+                   tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
 }

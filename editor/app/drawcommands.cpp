@@ -151,7 +151,8 @@ int drawMode(schState* st, unsigned command, int repeat) {
         if (m.command != command) continue;
         st->first.clear();
         // Rewire does not repeat.
-        if (repeat && cfg_autoRpt.value && command != cmd::drawRewire) return m.shape ? repeatPlaced(st) : repeatSegments(st);
+        if (repeat && cfg_autoRpt.value && command != cmd::drawRewire)
+            return m.shape ? repeatPlaced(st) : repeatSegments(st);
         st->actionState = m.state;
         showStatus(st, m.prompt);
         return 0;

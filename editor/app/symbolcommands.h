@@ -33,8 +33,8 @@ struct symViewFacts {
 
 // The update rules of the symbol window, each a named predicate over the facts.
 enum symbolRule : int {
-    symRuleNone,            // no rule: the frame layer's answer
-    symRuleState,           // a symbol-editor state
+    symRuleNone,   // no rule: the frame layer's answer
+    symRuleState,  // a symbol-editor state
     symRuleAlways,
     symRuleAlign,           // two objects or more selected
     symRuleSelection,       // something selected of a symbol that is not a kind of another
@@ -42,13 +42,13 @@ enum symbolRule : int {
     symRuleCheckSchematic,  // the symbol has named views
     symRuleFlip,
     symRuleRotate,
-    symRuleSymbol,          // a symbol on the drawing area
+    symRuleSymbol,  // a symbol on the drawing area
     symRulePaste,
     symRuleUndelete,
     symRuleZoomPrevious,
     symRuleRepeat,
-    symRuleDraw,            // anything but a kind of another symbol
-    symRuleOrder,           // graphics selected (Send to Back, Bring to Front)
+    symRuleDraw,   // anything but a kind of another symbol
+    symRuleOrder,  // graphics selected (Send to Back, Bring to Front)
     symRuleProperties,
     symbolRuleCount
 };

@@ -323,7 +323,8 @@ void CSymView::addCommands() {
     add(symcmd::editPinType, [](symState* st, int) { symChoosePinType(st); });
     add(symcmd::rotate, [](symState* st, int) { symRotateSelection(st); });
     add(symcmd::flip, [](symState* st, int) { symFlipSelection(st); });
-    for (const auto& [id, axis] : {std::pair<UINT, int>{symcmd::editAlignHorizontal, 'h'}, std::pair<UINT, int>{symcmd::editAlignVertical, 'v'}}) {
+    for (const auto& [id, axis] : {std::pair<UINT, int>{symcmd::editAlignHorizontal, 'h'},
+                                   std::pair<UINT, int>{symcmd::editAlignVertical, 'v'}}) {
         const int a = axis;
         add(id, [a](symState* st, int) {
             if (!st || st->selection.count() < 2) return;

@@ -127,20 +127,20 @@ constexpr viewCommand kCommands[] = {
     {cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
      "Performs an Electrical Rule Check", kNotYet},
     {cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"},
-    {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli",
-     "Edit stimuli at all system inputs.", kNotYet},
+    {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli", "Edit stimuli at all system inputs.",
+     kNotYet},
     {cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
      "Set up the simulation analyses for the active schematic\nSetup Analysis"},
     {cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
      "Specifies simulation libraries and include files", kNotYet},
     {cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11", "Simulate the active schematic\nSimulate"},
     {cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...", "Control the interactions with Ostle"},
-    {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12",
-     "Invoke Ostle to view simulation results", kNotYet},
-    {cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist",
-     "Display the simulation netlist", kNotYet},
-    {cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output",
-     "Display the simulation output file", kNotYet},
+    {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12", "Invoke Ostle to view simulation results",
+     kNotYet},
+    {cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist", "Display the simulation netlist",
+     kNotYet},
+    {cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output", "Display the simulation output file",
+     kNotYet},
     {cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
      "Enable display of bias inforation\nEnable display of bias information"},
     {cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
@@ -155,8 +155,8 @@ constexpr viewCommand kCommands[] = {
      "Edit the Bias Point Data Display options\nOptions for Bias Point Data", kNotYet},
     // Tools
     {cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...", "Package and/or annotate the active schematic", kNotYet},
-    {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist",
-     "Create a layout netlist", kNotYet},
+    {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist",
+     kNotYet},
     {cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor", "Invoke the configured layout editor"},
     {cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
      "Update schematic with backward ECO from the layout editor", kNotYet},
@@ -205,8 +205,8 @@ constexpr viewCommand kCommands[] = {
     {cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"},
     {cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"},
     {cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr, "Zoom out about center of schematic\n Zoom Out"},
-    {cmd::optionsDisplayAndPrint, ruleWindow, 0, nullptr, nullptr,
-     "Control display and print of text or components", kNotYet},
+    {cmd::optionsDisplayAndPrint, ruleWindow, 0, nullptr, nullptr, "Control display and print of text or components",
+     kNotYet},
     {cmd::update, ruleNone, U, nullptr, nullptr, "Update the container to show any changes\nUpdate"},
     {cmd::nothing, ruleNone, U, nullptr, nullptr, nullptr},
     {cmd::fileClose, ruleNone, U | N, nullptr, nullptr, nullptr},
@@ -217,37 +217,87 @@ bool idle(const viewFacts& f) { return f.state && f.actionState == 1; }
 bool anySelected(const viewFacts& f) { return f.selectedItems + f.selectedSegments > 0; }
 
 // The update rules, each named for what it answers.
-bool inst(const viewFacts& f) { return f.state && f.instanceMode; }
-bool layout(const viewFacts& f) { return !f.layoutCommand.empty() && f.window; }
+bool inst(const viewFacts& f) {
+    return f.state && f.instanceMode;
+}
+bool layout(const viewFacts& f) {
+    return !f.layoutCommand.empty() && f.window;
+}
 
-commandLook window(const viewFacts& f) { return enabledIf(f.window); }
-commandLook always(const viewFacts&) { return enabledIf(true); }
-commandLook editable(const viewFacts& f) { return enabledIf(f.state && !inst(f)); }
-commandLook undo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp > 1); }
-commandLook redo(const viewFacts& f) { return enabledIf(f.state && f.currentStamp < f.highestStamp); }
-commandLook idleSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
-commandLook idleItems(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0); }
-commandLook paste(const viewFacts& f) { return enabledIf(idle(f) && f.clipboardFull && !inst(f)); }
-commandLook areaBox(const viewFacts& f) { return enabledIf(f.state && f.boxValid); }
-commandLook deleteSelection(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f) && !inst(f)); }
-commandLook label(const viewFacts& f) { return enabledIf(idle(f) && f.anyCanLabel && !inst(f)); }
-commandLook model(const viewFacts& f) { return enabledIf(idle(f) && f.anyHasModel); }
-commandLook stimulus(const viewFacts& f) { return enabledIf(f.state && f.anyStimulus && !inst(f)); }
-commandLook symbol(const viewFacts& f) { return enabledIf(f.state && f.anySymbolNotBlock); }
+commandLook window(const viewFacts& f) {
+    return enabledIf(f.window);
+}
+commandLook always(const viewFacts&) {
+    return enabledIf(true);
+}
+commandLook editable(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f));
+}
+commandLook undo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp > 1);
+}
+commandLook redo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp < f.highestStamp);
+}
+commandLook idleSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook idleItems(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0);
+}
+commandLook paste(const viewFacts& f) {
+    return enabledIf(idle(f) && f.clipboardFull && !inst(f));
+}
+commandLook areaBox(const viewFacts& f) {
+    return enabledIf(f.state && f.boxValid);
+}
+commandLook deleteSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f) && !inst(f));
+}
+commandLook label(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyCanLabel && !inst(f));
+}
+commandLook model(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyHasModel);
+}
+commandLook stimulus(const viewFacts& f) {
+    return enabledIf(f.state && f.anyStimulus && !inst(f));
+}
+commandLook symbol(const viewFacts& f) {
+    return enabledIf(f.state && f.anySymbolNotBlock);
+}
 commandLook properties(const viewFacts& f) {
     commandLook l = enabledIf(f.state && anySelected(f) && !inst(f) && f.propertyKind != 0);
     if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
     return l;
 }
-commandLook views(const viewFacts& f) { return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews)); }
-commandLook block(const viewFacts& f) { return enabledIf(f.state && f.anyBlock); }
-commandLook rotate(const viewFacts& f) { return enabledIf(f.state && f.anyCanRotate && !inst(f)); }
-commandLook flip(const viewFacts& f) { return enabledIf(f.state && f.anyCanMirror && !inst(f)); }
-commandLook align(const viewFacts& f) { return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f)); }
-commandLook placePart(const viewFacts& f) { return enabledIf(f.state && !inst(f) && f.partBarVisible); }
-commandLook repeat(const viewFacts& f) { return enabledIf(f.state && f.repeatCommand != 0); }
-commandLook previousPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber > 1); }
-commandLook nextPage(const viewFacts& f) { return enabledIf(f.state && f.design && f.pageNumber < f.pageCount); }
+commandLook views(const viewFacts& f) {
+    return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
+}
+commandLook block(const viewFacts& f) {
+    return enabledIf(f.state && f.anyBlock);
+}
+commandLook rotate(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanRotate && !inst(f));
+}
+commandLook flip(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanMirror && !inst(f));
+}
+commandLook align(const viewFacts& f) {
+    return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f));
+}
+commandLook placePart(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f) && f.partBarVisible);
+}
+commandLook repeat(const viewFacts& f) {
+    return enabledIf(f.state && f.repeatCommand != 0);
+}
+commandLook previousPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber > 1);
+}
+commandLook nextPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber < f.pageCount);
+}
 commandLook instance(const viewFacts& f) {
     commandLook l = enabledIf(f.state && f.design && !f.isRootDesign && f.hierLevel > 0);
     l.check = l.enabled && inst(f) ? 1 : 0;
@@ -258,17 +308,29 @@ commandLook definition(const viewFacts& f) {
     l.check = f.window && !inst(f) ? 1 : 0;
     return l;
 }
-commandLook push(const viewFacts& f) { return enabledIf(f.anyBlock || f.anyNamedViews); }
-commandLook pop(const viewFacts& f) { return enabledIf(f.hierLevel > 0); }
-commandLook top(const viewFacts& f) { return enabledIf(f.state && f.design && !f.isRootDesign); }
-commandLook zoomPrevious(const viewFacts& f) { return enabledIf(f.state && f.viewHistory); }
+commandLook push(const viewFacts& f) {
+    return enabledIf(f.anyBlock || f.anyNamedViews);
+}
+commandLook pop(const viewFacts& f) {
+    return enabledIf(f.hierLevel > 0);
+}
+commandLook top(const viewFacts& f) {
+    return enabledIf(f.state && f.design && !f.isRootDesign);
+}
+commandLook zoomPrevious(const viewFacts& f) {
+    return enabledIf(f.state && f.viewHistory);
+}
 commandLook optimizedParams(const viewFacts& f) {
     commandLook l = enabledIf(f.window);
     l.check = f.optParamMode != 0 ? 1 : 0;
     return l;
 }
-commandLook packageDefinition(const viewFacts& f) { return enabledIf(idle(f) && anySelected(f)); }
-commandLook layoutConfigured(const viewFacts& f) { return enabledIf(layout(f)); }
+commandLook packageDefinition(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook layoutConfigured(const viewFacts& f) {
+    return enabledIf(layout(f));
+}
 commandLook runLayout(const viewFacts& f) {
     commandLook l = enabledIf(layout(f));
     if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
@@ -279,7 +341,9 @@ commandLook resultsEnable(const viewFacts& f) {
     l.check = f.biasOn ? 1 : 0;
     return l;
 }
-commandLook resultsOptions(const viewFacts& f) { return enabledIf(f.state && f.biasOn); }
+commandLook resultsOptions(const viewFacts& f) {
+    return enabledIf(f.state && f.biasOn);
+}
 // Show/Hide Selected Voltages or Currents: checked when every such attribute selected is shown.
 commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown) {
     commandLook l = enabledIf(f.biasOn && f.state && visible && count > 0);
@@ -297,21 +361,64 @@ commandLook resultsDisplay(const viewFacts& f, bool visible) {
     l.check = l.enabled && visible ? 1 : 0;
     return l;
 }
-commandLook voltageDisplay(const viewFacts& f) { return resultsDisplay(f, f.voltagesLayerVisible); }
-commandLook currentDisplay(const viewFacts& f) { return resultsDisplay(f, f.currentsLayerVisible); }
-commandLook selectAll(const viewFacts& f) { return enabledIf(f.state); }
-commandLook cut(const viewFacts& f) { return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f)); }
+commandLook voltageDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.voltagesLayerVisible);
+}
+commandLook currentDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.currentsLayerVisible);
+}
+commandLook selectAll(const viewFacts& f) {
+    return enabledIf(f.state);
+}
+commandLook cut(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f));
+}
 
 // The rules by their names' values.
 using ruleFn = commandLook (*)(const viewFacts&);
-constexpr ruleFn kRules[designRuleCount] = {
-    nullptr,       window,      always,      editable,        undo,            redo,           idleSelection,
-    idleItems,     paste,       areaBox,     deleteSelection, label,           model,          stimulus,
-    symbol,        properties,  views,       block,           rotate,          flip,           align,
-    placePart,     repeat,      previousPage, nextPage,       instance,        definition,     push,
-    pop,           top,         zoomPrevious, optimizedParams, packageDefinition, layoutConfigured, runLayout,
-    resultsEnable, resultsOptions, selectedVoltages, selectedCurrents, voltageDisplay, currentDisplay, selectAll,
-    cut};
+constexpr ruleFn kRules[designRuleCount] = {nullptr,
+                                            window,
+                                            always,
+                                            editable,
+                                            undo,
+                                            redo,
+                                            idleSelection,
+                                            idleItems,
+                                            paste,
+                                            areaBox,
+                                            deleteSelection,
+                                            label,
+                                            model,
+                                            stimulus,
+                                            symbol,
+                                            properties,
+                                            views,
+                                            block,
+                                            rotate,
+                                            flip,
+                                            align,
+                                            placePart,
+                                            repeat,
+                                            previousPage,
+                                            nextPage,
+                                            instance,
+                                            definition,
+                                            push,
+                                            pop,
+                                            top,
+                                            zoomPrevious,
+                                            optimizedParams,
+                                            packageDefinition,
+                                            layoutConfigured,
+                                            runLayout,
+                                            resultsEnable,
+                                            resultsOptions,
+                                            selectedVoltages,
+                                            selectedCurrents,
+                                            voltageDisplay,
+                                            currentDisplay,
+                                            selectAll,
+                                            cut};
 
 }  // namespace
 

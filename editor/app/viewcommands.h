@@ -77,22 +77,22 @@ inline commandLook enabledIf(bool on) {
 
 // The update rules of a design's window, each a named predicate over the facts (viewcommands.cpp).
 enum designRule : int {
-    ruleNone,               // no rule: the frame layer's answer (enabled when someone has a body)
-    ruleWindow,             // an editing window
+    ruleNone,    // no rule: the frame layer's answer (enabled when someone has a body)
+    ruleWindow,  // an editing window
     ruleAlways,
-    ruleEditable,           // a state, not in instance-editing mode
+    ruleEditable,  // a state, not in instance-editing mode
     ruleUndo,
     ruleRedo,
-    ruleIdleSelection,      // idle with anything selected
-    ruleIdleItems,          // idle with selected items (segments alone do not count)
+    ruleIdleSelection,  // idle with anything selected
+    ruleIdleItems,      // idle with selected items (segments alone do not count)
     rulePaste,
-    ruleAreaBox,            // a selection box drawn
+    ruleAreaBox,  // a selection box drawn
     ruleDelete,
     ruleLabel,
     ruleModel,
     ruleStimulus,
     ruleSymbol,
-    ruleProperties,         // graphics or text properties, named after the selection's kind
+    ruleProperties,  // graphics or text properties, named after the selection's kind
     ruleViews,
     ruleBlock,
     ruleRotate,
@@ -102,16 +102,16 @@ enum designRule : int {
     ruleRepeat,
     rulePreviousPage,
     ruleNextPage,
-    ruleInstance,           // Edit Schematic Instance, checked in instance mode
-    ruleDefinition,         // Edit Schematic Definition, checked out of it
+    ruleInstance,    // Edit Schematic Instance, checked in instance mode
+    ruleDefinition,  // Edit Schematic Definition, checked out of it
     rulePush,
     rulePop,
     ruleTop,
     ruleZoomPrevious,
     ruleOptimizedParams,
     rulePackageDefinition,
-    ruleLayout,             // a layout editor configured
-    ruleRunLayout,          // ... named after the layout format
+    ruleLayout,     // a layout editor configured
+    ruleRunLayout,  // ... named after the layout format
     ruleResultsEnable,
     ruleResultsOptions,
     ruleSelectedVoltages,
