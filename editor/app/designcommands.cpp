@@ -8,7 +8,7 @@
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
 #include "editor/app/designsave.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
 #include "editor/app/programsim.h"
@@ -136,13 +136,13 @@ public:
     }
     // Simulate and Setup run through the program's simulation runs (none: nothing to run with).
     int simulate() override {
-        draftwell* app = draftwell::get();
-        programSimulation* sim = app ? app->simulation() : nullptr;
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
         return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
     }
     int runSetupDialog(bool digital) override {
-        draftwell* app = draftwell::get();
-        programSimulation* sim = app ? app->simulation() : nullptr;
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
         return sim ? sim->setupDialog(root_, view_.hwnd(), digital) : 1;
     }
 
@@ -220,8 +220,8 @@ public:
         return n;
     }
     int timesListed(schematic& design) override {
-        draftwell* app = draftwell::get();
-        schematicListMgr* list = app ? app->designList() : nullptr;
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
         if (!list) return 1;
         return list->countByPath(design.filePath(), nullptr);
     }
@@ -274,8 +274,8 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::navigateDeletePage, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
     view.onCommand(cmd::navigateCopyPage, [v] {
         withDesign(*v, [v](schState& st) {
-            draftwell* app = draftwell::get();
-            schematicListMgr* list = app ? app->designList() : nullptr;
+            commandContext* program = programContext();
+            schematicListMgr* list = program ? program->designList() : nullptr;
             if (!list) return;
             pageSourceDesigns designs{
                 [list](const std::string& path, schematic** out) {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "editor/app/designsave.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/printing.h"
 #include "editor/app/schematiclist.h"
 #include "editor/dialogs/printdlg.h"
@@ -85,8 +85,8 @@ std::string promptSavePath(const std::string& title, std::string filter, const c
     char file[4096] = {};
     std::snprintf(file, sizeof file, "%s", proposed.c_str());
     OPENFILENAME ofn;
-    draftwell* app = draftwell::get();
-    ofn.hwndOwner = app ? app->mainWindowHandle() : 0;
+    commandContext* program = programContext();
+    ofn.hwndOwner = program ? program->mainWindow() : 0;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
@@ -134,15 +134,14 @@ fileCommandHost& programFileHost() {
     };
     host.error = [](unsigned id, const std::string& extra) { errorBoxIdAppend(id, extra.empty() ? nullptr : extra.c_str()); };
     host.status = [](const std::string& t) {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) app->frame()->statusLine().setText(t.c_str());
+        if (commandContext* program = programContext()) program->status(t);
     };
     host.waitCursor = [](bool on) { SetCursor(LoadCursor(0, on ? IDC_WAIT : IDC_ARROW)); };
     host.exportDialog = [](schState& st, int* selectedOnly, std::vector<std::uint32_t>* flags) {
         const int area = st.first.boxValid ? 1 : 0;
         auto* d = new mgrSchExport(st.design, st.pageNumber, area);
-        draftwell* app = draftwell::get();
-        const bool ok = d->runModalHwnd(app ? app->mainWindowHandle() : 0) == IDOK;
+        commandContext* program = programContext();
+        const bool ok = d->runModalHwnd(program ? program->mainWindow() : 0) == IDOK;
         if (ok) {
             *selectedOnly = d->selectedOnly ? 1 : 0;
             flags->assign(static_cast<std::size_t>(std::max(0, d->entryCount())), 0);
@@ -152,13 +151,10 @@ fileCommandHost& programFileHost() {
         return ok;
     };
     host.pathChanged = [](schematic& design) {
-        draftwell* app = draftwell::get();
-        if (!app) return;
-        app->freshStartFlag = 0;
-        if (CDraftwellDoc* doc = app->documentOf(&design)) doc->setPath(design.filePath(), true);
+        if (commandContext* program = programContext()) program->designPathChanged(design);
     };
     host.designs = nullptr;
-    if (draftwell* app = draftwell::get()) host.designs = app->designList();
+    if (commandContext* program = programContext()) host.designs = program->designList();
     return host;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/app/commandbodies.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
@@ -232,8 +232,8 @@ int markerAdvanced(schState* st, int repeat) {
     if (!st || !st->design || !st->pg) return 1;
     if (!repeat || !st->markedSymbolName[0]) {
         partRequest request;
-        draftwell* app = draftwell::get();
-        request.libraries = app ? &app->markerLibraries : nullptr;
+        commandContext* program = programContext();
+        request.libraries = program ? program->markerLibraries() : nullptr;
         request.part = st->markedSymbolName;
         auto* browser = new mgrGetp(&request, itemmsg::markAdvancedTitle, 0);
         const int r = browser->runModalHwnd(ownerOf(st));

@@ -6,7 +6,7 @@
 
 #include "editor/app/about.h"
 #include "editor/app/commandbodies.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/mainframe.h"
@@ -74,14 +74,13 @@ void showLayer(int index, bool on) {
 }  // namespace
 
 void repaintProgramViews() {
-    draftwell* app = draftwell::get();
-    for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
+    commandContext* program = programContext();
+    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
         if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
 }
 
 void showProgramCursorPane(bool on) {
-    draftwell* app = draftwell::get();
-    if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
+    if (commandContext* program = programContext()) program->showCursorPosition(on);
 }
 
 void setProgramAutoPanStep(int percent) {

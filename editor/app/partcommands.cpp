@@ -20,7 +20,7 @@
 #include "editor/app/recentparts.h"
 #include "editor/app/symbolize.h"
 #include "editor/app/symbolview.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/questions.h"
@@ -364,7 +364,8 @@ int libraryForFile(schState* st, const std::string& path, symlib** out, bool* ma
     if (!held) held = theSymbolLibraries().findLoaded(path);
     if (!held) held = theSymbolLibraries().cache.findByFileName(path);
     if (!held)
-        if (draftwell* app = draftwell::get()) held = app->markerLibraries.findByFileName(path);
+        if (curlibs* markers = programContext() ? programContext()->markerLibraries() : nullptr)
+            held = markers->findByFileName(path);
     if (auto* lib = dynamic_cast<symlib*>(held)) {
         *out = lib;
         return 0;

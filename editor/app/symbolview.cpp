@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/app/appglobals.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/symoptions.h"
 #include "editor/draw/devices/displaydlg.h"
@@ -79,8 +79,8 @@ bool CSymDoc::onOpenDocument(const std::string& path) {
     symlib trial;
     if (path.empty() || trial.load(path) != 0) {
         const std::string problem = symlibcmd::cannotOpenText + path;
-        draftwell* app = draftwell::get();
-        MessageBox(app ? app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        commandContext* program = programContext();
+        MessageBox(program ? program->mainWindow() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     pending_ = path;
@@ -418,7 +418,7 @@ void CSymView::addCommands() {
     });
     // Window
     onCommand(symcmd::newSchematicWindow, [] {
-        if (draftwell* app = draftwell::get()) app->fileNewSchematic();
+        if (commandContext* program = programContext()) program->newSchematic();
     });
     onCommand(symcmd::cancel, [this] { cancelOperation(); });
 }
@@ -428,9 +428,10 @@ void CSymView::addCommands() {
 namespace draftwellsym {
 
 void refreshSymbolWindowsOf(const std::string& libraryPath) {
-    draftwell* app = draftwell::get();
-    if (!app || !app->symbolTemplate) return;
-    for (ui::Document* d : app->symbolTemplate->documents()) {
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries) return;
+    for (ui::Document* d : libraries->documents()) {
         for (ui::View* v : d->views()) {
             auto* view = dynamic_cast<CSymView*>(v);
             symState* st = view ? view->editState() : nullptr;
@@ -441,18 +442,20 @@ void refreshSymbolWindowsOf(const std::string& libraryPath) {
 }
 
 CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& name) {
-    draftwell* app = draftwell::get();
-    if (!app || !app->symbolTemplate || libraryPath.empty()) return nullptr;
-    const auto open = app->symbolTemplate->documents();
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries || libraryPath.empty()) return nullptr;
+    const auto open = libraries->documents();
     CSymDoc* doc = open.empty() ? nullptr : dynamic_cast<CSymDoc*>(open.front());
     CSymView* view = doc ? doc->symbolView() : nullptr;
-    if (view && view->frame() && app->frame()) {
-        app->frame()->mdiActivate(view->frame());
+    if (ui::MainFrame* main = view && view->frame() ? view->frame()->mainFrame() : nullptr) {
+        main->mdiActivate(view->frame());
         BringWindowToTop(view->frame()->hwnd());
     }
     if (!view || !symSamePath(doc->libraryOfView(), libraryPath)) {
         // Another library (or none) in the window: the window's library is asked about and goes.
-        doc = dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath));
+        ui::Application* app = ui::Application::instance();
+        doc = app ? dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath)) : nullptr;
         view = doc ? doc->symbolView() : nullptr;
     }
     if (!view || view->editPart(name) != 0) return nullptr;
