@@ -23,8 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int msLeft(Clock::time_point end) {
-    return static_cast<int>(std::max<long long>(
-        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+    return static_cast<int>(
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -100,8 +100,7 @@ ToolAnswer runTool(const std::vector<std::string>& arguments, int ms) {
         }
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (killed) answer.code = -2;
     else answer.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return answer;
@@ -153,7 +152,8 @@ std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
         if (!found.empty()) {
             const std::string id = std::to_string(found.front());
             // Refused (BadMatch, BadWindow) when the window is going or not mapped yet: looked up again.
-            const ToolAnswer given = runTool({"xdotool", "windowfocus", "--sync", id}, std::clamp(msLeft(end), 1000, 5000));
+            const ToolAnswer given =
+                runTool({"xdotool", "windowfocus", "--sync", id}, std::clamp(msLeft(end), 1000, 5000));
             const ToolAnswer now = runTool({"xdotool", "getwindowfocus"}, 5000);
             if (given.code == 0 && firstLine(now.out) == id) {
                 if (window) *window = found.front();
@@ -169,13 +169,15 @@ std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
                                          << " ms: " << seen;
 }
 
-::testing::AssertionResult ScreenOf::keys(const std::string& title, const std::vector<std::string>& keys, int ms) const {
+::testing::AssertionResult ScreenOf::keys(const std::string& title, const std::vector<std::string>& keys,
+                                          int ms) const {
     ::testing::AssertionResult focused = focus(title, ms);
     if (!focused) return focused << " (for the keys " << joined(keys) << ")";
     return pressKeys(keys);
 }
 
-::testing::AssertionResult ScreenOf::type(const std::string& title, const std::string& text, int delayMs, int ms) const {
+::testing::AssertionResult ScreenOf::type(const std::string& title, const std::string& text, int delayMs,
+                                          int ms) const {
     ::testing::AssertionResult focused = focus(title, ms);
     if (!focused) return focused << " (to type \"" << text << "\")";
     return typeText(text, delayMs);
@@ -203,16 +205,16 @@ std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
     command.insert(command.end(), keys.begin(), keys.end());
     const ToolAnswer a = runTool(command, 15000);
     if (a.code != 0)
-        return ::testing::AssertionFailure() << "xdotool key " << joined(keys) << " failed (" << a.code
-                                             << "): " << firstLine(a.err);
+        return ::testing::AssertionFailure()
+               << "xdotool key " << joined(keys) << " failed (" << a.code << "): " << firstLine(a.err);
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult typeText(const std::string& text, int delayMs) {
     const ToolAnswer a = runTool({"xdotool", "type", "--delay", std::to_string(delayMs), text}, 30000);
     if (a.code != 0)
-        return ::testing::AssertionFailure() << "xdotool type \"" << text << "\" failed (" << a.code
-                                             << "): " << firstLine(a.err);
+        return ::testing::AssertionFailure()
+               << "xdotool type \"" << text << "\" failed (" << a.code << "): " << firstLine(a.err);
     return ::testing::AssertionSuccess();
 }
 

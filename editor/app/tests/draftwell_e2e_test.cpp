@@ -222,7 +222,8 @@ protected:
         EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
         ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
         std::string shown;
-        ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()).rfind("symbol none", 0) != 0 && !shown.empty(); }, 30000))
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = shownSymbol()).rfind("symbol none", 0) != 0 && !shown.empty(); }, 30000))
             << "File > Edit Library opened no symbol window: " << shown << read(runs.back()->errors);
         ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "o"}));
         openInFileDialog(library);
@@ -235,7 +236,8 @@ protected:
         EXPECT_TRUE(screen().type("^Get$", symbol));
         EXPECT_TRUE(answerWindow("^Get$", {"Return"}, 5000));
         ASSERT_TRUE(screen().waitForNoWindow("^Get$")) << "the Get dialog took the symbol";
-        ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()).rfind("symbol " + symbol + " ", 0) == 0; }, 30000))
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = shownSymbol()).rfind("symbol " + symbol + " ", 0) == 0; }, 30000))
             << "the symbol window shows " << symbol << ": " << shown;
     }
 
@@ -428,7 +430,8 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4866, 0));  // Next Page
     std::vector<std::string> shown;
-    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.2   "}; }, 30000);
+    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.2   "}; },
+                           30000);
     EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.2   "});
     sandbox.file("menus.request", "4865\n4866\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
@@ -439,7 +442,8 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     screenshot("draftwell-next-page.png");
     std::remove((sandbox / "log.txt").c_str());
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4865, 0));  // Previous Page
-    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.1   "}; }, 30000);
+    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.1   "}; },
+                           30000);
     EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.1   "});
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
@@ -525,11 +529,18 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x1), at(y1)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     // Right first, so that the first leg runs horizontally; then down to the pin.
-    for (int step = 1; step <= 4; ++step) EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x1 + (x2 - x1) * step / 4), at(y1 + step)}));
-    for (int step = 1; step <= 4; ++step) EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x2), at(y1 + (y2 - y1) * step / 4)}));
+    for (int step = 1; step <= 4; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x1 + (x2 - x1) * step / 4), at(y1 + step)}));
+    for (int step = 1; step <= 4; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x2), at(y1 + (y2 - y1) * step / 4)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
-    testsupport::waitUntil([&] { readPage(); return wires == 1 && segments.size() == 2; }, 30000);
+    testsupport::waitUntil(
+        [&] {
+            readPage();
+            return wires == 1 && segments.size() == 2;
+        },
+        30000);
     EXPECT_EQ(wires, 1);
     // R1's right pin (240, 200) right to the corner above R2's left pin (340, 300), then down.
     EXPECT_EQ(segments, (std::vector<std::string>{"segment 240 200 340 200", "segment 340 200 340 300"}));
@@ -604,7 +615,7 @@ TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedI
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("LABEL=N9"));
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    runCommands({57642});  // Edit > Select All
+    runCommands({57642});                                   // Edit > Select All
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32972, 0));  // Edit > Attributes...
     EXPECT_TRUE(screen().keys("^Edit Attributes$", {"Return"})) << "the global edit question";
     const std::string dialog = "^Global Edit Attributes$";
@@ -758,7 +769,8 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     // hands the moves and clicks to the editor in the order they were made.)
     for (const auto& [x, y] : {std::pair<int, int>{180, 260}, std::pair<int, int>{420, 260}}) {
         const auto [sx, sy] = screenOf(x, y);
-        for (int step = 1; step <= 3; ++step) EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(sx - 30 + 10 * step), text(sy)}));
+        for (int step = 1; step <= 3; ++step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(sx - 30 + 10 * step), text(sy)}));
         EXPECT_EQ(0, xdotool({"click", "1"}));
     }
     screenshot("draftwell-place-placing.png");
@@ -835,10 +847,13 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     clickAt(screenAt(300, 100));  // outside: the entry ends
     const std::string typed = "Hi caf\\xE9 ok";
     std::vector<std::string> boxes;
-    testsupport::waitUntil([&] {
-        boxes = readPage(editor, nullptr);
-        return boxes.size() == 1 && boxes[0].size() >= typed.size() && boxes[0].substr(boxes[0].size() - typed.size()) == typed;
-    }, 30000);
+    testsupport::waitUntil(
+        [&] {
+            boxes = readPage(editor, nullptr);
+            return boxes.size() == 1 && boxes[0].size() >= typed.size() &&
+                   boxes[0].substr(boxes[0].size() - typed.size()) == typed;
+        },
+        30000);
     ASSERT_EQ(boxes.size(), 1u) << read(editor.errors);
     EXPECT_EQ(boxes[0].substr(boxes[0].size() - typed.size()), typed) << boxes[0];
     screenshot("draftwell-textbox-entered.png");
@@ -848,11 +863,13 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     clickAt(screenAt(190, 150));
     EXPECT_TRUE(testsupport::typeText("Esc", 60));
     EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
-    testsupport::waitUntil([&] {
-        const std::vector<std::string> now = readPage(editor, nullptr);
-        return now.size() == 2 && (now[0].size() > 4 && now[0].substr(now[0].size() - 4) == " Esc" ||
-                                    now[1].size() > 4 && now[1].substr(now[1].size() - 4) == " Esc");
-    }, 30000);
+    testsupport::waitUntil(
+        [&] {
+            const std::vector<std::string> now = readPage(editor, nullptr);
+            return now.size() == 2 && (now[0].size() > 4 && now[0].substr(now[0].size() - 4) == " Esc" ||
+                                       now[1].size() > 4 && now[1].substr(now[1].size() - 4) == " Esc");
+        },
+        30000);
     const std::vector<std::string> both = readPage(editor, nullptr);
     ASSERT_EQ(both.size(), 2u) << read(editor.errors);
     EXPECT_TRUE(both[0].size() > 4 && both[0].substr(both[0].size() - 4) == " Esc" ||
@@ -951,7 +968,8 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
     screenshot("draftwell-symbol-model-text.png");
     EXPECT_TRUE(answerWindow("^Edit Model Text$", {"alt+o"}, 5000));
     std::string written;
-    testsupport::waitUntil([&] { return (written = read(models)).find(".model BMOD D (") != std::string::npos; }, 30000, 200);
+    testsupport::waitUntil([&] { return (written = read(models)).find(".model BMOD D (") != std::string::npos; }, 30000,
+                           200);
     EXPECT_NE(written.find(".model BMOD D ("), std::string::npos) << written;
     EXPECT_NE(written.find("IS=1e-14"), std::string::npos) << written;
     EXPECT_EQ(written.find("D(IS"), std::string::npos) << "replaced, not added:\n" << written;
@@ -1058,12 +1076,14 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
     screenshot("draftwell-edit-symbol-question.png");
     EXPECT_TRUE(screen().keys("^Draftworks$", {"Return"}));
     std::string shownLibrary, shown;
-    testsupport::waitUntil([&] {
-        shown = shownSymbol();
-        for (const std::string& l : logLines())
-            if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
-        return !shown.empty() && shown != "symbol none";
-    }, 30000);
+    testsupport::waitUntil(
+        [&] {
+            shown = shownSymbol();
+            for (const std::string& l : logLines())
+                if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
+            return !shown.empty() && shown != "symbol none";
+        },
+        30000);
     EXPECT_EQ(sandbox / "designs/p.slb", shownLibrary);
     EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1") << shown;
     screenshot("draftwell-edit-symbol-window.png");
@@ -1110,7 +1130,8 @@ TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesi
     // The middle of the part's body, at page (230, 215), on the screen.
     const auto [bx, by] = screenOfPagePoint(editor, 230, 215);
     // The pointer comes over the window first, as a user's does.
-    for (int step = 3; step >= 0; --step) EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(bx - 10 * step), text(by)}));
+    for (int step = 3; step >= 0; --step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(bx - 10 * step), text(by)}));
     EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
     const std::string dialog = "^Optimizer Parameters$";
     ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
@@ -1262,7 +1283,8 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
                            sheet.height * 6 / 10};
     // The middle of the sheet once the screen shows what `shown` wants of it (a page drawn after a
     // key or a click reaches the screen a little later): the last picture when it never did.
-    auto pageShown = [&](const std::string& shotName, const std::function<bool(const std::vector<std::uint32_t>&)>& shown) {
+    auto pageShown = [&](const std::string& shotName,
+                         const std::function<bool(const std::vector<std::uint32_t>&)>& shown) {
         std::vector<std::uint32_t> pixels;
         const bool came = testsupport::waitUntil(
             [&] {
