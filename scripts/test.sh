@@ -72,4 +72,6 @@ total=$(( ${total1:-0} + ${total2:-0} ))
 echo
 echo "tests: $(( total - failed )) passed, $failed failed"
 if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; fi
+# The last lines of a failed run name each failed test and the first lines of why it failed.
+python3 "$root/scripts/test-failures.py" ctest-parallel.log ctest-screen.log || true
 if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi
