@@ -119,6 +119,15 @@ HWND makeReceiver() {
     return CreateWindow(receiverClass, linkName, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
 }
 
+}  // namespace
+
+bool simulatorIsNgspice() {
+    const simRunSettings settings = loadSimRunSettings();
+    return isNgspiceCommand(settings.analogCommand) || isNgspiceCommand(settings.mixedCommand);
+}
+
+namespace {
+
 simToolFiles simulatorFiles() {
     const toolDesc* kelbor = theToolDescArray() ? theToolDescArray()->findByName("KELBOR") : nullptr;
     return kelbor ? simToolFiles::of(*kelbor) : simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"};

@@ -92,6 +92,16 @@ TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
     EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
 }
 
+// What ngspice cannot run is said at Setup, with the reason; the setup is kept as chosen.
+TEST_F(ProgramSimulate, SetupSaysWhatNgspiceCannotRun) {
+    responder->onDialog("DLGSETUP").check(205).press(IDOK);
+    responder->onMessageBox(IDOK, "Monte Carlo: ngspice has no Monte Carlo analysis command");
+    ASSERT_TRUE(app->frame()->routeCommand(5636));
+    analysisSetupSet set;
+    ASSERT_EQ(readDesignSetups(*app->currentDesign(), set), 0);
+    EXPECT_TRUE(set.isEnabled(analysisSetupSet::indexMC));
+}
+
 }  // namespace
 
 // The settings' library lines reach the circuit in the form ngspice reads, and a run that fails
