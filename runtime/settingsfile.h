@@ -10,7 +10,7 @@
 //   2. Otherwise the environment variable KELBORINIPATH.
 //   3. Otherwise <install root>/tools/kelbor/Kelbor.ini (install root: platform/maker/kvocommon.h).
 //   4. Otherwise Kelbor.ini in the user's configuration folder, which stands where the Windows
-//      folder stood (plat::userConfigFolder(); see docs/design.md).
+//      folder stood (plat::userConfigFolder(); see platform/maker/README.md).
 // When no file exists at the chosen path, the answer is "". Otherwise the programs work on the
 // user's copy of it (kvoUserCopy), and the installed file stays untouched; when no copy can be had,
 // the installed file itself is the answer.

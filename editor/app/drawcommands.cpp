@@ -1,4 +1,5 @@
 #include "editor/app/drawcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -118,14 +119,14 @@ struct modeRow {
     bool shape;  // the repeat draws the last placed item again (else the last wire or bus)
 };
 constexpr modeRow kModes[] = {
-    {4612, 2, "Select point to start segment or <ESC> to abort", false},
-    {4613, 6, "Select point to start segment or <ESC> to abort", false},
-    {4615, 4, "Select point on a segment or <ESC> to abort", false},
-    {4618, 20, "Select point to start a box", true},
-    {4617, 22, "Select point to start a circle", true},
-    {4619, 24, "Select point to start a polyline", true},
-    {33054, 26, "Select point to start an arc", true},
-    {33055, 30, "Select point to start a box", true},
+    {cmd::drawWire, 2, "Select point to start segment or <ESC> to abort", false},
+    {cmd::drawBus, 6, "Select point to start segment or <ESC> to abort", false},
+    {cmd::drawRewire, 4, "Select point on a segment or <ESC> to abort", false},
+    {cmd::drawBox, 20, "Select point to start a box", true},
+    {cmd::drawCircle, 22, "Select point to start a circle", true},
+    {cmd::drawPolyline, 24, "Select point to start a polyline", true},
+    {cmd::drawArc, 26, "Select point to start an arc", true},
+    {cmd::drawTextBox, 30, "Select point to start a box", true},
 };
 
 }  // namespace
@@ -150,7 +151,8 @@ int drawMode(schState* st, unsigned command, int repeat) {
         if (m.command != command) continue;
         st->first.clear();
         // Rewire does not repeat.
-        if (repeat && cfg_autoRpt.value && command != 4615) return m.shape ? repeatPlaced(st) : repeatSegments(st);
+        if (repeat && cfg_autoRpt.value && command != cmd::drawRewire)
+            return m.shape ? repeatPlaced(st) : repeatSegments(st);
         st->actionState = m.state;
         showStatus(st, m.prompt);
         return 0;

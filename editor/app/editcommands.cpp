@@ -9,7 +9,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
@@ -801,8 +801,9 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
     if (!st || !st->design || !st->pg || !name) return 1;
     // The program's marker libraries; a design's own lookup only when the program has none.
     symdef* symbol = nullptr;
-    if (draftwell* app = draftwell::get(); app && !app->markerLibraries.libraries.empty())
-        symbol = app->markerLibraries.findSymbol(name, false, nullptr);
+    commandContext* program = programContext();
+    if (curlibs* markers = program ? program->markerLibraries() : nullptr; markers && !markers->libraries.empty())
+        symbol = markers->findSymbol(name, false, nullptr);
     if (!symbol) symbol = st->design->findMarkerSymbol(name);
     if (!symbol) {
         errorBoxIdAppend(0, (std::string(editmsg::markerMissing) + name).c_str());

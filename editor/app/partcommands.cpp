@@ -1,4 +1,5 @@
 #include "editor/app/partcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -19,7 +20,7 @@
 #include "editor/app/recentparts.h"
 #include "editor/app/symbolize.h"
 #include "editor/app/symbolview.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/questions.h"
@@ -363,7 +364,8 @@ int libraryForFile(schState* st, const std::string& path, symlib** out, bool* ma
     if (!held) held = theSymbolLibraries().findLoaded(path);
     if (!held) held = theSymbolLibraries().cache.findByFileName(path);
     if (!held)
-        if (draftwell* app = draftwell::get()) held = app->markerLibraries.findByFileName(path);
+        if (curlibs* markers = programContext() ? programContext()->markerLibraries() : nullptr)
+            held = markers->findByFileName(path);
     if (auto* lib = dynamic_cast<symlib*>(held)) {
         *out = lib;
         return 0;
@@ -500,8 +502,8 @@ int editConvertBlock(schState* st) {
 void installPartCommandBodies(editDesignView& view) {
     ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
     auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(4362, [](schState* st, int) { return editPartSymbol(st); });
-    body(4361, [](schState* st, int) { return editPartModel(st); });
-    body(4372, [](schState* st, int) { return editPartStimulus(st); });
-    body(4369, [](schState* st, int) { return editConvertBlock(st); });
+    body(cmd::editSymbol, [](schState* st, int) { return editPartSymbol(st); });
+    body(cmd::editModel, [](schState* st, int) { return editPartModel(st); });
+    body(cmd::editStimulus, [](schState* st, int) { return editPartStimulus(st); });
+    body(cmd::editConvertBlock, [](schState* st, int) { return editConvertBlock(st); });
 }

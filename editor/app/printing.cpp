@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/filecommands.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"
@@ -249,8 +249,8 @@ int printPages(schematic& design, drawenv& dev, int scale, const std::vector<std
 namespace {
 
 HWND mainWindow() {
-    draftwell* app = draftwell::get();
-    return app ? app->mainWindowHandle() : 0;
+    commandContext* program = programContext();
+    return program ? program->mainWindow() : 0;
 }
 
 // Where the desktop prints, its print dialog chooses the printer of the print system or a file
