@@ -12,5 +12,8 @@ namespace ecotest {
 // The board tool's netlist with cross-reference (tool type 3, "LARKSPAN") of the open design
 // read from `file`: the run's status.
 int boardNetlistWithXref(schematic& design, const std::string& file);
+// The named nets of the design's connectivity (a simulator run that writes nothing), one a line
+// in name order: "name: ITEM.PIN ..." with the pins it joins in their order.
+std::string designNets(schematic& design);
 
 }  // namespace ecotest
