@@ -22,23 +22,7 @@ SOURCE_EXTENSIONS = (".cpp", ".h")
 
 # rule -> {file: occurrences still allowed}
 ALLOWED = {
-    "undo step outside editor/model": {
-        "editor/app/drawcommands.cpp": 2,
-        "editor/app/editcommands.cpp": 9,
-        "editor/app/itemcommands.cpp": 3,
-        "editor/app/partcommands.cpp": 7,
-        "editor/app/program/draftwell_main.cpp": 1,
-        "editor/app/selectionsteps.cpp": 1,
-        "editor/app/selectionsteps.h": 2,
-        "editor/document/libchange.cpp": 1,
-        "editor/window/schact.cpp": 1,
-        "editor/window/schact.h": 2,
-        "editor/window/schactions.cpp": 4,
-        "editor/window/selection.cpp": 5,
-        "editor/window/selection.h": 2,
-        "editor/window/shapeactions.cpp": 9,
-        "editor/window/wireactions.cpp": 3,
-    },
+    "undo step outside editor/model": {},
     "currentDevice in editor/model": {
         "editor/model/textbox.cpp": 1,
     },

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
@@ -83,7 +84,7 @@ int repeatSegments(schState* st) {
     pg->updateTouched(1);
     pg->markModified(1);
     if (st->design) st->design->setModified(1);
-    pg->commitStep();
+    editCommand::commitFlagged(pg);
     st->first.clear();
     return 0;
 }
@@ -95,7 +96,7 @@ int repeatPlaced(schState* st) {
     schitem* last = st->pg->findItem(mem.placedId);
     if (!last) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Repeat", pg);
     scope.begin();
     schitem* copy = last->clone();
     if (st->design) copy->setId(st->design->nextItemId(), false);

@@ -142,10 +142,14 @@ bool editDesignView::updateCommand(ui::CommandState& state) {
         return true;
     }
     if (!c || c->rule == 0) return ui::View::updateCommand(state);
-    const commandLook l = applyUpdateRule(c->rule, facts());
+    const viewFacts f = facts();
+    const commandLook l = applyUpdateRule(c->rule, f);
     state.enable(l.enabled);
     if (l.check >= 0) state.setCheck(l.check);
     if (!l.text.empty()) state.setText(l.text);
+    // Undo and Redo name the step they take back or bring back.
+    if (state.id == cmd::editUndo) state.setText(undoRedoText(true, l.enabled ? f.undoName : ""));
+    if (state.id == cmd::editRedo) state.setText(undoRedoText(false, l.enabled ? f.redoName : ""));
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/blocksym.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/attribute.h"
@@ -149,7 +150,7 @@ int editGraphicsProperties(schState* st) {
     delete dialog;
     if (r != idPropOk) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Graphics Properties", pg);
     scope.begin();
     int done = 0;
     for (schitem* item : items) {
@@ -183,7 +184,7 @@ int editViews(schState* st) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
     selection& sel = st->first;
-    pageEditScope scope(pg);
+    editCommand scope("Views", pg);
     int changed = 0;
     for (schitem* item : selectedItems(sel)) {
         char description[100] = "";
@@ -378,7 +379,7 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
     page* pg = st->pg;
     selection& sel = st->first;
     windowTraceContext context(st);
-    pageEditScope scope(pg);
+    editCommand scope("Marker Color", pg);
     scope.begin();
     int changed = 0;
     for (schitem* item : selectedItems(sel)) {

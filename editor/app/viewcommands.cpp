@@ -439,6 +439,14 @@ commandLook applyUpdateRule(int rule, const viewFacts& f) {
     return kRules[rule](f);
 }
 
+std::string undoRedoText(bool undo, const std::string& stepName) {
+    const viewCommand* c = findViewCommand(undo ? cmd::editUndo : cmd::editRedo);
+    const std::string text = c && c->text ? c->text : "";
+    if (stepName.empty()) return text;
+    const std::size_t key = text.find('\t');
+    return text.substr(0, key) + " " + stepName + (key == std::string::npos ? "" : text.substr(key));
+}
+
 std::string promptOf(const viewCommand& c) {
     std::string prompt = c.prompt ? c.prompt : "";
     if (!c.noBody) return prompt;
@@ -500,6 +508,8 @@ viewFacts factsOfView(schWnd* window) {
     if (st->pg) {
         f.currentStamp = st->pg->currentStamp;
         f.highestStamp = st->pg->highestStamp;
+        f.undoName = st->pg->undoStepName();
+        f.redoName = st->pg->redoStepName();
     }
     // Paste is offered while the program's clipboard set holds copies.
     f.clipboardFull = clipboardSet().count() > 0;

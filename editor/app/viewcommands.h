@@ -28,6 +28,8 @@ struct viewFacts {
     int pageCount = 0;
     int currentStamp = 1;  // the current page's time stamps (1/1 without a page)
     int highestStamp = 1;
+    std::string undoName;  // the names of the steps Undo and Redo would take back and bring back
+    std::string redoName;
     int repeatCommand = 0;
     bool viewHistory = false;
     int hierLevel = 0;  // the window's hierarchy-level record's level (0: no record)
@@ -153,6 +155,10 @@ struct viewCommand {
     const char* prompt = nullptr;  // "prompt\ntip" of the string table; null: none of its own
     const char* noBody = nullptr;  // why the command is greyed: the program has no body for it
 };
+
+// Edit > Undo's (Redo's) item text with the name of the step it takes back (brings back), when
+// the step has one: "&Undo Move\tCtrl+Z".
+std::string undoRedoText(bool undo, const std::string& stepName);
 
 // The prompt of a declared command as the string table holds it: its own, with the reason it is
 // greyed after the prompt for a command without a body.

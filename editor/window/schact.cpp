@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/pageview.h"
 #include "editor/model/zborder.h"
@@ -123,7 +124,7 @@ int schAct::event(int code, point* at) {
     const transitionRow* row = findTransition(static_cast<unsigned>(st.actionState), static_cast<unsigned>(code));
     if (!row) return 0;
     const int result = runAction(row->action, at);
-    if (actionEndsStep(row->action) && st.pg) st.pg->commitStep();
+    if (actionEndsStep(row->action) && st.pg) editCommand::commitFlagged(st.pg);
     if (result == 0 && row->next != 0) st.actionState = static_cast<int>(row->next);
     const bool marks = (design && design->needsSave() != savingBefore) ||
                        (st.pg && ((st.pg->state & PAGE_MODIFIED) != 0) != modifiedBefore);

@@ -19,7 +19,7 @@
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
 
-class pageEditScope;
+class editCommand;
 class attribute;
 class copper;
 class epart;
@@ -217,7 +217,7 @@ public:
     // of the moved items at a drop, the cursor kind the actions last set (kept for a window
     // without a cursor manager) and whether the hover changed it.
     std::unique_ptr<rbDragSession> drag;
-    pageEditScope* rewireScope = nullptr;  // owned, from the rewire's pick to its end
+    editCommand* rewireScope = nullptr;    // owned, from the rewire's pick to its end
     point pickedFrom, pickedTo;            // the picked segment's ends
     int hasPicked = 0;
     int cursorKind = 0;

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/markerplace.h"
@@ -149,7 +150,7 @@ int schAct::selectAt(schAct& m, schState& st, point* at) {
 
 int schAct::clearSelection(schAct& m, schState& st, point*) {
     st.first.undraw();
-    if (st.pg) st.pg->commitStep();
+    if (st.pg) editCommand::commitFlagged(st.pg);
     st.first.clear();
     m.setCursor(0);
     return 0;
@@ -581,7 +582,7 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
         }
         return 0;
     }
-    pageEditScope scope(pg);
+    editCommand scope("Align", pg);
     scope.begin();
     for (auto& [by, members] : groups) {
         std::vector<schitem*> items;
@@ -641,7 +642,7 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     m.drag.reset();
     for (schitem* item : moved) item->flags &= ~ITEM_SELECTION;
     s.clear();
-    pageEditScope scope(pg);
+    editCommand scope("Move", pg);
     scope.begin();
     const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off);
     pg->updateTouched(0);
@@ -711,7 +712,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
         if (where.x + off.x < 0 || where.y + off.y < 0) return schActMessages::offPage;
     }
     s.eraseMoving();
-    pageEditScope scope(pg);
+    editCommand scope("Place", pg);
     pg->propagateBusLabels(1);
     const bool placingMarkers = st.actionState == 9;
     int placed = 0, failure = 0;

@@ -23,6 +23,7 @@
 #include "editor/app/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -192,7 +193,7 @@ void undoPage() {
     schState* st = w ? w->schematicEditState() : nullptr;
     if (!st || !st->pg) return;
     st->pg->undo();
-    st->pg->commitStep();
+    editCommand::commitFlagged(st->pg);
     w->refreshSelection();
     testLog("undone");
 }
