@@ -20,7 +20,7 @@ python3 scripts/check-editor-rules.py
 format_ok=1
 if command -v git-clang-format >/dev/null 2>&1 && git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   format_diff="$(git clang-format --diff --extensions c,cc,cpp,h,hpp HEAD 2>&1 || true)"
-  if printf '%s\n' "$format_diff" | grep -q '^diff --git'; then
+  if grep -q '^diff --git' <<<"$format_diff"; then
     printf '%s\n' "$format_diff"
     echo "format: the changed lines above do not keep .clang-format (git clang-format applies it)"
     format_ok=0
