@@ -383,6 +383,8 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     std::string body;
     for (const std::string& a : c.analyses) {
         body += a + "\nwrite\n";
+        // The noise analysis makes two plots, the integrated noise after the spectrum.
+        if (a.rfind("noise ", 0) == 0) body += "setplot previous\nwrite\n";
         if (a.rfind("tran ", 0) == 0 && !c.fourier.empty()) body += c.fourier + "\n";
     }
     if (loop) {

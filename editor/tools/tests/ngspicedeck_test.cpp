@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "editor/tools/analysisset.h"
 #include "editor/tools/ngspice.h"
 #include "editor/tools/ngspicedeck.h"
+#include "editor/tools/ngspiceraw.h"
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
 
@@ -282,6 +284,49 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
         if (std::string(k.what) == "one temperature")
             EXPECT_NE(listing.find("TEMP = 50.000000"), std::string::npos) << listing;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The raw file read the same whether ngspice writes it binary or as text: an operating point and
+// an AC sweep (complex values) of a divider.
+TEST(NgspiceRaw, BinaryAndTextFilesReadAlike) {
+    testsupport::Sandbox box;
+    const std::string deck =
+        box.file("d.cir", "divider\nV1 1 0 DC 2 AC 1\nR1 1 2 1k\nR2 2 0 3k\nC1 2 0 1n\n.op\n.ac dec 2 1k 100k\n.end\n");
+    std::vector<ngspicePlot> read[2];
+    for (int text = 0; text < 2; ++text) {
+        plat::StartOptions options;
+        if (text) options.environment.push_back("SPICE_ASCIIRAWFILE=1");
+        const std::string raw = box / (text ? "d.txt" : "d.raw");
+        options.arguments = ngspiceArguments("", deck, box / "d.out", raw);
+        plat::Process sim;
+        if (sim.start(options) != 0) GTEST_SKIP() << "no ngspice";
+        int code = -1;
+        ASSERT_TRUE(sim.waitForExit(60000, &code));
+        ASSERT_EQ(code, 0);
+        read[text] = readNgspiceRaw(raw);
+    }
+    // ngspice runs the AC sweep before the operating point.
+    for (const auto& plots : read) {
+        ASSERT_EQ(plots.size(), 2u);
+        EXPECT_EQ(plots[1].name, "Operating Point");
+        EXPECT_NEAR(plots[1].values[static_cast<std::size_t>(plots[1].find("V(2)"))][0], 1.5, 1e-9);
+        EXPECT_EQ(plots[0].name, "AC Analysis");
+        ASSERT_TRUE(plots[0].complex);
+        const auto f = static_cast<std::size_t>(plots[0].find("frequency"));
+        ASSERT_EQ(plots[0].values[f].size(), 5u);
+        EXPECT_NEAR(plots[0].values[f][0], 1000, 1e-6);
+        ASSERT_GE(plots[0].find("v(2)"), 0);
+    }
+    const auto v2 = static_cast<std::size_t>(read[0][0].find("v(2)"));
+    for (std::size_t i = 0; i < read[0][0].values[v2].size(); ++i) {
+        EXPECT_NEAR(read[0][0].values[v2][i], read[1][0].values[v2][i], 1e-6 * std::fabs(read[0][0].values[v2][i]));
+        EXPECT_NEAR(read[0][0].imaginary[v2][i], read[1][0].imaginary[v2][i], 1e-9 + 1e-6 * std::fabs(read[0][0].imaginary[v2][i]));
+    }
+    EXPECT_TRUE(readNgspiceRaw(box / "missing.raw").empty());
 }
 
 }  // namespace
