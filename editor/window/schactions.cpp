@@ -854,15 +854,49 @@ void schAct::installActions() {
     };
     // The release that ends a move drops the selection where it is: no alignment target.
     const handler dropAtRelease = [](schAct& m, schState& st, point*) { return dropDrag(m, st, nullptr); };
+    // Leaving the layout highlight pick: the arrow cursor again.
+    const handler arrowCursor = [](schAct&, schState&, point*) {
+        if (cursorMgr* c = cursorMgr::current()) c->setKind(curArrow);
+        return 0;
+    };
+    // A right release while idle: a text typed in place is committed (the window's refresh).
+    const handler refreshIdle = [](schAct& m, schState&, point*) {
+        m.refresh();
+        return 0;
+    };
     static const entry entries[] = {
-        {1, selectAt},          {2, clearSelection},     {3, toggleAt},      {35, pickAt},
-        {32, beginSelectionBox}, {11, trackSelectionBox}, {9, boxSelect},     {10, cancelSelectionBox},
-        {21, viewPick},         {22, cancelViewPick},    {33, editAt},       {8, beginDrag},
-        {4, dragTrack},         {6, dropAtRelease},           {24, cancelMove},   {12, beginWire},
-        {13, addWireSegment},   {14, endWire},           {15, trackWire},    {16, finishWire},
-        {28, endRewire},        {31, startBus},          {150, hoverFeedback},  {5, placeSelection},
-        {34, placeClick},       {7, endPlacing},         {26, startRewire},  {27, rewireClick},
-        {29, trackRewire},      {30, finishRewire},
+        {schedit::actSelectAt, selectAt},
+        {schedit::actClearSelection, clearSelection},
+        {schedit::actToggleAt, toggleAt},
+        {schedit::actPickAt, pickAt},
+        {schedit::actBeginSelectionBox, beginSelectionBox},
+        {schedit::actTrackSelectionBox, trackSelectionBox},
+        {schedit::actBoxSelect, boxSelect},
+        {schedit::actCancelSelectionBox, cancelSelectionBox},
+        {schedit::actViewPick, viewPick},
+        {schedit::actCancelViewPick, cancelViewPick},
+        {schedit::actEditAt, editAt},
+        {schedit::actBeginDrag, beginDrag},
+        {schedit::actDragTrack, dragTrack},
+        {schedit::actDrop, dropAtRelease},
+        {schedit::actCancelMove, cancelMove},
+        {schedit::actBeginWire, beginWire},
+        {schedit::actAddWireSegment, addWireSegment},
+        {schedit::actEndWire, endWire},
+        {schedit::actTrackWire, trackWire},
+        {schedit::actFinishWire, finishWire},
+        {schedit::actEndRewire, endRewire},
+        {schedit::actStartBus, startBus},
+        {schedit::actHoverFeedback, hoverFeedback},
+        {schedit::actPlaceSelection, placeSelection},
+        {schedit::actPlaceClick, placeClick},
+        {schedit::actEndPlacing, endPlacing},
+        {schedit::actStartRewire, startRewire},
+        {schedit::actRewireClick, rewireClick},
+        {schedit::actTrackRewire, trackRewire},
+        {schedit::actFinishRewire, finishRewire},
+        {schedit::actArrowCursor, arrowCursor},
+        {schedit::actRefreshIdle, refreshIdle},
     };
     for (const entry& e : entries) {
         handler run = e.run;

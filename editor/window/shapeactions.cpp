@@ -565,12 +565,29 @@ void schAct::drawShapeFeedback() {
 void schAct::installShapeActions() {
     using handler = int (*)(schAct&, schState&, point*);
     static const std::pair<unsigned, handler> entries[] = {
-        {70, startBox},       {73, trackCorner},    {71, finishBox},         {72, cancelBox},
-        {80, startCircle},    {83, trackRadius},    {81, finishCircle},      {82, cancelCircle},
-        {75, startArc},       {77, setArcEnd},      {79, trackArc},          {76, finishArc},
-        {78, cancelArc},      {95, startTextBox},   {98, trackCorner},       {96, finishTextBox},
-        {97, cancelBox},      {85, startPolyline},  {86, addPolylineVertex}, {89, finishPolylineAtPoint},
-        {87, endPolyline},    {88, trackVertex},    {90, finishVertexMove},
+        {schedit::actStartBox, startBox},
+        {schedit::actTrackCorner, trackCorner},
+        {schedit::actFinishBox, finishBox},
+        {schedit::actCancelBox, cancelBox},
+        {schedit::actStartCircle, startCircle},
+        {schedit::actTrackRadius, trackRadius},
+        {schedit::actFinishCircle, finishCircle},
+        {schedit::actCancelCircle, cancelCircle},
+        {schedit::actStartArc, startArc},
+        {schedit::actSetArcEnd, setArcEnd},
+        {schedit::actTrackArc, trackArc},
+        {schedit::actFinishArc, finishArc},
+        {schedit::actCancelArc, cancelArc},
+        {schedit::actStartTextBox, startTextBox},
+        {schedit::actTrackTextBoxCorner, trackCorner},
+        {schedit::actFinishTextBox, finishTextBox},
+        {schedit::actCancelTextBox, cancelBox},
+        {schedit::actStartPolyline, startPolyline},
+        {schedit::actAddPolylineVertex, addPolylineVertex},
+        {schedit::actFinishPolylineAtPoint, finishPolylineAtPoint},
+        {schedit::actEndPolyline, endPolyline},
+        {schedit::actTrackVertex, trackVertex},
+        {schedit::actFinishVertexMove, finishVertexMove},
     };
     for (const auto& [action, run] : entries) {
         setActionHandler(action, [run = run](schAct& m, point* at) { return run(m, m.st, at); });
