@@ -5,7 +5,7 @@
 
 #include "editor/app/biasdisplay.h"
 #include "editor/app/programsim_internal.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
