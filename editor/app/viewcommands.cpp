@@ -132,7 +132,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
      "Set up the simulation analyses for the active schematic\nSetup Analysis"},
     {cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
-     "Specifies simulation libraries and include files", kNotYet},
+     "Specifies simulation libraries and include files"},
     {cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11", "Simulate the active schematic\nSimulate"},
     {cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...", "Control the interactions with Ostle"},
     {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12", "Invoke Ostle to view simulation results",
