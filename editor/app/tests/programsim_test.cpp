@@ -77,15 +77,20 @@ TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
     EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
 }
 
-// The wires' bias voltages on the design's first page (layer 33 values).
+// The bias voltages the wires of the design's first page show (layer 33 texts on their segments,
+// where a wire's texts are drawn).
 std::vector<std::string> biasOnWires(schematic& design) {
     std::vector<std::string> values;
     if (design.pageLocations.empty() || !design.pageLocations[0]->pg) return values;
     cuiter wires(design.pageLocations[0]->pg->wires);
     for (copper* w = wires.first(); w; w = wires.next())
-        for (list2pNode* n = w->attributes ? w->attributes->head : nullptr; n; n = n->next) {
-            attribute* a = w->attributes->at(n);
-            if (a->savedLayer == LAYER_SIM_VOLTAGES && a->value[0]) values.push_back(a->value);
+        for (list2pNode* n = w->segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            for (list2pNode* k = s->attributes ? s->attributes->head : nullptr; k; k = k->next) {
+                attribute* a = s->attributes->at(k);
+                char shown[100];
+                if (a->valueLayer == LAYER_SIM_VOLTAGES && a->displayText(shown, sizeof shown)) values.push_back(shown);
+            }
         }
     return values;
 }
@@ -109,6 +114,22 @@ TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
     };
     EXPECT_TRUE(has("3.75")) << ::testing::PrintToString(values);
     EXPECT_TRUE(has("5")) << ::testing::PrintToString(values);
+}
+
+// Library and Include Files: a library added to the design's own list is kept with the design
+// and reaches the circuit file as an include file that ngspice reads.
+TEST_F(ProgramSimulate, LibraryAndIncludeFilesAddsTheDesignsLibrary) {
+    const std::string models = sandbox.file("parts.lib", "* models\n.subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
+    responder->onDialog("DLGINCL").setText(301, "parts.lib").press(504).press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(5637));
+    analysisSetupSet set;
+    ASSERT_EQ(readDesignSetups(*app->currentDesign(), set), 0);
+    EXPECT_EQ(set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL)->libraries, "\"parts.lib\" ");
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    EXPECT_NE(sandbox.read("rc.cir").find(".include \"" + models + "\""), std::string::npos) << sandbox.read("rc.cir");
+    EXPECT_EQ(sandbox.read("rc.out").find("rror"), std::string::npos) << sandbox.read("rc.out");
 }
 
 // What ngspice cannot run is said at Setup, with the reason; the setup is kept as chosen.
