@@ -9,6 +9,7 @@
 
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "testsupport/tools.h"
 
 #include <gtest/gtest.h>
@@ -135,11 +136,15 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     ASSERT_TRUE(waitFor("copy amp.sch"));
     EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "amplifier");
     run({"xdotool", "key", "ctrl+v"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::string paste;
-    for (const std::string& l : readLines(logPath)) {
-        if (l.rfind("paste", 0) == 0) paste = l;
-    }
+    testsupport::waitUntil(
+        [&] {
+            for (const std::string& l : readLines(logPath)) {
+                if (l.rfind("paste", 0) == 0) paste = l;
+            }
+            return !paste.empty();
+        },
+        30000);
     EXPECT_NE(paste.find("private=items of amp.sch"), std::string::npos) << paste;
     EXPECT_NE(paste.find("text=amplifier"), std::string::npos) << paste;
     run({"xdotool", "key", "ctrl+p"});
