@@ -1,4 +1,5 @@
 #include "editor/app/recentparts.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -104,8 +105,8 @@ int recentParts::place(libsymdef* definition, const char* name) {
     }
     if (std::strcmp(st->partName, name) != 0) std::snprintf(st->partName, sizeof st->partName, "%s", name);
     drawPlacePart(st, 0);
-    if (schWnd* w = windowOf(st)) w->setToolCommand(4610);
-    else st->toolCommand = 4610;
+    if (schWnd* w = windowOf(st)) w->setToolCommand(cmd::drawPlacePart);
+    else st->toolCommand = cmd::drawPlacePart;
     return 1;
 }
 

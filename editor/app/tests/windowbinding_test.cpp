@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "editor/app/levelnav.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/windowbinding.h"
 #include "editor/document/hierstate.h"
@@ -231,6 +231,27 @@ TEST_F(WindowBinding, TitlesNumberTheWindowsOfAPageAndShowTheHierarchyPath) {
     EXPECT_STREQ(first->title(), "X1. a.sch:1  p.1   ");
     setActionHost(nullptr);
     first->windowRecord = nullptr;
+}
+
+// A change of the modified mark in one window reaches the titles of the design's other windows.
+TEST_F(WindowBinding, TheModifiedMarkReachesEveryWindowOfTheDesign) {
+    listActionHost titles;
+    titles.windowsOf = [this](schematic*) {
+        std::vector<schWnd*> all;
+        for (auto& w : windows) all.push_back(w.get());
+        return all;
+    };
+    setActionHost(&titles);
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, first->schematicEditState()), 0);
+    schematic* design = first->schematicEditState()->design;
+    design->markNeedsSave();
+    titles.refreshWindowsOf(design);
+    EXPECT_STREQ(first->title(), "*a.sch:1  p.1   ");
+    EXPECT_STREQ(second->title(), "*a.sch:2  p.1   ");
+    setActionHost(nullptr);
 }
 
 TEST_F(WindowBinding, FrameNumbersCountTheWindowsOfEachPage) {
