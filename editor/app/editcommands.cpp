@@ -801,6 +801,7 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
     if (!st || !st->design || !st->pg || !name) return 1;
     // The program's marker libraries; a design's own lookup only when the program has none.
     symdef* symbol = nullptr;
+    if (draftwell* app = draftwell::get()) app->loadPartLibraries();  // an untitled first design
     if (draftwell* app = draftwell::get(); app && !app->markerLibraries.libraries.empty())
         symbol = app->markerLibraries.findSymbol(name, false, nullptr);
     if (!symbol) symbol = st->design->findMarkerSymbol(name);

@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "editor/app/draftwell.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/symbolview.h"
 #include "editor/document/schematic.h"
@@ -14,6 +16,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "platform/ui/resources.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -73,15 +76,11 @@ int recentParts::add(const char* name) {
     if (!name || !*name) return 1;
     std::string copy(name, strnlen(name, kNameLimit));
     changed_ = true;
-    for (auto it = names_.begin(); it != names_.end(); ++it) {
-        if (strcasecmp(it->c_str(), copy.c_str()) == 0) {
-            names_.erase(it);
-            names_.push_back(copy);
-            return 1;
-        }
-    }
-    if (static_cast<int>(names_.size()) >= capacity_) names_.erase(names_.begin());
+    const auto same = [&copy](const std::string& n) { return strcasecmp(n.c_str(), copy.c_str()) == 0; };
+    if (auto it = std::find_if(names_.begin(), names_.end(), same); it != names_.end()) names_.erase(it);
+    else if (static_cast<int>(names_.size()) >= capacity_) names_.erase(names_.begin());
     names_.push_back(copy);
+    if (onChange) onChange();
     return 1;
 }
 
@@ -109,8 +108,17 @@ int recentParts::place(libsymdef* definition, const char* name) {
     return 1;
 }
 
+namespace {
+// The program's libraries are loaded by the first design opened from a file; a new user's first
+// design is the untitled one, so whatever looks parts up makes sure they are there.
+void ensurePartLibraries() {
+    if (draftwell* app = draftwell::get()) app->loadPartLibraries();
+}
+}  // namespace
+
 int recentParts::placeByName(const char* name) {
     if (!name || !*name) return 1;
+    ensurePartLibraries();
     schState* st = activeState ? activeState() : currentWindowState();
     if (!st || !st->design) return 1;
     libsymdef* def = st->design->findSymbolDef(name);
@@ -124,7 +132,11 @@ int recentParts::placeByName(const char* name) {
 }
 
 void recentParts::browse(const char* name, int option) {
+    // The browser's two forms are registered by the first browse, as the other dialogs of the
+    // program are by their first command.
+    if (!ui::findDialog(0, "DLGPBROWBAS")) registerPartBrowserResources(0);
     const bool advanced = cfg_partBrowserAdvanced.value != 0;
+    ensurePartLibraries();
     if (!browser_ || browser_->advanced() != advanced) {
         auto made = std::make_unique<mgrPBrowse>(*this, advanced, "Place", 1);
         if (browser_) made->browser().copyState(browser_->browser());
@@ -159,6 +171,7 @@ int recentParts::editSymbol(libsymdef* definition) {
 
 int recentParts::makeLibraryList(curlibs** out) {
     if (!out) return 0;
+    ensurePartLibraries();
     *out = new curlibs;
     schState* st = activeState ? activeState() : currentWindowState();
     if (st && st->design) st->design->collectSymbolLibraries(**out);
