@@ -58,7 +58,7 @@ public:
     int hasLongNames() const;
     // This system makes no short names: the path itself when the file exists, else empty.
     void shortPath(fileSpec& out) const;
-    // The file's name for display (see docs/design.md); *length may be null.
+    // The file's name for display (see runtime/README.md, "Paths"); *length may be null.
     void title(std::string& out, int withDir, int shorten, int width, int* length) const;
 
     // Times of 0 mean now. 0 on success, -1 when empty, missing, the other time reads 0, or failing.

@@ -1,7 +1,7 @@
 // pathName: a file name held twice, as the caller gave it and in the normalised form that every
 // query works on.
 //
-// Path policy (docs/design.md, "Paths"): '\' and '/' both read as separators and '/' is written;
+// Path policy (runtime/README.md, "Paths"): '\' and '/' both read as separators and '/' is written;
 // a drive prefix (a letter and ':') and a UNC root (two leading separators, server, share) are kept
 // as text; a path that begins with one separator is rooted at this system's root. The normalised
 // form is for comparing and answering; letter case is never changed.

@@ -35,6 +35,8 @@ packages=(
   pcb-rnd
   dynamite
   python3-ezdxf
+  # The layout check of scripts/test.sh on the lines a change touches (git clang-format).
+  clang-format
 )
 
 missing=()

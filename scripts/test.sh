@@ -11,6 +11,19 @@ bash scripts/deps.sh
 # of a library not linked, or a toolkit header outside its layer fails the run.
 python3 scripts/check-layering.py
 
+# The layout (.clang-format) is checked on the lines the working tree changes against HEAD, in dry
+# run: a developer's own change is held to it, while committed code - a clean clone checks nothing -
+# is left as it stands. What it would change is shown, and the run fails at its end.
+format_ok=1
+if command -v git-clang-format >/dev/null 2>&1 && git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  format_diff="$(git clang-format --diff --extensions c,cc,cpp,h,hpp HEAD 2>&1 || true)"
+  if printf '%s\n' "$format_diff" | grep -q '^diff --git'; then
+    printf '%s\n' "$format_diff"
+    echo "format: the changed lines above do not keep .clang-format (git clang-format applies it)"
+    format_ok=0
+  fi
+fi
+
 build="${SUITE_BUILD_DIR:-$root/build/sanitize}"
 jobs="$(nproc)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize >/dev/null
@@ -29,8 +42,12 @@ on_screen() {
   fi
 }
 if [ "$#" -gt 0 ]; then
+  set +e
   on_screen ctest --output-on-failure -j "$jobs" "$@"
-  exit $?
+  rc=$?
+  set -e
+  if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; exit 1; fi
+  exit $rc
 fi
 # CTest runs each test suite as one process (cmake/suite-groups.cmake). Test cases that drive a real
 # screen with synthetic keys and clicks (their names say OnScreen or Scaled) are CTest tests of their
@@ -51,4 +68,5 @@ failed=$(( ${failed1:-0} + ${failed2:-0} ))
 total=$(( ${total1:-0} + ${total2:-0} ))
 echo
 echo "tests: $(( total - failed )) passed, $failed failed"
-if [ "$first" -ne 0 ] || [ "$second" -ne 0 ]; then exit 1; fi
+if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; fi
+if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi

@@ -6,7 +6,7 @@
 // the field, apply answers 0 and the dialog stays open with the user's input) and only when every
 // check passed copies them into the record; a 5xx button the caller answers sets the result to its
 // id and closes (apply answers -1). The caller makes the manager with new, runs it, reads the record
-// back on result 1, answers a 5xx result and runs it again, and deletes it. docs/design.md, "Editor
+// back on result 1, answers a 5xx result and runs it again, and deletes it. editor/dialogs/README.md, "Editor
 // dialogs", shows a whole dialog.
 #pragma once
 

@@ -443,29 +443,6 @@ int copper::detachFromHistory() {
     return 0;
 }
 
-// Junctions of the copper leave the page's list for its parked list, so that undo can bring
-// them back.
-int copper::parkJunctions(page* pg, int) {
-    if (!pg) return 1;
-    for (list2pNode* n = junctionList.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        list2pPos pos = nullptr;
-        if (!pg->junctions.find(j, pos)) continue;
-        pg->junctions.removeAt(pos);
-        pg->parkJunction(j);
-    }
-    return 0;
-}
-
-int copper::addJunctionsToPage(page* pg) {
-    if (!pg) return 1;
-    for (list2pNode* n = junctionList.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        if (pg->unparkJunction(j) == 1) pg->junctions.append(j);  // 1: it was parked
-    }
-    return 0;
-}
-
 // Every junction both versions share has its side re-pointed from this copper to the other.
 int copper::moveJunctionsTo(page*, schitem* other) {
     if (!other) return 1;

@@ -421,9 +421,7 @@ public:
     // go back to every older version, and return on redo.
     int undoVersion(page* pg) override;
     int redoVersion(page* pg) override;
-    int parkJunctions(page* pg, int flag) override;
     int detachFromHistory() override;
-    int addJunctionsToPage(page* pg) override;
     int moveJunctionsTo(page* pg, schitem* other) override;
     // The consistency check: 1 sound, else 0 with every finding in the check trace.
     int verify(int a) override;

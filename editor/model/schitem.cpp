@@ -650,8 +650,34 @@ int schitem::detachFromHistory() {
     return 0;
 }
 
-int schitem::parkJunctions(page*, int) { return 0; }
-int schitem::addJunctionsToPage(page*) { return 0; }
+// The junctions an item holds (a copper's, a part's at its pins) leave the page's list for its
+// parked list, so that undo can bring them back; a junction not on the page is left alone. One
+// pair for every kind of item: an item without junctions has nothing to park.
+int schitem::parkJunctions(page* pg, int) {
+    const jnlist* own = junctions();
+    if (!own) return 0;
+    if (!pg) return 1;
+    for (list2pNode* n = own->head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        list2pPos pos = nullptr;
+        if (!pg->junctions.find(j, pos)) continue;
+        pg->junctions.removeAt(pos);
+        pg->parkJunction(j);
+    }
+    return 0;
+}
+
+// Only the junctions that were parked go back on the page's list.
+int schitem::addJunctionsToPage(page* pg) {
+    const jnlist* own = junctions();
+    if (!own) return 0;
+    if (!pg) return 1;
+    for (list2pNode* n = own->head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if (pg->unparkJunction(j) == 1) j->linkIntoList(pg);  // 1: it was parked
+    }
+    return 0;
+}
 int schitem::moveJunctionsTo(page*, schitem*) { return 0; }
 
 int schitem::revertVersion(page*) {

@@ -274,6 +274,8 @@ public:
     virtual schitem* makeDeletionRecord(page* pg);
     virtual schitem* makeNewVersion(page* pg);
     virtual int detachFromHistory();
+    // The junctions() an item holds that the page's junction list has go to its parked list, and
+    // back; 1 without a page, 0 for an item without junctions. Parts add their instance attributes.
     virtual int parkJunctions(page* pg, int flag);
     virtual int addJunctionsToPage(page* pg);
     virtual int moveJunctionsTo(page* pg, schitem* other);

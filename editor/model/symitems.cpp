@@ -477,27 +477,6 @@ attribute* basepart::pickAttribute(point* p, schitem** owner, int, pickRecord* o
 
 // --- epart --------------------------------------------------------------------------------------
 
-int epart::parkJunctions(page* pg, int) {
-    if (!pg) return 1;
-    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        list2pPos pos = nullptr;
-        if (!pg->junctions.find(j, pos)) continue;
-        pg->junctions.removeAt(pos);
-        pg->parkJunction(j);
-    }
-    return 0;
-}
-
-int epart::addJunctionsToPage(page* pg) {
-    if (!pg) return 1;
-    for (list2pNode* n = pinJunctions.head; n; n = n->next) {
-        auto* j = static_cast<junction*>(n->data);
-        if (pg->unparkJunction(j)) j->linkIntoList(pg);
-    }
-    return 0;
-}
-
 int epart::setRefdes(const char* text) {
     if (!attributes) attributes = new attrList;
     attribute* current = attributes->findById(ATTR_REFDES);

@@ -287,10 +287,6 @@ public:
     const pinInstance* pinInstanceConst(int pin) const override;
     pinInstance* pinInstanceAt(int pin) override;
     void collectForRejoin(list2p* items) override;
-    // Each pin junction the page's junction list holds goes to its parked list, and back; 1
-    // without a page.
-    int parkJunctions(page* pg, int flag) override;
-    int addJunctionsToPage(page* pg) override;
     // REFDES becomes an own, automatically assigned attribute with the text.
     int setRefdes(const char* text);
 

@@ -58,19 +58,66 @@ struct expander {
     std::vector<std::string> ancestors;  // the files of the designs above, the top first
     int status = 0;
 
+    // The designs of the blocks are held (one reference of the source each) while more instances
+    // of them may come, and let go as soon as none can: a flat run of a large hierarchy holds the
+    // designs of the blocks it is inside and of those still to be expanded, not every design to
+    // the end. `pending` counts the block records of each file not yet expanded in the lists being
+    // expanded (the known instances still to come); a file none of them names is let go after
+    // its instance, unless the design that uses it has instances still to come, which will use it
+    // again: then it goes with that design.
+    struct heldDesign {
+        netlistDesign* design = nullptr;
+        bool toEnd = false;                // its records name its packages: held to the run's end
+        std::vector<std::string> followers;  // the files let go with it
+    };
+    std::unordered_map<std::string, heldDesign> held;
+    std::unordered_map<std::string, int> pending;
+    bool closing = false;  // the source closes a design let go
+
+    void letGo(const std::string& file) {
+        auto it = held.find(file);
+        if (it == held.end() || it->second.toEnd) return;
+        heldDesign h = std::move(it->second);
+        held.erase(it);
+        source->releaseDesign(h.design);
+        for (const std::string& f : h.followers) letGo(f);
+    }
+
+    // After an instance of `file` inside the design of `user` (empty: the top design).
+    void doneWith(const std::string& file, const std::string& user) {
+        if (pending[file] > 0) return;
+        auto up = held.find(user);
+        if (!user.empty() && up != held.end() && pending[user] > 0) {
+            up->second.followers.push_back(file);
+            return;
+        }
+        letGo(file);
+    }
+
+    void letGoAll() {
+        for (auto& [file, h] : held) source->releaseDesign(h.design);
+        held.clear();
+    }
+
     void note(int number, const std::string& text, const nlPartRec& at) {
         theNetlistReporter().noteTextAt(static_cast<unsigned>(number), text.c_str(), at.xPos, at.yPos, at.partId,
                                         at.pairValue("REFDES").c_str(), nullptr, 0);
     }
 
     // The records of `list` with each expandable block followed by its schematic's records.
-    void expand(nlPartRecList& list, const netlistDesign& design, nlPartRecList& out) {
+    // `user` is the file of the design whose records these are (empty for the top design).
+    void expand(nlPartRecList& list, const netlistDesign& design, const std::string& user, nlPartRecList& out) {
         std::vector<std::unique_ptr<nlPartRec>> records = std::move(list.records);
         list.deleteAll();
+        for (const auto& r : records)
+            if (expandable(*r)) ++pending[r->implementation.str()];
         for (auto& owned : records) {
             nlPartRec* block = owned.get();
             out.add(std::move(owned));
-            if (status == msgNetlistAborted || !expandable(*block)) continue;
+            if (!expandable(*block)) continue;
+            const std::string file = block->implementation.str();
+            --pending[file];
+            if (status == msgNetlistAborted) continue;
             bool loop = false;
             for (const std::string& a : ancestors) loop = loop || plat::equalNoCase(a, block->implementation);
             if (loop) {
@@ -135,10 +182,22 @@ struct expander {
             for (auto& r : childParts.records)
                 if (!r->parentRec) r->parentRec = block;
 
+            // The records of a design whose packages they name point into it (its package views).
+            bool packaged = false;
+            for (auto& r : childParts.records) {
+                packaged = packaged || r->package;
+                // Nothing of the run reads a record's part after the walk: the design may go.
+                if (closing) r->partItem = nullptr;
+            }
+            auto [h, first] = held.try_emplace(file);
+            if (first) h->second.design = child;
+            else source->releaseDesign(child);  // the design is held already
+            if (packaged) h->second.toEnd = true;
+
             ancestors.push_back(block->implementation);
-            expand(childParts, view, out);
+            expand(childParts, view, file, out);
             ancestors.pop_back();
-            source->releaseDesign(child);
+            doneWith(file, user);
         }
     }
 };
@@ -155,10 +214,16 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
     return source.openDesign(block.implementation, topFile, instance, child);
 }
 
-int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source) {
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source, bool closeBlocks) {
     expander e{ctx, source, design.fileName(), {design.fileName()}};
+    e.closing = source && closeBlocks;
+    if (e.closing) source->closeWhenReleased(true);
     nlPartRecList out;
-    e.expand(ctx.parts, design, out);
+    e.expand(ctx.parts, design, std::string(), out);
+    if (source) e.letGoAll();
+    if (e.closing) source->closeWhenReleased(false);
     std::swap(ctx.parts, out);
+    // Each instance's walk compacted its own nets; the nets its ports joined away above it go now.
+    ctx.nets.purgeDead();
     return e.status;
 }

@@ -18,4 +18,6 @@ int openBlockSchematic(const nlPartRec& block, const std::string& topFile, hierD
 // opened is reported with its file (2500 "Cannot find subschematic <file>") and stays one record,
 // and so is every block when there is no source (null); a block that uses a design above it is
 // reported as 2463; a block pin without an interface port in its schematic as 2468.
-int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source);
+// With `closeBlocks` the source closes each block's design as soon as the run is done with it
+// (no instance of it is still to come): for a run that reads nothing of the designs after the walk.
+int expandBlocks(connCtx& ctx, netlistDesign& design, hierDesignSource* source, bool closeBlocks = false);

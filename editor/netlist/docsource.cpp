@@ -101,6 +101,7 @@ int documentDesignSource::open(const std::string& file, opened*& out) {
         }
     }
     out = o.get();
+    if (o->view) fileOfView_[o->view] = file;
     opened_.emplace(file, std::move(o));
     return 0;
 }
@@ -161,13 +162,13 @@ int documentDesignSource::openDesign(const std::string& file, const std::string&
 
 void documentDesignSource::releaseDesign(netlistDesign* design) {
     if (!design) return;
-    for (auto& [file, o] : opened_) {
-        if (o->view != design || o->references == 0) continue;
-        --o->references;
-        const std::string key = file;  // the entry and its key may go
-        closeIfUnused(key);
-        return;
-    }
+    auto v = fileOfView_.find(design);
+    if (v == fileOfView_.end()) return;
+    const std::string key = v->second;  // the entry and its key may go
+    auto it = opened_.find(key);
+    if (it == opened_.end() || it->second->references == 0) return;
+    --it->second->references;
+    closeIfUnused(key);
 }
 
 void documentDesignSource::readPartsAndPortsOnly(bool on) {
@@ -194,7 +195,10 @@ void documentDesignSource::closeIfUnused(const std::string& file) {
     if (!closeReleased_) return;
     auto it = opened_.find(file);
     // The top design is the caller's: only the entry that names it goes.
-    if (it != opened_.end() && it->second->references == 0) opened_.erase(it);
+    if (it != opened_.end() && it->second->references == 0) {
+        if (it->second->view) fileOfView_.erase(it->second->view);
+        opened_.erase(it);
+    }
 }
 
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/netlist/hiertree.h"
@@ -55,6 +56,9 @@ private:
     netlistDesign& topDesign_;
     factory make_;
     std::map<std::string, std::unique_ptr<opened>> opened_;
+    // The file of each open design's view: a release finds its design without a pass over every
+    // open file (a flat run of a thousand blocks releases a thousand times).
+    std::unordered_map<const netlistDesign*, std::string> fileOfView_;
     bool closeReleased_ = false;
     bool partsAndPortsOnly_ = false;
 };

@@ -84,7 +84,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     ctx.releaseWalkedPages = !options.hierOutput && tool.type != toolPackager;
     int status = buildConnectivity(ctx, design, nullptr);
     if (status != msgNetlistAborted && options.expandHierarchy)
-        status = mergeStatus(status, expandBlocks(ctx, design, options.blockSource));
+        status = mergeStatus(status, expandBlocks(ctx, design, options.blockSource, ctx.releaseWalkedPages));
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
         status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));

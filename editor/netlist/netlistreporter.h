@@ -39,7 +39,7 @@ public:
     virtual int reportText(unsigned number, const std::string& text, viewerLink* link) = 0;
 };
 
-// The default handler: a viewerMessage per report (see docs/design.md, "Netlist messages").
+// The default handler: a viewerMessage per report (see editor/tools/README.md, "netlist messages").
 class viewerLinkErrorHandler : public netlistErrorHandler {
 public:
     int report(const netlistMessage& message, const std::string& designFile, viewerLink* link) override;

@@ -295,7 +295,7 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net
     const bool adopted = !isBus && joined != nullptr;
     net* n = adopted ? ctx_.nets.find(joined) : ctx_.nets.create();
     *slot = n;
-    if (adopted) n->flags |= netChanged;  // as the merge of the wire's own net would have marked it
+    if (adopted) ctx_.nets.markChanged(n);  // as the merge of the wire's own net would have marked it
     n->offerRepresentative(static_cast<std::int32_t>(w->itemId), 0);
     const std::string label = attributeValue(w, "LABEL");
     std::string name;
@@ -518,7 +518,7 @@ void designWalk::connectPorts(int& status) {
                 continue;
             }
             net* blockNet = ctx_.nets.find(it->second);
-            blockNet->flags |= netChanged;
+            ctx_.nets.markChanged(blockNet);
             ctx_.nets.join(blockNet, ctx_.nets.netOf(m.conn));
         }
     }
@@ -605,14 +605,19 @@ int designWalk::run() {
         designParts_.append(pageParts);
     }
     connectPorts(status);
-    // Nets that no pin or port reached (wires on their own) were never nets.
-    for (net* n : ctx_.nets.all()) {
-        if (n->order > sentinel->order && n->live() && n->connCount == 0) n->flags |= netDead;
+    // Nets that no pin or port reached (wires on their own) were never nets. Only this design's
+    // nets are looked at and compacted: a block instance costs its own nets, not those of every
+    // instance walked before it (nets before the sentinel that its ports joined away stay dead in
+    // the order until the run's last purge).
+    const std::vector<net*>& all = ctx_.nets.all();
+    for (std::size_t i = sentinel->order + 1; i < all.size(); ++i) {
+        net* n = all[i];
+        if (n->live() && n->connCount == 0) n->flags |= netDead;
     }
-    ctx_.nets.purgeDead();
+    ctx_.nets.purgeDead(sentinel->order);
     const std::size_t start = sentinel->order;
     if (viaLabel_) status = mergeStatus(status, mergeNetsByLabel(ctx_, start, viaLocal_));
-    ctx_.nets.purgeDead();
+    ctx_.nets.purgeDead(start);
     status = mergeStatus(status, checkSharedSignalNames(ctx_, start, design_));
     status = mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_,
                                                                 ctx_.nets, &ctx_.unmodelled));
@@ -641,16 +646,20 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             if (!added) it->second = nets.join(it->second, n);
         }
     };
-    // Earlier designs' nets that absorbed something since the last pass, then this design's.
-    const std::vector<net*> all = nets.all();
-    for (std::size_t i = 0; i < designStart && i < all.size(); ++i) {
-        if (all[i]->live() && (all[i]->flags & netChanged)) {
-            all[i]->flags &= ~netChanged;
-            visit(all[i]);
+    // Earlier designs' nets that absorbed something since the last pass (found through the list of
+    // marked nets, not a scan over every earlier net), then this design's.
+    for (net* n : nets.takeChangedBefore(designStart)) {
+        if (n->live() && (n->flags & netChanged)) {
+            n->flags &= ~netChanged;
+            visit(n);
         }
     }
-    for (std::size_t i = designStart; i < all.size(); ++i) {
-        net* n = nets.find(all[i]);
+    const std::vector<net*>& order = nets.all();
+    const std::vector<net*> all(order.begin() + static_cast<std::ptrdiff_t>(std::min(designStart, order.size())),
+                                order.end());
+    // `all` holds this design's nets only.
+    for (net* each : all) {
+        net* n = nets.find(each);
         if (n->live()) visit(n);
     }
     if (localLabels && !ctx.pathSeparator.empty()) {
@@ -665,8 +674,8 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             }
         }
         const char sep = ctx.pathSeparator[0];
-        for (std::size_t i = designStart; i < all.size(); ++i) {
-            net* n = nets.find(all[i]);
+        for (net* each : all) {
+            net* n = nets.find(each);
             if (!n->live()) continue;
             for (const std::string& g : std::vector<std::string>(n->globalNames)) {
                 const std::size_t cut = g.rfind(sep);

@@ -153,7 +153,7 @@ net* netList::joinPending(net* n, netConn* c) {
         n->connTail = c;
         ++n->connCount;
         n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
-        n->flags |= netChanged;
+        markChanged(n);
         return n;
     }
     return merge(makePending(c), n);
@@ -246,7 +246,7 @@ net* netList::merge(net* into, net* other) {
     if (other->hasDetail()) mergeDetail(*into, *other);
     other->flags |= netDead;
     other->forward = into;
-    into->flags |= netChanged;
+    markChanged(into);
     return into;
 }
 
@@ -257,11 +257,32 @@ net* netList::join(net* a, net* b) {
     return a->order < b->order ? merge(a, b) : merge(b, a);
 }
 
-void netList::purgeDead() {
+void netList::purgeDead(std::size_t from) {
     makeAllPending();  // the places are renumbered
-    order_.erase(std::remove_if(order_.begin(), order_.end(), [](const net* n) { return n->flags & netDead; }),
+    from = std::min(from, order_.size());
+    order_.erase(std::remove_if(order_.begin() + static_cast<std::ptrdiff_t>(from), order_.end(),
+                                [](const net* n) { return n->flags & netDead; }),
                  order_.end());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
+    for (std::size_t i = from; i < order_.size(); ++i) order_[i]->order = static_cast<std::uint32_t>(i);
+}
+
+std::vector<net*> netList::takeChangedBefore(std::size_t before) {
+    makeAllPending();
+    std::vector<net*> out;
+    std::size_t kept = 0;
+    for (net* n : changed_) {
+        if (!(n->flags & netChanged) || !n->live()) continue;
+        if (n->order < before) {
+            out.push_back(n);
+        } else {
+            changed_[kept++] = n;
+        }
+    }
+    changed_.resize(kept);
+    std::sort(out.begin(), out.end(), [](const net* a, const net* b) { return a->order < b->order; });
+    // A net whose mark was cleared by its visit and set again is listed twice.
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 std::vector<net*> netList::liveNets(std::size_t from) const {
@@ -285,6 +306,7 @@ void netList::clear() {
     globalByName_.clear();
     order_.clear();
     pending_.clear();
+    changed_.clear();
     connStore_.clear();
     netStore_.clear();
 }

@@ -212,8 +212,22 @@ public:
     // Merges the two nets into the one created first (the list order stays the creation order).
     net* join(net* a, net* b);
     // Takes dead nets out of the iteration (their records stay until the list goes, so that
-    // nodes of merged nets still forward).
-    void purgeDead();
+    // nodes of merged nets still forward). From a place of the order on: the walk of one block
+    // instance compacts its own nets, not those of every instance before it (a net before that
+    // place that died stays in the order, dead, until a purge from further back).
+    void purgeDead(std::size_t from = 0);
+    // Marks the net as having absorbed something since the last label pass (netChanged); the
+    // nets so marked are kept in a list, so that a label pass finds those of earlier designs
+    // without a scan over every net of the run.
+    void markChanged(net* n) {
+        if (n->flags & netChanged) return;
+        n->flags |= netChanged;
+        changed_.push_back(n);
+    }
+    // The live nets before the place `before` still marked changed, in list order, taken out of
+    // the list: the caller clears each one's mark as it visits it (a net marked again after that
+    // is listed again). The marked nets from that place on stay listed.
+    std::vector<net*> takeChangedBefore(std::size_t before);
 
     // Every net in list order, sentinels and dead ones included; use live(). The nets still
     // waiting are made first.
@@ -270,5 +284,7 @@ private:
     // merged-away net to every reader of the order (they skip dead nets), dropped by purgeDead.
     net vacated_;
     std::unordered_map<std::string, net*> byName_;  // upper-cased local name
+    // Every net marked changed since it was last taken (and possibly merged away since).
+    std::vector<net*> changed_;
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ui::detail {
 
@@ -86,6 +87,12 @@ private:
     // The vertical bar follows the rows of a report: shown while they do not all fit.
     void syncScrollBar();
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The message families handleMessage hands on; each answers nothing for a message not its own.
+    std::optional<LRESULT> columnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> itemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> selectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> viewMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> mouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     int barCount_ = -1, barPage_ = -1, barTop_ = -1;
     void resizeStates() { virtualStates_.resize(static_cast<std::size_t>(std::max(virtualCount_, 0)), 0); }
     void deleteNotify(int i);
@@ -426,15 +433,9 @@ void ListView::syncScrollBar() {
     SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
 }
 
-LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+// The columns of a report: inserting, deleting, their fields and widths.
+std::optional<LRESULT> ListView::columnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_DESTROY:
-        if (!virtualMode()) {
-            for (int i = 0; i < count(); ++i) deleteNotify(i);
-        }
-        return 0;
     case LVM_INSERTCOLUMN: {
         const auto* c = reinterpret_cast<const LVCOLUMN*>(lParam);
         return c ? insertColumn(static_cast<int>(wParam), *c) : -1;
@@ -494,6 +495,13 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return TRUE;
     }
+    default: return std::nullopt;
+    }
+}
+
+// The items and their sub-item texts, images, data and indents.
+std::optional<LRESULT> ListView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case LVM_GETITEMCOUNT:
         return count();
     case LVM_SETITEMCOUNT:
@@ -629,6 +637,13 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         lv->pszText[n] = '\0';
         return static_cast<LRESULT>(n);
     }
+    default: return std::nullopt;
+    }
+}
+
+// States, selection, the selection mark, finding and sorting.
+std::optional<LRESULT> ListView::selectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case LVM_SETITEMSTATE: {
         const auto* lv = reinterpret_cast<const LVITEM*>(lParam);
         if (!lv) return FALSE;
@@ -700,6 +715,13 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return TRUE;
     }
+    default: return std::nullopt;
+    }
+}
+
+// What is shown and how: scrolling, rectangles, hit testing, styles, colours, images.
+std::optional<LRESULT> ListView::viewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case LVM_ENSUREVISIBLE:
         if (!valid(static_cast<int>(wParam))) return FALSE;
         ensureVisible(static_cast<int>(wParam));
@@ -774,7 +796,13 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_GETSTRINGWIDTH:
         return lParam ? textWidth(font(), reinterpret_cast<const char*>(lParam)) : 0;
+    default: return std::nullopt;
+    }
+}
 
+// The mouse: clicks on the header and its dividers, on rows, drags and double clicks.
+std::optional<LRESULT> ListView::mouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
         if (GetFocus() != hwnd_) SetFocus(hwnd_);
@@ -880,6 +908,24 @@ LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (alive() && valid(i)) activate(i);
         return 0;
     }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT ListView::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Each family of messages answers its own; what none of them takes is handled here.
+    for (auto family : {&ListView::columnMessage, &ListView::itemMessage, &ListView::selectionMessage,
+                        &ListView::viewMessage, &ListView::mouseMessage}) {
+        if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
+    }
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY:
+        if (!virtualMode()) {
+            for (int i = 0; i < count(); ++i) deleteNotify(i);
+        }
+        return 0;
     case WM_KEYDOWN:
         userKey(static_cast<UINT>(wParam));
         return 0;

@@ -3,7 +3,11 @@
 // a drawn wire)
 //   flat      N parts, 15,000 a page (100,000 parts: 7 pages), the flat simulator netlist;
 //   distinct  N / 100 distinct blocks of 100 parts, the hierarchical netlist;
-//   copies    N / 1,000 copies of one 100-part block, the hierarchical netlist.
+//   copies    N / 1,000 copies of one 100-part block, the hierarchical netlist;
+//   flatcopies    N / 100 copies of one 100-part block, the flat netlist of the hierarchy (every
+//                 instance expanded, as the editor's Create Netlist does);
+//   flatdistinct  N / 100 distinct blocks of 100 parts, the flat netlist of the hierarchy.
+// (At the default N, the flattened cases are 100 and 1,000 blocks.)
 // For each design and size: its files' bytes and the time of a plain copy of them; reading it
 // (the design file and every page, every block's design in turn, as the editor's document opens
 // them) and the whole run, each in a child process of its own, with their peak memory
@@ -15,6 +19,10 @@
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
 //   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
+//   design_speed_bench flatcopies N       one flat run of N / 100 copies of a block in-process
+//   design_speed_bench flatdistinct N     one flat run of N / 100 distinct blocks in-process
+//   design_speed_bench <case> N FOLDER    the same with the case's files kept in FOLDER (written
+//                                         when not there): for timing the whole process from outside
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <stdlib.h>
@@ -44,9 +52,20 @@ using netlistbench::result;
 
 constexpr int flatPerPage = 15000;
 
-enum class kind { flat, distinct, copies };
+enum class kind { flat, distinct, copies, flatCopies, flatDistinct };
 
-const char* kindName(kind k) { return k == kind::flat ? "flat" : k == kind::distinct ? "distinct" : "copies"; }
+const char* kindName(kind k) {
+    switch (k) {
+    case kind::flat: return "flat";
+    case kind::distinct: return "distinct";
+    case kind::copies: return "copies";
+    case kind::flatCopies: return "flatcopies";
+    case kind::flatDistinct: return "flatdistinct";
+    }
+    return "";
+}
+
+bool copiesOfOne(kind k) { return k == kind::copies || k == kind::flatCopies; }
 
 struct caseFiles {
     kind what = kind::flat;
@@ -122,6 +141,18 @@ int runFlat(const std::string& path) {
     return runNetlister(kelbor(), d.design(), shell, o);
 }
 
+// The flat netlist of a hierarchy: every block instance expanded into one netlist.
+int runFlatExpanded(const std::string& path) {
+    nlgen::openedDesign d;
+    if (int rc = d.open(path)) return rc;
+    documentDesignSource source(d.document(), d.design(), nlgen::newDocument);
+    benchShell shell;
+    netlistRunOptions o;
+    o.report = false;
+    o.blockSource = &source;
+    return runNetlister(kelbor(), d.design(), shell, o);
+}
+
 int runHierarchical(const std::string& path) {
     nlgen::openedDesign d;
     if (int rc = d.open(path)) return rc;
@@ -130,26 +161,38 @@ int runHierarchical(const std::string& path) {
     return createHierarchicalNetlist(kelbor(), d.design(), source, shell, hierRunOptions{});
 }
 
+int runCase(kind k, const std::string& top) {
+    switch (k) {
+    case kind::flat: return runFlat(top);
+    case kind::flatCopies:
+    case kind::flatDistinct: return runFlatExpanded(top);
+    default: return runHierarchical(top);
+    }
+}
+
 // Writes the case's files from a child process: the writer's freed heap would otherwise be
 // inherited by every measured child.
-bool writeCase(const std::string& folder, caseFiles& c) {
+// With `reuse`, files written before in the folder are kept (the symbols are defined all the same).
+bool writeCase(const std::string& folder, caseFiles& c, bool reuse = false) {
     const std::string tag = std::string(kindName(c.what)) + std::to_string(c.parts);
     c.top = folder + "/" + tag + ".sch";
     std::vector<std::string> symbols;
-    if (c.what == kind::distinct) {
+    if (c.what == kind::distinct || c.what == kind::flatDistinct) {
         for (int i = 0; i < c.parts / 100; ++i) {
             symbols.push_back(tag + "B" + std::to_string(i));
             c.blocks.push_back(folder + "/" + symbols.back() + ".sch");
         }
-    } else if (c.what == kind::copies) {
+    } else if (copiesOfOne(c.what)) {
         symbols.assign(static_cast<std::size_t>(c.parts / 100), tag + "B");
         c.blocks.push_back(folder + "/" + tag + "B.sch");
     }
     // Defined in this process as well: the measured children find the symbols by name.
     for (std::size_t i = 0; i < c.blocks.size(); ++i)
-        nlgen::defineBlockSymbol(c.what == kind::copies ? symbols[0] : symbols[i], {"IN", "OUT"},
+        nlgen::defineBlockSymbol(copiesOfOne(c.what) ? symbols[0] : symbols[i], {"IN", "OUT"},
                                  std::filesystem::path(c.blocks[i]).filename().string());
-    const int rc = inChild([&] {
+    std::error_code ec;
+    const bool written = reuse && std::filesystem::exists(c.top, ec);
+    const int rc = written ? 0 : inChild([&] {
         if (c.what == kind::flat) return nlgen::writeChain(c.top, c.parts, flatPerPage);
         for (const std::string& b : c.blocks)
             if (int e = nlgen::writeChainBlock(b, 100)) return e;
@@ -174,7 +217,7 @@ void measureOnce(const caseFiles& c, figures& f) {
             if (int rc = readDesign(b)) return rc;
         return 0;
     });
-    const result run = inChild([&] { return c.what == kind::flat ? runFlat(c.top) : runHierarchical(c.top); });
+    const result run = inChild([&] { return runCase(c.what, c.top); });
     f.read.push_back(read.seconds);
     f.readCpu.push_back(read.cpuSeconds);
     f.runCpu.push_back(run.cpuSeconds);
@@ -187,7 +230,7 @@ void measureOnce(const caseFiles& c, figures& f) {
 void printFigures(const caseFiles& c, const figures& f) {
     const double mb = static_cast<double>(c.bytes) / 1e6;
     const double copy = median(f.copy), read = median(f.read);
-    std::printf("%-9s %7d %7.2f MB  copy %6.3f s  read %7.3f s (cpu %7.3f) %6.1f MB/s x%-4.0f %7ld kB  "
+    std::printf("%-12s %7d %7.2f MB  copy %6.3f s  read %7.3f s (cpu %7.3f) %6.1f MB/s x%-4.0f %7ld kB  "
                 "run %7.3f s (cpu %7.3f) %7ld kB %5.2f kB/part  status %d\n",
                 kindName(c.what), c.parts, mb, copy, read, median(f.readCpu), read > 0 ? mb / read : 0.0,
                 copy > 0 ? read / copy : 0.0, median(f.readKb), median(f.run), median(f.runCpu), median(f.runKb),
@@ -198,19 +241,29 @@ void printFigures(const caseFiles& c, const figures& f) {
 
 int main(int argc, char** argv) {
     timeStamp::zeroTime = 1;
+    // A folder given after a single case's size keeps that case's files: a timing from outside
+    // runs the command again and again, the files written by the first run.
+    const bool given = argc > 3;
     char pattern[] = "/tmp/design-speed-bench-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
+    const char* made = given ? argv[3] : ::mkdtemp(pattern);
     if (!made) return 1;
     const std::string folder = made;
+    if (given) std::filesystem::create_directories(folder);
     // "flat N" runs the flat netlist of N parts in this process, "read N" only reads its design,
-    // "distinct N" runs the hierarchical netlist of N / 100 distinct blocks.
+    // "distinct N" runs the hierarchical netlist of N / 100 distinct blocks, "flatcopies N" and
+    // "flatdistinct N" the flat netlist of N / 100 blocks.
     const std::string single = argc > 2 ? argv[1] : "";
-    if (single == "flat" || single == "read" || single == "distinct") {
-        caseFiles c{single == "distinct" ? kind::distinct : kind::flat, std::atoi(argv[2]), {}, {}, 0};
-        int rc = writeCase(folder, c) ? 0 : 1;
+    if (single == "flat" || single == "read" || single == "distinct" || single == "flatcopies" ||
+        single == "flatdistinct") {
+        const kind k = single == "distinct"       ? kind::distinct
+                       : single == "flatcopies"   ? kind::flatCopies
+                       : single == "flatdistinct" ? kind::flatDistinct
+                                                  : kind::flat;
+        caseFiles c{k, std::atoi(argv[2]), {}, {}, 0};
+        int rc = writeCase(folder, c, given) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            rc = single == "flat" ? runFlat(c.top) : single == "read" ? readDesign(c.top) : runHierarchical(c.top);
+            rc = single == "read" ? readDesign(c.top) : runCase(k, c.top);
             // The run's own CPU time and peak: the files were written by a child.
             rusage u{};
             getrusage(RUSAGE_SELF, &u);
@@ -220,13 +273,13 @@ int main(int argc, char** argv) {
                             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
                         u.ru_maxrss, rc);
         }
-        std::filesystem::remove_all(folder);
+        if (!given) std::filesystem::remove_all(folder);
         return rc;
     }
     const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<caseFiles> cases;
-    for (kind k : {kind::flat, kind::distinct, kind::copies})
+    for (kind k : {kind::flat, kind::distinct, kind::copies, kind::flatCopies, kind::flatDistinct})
         for (int parts : {n, 10 * n}) cases.push_back({k, k == kind::copies ? parts / 10 : parts, {}, {}, 0});
     for (caseFiles& c : cases)
         if (!writeCase(folder, c)) return 1;
@@ -237,7 +290,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i + 1 < cases.size(); i += 2) {
         const figures &a = all[i], &b = all[i + 1];
         auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
-        std::printf("%-9s x10: read %5.2f time %5.2f cpu %5.2f memory   run %5.2f time %5.2f cpu %5.2f memory\n",
+        std::printf("%-12s x10: read %5.2f time %5.2f cpu %5.2f memory   run %5.2f time %5.2f cpu %5.2f memory\n",
                     kindName(cases[i].what), ratio(median(a.read), median(b.read)),
                     ratio(median(a.readCpu), median(b.readCpu)),
                     ratio(static_cast<double>(median(a.readKb)), static_cast<double>(median(b.readKb))),

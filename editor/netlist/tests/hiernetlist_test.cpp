@@ -936,6 +936,71 @@ TEST_F(HierNetlistTest, TheSourceClosesAReleasedDesignOnlyWhenAsked) {
 
 namespace {
 
+// A source that keeps every design open to its end, as a flat run's source did: the netlist it
+// gives is the one to compare with.
+class keepingSource : public documentDesignSource {
+public:
+    using documentDesignSource::documentDesignSource;
+    void closeWhenReleased(bool) override {}
+};
+
+}  // namespace
+
+// The flat netlist of a hierarchy lets a block's design go as soon as no instance of it is still to
+// come, and keeps it while one is, or while the design that uses it has instances still to come:
+// each file is read once and few are open at a time, and the netlist is the one of a run that
+// keeps them all.
+TEST_F(HierNetlistTest, AFlatRunLetsABlockDesignGoAfterItsLastInstance) {
+    nlgen::defineBlockSymbol("RC2", {"IN", "OUT"}, "rc2.sch");
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch");
+    writeBlock("rc2.sch");
+    // mid.sch holds one rc2 block; the top uses rc.sch once, mid.sch twice and rc2.sch once more.
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), {"RC2", "X1", {"IN", "OUT"}, {}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   {"RC", "X1", {"IN", "A"}, {}},
+                                   {"MIDB", "X2", {"A", "B"}, {}},
+                                   {"MIDB", "X3", {"B", "C"}, {}},
+                                   {"RC2", "X4", {"C", "OUT"}, {}}}}),
+              0);
+    std::string kept;
+    {
+        nlgen::openedDesign top;
+        ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+        keepingSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRunOptions o;
+        o.blockSource = &source;
+        ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0);
+        EXPECT_EQ(nlgen::liveDocuments(), 4);  // the top and its three block designs
+        kept = sandbox.read("top.net");
+    }
+    std::filesystem::remove(sandbox / "top.net");
+    nlgen::openedDesign top;
+    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    std::vector<std::string> made;
+    int mostAlive = 0;
+    documentDesignSource source(top.document(), top.design(), [&] {
+        made.push_back("doc");
+        mostAlive = std::max(mostAlive, nlgen::liveDocuments());  // the top and whatever is still open
+        return nlgen::newDocument();
+    });
+    netlistRunOptions o;
+    o.blockSource = &source;
+    ASSERT_EQ(runNetlister(tool, top.design(), shell, o), 0)
+        << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    // rc.sch, mid.sch, rc2.sch once each: rc2.sch stays open between the two instances of mid.sch
+    // and for X4; rc.sch has gone before mid.sch is read.
+    EXPECT_EQ(made.size(), 3u);
+    EXPECT_EQ(mostAlive, 2);
+    EXPECT_EQ(nlgen::liveDocuments(), 1);
+    EXPECT_EQ(sandbox.read("top.net"), kept);
+    EXPECT_NE(kept.find("R_X3_X1_R1"), std::string::npos) << kept;
+}
+
+namespace {
+
 // The source as it was before designs could be read for their parts and ports alone: every page
 // of a design is read whole.
 class wholePagesSource : public documentDesignSource {

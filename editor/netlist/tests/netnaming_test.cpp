@@ -459,4 +459,30 @@ TEST(WaitingNodes, JoinAsNetsMadeAtOnce) {
     }
 }
 
+// A block instance's walk compacts only its own nets (from its sentinel on) and finds the earlier
+// nets marked changed through the list of marks: an earlier net it joined away stays in the order,
+// dead, until a purge from further back, and the order stays each net's place.
+TEST(NetListTest, APurgeFromAPlaceAndTheChangedNetsBeforeIt) {
+    netList l;
+    std::vector<net*> n;
+    for (int i = 0; i < 6; ++i) n.push_back(l.create());
+    l.join(n[0], n[1]);  // n[1] dies before the place
+    l.join(n[3], n[4]);  // n[4] dies after it
+    l.purgeDead(3);
+    ASSERT_EQ(l.size(), 5u);
+    for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l.all()[i]->order, i);
+    EXPECT_FALSE(l.all()[1]->live());
+    EXPECT_EQ(l.all()[4], n[5]);
+    // n[0] and n[3] absorbed a net: marked once each. Before place 3 only n[0] is taken; n[3]
+    // stays listed, and is taken once a later place is asked for.
+    EXPECT_EQ(l.takeChangedBefore(3), std::vector<net*>{n[0]});
+    EXPECT_TRUE(l.takeChangedBefore(3).empty());
+    n[0]->flags &= ~netChanged;
+    l.join(n[0], n[2]);  // marked again after its mark was cleared: listed again
+    EXPECT_EQ(l.takeChangedBefore(5), (std::vector<net*>{n[0], n[3]}));
+    l.purgeDead();
+    EXPECT_EQ(l.size(), 3u);
+    EXPECT_EQ(l.countLive(), 3u);
+}
+
 }  // namespace
