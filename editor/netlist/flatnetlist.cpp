@@ -264,87 +264,31 @@ std::string netlistTimeText() {
     return buffer;
 }
 
-int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
+namespace {
+
+// The files one flat run writes, each put in place with the others at the end.
+struct flatOutputs {
+    outputFile net, cir, par, edf, cnl;
+};
+
+// The parts' lines: each primitive part's expanded template goes into the netlist file (a
+// command into the circuit file) and its aliases into the store; the first optimizer block's
+// ".param" lines into the ".par" file the circuit file includes. Cancel sets `status` to
+// msgNetlistAborted; the other failures are kept in it when it holds none. Answers whether a part
+// of an FPGA design (not a primitive) was met.
+bool writePartLines(netlistRunData& run, const netlistTool& t, runExpressionScope& scope, flatOutputs& out,
+                    aliasClient& alias, int& status) {
     netlistDesign& design = run.design;
     connCtx& ctx = run.ctx;
-    const netlistTool& t = tool();
-    const std::string designPath = design.fileName();
-    const std::string netPath = designFileWithExtension(design, run.subcircuit ? ".sub" : t.netExt);
-    const std::string cirPath = designFileWithExtension(design, t.ext);
-    const std::string aliasPath = designFileWithExtension(design, t.aliasExt);
-
-    if (int rc = makeNetlistFolder(netPath, run.shell)) return rc;
-    outputFile netFile, cirFile;
-    // The alias file is written under a temporary name and renamed into place with the others.
-    const std::string aliasTemp = aliasPath + ".tmp~" + std::to_string(::getpid());
-    aliasClient alias;
-    if (netFile.open(netPath) || cirFile.open(cirPath) || !alias.open(aliasTemp, "w")) {
-        const std::string failed = netFile.error() ? netPath : cirFile.error() ? cirPath : aliasPath;
-        theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
-        netFile.abandon();
-        cirFile.abandon();
-        alias.close();
-        std::remove(aliasTemp.c_str());
-        return msgCannotOpenFile;
-    }
-    int status = 0;
     auto keep = [&status](int r) {
         if (r && status == 0) status = r;
     };
-
-    // Circuit-file header.
-    cirFile.put(formatPart(t.type == toolSimulatorParasitics ? "* %s - with Parasitics\n\n" : "* %s\n\n", designPath));
-    cirFile.put("* Draftworks Version 16.6.0\n");
-    cirFile.put("* " + netlistTimeText() + "\n");
-
-    // The routed board: its file must not be the design's own name; with parasitics its model is
-    // written beside the design (or, for an external board, included as the layout tool wrote it).
-    const parasiticSettings& layout = t.parasitics;
-    const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
-    keep(checkLayoutCoupling(layout, designPath));
-    const bool parasitics = t.type == toolSimulatorParasitics;
-    const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
-    bool ptpWritten = false;
-    if (parasitics) {
-        run.shell.progressText("Processing Parasitics...");
-        if (layout.external) {
-            if (!boardBase.empty()) cirFile.put(libraryLineText(".INC \"" + boardBase + ".pnt\"\n"));
-        } else {
-            keep(extractParasiticModel(design, t, ctx, minLength_, ptpPath, ptpWritten));
-        }
-    } else if (layout.external && !boardBase.empty()) {
-        cirFile.put(libraryLineText(".INC \"" + boardBase + ".net\"\n") + "\n");
-    }
-
-    // Netlist-file header.
-    std::string subName;
-    if (run.subcircuit) {
-        netFile.put("* Draftworks Subcircuit *\n\n");
-        subName = toIdentifier(design.baseName());
-        netFile.put(subcircuitHeader(subName, ctx));
-    } else {
-        netFile.put("* Draftworks Netlist *\n\n");
-        std::string ports;
-        writeExternalPorts(ports, ctx.designPorts, ctx.nets);
-        netFile.put(ports);
-        if (design.isTop()) {
-            std::string stimuli;
-            writePortStimuli(stimuli, ctx.designPorts, ctx);
-            netFile.put(stimuli);
-        }
-    }
-
-    // Parts.
+    bool xilinxPresent = false;
     static std::string templateName = "template";
-    runExpressionScope scope(ctx);
     const std::size_t count = ctx.parts.records.size();
     std::string expanded, line, aliasText, device, aliasName;
     std::vector<std::string> pins, nodes;
     bool optimizerDone = false;
-    bool xilinxPresent = false;
-    // A block implemented by a procedure file is programmable logic as much as a marked primitive.
-    const bool pldPresent = holdsProgrammableLogic(ctx.parts);
-    outputFile parFile;
     for (std::size_t i = 0; i < count && status != msgNetlistAborted; ++i) {
         const nlPartRec& rec = *ctx.parts.records[i];
         scope.releaseNetViews();
@@ -383,9 +327,9 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                     continue;
                 }
                 if (isCommandText(line)) {
-                    cirFile.put(line + "\n");
+                    out.cir.put(line + "\n");
                 } else {
-                    netFile.putWrapped(line);
+                    out.net.putWrapped(line);
                 }
                 // The store reads the part's entries a line at a time and passes over empty lines.
                 if (!aliasText.empty()) alias.addText(aliasText.c_str());
@@ -408,13 +352,13 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                 optimizerDone = true;
                 const std::string par = designFileWithExtension(design, ".par");
                 // Put in place with the run's other files.
-                if (parFile.open(par)) {
+                if (out.par.open(par)) {
                     theNetlistReporter().reportText(msgCannotOpenFile, par.c_str());
                     keep(msgCannotOpenFile);
                     continue;
                 }
-                parFile.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false));
-                cirFile.put(libraryLineText(".INC \"" + par + "\"\n"));
+                out.par.put("* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false));
+                out.cir.put(libraryLineText(".INC \"" + par + "\"\n"));
                 run.addIncludeFile(par);
                 continue;
             }
@@ -430,78 +374,15 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
                     formatPart("Part '%s' not included in simulation. Template attribute is undefined.", partName(rec)));
         }
     }
+    return xilinxPresent;
+}
 
-    // The programmable logic: its EDIF netlist and side file are put in place with the other files;
-    // without any, the side file of an earlier run goes.
-    const std::string edfPath = designFileWithExtension(design, pldEdifExtension);
-    const std::string cnlPath = designFileWithExtension(design, pldSideExtension);
-    outputFile edfFile, cnlFile;
-    std::string pldSide;
-    if (pldPresent && status != msgNetlistAborted) {
-        pldOutput pld;
-        keep(writePldEdif(design, ctx, t.logicDevice, pld));
-        netFile.put(pld.device);
-        for (auto* f : {&edfFile, &cnlFile}) {
-            const std::string& path = f == &edfFile ? edfPath : cnlPath;
-            if (f->open(path)) {
-                theNetlistReporter().reportText(msgCannotOpenFile, path.c_str());
-                keep(msgCannotOpenFile);
-            }
-        }
-        edfFile.put(pld.edif);
-        cnlFile.put(pld.sideFile);
-        pldSide = std::move(pld.sideFile);
-    }
-
-    if (xilinxPresent && status != msgNetlistAborted) {
-        std::string text;
-        const int x = xilinxIncludeText(ctx.parts, text);
-        netFile.put(text);
-        if (x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings))) status = x;
-    }
-
-    // Net aliases, then the alias store is read back for the analysis commands.
-    if (status != msgNetlistAborted) {
-        for (net* n : ctx.nets.liveNets())
-            if (n && !n->name.empty()) writeNetAliases(*n, alias, false, false);
-    }
-    const bool aliasWritten = alias.close();
-    if (aliasWritten) alias.open(aliasTemp, "r");
-
-    cirFile.put("\n** Analysis setup **\n");
-    if (t.analysisCommands) {
-        std::string commands;
-        keep(t.analysisCommands(alias, commands));
-        cirFile.put(commands);
-    }
-    if (run.addOp) cirFile.put(".OP\n");
-    cirFile.put("\n\n");
-    cirFile.put("* From [KELBOR NETLIST] section of " + t.settingsPath + ":\n");
-    for (const std::string& l : t.configLines) {
-        if (l.empty()) break;
-        cirFile.put(libraryLineText(l + "\n"));
-    }
-    cirFile.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
-    if (!run.floatingNets.empty()) {
-        netFile.put("\n** Floating/unmodeled pin fixups **\n");
-        int counter = 0;
-        for (const net* n : run.floatingNets)
-            if (n) netFile.put(floatingNetResistorLine(*n, counter, run.largeResistor));
-        netFile.put("\n\n");
-    }
-    if (t.hasWaveformSetup) {
-        const unsigned mask = waveformMask(t.dataCollection, t.collectAll);
-        cirFile.put(waveformLine(mask, t.csdf));
-        if (run.markers && markerStatementsWanted(mask))
-            cirFile.put(markerStatementLines(*run.markers, run.translateMarker, t.csdf, mask));
-    }
-    cirFile.put("\n\n.END\n");
-    if (run.subcircuit) netFile.put(".ENDS    " + subName + "\n");
-    // The model goes to the end of the netlist file; the scratch file never stays.
-    if (ptpWritten) netFile.put(takeParasiticModel(ptpPath, status != msgNetlistAborted));
-    alias.close();
-
-    // Kept only on success: an error or Cancel leaves the files of the last good run.
+// The run's files put in place together, kept only on success: an error or Cancel leaves the
+// files of the last good run. Answers the run's status (msgCannotOpenFile when a file could not be
+// put in place).
+int putFilesInPlace(netlistRunData& run, flatOutputs& out, int status, bool aliasWritten, const std::string& aliasPath,
+                    const std::string& aliasTemp, const std::string& cnlPath, const std::string& pldSide,
+                    bool pldPresent) {
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && aliasWritten) {
         // Whether the side file changed is judged against the one in place before the run.
@@ -510,9 +391,9 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         const bool changed = pldPresent && pldSideChanged(cnlPath, pldSide);
         // Every file is written out before any is renamed: the netlist file is never replaced
         // while the circuit file that includes it cannot be.
-        std::vector<outputFile*> files{&netFile, &cirFile};
-        if (parFile.isOpen()) files.push_back(&parFile);
-        if (pldPresent) files.insert(files.end(), {&edfFile, &cnlFile});
+        std::vector<outputFile*> files{&out.net, &out.cir};
+        if (out.par.isOpen()) files.push_back(&out.par);
+        if (pldPresent) files.insert(files.end(), {&out.edf, &out.cnl});
         // The alias file is one of the set: the file the alias client wrote, moved in whole.
         outputFile aliasFile;
         std::string failed;
@@ -541,12 +422,163 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
             theNetlistReporter().reportText(msgCannotOpenFile, aliasPath.c_str());
             status = msgCannotOpenFile;
         }
-        netFile.abandon();
-        cirFile.abandon();
-        edfFile.abandon();
-        cnlFile.abandon();
-        parFile.abandon();
+        out.net.abandon();
+        out.cir.abandon();
+        out.edf.abandon();
+        out.cnl.abandon();
+        out.par.abandon();
     }
+    return status;
+}
+
+}  // namespace
+
+int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
+    netlistDesign& design = run.design;
+    connCtx& ctx = run.ctx;
+    const netlistTool& t = tool();
+    const std::string designPath = design.fileName();
+    const std::string netPath = designFileWithExtension(design, run.subcircuit ? ".sub" : t.netExt);
+    const std::string cirPath = designFileWithExtension(design, t.ext);
+    const std::string aliasPath = designFileWithExtension(design, t.aliasExt);
+
+    if (int rc = makeNetlistFolder(netPath, run.shell)) return rc;
+    flatOutputs out;
+    // The alias file is written under a temporary name and renamed into place with the others.
+    const std::string aliasTemp = aliasPath + ".tmp~" + std::to_string(::getpid());
+    aliasClient alias;
+    if (out.net.open(netPath) || out.cir.open(cirPath) || !alias.open(aliasTemp, "w")) {
+        const std::string failed = out.net.error() ? netPath : out.cir.error() ? cirPath : aliasPath;
+        theNetlistReporter().reportText(msgCannotOpenFile, failed.c_str());
+        out.net.abandon();
+        out.cir.abandon();
+        alias.close();
+        std::remove(aliasTemp.c_str());
+        return msgCannotOpenFile;
+    }
+    int status = 0;
+    auto keep = [&status](int r) {
+        if (r && status == 0) status = r;
+    };
+
+    // Circuit-file header.
+    out.cir.put(formatPart(t.type == toolSimulatorParasitics ? "* %s - with Parasitics\n\n" : "* %s\n\n", designPath));
+    out.cir.put("* Draftworks Version 16.6.0\n");
+    out.cir.put("* " + netlistTimeText() + "\n");
+
+    // The routed board: its file must not be the design's own name; with parasitics its model is
+    // written beside the design (or, for an external board, included as the layout tool wrote it).
+    const parasiticSettings& layout = t.parasitics;
+    const std::string boardBase = layout.boardFile.empty() ? std::string() : withoutExtension(layout.boardFile);
+    keep(checkLayoutCoupling(layout, designPath));
+    const bool parasitics = t.type == toolSimulatorParasitics;
+    const std::string ptpPath = designFileWithExtension(design, parasiticExtension);
+    bool ptpWritten = false;
+    if (parasitics) {
+        run.shell.progressText("Processing Parasitics...");
+        if (layout.external) {
+            if (!boardBase.empty()) out.cir.put(libraryLineText(".INC \"" + boardBase + ".pnt\"\n"));
+        } else {
+            keep(extractParasiticModel(design, t, ctx, minLength_, ptpPath, ptpWritten));
+        }
+    } else if (layout.external && !boardBase.empty()) {
+        out.cir.put(libraryLineText(".INC \"" + boardBase + ".net\"\n") + "\n");
+    }
+
+    // Netlist-file header.
+    std::string subName;
+    if (run.subcircuit) {
+        out.net.put("* Draftworks Subcircuit *\n\n");
+        subName = toIdentifier(design.baseName());
+        out.net.put(subcircuitHeader(subName, ctx));
+    } else {
+        out.net.put("* Draftworks Netlist *\n\n");
+        std::string ports;
+        writeExternalPorts(ports, ctx.designPorts, ctx.nets);
+        out.net.put(ports);
+        if (design.isTop()) {
+            std::string stimuli;
+            writePortStimuli(stimuli, ctx.designPorts, ctx);
+            out.net.put(stimuli);
+        }
+    }
+
+    // Parts.
+    runExpressionScope scope(ctx);
+    // A block implemented by a procedure file is programmable logic as much as a marked primitive.
+    const bool pldPresent = holdsProgrammableLogic(ctx.parts);
+    const bool xilinxPresent = writePartLines(run, t, scope, out, alias, status);
+
+    // The programmable logic: its EDIF netlist and side file are put in place with the other files;
+    // without any, the side file of an earlier run goes.
+    const std::string edfPath = designFileWithExtension(design, pldEdifExtension);
+    const std::string cnlPath = designFileWithExtension(design, pldSideExtension);
+    std::string pldSide;
+    if (pldPresent && status != msgNetlistAborted) {
+        pldOutput pld;
+        keep(writePldEdif(design, ctx, t.logicDevice, pld));
+        out.net.put(pld.device);
+        for (auto* f : {&out.edf, &out.cnl}) {
+            const std::string& path = f == &out.edf ? edfPath : cnlPath;
+            if (f->open(path)) {
+                theNetlistReporter().reportText(msgCannotOpenFile, path.c_str());
+                keep(msgCannotOpenFile);
+            }
+        }
+        out.edf.put(pld.edif);
+        out.cnl.put(pld.sideFile);
+        pldSide = std::move(pld.sideFile);
+    }
+
+    if (xilinxPresent && status != msgNetlistAborted) {
+        std::string text;
+        const int x = xilinxIncludeText(ctx.parts, text);
+        out.net.put(text);
+        if (x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings))) status = x;
+    }
+
+    // Net aliases, then the alias store is read back for the analysis commands.
+    if (status != msgNetlistAborted) {
+        for (net* n : ctx.nets.liveNets())
+            if (n && !n->name.empty()) writeNetAliases(*n, alias, false, false);
+    }
+    const bool aliasWritten = alias.close();
+    if (aliasWritten) alias.open(aliasTemp, "r");
+
+    out.cir.put("\n** Analysis setup **\n");
+    if (t.analysisCommands) {
+        std::string commands;
+        keep(t.analysisCommands(alias, commands));
+        out.cir.put(commands);
+    }
+    if (run.addOp) out.cir.put(".OP\n");
+    out.cir.put("\n\n");
+    out.cir.put("* From [KELBOR NETLIST] section of " + t.settingsPath + ":\n");
+    for (const std::string& l : t.configLines) {
+        if (l.empty()) break;
+        out.cir.put(libraryLineText(l + "\n"));
+    }
+    out.cir.put("\n" + libraryLineText(".INC \"" + fileNameOnly(netPath) + "\"\n") + "\n\n");
+    if (!run.floatingNets.empty()) {
+        out.net.put("\n** Floating/unmodeled pin fixups **\n");
+        int counter = 0;
+        for (const net* n : run.floatingNets)
+            if (n) out.net.put(floatingNetResistorLine(*n, counter, run.largeResistor));
+        out.net.put("\n\n");
+    }
+    if (t.hasWaveformSetup) {
+        const unsigned mask = waveformMask(t.dataCollection, t.collectAll);
+        out.cir.put(waveformLine(mask, t.csdf));
+        if (run.markers && markerStatementsWanted(mask))
+            out.cir.put(markerStatementLines(*run.markers, run.translateMarker, t.csdf, mask));
+    }
+    out.cir.put("\n\n.END\n");
+    if (run.subcircuit) out.net.put(".ENDS    " + subName + "\n");
+    // The model goes to the end of the netlist file; the scratch file never stays.
+    if (ptpWritten) out.net.put(takeParasiticModel(ptpPath, status != msgNetlistAborted));
+    alias.close();
+
+    status = putFilesInPlace(run, out, status, aliasWritten, aliasPath, aliasTemp, cnlPath, pldSide, pldPresent);
     std::remove(aliasTemp.c_str());
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ui::detail {
 
@@ -18,6 +19,10 @@ public:
     using ItemsControl::ItemsControl;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The message families handle() hands on; each answers nothing for a message not its own.
+    std::optional<LRESULT> windowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> inputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> comboMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint(HDC hdc) override;
     bool userSelect(int index, bool doubleClick) override;
     int findItemText(const std::string& text) override;
@@ -203,8 +208,8 @@ bool ComboBox::userSelect(int index, bool doubleClick) {
 
 int ComboBox::findItemText(const std::string& text) { return hasStrings() ? find(-1, text.c_str(), false) : -1; }
 
-LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
+// The window itself: creation, size, font, text, the edit field's and the list's notifications.
+std::optional<LRESULT> ComboBox::windowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
@@ -311,6 +316,13 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         return 0;
+    default: return std::nullopt;
+    }
+}
+
+// Focus, keys, typed characters and clicks.
+std::optional<LRESULT> ComboBox::inputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case WM_SETFOCUS:
         if (edit_) {
             SetFocus(edit_);
@@ -354,7 +366,13 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (dropped_) closeUp(true);
         else dropDown();
         return 0;
+    default: return std::nullopt;
+    }
+}
 
+// The combo box's own messages: selection, the drop-down, the edit field, heights, widths, the top item.
+std::optional<LRESULT> ComboBox::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case CB_GETCURSEL:
         return valid(curSel_) ? curSel_ : CB_ERR;
     case CB_SETCURSEL: {
@@ -453,6 +471,17 @@ LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(hwnd_, &r);
         return std::max<int>(droppedWidth_, r.right - r.left);
     }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT ComboBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
+    // Each family of messages answers its own; what none of them takes is handled here.
+    for (auto family : {&ComboBox::windowMessage, &ComboBox::inputMessage, &ComboBox::comboMessage}) {
+        if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
+    }
+    switch (msg) {
     default:
         return Control::handle(msg, wParam, lParam);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace ui::detail {
 
@@ -22,6 +23,10 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The message families handle() hands on; each answers nothing for a message not its own.
+    std::optional<LRESULT> textMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> lineMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> inputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint(HDC hdc) override;
 
 protected:
@@ -288,32 +293,9 @@ void Edit::keyDown(UINT vk) {
     }
 }
 
-LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+// The text and its editing: selection, replacing, limit, modified flag, undo, read-only, password character.
+std::optional<LRESULT> Edit::textMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        text_ = (cs && cs->lpszName) ? cs->lpszName : "";
-        if (style() & ES_PASSWORD) password_ = '*';
-        return 0;
-    }
-    case WM_SETTEXT: {
-        const char* t = reinterpret_cast<const char*>(lParam);
-        setText(t);
-        if (!multiline()) notifyChange();
-        return TRUE;
-    }
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        const auto* m = reinterpret_cast<const MSG*>(lParam);
-        if (m && m->message == WM_KEYDOWN) {
-            if (m->wParam == VK_RETURN && multiline() && (style() & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
-            if ((m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && inCombo() &&
-                SendMessage(parent(), CB_GETDROPPEDSTATE, 0, 0)) {
-                code |= DLGC_WANTMESSAGE;
-            }
-        }
-        return code;
-    }
     case EM_GETSEL: {
         const std::size_t a = selMin(), b = selMax();
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(a);
@@ -384,6 +366,13 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case EM_GETPASSWORDCHAR:
         return (style() & ES_PASSWORD) ? static_cast<unsigned char>(password_) : 0;
+    default: return std::nullopt;
+    }
+}
+
+// Lines and what is shown: line counts and indexes, scrolling, tab stops, margins, the formatting rectangle.
+std::optional<LRESULT> Edit::lineMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(lineStarts().size());
     case EM_LINEINDEX: {
@@ -444,9 +433,13 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (msg == EM_SETRECT) InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
-    case WM_CLEAR:
-        if (!readOnly() && anchor_ != caret_) replaceSelection(std::string(), true);
-        return 0;
+    default: return std::nullopt;
+    }
+}
+
+// Keys, typed characters, focus and the mouse.
+std::optional<LRESULT> Edit::inputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case WM_CHAR:
         typeChar(static_cast<unsigned char>(wParam));
         return 0;
@@ -495,6 +488,43 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         changed();
         return 0;
     }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Each family of messages answers its own; what none of them takes is handled here.
+    for (auto family : {&Edit::textMessage, &Edit::lineMessage, &Edit::inputMessage}) {
+        if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
+    }
+    switch (msg) {
+    case WM_CREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        text_ = (cs && cs->lpszName) ? cs->lpszName : "";
+        if (style() & ES_PASSWORD) password_ = '*';
+        return 0;
+    }
+    case WM_SETTEXT: {
+        const char* t = reinterpret_cast<const char*>(lParam);
+        setText(t);
+        if (!multiline()) notifyChange();
+        return TRUE;
+    }
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        const auto* m = reinterpret_cast<const MSG*>(lParam);
+        if (m && m->message == WM_KEYDOWN) {
+            if (m->wParam == VK_RETURN && multiline() && (style() & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
+            if ((m->wParam == VK_RETURN || m->wParam == VK_ESCAPE) && inCombo() &&
+                SendMessage(parent(), CB_GETDROPPEDSTATE, 0, 0)) {
+                code |= DLGC_WANTMESSAGE;
+            }
+        }
+        return code;
+    }
+    case WM_CLEAR:
+        if (!readOnly() && anchor_ != caret_) replaceSelection(std::string(), true);
+        return 0;
     default:
         return Control::handle(msg, wParam, lParam);
     }

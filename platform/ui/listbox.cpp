@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace ui::detail {
 
@@ -21,6 +22,11 @@ public:
     using ItemsControl::ItemsControl;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The message families handle() hands on; each answers nothing for a message not its own.
+    std::optional<LRESULT> selectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> viewMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> mouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> scrollMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint(HDC hdc) override;
     bool userSelect(int index, bool doubleClick) override;
     int findItemText(const std::string& text) override;
@@ -528,39 +534,9 @@ int ListBox::findItemText(const std::string& text) {
     return -1;
 }
 
-LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
+// The selection: current item, selected items and ranges, selecting by text.
+std::optional<LRESULT> ListBox::selectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        vBar_ = (style() & WS_VSCROLL) != 0;
-        hBar_ = (style() & WS_HSCROLL) != 0;
-        itemHeight_ = fontMetrics(font()).tmHeight;
-        if (style() & LBS_OWNERDRAWFIXED) {
-            MEASUREITEMSTRUCT mis;
-            mis.CtlType = ODT_LISTBOX;
-            mis.CtlID = static_cast<UINT>(id());
-            mis.itemHeight = static_cast<UINT>(itemHeight_);
-            SendMessage(parent(), WM_MEASUREITEM, static_cast<WPARAM>(id()), reinterpret_cast<LPARAM>(&mis));
-            if (mis.itemHeight > 0) itemHeight_ = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));
-        }
-        updateScroll();
-        return 0;
-    }
-    case WM_SETFONT: {
-        Control::handle(msg, wParam, lParam);
-        if (!ownerDraw()) itemHeight_ = fontMetrics(font()).tmHeight;
-        updateScroll();
-        return 0;
-    }
-    case WM_DESTROY:
-        for (int i = 0; i < count(); ++i) deleteItemNotify(i);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SIZE:
-        updateScroll();
-        return 0;
-
     case LB_SELECTSTRING: {
         const int i = find(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam), false);
         if (i < 0) return LB_ERR;
@@ -653,6 +629,13 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (any) tellControlChanged(hwnd_);
         return LB_OKAY;
     }
+    default: return std::nullopt;
+    }
+}
+
+// What is shown and how: the top item, item rectangles and heights, tab stops, extents, caret, anchor, locale, count.
+std::optional<LRESULT> ListBox::viewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case LB_GETTOPINDEX:
         return top_;
     case LB_SETTOPINDEX: {
@@ -744,6 +727,13 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return LB_ERR;  // only for lists without data, which the suite does not make
 
     // ---- The user ---------------------------------------------------------------------------------
+    default: return std::nullopt;
+    }
+}
+
+// The mouse: clicks, drags that select and scroll (with the repeat timer), capture, double clicks.
+std::optional<LRESULT> ListBox::mouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case WM_LBUTTONDOWN: {
         if (GetFocus() != hwnd_) SetFocus(hwnd_);
         if (!alive()) return 0;
@@ -810,22 +800,13 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
         if (notifies()) command(LBN_DBLCLK);
         return 0;
-    case WM_KEYDOWN:
-        userKey(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR:
-        userChar(static_cast<unsigned char>(wParam));
-        return 0;
-    case WM_SETFOCUS:
-        focused_ = true;
-        redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
-        command(LBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        focused_ = false;
-        redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
-        if (alive()) command(LBN_KILLFOCUS);
-        return 0;
+    default: return std::nullopt;
+    }
+}
+
+// The scroll bars and the wheel.
+std::optional<LRESULT> ListBox::scrollMessage(UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
     case WM_VSCROLL:
         setTop(scrolledTop(wParam, top_, count(), std::max(1, visibleRows() - 1)));
         return 0;
@@ -857,6 +838,64 @@ LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         setTop(top_ - (delta / 120) * 3);
         return 0;
     }
+    default: return std::nullopt;
+    }
+}
+
+LRESULT ListBox::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT result = 0; handleItemMessage(msg, wParam, lParam, result)) return result;
+    // Each family of messages answers its own; what none of them takes is handled here.
+    for (auto family : {&ListBox::selectionMessage, &ListBox::viewMessage, &ListBox::mouseMessage,
+                        &ListBox::scrollMessage}) {
+        if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
+    }
+    switch (msg) {
+    case WM_CREATE: {
+        vBar_ = (style() & WS_VSCROLL) != 0;
+        hBar_ = (style() & WS_HSCROLL) != 0;
+        itemHeight_ = fontMetrics(font()).tmHeight;
+        if (style() & LBS_OWNERDRAWFIXED) {
+            MEASUREITEMSTRUCT mis;
+            mis.CtlType = ODT_LISTBOX;
+            mis.CtlID = static_cast<UINT>(id());
+            mis.itemHeight = static_cast<UINT>(itemHeight_);
+            SendMessage(parent(), WM_MEASUREITEM, static_cast<WPARAM>(id()), reinterpret_cast<LPARAM>(&mis));
+            if (mis.itemHeight > 0) itemHeight_ = static_cast<int>(std::min<UINT>(mis.itemHeight, 255));
+        }
+        updateScroll();
+        return 0;
+    }
+    case WM_SETFONT: {
+        Control::handle(msg, wParam, lParam);
+        if (!ownerDraw()) itemHeight_ = fontMetrics(font()).tmHeight;
+        updateScroll();
+        return 0;
+    }
+    case WM_DESTROY:
+        for (int i = 0; i < count(); ++i) deleteItemNotify(i);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE:
+        updateScroll();
+        return 0;
+
+    case WM_KEYDOWN:
+        userKey(static_cast<UINT>(wParam));
+        return 0;
+    case WM_CHAR:
+        userChar(static_cast<unsigned char>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        focused_ = true;
+        redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
+        command(LBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        focused_ = false;
+        redrawItem(items_.empty() ? -1 : caret_, ODA_FOCUS);
+        if (alive()) command(LBN_KILLFOCUS);
+        return 0;
     default:
         return Control::handle(msg, wParam, lParam);
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace ui::detail {
 
@@ -24,6 +25,10 @@ public:
     using Control::Control;
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The message families handle() hands on; each answers nothing for a message not its own.
+    std::optional<LRESULT> itemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> viewMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> inputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     void paint(HDC hdc) override;
     bool userSelect(int index, bool doubleClick) override;
     int findItemText(const std::string& text) override;
@@ -445,24 +450,9 @@ int TreeView::findItemText(const std::string& text) {
     return -1;
 }
 
-LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+// The items: inserting, deleting, expanding, selecting, walking the tree, their fields and states.
+std::optional<LRESULT> TreeView::itemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_DESTROY:
-        {
-            const std::vector<HTREEITEM> all = roots_;
-            for (HTREEITEM h : all) removeItem(h);
-        }
-        if (bold_) DeleteObject(bold_);
-        bold_ = 0;
-        return 0;
-    case WM_SETREDRAW: {
-        // Changes made while drawing is locked are shown together when it is unlocked.
-        const LRESULT r = Control::handle(msg, wParam, lParam);
-        if (wParam) changed();
-        return r;
-    }
     case TVM_INSERTITEM: {
         const auto* ins = reinterpret_cast<const TVINSERTSTRUCT*>(lParam);
         return ins ? static_cast<LRESULT>(insert(*ins)) : 0;
@@ -584,6 +574,13 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         Node* n = node(static_cast<HTREEITEM>(wParam));
         return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lParam)) : 0;
     }
+    default: return std::nullopt;
+    }
+}
+
+// What is shown and how: counts, indent, images, rectangles, hit testing, sorting, heights, colours, label editing.
+std::optional<LRESULT> TreeView::viewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case TVM_GETCOUNT:
         return static_cast<LRESULT>(nodes_.size());
     case TVM_GETINDENT:
@@ -672,7 +669,13 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case TVM_ENDEDITLABELNOW:
         return FALSE;
+    default: return std::nullopt;
+    }
+}
 
+// The mouse and the keyboard: clicks, drags, double clicks, keys and typed characters.
+std::optional<LRESULT> TreeView::inputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
         if (GetFocus() != hwnd_) SetFocus(hwnd_);
@@ -751,6 +754,32 @@ LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         return 0;
+    default: return std::nullopt;
+    }
+}
+
+LRESULT TreeView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Each family of messages answers its own; what none of them takes is handled here.
+    for (auto family : {&TreeView::itemMessage, &TreeView::viewMessage, &TreeView::inputMessage}) {
+        if (const std::optional<LRESULT> r = (this->*family)(msg, wParam, lParam)) return *r;
+    }
+    switch (msg) {
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY:
+        {
+            const std::vector<HTREEITEM> all = roots_;
+            for (HTREEITEM h : all) removeItem(h);
+        }
+        if (bold_) DeleteObject(bold_);
+        bold_ = 0;
+        return 0;
+    case WM_SETREDRAW: {
+        // Changes made while drawing is locked are shown together when it is unlocked.
+        const LRESULT r = Control::handle(msg, wParam, lParam);
+        if (wParam) changed();
+        return r;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         focused_ = msg == WM_SETFOCUS;

@@ -894,14 +894,11 @@ LRESULT TrowVList::onKey(UINT vk, WPARAM wParam) {
     return -2;
 }
 
-LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (isListBoxMessage(msg)) return inner_ ? SendMessage(inner_, msg, wParam, lParam) : LB_ERR;
+// The list's own requests (the vlm messages): reloading, selecting, texts, keys, rows, heights,
+// the top row and the extent, recounting and paging. Nothing for any other message.
+std::optional<LRESULT> TrowVList::listRequest(UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* record = reinterpret_cast<vlistReq*>(lParam);
     switch (msg) {
-    case WM_CREATE:
-        return create(reinterpret_cast<const CREATESTRUCT*>(lParam));
-
-    // ---- Requests ----
     case vlmReload:
         clearRows(true);
         if (!askCount()) total_ = -1;
@@ -1033,6 +1030,16 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
 
     // ---- Window messages ----
+    default: return std::nullopt;
+    }
+}
+
+LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (isListBoxMessage(msg)) return inner_ ? SendMessage(inner_, msg, wParam, lParam) : LB_ERR;
+    if (const std::optional<LRESULT> r = listRequest(msg, wParam, lParam)) return *r;
+    switch (msg) {
+    case WM_CREATE:
+        return create(reinterpret_cast<const CREATESTRUCT*>(lParam));
     case WM_SIZE:
         if (LOWORD(lParam) != 0 && HIWORD(lParam) >= 1) layout(0);
         return 0;

@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,8 @@ private:
     static LRESULT innerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The vlm requests of handle(); nothing for any other message.
+    std::optional<LRESULT> listRequest(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT create(const CREATESTRUCT* cs);
     LRESULT onKey(UINT vk, WPARAM wParam);
     LRESULT onScroll(WPARAM wParam);
