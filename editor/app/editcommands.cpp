@@ -472,11 +472,30 @@ int editLabel(schState* st) {
     pageEditScope scope(pg);
     scope.begin();
     std::vector<schitem*> items;
+    std::vector<segment*> segments;
     for (schitem* i : itemsOf(sel.items)) {
-        if (i->selection() == 1 && !isWireOrBus(i)) items.push_back(i);
+        if (i->selection() != 1) continue;
+        if (auto* s = dynamic_cast<segment*>(i)) segments.push_back(s);
+        else if (!isWireOrBus(i)) items.push_back(i);
     }
-    int remaining = static_cast<int>(items.size());
+    int remaining = static_cast<int>(items.size() + segments.size());
     int changedAny = 0;
+    // A relabelled item's version takes its place in the selection, the step counts.
+    auto adopt = [&](schitem* item, schitem* version) {
+        ++changedAny;
+        pg->markModified(1);
+        if (st->design) st->design->setModified(1);
+        scope.commit();
+        setSelectionState(item, 0);
+        replaceInList(sel.items, item, version);
+        setSelectionState(version, 1);
+    };
+    // A wire or bus takes its label through a segment of it, which shows the label.
+    for (segment* s : segments) {
+        --remaining;
+        int changed = 0;
+        if (segment* version = s->relabel(pg, nullptr, &changed); changed && version) adopt(s, version);
+    }
     for (schitem* item : items) {
         --remaining;
         pageModifiedState saved;
@@ -493,13 +512,7 @@ int editLabel(schState* st) {
             incrementNumberSuffix(st->labelName, static_cast<int>(sizeof st->labelName) - 1);
         }
         if (changed) {
-            ++changedAny;
-            pg->markModified(1);
-            if (st->design) st->design->setModified(1);
-            scope.commit();
-            setSelectionState(item, 0);
-            replaceInList(sel.items, item, version);
-            setSelectionState(version, 1);
+            adopt(item, version);
         } else {
             version->revertVersion(pg);
             pg->restoreModifiedState(&saved);

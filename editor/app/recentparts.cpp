@@ -145,7 +145,12 @@ void recentParts::browse(const char* name, int option) {
         browserOpen_ = 0;
     }
     if (name && *name) browser_->browser().showPart(name, option != 0);
-    if (browserOpen_) {
+    if (browserOpen_ && browser_->window && IsWindow(browser_->window)) {
+        // Place & Close and Close only hide the modeless browser: it shows again as it was.
+        if (!IsWindowVisible(browser_->window)) {
+            ShowWindow(browser_->window, SW_SHOW);
+            browser_->onActivate();
+        }
         browser_->focusItem(idPbName);
         browser_->selectAllText(idPbName);
         return;
@@ -155,6 +160,8 @@ void recentParts::browse(const char* name, int option) {
     browserOpen_ = 1;
     schWnd* w = windowOf(st);
     browser_->runModalHwnd(w ? w->view : 0);
+    // A modeless dialog is made hidden: it shows once it is made.
+    if (browser_->window) ShowWindow(browser_->window, SW_SHOW);
     if (w) w->clearStatus();
 }
 

@@ -101,6 +101,8 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     // The shipped libraries load from it, without a message.
     EXPECT_EQ(0, app->loadPartLibraries());
     EXPECT_EQ(1u, app->markerLibraries.libraries.size());
+    for (const char* marker : {"nodeMarker", "vdiffMarker", "iMarker"})
+        EXPECT_NE(nullptr, app->markerLibraries.findSymbol(marker, false, nullptr)) << marker;
     EXPECT_NE(nullptr, theSymbolLibraries().findSymbol("R", false, nullptr));
     EXPECT_NE(nullptr, theSymbolLibraries().findSymbol("GND", false, nullptr));
     // Draw > Get New Part opens the part browser on them (the stand-in UNKNOWN is not offered).
@@ -109,6 +111,7 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     EXPECT_EQ(1, theRecentParts()->isBrowserOpen());
     const HWND browser = modelessDialogs::current() ? modelessDialogs::current()->slot(0) : HWND{};
     ASSERT_TRUE(browser && IsWindow(browser));
+    EXPECT_TRUE(IsWindowVisible(browser));
     const int listed = static_cast<int>(SendDlgItemMessage(browser, 401, LB_GETCOUNT, 0, 0));
     std::string names;
     for (int i = 0; i < listed; ++i) {
@@ -119,6 +122,11 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     EXPECT_GT(listed, 30);
     EXPECT_NE(std::string::npos, names.find("VPULSE ")) << names;
     EXPECT_EQ(std::string::npos, names.find("UNKNOWN")) << names;
+    // Close hides the browser; Get New Part shows it again.
+    SendMessage(browser, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindowVisible(browser));
+    theRecentParts()->browse(nullptr, 0);
+    EXPECT_TRUE(IsWindowVisible(browser));
     cfg_AUTOSAVE.setValue(7);
     stop();
     cfgStore::reset();
