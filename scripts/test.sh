@@ -10,6 +10,9 @@ bash scripts/deps.sh
 # The layering the build declares is checked before anything is built: an include of a later layer,
 # of a library not linked, or a toolkit header outside its layer fails the run.
 python3 scripts/check-layering.py
+# So are the editor's structural rules: undo steps only through the model's edit command, no device
+# in the model, commands named rather than numbered (scripts/check-editor-rules.py).
+python3 scripts/check-editor-rules.py
 
 # The layout (.clang-format) is checked on the lines the working tree changes against HEAD, in dry
 # run: a developer's own change is held to it, while committed code - a clean clone checks nothing -
@@ -17,7 +20,7 @@ python3 scripts/check-layering.py
 format_ok=1
 if command -v git-clang-format >/dev/null 2>&1 && git rev-parse --verify -q HEAD >/dev/null 2>&1; then
   format_diff="$(git clang-format --diff --extensions c,cc,cpp,h,hpp HEAD 2>&1 || true)"
-  if printf '%s\n' "$format_diff" | grep -q '^diff --git'; then
+  if grep -q '^diff --git' <<<"$format_diff"; then
     printf '%s\n' "$format_diff"
     echo "format: the changed lines above do not keep .clang-format (git clang-format applies it)"
     format_ok=0
@@ -69,4 +72,6 @@ total=$(( ${total1:-0} + ${total2:-0} ))
 echo
 echo "tests: $(( total - failed )) passed, $failed failed"
 if [ "$format_ok" -eq 0 ]; then echo "format: changed lines not formatted (see above)"; fi
+# The last lines of a failed run name each failed test and the first lines of why it failed.
+python3 "$root/scripts/test-failures.py" ctest-parallel.log ctest-screen.log || true
 if [ "$first" -ne 0 ] || [ "$second" -ne 0 ] || [ "$format_ok" -eq 0 ]; then exit 1; fi

@@ -2,6 +2,7 @@
 // running editor is known by.
 #pragma once
 
+#include "editor/app/commandids.h"
 #include "platform/base/types.h"
 
 // Menus and accelerator tables: the main frame without a document, designs, symbol libraries.
@@ -12,14 +13,14 @@ inline constexpr const char* kSymbolMenu = "134";
 // Commands of the application's message map.
 constexpr UINT ID_FILE_NEW_SCHEMATIC = 4097;
 constexpr UINT ID_FILE_OPEN_SCHEMATIC = 4098;
-constexpr UINT ID_FILE_EDIT_LIBRARY = 4104;
-constexpr UINT ID_FILE_IMPORT = 4114;
-constexpr UINT ID_FILE_NEW_SYMBOL_LIBRARY = 32873;
-constexpr UINT ID_FILE_OPEN_SYMBOL_LIBRARY = 32875;
+constexpr UINT ID_FILE_EDIT_LIBRARY = cmd::fileEditLibrary;
+constexpr UINT ID_FILE_IMPORT = cmd::fileImport;
+constexpr UINT ID_FILE_NEW_SYMBOL_LIBRARY = symcmd::fileNew;
+constexpr UINT ID_FILE_OPEN_SYMBOL_LIBRARY = symcmd::fileOpen;
 constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 constexpr UINT ID_FILE_PRINT_SETUP_SYMBOL = 32883;
 constexpr UINT ID_HELP_ABOUT = 57664;
-constexpr UINT ID_VIEW_FIT = 5121;
+constexpr UINT ID_VIEW_FIT = cmd::viewFit;
 
 // Strings.
 constexpr UINT IDS_REGISTRY_KEY = 61446;   // "Kelbor"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/appids.h"
+#include "editor/app/commandids.h"
 #include "editor/app/mainframe.h"
 #include "platform/ui/bars.h"
 
@@ -118,63 +120,77 @@ public:
 canvas drawingOf(UINT id) {
     canvas c;
     switch (id) {
-    case 4097: case 32873: c.page(); break;  // a new design, a new library
-    case 57603: case 32879: c.floppy(); break;
-    case 57643: c.arrowRound(false); break;
-    case 57644: c.arrowRound(true); break;
-    case 33010: case 33041: case 5122: c.magnifier('+'); break;
-    case 33011: case 33042: case 5123: c.magnifier('-'); break;
-    case 5121: case 32939: c.magnifier('f'); break;
-    case 5124: c.magnifier('a'); break;
-    case 5128: case 32945:  // redraw: a circle of arrows
+    case ID_FILE_NEW_SCHEMATIC:
+    case symcmd::fileNew: c.page(); break;  // a new design, a new library
+    case cmd::fileSave:
+    case symcmd::save: c.floppy(); break;
+    case cmd::editUndo: c.arrowRound(false); break;
+    case cmd::editRedo: c.arrowRound(true); break;
+    case cmd::zoomInCentre:
+    case symcmd::zoomInCentre:
+    case cmd::viewIn: c.magnifier('+'); break;
+    case cmd::zoomOutCentre:
+    case symcmd::zoomOutCentre:
+    case cmd::viewOut: c.magnifier('-'); break;
+    case cmd::viewFit:
+    case symcmd::viewFit: c.magnifier('f'); break;
+    case cmd::viewArea: c.magnifier('a'); break;
+    case cmd::viewRedraw:
+    case symcmd::redraw:  // redraw: a circle of arrows
         c.circle(7, 7, 5, blue);
         c.fill(10, 1, 14, 4, kKey);
         c.line(10, 2, 13, 2, blue);
         c.line(13, 2, 13, 5, blue);
         break;
-    case 4612:  // wire
+    case cmd::drawWire:  // wire
         c.line(1, 3, 8, 3, green);
         c.line(8, 3, 8, 12, green);
         c.line(8, 12, 14, 12, green);
         c.fill(0, 2, 1, 4, black);
         c.fill(14, 11, 15, 13, black);
         break;
-    case 4613:  // bus
+    case cmd::drawBus:  // bus
         c.fill(1, 3, 8, 4, blue);
         c.fill(7, 3, 8, 12, blue);
         c.fill(7, 11, 14, 12, blue);
         break;
-    case 4616:  // block
+    case cmd::drawBlock:  // block
         c.box(4, 2, 11, 12, black, white);
         for (int y : {4, 7, 10}) c.line(1, y, 3, y, black), c.line(12, y, 14, y, black);
         break;
-    case 4614: case 32922: c.zigzag(7, black); break;  // a part (a resistor)
+    case cmd::drawGetNewPart:
+    case symcmd::partGet: c.zigzag(7, black); break;  // a part (a resistor)
     case ID_PART_COMBO:
         c.zigzag(5, black);
         c.line(4, 11, 11, 11, grey);
         c.line(5, 13, 10, 13, grey);
         break;
-    case 32972: case 32925: c.letterA(4, 3, navy); c.line(1, 13, 14, 13, navy); break;  // attributes
-    case 33008: case 33035:  // a symbol
+    case cmd::editAttributes:
+    case symcmd::partAttributes:
+        c.letterA(4, 3, navy);
+        c.line(1, 13, 14, 13, navy);
+        break;  // attributes
+    case cmd::editSymbolBar:
+    case symcmd::partSymbolWizard:  // a symbol
         c.opamp(navy);
-        if (id == 33035) c.fill(12, 0, 14, 2, yellow);
+        if (id == symcmd::partSymbolWizard) c.fill(12, 0, 14, 2, yellow);
         break;
-    case 5636:  // analysis setup: a wave over an axis
+    case cmd::analysisSetup:  // analysis setup: a wave over an axis
         c.line(0, 12, 15, 12, grey);
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x / 2) % 4 == 0 ? -3 : (x / 2) % 4 == 2 ? 3 : 0), teal);
         for (int x = 0; x < 16; ++x) c.dot(x, 7 + ((x + 1) / 2 % 4 == 0 ? -3 : (x + 1) / 2 % 4 == 2 ? 3 : 0), teal);
         break;
-    case 5638:  // simulate
+    case cmd::analysisSimulate:  // simulate
         for (int i = 0; i < 6; ++i) c.line(4, 2 + i, 4 + 2 * i, 2 + i, lime), c.line(4, 12 - i, 4 + 2 * i, 12 - i, lime);
         c.line(4, 7, 14, 7, lime);
         break;
-    case 32861:  // voltage marker: a probe with V
+    case cmd::markersMarkVoltageLevel:  // voltage marker: a probe with V
         c.line(2, 14, 8, 8, red);
         c.fill(8, 3, 11, 8, red);
         c.line(11, 1, 13, 6, black);
         c.line(13, 6, 15, 1, black);
         break;
-    case 32863:  // current marker: an arrow into a pin
+    case cmd::markersMarkCurrentIntoPin:  // current marker: an arrow into a pin
         c.line(0, 7, 9, 7, red);
         c.line(6, 4, 9, 7, red);
         c.line(6, 10, 9, 7, red);
@@ -182,20 +198,29 @@ canvas drawingOf(UINT id) {
         c.fill(10, 2, 15, 12, kKey);
         c.box(11, 2, 15, 12, black, white);
         break;
-    case 33054: case 32908:  // arc
+    case cmd::drawArc:
+    case symcmd::graphicsArc:  // arc
         for (int x = -6; x <= 6; ++x) c.dot(7 + x, 12 - static_cast<int>(10.0 * (1.0 - (x * x) / 36.0)), black);
         break;
-    case 4617: case 32910: c.circle(7, 7, 6, black); break;
-    case 4618: case 32909: c.box(2, 3, 13, 11, black); break;
-    case 4619: case 32911:
+    case cmd::drawCircle:
+    case symcmd::graphicsCircle: c.circle(7, 7, 6, black); break;
+    case cmd::drawBox:
+    case symcmd::graphicsBox: c.box(2, 3, 13, 11, black); break;
+    case cmd::drawPolyline:
+    case symcmd::graphicsPolyline:
         c.line(1, 12, 5, 3, black);
         c.line(5, 3, 10, 10, black);
         c.line(10, 10, 14, 2, black);
         break;
-    case 4611: case 32913: c.letterT(4, 3, black); break;
-    case 33055: c.box(1, 1, 14, 13, grey); c.letterT(4, 3, black); break;
-    case 33063: case 33062: c.picture(); break;
-    case 32912:  // pin
+    case cmd::drawText:
+    case symcmd::graphicsText: c.letterT(4, 3, black); break;
+    case cmd::drawTextBox:
+        c.box(1, 1, 14, 13, grey);
+        c.letterT(4, 3, black);
+        break;
+    case cmd::drawInsertPicture:
+    case symcmd::insertPicture: c.picture(); break;
+    case symcmd::graphicsPin:  // pin
         c.line(1, 7, 11, 7, black);
         c.fill(11, 5, 14, 9, red);
         break;
@@ -207,11 +232,13 @@ canvas drawingOf(UINT id) {
 // The suite's own pictures for the buttons that have one.
 const char* suitePicture(UINT id) {
     switch (id) {
-    case 4098: case 32875: return "folder-open";
-    case 57635: return "cut";
-    case 57634: return "copy";
-    case 57637: return "paste";
-    case 33009: case 57607: return "print";
+    case ID_FILE_OPEN_SCHEMATIC:
+    case symcmd::fileOpen: return "folder-open";
+    case cmd::editCut: return "cut";
+    case cmd::editCopy: return "copy";
+    case cmd::editPaste: return "paste";
+    case cmd::printBar:
+    case cmd::filePrint: return "print";
     default: return nullptr;
     }
 }

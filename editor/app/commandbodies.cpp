@@ -1,4 +1,5 @@
 #include "editor/app/commandbodies.h"
+#include "editor/app/commandids.h"
 
 #include <utility>
 
@@ -82,42 +83,43 @@ void installBody(editDesignView& view, UINT id, std::function<int(schState*, int
 void installCommandBodies(editDesignView& view) {
     editDesignView* v = &view;
     auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
-    body(57643, [](schState* st, int) { return editUndo(st); });
-    body(57644, [](schState* st, int) { return editRedo(st); });
-    body(57635, [](schState* st, int) { return editCut(st); });
-    body(57634, [](schState* st, int) { return editCopy(st); });
-    body(57637, [](schState* st, int r) { return editPaste(st, r); });
-    body(4358, [](schState* st, int) { return editDelete(st); });
-    body(57642, [](schState* st, int) { return editSelectAll(st); });
-    body(4357, [](schState* st, int) { return editCopyToClipboard(st); });
-    body(4363, [](schState* st, int) { return editRotate(st); });
-    body(4364, [](schState* st, int) { return editFlip(st); });
-    body(4365, [](schState* st, int) { return editAlign(st, 0); });
-    body(4366, [](schState* st, int) { return editAlign(st, 1); });
-    body(57636, [](schState* st, int r) {
+    body(cmd::editUndo, [](schState* st, int) { return editUndo(st); });
+    body(cmd::editRedo, [](schState* st, int) { return editRedo(st); });
+    body(cmd::editCut, [](schState* st, int) { return editCut(st); });
+    body(cmd::editCopy, [](schState* st, int) { return editCopy(st); });
+    body(cmd::editPaste, [](schState* st, int r) { return editPaste(st, r); });
+    body(cmd::editDelete, [](schState* st, int) { return editDelete(st); });
+    body(cmd::editSelectAll, [](schState* st, int) { return editSelectAll(st); });
+    body(cmd::editCopyToClipboard, [](schState* st, int) { return editCopyToClipboard(st); });
+    body(cmd::editRotate, [](schState* st, int) { return editRotate(st); });
+    body(cmd::editFlip, [](schState* st, int) { return editFlip(st); });
+    body(cmd::editAlignHorizontal, [](schState* st, int) { return editAlign(st, 0); });
+    body(cmd::editAlignVertical, [](schState* st, int) { return editAlign(st, 1); });
+    body(cmd::editFind, [](schState* st, int r) {
         viewFindWindows windows;
         return editFind(st, r, windows);
     });
-    body(57641, [](schState* st, int) { return editReplace(st); });
-    body(4360, [](schState* st, int) { return editLabel(st); });
-    body(5121, [](schState* st, int) { return zoomToFit(st, 0, 0); });
-    body(5122, [](schState* st, int r) { return viewZoomInOut(st, 1, 0, r); });
-    body(5123, [](schState* st, int r) { return viewZoomInOut(st, 0, 0, r); });
-    body(33010, [](schState* st, int r) { return viewZoomInOut(st, 1, 1, r); });
-    body(33011, [](schState* st, int r) { return viewZoomInOut(st, 0, 1, r); });
-    body(5124, [](schState* st, int) { return viewArea(st); });
-    body(5125, [](schState* st, int) { return viewPrevious(st); });
-    body(5126, [](schState* st, int) { return viewEntirePage(st); });
-    body(5128, [](schState* st, int) { return drawRedraw(st); });
-    body(5129, [](schState* st, int) { return viewPan(st); });
-    body(32861, [](schState* st, int r) { return markerPlace(st, 0, r); });
-    body(32862, [](schState* st, int r) { return markerPlace(st, 1, r); });
-    body(32863, [](schState* st, int r) { return markerPlace(st, 2, r); });
-    body(32865, [](schState* st, int) { return markerClearAll(st); });
-    for (UINT id : {4612u, 4613u, 4615u, 4618u, 4617u, 4619u, 33054u, 33055u})
+    body(cmd::editReplace, [](schState* st, int) { return editReplace(st); });
+    body(cmd::editLabel, [](schState* st, int) { return editLabel(st); });
+    body(cmd::viewFit, [](schState* st, int) { return zoomToFit(st, 0, 0); });
+    body(cmd::viewIn, [](schState* st, int r) { return viewZoomInOut(st, 1, 0, r); });
+    body(cmd::viewOut, [](schState* st, int r) { return viewZoomInOut(st, 0, 0, r); });
+    body(cmd::zoomInCentre, [](schState* st, int r) { return viewZoomInOut(st, 1, 1, r); });
+    body(cmd::zoomOutCentre, [](schState* st, int r) { return viewZoomInOut(st, 0, 1, r); });
+    body(cmd::viewArea, [](schState* st, int) { return viewArea(st); });
+    body(cmd::viewPrevious, [](schState* st, int) { return viewPrevious(st); });
+    body(cmd::viewEntirePage, [](schState* st, int) { return viewEntirePage(st); });
+    body(cmd::viewRedraw, [](schState* st, int) { return drawRedraw(st); });
+    body(cmd::viewPanNewCenter, [](schState* st, int) { return viewPan(st); });
+    body(cmd::markersMarkVoltageLevel, [](schState* st, int r) { return markerPlace(st, 0, r); });
+    body(cmd::markersMarkVoltageDifferential, [](schState* st, int r) { return markerPlace(st, 1, r); });
+    body(cmd::markersMarkCurrentIntoPin, [](schState* st, int r) { return markerPlace(st, 2, r); });
+    body(cmd::markersClearAll, [](schState* st, int) { return markerClearAll(st); });
+    for (UINT id : {cmd::drawWire, cmd::drawBus, cmd::drawRewire, cmd::drawBox, cmd::drawCircle, cmd::drawPolyline,
+                    cmd::drawArc, cmd::drawTextBox})
         body(id, [id](schState* st, int r) { return drawMode(st, id, r); });
-    body(4610, [](schState* st, int r) { return drawPlacePart(st, r); });
-    body(4614, [](schState* st, int) {
+    body(cmd::drawPlacePart, [](schState* st, int r) { return drawPlacePart(st, r); });
+    body(cmd::drawGetNewPart, [](schState* st, int) {
         if (recentParts* recent = theRecentParts()) recent->browse(st->partName[0] ? st->partName : nullptr, 0);
         return 0;
     });

@@ -1,4 +1,5 @@
 #include "editor/app/designcommands.h"
+#include "editor/app/commandids.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +8,7 @@
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
 #include "editor/app/designsave.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
 #include "editor/app/programsim.h"
@@ -135,13 +136,13 @@ public:
     }
     // Simulate and Setup run through the program's simulation runs (none: nothing to run with).
     int simulate() override {
-        draftwell* app = draftwell::get();
-        programSimulation* sim = app ? app->simulation() : nullptr;
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
         return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
     }
     int runSetupDialog(bool digital) override {
-        draftwell* app = draftwell::get();
-        programSimulation* sim = app ? app->simulation() : nullptr;
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
         return sim ? sim->setupDialog(root_, view_.hwnd(), digital) : 1;
     }
 
@@ -219,8 +220,8 @@ public:
         return n;
     }
     int timesListed(schematic& design) override {
-        draftwell* app = draftwell::get();
-        schematicListMgr* list = app ? app->designList() : nullptr;
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
         if (!list) return 1;
         return list->countByPath(design.filePath(), nullptr);
     }
@@ -264,15 +265,17 @@ void registerDesignWindowCommands(editDesignView& view) {
             });
         };
     };
-    view.onCommand(4865, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
-    view.onCommand(4866, page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
-    view.onCommand(4867, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
-    view.onCommand(4868, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
-    view.onCommand(4869, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
-    view.onCommand(4870, [v] {
+    view.onCommand(cmd::navigatePreviousPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
+    view.onCommand(cmd::navigateNextPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
+    view.onCommand(cmd::navigateSelectPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
+    view.onCommand(cmd::navigateCreatePage, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
+    view.onCommand(cmd::navigateDeletePage, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
+    view.onCommand(cmd::navigateCopyPage, [v] {
         withDesign(*v, [v](schState& st) {
-            draftwell* app = draftwell::get();
-            schematicListMgr* list = app ? app->designList() : nullptr;
+            commandContext* program = programContext();
+            schematicListMgr* list = program ? program->designList() : nullptr;
             if (!list) return;
             pageSourceDesigns designs{
                 [list](const std::string& path, schematic** out) {
@@ -292,7 +295,7 @@ void registerDesignWindowCommands(editDesignView& view) {
             if (chosen.design) list->release(chosen.design);
         });
     });
-    view.onCommand(4872, [v] {
+    view.onCommand(cmd::navigatePush, [v] {
         withDesign(*v, [v](schState& st) {
             std::vector<schitem*> selected;
             list2pIter it(&st.first.items);
@@ -301,32 +304,32 @@ void registerDesignWindowCommands(editDesignView& view) {
             pushInto(st, host, selected);
         });
     });
-    view.onCommand(4876, [v] {
+    view.onCommand(cmd::navigateEditSchematicInstance, [v] {
         withDesign(*v, [v](schState& st) {
             windowModeHost host(*v);
             editSchematicInstance(st, host);
         });
     });
-    view.onCommand(4877, [v] {
+    view.onCommand(cmd::navigateEditSchematicDefinition, [v] {
         withDesign(*v, [v](schState& st) {
             windowModeHost host(*v);
             editSchematicDefinition(st, host);
         });
     });
-    view.onCommand(4873, [v] {
+    view.onCommand(cmd::navigatePop, [v] {
         withDesign(*v, [v](schState& st) {
             windowLevelHost host(*v);
             popOneLevel(st, host);
         });
     });
-    view.onCommand(4874, [v] {
+    view.onCommand(cmd::navigateTop, [v] {
         withDesign(*v, [v](schState& st) {
             windowLevelHost host(*v);
             popToRootLevel(st, host);
         });
     });
-    view.onCommand(4871, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
-    view.onCommand(4875, [v] {
+    view.onCommand(cmd::navigateEditPageInfo, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
+    view.onCommand(cmd::navigateWhere, [v] {
         schWnd* w = v->editing();
         schState* st = stateOf(*v);
         if (!w || !st) return;
@@ -342,17 +345,18 @@ void registerDesignWindowCommands(editDesignView& view) {
         std::reverse(record.levels.begin(), record.levels.end());
         mgrWhere(record).runModalHwnd(v->hwnd());
     });
-    view.onCommand(4106, [v] {
+    view.onCommand(cmd::fileSymbolize, [v] {
         withDesign(*v, [v](schState& st) {
             windowSymbolizeHost host(*v);
             fileSymbolize(st, host);
         });
     });
-    view.onCommand(5634, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
-    view.onCommand(32856, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
-    view.onCommand(33078, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
-    view.onCommand(32851, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
-    view.onCommand(33018, tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
-    view.onCommand(5636, tools([](analysisCommandHost& h) { runSetup(h); }));
-    view.onCommand(5638, tools([](analysisCommandHost& h) { runSimulate(h); }));
+    view.onCommand(cmd::analysisCreateNetlist, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
+    view.onCommand(cmd::toolsCreateSubcircuit, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
+    view.onCommand(cmd::toolsCreateLvsNetlist, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
+    view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
+    view.onCommand(cmd::toolsBrowseBackAnnotationLog,
+                   tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
+    view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
 }

@@ -6,6 +6,11 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/schematicaccess.h"
 #include "editor/tools/ngspice.h"
+#include "editor/tools/ngspicedeck.h"
+#include "editor/dialogs/incldlg.h"
+#include "editor/foundation/cfgstore.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -35,13 +40,24 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     netlistTool tool;
     tool.name = "KELBOR";
     tool.type = request.type;
-    tool.settingsPath = request.settingsPath;
+    // The library lines of the settings ("KELBOR NETLIST" LINE1, LINE2, ...): the simulator reads
+    // the models of the parts made from a model library through them.
+    tool.settingsPath = request.settingsPath.empty() ? theCfgStore.settingsPath : request.settingsPath;
+    tool.configLines = readNetlistSection();
     if (!request.ext.empty()) tool.ext = request.ext;
     schematic* target = &design;
-    tool.analysisCommands = [target](aliasClient& aliases, std::string& out) {
-        return designAnalysisCommands(*target, aliases, out);
+    const bool forNgspice = request.forNgspice;
+    tool.analysisCommands = [target, forNgspice](aliasClient& aliases, std::string& out) {
+        return designAnalysisCommands(*target, aliases, out, forNgspice);
     };
-    if (request.forNgspice) adaptToolForNgspice(tool);
+    if (forNgspice) {
+        adaptToolForNgspice(tool);
+        const std::string folder = std::filesystem::path(design.root()->filePath()).parent_path().string();
+        std::vector<std::string> refused;
+        tool.configLines = ngspiceLibraryLines(tool.configLines, folder, &refused);
+        if (reports)
+            for (const std::string& why : refused) *reports += why + "\n";
+    }
     netlistDesign* adapter = makeNetlistDesign(design);
     documentDesignSource source(design, *adapter, makeDocument);
     netlistRunOptions options;

@@ -25,8 +25,9 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
                        const std::function<schematic*()>& makeDocument, std::string* reports);
 
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
-// one), with the netlist's names: 0 or the first failure.
-int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out);
+// one), with the netlist's names: 0 or the first failure. For ngspice in its own syntax, with what
+// it cannot run refused (ngspicedeck.h).
+int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out, bool forNgspice = false);
 // The setups of the design's root read from its "@analysis" lines (the defaults without them),
 // and the lines written back from a set (the set's changed flag is cleared). 0, or the message of
 // a scratch file that could not be made.

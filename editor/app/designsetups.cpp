@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
 #include "editor/tools/analysisset.h"
+#include "editor/tools/ngspicedeck.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ int storeDesignSetups(schematic& design, analysisSetupSet& set) {
     return 0;
 }
 
-int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out) {
+int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string& out, bool forNgspice) {
     schematic& root = *design.root();
     analysisSetupSet setups;
     const analysisReportContext context{nullptr, root.filePath()};
@@ -98,7 +100,12 @@ int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string&
     int rc = 0;
     {
         zfile f(pathName(commands.path), "w");
-        rc = setups.writeCommands(f, &aliases, context);
+        if (forNgspice) {
+            const std::string folder = std::filesystem::path(root.filePath()).parent_path().string();
+            rc = writeNgspiceCommands(setups, f, &aliases, context, folder);
+        } else {
+            rc = setups.writeCommands(f, &aliases, context);
+        }
         f.close();
     }
     out = readWhole(commands.path);

@@ -1,4 +1,5 @@
 #include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 
 #include <unistd.h>
 
@@ -555,13 +556,56 @@ int CDraftwellApp::exitInstance() {
 
 // ---- The application state ------------------------------------------------------------------------
 
+namespace {
+
+// What the commands reach of the program (commandcontext.h): the running editor's.
+class programCommandContext : public commandContext {
+public:
+    schematicListMgr* designList() override { return g_app ? g_app->designList() : nullptr; }
+    programSimulation* simulation() override { return g_app ? g_app->simulation() : nullptr; }
+    HWND mainWindow() override { return g_app ? g_app->mainWindowHandle() : 0; }
+    void status(const std::string& text) override {
+        if (g_app && g_app->frame()) g_app->frame()->statusLine().setText(text.c_str());
+    }
+    void showCursorPosition(bool on) override {
+        if (g_app && g_app->frame()) g_app->frame()->statusLine().showPosition(on ? 1 : 0);
+    }
+    std::vector<ui::ChildFrame*> windows() override {
+        return g_app && g_app->frame() ? g_app->frame()->children() : std::vector<ui::ChildFrame*>{};
+    }
+    curlibs* markerLibraries() override { return g_app ? &g_app->markerLibraries : nullptr; }
+    int loadPartLibraries() override { return g_app ? g_app->loadPartLibraries() : 0; }
+    void releaseLibraries() override {
+        if (g_app) g_app->releaseLibraries();
+    }
+    int setAutoSaveInterval(int minutes) override { return g_app ? g_app->setAutoSaveInterval(minutes) : 0; }
+    int countWindows(const schematic* design, int page) override {
+        return g_app ? g_app->countWindows(design, page) : 0;
+    }
+    ui::DocTemplate* symbolTemplate() override { return g_app ? g_app->symbolTemplate : nullptr; }
+    void newSchematic() override {
+        if (g_app) g_app->fileNewSchematic();
+    }
+    void designPathChanged(schematic& design) override {
+        if (!g_app) return;
+        g_app->freshStartFlag = 0;
+        if (CDraftwellDoc* doc = g_app->documentOf(&design)) doc->setPath(design.filePath(), true);
+    }
+};
+
+programCommandContext g_context;
+
+}  // namespace
+
 draftwell::draftwell() {
     g_app = this;
     setCheckpointEditor(&g_checkpointEditor);
+    setProgramContext(&g_context);
 }
 
 draftwell::~draftwell() {
     if (g_app != this) return;
+    setProgramContext(nullptr);
     setCheckpointEditor(nullptr);
     g_app = nullptr;
 }

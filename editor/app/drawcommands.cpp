@@ -1,4 +1,5 @@
 #include "editor/app/drawcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -12,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
@@ -82,7 +84,7 @@ int repeatSegments(schState* st) {
     pg->updateTouched(1);
     pg->markModified(1);
     if (st->design) st->design->setModified(1);
-    pg->commitStep();
+    editCommand::commitFlagged(pg);
     st->first.clear();
     return 0;
 }
@@ -94,7 +96,7 @@ int repeatPlaced(schState* st) {
     schitem* last = st->pg->findItem(mem.placedId);
     if (!last) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Repeat", pg);
     scope.begin();
     schitem* copy = last->clone();
     if (st->design) copy->setId(st->design->nextItemId(), false);
@@ -118,14 +120,14 @@ struct modeRow {
     bool shape;  // the repeat draws the last placed item again (else the last wire or bus)
 };
 constexpr modeRow kModes[] = {
-    {4612, 2, "Select point to start segment or <ESC> to abort", false},
-    {4613, 6, "Select point to start segment or <ESC> to abort", false},
-    {4615, 4, "Select point on a segment or <ESC> to abort", false},
-    {4618, 20, "Select point to start a box", true},
-    {4617, 22, "Select point to start a circle", true},
-    {4619, 24, "Select point to start a polyline", true},
-    {33054, 26, "Select point to start an arc", true},
-    {33055, 30, "Select point to start a box", true},
+    {cmd::drawWire, 2, "Select point to start segment or <ESC> to abort", false},
+    {cmd::drawBus, 6, "Select point to start segment or <ESC> to abort", false},
+    {cmd::drawRewire, 4, "Select point on a segment or <ESC> to abort", false},
+    {cmd::drawBox, 20, "Select point to start a box", true},
+    {cmd::drawCircle, 22, "Select point to start a circle", true},
+    {cmd::drawPolyline, 24, "Select point to start a polyline", true},
+    {cmd::drawArc, 26, "Select point to start an arc", true},
+    {cmd::drawTextBox, 30, "Select point to start a box", true},
 };
 
 }  // namespace
@@ -150,7 +152,8 @@ int drawMode(schState* st, unsigned command, int repeat) {
         if (m.command != command) continue;
         st->first.clear();
         // Rewire does not repeat.
-        if (repeat && cfg_autoRpt.value && command != 4615) return m.shape ? repeatPlaced(st) : repeatSegments(st);
+        if (repeat && cfg_autoRpt.value && command != cmd::drawRewire)
+            return m.shape ? repeatPlaced(st) : repeatSegments(st);
         st->actionState = m.state;
         showStatus(st, m.prompt);
         return 0;

@@ -9,7 +9,8 @@
 #include <functional>
 #include <unordered_map>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
+#include "editor/app/selectionsteps.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
@@ -18,6 +19,7 @@
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -74,10 +76,6 @@ struct openDevice {
     }
     drawenv* dev;
 };
-
-void invalidateWindow(schState* st) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
-}
 
 }  // namespace
 
@@ -141,7 +139,7 @@ int undoRedo(schState* st, bool undo) {
         pg->markModified(0);
         if (st->design) st->design->setModified(1);
     }
-    pg->commitStep();
+    editCommand::commitFlagged(pg);
     if (undo) {
         memoryOf(st).markerSides = 0;
         st->actionState = 1;
@@ -174,7 +172,7 @@ int editDelete(schState* st) {
     if (sel.items.last < 0 && sel.entries.last < 0) return 1;
     page* pg = st->pg;
     sel.computeBounds();
-    pageEditScope scope(pg);
+    editCommand scope("Delete", pg);
     scope.begin();
     int changed = 0;
     // Picked attributes and pins first, each on its owner's version for the step.
@@ -228,7 +226,7 @@ int editDelete(schState* st) {
     }
     scope.end();
     st->actionState = 1;
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return changed ? 0 : 1;
 }
 
@@ -240,7 +238,7 @@ int editCut(schState* st) {
 int placeSelectionBy(schState* st, point by) {
     if (!st || !st->pg) return 0;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Place", pg);
     scope.begin();
     int placed = 0;
     for (schitem* item : itemsOf(st->first.items)) {
@@ -262,7 +260,7 @@ int placeSelectionBy(schState* st, point by) {
     st->first.offset = point{};
     if (schitem* f = st->first.items.head ? static_cast<schitem*>(st->first.items.head->data) : nullptr)
         st->first.refPoint = f->positionRef() ? *f->positionRef() : f->anchor;
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return placed;
 }
 
@@ -305,7 +303,7 @@ int editSelectAll(schState* st) {
     st->pg->selectAll(&found);
     for (list2pNode* n = found.head; n; n = n->next) st->first.add(static_cast<schitem*>(n->data), 0);
     selectionBox(st, nullptr);
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return st->first.count();
 }
 
@@ -326,7 +324,7 @@ int editCopyToClipboard(schState* st) {
         ok = w->device->copyToClipboard(&area);
     }
     w->markSelection(1, 1);
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return ok ? 0 : 1;
 }
 
@@ -350,7 +348,7 @@ schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const st
 
 // Ends the edit step of a selection command: one step when anything changed, the selection
 // following the page and the window repainted either way.
-void endSelectionEdit(schState* st, pageEditScope& scope, int changed) {
+void endSelectionEdit(schState* st, editCommand& scope, int changed) {
     page* pg = st->pg;
     if (changed) {
         pg->updateTouched(1);
@@ -360,7 +358,7 @@ void endSelectionEdit(schState* st, pageEditScope& scope, int changed) {
     }
     scope.end();
     st->first.resync(pg);
-    invalidateWindow(st);
+    selsteps::repaint(st);
 }
 
 int turn(schState* st, bool rotate) {
@@ -402,7 +400,7 @@ int turn(schState* st, bool rotate) {
         return 0;
     }
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope(rotate ? "Rotate" : "Flip", pg);
     scope.begin();
     int changed = 0;
     for (schitem* i : items) {
@@ -450,7 +448,7 @@ int editAlign(schState* st, int vertical) {
         return st->pg->currentStamp != stamp ? 0 : 1;
     }
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Align", pg);
     scope.begin();
     int moved = 0;
     for (schitem* i : itemsOf(sel.items)) {
@@ -469,7 +467,7 @@ int editLabel(schState* st) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
     selection& sel = st->first;
-    pageEditScope scope(pg);
+    editCommand scope("Label", pg);
     scope.begin();
     std::vector<schitem*> items;
     std::vector<segment*> segments;
@@ -522,7 +520,7 @@ int editLabel(schState* st) {
     if (changedAny) pg->updateTouched(1);
     scope.end();
     sel.resync(pg);
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return changedAny ? 0 : 1;
 }
 
@@ -573,7 +571,7 @@ int findOnPages(schState* st, attrList* criteria, int allPages, int clearFirst, 
     char text[64];
     std::snprintf(text, sizeof text, editmsg::itemsSelected, total);
     showStatus(st, text);
-    st->pg->commitStep();
+    editCommand::commitFlagged(st->pg);
     return total;
 }
 
@@ -654,7 +652,7 @@ int editReplace(schState* st) {
     char text[64];
     std::snprintf(text, sizeof text, editmsg::itemsReplaced, n);
     showStatus(st, text);
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return 0;
 }
 
@@ -681,7 +679,7 @@ void afterViewChange(schState* st, int noRedraw) {
     if (!st->window) return;
     st->window->updateScrollBars();
     if (!noRedraw) {
-        invalidateWindow(st);
+        selsteps::repaint(st);
         if (st->window->device) st->savedZoom = st->window->device->zoom;
     }
 }
@@ -798,7 +796,7 @@ int viewPan(schState* st) {
 
 int viewRedraw(schState* st) {
     if (!st) return 1;
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return 0;
 }
 
@@ -814,9 +812,10 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
     if (!st || !st->design || !st->pg || !name) return 1;
     // The program's marker libraries; a design's own lookup only when the program has none.
     symdef* symbol = nullptr;
-    if (draftwell* app = draftwell::get()) app->loadPartLibraries();  // an untitled first design
-    if (draftwell* app = draftwell::get(); app && !app->markerLibraries.libraries.empty())
-        symbol = app->markerLibraries.findSymbol(name, false, nullptr);
+    commandContext* program = programContext();
+    if (program) program->loadPartLibraries();  // not yet loaded when the first design is untitled
+    if (curlibs* markers = program ? program->markerLibraries() : nullptr; markers && !markers->libraries.empty())
+        symbol = markers->findSymbol(name, false, nullptr);
     if (!symbol) symbol = st->design->findMarkerSymbol(name);
     if (!symbol) {
         errorBoxIdAppend(0, (std::string(editmsg::markerMissing) + name).c_str());
@@ -879,7 +878,7 @@ int markerClearAll(schState* st) {
         }
         // One undoable step on each page; a page read for this stays loaded with its step, so the
         // change waits in the open design for the user's save and can be undone there.
-        pageEditScope scope(pg);
+        editCommand scope("Clear Markers", pg);
         scope.begin();
         for (schitem* m : markers) {
             if (pg == st->pg) st->first.remove(m);
@@ -893,6 +892,6 @@ int markerClearAll(schState* st) {
     }
     st->first.resync(st->pg);
     showStatus(st, "");
-    invalidateWindow(st);
+    selsteps::repaint(st);
     return removed ? 0 : 1;
 }

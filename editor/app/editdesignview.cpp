@@ -70,7 +70,7 @@ editDesignView::editDesignView() {
     registerDesignWindowCommands(*this);
     installCommandBodies(*this);
     // Draw > Wire, Bus and Rewire also show their drawing mode's cross cursor.
-    for (UINT id : {4612u, 4613u, 4615u}) {
+    for (UINT id : {cmd::drawWire, cmd::drawBus, cmd::drawRewire}) {
         onCommand(id, [this, id] {
             schState* st = editState();
             if (!st) return;
@@ -136,11 +136,20 @@ bool editDesignView::runCommand(UINT id) {
 
 bool editDesignView::updateCommand(ui::CommandState& state) {
     const viewCommand* c = findViewCommand(state.id);
+    // A command of the table without a body is greyed whatever its rule says.
+    if (c && (c->noBody || !routeHasBody(*this, state.id))) {
+        state.enable(false);
+        return true;
+    }
     if (!c || c->rule == 0) return ui::View::updateCommand(state);
-    const commandLook l = applyUpdateRule(c->rule, facts());
+    const viewFacts f = facts();
+    const commandLook l = applyUpdateRule(c->rule, f);
     state.enable(l.enabled);
     if (l.check >= 0) state.setCheck(l.check);
     if (!l.text.empty()) state.setText(l.text);
+    // Undo and Redo name the step they take back or bring back.
+    if (state.id == cmd::editUndo) state.setText(undoRedoText(true, l.enabled ? f.undoName : ""));
+    if (state.id == cmd::editRedo) state.setText(undoRedoText(false, l.enabled ? f.redoName : ""));
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The File commands of a design's window (see filecommands.h).
 #include "editor/app/filecommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -9,7 +10,7 @@
 #include <memory>
 
 #include "editor/app/designsave.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/printing.h"
 #include "editor/app/schematiclist.h"
 #include "editor/dialogs/printdlg.h"
@@ -84,8 +85,8 @@ std::string promptSavePath(const std::string& title, std::string filter, const c
     char file[4096] = {};
     std::snprintf(file, sizeof file, "%s", proposed.c_str());
     OPENFILENAME ofn;
-    draftwell* app = draftwell::get();
-    ofn.hwndOwner = app ? app->mainWindowHandle() : 0;
+    commandContext* program = programContext();
+    ofn.hwndOwner = program ? program->mainWindow() : 0;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
@@ -133,15 +134,14 @@ fileCommandHost& programFileHost() {
     };
     host.error = [](unsigned id, const std::string& extra) { errorBoxIdAppend(id, extra.empty() ? nullptr : extra.c_str()); };
     host.status = [](const std::string& t) {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) app->frame()->statusLine().setText(t.c_str());
+        if (commandContext* program = programContext()) program->status(t);
     };
     host.waitCursor = [](bool on) { SetCursor(LoadCursor(0, on ? IDC_WAIT : IDC_ARROW)); };
     host.exportDialog = [](schState& st, int* selectedOnly, std::vector<std::uint32_t>* flags) {
         const int area = st.first.boxValid ? 1 : 0;
         auto* d = new mgrSchExport(st.design, st.pageNumber, area);
-        draftwell* app = draftwell::get();
-        const bool ok = d->runModalHwnd(app ? app->mainWindowHandle() : 0) == IDOK;
+        commandContext* program = programContext();
+        const bool ok = d->runModalHwnd(program ? program->mainWindow() : 0) == IDOK;
         if (ok) {
             *selectedOnly = d->selectedOnly ? 1 : 0;
             flags->assign(static_cast<std::size_t>(std::max(0, d->entryCount())), 0);
@@ -151,13 +151,10 @@ fileCommandHost& programFileHost() {
         return ok;
     };
     host.pathChanged = [](schematic& design) {
-        draftwell* app = draftwell::get();
-        if (!app) return;
-        app->freshStartFlag = 0;
-        if (CDraftwellDoc* doc = app->documentOf(&design)) doc->setPath(design.filePath(), true);
+        if (commandContext* program = programContext()) program->designPathChanged(design);
     };
     host.designs = nullptr;
-    if (draftwell* app = draftwell::get()) host.designs = app->designList();
+    if (commandContext* program = programContext()) host.designs = program->designList();
     return host;
 }
 
@@ -367,10 +364,10 @@ int fileExportDxf(schState* st, fileCommandHost& host) {
 
 void addFileCommands(ui::CommandTarget& target, const std::function<schState*()>& stateOf) {
     registerFileCommandStrings();
-    target.onCommand(57603, [stateOf] { fileSave(stateOf(), programFileHost()); });
-    target.onCommand(57604, [stateOf] { fileSaveAs(stateOf(), programFileHost()); });
-    target.onCommand(33015, [stateOf] { fileExportDxf(stateOf(), programFileHost()); });
-    target.onCommand(4114, [] {});  // File > Import: nothing to do
-    target.onCommand(57607, [stateOf] { filePrint(stateOf()); });
-    target.onCommand(33009, [stateOf] { filePrintCurrent(stateOf()); });
+    target.onCommand(cmd::fileSave, [stateOf] { fileSave(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileSaveAs, [stateOf] { fileSaveAs(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileExport, [stateOf] { fileExportDxf(stateOf(), programFileHost()); });
+    target.onCommand(cmd::fileImport, [] {});  // File > Import: nothing to do
+    target.onCommand(cmd::filePrint, [stateOf] { filePrint(stateOf()); });
+    target.onCommand(cmd::printBar, [stateOf] { filePrintCurrent(stateOf()); });
 }

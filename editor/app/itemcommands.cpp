@@ -1,4 +1,5 @@
 #include "editor/app/itemcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "editor/app/commandbodies.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
@@ -27,6 +28,7 @@
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/blocksym.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/attribute.h"
@@ -148,7 +150,7 @@ int editGraphicsProperties(schState* st) {
     delete dialog;
     if (r != idPropOk) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Graphics Properties", pg);
     scope.begin();
     int done = 0;
     for (schitem* item : items) {
@@ -182,7 +184,7 @@ int editViews(schState* st) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
     selection& sel = st->first;
-    pageEditScope scope(pg);
+    editCommand scope("Views", pg);
     int changed = 0;
     for (schitem* item : selectedItems(sel)) {
         char description[100] = "";
@@ -231,8 +233,8 @@ int markerAdvanced(schState* st, int repeat) {
     if (!st || !st->design || !st->pg) return 1;
     if (!repeat || !st->markedSymbolName[0]) {
         partRequest request;
-        draftwell* app = draftwell::get();
-        request.libraries = app ? &app->markerLibraries : nullptr;
+        commandContext* program = programContext();
+        request.libraries = program ? program->markerLibraries() : nullptr;
         request.part = st->markedSymbolName;
         auto* browser = new mgrGetp(&request, itemmsg::markAdvancedTitle, 0);
         const int r = browser->runModalHwnd(ownerOf(st));
@@ -377,7 +379,7 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
     page* pg = st->pg;
     selection& sel = st->first;
     windowTraceContext context(st);
-    pageEditScope scope(pg);
+    editCommand scope("Marker Color", pg);
     scope.begin();
     int changed = 0;
     for (schitem* item : selectedItems(sel)) {
@@ -441,14 +443,14 @@ void installItemCommandBodies(editDesignView& view) {
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();
     auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(32972, [](schState* st, int) { return editSelectionAttributes(st); });
-    body(4373, [](schState* st, int) { return editGraphicsProperties(st); });
-    body(32864, [](schState* st, int r) { return markerAdvanced(st, r); });
-    body(32867, [](schState* st, int) { return markerShowSelected(st); });
-    body(32866, [](schState* st, int) { return markerShowAll(st); });
-    body(4370, [](schState* st, int) { return editViews(st); });
-    body(4611, [](schState* st, int r) { return drawText(st, r); });
-    body(4616, [](schState* st, int r) { return drawBlock(st, r); });
+    body(cmd::editAttributes, [](schState* st, int) { return editSelectionAttributes(st); });
+    body(cmd::editGraphicsProperties, [](schState* st, int) { return editGraphicsProperties(st); });
+    body(cmd::markersMarkAdvanced, [](schState* st, int r) { return markerAdvanced(st, r); });
+    body(cmd::markersShowSelected, [](schState* st, int) { return markerShowSelected(st); });
+    body(cmd::markersShowAll, [](schState* st, int) { return markerShowAll(st); });
+    body(cmd::editViews, [](schState* st, int) { return editViews(st); });
+    body(cmd::drawText, [](schState* st, int r) { return drawText(st, r); });
+    body(cmd::drawBlock, [](schState* st, int r) { return drawBlock(st, r); });
     // Symbol, Model, Stimulus and Convert Block.
     installPartCommandBodies(view);
 }

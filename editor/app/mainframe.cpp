@@ -1,4 +1,5 @@
 #include "editor/app/mainframe.h"
+#include "editor/app/commandids.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,23 +80,83 @@ const barSpec kBars[kBarCount] = {
     {59412, "136", 5647, &cfg_ShowGfxToolBar, CBRS_ALIGN_LEFT}, {59413, "137", 5650, &cfg_ShowSimToolBar, CBRS_ALIGN_TOP},
     {59410, "134", 5649, &cfg_ShowSymToolBar, CBRS_ALIGN_TOP}};
 
-const std::vector<UINT> kStandardIds = {4097, 4098, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0,
-                                        33009, 0,    33010, 33011, 5121, 5128};
-const std::vector<UINT> kDrawingIds = {4612, 4613, 4616, 4614, 0, ID_PART_COMBO, 0, 32972, 33008, 0, 5636, 5638};
-const std::vector<UINT> kGraphicsIds = {33054, 4617, 4618, 4619, 4611, 33055, 33063};
-const std::vector<UINT> kSimulationIds = {5636, 5638, 0, ID_MARKER_COLOR, 0, 32861, 32863};
-const std::vector<UINT> kSymbolIds = {32873, 32875, 32879, 0,     32945, 33041, 33042, 5124, 32939, 0,
-                                      32908, 32909, 32910, 32911, 32912, 32913, 33062, 0,    32925, 32922, 33035};
+const std::vector<UINT> kStandardIds = {ID_FILE_NEW_SCHEMATIC,
+                                        ID_FILE_OPEN_SCHEMATIC,
+                                        cmd::fileSave,
+                                        0,
+                                        cmd::editCut,
+                                        cmd::editCopy,
+                                        cmd::editPaste,
+                                        0,
+                                        cmd::editUndo,
+                                        cmd::editRedo,
+                                        0,
+                                        cmd::printBar,
+                                        0,
+                                        cmd::zoomInCentre,
+                                        cmd::zoomOutCentre,
+                                        cmd::viewFit,
+                                        cmd::viewRedraw};
+const std::vector<UINT> kDrawingIds = {cmd::drawWire,
+                                       cmd::drawBus,
+                                       cmd::drawBlock,
+                                       cmd::drawGetNewPart,
+                                       0,
+                                       ID_PART_COMBO,
+                                       0,
+                                       cmd::editAttributes,
+                                       cmd::editSymbolBar,
+                                       0,
+                                       cmd::analysisSetup,
+                                       cmd::analysisSimulate};
+const std::vector<UINT> kGraphicsIds = {cmd::drawArc,  cmd::drawCircle,  cmd::drawBox,          cmd::drawPolyline,
+                                        cmd::drawText, cmd::drawTextBox, cmd::drawInsertPicture};
+const std::vector<UINT> kSimulationIds = {
+    cmd::analysisSetup,           cmd::analysisSimulate,         0, ID_MARKER_COLOR, 0,
+    cmd::markersMarkVoltageLevel, cmd::markersMarkCurrentIntoPin};
+const std::vector<UINT> kSymbolIds = {symcmd::fileNew,
+                                      symcmd::fileOpen,
+                                      symcmd::save,
+                                      0,
+                                      symcmd::redraw,
+                                      symcmd::zoomInCentre,
+                                      symcmd::zoomOutCentre,
+                                      cmd::viewArea,
+                                      symcmd::viewFit,
+                                      0,
+                                      symcmd::graphicsArc,
+                                      symcmd::graphicsBox,
+                                      symcmd::graphicsCircle,
+                                      symcmd::graphicsPolyline,
+                                      symcmd::graphicsPin,
+                                      symcmd::graphicsText,
+                                      symcmd::insertPicture,
+                                      0,
+                                      symcmd::partAttributes,
+                                      symcmd::partGet,
+                                      symcmd::partSymbolWizard};
 
 toolButtonRecord kDrawingTable[] = {
-    {1, 4612, 0, 0, nullptr},   {1, 4613, 0, 0, nullptr},  {1, 4616, 0, 0, nullptr},
-    {1, 4614, 0, 0, nullptr},   {2, 0, 8, 0, nullptr},     {3, ID_PART_COMBO, 150, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, nullptr},
-    {2, 0, 8, 0, nullptr},      {1, 32972, 0, 0, nullptr}, {1, 33008, 0, 0, nullptr},
-    {2, 0, 0, 0, nullptr},      {1, 5636, 0, 0, nullptr},  {1, 5638, 0, 0, nullptr}};
+    {1, cmd::drawWire, 0, 0, nullptr},
+    {1, cmd::drawBus, 0, 0, nullptr},
+    {1, cmd::drawBlock, 0, 0, nullptr},
+    {1, cmd::drawGetNewPart, 0, 0, nullptr},
+    {2, 0, 8, 0, nullptr},
+    {3, ID_PART_COMBO, 150, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, nullptr},
+    {2, 0, 8, 0, nullptr},
+    {1, cmd::editAttributes, 0, 0, nullptr},
+    {1, cmd::editSymbolBar, 0, 0, nullptr},
+    {2, 0, 0, 0, nullptr},
+    {1, cmd::analysisSetup, 0, 0, nullptr},
+    {1, cmd::analysisSimulate, 0, 0, nullptr}};
 toolButtonRecord kSimulationTable[] = {
-    {1, 5636, 0, 0, nullptr}, {1, 5638, 0, 0, nullptr}, {2, 0, 0, 0, nullptr},
+    {1, cmd::analysisSetup, 0, 0, nullptr},
+    {1, cmd::analysisSimulate, 0, 0, nullptr},
+    {2, 0, 0, 0, nullptr},
     {3, ID_MARKER_COLOR, 75, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT | WS_VSCROLL | WS_TABSTOP, nullptr},
-    {2, 0, 0, 0, nullptr},    {1, 32861, 0, 0, nullptr}, {1, 32863, 0, 0, nullptr}};
+    {2, 0, 0, 0, nullptr},
+    {1, cmd::markersMarkVoltageLevel, 0, 0, nullptr},
+    {1, cmd::markersMarkCurrentIntoPin, 0, 0, nullptr}};
 constexpr int kPartComboButton = 5;
 constexpr int kMarkerComboButton = 3;
 

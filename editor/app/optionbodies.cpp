@@ -1,11 +1,12 @@
 #include "editor/app/optionbodies.h"
+#include "editor/app/commandids.h"
 
 #include <filesystem>
 #include <vector>
 
 #include "editor/app/about.h"
 #include "editor/app/commandbodies.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/mainframe.h"
@@ -73,14 +74,13 @@ void showLayer(int index, bool on) {
 }  // namespace
 
 void repaintProgramViews() {
-    draftwell* app = draftwell::get();
-    for (ui::ChildFrame* c : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{})
+    commandContext* program = programContext();
+    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
         if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
 }
 
 void showProgramCursorPane(bool on) {
-    draftwell* app = draftwell::get();
-    if (app && app->frame()) app->frame()->statusLine().showPosition(on ? 1 : 0);
+    if (commandContext* program = programContext()) program->showCursorPosition(on);
 }
 
 void setProgramAutoPanStep(int percent) {
@@ -261,52 +261,52 @@ void installOptionBodies(editDesignView& view) {
     installPartEditingDialogs();
     editDesignView* v = &view;
     auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
-    body(5377, [v](schState* st, int) {
+    body(cmd::optionsDisplayOptions, [v](schState* st, int) {
         if (!st->pg) return 0;
         programOptions host(*v);
         optcmd::displayOptions(host, optcmd::unitOf(st));
         return 0;
     });
-    body(5380, [v](schState* st, int) {
+    body(cmd::optionsAutoRepeat, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::autoRepeat(host, optcmd::unitOf(st));
         return 0;
     });
-    body(5381, [v](schState* st, int) {
+    body(cmd::optionsAutoNaming, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::autoNaming(host, st);
         return 0;
     });
-    body(5388, [v](schState*, int) {
+    body(cmd::optionsPanAndZoom, [v](schState*, int) {
         programOptions host(*v);
         optcmd::panZoom(host);
         return 0;
     });
-    body(5389, [v](schState* st, int) {
+    body(cmd::optionsRestrictedOperations, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::restrictedOperations(host, st->design);
         return 0;
     });
-    body(5387, [v](schState* st, int) {
+    body(cmd::optionsTranslators, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::translators(host, st->design);
         return 0;
     });
-    body(33060, [v](schState*, int) {
+    body(cmd::optionsDisplayPreferences, [v](schState*, int) {
         programOptions host(*v);
         optcmd::displayPreferences(host);
         return 0;
     });
-    body(33077, [v](schState* st, int) {
+    body(cmd::optionsNetlistSetting, [v](schState* st, int) {
         runNetlistSetting(st->design, v->hwnd());
         return 0;
     });
-    body(33072, [v](schState* st, int) {
+    body(cmd::resultsEnable, [v](schState* st, int) {
         programOptions host(*v);
         optcmd::toggleBiasDisplay(host, st);
         return 0;
     });
-    body(33063, [v](schState* st, int r) {
+    body(cmd::drawInsertPicture, [v](schState* st, int r) {
         const std::string file = thePictureChoice().fileFor(r, v->hwnd());
         if (file.empty()) return 1;
         return drawInsertPicture(st, file, r);

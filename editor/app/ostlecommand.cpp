@@ -1,4 +1,5 @@
 #include "editor/app/ostlecommand.h"
+#include "editor/app/commandids.h"
 
 #include "editor/app/appglobals.h"
 #include "editor/app/checkpointcmd.h"
@@ -84,7 +85,7 @@ int viewOstleSetup(ostleSetupHost& host, schState* st) {
 
 void installOstleSetup(editDesignView& view) {
     editDesignView* v = &view;
-    installBody(view, 5640, [v](schState* st, int) {
+    installBody(view, cmd::analysisOstleSetup, [v](schState* st, int) {
         ostleSetupHost host;
         host.owner = v->hwnd();
         return optcmd::viewOstleSetup(host, st);

@@ -1,8 +1,9 @@
 #include "editor/app/pagesetupbodies.h"
+#include "editor/app/commandids.h"
 
 #include "editor/app/commandbodies.h"
 #include "editor/app/designcommands.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
 #include "editor/dialogs/confgdlg.h"
@@ -33,8 +34,8 @@ bool pageSetupHost::runEditorConfiguration(schState& st, bool* librariesChanged,
         target.sheetLetter = letter;
     }
     target.setAutoSaveInterval = [](int minutes) {
-        draftwell* app = draftwell::get();
-        return app ? app->setAutoSaveInterval(minutes) : 0;
+        commandContext* program = programContext();
+        return program ? program->setAutoSaveInterval(minutes) : 0;
     };
     mgrConfg d(target);
     if (d.runModalHwnd(0) != 1) return false;
@@ -140,15 +141,15 @@ public:
         if (message == pagesetupmsg::librariesChanged) infoBoxText(pagesetupmsg::librariesChangedText, 29055, view_.hwnd());
     }
     void releaseLibraries() override {
-        if (draftwell* app = draftwell::get()) app->releaseLibraries();
+        if (commandContext* program = programContext()) program->releaseLibraries();
     }
     int loadPartLibraries() override {
-        draftwell* app = draftwell::get();
-        return app ? app->loadPartLibraries() : 0;
+        commandContext* program = programContext();
+        return program ? program->loadPartLibraries() : 0;
     }
     void unloadPageIfLastWindow(schematic& design, int number) override {
-        draftwell* app = draftwell::get();
-        if (!app || app->countWindows(&design, number) <= 1) design.unloadPage(number);
+        commandContext* program = programContext();
+        if (!program || program->countWindows(&design, number) <= 1) design.unloadPage(number);
     }
     void invalidateCurrentWindow() override {
         if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
@@ -162,11 +163,11 @@ private:
 
 void installPageSetupBodies(editDesignView& view) {
     editDesignView* v = &view;
-    installBody(view, 5378, [v](schState* st, int) {
+    installBody(view, cmd::optionsPageSize, [v](schState* st, int) {
         programPageSetup host(*v);
         return optcmd::pageSize(host, *st);
     });
-    installBody(view, 5384, [v](schState* st, int) {
+    installBody(view, cmd::optionsEditorConfiguration, [v](schState* st, int) {
         programPageSetup host(*v);
         std::unique_ptr<pageCommandHost> pages = makeWindowPageHost(*v);
         return optcmd::editorConfiguration(host, *pages, *st);

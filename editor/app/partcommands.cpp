@@ -1,4 +1,5 @@
 #include "editor/app/partcommands.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
@@ -19,7 +20,7 @@
 #include "editor/app/recentparts.h"
 #include "editor/app/symbolize.h"
 #include "editor/app/symbolview.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/questions.h"
@@ -31,6 +32,7 @@
 #include "editor/symbols/symlibcmds.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/libraries/liblist.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/page.h"
@@ -72,7 +74,7 @@ void giveAttribute(schitem* item, attribute* a, page* pg, schematic* design) {
 
 // The named attribute of the item's new version takes the value (as the item's own); false when
 // the item refused it (the version is then reverted and the page's modified state restored).
-bool setOnVersion(schState* st, pageEditScope& scope, schitem*& item, const char* name, const char* value) {
+bool setOnVersion(schState* st, editCommand& scope, schitem*& item, const char* name, const char* value) {
     page* pg = st->pg;
     pageModifiedState saved;
     pg->saveModifiedState(&saved);
@@ -120,7 +122,7 @@ bool savedUnderAName(schState* st, schematic* design, bool asRoot) {
 int editPartSymbol(schState* st) {
     if (!st || !st->pg) return 1;
     if (!askUnlessTurnedOff(cfg_WarnUndoRedoSymlib, msgLibraryChangeLosesUndo, 0, 1, ownerOf(st))) {
-        st->pg->commitStep();
+        editCommand::commitFlagged(st->pg);
         return 1;
     }
     libsymdef* definition = nullptr;
@@ -136,7 +138,7 @@ int editPartSymbol(schState* st) {
         return 1;
     }
     const std::string library = definition->library->fileName(), name = definition->entry->name;
-    st->pg->commitStep();
+    editCommand::commitFlagged(st->pg);
     return draftwellsym::openSymbolWindow(library, name) ? 0 : 1;
 }
 
@@ -219,7 +221,7 @@ int editPartModel(schState* st) {
     schematic* root = st->design->root();
     if (root && root != st->design && !savedUnderAName(st, root, true)) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Model", pg);
     int changed = 0;
     for (schitem* item : selectedItems(st->first)) {
         attribute* model = attributeOf(item, "MODEL");
@@ -262,7 +264,7 @@ int editPartModel(schState* st) {
 int editPartStimulus(schState* st) {
     if (!st || !st->design || !st->pg) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Stimulus", pg);
     const std::vector<schitem*> items = selectedItems(st->first);
     int changed = 0, named = 0;
     int remaining = static_cast<int>(items.size());
@@ -363,7 +365,8 @@ int libraryForFile(schState* st, const std::string& path, symlib** out, bool* ma
     if (!held) held = theSymbolLibraries().findLoaded(path);
     if (!held) held = theSymbolLibraries().cache.findByFileName(path);
     if (!held)
-        if (draftwell* app = draftwell::get()) held = app->markerLibraries.findByFileName(path);
+        if (curlibs* markers = programContext() ? programContext()->markerLibraries() : nullptr)
+            held = markers->findByFileName(path);
     if (auto* lib = dynamic_cast<symlib*>(held)) {
         *out = lib;
         return 0;
@@ -405,7 +408,7 @@ void placeViewsFor(blockSymbol& shape, const std::string& designPath) {
 
 // The part of the stored symbol that takes the block's place on the page (one step with the
 // caller's scope); the part, or null when it could not be made.
-schitem* replaceBlock(schState* st, pageEditScope& scope, block* item, libsymdef* def, const std::string& name) {
+schitem* replaceBlock(schState* st, editCommand& scope, block* item, libsymdef* def, const std::string& name) {
     page* pg = st->pg;
     auto* made = dynamic_cast<basepart*>(page::makeItemForSymbol(st->design->nextItemId(), def, name.c_str()));
     if (!made) return nullptr;
@@ -449,7 +452,7 @@ schitem* replaceBlock(schState* st, pageEditScope& scope, block* item, libsymdef
 int editConvertBlock(schState* st) {
     if (!st || !st->design || !st->pg) return 1;
     page* pg = st->pg;
-    pageEditScope scope(pg);
+    editCommand scope("Convert Block", pg);
     int converted = 0;
     for (schitem* selected : selectedItems(st->first)) {
         auto* item = dynamic_cast<block*>(selected);
@@ -500,8 +503,8 @@ int editConvertBlock(schState* st) {
 void installPartCommandBodies(editDesignView& view) {
     ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
     auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
-    body(4362, [](schState* st, int) { return editPartSymbol(st); });
-    body(4361, [](schState* st, int) { return editPartModel(st); });
-    body(4372, [](schState* st, int) { return editPartStimulus(st); });
-    body(4369, [](schState* st, int) { return editConvertBlock(st); });
+    body(cmd::editSymbol, [](schState* st, int) { return editPartSymbol(st); });
+    body(cmd::editModel, [](schState* st, int) { return editPartModel(st); });
+    body(cmd::editStimulus, [](schState* st, int) { return editPartStimulus(st); });
+    body(cmd::editConvertBlock, [](schState* st, int) { return editConvertBlock(st); });
 }

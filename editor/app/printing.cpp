@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/filecommands.h"
+#include "editor/app/selectionsteps.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/layers.h"
@@ -249,8 +250,8 @@ int printPages(schematic& design, drawenv& dev, int scale, const std::vector<std
 namespace {
 
 HWND mainWindow() {
-    draftwell* app = draftwell::get();
-    return app ? app->mainWindowHandle() : 0;
+    commandContext* program = programContext();
+    return program ? program->mainWindow() : 0;
 }
 
 // Where the desktop prints, its print dialog chooses the printer of the print system or a file
@@ -310,10 +311,6 @@ void runPrintJob(const printOptions& o, const std::function<int(drawenv&, const 
     setCurrentDevice(previous);
 }
 
-void repaint(schState* st) {
-    if (st && st->window && st->window->window) InvalidateRect(st->window->window, nullptr, TRUE);
-}
-
 int pageUnits(schState* st) {
     int unit = 'i';
     if (st && st->pg) st->pg->getSheetSize(nullptr, nullptr, nullptr, &unit);
@@ -358,7 +355,7 @@ int filePrint(schState* st) {
         return o.selectedOnly ? printArea(*st, dev, scale, o, paper) : printPages(*st->design, dev, scale, flags, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
-    repaint(st);
+    selsteps::repaint(st, true);
     return 0;
 }
 
@@ -381,6 +378,6 @@ int filePrintCurrent(schState* st) {
         return st->first.boxValid ? printArea(*st, dev, scale, o, paper) : printPage(*st->design, index, dev, scale, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
-    repaint(st);
+    selsteps::repaint(st, true);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/tools/analysisset.h"
+#include "editor/tools/ngspicedeck.h"
 #include "platform/ui/resources.h"
 
 std::string openRootPath(schematicListMgr& designs, const std::string& path) {
@@ -49,6 +50,14 @@ int programSimulation::setupDialog(schematic& design, HWND owner, bool digital) 
     } else {
         mgrSetup dlg(set, &root, analysisDialogs());
         result = dlg.runModalHwnd(owner) == 1 ? 0 : 1;
+        // The analyses the simulator of this system cannot run are said at once, with the reason;
+        // Simulate refuses them until they are switched off (the setups are kept as they are).
+        const std::vector<std::string> refused = result == 0 && simulatorIsNgspice() ? ngspiceRefusals(set) : std::vector<std::string>();
+        if (!refused.empty()) {
+            std::string text = "ngspice cannot run these analyses; Simulate refuses them until they are switched off:";
+            for (const std::string& why : refused) text += "\n- " + why;
+            errorBox(text.c_str(), owner);
+        }
     }
     if (set.changed()) {
         if (const int rc = storeDesignSetups(root, set)) errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());

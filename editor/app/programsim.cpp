@@ -5,13 +5,16 @@
 
 #include "editor/app/programsim_internal.h"
 #include "editor/app/schematiclist.h"
+#include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/tools/simrun.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
+#include "editor/tools/toolsmessages.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
 #include "platform/base/window.h"
+#include "platform/ui/resources.h"
 #include "runtime/bridgetransport.h"
 
 namespace {
@@ -116,6 +119,15 @@ HWND makeReceiver() {
     return CreateWindow(receiverClass, linkName, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
 }
 
+}  // namespace
+
+bool simulatorIsNgspice() {
+    const simRunSettings settings = loadSimRunSettings();
+    return isNgspiceCommand(settings.analogCommand) || isNgspiceCommand(settings.mixedCommand);
+}
+
+namespace {
+
 simToolFiles simulatorFiles() {
     const toolDesc* kelbor = theToolDescArray() ? theToolDescArray()->findByName("KELBOR") : nullptr;
     return kelbor ? simToolFiles::of(*kelbor) : simToolFiles{"KELBOR", ".cir", ".out", ".dat", ".csd"};
@@ -142,6 +154,11 @@ struct programSimulation::impl {
 
 programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool useBridge)
     : impl_(std::make_unique<impl>(designs, owner)) {
+    // The texts of the runs' boxes ("Unable to start simulation", "The simulation failed: "...):
+    // without them a box shows only the text appended to the message.
+    std::vector<std::pair<UINT, std::string>> texts;
+    for (const toolsMessageText* t = toolsMessageTexts(); t->id != 0; ++t) texts.emplace_back(t->id, t->text);
+    ui::registerStrings(std::move(texts), resourceModule());
     // Only a bridge that runs already is joined: the editor starts none and works without one.
     if (useBridge && FindWindow(bridgeWindowClass, bridgeWindowTitle)) impl_->receiver = makeReceiver();
     if (impl_->receiver) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include "editor/app/commandids.h"
 
 #include "editor/foundation/gui/dlgmgr.h"
 
@@ -13,7 +14,7 @@ public:
     static constexpr int comboId = 1010;
     static constexpr int browseId = 1000;
     // The answer after Browse: the caller then runs the part browser (Draw > Get New Part).
-    static constexpr int browseAnswer = 4614;
+    static constexpr int browseAnswer = cmd::drawGetNewPart;
 
     // `list`: the names shown and the placing; null: the process's list.
     explicit mgrMRUPart(recentParts* list = nullptr);

@@ -1,11 +1,12 @@
 #include "editor/app/recentparts.h"
+#include "editor/app/commandids.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/symbolview.h"
 #include "editor/document/schematic.h"
@@ -103,8 +104,8 @@ int recentParts::place(libsymdef* definition, const char* name) {
     }
     if (std::strcmp(st->partName, name) != 0) std::snprintf(st->partName, sizeof st->partName, "%s", name);
     drawPlacePart(st, 0);
-    if (schWnd* w = windowOf(st)) w->setToolCommand(4610);
-    else st->toolCommand = 4610;
+    if (schWnd* w = windowOf(st)) w->setToolCommand(cmd::drawPlacePart);
+    else st->toolCommand = cmd::drawPlacePart;
     return 1;
 }
 
@@ -112,7 +113,7 @@ namespace {
 // The program's libraries are loaded by the first design opened from a file; a new user's first
 // design is the untitled one, so whatever looks parts up makes sure they are there.
 void ensurePartLibraries() {
-    if (draftwell* app = draftwell::get()) app->loadPartLibraries();
+    if (commandContext* program = programContext()) program->loadPartLibraries();
 }
 }  // namespace
 

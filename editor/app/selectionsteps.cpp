@@ -1,6 +1,7 @@
 #include "editor/app/selectionsteps.h"
 
 #include "editor/document/schematic.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/schitem.h"
 #include "editor/window/edstate.h"
@@ -30,8 +31,8 @@ void markChanged(schState* st) {
     if (st->design) st->design->setModified(1);
 }
 
-void repaint(schState* st) {
-    if (st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
+void repaint(schState* st, bool erase) {
+    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, erase ? TRUE : FALSE);
 }
 
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
@@ -43,7 +44,7 @@ void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
     version->invalidate(pageDamage(pg));
 }
 
-void endStep(schState* st, pageEditScope& scope, int changed) {
+void endStep(schState* st, editCommand& scope, int changed) {
     if (changed) {
         markChanged(st);
         scope.commit();

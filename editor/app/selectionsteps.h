@@ -7,7 +7,7 @@
 
 #include "platform/base/types.h"
 
-class pageEditScope;
+class editCommand;
 class page;
 class schitem;
 class schState;
@@ -23,11 +23,12 @@ void setSelectionState(schitem* item, int s);
 std::vector<schitem*> selectedItems(const selection& sel);
 // The page and the design marked modified.
 void markChanged(schState* st);
-// The window repainted.
-void repaint(schState* st);
+// The window repainted (its background erased first when asked); the one repaint of a window that
+// the commands ask for.
+void repaint(schState* st, bool erase = false);
 // The changed version takes its older one's place in the selection and is redrawn.
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version);
 // Ends the step of a selection edit: kept when anything changed, the selection following the page.
-void endStep(schState* st, pageEditScope& scope, int changed);
+void endStep(schState* st, editCommand& scope, int changed);
 
 }  // namespace selsteps

@@ -31,33 +31,35 @@ struct symViewFacts {
     bool graphicsSelected = false;
 };
 
-// The rules of the symbol window, numbered as the command table names them (1-16).
+// The update rules of the symbol window, each a named predicate over the facts.
+enum symbolRule : int {
+    symRuleNone,   // no rule: the frame layer's answer
+    symRuleState,  // a symbol-editor state
+    symRuleAlways,
+    symRuleAlign,           // two objects or more selected
+    symRuleSelection,       // something selected of a symbol that is not a kind of another
+    symRuleChange,          // a pin, text or attribute selected
+    symRuleCheckSchematic,  // the symbol has named views
+    symRuleFlip,
+    symRuleRotate,
+    symRuleSymbol,  // a symbol on the drawing area
+    symRulePaste,
+    symRuleUndelete,
+    symRuleZoomPrevious,
+    symRuleRepeat,
+    symRuleDraw,   // anything but a kind of another symbol
+    symRuleOrder,  // graphics selected (Send to Back, Bring to Front)
+    symRuleProperties,
+    symbolRuleCount
+};
+
+// Rule `rule` over the facts; symRuleNone or an unknown number: enabled, nothing else set.
 commandLook applySymbolRule(int rule, const symViewFacts& f);
 
 // Flags of the symbol table besides those of `viewCommandFlags`.
 enum symCommandFlags : unsigned {
     symNoBody = 64,  // the program has no body for it yet: always disabled
 };
-
-// Esc (cancels the running operation without the key reaching the window), Repeat and the zooms
-// about the centre of the toolbar.
-namespace symcmd {
-constexpr UINT cancel = 32768;
-constexpr UINT close = 32877;
-constexpr UINT quit = 32885;
-constexpr UINT push = 32901;
-constexpr UINT save = 32879;
-constexpr UINT saveAs = 32880;
-constexpr UINT repeat = 32916;
-constexpr UINT rotate = 32904;
-constexpr UINT flip = 32905;
-constexpr UINT redraw = 32945;
-constexpr UINT zoomInCentre = 33041;
-constexpr UINT zoomOutCentre = 33042;
-constexpr UINT newSchematicWindow = 32951;
-constexpr UINT insertPicture = 33062;
-constexpr UINT displayPreferences = 33060;
-}  // namespace symcmd
 
 // The command of a symbol window with this id, or null.
 const viewCommand* findSymbolCommand(UINT id);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/schematiclist.h"
 #include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
@@ -53,8 +53,8 @@
 namespace {
 
 HWND ownerWindow() {
-    draftwell* app = draftwell::get();
-    return app ? app->mainWindowHandle() : 0;
+    commandContext* program = programContext();
+    return program ? program->mainWindow() : 0;
 }
 
 // The dialog's result as the part commands read it: OK 1, Cancel 2, Select Lib 501.
@@ -277,8 +277,8 @@ public:
     }
     int schematicPorts(symState*, const std::string& path, std::vector<std::string>* ports,
                        std::vector<std::string>* globals) override {
-        draftwell* app = draftwell::get();
-        schematicListMgr* list = app ? app->designList() : nullptr;
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
         if (!list) return symmodelcmd::msgCannotFindSchematic;
         const HCURSOR before = SetCursor(LoadCursor(0, IDC_WAIT));
         schematic* design = nullptr;
@@ -416,16 +416,16 @@ public:
         if (ui::Application* app = ui::Application::instance()) app->addToRecentFileList(path);
     }
     void showStatus(const std::string& text) override {
-        draftwell* app = draftwell::get();
-        if (app && app->frame()) app->frame()->statusLine().setText(text.c_str());
+        if (commandContext* program = programContext()) program->status(text);
     }
     void updateTitle(symState* st) override {
         if (st && st->window) st->window->refreshTitle();
     }
     bool setDocumentPath(symState* st, const std::string& path) override {
-        draftwell* app = draftwell::get();
-        if (!app || !app->symbolTemplate) return false;
-        for (ui::Document* d : app->symbolTemplate->documents()) {
+        commandContext* program = programContext();
+        ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+        if (!libraries) return false;
+        for (ui::Document* d : libraries->documents()) {
             auto* doc = dynamic_cast<CSymDoc*>(d);
             CSymView* view = doc ? doc->symbolView() : nullptr;
             if (!view || view->editState() != st) continue;

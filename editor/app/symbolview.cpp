@@ -1,4 +1,5 @@
 #include "editor/app/symbolview.h"
+#include "editor/app/commandids.h"
 #include "editor/app/viewrouting.h"
 
 #include <strings.h>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "editor/app/appglobals.h"
-#include "editor/app/draftwell.h"
+#include "editor/app/commandcontext.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/symoptions.h"
 #include "editor/draw/devices/displaydlg.h"
@@ -78,8 +79,8 @@ bool CSymDoc::onOpenDocument(const std::string& path) {
     symlib trial;
     if (path.empty() || trial.load(path) != 0) {
         const std::string problem = symlibcmd::cannotOpenText + path;
-        draftwell* app = draftwell::get();
-        MessageBox(app ? app->mainWindowHandle() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        commandContext* program = programContext();
+        MessageBox(program ? program->mainWindow() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     pending_ = path;
@@ -266,7 +267,8 @@ bool CSymView::runCommand(UINT id) {
 
 bool CSymView::updateCommand(ui::CommandState& state) {
     const viewCommand* c = findSymbolCommand(state.id);
-    if (c && (c->flags & symNoBody)) {
+    // A command of the table without a body is greyed whatever its rule says.
+    if (c && ((c->flags & symNoBody) || c->noBody || !routeHasBody(*this, state.id))) {
         state.enable(false);
         return true;
     }
@@ -306,51 +308,52 @@ void CSymView::addCommands() {
     onCommand(symcmd::saveAs, [this] {
         if (symState* st = editState()) symSaveLibraryAs(st);
     });
-    add(33051, [](symState* st, int) { symExportDxf(st); });
-    add(32918, [](symState* st, int) { symPrintSymbols(st); });
+    add(symcmd::fileExport, [](symState* st, int) { symExportDxf(st); });
+    add(symcmd::filePrint, [](symState* st, int) { symPrintSymbols(st); });
     // Edit
-    add(32887, [](symState* st, int) { symUndelete(st); });
-    add(57635, [](symState* st, int) {
+    add(symcmd::editUndelete, [](symState* st, int) { symUndelete(st); });
+    add(cmd::editCut, [](symState* st, int) {
         symCopySelection(st);
         symDeleteSelection(st);
     });
-    add(57634, [](symState* st, int) { symCopySelection(st); });
-    add(57637, [](symState* st, int) { symPaste(st); });
-    add(4358, [](symState* st, int) { symDeleteSelection(st); });
-    add(32897, [](symState* st, int) { symEditChange(st); });
-    add(32898, [](symState* st, int) { symChoosePinType(st); });
+    add(cmd::editCopy, [](symState* st, int) { symCopySelection(st); });
+    add(cmd::editPaste, [](symState* st, int) { symPaste(st); });
+    add(cmd::editDelete, [](symState* st, int) { symDeleteSelection(st); });
+    add(symcmd::editChange, [](symState* st, int) { symEditChange(st); });
+    add(symcmd::editPinType, [](symState* st, int) { symChoosePinType(st); });
     add(symcmd::rotate, [](symState* st, int) { symRotateSelection(st); });
     add(symcmd::flip, [](symState* st, int) { symFlipSelection(st); });
-    for (const auto& [id, axis] : {std::pair<UINT, int>{32906, 'h'}, std::pair<UINT, int>{32907, 'v'}}) {
+    for (const auto& [id, axis] : {std::pair<UINT, int>{symcmd::editAlignHorizontal, 'h'},
+                                   std::pair<UINT, int>{symcmd::editAlignVertical, 'v'}}) {
         const int a = axis;
         add(id, [a](symState* st, int) {
             if (!st || st->selection.count() < 2) return;
             st->selection.align(a, st);
         });
     }
-    add(32899, [](symState* st, int) { symEditModel(st); });
-    add(32900, [](symState* st, int) { symEditStimulus(st); });
-    add(32902, [](symState* st, int) { symSetSchematic(st); });
-    add(32917, [](symState* st, int) { symCheckSchematic(st); });
-    add(33048, [](symState* st, int) { symGraphicsProperties(st); });
-    add(33069, [](symState* st, int) { symSendToBack(st); });
-    add(33070, [](symState* st, int) { symBringToFront(st); });
+    add(symcmd::editModel, [](symState* st, int) { symEditModel(st); });
+    add(symcmd::editStimulus, [](symState* st, int) { symEditStimulus(st); });
+    add(symcmd::editSetSchematic, [](symState* st, int) { symSetSchematic(st); });
+    add(symcmd::editCheckSchematic, [](symState* st, int) { symCheckSchematic(st); });
+    add(symcmd::editGraphicsProperties, [](symState* st, int) { symGraphicsProperties(st); });
+    add(symcmd::editSendToBack, [](symState* st, int) { symSendToBack(st); });
+    add(symcmd::editBringToFront, [](symState* st, int) { symBringToFront(st); });
     // Graphics
-    add(32908, [](symState* st, int r) { symDrawArc(st, r); });
-    add(32909, [](symState* st, int r) { symDrawBox(st, r); });
-    add(32910, [](symState* st, int r) { symDrawCircle(st, r); });
-    add(32911, [](symState* st, int r) { symDrawPolyline(st, r); });
-    add(32912, [](symState* st, int r) { symPlacePin(st, r); });
-    add(32913, [](symState* st, int r) { symPlaceText(st, r); });
+    add(symcmd::graphicsArc, [](symState* st, int r) { symDrawArc(st, r); });
+    add(symcmd::graphicsBox, [](symState* st, int r) { symDrawBox(st, r); });
+    add(symcmd::graphicsCircle, [](symState* st, int r) { symDrawCircle(st, r); });
+    add(symcmd::graphicsPolyline, [](symState* st, int r) { symDrawPolyline(st, r); });
+    add(symcmd::graphicsPin, [](symState* st, int r) { symPlacePin(st, r); });
+    add(symcmd::graphicsText, [](symState* st, int r) { symPlaceText(st, r); });
     add(symcmd::insertPicture, [this](symState* st, int) {
         if (!st) return;
         const std::string path = choosePicture(hwnd());
         if (!path.empty()) symPlacePicture(st, path.c_str(), cfg_LIBPATH.value);
     });
-    add(32914, [this](symState*, int) {
+    add(symcmd::graphicsBbox, [this](symState*, int) {
         if (symAct* m = actions()) symEditBBox(*m);
     });
-    add(32915, [this](symState*, int) {
+    add(symcmd::graphicsOrigin, [this](symState*, int) {
         if (symAct* m = actions()) symMoveOrigin(*m);
     });
     onCommand(symcmd::repeat, [this] {
@@ -361,47 +364,47 @@ void CSymView::addCommands() {
         PostMessage(main->hwnd(), WM_COMMAND, static_cast<WPARAM>(st->toolCommand), 0);
     });
     // Part
-    add(32920, [](symState* st, int) { symNewSymbol(st, 1); });
-    add(32921, [](symState* st, int) { symCopySymbol(st); });
-    add(32922, [](symState* st, int) { symGetSymbol(st, nullptr); });
-    add(33035, [](symState* st, int) { symStartWizard(st); });
-    add(32923, [](symState* st, int) { symRemoveSymbols(st); });
-    add(32924, [](symState* st, int) { symSaveToLibrary(st); });
-    add(32925, [](symState* st, int) { symEditAttributes(st); });
-    add(32926, [](symState* st, int) { symEditDefinition(st); });
-    add(32927, [](symState* st, int) { symEditPinList(st); });
-    add(32928, [](symState* st, int) { symMergeGraphics(st); });
-    add(32929, [](symState* st, int) { symExportSymbols(st); });
-    add(32930, [](symState* st, int) { symImportSymbol(st); });
+    add(symcmd::partNew, [](symState* st, int) { symNewSymbol(st, 1); });
+    add(symcmd::partCopy, [](symState* st, int) { symCopySymbol(st); });
+    add(symcmd::partGet, [](symState* st, int) { symGetSymbol(st, nullptr); });
+    add(symcmd::partSymbolWizard, [](symState* st, int) { symStartWizard(st); });
+    add(symcmd::partRemove, [](symState* st, int) { symRemoveSymbols(st); });
+    add(symcmd::partSaveToLibrary, [](symState* st, int) { symSaveToLibrary(st); });
+    add(symcmd::partAttributes, [](symState* st, int) { symEditAttributes(st); });
+    add(symcmd::partDefinition, [](symState* st, int) { symEditDefinition(st); });
+    add(symcmd::partPinList, [](symState* st, int) { symEditPinList(st); });
+    add(symcmd::partGetSymbolGraphics, [](symState* st, int) { symMergeGraphics(st); });
+    add(symcmd::partExport, [](symState* st, int) { symExportSymbols(st); });
+    add(symcmd::partImport, [](symState* st, int) { symImportSymbol(st); });
     // Packaging (New waits for the package wizard)
-    add(32932, [](symState* st, int) { symCopyPackage(st); });
-    add(32933, [](symState* st, int) { symGetPackage(st); });
-    add(32934, [](symState* st, int) { symRemovePackages(st); });
-    add(32935, [](symState* st, int) { symEditPackage(st, nullptr); });
-    add(32936, [](symState* st, int) { symConfigurePackageTypes(st); });
-    add(32937, [](symState* st, int) { symExportPackages(st); });
-    add(32938, [](symState* st, int) { symImportPackage(st); });
+    add(symcmd::packagingCopy, [](symState* st, int) { symCopyPackage(st); });
+    add(symcmd::packagingGet, [](symState* st, int) { symGetPackage(st); });
+    add(symcmd::packagingRemove, [](symState* st, int) { symRemovePackages(st); });
+    add(symcmd::packagingEdit, [](symState* st, int) { symEditPackage(st, nullptr); });
+    add(symcmd::packagingConfigurePackageTypes, [](symState* st, int) { symConfigurePackageTypes(st); });
+    add(symcmd::packagingExport, [](symState* st, int) { symExportPackages(st); });
+    add(symcmd::packagingImport, [](symState* st, int) { symImportPackage(st); });
     // View
-    add(32939, [](symState* st, int r) { symViewFit(st, r); });
-    add(5122, [](symState* st, int r) { symZoomIn(st, r); });
-    add(5123, [](symState* st, int r) { symZoomOut(st, r); });
-    add(5124, [](symState* st, int r) { symZoomArea(st, r); });
-    add(5125, [](symState* st, int r) { symViewPrevious(st, r); });
-    add(32944, [](symState* st, int r) { symViewEntire(st, r); });
+    add(symcmd::viewFit, [](symState* st, int r) { symViewFit(st, r); });
+    add(cmd::viewIn, [](symState* st, int r) { symZoomIn(st, r); });
+    add(cmd::viewOut, [](symState* st, int r) { symZoomOut(st, r); });
+    add(cmd::viewArea, [](symState* st, int r) { symZoomArea(st, r); });
+    add(cmd::viewPrevious, [](symState* st, int r) { symViewPrevious(st, r); });
+    add(symcmd::viewEntireSymbol, [](symState* st, int r) { symViewEntire(st, r); });
     add(symcmd::redraw, [](symState* st, int r) { symViewRedraw(st, r); });
-    add(5129, [](symState* st, int r) { symPanToCenter(st, r); });
+    add(cmd::viewPanNewCenter, [](symState* st, int r) { symPanToCenter(st, r); });
     add(symcmd::zoomInCentre, [](symState* st, int) { symZoomIn(st, 1); });
     add(symcmd::zoomOutCentre, [](symState* st, int) { symZoomOut(st, 1); });
     // Options
-    add(32947, [](symState* st, int) {
+    add(symcmd::optionsDisplayOptions, [](symState* st, int) {
         appSymOptionsHost host;
         symoptcmd::displayOptions(host, st);
     });
-    add(32948, [](symState* st, int) {
+    add(symcmd::optionsAutoRepeat, [](symState* st, int) {
         appSymOptionsHost host;
         symoptcmd::autoRepeatOptions(host, st);
     });
-    add(32950, [](symState* st, int) {
+    add(symcmd::optionsPanAndZoom, [](symState* st, int) {
         appSymOptionsHost host;
         symoptcmd::panZoomOptions(host, st);
     });
@@ -415,7 +418,7 @@ void CSymView::addCommands() {
     });
     // Window
     onCommand(symcmd::newSchematicWindow, [] {
-        if (draftwell* app = draftwell::get()) app->fileNewSchematic();
+        if (commandContext* program = programContext()) program->newSchematic();
     });
     onCommand(symcmd::cancel, [this] { cancelOperation(); });
 }
@@ -425,9 +428,10 @@ void CSymView::addCommands() {
 namespace draftwellsym {
 
 void refreshSymbolWindowsOf(const std::string& libraryPath) {
-    draftwell* app = draftwell::get();
-    if (!app || !app->symbolTemplate) return;
-    for (ui::Document* d : app->symbolTemplate->documents()) {
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries) return;
+    for (ui::Document* d : libraries->documents()) {
         for (ui::View* v : d->views()) {
             auto* view = dynamic_cast<CSymView*>(v);
             symState* st = view ? view->editState() : nullptr;
@@ -438,18 +442,20 @@ void refreshSymbolWindowsOf(const std::string& libraryPath) {
 }
 
 CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& name) {
-    draftwell* app = draftwell::get();
-    if (!app || !app->symbolTemplate || libraryPath.empty()) return nullptr;
-    const auto open = app->symbolTemplate->documents();
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries || libraryPath.empty()) return nullptr;
+    const auto open = libraries->documents();
     CSymDoc* doc = open.empty() ? nullptr : dynamic_cast<CSymDoc*>(open.front());
     CSymView* view = doc ? doc->symbolView() : nullptr;
-    if (view && view->frame() && app->frame()) {
-        app->frame()->mdiActivate(view->frame());
+    if (ui::MainFrame* main = view && view->frame() ? view->frame()->mainFrame() : nullptr) {
+        main->mdiActivate(view->frame());
         BringWindowToTop(view->frame()->hwnd());
     }
     if (!view || !symSamePath(doc->libraryOfView(), libraryPath)) {
         // Another library (or none) in the window: the window's library is asked about and goes.
-        doc = dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath));
+        ui::Application* app = ui::Application::instance();
+        doc = app ? dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath)) : nullptr;
         view = doc ? doc->symbolView() : nullptr;
     }
     if (!view || view->editPart(name) != 0) return nullptr;

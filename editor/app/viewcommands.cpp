@@ -21,45 +21,406 @@ constexpr unsigned K = cmdKeepsOperation;
 constexpr unsigned N = cmdNoScope;
 constexpr unsigned U = cmdNoUpdate;
 
-// The commands of a design's window in menu order, with their update rules.
+// The popup of the results shown on the schematic, inside Analysis.
+constexpr const char* kResults = "Analysis > Display Results on Schematic";
+
+// Why a command is greyed that the program has no body for yet.
+constexpr const char* kNotYet = "not available in this version";
+
+// The commands of a design's window in menu order: number, rule, flags, menu place, text, prompt.
 constexpr viewCommand kCommands[] = {
     // File
-    {4104, 2, 0}, {4106, 1, 0}, {4107, 1, 0}, {4113, 1, 0}, {4114, 2, 0}, {33015, 1, 0}, {57603, 1, 0},
-    {57604, 1, 0}, {57607, 0, U},
+    {cmd::fileEditLibrary, ruleAlways, 0, "File", "Edit &Library", "Invoke the Symbol Editor"},
+    {cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...", "Converts the active schematic into a symbol"},
+    {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list", kNotYet},
+    {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report", kNotYet},
+    {cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr},
+    {cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."},
+    {cmd::fileSave, ruleWindow, 0, "File", "&Save\tCtrl+S", "Save the active schematic\nSave"},
+    {cmd::fileSaveAs, ruleWindow, 0, "File", "Save &As...", "Save the active schematic with a new name\nSave As"},
+    {cmd::filePrint, ruleNone, U, "File", "&Print...", "Print the active document\nPrint"},
     // Edit
-    {57643, 4, R}, {57644, 5, R}, {57635, 42, R}, {57634, 7, R}, {57637, 8, RA}, {4357, 9, 0}, {4358, 10, R},
-    {57642, 41, 0}, {32972, 6, R}, {4360, 11, R}, {4361, 12, R}, {4372, 13, R}, {4362, 14, 0}, {4373, 15, 0},
-    {4370, 16, R}, {4369, 17, R}, {4363, 18, R | K}, {4364, 19, R | K}, {4365, 20, R}, {4366, 20, R},
-    {57641, 3, R}, {57636, 1, RA},
+    {cmd::editUndo, ruleUndo, R, "Edit", "&Undo\tCtrl+Z", "Undoes the last action\nUndo"},
+    {cmd::editRedo, ruleRedo, R, "Edit", "&Redo\tCtrl+Y", "Redoes the previously undone action\nRedo"},
+    {cmd::editCut, ruleCut, R, "Edit", "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut"},
+    {cmd::editCopy, ruleIdleItems, R, "Edit", "&Copy\tCtrl+C", "Copy the selection and put it in the Clipboard\nCopy"},
+    {cmd::editPaste, rulePaste, RA, "Edit", "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste"},
+    {cmd::editCopyToClipboard, ruleAreaBox, 0, "Edit", "Copy to Clipboard", "Copy selected area to clipboard"},
+    {cmd::editDelete, ruleDelete, R, "Edit", "&Delete\tDEL", "Delete selected item(s)"},
+    {cmd::editSelectAll, ruleSelectAll, 0, "Edit", "Select All", "Select the entire document\nSelect All"},
+    {cmd::editAttributes, ruleIdleSelection, R, "Edit", "&Attributes...", "Edit Attributes\nEdit Attributes"},
+    {cmd::editLabel, ruleLabel, R, "Edit", "&Label...\tCtrl+E", "Edit the label of selected item(s)"},
+    {cmd::editModel, ruleModel, R, "Edit", "&Model...", "Edit the simulation model"},
+    {cmd::editStimulus, ruleStimulus, R, "Edit", "&Stimulus", "Edit stimulus definition"},
+    {cmd::editSymbol, ruleSymbol, 0, "Edit", "S&ymbol",
+     "Invoke the Symbol Editor on the selected symbol\nSymbol Editor"},
+    {cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
+     "Edit Graphics or Text Properties"},
+    {cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"},
+    {cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"},
+    {cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"},
+    {cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"},
+    {cmd::editAlignHorizontal, ruleAlign, R, "Edit", "Align &Horizontal", "Align selected items horizontally"},
+    {cmd::editAlignVertical, ruleAlign, R, "Edit", "Align &Vertical", "Align selected items vertically"},
+    {cmd::editReplace, ruleEditable, R, "Edit", "R&eplace...", "Replace selected part(s) with other parts"},
+    {cmd::editFind, ruleWindow, RA, "Edit", "Fi&nd...", "Find and select parts, wires, busses"},
     // Draw
-    {4609, 22, 0}, {4610, 21, R}, {4612, 3, RA}, {4613, 3, RA}, {4616, 3, RA}, {33054, 3, RA}, {4617, 3, RA},
-    {4618, 3, RA}, {4619, 3, RA}, {4611, 3, RA}, {33055, 3, RA}, {33063, 3, RA}, {4614, 3, 0}, {4615, 3, RA},
+    {cmd::drawRepeat, ruleRepeat, 0, "Draw", "R&epeat\tSpace", "Repeat last operation"},
+    {cmd::drawPlacePart, rulePlacePart, R, "Draw", "&Place Part\tCtrl+P", "Place instance of current part\nPlace Part"},
+    {cmd::drawWire, ruleEditable, RA, "Draw", "&Wire\tCtrl+W", "Draw a new wire\nDraw Wire"},
+    {cmd::drawBus, ruleEditable, RA, "Draw", "&Bus\tCtrl+B", "Draw a new bus\nDraw Bus"},
+    {cmd::drawBlock, ruleEditable, RA, "Draw", "Bloc&k", "Draw a new block\nDraw Block"},
+    {cmd::drawArc, ruleEditable, RA, "Draw", "&Arc", "Draw a new arc\nDraw Arc"},
+    {cmd::drawCircle, ruleEditable, RA, "Draw", "&Circle", "Draw a new circle\nDraw Circle"},
+    {cmd::drawBox, ruleEditable, RA, "Draw", "Bo&x", "Draw a new box\nDraw Box"},
+    {cmd::drawPolyline, ruleEditable, RA, "Draw", "P&olyline", "Draw a new polyline\nDraw Polyline"},
+    {cmd::drawText, ruleEditable, RA, "Draw", "&Text...\tCtrl+T", "Draw text\nDraw Text"},
+    {cmd::drawTextBox, ruleEditable, RA, "Draw", "Text Bo&x", "Draw text box\nDraw Text Box"},
+    {cmd::drawInsertPicture, ruleEditable, RA, "Draw", "&Insert Picture...",
+     "Insert a Picture (Bitmap or Metafile)\nInsert Picture"},
+    {cmd::drawGetNewPart, ruleEditable, 0, "Draw", "&Get New Part...\tCtrl+G",
+     "Select a part to draw from the part list\nGet New Part"},
+    {cmd::drawRewire, ruleEditable, RA, "Draw", "&Rewire\tCtrl+D", "Reroute the selected wire"},
     // Navigate
-    {4865, 23, 0}, {4866, 24, 0}, {4867, 1, 0}, {4868, 1, 0}, {4869, 1, 0}, {4870, 1, 0}, {4871, 1, 0},
-    {4876, 25, 0}, {4877, 26, 0}, {4872, 27, 0}, {4873, 28, N}, {4874, 29, N}, {4875, 1, 0},
+    {cmd::navigatePreviousPage, rulePreviousPage, 0, "Navigate", "&Previous Page", "Display the previous page"},
+    {cmd::navigateNextPage, ruleNextPage, 0, "Navigate", "&Next Page", "Display the next page"},
+    {cmd::navigateSelectPage, ruleWindow, 0, "Navigate", "&Select Page...",
+     "Select a page to display in the active window"},
+    {cmd::navigateCreatePage, ruleWindow, 0, "Navigate", "&Create Page...", "Create a new page"},
+    {cmd::navigateDeletePage, ruleWindow, 0, "Navigate", "&Delete Page", "Delete the currently active page"},
+    {cmd::navigateCopyPage, ruleWindow, 0, "Navigate", "Cop&y Page...", "Copy page(s) from a schematic"},
+    {cmd::navigateEditPageInfo, ruleWindow, 0, "Navigate", "&Edit Page Info...", "Change the page title"},
+    {cmd::navigateEditSchematicInstance, ruleInstance, 0, "Navigate", "Edit Schematic &Instance",
+     "Change attributes for the specific instance of the subschematic"},
+    {cmd::navigateEditSchematicDefinition, ruleDefinition, 0, "Navigate", "Edit Schematic De&finition",
+     "Edit the subschematic (affects all instances of this subschematic)"},
+    {cmd::navigatePush, rulePush, 0, "Navigate", "P&ush\tF2", "Push into a symbol or block"},
+    {cmd::navigatePop, rulePop, N, "Navigate", "P&op\tF3", "Pop up one level"},
+    {cmd::navigateTop, ruleTop, N, "Navigate", "&Top", "Pops up to the top schematic"},
+    {cmd::navigateWhere, ruleWindow, 0, "Navigate", "&Where", "Show the current hierarchical path"},
     // View
-    {5121, 1, 0}, {5122, 1, RA}, {5123, 1, RA}, {5124, 1, RA}, {5125, 30, RA}, {5126, 1, RA}, {5128, 1, K},
-    {5129, 1, 0},
+    {cmd::viewFit, ruleWindow, 0, "View", "&Fit\tCtrl+N", "Zoom to show all items on the page\nZoom to Fit Page"},
+    {cmd::viewIn, ruleWindow, RA, "View", "&In\tCtrl+I", "Zoom in on the specified point\nZoom In"},
+    {cmd::viewOut, ruleWindow, RA, "View", "&Out\tCtrl+O", "Zoom out centered on specified point\nZoom Out"},
+    {cmd::viewArea, ruleWindow, RA, "View", "&Area\tCtrl+A", "Zoom in on selected area\nZoom Area"},
+    {cmd::viewPrevious, ruleZoomPrevious, RA, "View", "&Previous", "Zoom to the previous zoomed area"},
+    {cmd::viewEntirePage, ruleWindow, RA, "View", "&Entire Page", "Zoom to show the entire page"},
+    {cmd::viewRedraw, ruleWindow, K, "View", "&Redraw\tCtrl+L", "Redraws the active schematic page\nRedraw"},
+    {cmd::viewPanNewCenter, ruleWindow, 0, "View", "Pan - New &Center",
+     "Pan so that the selected point is the new center"},
     // Options
-    {5377, 1, 0}, {5378, 1, 0}, {5380, 1, 0}, {5381, 1, 0}, {5384, 1, 0}, {33060, 0, U}, {5388, 1, 0},
-    {5389, 1, 0}, {5387, 1, 0}, {33077, 0, U},
+    {cmd::optionsDisplayOptions, ruleWindow, 0, "Options", "&Display Options...", "Specify the screen display options"},
+    {cmd::optionsPageSize, ruleWindow, 0, "Options", "&Page Size...",
+     "Change the page size for the active schematic window"},
+    {cmd::optionsAutoRepeat, ruleWindow, 0, "Options", "Auto-&Repeat...", "Control automatic new instance spacing"},
+    {cmd::optionsAutoNaming, ruleWindow, 0, "Options", "Auto-&Naming...",
+     "Control automatic assignment of ref. designators or labels"},
+    {cmd::optionsEditorConfiguration, ruleWindow, 0, "Options", "&Editor Configuration...",
+     "Control symbol libraries, paths, defaults, etc."},
+    {cmd::optionsDisplayPreferences, ruleNone, U, "Options", "D&isplay Preferences...",
+     "Set up preferences for display layers. "},
+    {cmd::optionsPanAndZoom, ruleWindow, 0, "Options", "Pan && &Zoom...", "Control pan and zoom settings"},
+    {cmd::optionsRestrictedOperations, ruleWindow, 0, "Options", "Restricted Operations...",
+     "Control restricted operations"},
+    {cmd::optionsTranslators, ruleWindow, 0, "Options", "&Translators...",
+     "Specify which view to use for each type of netlister"},
+    {cmd::optionsNetlistSetting, ruleNone, U, "Options", "Netlist &Setting...", "Set netlist format"},
     // Analysis
-    {5633, 1, 0}, {5634, 1, 0}, {33017, 1, 0}, {5636, 1, 0}, {5637, 1, 0}, {5638, 1, 0}, {5640, 1, 0},
-    {5641, 1, 0}, {5643, 1, 0}, {5644, 1, 0}, {33072, 35, 0}, {33043, 37, 0}, {33044, 38, 0}, {33045, 39, 0},
-    {33046, 40, 0}, {33047, 36, 0},
+    {cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
+     "Performs an Electrical Rule Check", kNotYet},
+    {cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"},
+    {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli", "Edit stimuli at all system inputs.",
+     kNotYet},
+    {cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
+     "Set up the simulation analyses for the active schematic\nSetup Analysis"},
+    {cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
+     "Specifies simulation libraries and include files", kNotYet},
+    {cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11", "Simulate the active schematic\nSimulate"},
+    {cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...", "Control the interactions with Ostle"},
+    {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12", "Invoke Ostle to view simulation results",
+     kNotYet},
+    {cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist", "Display the simulation netlist",
+     kNotYet},
+    {cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output", "Display the simulation output file",
+     kNotYet},
+    {cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
+     "Enable display of bias inforation\nEnable display of bias information"},
+    {cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
+     "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)", kNotYet},
+    {cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
+     "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)", kNotYet},
+    {cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
+     "Enable display of bias voltages\nEnable Bias Voltage Display", kNotYet},
+    {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
+     "Enable display of bias currents\nEnable Bias Current Display", kNotYet},
+    {cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
+     "Edit the Bias Point Data Display options\nOptions for Bias Point Data", kNotYet},
     // Tools
-    {32849, 1, 0}, {32850, 33, 0}, {32851, 34, 0}, {32852, 33, 0}, {33018, 33, 0}, {32853, 33, 0},
-    {32854, 33, 0}, {32855, 32, 0}, {33022, 33, 0}, {32856, 1, 0}, {32857, 1, 0}, {32858, 1, 0},
-    {32859, 1, 0}, {32860, 31, 0}, {33019, 1, 0}, {33020, 1, 0}, {33021, 1, 0}, {33049, 0, U}, {33078, 0, U},
+    {cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...", "Package and/or annotate the active schematic", kNotYet},
+    {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist",
+     kNotYet},
+    {cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor", "Invoke the configured layout editor"},
+    {cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
+     "Update schematic with backward ECO from the layout editor", kNotYet},
+    {cmd::toolsBrowseBackAnnotationLog, ruleLayout, 0, "Tools", "Browse Back Annotation &Log",
+     "Browse the log of back annotation changes that have been applied to this schematic."},
+    {cmd::toolsConfigureLayoutEditor, ruleLayout, 0, "Tools", "Configure Layout &Editor...",
+     "Change the layout editor setup", kNotYet},
+    {cmd::toolsBrowseNetlist, ruleLayout, 0, "Tools", "Browse &Netlist", "Display the layout netlist", kNotYet},
+    {cmd::toolsViewPackageDefinition, rulePackageDefinition, 0, "Tools", "&View Package Definition...",
+     "Display the package definition of the selected item(s)", kNotYet},
+    {cmd::toolsHighlightInLayout, ruleLayout, 0, nullptr, nullptr,
+     "Highlight the specified signal or component in Larkspan.", kNotYet},
+    {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
+     "Create a subcircuit from the active schematic"},
+    {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
+     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+    {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)", kNotYet},
+    {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
+     "Invoke the Kelbor Optimizer (analog optimization)", kNotYet},
+    {cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
+     "Control use of optimized vs. initial parameters", kNotYet},
+    {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup.", kNotYet},
+    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s).", kNotYet},
+    {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
+     "Find and highlight the specified Xilinx net.", kNotYet},
+    {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings", kNotYet},
+    {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
-    {32861, 1, R}, {32862, 1, R}, {32863, 1, R}, {32864, 1, RA}, {32865, 1, 0}, {32866, 1, 0}, {32867, 1, R},
+    {cmd::markersMarkVoltageLevel, ruleWindow, R, "Markers", "Mark &Voltage/Level\tCtrl+M",
+     "Place voltage/digital level marker(s).\nVoltage/Level Marker"},
+    {cmd::markersMarkVoltageDifferential, ruleWindow, R, "Markers", "Mark Voltage &Differential",
+     "Place voltage differential marker(s)"},
+    {cmd::markersMarkCurrentIntoPin, ruleWindow, R, "Markers", "Mark &Current into Pin",
+     "Place marker(s) showing current into a pin.\nCurrent Marker"},
+    {cmd::markersMarkAdvanced, ruleWindow, RA, "Markers", "Mark &Advanced...",
+     "Place marker(s) for advanced functions"},
+    {cmd::markersClearAll, ruleWindow, 0, "Markers", "C&lear All",
+     "Delete all markers on all pages of current schematic"},
+    {cmd::markersShowAll, ruleWindow, 0, "Markers", "&Show All",
+     "Display traces in Ostle for all markers in the schematic/subdraftworks"},
+    {cmd::markersShowSelected, ruleWindow, R, "Markers", "S&how Selected",
+     "Display trace in Ostle for all selected markers"},
     // Window, toolbar-only and menu-less commands
-    {57648, 0, U | N}, {33008, 1, 0}, {33009, 1, 0}, {33010, 1, R | K}, {33011, 1, R | K}, {5383, 1, 0},
-    {57610, 0, U}, {33073, 0, U}, {57602, 0, U | N}, {33012, 0, U | N},
+    {cmd::windowNew, ruleNone, U | N, "Window", "&New", "Open another window for the active schematic\nNew Window"},
+    {cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol", kNotYet},
+    {cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"},
+    {cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"},
+    {cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr, "Zoom out about center of schematic\n Zoom Out"},
+    {cmd::optionsDisplayAndPrint, ruleWindow, 0, nullptr, nullptr, "Control display and print of text or components",
+     kNotYet},
+    {cmd::update, ruleNone, U, nullptr, nullptr, "Update the container to show any changes\nUpdate"},
+    {cmd::nothing, ruleNone, U, nullptr, nullptr, nullptr},
+    {cmd::fileClose, ruleNone, U | N, nullptr, nullptr, nullptr},
+    {cmd::fileCloseAll, ruleNone, U | N, nullptr, nullptr, nullptr, kNotYet},
 };
 
 bool idle(const viewFacts& f) { return f.state && f.actionState == 1; }
 bool anySelected(const viewFacts& f) { return f.selectedItems + f.selectedSegments > 0; }
+
+// The update rules, each named for what it answers.
+bool inst(const viewFacts& f) {
+    return f.state && f.instanceMode;
+}
+bool layout(const viewFacts& f) {
+    return !f.layoutCommand.empty() && f.window;
+}
+
+commandLook window(const viewFacts& f) {
+    return enabledIf(f.window);
+}
+commandLook always(const viewFacts&) {
+    return enabledIf(true);
+}
+commandLook editable(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f));
+}
+commandLook undo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp > 1);
+}
+commandLook redo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp < f.highestStamp);
+}
+commandLook idleSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook idleItems(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0);
+}
+commandLook paste(const viewFacts& f) {
+    return enabledIf(idle(f) && f.clipboardFull && !inst(f));
+}
+commandLook areaBox(const viewFacts& f) {
+    return enabledIf(f.state && f.boxValid);
+}
+commandLook deleteSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f) && !inst(f));
+}
+commandLook label(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyCanLabel && !inst(f));
+}
+commandLook model(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyHasModel);
+}
+commandLook stimulus(const viewFacts& f) {
+    return enabledIf(f.state && f.anyStimulus && !inst(f));
+}
+commandLook symbol(const viewFacts& f) {
+    return enabledIf(f.state && f.anySymbolNotBlock);
+}
+commandLook properties(const viewFacts& f) {
+    commandLook l = enabledIf(f.state && anySelected(f) && !inst(f) && f.propertyKind != 0);
+    if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
+    return l;
+}
+commandLook views(const viewFacts& f) {
+    return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
+}
+commandLook block(const viewFacts& f) {
+    return enabledIf(f.state && f.anyBlock);
+}
+commandLook rotate(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanRotate && !inst(f));
+}
+commandLook flip(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanMirror && !inst(f));
+}
+commandLook align(const viewFacts& f) {
+    return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f));
+}
+commandLook placePart(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f) && f.partBarVisible);
+}
+commandLook repeat(const viewFacts& f) {
+    return enabledIf(f.state && f.repeatCommand != 0);
+}
+commandLook previousPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber > 1);
+}
+commandLook nextPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber < f.pageCount);
+}
+commandLook instance(const viewFacts& f) {
+    commandLook l = enabledIf(f.state && f.design && !f.isRootDesign && f.hierLevel > 0);
+    l.check = l.enabled && inst(f) ? 1 : 0;
+    return l;
+}
+commandLook definition(const viewFacts& f) {
+    commandLook l = enabledIf(f.window);
+    l.check = f.window && !inst(f) ? 1 : 0;
+    return l;
+}
+commandLook push(const viewFacts& f) {
+    return enabledIf(f.anyBlock || f.anyNamedViews);
+}
+commandLook pop(const viewFacts& f) {
+    return enabledIf(f.hierLevel > 0);
+}
+commandLook top(const viewFacts& f) {
+    return enabledIf(f.state && f.design && !f.isRootDesign);
+}
+commandLook zoomPrevious(const viewFacts& f) {
+    return enabledIf(f.state && f.viewHistory);
+}
+commandLook optimizedParams(const viewFacts& f) {
+    commandLook l = enabledIf(f.window);
+    l.check = f.optParamMode != 0 ? 1 : 0;
+    return l;
+}
+commandLook packageDefinition(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook layoutConfigured(const viewFacts& f) {
+    return enabledIf(layout(f));
+}
+commandLook runLayout(const viewFacts& f) {
+    commandLook l = enabledIf(layout(f));
+    if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
+    return l;
+}
+commandLook resultsEnable(const viewFacts& f) {
+    commandLook l = enabledIf(f.state);
+    l.check = f.biasOn ? 1 : 0;
+    return l;
+}
+commandLook resultsOptions(const viewFacts& f) {
+    return enabledIf(f.state && f.biasOn);
+}
+// Show/Hide Selected Voltages or Currents: checked when every such attribute selected is shown.
+commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown) {
+    commandLook l = enabledIf(f.biasOn && f.state && visible && count > 0);
+    l.check = l.enabled && shown == count ? 1 : 0;
+    return l;
+}
+commandLook selectedVoltages(const viewFacts& f) {
+    return selectedResults(f, f.voltagesLayerVisible, f.voltageAttrs, f.voltageAttrsShown);
+}
+commandLook selectedCurrents(const viewFacts& f) {
+    return selectedResults(f, f.currentsLayerVisible, f.currentAttrs, f.currentAttrsShown);
+}
+commandLook resultsDisplay(const viewFacts& f, bool visible) {
+    commandLook l = enabledIf(f.biasOn && f.state);
+    l.check = l.enabled && visible ? 1 : 0;
+    return l;
+}
+commandLook voltageDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.voltagesLayerVisible);
+}
+commandLook currentDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.currentsLayerVisible);
+}
+commandLook selectAll(const viewFacts& f) {
+    return enabledIf(f.state);
+}
+commandLook cut(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f));
+}
+
+// The rules by their names' values.
+using ruleFn = commandLook (*)(const viewFacts&);
+constexpr ruleFn kRules[designRuleCount] = {nullptr,
+                                            window,
+                                            always,
+                                            editable,
+                                            undo,
+                                            redo,
+                                            idleSelection,
+                                            idleItems,
+                                            paste,
+                                            areaBox,
+                                            deleteSelection,
+                                            label,
+                                            model,
+                                            stimulus,
+                                            symbol,
+                                            properties,
+                                            views,
+                                            block,
+                                            rotate,
+                                            flip,
+                                            align,
+                                            placePart,
+                                            repeat,
+                                            previousPage,
+                                            nextPage,
+                                            instance,
+                                            definition,
+                                            push,
+                                            pop,
+                                            top,
+                                            zoomPrevious,
+                                            optimizedParams,
+                                            packageDefinition,
+                                            layoutConfigured,
+                                            runLayout,
+                                            resultsEnable,
+                                            resultsOptions,
+                                            selectedVoltages,
+                                            selectedCurrents,
+                                            voltageDisplay,
+                                            currentDisplay,
+                                            selectAll,
+                                            cut};
 
 }  // namespace
 
@@ -76,86 +437,26 @@ const viewCommand* findViewCommand(UINT id) {
 }
 
 commandLook applyUpdateRule(int rule, const viewFacts& f) {
-    commandLook l;
-    const bool st = f.state;
-    const bool inst = st && f.instanceMode;
-    const bool layout = !f.layoutCommand.empty() && f.window;
-    switch (rule) {
-    case 1: l.enabled = f.window; break;
-    case 2: l.enabled = true; break;
-    case 3: l.enabled = st && !inst; break;
-    case 4: l.enabled = st && f.currentStamp > 1; break;
-    case 5: l.enabled = st && f.currentStamp < f.highestStamp; break;
-    case 6: l.enabled = idle(f) && anySelected(f); break;
-    case 7: l.enabled = idle(f) && f.selectedItems > 0; break;
-    case 8: l.enabled = idle(f) && f.clipboardFull && !inst; break;
-    case 9: l.enabled = st && f.boxValid; break;
-    case 10: l.enabled = idle(f) && anySelected(f) && !inst; break;
-    case 11: l.enabled = idle(f) && f.anyCanLabel && !inst; break;
-    case 12: l.enabled = idle(f) && f.anyHasModel; break;
-    case 13: l.enabled = st && f.anyStimulus && !inst; break;
-    case 14: l.enabled = st && f.anySymbolNotBlock; break;
-    case 15:
-        l.enabled = st && anySelected(f) && !inst && f.propertyKind != 0;
-        if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
-        break;
-    case 16: l.enabled = idle(f) && (f.anyBlock || f.anyNamedViews); break;
-    case 17: l.enabled = st && f.anyBlock; break;
-    case 18: l.enabled = st && f.anyCanRotate && !inst; break;
-    case 19: l.enabled = st && f.anyCanMirror && !inst; break;
-    case 20: l.enabled = st && f.selectedItems + f.selectedSegments >= 2 && !inst; break;
-    case 21: l.enabled = st && !inst && f.partBarVisible; break;
-    case 22: l.enabled = st && f.repeatCommand != 0; break;
-    case 23: l.enabled = st && f.design && f.pageNumber > 1; break;
-    case 24: l.enabled = st && f.design && f.pageNumber < f.pageCount; break;
-    case 25:
-        l.enabled = st && f.design && !f.isRootDesign && f.hierLevel > 0;
-        l.check = l.enabled && inst ? 1 : 0;
-        break;
-    case 26:
-        l.enabled = f.window;
-        l.check = f.window && !inst ? 1 : 0;
-        break;
-    case 27: l.enabled = f.anyBlock || f.anyNamedViews; break;
-    case 28: l.enabled = f.hierLevel > 0; break;
-    case 29: l.enabled = st && f.design && !f.isRootDesign; break;
-    case 30: l.enabled = st && f.viewHistory; break;
-    case 31:
-        l.enabled = f.window;
-        l.check = f.optParamMode != 0 ? 1 : 0;
-        break;
-    case 32: l.enabled = idle(f) && anySelected(f); break;
-    case 33: l.enabled = layout; break;
-    case 34:
-        l.enabled = layout;
-        if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
-        break;
-    case 35:
-        l.enabled = st;
-        l.check = f.biasOn ? 1 : 0;
-        break;
-    case 36: l.enabled = st && f.biasOn; break;
-    case 37:
-    case 38: {
-        const bool visible = rule == 37 ? f.voltagesLayerVisible : f.currentsLayerVisible;
-        const int count = rule == 37 ? f.voltageAttrs : f.currentAttrs;
-        const int shown = rule == 37 ? f.voltageAttrsShown : f.currentAttrsShown;
-        l.enabled = f.biasOn && st && visible && count > 0;
-        l.check = l.enabled && shown == count ? 1 : 0;
-        break;
-    }
-    case 39:
-    case 40: {
-        const bool visible = rule == 39 ? f.voltagesLayerVisible : f.currentsLayerVisible;
-        l.enabled = f.biasOn && st;
-        l.check = l.enabled && visible ? 1 : 0;
-        break;
-    }
-    case 41: l.enabled = st; break;
-    case 42: l.enabled = idle(f) && f.selectedItems > 0 && !inst; break;
-    default: break;
-    }
-    return l;
+    if (rule <= ruleNone || rule >= designRuleCount) return commandLook{};
+    return kRules[rule](f);
+}
+
+std::string undoRedoText(bool undo, const std::string& stepName) {
+    const viewCommand* c = findViewCommand(undo ? cmd::editUndo : cmd::editRedo);
+    const std::string text = c && c->text ? c->text : "";
+    if (stepName.empty()) return text;
+    const std::size_t key = text.find('\t');
+    return text.substr(0, key) + " " + stepName + (key == std::string::npos ? "" : text.substr(key));
+}
+
+std::string promptOf(const viewCommand& c) {
+    std::string prompt = c.prompt ? c.prompt : "";
+    if (!c.noBody) return prompt;
+    if (prompt.empty()) return c.noBody;
+    const std::size_t tip = prompt.find('\n');
+    const std::string reason = std::string(" (") + c.noBody + ")";
+    if (tip == std::string::npos) return prompt + reason;
+    return prompt.substr(0, tip) + reason + prompt.substr(tip);
 }
 
 bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch) {
@@ -209,6 +510,8 @@ viewFacts factsOfView(schWnd* window) {
     if (st->pg) {
         f.currentStamp = st->pg->currentStamp;
         f.highestStamp = st->pg->highestStamp;
+        f.undoName = st->pg->undoStepName();
+        f.redoName = st->pg->redoStepName();
     }
     // Paste is offered while the program's clipboard set holds copies.
     f.clipboardFull = clipboardSet().count() > 0;

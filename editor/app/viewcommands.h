@@ -1,6 +1,7 @@
-// The commands of a design's window: which update rule answers each command's enabled, checked
-// and text state, which commands are repeatable or repeat-aware, and the routing around every
-// command (the cancel of an operation in progress, the scope's before and after, Repeat).
+// The commands of a design's window: one declaration per command (its named number, menu place,
+// text with the key, prompt, update rule, flags, and why it is greyed when the program has no body
+// for it), and the routing around every command (the cancel of an operation in progress, the
+// scope's before and after, Repeat). The menus, keys and prompts are made from the declarations.
 //
 // The rules read a small value (`viewFacts`) gathered from the view, its editing window and its
 // state, so that they can be tested over made-up states; `factsOfView` gathers it from a real
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/app/commandids.h"
 #include "platform/base/types.h"
 
 class schWnd;
@@ -26,6 +28,8 @@ struct viewFacts {
     int pageCount = 0;
     int currentStamp = 1;  // the current page's time stamps (1/1 without a page)
     int highestStamp = 1;
+    std::string undoName;  // the names of the steps Undo and Redo would take back and bring back
+    std::string redoName;
     int repeatCommand = 0;
     bool viewHistory = false;
     int hierLevel = 0;  // the window's hierarchy-level record's level (0: no record)
@@ -66,7 +70,62 @@ struct commandLook {
     std::string text;
 };
 
-// Rule `rule` (1-42) over the facts; any other number: enabled, nothing else set.
+// A rule's answer that only enables or greys.
+inline commandLook enabledIf(bool on) {
+    commandLook l;
+    l.enabled = on;
+    return l;
+}
+
+// The update rules of a design's window, each a named predicate over the facts (viewcommands.cpp).
+enum designRule : int {
+    ruleNone,    // no rule: the frame layer's answer (enabled when someone has a body)
+    ruleWindow,  // an editing window
+    ruleAlways,
+    ruleEditable,  // a state, not in instance-editing mode
+    ruleUndo,
+    ruleRedo,
+    ruleIdleSelection,  // idle with anything selected
+    ruleIdleItems,      // idle with selected items (segments alone do not count)
+    rulePaste,
+    ruleAreaBox,  // a selection box drawn
+    ruleDelete,
+    ruleLabel,
+    ruleModel,
+    ruleStimulus,
+    ruleSymbol,
+    ruleProperties,  // graphics or text properties, named after the selection's kind
+    ruleViews,
+    ruleBlock,
+    ruleRotate,
+    ruleFlip,
+    ruleAlign,
+    rulePlacePart,
+    ruleRepeat,
+    rulePreviousPage,
+    ruleNextPage,
+    ruleInstance,    // Edit Schematic Instance, checked in instance mode
+    ruleDefinition,  // Edit Schematic Definition, checked out of it
+    rulePush,
+    rulePop,
+    ruleTop,
+    ruleZoomPrevious,
+    ruleOptimizedParams,
+    rulePackageDefinition,
+    ruleLayout,     // a layout editor configured
+    ruleRunLayout,  // ... named after the layout format
+    ruleResultsEnable,
+    ruleResultsOptions,
+    ruleSelectedVoltages,
+    ruleSelectedCurrents,
+    ruleVoltageDisplay,
+    ruleCurrentDisplay,
+    ruleSelectAll,
+    ruleCut,
+    designRuleCount
+};
+
+// Rule `rule` over the facts; ruleNone or an unknown number: enabled, nothing else set.
 commandLook applyUpdateRule(int rule, const viewFacts& f);
 
 enum viewCommandFlags : unsigned {
@@ -78,16 +137,32 @@ enum viewCommandFlags : unsigned {
 };
 
 // Draw > Repeat, Esc (which only cancels), Ctrl+F12 and Update (which do nothing).
-constexpr UINT kRepeatCommand = 4609;
-constexpr UINT kCancelCommand = 32768;
-constexpr UINT kNothingCommand = 33073;
-constexpr UINT kUpdateCommand = 57610;
+constexpr UINT kRepeatCommand = cmd::drawRepeat;
+constexpr UINT kCancelCommand = symcmd::cancel;
+constexpr UINT kNothingCommand = cmd::nothing;
+constexpr UINT kUpdateCommand = cmd::update;
 
+// One command of a window's table. A command the program has no body for names why in `noBody`:
+// it is greyed whatever its rule says and the reason follows its prompt on the status line. A
+// command that no one in the window's routing has a body for is greyed all the same (the table
+// refuses to offer it), and the windows' tests walk the tables to keep `noBody` true.
 struct viewCommand {
     UINT id;
-    int rule;  // 0: none (see cmdNoUpdate) or no handler at all
+    int rule;  // designRule or symbolRule; 0: none (see cmdNoUpdate)
     unsigned flags;
+    const char* menu = nullptr;    // the popup ("A > B" inside A); null: not on the menu
+    const char* text = nullptr;    // the item's text with the key after a tab
+    const char* prompt = nullptr;  // "prompt\ntip" of the string table; null: none of its own
+    const char* noBody = nullptr;  // why the command is greyed: the program has no body for it
 };
+
+// Edit > Undo's (Redo's) item text with the name of the step it takes back (brings back), when
+// the step has one: "&Undo Move\tCtrl+Z".
+std::string undoRedoText(bool undo, const std::string& stepName);
+
+// The prompt of a declared command as the string table holds it: its own, with the reason it is
+// greyed after the prompt for a command without a body.
+std::string promptOf(const viewCommand& c);
 
 // The command of a design's window with this id, or null.
 const viewCommand* findViewCommand(UINT id);

@@ -15,3 +15,17 @@ inline bool routeFromView(ui::View& view, UINT id) {
     ui::Application* app = ui::Application::instance();
     return app && app->runCommand(id);
 }
+
+// Whether someone along that routing answers for the command (a handler, or an update handler of
+// its own); the view's own table is left out.
+inline bool routeHasBody(ui::View& view, UINT id) {
+    ui::CommandState s;
+    s.id = id;
+    if (view.ui::View::updateCommand(s)) return true;
+    if (ui::Document* d = view.document(); d && d->updateCommand(s)) return true;
+    ui::ChildFrame* c = view.frame();
+    if (c && c->updateCommand(s)) return true;
+    if (ui::MainFrame* m = c ? c->mainFrame() : nullptr; m && m->updateCommand(s)) return true;
+    ui::Application* app = ui::Application::instance();
+    return app && app->updateCommand(s);
+}

@@ -9,6 +9,7 @@
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "platform/base/window.h"
 
 int listWindowHost::openDesign(schWnd*, const std::string& name, schematic* root, const char* instancePath,
                                const hierPath* hier, int pageNumber, windowDesign& out) {
@@ -75,6 +76,18 @@ int listActionHost::viewNumber(schWnd* window) {
         if (w == window) ordinal = count;
     }
     return count > 1 ? ordinal : 0;
+}
+
+void listActionHost::refreshWindowsOf(schematic* design) {
+    if (!design || !windowsOf) return;
+    for (schWnd* w : windowsOf(design))
+        if (w) w->refreshTitle();
+}
+
+void listActionHost::invalidateWindowsOf(schematic* design) {
+    if (!design || !windowsOf) return;
+    for (schWnd* w : windowsOf(design))
+        if (w && w->view) InvalidateRect(w->view, nullptr, TRUE);
 }
 
 std::string listActionHost::documentTitle(schWnd* window) {

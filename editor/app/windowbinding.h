@@ -59,6 +59,9 @@ public:
     int viewNumber(schWnd* window) override;
     std::string documentTitle(schWnd* window) override;
     std::string hierarchyPath(schWnd* window) override;
+    // The titles (the repaint) of every window of the design's document.
+    void refreshWindowsOf(schematic* design) override;
+    void invalidateWindowsOf(schematic* design) override;
 
     std::function<std::vector<schWnd*>(schematic*)> windowsOf;
     std::function<std::string(schWnd*)> titleOf;

@@ -11,6 +11,7 @@
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/symitems.h"
 #include "runtime/pathname.h"
 
@@ -73,7 +74,7 @@ int refreshPageSymbols(openDesigns& shell, schematic& design, page* pg) {
     each(pg->ports);
     if (!changed) return result;
     // Earlier versions of the items refer to the definitions that are about to go.
-    pg->commitStep();
+    editCommand::commitFlagged(pg);
     pg->clearHistory();
     return msgSymbolChanged;
 }

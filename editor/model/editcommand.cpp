@@ -7,7 +7,38 @@
 
 editCommand::editCommand(std::string stepName) : name_(std::move(stepName)) {}
 
-editCommand::~editCommand() { cancel(); }
+editCommand::editCommand(std::string stepName, page* pg)
+    : name_(std::move(stepName)), scope_(std::make_unique<pageEditScope>(pg)) {}
+
+editCommand::~editCommand() {
+    if (scope_) end();
+    else cancel();
+}
+
+void editCommand::begin() {
+    if (scope_) scope_->begin();
+}
+
+void editCommand::end() {
+    if (!scope_ || (scope_->flags & 2)) return;
+    // A kept step that was begun carries the command's name into Undo and Redo.
+    if ((scope_->flags & 1) && scope_->pg && scope_->pg->stepBegun) scope_->pg->setStepName(name_);
+    scope_->end();
+}
+
+page* editCommand::scopedPage() const {
+    return scope_ ? scope_->pg : nullptr;
+}
+
+void editCommand::beginManual(page* pg, const std::string& stepName) {
+    if (!pg) return;
+    pg->beginStep();
+    pg->setStepName(stepName);
+}
+
+void editCommand::commitFlagged(page* pg) {
+    if (pg) pg->commitStep();
+}
 
 void editCommand::begin(page* pg) {
     if (!pg || done_) return;
@@ -25,6 +56,10 @@ schitem* editCommand::versionOf(page* pg, schitem* item) {
 }
 
 int editCommand::commit() {
+    if (scope_) {
+        scope_->commit();
+        return 1;
+    }
     if (done_) return 0;
     done_ = true;
     int committed = 0;
@@ -39,6 +74,11 @@ int editCommand::commit() {
 }
 
 void editCommand::cancel() {
+    if (scope_) {
+        scope_->flags &= ~1u;
+        end();
+        return;
+    }
     if (done_) return;
     done_ = true;
     for (const opened& o : pages_) o.pg->abortStep();

@@ -7,18 +7,32 @@
 // changes (`versionOf`, which opens the page's step on first use), changes them, and `commit`s.
 // A command that is not committed (Cancel in its dialog, a failure, an exception) is abandoned
 // by its destructor: every page is left as it was and no undo step remains.
+//
+// The three kinds of step the editing code makes are options of the one command:
+//   - over pages (`editCommand(name)`): one step per page it touches, all committed together;
+//   - scoped (`editCommand(name, pg)`): one step of one page, begun by the first change
+//     (`begin()`); `commit()` keeps it and `end()` (or the destructor) commits a kept step and
+//     abandons one not kept (a step that changed nothing leaves nothing);
+//   - manual (`beginManual`) and a plain commit after an operation flagged items for removal
+//     (`commitFlagged`), for the window's actions whose step spans several mouse events.
+// Every step of a page is made through this class: outside editor/model no code begins or commits
+// a page's step itself (scripts/check-editor-rules.py).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class page;
+class pageEditScope;
 class schematic;
 class schitem;
 
 class editCommand {
 public:
     explicit editCommand(std::string stepName);
+    // A scoped step of the page (no page: a command that changes nothing).
+    editCommand(std::string stepName, page* pg);
     ~editCommand();
     editCommand(const editCommand&) = delete;
     editCommand& operator=(const editCommand&) = delete;
@@ -30,9 +44,24 @@ public:
     schitem* versionOf(page* pg, schitem* item);
     // Commits the step of every page the command opened, names it and lets each page send its
     // change notice. 1 when a step was committed; 0 when nothing was begun (no step remains).
+    // Scoped: keeps the step for `end` (1).
     int commit();
     // Abandons every step now (as the destructor would).
     void cancel();
+
+    // Scoped: begins the page's step (once; nothing when the page's scope was closed meanwhile).
+    void begin();
+    // Scoped: ends the step now, committed and named when kept, else abandoned (once).
+    void end();
+    // The page of a scoped command (null for one over pages).
+    page* scopedPage() const;
+
+    // A manual step of the page: begun at the first change of an action that spans several mouse
+    // events (the wire drawn leg by leg) and committed by `commitFlagged` when the action ends.
+    static void beginManual(page* pg, const std::string& stepName);
+    // Ends the page's step after an operation that flagged items for removal: the flagged items
+    // go, the touched list empties and the change notice is sent (also when no step was begun).
+    static void commitFlagged(page* pg);
 
     // The attribute dialog of an item (`schitem::editAttributes`, through the attribute dialog
     // hook) as one command: OK leaves one step named `stepName`, Cancel none. 1 on OK.
@@ -47,4 +76,5 @@ private:
     std::string name_;
     std::vector<opened> pages_;
     bool done_ = false;
+    std::unique_ptr<pageEditScope> scope_;  // the scoped step
 };

@@ -4,6 +4,7 @@
 #include "editor/netlist/netnaming.h"
 #include "editor/tools/toollink.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -111,6 +112,37 @@ bool writeBiasPointFile(const std::string& path, const std::string& title,
     return !error;
 }
 
+std::string ngspiceFirstError(const std::string& listing) {
+    std::istringstream lines(listing);
+    std::string line;
+    auto trim = [](const std::string& t) {
+        const std::size_t b = t.find_first_not_of(" \t\r");
+        return b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t\r") + 1 - b);
+    };
+    while (std::getline(lines, line)) {
+        const std::string t = trim(line);
+        std::string folded;
+        for (char c : t) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // ngspice opens its errors with "Error" in any case, or ends a line with "error" (an
+        // unknown control card); a count of errors or a note naming none is no error.
+        const bool opens = folded.rfind("error", 0) == 0 || folded.rfind("internal error", 0) == 0;
+        const bool ends = folded.size() > 6 && folded.compare(folded.size() - 6, 6, " error") == 0;
+        const bool names = folded.find("fatal error") != std::string::npos;
+        if (!opens && !ends && !names) continue;
+        std::string message = t;
+        // "Error on line 3 or its substitute:" names the line and the reason on the lines after it.
+        if (!t.empty() && t.back() == ':') {
+            for (int more = 0; more < 2 && std::getline(lines, line); ++more) {
+                const std::string next = trim(line);
+                if (next.empty()) break;
+                message += " " + next;
+            }
+        }
+        return message;
+    }
+    return {};
+}
+
 ngspiceRun::ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile)
     : circuit_(std::move(circuit)), output_(std::move(output)), data_(std::move(data)), bias_(std::move(biasFile)) {}
 
@@ -123,6 +155,8 @@ int ngspiceRun::start(const std::string& commandLine, bool textData) {
     // An old bias point must not pass for this run's.
     std::error_code ignored;
     std::filesystem::remove(bias_, ignored);
+    // A run that appends its results (one per temperature) starts from an empty raw file.
+    std::filesystem::remove(data_, ignored);
     return process_.start(options);
 }
 
@@ -143,12 +177,15 @@ bool ngspiceRun::waitForEnd(int timeoutMs) {
 
 void ngspiceRun::finish(int exitCode) {
     ended_ = true;
-    if (exitCode != 0) {
+    const std::string listing = readWhole(output_);
+    failure_ = ngspiceFirstError(listing);
+    if (exitCode != 0 || !failure_.empty()) {
         status_ = simStatusFailed;
+        if (failure_.empty()) failure_ = "ngspice ended with exit code " + std::to_string(exitCode);
         return;
     }
     status_ = simStatusDone;
-    const std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(readWhole(output_));
+    const std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(listing);
     if (!values.empty() && !writeBiasPointFile(bias_, std::filesystem::path(circuit_).filename().string(), values))
         status_ = simStatusFailed;
 }

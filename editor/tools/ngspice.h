@@ -48,6 +48,10 @@ std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing);
 bool writeBiasPointFile(const std::string& path, const std::string& title,
                         const std::vector<ngspiceNodeValue>& values);
 
+// The first error the simulator wrote into its listing ("Error ...", "ERROR: ...", "... error"),
+// with the line after it when that names what is at fault; empty when it wrote none.
+std::string ngspiceFirstError(const std::string& listing);
+
 // One run of the simulator as a program of its own, in the circuit's folder.
 class ngspiceRun {
 public:
@@ -59,9 +63,13 @@ public:
     // Waits up to `timeoutMs` for the end; true when it has ended.
     bool waitForEnd(int timeoutMs);
     // After the end: 0 when the program succeeded (the operating point of its listing, when it
-    // has one, written as the bias-point file), else 5 (no bias-point file).
+    // has one, written as the bias-point file), else 5 (no bias-point file). A run whose listing
+    // holds an error has failed whatever its exit code.
     int status() const { return status_; }
+    // After a failed run: the first error line of its listing, or the exit code.
+    const std::string& failure() const { return failure_; }
     const std::string& circuit() const { return circuit_; }
+    const std::string& output() const { return output_; }
 
 private:
     void finish(int exitCode);
@@ -70,4 +78,5 @@ private:
     plat::Process process_;
     bool ended_ = false;
     int status_ = simStatusFailed;
+    std::string failure_;
 };

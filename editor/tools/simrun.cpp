@@ -421,6 +421,9 @@ int simulationRuns::pollSimulators() {
         std::unique_ptr<ngspiceRun> run = std::move(runs_[i]);
         runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
         onSimulationComplete(run->circuit(), run->status());
+        // A failed run says so, with the simulator's own first error and where its listing is.
+        if (run->status() != simStatusDone)
+            host_.showMessage(msgSimulatorFailed, run->failure() + " (listing: " + run->output() + ")");
     }
     return static_cast<int>(runs_.size());
 }

@@ -29,6 +29,7 @@ constexpr int msgUnableToUnloadData = 2617;
 constexpr int msgLibraryNotSaved = 2618;       // a model library's holder did not save it in time
 constexpr int msgMergeFailed = 2619;           // the merged waveform data could not be written
 constexpr int msgUnableToStartDigital = 2642;   // "Unable to start Gavrin"
+constexpr int msgSimulatorFailed = 2984;        // the batch simulator failed: its first error line follows
 constexpr int msgTlnMissing = 2651;             // "Transmission line file (.tln) missing"
 constexpr int msgPldCheckAborted = 2638;
 constexpr int msgStartingSimulator = 29021;

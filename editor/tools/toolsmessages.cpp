@@ -29,6 +29,7 @@ const toolsMessageText* toolsMessageTexts() {
         {msgLibraryNotSaved, "The model library was not saved in time; the simulation uses it as it is on disk: "},
         {msgMergeFailed, "Unable to write the merged waveform data file "},
         {msgUnableToStartDigital, "Unable to start Gavrin"},
+        {msgSimulatorFailed, "The simulation failed: "},
         {msgTlnMissing, "Transmission line file (.tln) missing"},
         {msgStartingSimulator, "Starting Kelbor..."},
         {msgStartingViewer, "Starting Ostle..."},

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/pageview.h"
 #include "editor/model/zborder.h"
@@ -100,14 +101,6 @@ schAct::~schAct() {
 }
 
 int schAct::runAction(unsigned action, point* at) {
-    if (action == 45) {
-        if (cursorMgr* c = cursorMgr::current()) c->setKind(curArrow);
-        return 0;
-    }
-    if (action == 99) {
-        refresh();
-        return 0;
-    }
     auto it = handlers().find(action);
     return it != handlers().end() && it->second ? it->second(*this, at) : 0;
 }
@@ -123,7 +116,7 @@ int schAct::event(int code, point* at) {
     const transitionRow* row = findTransition(static_cast<unsigned>(st.actionState), static_cast<unsigned>(code));
     if (!row) return 0;
     const int result = runAction(row->action, at);
-    if (actionEndsStep(row->action) && st.pg) st.pg->commitStep();
+    if (actionEndsStep(row->action) && st.pg) editCommand::commitFlagged(st.pg);
     if (result == 0 && row->next != 0) st.actionState = static_cast<int>(row->next);
     const bool marks = (design && design->needsSave() != savingBefore) ||
                        (st.pg && ((st.pg->state & PAGE_MODIFIED) != 0) != modifiedBefore);
@@ -136,11 +129,10 @@ int schAct::event(int code, point* at) {
     return 0;
 }
 
+// The other windows of the page hear of a change through the page's change notice; the mark is
+// only cleared.
 void schAct::syncOtherWindows() {
-    if (st.pg && (st.pg->state & PAGE_CHANGED)) {
-        theActionHost().syncOtherWindowsOfPage(window, st.pg);
-        st.pg->state &= ~PAGE_CHANGED;
-    }
+    if (st.pg) st.pg->state &= ~PAGE_CHANGED;
 }
 
 int schAct::keyDown(int vk) {
@@ -260,8 +252,6 @@ void schAct::updateTitle() {
                   viewText.c_str(), st.pageNumber, sim.c_str(), instance, checkpoint.c_str());
     window->setTitle(text);
 }
-
-int schAct::queryClose(int withCancel) { return theActionHost().askSaveDesign(st, withCancel); }
 
 int schAct::autoSave() {
     if (!st.design) return 0;

@@ -19,7 +19,7 @@
 #include "editor/window/actionmgr.h"
 #include "editor/window/edstate.h"
 
-class pageEditScope;
+class editCommand;
 class attribute;
 class copper;
 class epart;
@@ -36,6 +36,113 @@ namespace schActMessages {
 constexpr int offPage = 2631;
 constexpr const char* offPageText = "Placement not done. Items were about to be placed off the page.";
 }  // namespace schActMessages
+
+namespace schedit {
+// The states of a design's editing window (its state's `actionState`) as the transition table
+// names them.
+enum machineStates : unsigned {
+    stStays = 0,  // a row's next state: the state stays
+    stIdle = 1,
+    stWireFirst = 2,
+    stWireDrawing = 3,
+    stRewirePick = 4,
+    stRewireMoving = 5,
+    stBusFirst = 6,
+    stBusDrawing = 7,
+    stPlacing = 8,
+    stPlacingMarkers = 9,
+    stPasting = 10,
+    stSelectionBox = 11,
+    stMoving = 12,
+    stZoomInPick = 13,
+    stZoomOutPick = 14,
+    stZoomAreaWait = 15,
+    stZoomAreaBox = 16,
+    stPanPick = 17,
+    stLayoutHighlightPick = 18,
+    stMoveCancelled = 19,
+    stBoxFirst = 20,
+    stBoxSecond = 21,
+    stCircleCentre = 22,
+    stCircleRadius = 23,
+    stPolylineFirst = 24,
+    stPolylineNext = 25,
+    stArcFirst = 26,
+    stArcSecond = 27,
+    stArcThird = 28,
+    stVertexMove = 29,
+    stTextBoxFirst = 30,
+    stTextBoxSecond = 31,
+};
+
+// The events of the table the window never sends (editEventCode names those it sends).
+enum tableEvents : unsigned {
+    evPickOnly = 1,  // a pick that changes no selection
+    evUnsent7 = 7,
+};
+
+// The actions of the table; each is a handler registered under its name (`installActions`,
+// `installShapeActions`).
+enum actions : unsigned {
+    actNone = 0,
+    actSelectAt = 1,
+    actClearSelection = 2,
+    actToggleAt = 3,
+    actDragTrack = 4,
+    actPlaceSelection = 5,
+    actDrop = 6,
+    actEndPlacing = 7,
+    actBeginDrag = 8,
+    actBoxSelect = 9,
+    actCancelSelectionBox = 10,
+    actTrackSelectionBox = 11,
+    actBeginWire = 12,
+    actAddWireSegment = 13,
+    actEndWire = 14,
+    actTrackWire = 15,
+    actFinishWire = 16,
+    actViewPick = 21,
+    actCancelViewPick = 22,
+    actUnhandled23 = 23,  // no handler: the row changes nothing
+    actCancelMove = 24,
+    actStartRewire = 26,
+    actRewireClick = 27,
+    actEndRewire = 28,
+    actTrackRewire = 29,
+    actFinishRewire = 30,
+    actStartBus = 31,
+    actBeginSelectionBox = 32,
+    actEditAt = 33,
+    actPlaceClick = 34,
+    actPickAt = 35,
+    actArrowCursor = 45,
+    actStartBox = 70,
+    actFinishBox = 71,
+    actCancelBox = 72,
+    actTrackCorner = 73,
+    actStartArc = 75,
+    actFinishArc = 76,
+    actSetArcEnd = 77,
+    actCancelArc = 78,
+    actTrackArc = 79,
+    actStartCircle = 80,
+    actFinishCircle = 81,
+    actCancelCircle = 82,
+    actTrackRadius = 83,
+    actStartPolyline = 85,
+    actAddPolylineVertex = 86,
+    actEndPolyline = 87,
+    actTrackVertex = 88,
+    actFinishPolylineAtPoint = 89,
+    actFinishVertexMove = 90,
+    actStartTextBox = 95,
+    actFinishTextBox = 96,
+    actCancelTextBox = 97,
+    actTrackTextBoxCorner = 98,
+    actRefreshIdle = 99,
+    actHoverFeedback = 150,
+};
+}  // namespace schedit
 
 // One row of the transition table: in `state`, `event` runs `action`, then the state becomes
 // `next` (0: stays).
@@ -70,8 +177,6 @@ public:
     virtual void refreshWindowsOf(schematic*) {}
     // Every window of the design (of its parent) is repainted.
     virtual void invalidateWindowsOf(schematic*) {}
-    // The other windows showing the page take this window's state of it.
-    virtual void syncOtherWindowsOfPage(schWnd*, page*) {}
     // The window's number among the views of its document showing the same page; 0 when it is
     // the only one.
     virtual int viewNumber(schWnd*) { return 0; }
@@ -79,8 +184,6 @@ public:
     virtual std::string documentTitle(schWnd*) { return "new1"; }
     // The window's hierarchy path as text.
     virtual std::string hierarchyPath(schWnd*) { return ""; }
-    // The save prompt: 1 to go on closing, 0 to stop.
-    virtual int askSaveDesign(schState&, int /*withCancel*/) { return 1; }
     // The bridge's dirty flag of a design file: the bridge's answer, 0 when the call failed.
     virtual long setFileDirty(const char* path, bool dirty);
 };
@@ -97,8 +200,6 @@ public:
     int paint(box* area) override;
     state* editState() override { return &st; }
     void updateTitle() override;
-    // 1 to go on closing, 0 when the user cancelled.
-    int queryClose(int withCancel) override;
     // 0, or the message number of a failure (also reported).
     int autoSave() override;
     // The part to place next (recent parts): taken and the title rebuilt when it differs.
@@ -217,7 +318,7 @@ public:
     // of the moved items at a drop, the cursor kind the actions last set (kept for a window
     // without a cursor manager) and whether the hover changed it.
     std::unique_ptr<rbDragSession> drag;
-    pageEditScope* rewireScope = nullptr;  // owned, from the rewire's pick to its end
+    editCommand* rewireScope = nullptr;    // owned, from the rewire's pick to its end
     point pickedFrom, pickedTo;            // the picked segment's ends
     int hasPicked = 0;
     int cursorKind = 0;

@@ -13,6 +13,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/markerplace.h"
@@ -149,7 +150,7 @@ int schAct::selectAt(schAct& m, schState& st, point* at) {
 
 int schAct::clearSelection(schAct& m, schState& st, point*) {
     st.first.undraw();
-    if (st.pg) st.pg->commitStep();
+    if (st.pg) editCommand::commitFlagged(st.pg);
     st.first.clear();
     m.setCursor(0);
     return 0;
@@ -581,7 +582,7 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
         }
         return 0;
     }
-    pageEditScope scope(pg);
+    editCommand scope("Align", pg);
     scope.begin();
     for (auto& [by, members] : groups) {
         std::vector<schitem*> items;
@@ -641,7 +642,7 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     m.drag.reset();
     for (schitem* item : moved) item->flags &= ~ITEM_SELECTION;
     s.clear();
-    pageEditScope scope(pg);
+    editCommand scope("Move", pg);
     scope.begin();
     const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off);
     pg->updateTouched(0);
@@ -711,7 +712,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
         if (where.x + off.x < 0 || where.y + off.y < 0) return schActMessages::offPage;
     }
     s.eraseMoving();
-    pageEditScope scope(pg);
+    editCommand scope("Place", pg);
     pg->propagateBusLabels(1);
     const bool placingMarkers = st.actionState == 9;
     int placed = 0, failure = 0;
@@ -853,15 +854,49 @@ void schAct::installActions() {
     };
     // The release that ends a move drops the selection where it is: no alignment target.
     const handler dropAtRelease = [](schAct& m, schState& st, point*) { return dropDrag(m, st, nullptr); };
+    // Leaving the layout highlight pick: the arrow cursor again.
+    const handler arrowCursor = [](schAct&, schState&, point*) {
+        if (cursorMgr* c = cursorMgr::current()) c->setKind(curArrow);
+        return 0;
+    };
+    // A right release while idle: a text typed in place is committed (the window's refresh).
+    const handler refreshIdle = [](schAct& m, schState&, point*) {
+        m.refresh();
+        return 0;
+    };
     static const entry entries[] = {
-        {1, selectAt},          {2, clearSelection},     {3, toggleAt},      {35, pickAt},
-        {32, beginSelectionBox}, {11, trackSelectionBox}, {9, boxSelect},     {10, cancelSelectionBox},
-        {21, viewPick},         {22, cancelViewPick},    {33, editAt},       {8, beginDrag},
-        {4, dragTrack},         {6, dropAtRelease},           {24, cancelMove},   {12, beginWire},
-        {13, addWireSegment},   {14, endWire},           {15, trackWire},    {16, finishWire},
-        {28, endRewire},        {31, startBus},          {150, hoverFeedback},  {5, placeSelection},
-        {34, placeClick},       {7, endPlacing},         {26, startRewire},  {27, rewireClick},
-        {29, trackRewire},      {30, finishRewire},
+        {schedit::actSelectAt, selectAt},
+        {schedit::actClearSelection, clearSelection},
+        {schedit::actToggleAt, toggleAt},
+        {schedit::actPickAt, pickAt},
+        {schedit::actBeginSelectionBox, beginSelectionBox},
+        {schedit::actTrackSelectionBox, trackSelectionBox},
+        {schedit::actBoxSelect, boxSelect},
+        {schedit::actCancelSelectionBox, cancelSelectionBox},
+        {schedit::actViewPick, viewPick},
+        {schedit::actCancelViewPick, cancelViewPick},
+        {schedit::actEditAt, editAt},
+        {schedit::actBeginDrag, beginDrag},
+        {schedit::actDragTrack, dragTrack},
+        {schedit::actDrop, dropAtRelease},
+        {schedit::actCancelMove, cancelMove},
+        {schedit::actBeginWire, beginWire},
+        {schedit::actAddWireSegment, addWireSegment},
+        {schedit::actEndWire, endWire},
+        {schedit::actTrackWire, trackWire},
+        {schedit::actFinishWire, finishWire},
+        {schedit::actEndRewire, endRewire},
+        {schedit::actStartBus, startBus},
+        {schedit::actHoverFeedback, hoverFeedback},
+        {schedit::actPlaceSelection, placeSelection},
+        {schedit::actPlaceClick, placeClick},
+        {schedit::actEndPlacing, endPlacing},
+        {schedit::actStartRewire, startRewire},
+        {schedit::actRewireClick, rewireClick},
+        {schedit::actTrackRewire, trackRewire},
+        {schedit::actFinishRewire, finishRewire},
+        {schedit::actArrowCursor, arrowCursor},
+        {schedit::actRefreshIdle, refreshIdle},
     };
     for (const entry& e : entries) {
         handler run = e.run;

@@ -9,6 +9,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/trace.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -371,7 +372,7 @@ int selection::moveAttributes(page* pg, point by, int startStep) {
         schitem* owner = pg->findItem(e->ownerId);
         if (!owner || inFlux(owner)) continue;
         if (startStep && !opened) {
-            pg->beginStep();
+            editCommand::beginManual(pg, "Move");
             opened = true;
         }
         pageModifiedState saved;
@@ -625,7 +626,7 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
     if (!pg) return 0;
     int changes = 0;
     {
-        pageEditScope scope(pg);
+        editCommand scope("Show Results", pg);
         std::vector<schitem*> list, older;
         eachItem(items, [&](schitem* i) { list.push_back(i); });
         for (schitem* item : list) {
@@ -690,7 +691,7 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
 int selection::applyAttributes(page* pg, schematic* design, attrList* values, int* applied) {
     int count = 0;
     if (pg && values) {
-        pageEditScope scope(pg);
+        editCommand scope("Attributes", pg);
         std::vector<schitem*> list;
         eachItem(items, [&](schitem* i) { list.push_back(i); });
         for (schitem* item : list) {
@@ -744,7 +745,7 @@ int selection::applyAttributes(page* pg, schematic* design, attrList* values, in
 
 // --- the per-item edit -------------------------------------------------------------------------------
 
-int selection::editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop) {
+int selection::editAttributes(schematic* design, page* pg, editCommand& scope, int& remaining, bool& stop) {
     int changed = 0;
     for (list2pNode* n = entries.head; n;) {
         list2pNode* next = n->next;
@@ -799,7 +800,7 @@ int selection::editAttributes(schematic* design, page* pg, pageEditScope& scope,
 // is abandoned: a cancelled edit leaves no undo step and does not mark the design modified.
 int selection::editItems(schematic* design, page* pg) {
     if (!pg) return 0;
-    pageEditScope scope(pg);
+    editCommand scope("Edit", pg);
     int remaining = count() + (entries.last + 1);
     int changed = 0;
     bool stop = false;

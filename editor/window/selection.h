@@ -19,7 +19,7 @@ class attrList;
 class attribute;
 class drawenv;
 class page;
-class pageEditScope;
+class editCommand;
 class pindef;
 class pinInstance;
 class schematic;
@@ -170,7 +170,7 @@ public:
 
 private:
     // The picked attributes edited first by `editItems`; 1 when one changed.
-    int editAttributes(schematic* design, page* pg, pageEditScope& scope, int& remaining, bool& stop);
+    int editAttributes(schematic* design, page* pg, editCommand& scope, int& remaining, bool& stop);
     void drawItemsMoving(bool erase);
     void drawAttributesMoving(bool erase, int force);
     point snapped(point p, bool text) const;

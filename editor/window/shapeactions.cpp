@@ -16,6 +16,7 @@
 #include "editor/draw/shapes.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
@@ -87,7 +88,7 @@ void beginShape(schAct& m, schState& st, gprim* g, const char* prompt) {
 
 // The primitive put on the page as a new graphic item in the scope's step; it becomes the
 // current graphic item, drawn and selected.
-schGraph* addGraphicItem(schAct& m, schState& st, pageEditScope& scope, const gprim* prim) {
+schGraph* addGraphicItem(schAct& m, schState& st, editCommand& scope, const gprim* prim) {
     scope.begin();
     auto* g = new schGraph(prim);
     g->addToPage(st.pg, 0);
@@ -108,7 +109,7 @@ void endShape(schAct& m) {
 
 // A reshaped graphic's new version for the step takes the working copy; copy and saved
 // primitive go. The new version becomes the current graphic item, drawn and selected.
-void finishReshape(schAct& m, schState& st, pageEditScope& scope) {
+void finishReshape(schAct& m, schState& st, editCommand& scope) {
     schitem* item = st.currentGraphic;
     drawenv* d = deviceOf(m);
     scope.begin();
@@ -133,7 +134,7 @@ void finishReshape(schAct& m, schState& st, pageEditScope& scope) {
 // A block resized to the rectangle: the wires its rubber band stretched are made again from the
 // band's geometry, the block's new version takes the rectangle (its edge pins follow) and joins
 // what lies at its pins. The block becomes the current graphic item.
-void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point corner, pageEditScope& scope) {
+void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point corner, editCommand& scope) {
     page* pg = st.pg;
     blk->flags &= ~liftedFlag;
     std::vector<copper*> wires;
@@ -179,7 +180,7 @@ void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point
 // The end of a shape, in one step: a new item made from the primitive under way, or the
 // reshaped item's new version; then no prompt and the arrow.
 void finishShape(schAct& m, schState& st, gprim* g, bool reshape) {
-    pageEditScope scope(st.pg);
+    editCommand scope("Draw", st.pg);
     if (!reshape) {
         addGraphicItem(m, st, scope, g);
         delete st.shapeInProgress;
@@ -241,7 +242,7 @@ int schAct::finishBox(schAct& m, schState& st, point* at) {
         finishShape(m, st, r, reshape);
         return 0;
     }
-    pageEditScope scope(st.pg);
+    editCommand scope("Reshape Block", st.pg);
     finishBlockReshape(m, st, blk, b, p, scope);
     endShape(m);
     scope.end();
@@ -272,7 +273,7 @@ int schAct::finishTextBox(schAct& m, schState& st, point* at) {
     const box b = normalised(r->corner1, p);
     if (b.x2 - b.x1 <= 0 || b.y2 - b.y1 <= 0) return cancelBox(m, st, at);
     rubber(m, r);
-    pageEditScope scope(st.pg);
+    editCommand scope("Text Box", st.pg);
     const textbox empty("", &b, LAYER_TEXT2);
     schGraph* g = addGraphicItem(m, st, scope, &empty);
     delete st.shapeInProgress;
@@ -453,7 +454,7 @@ namespace {
 void endDrawnPolyline(schAct& m, schState& st) {
     auto* pl = static_cast<polyline*>(st.shapeInProgress);
     if (pl->vertexCount() >= 2 && st.pg) {
-        pageEditScope scope(st.pg);
+        editCommand scope("Polyline", st.pg);
         addGraphicItem(m, st, scope, pl);
         scope.end();
     }
@@ -506,7 +507,7 @@ int schAct::finishVertexMove(schAct& m, schState& st, point* at) {
     point p = at ? prepared(m, st, *at, 0) : point{};
     rubber(m, st.reshapeCopy);
     if (at) st.reshapeCopy->resizeTo(&p, 0);
-    pageEditScope scope(st.pg);
+    editCommand scope("Reshape", st.pg);
     finishReshape(m, st, scope);
     m.setCursor(0);
     scope.end();
@@ -532,7 +533,7 @@ void schAct::refresh() {
     point zero;
     if (drawenv* d = deviceOf(*this)) edited->invalidate(d, &zero);
     if (changed && st.currentGraphic && st.pg) {
-        pageEditScope scope(st.pg);
+        editCommand scope("Edit Text", st.pg);
         scope.begin();
         if (schitem* v = st.currentGraphic->makeNewVersion(st.pg)) {
             v->setGraphic(edited, 0);
@@ -564,12 +565,29 @@ void schAct::drawShapeFeedback() {
 void schAct::installShapeActions() {
     using handler = int (*)(schAct&, schState&, point*);
     static const std::pair<unsigned, handler> entries[] = {
-        {70, startBox},       {73, trackCorner},    {71, finishBox},         {72, cancelBox},
-        {80, startCircle},    {83, trackRadius},    {81, finishCircle},      {82, cancelCircle},
-        {75, startArc},       {77, setArcEnd},      {79, trackArc},          {76, finishArc},
-        {78, cancelArc},      {95, startTextBox},   {98, trackCorner},       {96, finishTextBox},
-        {97, cancelBox},      {85, startPolyline},  {86, addPolylineVertex}, {89, finishPolylineAtPoint},
-        {87, endPolyline},    {88, trackVertex},    {90, finishVertexMove},
+        {schedit::actStartBox, startBox},
+        {schedit::actTrackCorner, trackCorner},
+        {schedit::actFinishBox, finishBox},
+        {schedit::actCancelBox, cancelBox},
+        {schedit::actStartCircle, startCircle},
+        {schedit::actTrackRadius, trackRadius},
+        {schedit::actFinishCircle, finishCircle},
+        {schedit::actCancelCircle, cancelCircle},
+        {schedit::actStartArc, startArc},
+        {schedit::actSetArcEnd, setArcEnd},
+        {schedit::actTrackArc, trackArc},
+        {schedit::actFinishArc, finishArc},
+        {schedit::actCancelArc, cancelArc},
+        {schedit::actStartTextBox, startTextBox},
+        {schedit::actTrackTextBoxCorner, trackCorner},
+        {schedit::actFinishTextBox, finishTextBox},
+        {schedit::actCancelTextBox, cancelBox},
+        {schedit::actStartPolyline, startPolyline},
+        {schedit::actAddPolylineVertex, addPolylineVertex},
+        {schedit::actFinishPolylineAtPoint, finishPolylineAtPoint},
+        {schedit::actEndPolyline, endPolyline},
+        {schedit::actTrackVertex, trackVertex},
+        {schedit::actFinishVertexMove, finishVertexMove},
     };
     for (const auto& [action, run] : entries) {
         setActionHandler(action, [run = run](schAct& m, point* at) { return run(m, m.st, at); });

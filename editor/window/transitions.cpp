@@ -1,74 +1,195 @@
-// The schematic transition table, row for row: {state, event, action, next state}.
+// The schematic transition table, row for row: {state, event, action, next state}, by the names of
+// schact.h (the row numbers of the comments count from 0).
 #include "editor/window/schact.h"
+
+using namespace schedit;
 
 // clang-format off
 const transitionRow schematicTransitions[] = {
     // 0-7: idle
-    {1, 0, 1, 1}, {1, 1, 35, 1}, {1, 3, 33, 1}, {1, 4, 3, 1}, {1, 7, 23, 0}, {1, 8, 8, 12}, {1, 12, 150, 1}, {1, 2, 99, 1},
+    {stIdle, evLeftUp, actSelectAt, stIdle},
+    {stIdle, evPickOnly, actPickAt, stIdle},
+    {stIdle, evDoubleClick, actEditAt, stIdle},
+    {stIdle, evShiftLeftUp, actToggleAt, stIdle},
+    {stIdle, evUnsent7, actUnhandled23, stStays},
+    {stIdle, evLeftDrag, actBeginDrag, stMoving},
+    {stIdle, evMove, actHoverFeedback, stIdle},
+    {stIdle, evRightUp, actRefreshIdle, stIdle},
     // 8-11: layout highlight pick
-    {18, 0, 1, 18}, {18, 3, 45, 1}, {18, 2, 45, 1}, {18, 4, 3, 18},
+    {stLayoutHighlightPick, evLeftUp, actSelectAt, stLayoutHighlightPick},
+    {stLayoutHighlightPick, evDoubleClick, actArrowCursor, stIdle},
+    {stLayoutHighlightPick, evRightUp, actArrowCursor, stIdle},
+    {stLayoutHighlightPick, evShiftLeftUp, actToggleAt, stLayoutHighlightPick},
     // 12-16: wire, first point
-    {2, 0, 12, 3}, {2, 2, 14, 1}, {2, 3, 14, 1}, {2, 4, 12, 3}, {2, 12, 15, 2},
+    {stWireFirst, evLeftUp, actBeginWire, stWireDrawing},
+    {stWireFirst, evRightUp, actEndWire, stIdle},
+    {stWireFirst, evDoubleClick, actEndWire, stIdle},
+    {stWireFirst, evShiftLeftUp, actBeginWire, stWireDrawing},
+    {stWireFirst, evMove, actTrackWire, stWireFirst},
     // 17-21: wire, drawing
-    {3, 0, 13, 3}, {3, 2, 14, 1}, {3, 3, 16, 1}, {3, 8, 15, 3}, {3, 12, 15, 3},
+    {stWireDrawing, evLeftUp, actAddWireSegment, stWireDrawing},
+    {stWireDrawing, evRightUp, actEndWire, stIdle},
+    {stWireDrawing, evDoubleClick, actFinishWire, stIdle},
+    {stWireDrawing, evLeftDrag, actTrackWire, stWireDrawing},
+    {stWireDrawing, evMove, actTrackWire, stWireDrawing},
     // 22-25: rewire, pick a segment
-    {4, 0, 26, 5}, {4, 2, 28, 1}, {4, 3, 28, 1}, {4, 4, 26, 5},
+    {stRewirePick, evLeftUp, actStartRewire, stRewireMoving},
+    {stRewirePick, evRightUp, actEndRewire, stIdle},
+    {stRewirePick, evDoubleClick, actEndRewire, stIdle},
+    {stRewirePick, evShiftLeftUp, actStartRewire, stRewireMoving},
     // 26-30: rewire, moving
-    {5, 0, 27, 5}, {5, 2, 28, 1}, {5, 3, 30, 1}, {5, 8, 29, 5}, {5, 12, 29, 5},
+    {stRewireMoving, evLeftUp, actRewireClick, stRewireMoving},
+    {stRewireMoving, evRightUp, actEndRewire, stIdle},
+    {stRewireMoving, evDoubleClick, actFinishRewire, stIdle},
+    {stRewireMoving, evLeftDrag, actTrackRewire, stRewireMoving},
+    {stRewireMoving, evMove, actTrackRewire, stRewireMoving},
     // 31-35: bus, first point
-    {6, 0, 31, 7}, {6, 2, 14, 1}, {6, 3, 14, 1}, {6, 4, 31, 7}, {6, 12, 15, 6},
+    {stBusFirst, evLeftUp, actStartBus, stBusDrawing},
+    {stBusFirst, evRightUp, actEndWire, stIdle},
+    {stBusFirst, evDoubleClick, actEndWire, stIdle},
+    {stBusFirst, evShiftLeftUp, actStartBus, stBusDrawing},
+    {stBusFirst, evMove, actTrackWire, stBusFirst},
     // 36-40: bus, drawing
-    {7, 0, 13, 7}, {7, 2, 14, 1}, {7, 3, 16, 1}, {7, 8, 15, 7}, {7, 12, 15, 7},
+    {stBusDrawing, evLeftUp, actAddWireSegment, stBusDrawing},
+    {stBusDrawing, evRightUp, actEndWire, stIdle},
+    {stBusDrawing, evDoubleClick, actFinishWire, stIdle},
+    {stBusDrawing, evLeftDrag, actTrackWire, stBusDrawing},
+    {stBusDrawing, evMove, actTrackWire, stBusDrawing},
     // 41-45: placing markers
-    {9, 0, 34, 9}, {9, 2, 7, 1}, {9, 3, 7, 1}, {9, 8, 4, 9}, {9, 12, 4, 9},
+    {stPlacingMarkers, evLeftUp, actPlaceClick, stPlacingMarkers},
+    {stPlacingMarkers, evRightUp, actEndPlacing, stIdle},
+    {stPlacingMarkers, evDoubleClick, actEndPlacing, stIdle},
+    {stPlacingMarkers, evLeftDrag, actDragTrack, stPlacingMarkers},
+    {stPlacingMarkers, evMove, actDragTrack, stPlacingMarkers},
     // 46-50: placing
-    {8, 0, 34, 8}, {8, 2, 7, 1}, {8, 3, 7, 1}, {8, 8, 4, 8}, {8, 12, 4, 8},
+    {stPlacing, evLeftUp, actPlaceClick, stPlacing},
+    {stPlacing, evRightUp, actEndPlacing, stIdle},
+    {stPlacing, evDoubleClick, actEndPlacing, stIdle},
+    {stPlacing, evLeftDrag, actDragTrack, stPlacing},
+    {stPlacing, evMove, actDragTrack, stPlacing},
     // 51-55: pasting
-    {10, 0, 34, 10}, {10, 2, 7, 1}, {10, 3, 7, 1}, {10, 8, 4, 10}, {10, 12, 4, 10},
+    {stPasting, evLeftUp, actPlaceClick, stPasting},
+    {stPasting, evRightUp, actEndPlacing, stIdle},
+    {stPasting, evDoubleClick, actEndPlacing, stIdle},
+    {stPasting, evLeftDrag, actDragTrack, stPasting},
+    {stPasting, evMove, actDragTrack, stPasting},
     // 56-60: selection box
-    {11, 0, 9, 1}, {11, 4, 9, 1}, {11, 2, 10, 1}, {11, 3, 9, 1}, {11, 8, 11, 11},
+    {stSelectionBox, evLeftUp, actBoxSelect, stIdle},
+    {stSelectionBox, evShiftLeftUp, actBoxSelect, stIdle},
+    {stSelectionBox, evRightUp, actCancelSelectionBox, stIdle},
+    {stSelectionBox, evDoubleClick, actBoxSelect, stIdle},
+    {stSelectionBox, evLeftDrag, actTrackSelectionBox, stSelectionBox},
     // 61-64: moving the selection
-    {12, 0, 6, 1}, {12, 4, 6, 1}, {12, 2, 24, 19}, {12, 8, 4, 12},
+    {stMoving, evLeftUp, actDrop, stIdle},
+    {stMoving, evShiftLeftUp, actDrop, stIdle},
+    {stMoving, evRightUp, actCancelMove, stMoveCancelled},
+    {stMoving, evLeftDrag, actDragTrack, stMoving},
     // 65-67: zoom in at a point
-    {13, 0, 21, 1}, {13, 2, 22, 1}, {13, 3, 21, 13},
+    {stZoomInPick, evLeftUp, actViewPick, stIdle},
+    {stZoomInPick, evRightUp, actCancelViewPick, stIdle},
+    {stZoomInPick, evDoubleClick, actViewPick, stZoomInPick},
     // 68-70: zoom out at a point
-    {14, 0, 21, 1}, {14, 2, 22, 1}, {14, 3, 21, 14},
+    {stZoomOutPick, evLeftUp, actViewPick, stIdle},
+    {stZoomOutPick, evRightUp, actCancelViewPick, stIdle},
+    {stZoomOutPick, evDoubleClick, actViewPick, stZoomOutPick},
     // 71-74: zoom area, waiting for the drag
-    {15, 0, 22, 1}, {15, 2, 22, 1}, {15, 3, 22, 1}, {15, 8, 32, 16},
+    {stZoomAreaWait, evLeftUp, actCancelViewPick, stIdle},
+    {stZoomAreaWait, evRightUp, actCancelViewPick, stIdle},
+    {stZoomAreaWait, evDoubleClick, actCancelViewPick, stIdle},
+    {stZoomAreaWait, evLeftDrag, actBeginSelectionBox, stZoomAreaBox},
     // 75-78: zoom area, box
-    {16, 0, 21, 1}, {16, 2, 10, 1}, {16, 3, 0, 1}, {16, 8, 11, 16},
+    {stZoomAreaBox, evLeftUp, actViewPick, stIdle},
+    {stZoomAreaBox, evRightUp, actCancelSelectionBox, stIdle},
+    {stZoomAreaBox, evDoubleClick, actNone, stIdle},
+    {stZoomAreaBox, evLeftDrag, actTrackSelectionBox, stZoomAreaBox},
     // 79-81: pan to a point
-    {17, 0, 21, 1}, {17, 2, 22, 1}, {17, 3, 21, 17},
+    {stPanPick, evLeftUp, actViewPick, stIdle},
+    {stPanPick, evRightUp, actCancelViewPick, stIdle},
+    {stPanPick, evDoubleClick, actViewPick, stPanPick},
     // 82-83: move cancelled, waiting for the left release
-    {19, 0, 0, 1}, {19, 4, 0, 1},
+    {stMoveCancelled, evLeftUp, actNone, stIdle},
+    {stMoveCancelled, evShiftLeftUp, actNone, stIdle},
     // 84-87: box, first corner
-    {20, 0, 70, 21}, {20, 2, 72, 1}, {20, 3, 70, 21}, {20, 4, 70, 21},
+    {stBoxFirst, evLeftUp, actStartBox, stBoxSecond},
+    {stBoxFirst, evRightUp, actCancelBox, stIdle},
+    {stBoxFirst, evDoubleClick, actStartBox, stBoxSecond},
+    {stBoxFirst, evShiftLeftUp, actStartBox, stBoxSecond},
     // 88-95: box, second corner
-    {21, 0, 71, 1}, {21, 2, 72, 1}, {21, 3, 71, 1}, {21, 4, 71, 1}, {21, 11, 71, 1}, {21, 10, 73, 21}, {21, 8, 73, 21},
-    {21, 12, 73, 21},
+    {stBoxSecond, evLeftUp, actFinishBox, stIdle},
+    {stBoxSecond, evRightUp, actCancelBox, stIdle},
+    {stBoxSecond, evDoubleClick, actFinishBox, stIdle},
+    {stBoxSecond, evShiftLeftUp, actFinishBox, stIdle},
+    {stBoxSecond, evShiftRightUp, actFinishBox, stIdle},
+    {stBoxSecond, evShiftRightDrag, actTrackCorner, stBoxSecond},
+    {stBoxSecond, evLeftDrag, actTrackCorner, stBoxSecond},
+    {stBoxSecond, evMove, actTrackCorner, stBoxSecond},
     // 96-99: circle, centre
-    {22, 0, 80, 23}, {22, 2, 82, 1}, {22, 3, 80, 23}, {22, 4, 80, 23},
+    {stCircleCentre, evLeftUp, actStartCircle, stCircleRadius},
+    {stCircleCentre, evRightUp, actCancelCircle, stIdle},
+    {stCircleCentre, evDoubleClick, actStartCircle, stCircleRadius},
+    {stCircleCentre, evShiftLeftUp, actStartCircle, stCircleRadius},
     // 100-107: circle, radius
-    {23, 0, 81, 1}, {23, 2, 82, 1}, {23, 3, 81, 1}, {23, 4, 81, 1}, {23, 11, 81, 1}, {23, 10, 83, 23}, {23, 8, 83, 23},
-    {23, 12, 83, 23},
+    {stCircleRadius, evLeftUp, actFinishCircle, stIdle},
+    {stCircleRadius, evRightUp, actCancelCircle, stIdle},
+    {stCircleRadius, evDoubleClick, actFinishCircle, stIdle},
+    {stCircleRadius, evShiftLeftUp, actFinishCircle, stIdle},
+    {stCircleRadius, evShiftRightUp, actFinishCircle, stIdle},
+    {stCircleRadius, evShiftRightDrag, actTrackRadius, stCircleRadius},
+    {stCircleRadius, evLeftDrag, actTrackRadius, stCircleRadius},
+    {stCircleRadius, evMove, actTrackRadius, stCircleRadius},
     // 108-111: arc, first point
-    {26, 0, 75, 27}, {26, 2, 78, 1}, {26, 3, 75, 27}, {26, 4, 75, 27},
+    {stArcFirst, evLeftUp, actStartArc, stArcSecond},
+    {stArcFirst, evRightUp, actCancelArc, stIdle},
+    {stArcFirst, evDoubleClick, actStartArc, stArcSecond},
+    {stArcFirst, evShiftLeftUp, actStartArc, stArcSecond},
     // 112-117: arc, second point
-    {27, 0, 77, 28}, {27, 2, 78, 1}, {27, 3, 77, 28}, {27, 4, 77, 28}, {27, 8, 79, 27}, {27, 12, 79, 27},
+    {stArcSecond, evLeftUp, actSetArcEnd, stArcThird},
+    {stArcSecond, evRightUp, actCancelArc, stIdle},
+    {stArcSecond, evDoubleClick, actSetArcEnd, stArcThird},
+    {stArcSecond, evShiftLeftUp, actSetArcEnd, stArcThird},
+    {stArcSecond, evLeftDrag, actTrackArc, stArcSecond},
+    {stArcSecond, evMove, actTrackArc, stArcSecond},
     // 118-125: arc, third point
-    {28, 0, 76, 1}, {28, 2, 78, 1}, {28, 3, 76, 1}, {28, 4, 76, 1}, {28, 11, 76, 1}, {28, 10, 79, 28}, {28, 8, 79, 28},
-    {28, 12, 79, 28},
+    {stArcThird, evLeftUp, actFinishArc, stIdle},
+    {stArcThird, evRightUp, actCancelArc, stIdle},
+    {stArcThird, evDoubleClick, actFinishArc, stIdle},
+    {stArcThird, evShiftLeftUp, actFinishArc, stIdle},
+    {stArcThird, evShiftRightUp, actFinishArc, stIdle},
+    {stArcThird, evShiftRightDrag, actTrackArc, stArcThird},
+    {stArcThird, evLeftDrag, actTrackArc, stArcThird},
+    {stArcThird, evMove, actTrackArc, stArcThird},
     // 126-130: polyline, first point
-    {24, 0, 85, 25}, {24, 2, 87, 1}, {24, 3, 87, 1}, {24, 4, 85, 25}, {24, 12, 88, 24},
+    {stPolylineFirst, evLeftUp, actStartPolyline, stPolylineNext},
+    {stPolylineFirst, evRightUp, actEndPolyline, stIdle},
+    {stPolylineFirst, evDoubleClick, actEndPolyline, stIdle},
+    {stPolylineFirst, evShiftLeftUp, actStartPolyline, stPolylineNext},
+    {stPolylineFirst, evMove, actTrackVertex, stPolylineFirst},
     // 131-135: polyline, next points
-    {25, 0, 86, 25}, {25, 2, 87, 1}, {25, 3, 89, 1}, {25, 8, 88, 25}, {25, 12, 88, 25},
+    {stPolylineNext, evLeftUp, actAddPolylineVertex, stPolylineNext},
+    {stPolylineNext, evRightUp, actEndPolyline, stIdle},
+    {stPolylineNext, evDoubleClick, actFinishPolylineAtPoint, stIdle},
+    {stPolylineNext, evLeftDrag, actTrackVertex, stPolylineNext},
+    {stPolylineNext, evMove, actTrackVertex, stPolylineNext},
     // 136-140: polyline, moving a vertex
-    {29, 0, 90, 1}, {29, 2, 87, 1}, {29, 11, 90, 1}, {29, 10, 88, 29}, {29, 8, 88, 29},
+    {stVertexMove, evLeftUp, actFinishVertexMove, stIdle},
+    {stVertexMove, evRightUp, actEndPolyline, stIdle},
+    {stVertexMove, evShiftRightUp, actFinishVertexMove, stIdle},
+    {stVertexMove, evShiftRightDrag, actTrackVertex, stVertexMove},
+    {stVertexMove, evLeftDrag, actTrackVertex, stVertexMove},
     // 141-144: text box, first corner
-    {30, 0, 95, 31}, {30, 2, 97, 1}, {30, 3, 95, 31}, {30, 4, 95, 31},
+    {stTextBoxFirst, evLeftUp, actStartTextBox, stTextBoxSecond},
+    {stTextBoxFirst, evRightUp, actCancelTextBox, stIdle},
+    {stTextBoxFirst, evDoubleClick, actStartTextBox, stTextBoxSecond},
+    {stTextBoxFirst, evShiftLeftUp, actStartTextBox, stTextBoxSecond},
     // 145-152: text box, second corner
-    {31, 0, 96, 1}, {31, 2, 97, 1}, {31, 3, 96, 1}, {31, 4, 96, 1}, {31, 11, 96, 1}, {31, 10, 98, 31}, {31, 8, 98, 31},
-    {31, 12, 98, 31},
+    {stTextBoxSecond, evLeftUp, actFinishTextBox, stIdle},
+    {stTextBoxSecond, evRightUp, actCancelTextBox, stIdle},
+    {stTextBoxSecond, evDoubleClick, actFinishTextBox, stIdle},
+    {stTextBoxSecond, evShiftLeftUp, actFinishTextBox, stIdle},
+    {stTextBoxSecond, evShiftRightUp, actFinishTextBox, stIdle},
+    {stTextBoxSecond, evShiftRightDrag, actTrackTextBoxCorner, stTextBoxSecond},
+    {stTextBoxSecond, evLeftDrag, actTrackTextBoxCorner, stTextBoxSecond},
+    {stTextBoxSecond, evMove, actTrackTextBoxCorner, stTextBoxSecond},
     // 153: end of the table
     {0, 12, 0, 0},
 };
@@ -84,5 +205,6 @@ const transitionRow* findTransition(unsigned state, unsigned event) {
 }
 
 bool actionEndsStep(unsigned action) {
-    return action == 13 || action == 14 || action == 16 || action == 33 || action == 34;
+    return action == actAddWireSegment || action == actEndWire || action == actFinishWire || action == actEditAt ||
+           action == actPlaceClick;
 }

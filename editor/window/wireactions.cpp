@@ -11,6 +11,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/sysenv.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
@@ -171,7 +172,7 @@ void fixLeg(schAct& m, schState& st) {
     st.autoRepeat.push_back(leg->copyGeometry());
     leg->flags = (leg->flags & ~ITEM_SELECTION) | 1u;
     if (m.stepFlag == 0) {
-        pg->beginStep();
+        editCommand::beginManual(pg, "Draw");
         m.stepFlag = 1;
     } else {
         reopenStep(pg);
@@ -392,7 +393,7 @@ int schAct::startRewire(schAct& m, schState& st, point* at) {
     bool nearIsEnd = std::abs(p.x - a.x) > std::abs(p.x - b.x);
     if (!nearIsEnd && std::abs(p.x - a.x) == std::abs(p.x - b.x)) nearIsEnd = std::abs(p.y - a.y) > std::abs(p.y - b.y);
     const point nearEnd = nearIsEnd ? b : a, fixedEnd = nearIsEnd ? a : b;
-    m.rewireScope = new pageEditScope(st.pg);
+    m.rewireScope = new editCommand("Rewire", st.pg);
     m.rewireScope->begin();
     m.pickedFrom = a;
     m.pickedTo = b;
@@ -515,7 +516,7 @@ int schAct::endRewire(schAct& m, schState& st, point*) {
     }
     m.setCursor(0);
     m.showStatus(nullptr);
-    if (st.pg) st.pg->commitStep();
+    if (st.pg) editCommand::commitFlagged(st.pg);
     return 0;
 }
 

@@ -36,6 +36,7 @@
 #include "platform/base/xproc.h"
 #include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ protected:
         copyOf(sandbox / "shot.png", kept);
         return kept;
     }
+    // Menu commands run in the editor as its menus run them, one after another; back once they have
+    // run (for commands that open no dialog, which would hold the answer until it closes).
+    void runCommands(const std::vector<int>& ids) {
+        std::string request;
+        for (int id : ids) request += std::to_string(id) + "\n";
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("commands.request", request);
+        EXPECT_TRUE(waitForLine("commands end")) << "the editor did not run the commands " << request;
+    }
     // Closes the editor as its close box does.
     void closeEditor() {
         const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -176,51 +186,62 @@ protected:
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    // Within `ms`, the keys typed into the window of that title once it is up (no keys: only waits
-    // for it); false when it never was.
-    bool answerWindow(const std::string& title, const std::vector<std::string>& keys, int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            if (xdotool({"search", "--name", title}) == 0) {
-                if (keys.empty()) return true;
-                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
-                a.insert(a.end(), keys.begin(), keys.end());
-                xdotool(a);
-                return true;
-            }
-            pause(200);
-        }
-        return false;
+    // The windows of the editor the test drives: the last one started that has not ended.
+    testsupport::ScreenOf screen() const {
+        for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+            if (!(*r)->ended) return testsupport::ScreenOf((*r)->process.pid());
+        return testsupport::ScreenOf();
+    }
+    // Within `ms`, the keys typed into the editor's window of that title once it is up and has the
+    // keyboard (no keys: only waits for it).
+    ::testing::AssertionResult answerWindow(const std::string& title, const std::vector<std::string>& keys, int ms) {
+        return keys.empty() ? screen().waitForWindow(title, ms) : screen().keys(title, keys, ms);
+    }
+    // The active symbol window's symbol as the test build's hook reports it ("symbol <name> <pins>",
+    // "symbol none" without a symbol window); "" when the editor did not answer.
+    std::string shownSymbol() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("symbol.request", "");
+        if (!waitForLine("symbol end", 15000)) return "";
+        for (const std::string& l : logLines())
+            if (l.rfind("symbol ", 0) == 0 && l != "symbol end") return l;
+        return "";
+    }
+    // The file dialog "Open" (up or coming up) takes the path typed into its location field; then
+    // the keyboard goes back to the editor's window (the test's display has no window manager to
+    // give it back) and a click on an empty place of the symbol window makes it the active one.
+    void openInFileDialog(const std::string& path) {
+        ASSERT_TRUE(answerWindow("^Open$", {"ctrl+l"}, 30000)) << "the file dialog is up";
+        EXPECT_TRUE(screen().type("^Open$", path));
+        EXPECT_TRUE(answerWindow("^Open$", {"Return"}, 5000));
+        ASSERT_TRUE(screen().waitForNoWindow("^Open$")) << "the file dialog took " << path;
+        EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", "900", "650"}));
+        EXPECT_EQ(0, xdotool({"click", "1"}));
     }
     // In the started editor: the symbol window (File > Edit Library), File > Open of the library
     // from the keyboard and Part > Get of the symbol.
     void openSymbol(const std::string& library, const std::string& symbol) {
         EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
-        pause(300);
-        for (const char* key : {"alt+f", "l", "alt+f", "o"}) {
-            EXPECT_EQ(0, xdotool({"key", key}));
-            pause(1000);
-        }
-        ASSERT_TRUE(answerWindow("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
-        pause(500);
-        EXPECT_EQ(0, xdotool({"search", "--name", "^Open$", "windowfocus", "--sync", "type", "--delay", "20", library}));
-        pause(500);
-        EXPECT_TRUE(answerWindow("^Open$", {"Return"}, 5000));
-        for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end; pause(200))
-            if (xdotool({"search", "--name", "^Open$"}) != 0) break;
-        pause(1500);
-        EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
-        EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
-        pause(300);
+        ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+        std::string shown;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = shownSymbol()).rfind("symbol none", 0) != 0 && !shown.empty(); }, 30000))
+            << "File > Edit Library opened no symbol window: " << shown << read(runs.back()->errors);
+        ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "o"}));
+        openInFileDialog(library);
+        if (HasFatalFailure()) return;
         // Part > Get posted to the frame: the keyboard may not be back on the frame yet.
         const HWND frame = FindWindow("KelborFrame", nullptr);
         ASSERT_NE(0u, frame);
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32922, 0));
-        ASSERT_TRUE(answerWindow("^Get$", {}, 15000)) << "the Get dialog is up";
-        EXPECT_EQ(0, xdotool({"search", "--name", "^Get$", "windowfocus", "--sync", "type", "--delay", "20", symbol}));
-        pause(300);
-        EXPECT_EQ(0, xdotool({"key", "Return"}));
-        pause(1500);
+        ASSERT_TRUE(answerWindow("^Get$", {}, 30000)) << "the Get dialog is up";
+        EXPECT_TRUE(screen().type("^Get$", symbol));
+        EXPECT_TRUE(answerWindow("^Get$", {"Return"}, 5000));
+        ASSERT_TRUE(screen().waitForNoWindow("^Get$")) << "the Get dialog took the symbol";
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = shownSymbol()).rfind("symbol " + symbol + " ", 0) == 0; }, 30000))
+            << "the symbol window shows " << symbol << ": " << shown;
     }
 
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
@@ -251,11 +272,8 @@ TEST_F(DraftwellOnScreen, OffersANewerAutosaveCopyAndOpensItInPlaceOfTheDesign) 
     utimensat(AT_FDCWD, design.c_str(), old, 0);
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     // The question, captioned with the design's path.
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && xdotool({"search", "--name", "designs/a\\.sch$"}) != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(0, xdotool({"search", "--name", "designs/a\\.sch$"})) << read(editor.errors);
-    EXPECT_EQ(0, xdotool({"search", "--name", "designs/a\\.sch$", "windowfocus", "--sync", "key", "Return"}));
+    ASSERT_TRUE(screen().waitForWindow("designs/a\\.sch$")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("designs/a\\.sch$", {"Return"}));
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
     screenshot("draftwell-autosave-recovered.png");
     EXPECT_EQ(read(sandbox / "designs/b.sch"), read(design)) << "the copy took the design's place";
@@ -290,19 +308,23 @@ TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {
 TEST_F(DraftwellOnScreen, ASecondWindowOnADesignNumbersBothTitles) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch", "b.sch"});
     ASSERT_TRUE(waitForLine("page 1 of b.sch")) << read(editor.errors);
-    EXPECT_EQ(0, xdotool({"key", "alt+w"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(0, xdotool({"key", "Return"}));  // New
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(0, xdotool({"key", "alt+w"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(0, xdotool({"key", "Down", "Return"}));  // Cascade
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    sandbox.file("titles.request", "");
-    ASSERT_TRUE(waitForLine("frames end")) << read(editor.errors);
+    // The captions of the design windows through the test build's hook.
+    auto titles = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::vector<std::string> frames;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0) frames.push_back(l);
+        return frames;
+    };
+    // (The display hands the keys to the editor in the order typed: the menu is down before its
+    // item is chosen.)
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+w", "Return"}));  // New
     std::vector<std::string> frames;
-    for (const std::string& l : logLines())
-        if (l.rfind("frame ", 0) == 0) frames.push_back(l);
+    testsupport::waitUntil([&] { return (frames = titles()).size() == 3; }, 30000, 100);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+w", "Down", "Return"}));  // Cascade
+    frames = titles();
     EXPECT_EQ(frames, (std::vector<std::string>{"frame  a.sch  p.1   ", "frame  b.sch:1  p.1   ",
                                                 "frame  b.sch:2  p.1   "}));
     screenshot("draftwell-two-windows.png");
@@ -326,8 +348,8 @@ TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57664, 0));  // Help > About
         screenshot("draftwell-about" + suffix + ".png");
         // The box is the desktop's window titled with its caption; Enter presses OK.
-        EXPECT_EQ(0, xdotool({"search", "--name", "^About Draftworks$"})) << "the About box is up";
-        EXPECT_EQ(0, xdotool({"key", "Return"}));
+        EXPECT_TRUE(screen().keys("^About Draftworks$", {"Return"})) << "the About box is up";
+        EXPECT_TRUE(screen().waitForNoWindow("^About Draftworks$")) << "Enter pressed OK";
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32873, 0));  // a new symbol library
         screenshot("draftwell-symbol" + suffix + ".png");
         closeEditor();
@@ -350,10 +372,9 @@ TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
     EXPECT_EQ(menus, (std::vector<std::string>{"menu 57643 off -", "menu 4358 off -", "menu 57642 on -", "menu 4865 off -",
                                                "menu 4609 off -", "menu 4612 on -", "menu 4877 on checked",
                                                "menu 4876 off -", "menu 4874 off -", "menu 32850 off -", "menu 5121 on -"}));
-    EXPECT_EQ(0, xdotool({"key", "alt+n"}));  // Navigate dropped down
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+n"}));  // Navigate dropped down
     screenshot("draftwell-navigate-menu.png");
-    EXPECT_EQ(0, xdotool({"key", "Escape"}));
+    EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -411,8 +432,10 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
         return frames;
     };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4866, 0));  // Next Page
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(titles(), std::vector<std::string>{"frame  a.sch  p.2   "});
+    std::vector<std::string> shown;
+    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.2   "}; },
+                           30000);
+    EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.2   "});
     sandbox.file("menus.request", "4865\n4866\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     std::vector<std::string> menus;
@@ -422,8 +445,9 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     screenshot("draftwell-next-page.png");
     std::remove((sandbox / "log.txt").c_str());
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4865, 0));  // Previous Page
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(titles(), std::vector<std::string>{"frame  a.sch  p.1   "});
+    testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.1   "}; },
+                           30000);
+    EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.1   "});
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -501,29 +525,25 @@ TEST_F(DraftwellOnScreen, AWireDrawnWithTheMouseJoinsTwoPinsAndUndoTakesItAway) 
     EXPECT_EQ(wires, 0);
     screenshot("draftwell-wire-before.png");
 
-    const HWND frame = FindWindow("KelborFrame", nullptr);
-    ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4612, 0));  // Draw > Wire
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    runCommands({4612});  // Draw > Wire
     const auto [x1, y1] = pins["R1.1"];
     const auto [x2, y2] = pins["R2.0"];
     auto at = [](int v) { return std::to_string(v); };
-    EXPECT_EQ(0, xdotool({"mousemove", at(x1), at(y1), "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // Right first, so that the first leg runs horizontally; then down to the pin.
-    for (int step = 1; step <= 4; ++step) {
-        EXPECT_EQ(0, xdotool({"mousemove", at(x1 + (x2 - x1) * step / 4), at(y1 + step)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    for (int step = 1; step <= 4; ++step) {
-        EXPECT_EQ(0, xdotool({"mousemove", at(x2), at(y1 + (y2 - y1) * step / 4)}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x1), at(y1)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(0, xdotool({"key", "Escape"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    readPage();
+    // Right first, so that the first leg runs horizontally; then down to the pin.
+    for (int step = 1; step <= 4; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x1 + (x2 - x1) * step / 4), at(y1 + step)}));
+    for (int step = 1; step <= 4; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(x2), at(y1 + (y2 - y1) * step / 4)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    testsupport::waitUntil(
+        [&] {
+            readPage();
+            return wires == 1 && segments.size() == 2;
+        },
+        30000);
     EXPECT_EQ(wires, 1);
     // R1's right pin (240, 200) right to the corner above R2's left pin (340, 300), then down.
     EXPECT_EQ(segments, (std::vector<std::string>{"segment 240 200 340 200", "segment 340 200 340 300"}));
@@ -565,20 +585,17 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     screenshot("draftwell-keys-before.png");
 
     // The pointer over the page (as a user's before typing), away from the parts.
-    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const HWND frame = FindWindow("KelborFrame", nullptr);
-    ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(0, xdotool({"key", "Delete"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_TRUE(pins().empty()) << "Delete took the selected parts away";
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "600", "700"}));
+    runCommands({57642});  // Edit > Select All
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    std::vector<std::string> now;
+    testsupport::waitUntil([&] { return (now = pins()).empty(); }, 30000);
+    EXPECT_TRUE(now.empty()) << "Delete took the selected parts away";
     screenshot("draftwell-keys-deleted.png");
 
-    EXPECT_EQ(0, xdotool({"key", "ctrl+z"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(pins(), before) << "Ctrl+Z put the parts back in place";
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+z"}));
+    testsupport::waitUntil([&] { return (now = pins()) == before; }, 30000);
+    EXPECT_EQ(now, before) << "Ctrl+Z put the parts back in place";
     screenshot("draftwell-keys-undone.png");
     // Saved as it now is (the design as it started), so that closing asks nothing.
     std::remove((sandbox / "log.txt").c_str());
@@ -601,19 +618,16 @@ TEST_F(DraftwellOnScreen, AttributesFromTheMenuSetsTheTypedValueOnEverySelectedI
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("LABEL=N9"));
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    runCommands({57642});                                   // Edit > Select All
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32972, 0));  // Edit > Attributes...
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "LABEL"}));
-    EXPECT_EQ(0, xdotool({"key", "Tab"}));
-    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "N9"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(screen().keys("^Edit Attributes$", {"Return"})) << "the global edit question";
+    const std::string dialog = "^Global Edit Attributes$";
+    EXPECT_TRUE(screen().type(dialog, "LABEL", 50));
+    EXPECT_TRUE(testsupport::pressKeys({"Tab"}));
+    EXPECT_TRUE(testsupport::typeText("N9", 50));
     screenshot("draftwell-attributes-global-edit.png");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(screen().keys(dialog, {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "Enter pressed OK";
     screenshot("draftwell-attributes-done.png");
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
@@ -656,85 +670,52 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
         }
         return shown;
     };
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    // Answers a box or dialog titled by the pattern with the keys when it comes up within the time.
-    auto answer = [&](const std::string& title, const std::vector<std::string>& keys, int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            if (xdotool({"search", "--name", title}) == 0) {
-                std::vector<std::string> a = {"search", "--name", title, "windowfocus", "--sync", "key"};
-                a.insert(a.end(), keys.begin(), keys.end());
-                xdotool(a);
-                return true;
-            }
-            pause(200);
-        }
-        return false;
+    // The symbol the window shows once it is `wanted` (the last answer when it never was).
+    auto symbolBecomes = [&](const std::string& wanted) {
+        std::string shown;
+        testsupport::waitUntil([&] { return (shown = symbol()) == wanted; }, 30000);
+        return shown;
     };
 
-    // The pointer over the window, as a user's before typing.
-    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
-    pause(300);
     // File > Edit Library (the design window's menu): a symbol window on a new library.
-    EXPECT_EQ(0, xdotool({"key", "alt+f"}));
-    pause(800);
-    EXPECT_EQ(0, xdotool({"key", "l"}));
-    pause(1500);
-    EXPECT_EQ("symbol  0", symbol()) << "a new library's unnamed symbol";
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+    EXPECT_EQ("symbol  0", symbolBecomes("symbol  0")) << "a new library's unnamed symbol";
     screenshot("draftwell-symbol-new.png");
 
     // File > Open... of the symbol window: the file dialog takes the library's path.
-    EXPECT_EQ(0, xdotool({"key", "alt+f"}));
-    pause(800);
-    EXPECT_EQ(0, xdotool({"key", "o"}));
-    ASSERT_TRUE(answer("^Open$", {"ctrl+l"}, 15000)) << "the file dialog is up";
-    pause(500);
-    EXPECT_EQ(0, xdotool({"type", "--delay", "20", library}));
-    pause(500);
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(1500);
-    // The keyboard back on the editor's window once the file dialog is gone (the test's display
-    // has no window manager to give it back): a click on an empty place of the symbol window.
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
-    EXPECT_EQ(0, xdotool({"mousemove", "900", "650", "click", "1"}));
-    pause(300);
-    symbol();
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "o"}));
+    openInFileDialog(library);
+    if (HasFatalFailure()) return;
+    testsupport::waitUntil([&] { return symbol() != "" && shownLibrary == library; }, 30000);
     EXPECT_EQ(library, shownLibrary) << "the window edits the library chosen";
     screenshot("draftwell-symbol-opened.png");
 
     // Part > Get: R on the drawing area.
-    EXPECT_EQ(0, xdotool({"key", "ctrl+g"}));
-    ASSERT_TRUE(answer("^Get$", {"R"}, 15000)) << "the Get dialog is up";
-    pause(300);
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(1500);
-    EXPECT_EQ("symbol R 2", symbol());
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+g"}));
+    ASSERT_TRUE(answerWindow("^Get$", {"R"}, 30000)) << "the Get dialog is up";
+    EXPECT_TRUE(answerWindow("^Get$", {"Return"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow("^Get$")) << "the Get dialog took the symbol";
+    EXPECT_EQ("symbol R 2", symbolBecomes("symbol R 2"));
     ASSERT_TRUE(pins.count("2")) << "R's second pin";
     screenshot("draftwell-symbol-r.png");
 
     // A click on the pin selects it; Delete takes it away.
     auto at = [](int v) { return std::to_string(v); };
-    EXPECT_EQ(0, xdotool({"mousemove", at(pins["2"].first), at(pins["2"].second), "click", "1"}));
-    pause(600);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(pins["2"].first), at(pins["2"].second)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
     screenshot("draftwell-symbol-pin-selected.png");
-    EXPECT_EQ(0, xdotool({"key", "Delete"}));
-    pause(800);
-    EXPECT_EQ("symbol R 1", symbol());
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    EXPECT_EQ("symbol R 1", symbolBecomes("symbol R 1"));
     screenshot("draftwell-symbol-pin-deleted.png");
 
     // Ctrl+S writes the library (the store's pin check and the configured-list offer answered).
-    EXPECT_EQ(0, xdotool({"key", "ctrl+s"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
     int savedPins = -1;
     const auto end = Clock::now() + std::chrono::seconds(30);
-    // A loaded display server now and then drops the chord; it is typed once more if nothing came.
-    auto again = Clock::now() + std::chrono::seconds(8);
     while (Clock::now() < end && savedPins != 1) {
-        if (Clock::now() > again && savedPins != 1) {
-            xdotool({"key", "ctrl+s"});
-            again = end;
-        }
-        answer("^WARNING$", {"Return"}, 300);
-        answer("^Configure$", {"Return"}, 300);
+        answerWindow("^WARNING$", {"Return"}, 300);
+        answerWindow("^Configure$", {"Return"}, 300);
         symlib back;
         if (back.load(library) == 0)
             if (libsymdef* r = back.loadSymbol("R")) savedPins = r->body ? r->body->pins.count() : -1;
@@ -758,8 +739,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
     // closely the design opened fitted to its items.
-    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    runCommands({5126});
     auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file(request, content);
@@ -786,23 +766,20 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
         return std::pair<int, int>{ax + (x - 240) * (bx - ax) / 100, ay + (y - 200) * (by - ay) / 100};
     };
     auto text = [](int v) { return std::to_string(v); };
-    EXPECT_EQ(0, xdotool({"mousemove", text(screenOf(300, 260).first), text(screenOf(300, 260).second)}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(screenOf(300, 260).first), text(screenOf(300, 260).second)}));
     ask("place.request", "R", "placing R 1");
-    // Below R1 and left of R2, then to the right of R2's column: both in the window.
+    // Below R1 and left of R2, then to the right of R2's column: both in the window. (The display
+    // hands the moves and clicks to the editor in the order they were made.)
     for (const auto& [x, y] : {std::pair<int, int>{180, 260}, std::pair<int, int>{420, 260}}) {
         const auto [sx, sy] = screenOf(x, y);
-        for (int step = 1; step <= 3; ++step) {
-            EXPECT_EQ(0, xdotool({"mousemove", text(sx - 30 + 10 * step), text(sy)}));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        for (int step = 1; step <= 3; ++step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(sx - 30 + 10 * step), text(sy)}));
         EXPECT_EQ(0, xdotool({"click", "1"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     screenshot("draftwell-place-placing.png");
-    EXPECT_EQ(0, xdotool({"key", "Escape"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto after = pins();
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    std::map<std::string, std::pair<int, int>> after;
+    testsupport::waitUntil([&] { return (after = pins()).count("R4.0") > 0; }, 30000);
     EXPECT_TRUE(after.count("R3.0")) << "the first copy is R3";
     EXPECT_TRUE(after.count("R4.0")) << "the second copy is R4";
     EXPECT_FALSE(after.count("R?.0")) << "no copy kept the template";
@@ -826,8 +803,7 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
     // The whole sheet in the window (View > Entire Page): the page points used below show, however
     // closely the design opened fitted to its items.
-    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    runCommands({5126});
     auto readPage = [&](editorRun& run, std::map<int, std::pair<int, int>>* at) {
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file("page.request", "");
@@ -846,52 +822,57 @@ TEST_F(DraftwellOnScreen, TextTypedIntoANewTextBoxIsSavedAndReopened) {
     EXPECT_TRUE(readPage(editor, &at).empty());
     ASSERT_TRUE(at.count(0) && at.count(1000));
     // The screen point of a page point.
-    auto screen = [&](int x, int y) {
+    auto screenAt = [&](int x, int y) {
         const auto [x0, y0] = at[0];
         const auto [x1, y1] = at[1000];
         return std::pair<std::string, std::string>{std::to_string(x0 + (x1 - x0) * x / 1000),
                                                    std::to_string(y0 + (y1 - y0) * y / 1000)};
     };
-    const HWND frame = FindWindow("KelborFrame", nullptr);
-    ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33055, 0));  // Draw > Text Box
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The pointer's moves, its clicks and the keys reach the editor in the order they were made: a
+    // key typed after a click goes to what the click opened. The keyboard is on the frame first.
+    auto clickAt = [&](const std::pair<std::string, std::string>& p) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", p.first, p.second}));
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+    };
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({33055});  // Draw > Text Box
     // Above R1 (200, 195), in the part of the page the window shows.
-    auto [ax, ay] = screen(30, 20);
-    EXPECT_EQ(0, xdotool({"mousemove", ax, ay, "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clickAt(screenAt(30, 20));
     for (int step = 1; step <= 4; ++step) {
-        auto [mx, my] = screen(30 + 40 * step, 20 + 15 * step);
-        EXPECT_EQ(0, xdotool({"mousemove", mx, my}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto [mx, my] = screenAt(30 + 40 * step, 20 + 15 * step);
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", mx, my}));
     }
     EXPECT_EQ(0, xdotool({"click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "Hi caf\xC3\xA9"}));
-    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "\xE2\x86\x92"}));  // refused
-    EXPECT_EQ(0, xdotool({"type", "--delay", "60", " ok"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(testsupport::typeText("Hi caf\xC3\xA9", 60));
+    EXPECT_TRUE(testsupport::typeText("\xE2\x86\x92", 60));  // refused
+    EXPECT_TRUE(testsupport::typeText(" ok", 60));
     screenshot("draftwell-textbox-typing.png");
-    auto [ox, oy] = screen(300, 100);
-    EXPECT_EQ(0, xdotool({"mousemove", ox, oy, "click", "1"}));  // outside: the entry ends
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const std::vector<std::string> boxes = readPage(editor, nullptr);
-    ASSERT_EQ(boxes.size(), 1u) << read(editor.errors);
+    clickAt(screenAt(300, 100));  // outside: the entry ends
     const std::string typed = "Hi caf\\xE9 ok";
+    std::vector<std::string> boxes;
+    testsupport::waitUntil(
+        [&] {
+            boxes = readPage(editor, nullptr);
+            return boxes.size() == 1 && boxes[0].size() >= typed.size() &&
+                   boxes[0].substr(boxes[0].size() - typed.size()) == typed;
+        },
+        30000);
+    ASSERT_EQ(boxes.size(), 1u) << read(editor.errors);
     EXPECT_EQ(boxes[0].substr(boxes[0].size() - typed.size()), typed) << boxes[0];
     screenshot("draftwell-textbox-entered.png");
     // A second box whose entry Esc ends.
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33055, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    auto [bx, by] = screen(30, 110);
-    auto [ex, ey] = screen(190, 150);
-    EXPECT_EQ(0, xdotool({"mousemove", bx, by, "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(0, xdotool({"mousemove", ex, ey, "click", "1"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(0, xdotool({"type", "--delay", "60", "Esc"}));
-    EXPECT_EQ(0, xdotool({"key", "Escape"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    runCommands({33055});
+    clickAt(screenAt(30, 110));
+    clickAt(screenAt(190, 150));
+    EXPECT_TRUE(testsupport::typeText("Esc", 60));
+    EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
+    testsupport::waitUntil(
+        [&] {
+            const std::vector<std::string> now = readPage(editor, nullptr);
+            return now.size() == 2 && (now[0].size() > 4 && now[0].substr(now[0].size() - 4) == " Esc" ||
+                                       now[1].size() > 4 && now[1].substr(now[1].size() - 4) == " Esc");
+        },
+        30000);
     const std::vector<std::string> both = readPage(editor, nullptr);
     ASSERT_EQ(both.size(), 2u) << read(editor.errors);
     EXPECT_TRUE(both[0].size() > 4 && both[0].substr(both[0].size() - 4) == " Esc" ||
@@ -934,20 +915,19 @@ TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
     if (HasFatalFailure()) return;
 
     // Graphics > Box, then the first corner clicked, the pointer moved and the second clicked.
-    EXPECT_EQ(0, xdotool({"key", "alt+g"}));
-    pause(800);
+    // (The display hands the keys and the pointer's moves and clicks to the editor in the order
+    // they were made: the menu's choice is made before the first click comes.)
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+g"}));
     screenshot("draftwell-symbol-graphics-menu.png");
-    EXPECT_EQ(0, xdotool({"key", "b"}));
-    pause(800);
-    EXPECT_EQ(0, xdotool({"mousemove", "700", "450", "click", "1"}));
-    pause(400);
-    EXPECT_EQ(0, xdotool({"mousemove", "760", "500"}));
-    pause(200);
-    EXPECT_EQ(0, xdotool({"mousemove", "820", "540", "click", "1"}));
-    pause(800);
+    EXPECT_TRUE(testsupport::pressKeys({"b"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "700", "450"}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "760", "500"}));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "820", "540"}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
     screenshot("draftwell-symbol-box-drawn.png");
 
-    EXPECT_EQ(0, xdotool({"key", "ctrl+s"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
     int boxes = before;
     const auto end = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < end && boxes != before + 1) {
@@ -979,43 +959,37 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
     screenshot("draftwell-symbol-blk.png");
 
     // Edit > Model: the chooser, "Edit Model (Text)", OK.
-    EXPECT_EQ(0, xdotool({"key", "alt+e"}));
-    pause(800);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+e"}));
     screenshot("draftwell-symbol-edit-menu.png");
-    EXPECT_EQ(0, xdotool({"key", "m"}));
-    ASSERT_TRUE(answerWindow("^Edit Model$", {}, 15000)) << "the chooser is up";
-    pause(500);
+    EXPECT_TRUE(testsupport::pressKeys({"m"}));
+    ASSERT_TRUE(answerWindow("^Edit Model$", {}, 30000)) << "the chooser is up";
     screenshot("draftwell-symbol-model-chooser.png");
     EXPECT_TRUE(answerWindow("^Edit Model$", {"alt+e"}, 5000));
-    ASSERT_TRUE(answerWindow("^Edit Model Text$", {}, 15000)) << "the model text is up";
-    pause(500);
+    ASSERT_TRUE(answerWindow("^Edit Model Text$", {}, 30000)) << "the model text is up";
     // OK writes the definition back packed into simulator lines (the fixture has it on one line
     // without blanks round its parenthesis).
     screenshot("draftwell-symbol-model-text.png");
     EXPECT_TRUE(answerWindow("^Edit Model Text$", {"alt+o"}, 5000));
     std::string written;
-    for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end; pause(200)) {
-        written = read(models);
-        if (written.find(".model BMOD D (") != std::string::npos) break;
-    }
+    testsupport::waitUntil([&] { return (written = read(models)).find(".model BMOD D (") != std::string::npos; }, 30000,
+                           200);
     EXPECT_NE(written.find(".model BMOD D ("), std::string::npos) << written;
     EXPECT_NE(written.find("IS=1e-14"), std::string::npos) << written;
     EXPECT_EQ(written.find("D(IS"), std::string::npos) << "replaced, not added:\n" << written;
 
     // Edit > Check Schematic, its command posted to the frame (the keyboard does not come back to
     // the frame by itself once the dialogs are gone): B has no port and C no pin.
-    pause(800);
+    EXPECT_TRUE(screen().waitForNoWindow("^Edit Model")) << "OK closed the model's dialogs";
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32917, 0));
-    if (!answerWindow("^Pin/port mismatch: BLK$", {}, 15000)) {
+    if (::testing::AssertionResult up = answerWindow("^Pin/port mismatch: BLK$", {}, 30000); !up) {
         screenshot("draftwell-symbol-check-missing.png");
-        FAIL() << "the check's result is not up";
+        FAIL() << "the check's result is not up: " << up.message();
     }
-    pause(500);
     screenshot("draftwell-symbol-check-schematic.png");
     EXPECT_TRUE(answerWindow("^Pin/port mismatch: BLK$", {"Return"}, 5000));
-    pause(800);
+    EXPECT_TRUE(screen().waitForNoWindow("^Pin/port mismatch: BLK$")) << "Enter closed the check's result";
 
     // The symbol changed (MODEL set again): closing asks, and No leaves the library as it was.
     closeEditor();
@@ -1059,32 +1033,23 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find("Hierarchical"));
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33077, 0));  // Options > Netlist Setting...
-    pause(1500);
+    ASSERT_TRUE(screen().waitForWindow("^Netlist Setting$")) << read(editor.errors);
     screenshot("draftwell-netlist-setting-opened.png");
-    EXPECT_EQ(0, xdotool({"key", "alt+r"}));
-    pause(300);
-    EXPECT_EQ(0, xdotool({"key", "alt+m"}));
-    pause(300);
     // From the check box the next stop is NEW, which opens the empty row for typing.
-    EXPECT_EQ(0, xdotool({"key", "Tab"}));
-    EXPECT_EQ(0, xdotool({"key", "space"}));
-    pause(500);
-    EXPECT_EQ(0, xdotool({"type", "--delay", "50", "mine"}));
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(500);
+    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"alt+r", "alt+m", "Tab", "space"}));
+    pause(500);  // the row's field opens once the button's press is handled: nothing shows it outside
+    EXPECT_TRUE(testsupport::typeText("mine", 50));
+    EXPECT_TRUE(testsupport::pressKeys({"Return"}));
     screenshot("draftwell-netlist-setting-filled.png");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(800);
+    EXPECT_TRUE(screen().keys("^Netlist Setting$", {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow("^Netlist Setting$")) << "Enter pressed OK";
     ASSERT_NE(std::string::npos, read(sandbox / "designs/c.sch").find("connectViaLabel 0"));
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5389, 0));  // Options > Restricted Operations...
-    pause(1500);
-    EXPECT_EQ(0, xdotool({"key", "alt+c"}));
-    pause(300);
+    EXPECT_TRUE(screen().keys("^Restricted Operations$", {"alt+c"})) << read(editor.errors);
     screenshot("draftwell-restricted-operations.png");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(800);
+    EXPECT_TRUE(screen().keys("^Restricted Operations$", {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow("^Restricted Operations$")) << "Enter pressed OK";
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
     ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
@@ -1106,22 +1071,22 @@ TEST_F(DraftwellOnScreen, EditSymbolFromTheMenuOpensThePartsSymbolInTheSymbolWin
     ASSERT_TRUE(waitForLine("page 1 of p.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57642, 0));  // Edit > Select All
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    runCommands({57642});  // Edit > Select All
     screenshot("draftwell-edit-symbol-selected.png");
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4362, 0));  // Edit > Symbol
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The question (captioned with the program's name) whether to go on losing the steps to undo.
+    EXPECT_TRUE(screen().focus("^Draftworks$")) << read(editor.errors);
     screenshot("draftwell-edit-symbol-question.png");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    std::remove((sandbox / "log.txt").c_str());
-    sandbox.file("symbol.request", "");
-    ASSERT_TRUE(waitForLine("symbol end")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Draftworks$", {"Return"}));
     std::string shownLibrary, shown;
-    for (const std::string& l : logLines()) {
-        if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
-        if (l.rfind("symbol ", 0) == 0 && l != "symbol end") shown = l;
-    }
+    testsupport::waitUntil(
+        [&] {
+            shown = shownSymbol();
+            for (const std::string& l : logLines())
+                if (l.rfind("library ", 0) == 0) shownLibrary = l.substr(8);
+            return !shown.empty() && shown != "symbol none";
+        },
+        30000);
     EXPECT_EQ(sandbox / "designs/p.slb", shownLibrary);
     EXPECT_TRUE(shown == "symbol Q 2" || shown == "symbol R 2" || shown == "symbol VS 1" || shown == "symbol HPORT 1") << shown;
     screenshot("draftwell-edit-symbol-window.png");
@@ -1141,7 +1106,7 @@ TEST_F(DraftwellOnScreen, F11SimulatesTheDesignAndTheSimulatorsOutputAppears) {
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     screenshot("draftwell-simulate-before.png");
     const std::string output = sandbox / "designs/rc.out", data = sandbox / "designs/rc.dat";
-    EXPECT_EQ(0, xdotool({"key", "F11"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end && (::access(output.c_str(), F_OK) != 0 || ::access(data.c_str(), F_OK) != 0))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -1162,46 +1127,32 @@ TEST_F(DraftwellOnScreen, F11SimulatesTheDesignAndTheSimulatorsOutputAppears) {
 TEST_F(DraftwellOnScreen, OptimizerPartDialogAddsTheTypedParameterToTheSavedDesign) {
     for (const char* name : {"opt.sch", "pd.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/partdialogs/" + name, sandbox / ("designs/" + std::string(name)));
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     auto text = [](int v) { return std::to_string(v); };
-    // Waits for a window titled by the pattern; true when it came.
-    auto waitFor = [&](const std::string& title, int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (Clock::now() < end) {
-            if (xdotool({"search", "--name", title}) == 0) return true;
-            pause(200);
-        }
-        return false;
-    };
     editorRun& editor = start({"-i", "fixture.ini", "opt.sch"});
     ASSERT_TRUE(waitForLine("page 1 of opt.sch")) << read(editor.errors);
     // The middle of the part's body, at page (230, 215), on the screen.
     const auto [bx, by] = screenOfPagePoint(editor, 230, 215);
     // The pointer comes over the window first, as a user's does.
-    for (int step = 3; step >= 0; --step) {
-        EXPECT_EQ(0, xdotool({"mousemove", text(bx - 10 * step), text(by)}));
-        pause(150);
-    }
+    for (int step = 3; step >= 0; --step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(bx - 10 * step), text(by)}));
     EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-    ASSERT_TRUE(waitFor("^Optimizer Parameters$", 15000)) << read(editor.errors);
-    pause(600);
+    const std::string dialog = "^Optimizer Parameters$";
+    ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
     screenshot("draftwell-optimizer-opened.png");
     // From the list (the focus) back to the name field, then each value field in turn.
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "shift+Tab"}));
+    EXPECT_TRUE(screen().keys(dialog, std::vector<std::string>(6, "shift+Tab")));
     const char* typed[6] = {"GAIN", "2", "3", "1", "10", "0.1"};
     for (int field = 0; field < 6; ++field) {
-        EXPECT_EQ(0, xdotool({"key", "End"}));
-        for (int i = 0; i < 8; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
-        EXPECT_EQ(0, xdotool({"type", "--delay", "40", typed[field]}));
-        if (field < 5) EXPECT_EQ(0, xdotool({"key", "Tab"}));
+        std::vector<std::string> clear = {"End"};
+        clear.insert(clear.end(), 8, "BackSpace");
+        EXPECT_TRUE(testsupport::pressKeys(clear));
+        EXPECT_TRUE(testsupport::typeText(typed[field], 40));
+        if (field < 5) EXPECT_TRUE(testsupport::pressKeys({"Tab"}));
     }
-    pause(300);
-    EXPECT_EQ(0, xdotool({"key", "alt+a"}));  // Add Param
-    pause(600);
+    EXPECT_TRUE(screen().keys(dialog, {"alt+a"}));  // Add Param
     screenshot("draftwell-optimizer-added.png");
-    EXPECT_EQ(0, xdotool({"key", "alt+o"}));  // OK
-    pause(1000);
-    EXPECT_NE(0, xdotool({"search", "--name", "^Optimizer Parameters$"})) << "OK closed the dialog";
+    EXPECT_TRUE(screen().keys(dialog, {"alt+o"}));  // OK
+    EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
     screenshot("draftwell-optimizer-done.png");
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
@@ -1226,23 +1177,14 @@ TEST_F(DraftwellOnScreen, OstleSetupFromTheMenuStoresTheChoiceInTheSavedDesign) 
     ASSERT_EQ(std::string::npos, read(sandbox / "designs/c.sch").find(".OSTLE"));
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5640, 0));  // Analysis > Ostle Setup...
-    bool shown = false;
-    for (int i = 0; i < 75 && !shown; ++i) {
-        shown = xdotool({"search", "--name", "^Ostle Setup Options$"}) == 0;
-        if (!shown) pause(200);
-    }
-    ASSERT_TRUE(shown) << read(editor.errors);
-    pause(800);
+    const std::string sheet = "^Ostle Setup Options$";
+    ASSERT_TRUE(screen().focus(sheet)) << read(editor.errors);
     screenshot("draftwell-ostle-setup-opened.png");
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Ostle Setup Options$", "windowfocus", "--sync"}));
-    EXPECT_EQ(0, xdotool({"key", "alt+n"}));
-    pause(300);
+    EXPECT_TRUE(screen().keys(sheet, {"alt+n"}));
     screenshot("draftwell-ostle-setup-chosen.png");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(800);
-    EXPECT_NE(0, xdotool({"search", "--name", "^Ostle Setup Options$"})) << "OK closed the sheet";
+    EXPECT_TRUE(screen().keys(sheet, {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(sheet)) << "OK closed the sheet";
     std::remove((sandbox / "log.txt").c_str());
     sandbox.file("save.request", "");
     ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
@@ -1282,7 +1224,7 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
     bridgeDisconnect();
     const std::string output = sandbox / "designs/rc.out";
-    EXPECT_EQ(0, xdotool({"key", "F11"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
@@ -1300,30 +1242,6 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
 struct screenBox {
     int x = 0, y = 0, width = 0, height = 0;
 };
-
-// The window titled by the pattern as the X server places it (xdotool's shell-style answer, sent to
-// `scratch` by the shell); false when there is none.
-bool windowBox(const std::string& title, const std::string& scratch, screenBox& box) {
-    plat::Process p;
-    plat::StartOptions o;
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + scratch + "'", "xdotool", "search", "--name", title,
-                   "getwindowgeometry", "--shell"};
-    if (p.start(o) != 0) return false;
-    int code = -1;
-    if (!p.waitForExit(10000, &code)) {
-        ::kill(p.pid(), SIGKILL);
-        p.waitForExit(2000);
-    }
-    if (code != 0) return false;
-    std::ifstream in(scratch);
-    std::map<std::string, int> values;
-    for (std::string l; std::getline(in, l);) {
-        const std::size_t eq = l.find('=');
-        if (eq != std::string::npos && !values.count(l.substr(0, eq))) values[l.substr(0, eq)] = std::atoi(l.c_str() + eq + 1);
-    }
-    box = screenBox{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
-    return box.width > 0 && box.height > 0;
-}
 
 // The pixels of a box of a screenshot, row by row.
 std::vector<std::uint32_t> pixelsIn(const pngcheck::Picture& shot, const screenBox& b) {
@@ -1361,37 +1279,51 @@ TEST_F(DraftwellOnScreen, OstleSetupPagesEachShowTheirControlsOnScreen) {
     ASSERT_NE(0u, frame);
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5640, 0));  // Analysis > Ostle Setup...
     const std::string title = "^Ostle Setup Options$";
-    ASSERT_TRUE(answerWindow(title, {}, 15000)) << read(editor.errors);
-    pause(800);
-    screenBox sheet;
-    ASSERT_TRUE(windowBox(title, sandbox / "box.txt", sheet));
+    testsupport::ScreenOf::Box sheet;
+    ASSERT_TRUE(screen().box(title, sheet, 30000)) << read(editor.errors);
     // Inside the tab control's body, clear of the tabs above and the buttons below.
     const screenBox middle{sheet.x + sheet.width / 20, sheet.y + sheet.height * 3 / 20, sheet.width * 9 / 10,
                            sheet.height * 6 / 10};
-    EXPECT_EQ(0, xdotool({"search", "--name", title, "windowfocus", "--sync"}));
-    auto pageShown = [&](const std::string& shotName) {
-        const pngcheck::Picture shot = pngcheck::inspect(screenshot(shotName), true);
-        EXPECT_TRUE(shot.ok) << shot.error;
-        return shot.ok ? pixelsIn(shot, middle) : std::vector<std::uint32_t>{};
+    // The middle of the sheet once the screen shows what `shown` wants of it (a page drawn after a
+    // key or a click reaches the screen a little later): the last picture when it never did.
+    auto pageShown = [&](const std::string& shotName,
+                         const std::function<bool(const std::vector<std::uint32_t>&)>& shown) {
+        std::vector<std::uint32_t> pixels;
+        const bool came = testsupport::waitUntil(
+            [&] {
+                const pngcheck::Picture shot = pngcheck::inspect(screenshot(shotName), true);
+                pixels = shot.ok ? pixelsIn(shot, middle) : std::vector<std::uint32_t>{};
+                return shot.ok && shown(pixels);
+            },
+            30000, 200);
+        EXPECT_TRUE(came) << shotName << ": the screen never showed the page wanted";
+        return pixels;
     };
     std::vector<std::vector<std::uint32_t>> pages;
     for (int page = 0; page < 3; ++page) {
-        if (page > 0) {
-            EXPECT_EQ(0, xdotool({"key", "Right"}));
-        }
-        pages.push_back(pageShown("draftwell-ostle-setup-page" + std::to_string(page + 1) + ".png"));
+        // Right on the tabs (which have the focus) turns to the next page.
+        if (page > 0) EXPECT_TRUE(screen().keys(title, {"Right"}));
+        pages.push_back(pageShown("draftwell-ostle-setup-page" + std::to_string(page + 1) + ".png",
+                                  [&](const std::vector<std::uint32_t>& now) {
+                                      if (markedPixels(now) < 400) return false;
+                                      for (const auto& before : pages)
+                                          if (differingPixels(before, now) < 400) return false;
+                                      return true;
+                                  }));
         EXPECT_GE(markedPixels(pages.back()), 400u) << "page " << page + 1 << " shows nothing";
         for (int before = 0; before < page; ++before)
             EXPECT_GE(differingPixels(pages[before], pages.back()), 400u) << "pages " << before + 1 << " and " << page + 1;
     }
     // The first tab, at the sheet's top left.
-    EXPECT_EQ(0, xdotool({"mousemove", std::to_string(sheet.x + 40), std::to_string(sheet.y + 20), "click", "1"}));
-    const std::vector<std::uint32_t> again = pageShown("draftwell-ostle-setup-page1-again.png");
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(sheet.x + 40), std::to_string(sheet.y + 20)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    const std::vector<std::uint32_t> again =
+        pageShown("draftwell-ostle-setup-page1-again.png",
+                  [&](const std::vector<std::uint32_t>& now) { return differingPixels(pages[0], now) < 400; });
     EXPECT_LT(differingPixels(pages[0], again), 400u) << "the first page came back";
     EXPECT_GE(differingPixels(pages[2], again), 400u);
-    EXPECT_EQ(0, xdotool({"search", "--name", title, "windowfocus", "--sync", "key", "Escape"}));
-    pause(800);
-    EXPECT_NE(0, xdotool({"search", "--name", title})) << "Escape closed the sheet";
+    EXPECT_TRUE(screen().keys(title, {"Escape"}));
+    EXPECT_TRUE(screen().waitForNoWindow(title)) << "Escape closed the sheet";
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
@@ -1412,13 +1344,10 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
     const auto [tx, ty] = screenOfPagePoint(editor, 215, 188);
     const std::string title = "^Edit Reference Designator$";
     auto openOnTheDesignator = [&](const std::string& shotName) {
-        for (int step = 3; step >= 0; --step) {
-            EXPECT_EQ(0, xdotool({"mousemove", std::to_string(tx - 10 * step), std::to_string(ty)}));
-            pause(150);
-        }
+        for (int step = 3; step >= 0; --step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(tx - 10 * step), std::to_string(ty)}));
         EXPECT_EQ(0, xdotool({"click", "--repeat", "2", "--delay", "80", "1"}));
-        const bool up = answerWindow(title, {}, 15000);
-        pause(600);
+        ::testing::AssertionResult up = screen().focus(title);
         screenshot(shotName);
         return up;
     };
@@ -1429,17 +1358,16 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
         return read(sandbox / "designs/ref.sch");
     };
     auto typeOver = [&](const std::string& text) {
-        EXPECT_EQ(0, xdotool({"key", "End"}));
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(0, xdotool({"key", "BackSpace"}));
-        EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
-        pause(300);
+        std::vector<std::string> clear = {"End"};
+        clear.insert(clear.end(), 6, "BackSpace");
+        EXPECT_TRUE(screen().keys(title, clear));
+        EXPECT_TRUE(testsupport::typeText(text, 40));
     };
 
     ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-opened.png")) << read(editor.errors);
     typeOver("R7");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    pause(1000);
-    EXPECT_NE(0, xdotool({"search", "--name", title})) << "OK closed the dialog";
+    EXPECT_TRUE(screen().keys(title, {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(title)) << "OK closed the dialog";
     screenshot("draftwell-refdes-renamed.png");
     std::string design = saved();
     EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
@@ -1447,17 +1375,15 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
 
     ASSERT_TRUE(openOnTheDesignator("draftwell-refdes-reopened.png")) << read(editor.errors);
     typeOver("R 8");
-    EXPECT_EQ(0, xdotool({"key", "Return"}));
-    ASSERT_TRUE(answerWindow("^Error$", {}, 10000)) << "the refusal is shown";
-    pause(600);
+    EXPECT_TRUE(screen().keys(title, {"Return"}));
+    ASSERT_TRUE(answerWindow("^Error$", {}, 30000)) << "the refusal is shown";
     EXPECT_TRUE(answerWindow("^Error$", {"Return"}, 5000));
-    pause(800);
-    EXPECT_EQ(0, xdotool({"search", "--name", title})) << "the dialog stays after the refusal";
+    EXPECT_TRUE(screen().waitForNoWindow("^Error$")) << "Enter closed the refusal";
+    EXPECT_TRUE(screen().waitForWindow(title, 1000)) << "the dialog stays after the refusal";
     // (The program's screenshots wait while the box is up: this one shows the dialog it went back to.)
     screenshot("draftwell-refdes-space-refused.png");
     EXPECT_TRUE(answerWindow(title, {"Escape"}, 5000));
-    pause(800);
-    EXPECT_NE(0, xdotool({"search", "--name", title})) << "Escape closed the dialog";
+    EXPECT_TRUE(screen().waitForNoWindow(title)) << "Escape closed the dialog";
     design = saved();
     EXPECT_NE(std::string::npos, design.find("=R7\n")) << design;
     EXPECT_EQ(std::string::npos, design.find("R 8")) << design;

@@ -8,15 +8,13 @@
 
 #include "editor/app/designnetlist.h"
 #include "editor/app/programsim.h"
-#include "editor/app/tests/apprun.h"
+#include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/tools/analysisset.h"
 
 namespace {
 
-bool haveSimulator() { return std::system("command -v ngspice >/dev/null 2>&1") == 0; }
-
-class ProgramSimulate : public AppRunTest {
+class ProgramSimulate : public SimulatingAppTest {
 protected:
     std::string design;
     void SetUp() override {
@@ -25,16 +23,6 @@ protected:
         design = fixture("sim/rc.sch");
         ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
         ASSERT_NE(app->simulation(), nullptr);
-    }
-    // The program's idle passes until the batch run ended (or the time is up): true when it did.
-    bool idleUntilDone(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            app->onIdle();
-            if (app->simulation()->poll() == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
     }
     bool exists(const char* name) { return std::filesystem::exists(sandbox / name); }
 };
@@ -81,10 +69,63 @@ TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
         ASSERT_EQ(readDesignSetups(reread, saved), 0);
     }
     EXPECT_TRUE(saved.isEnabled(analysisSetupSet::indexOP)) << "saved with the design";
-    EXPECT_NE(sandbox.read("rc.cir").find(".OP"), std::string::npos) << sandbox.read("rc.cir");
+    EXPECT_NE(sandbox.read("rc.cir").find(".op\n"), std::string::npos) << sandbox.read("rc.cir");
     const std::string listing = sandbox.read("rc.out");
     EXPECT_NE(listing.find("No. of Data Rows : 1"), std::string::npos) << "one operating point\n" << listing;
     EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
 }
 
+// What ngspice cannot run is said at Setup, with the reason; the setup is kept as chosen.
+TEST_F(ProgramSimulate, SetupSaysWhatNgspiceCannotRun) {
+    responder->onDialog("DLGSETUP").check(205).press(IDOK);
+    responder->onMessageBox(IDOK, "Monte Carlo: ngspice has no Monte Carlo analysis command");
+    ASSERT_TRUE(app->frame()->routeCommand(5636));
+    analysisSetupSet set;
+    ASSERT_EQ(readDesignSetups(*app->currentDesign(), set), 0);
+    EXPECT_TRUE(set.isEnabled(analysisSetupSet::indexMC));
+}
+
 }  // namespace
+
+// The settings' library lines reach the circuit in the form ngspice reads, and a run that fails
+// says so with the simulator's first error.
+class ProgramSimulateLibraries : public SimulatingAppTest {
+protected:
+    void startWith(const std::string& netlistSection) {
+        fixture("sim/rc.slb");
+        design = fixture("sim/rc.sch");
+        ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n[KELBOR NETLIST]\n" + netlistSection),
+                           design}));
+        ASSERT_NE(app->simulation(), nullptr);
+    }
+    bool boxSaid(const std::string& text) const {
+        for (const ui::ShownBox& b : responder->boxes())
+            if (b.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string design;
+};
+
+TEST_F(ProgramSimulateLibraries, ALibraryWithoutSectionIsIncludedAndSimulates) {
+    startWith("LINE1=.lib \"models.lib\"\n");
+    const std::string models = sandbox.file("models.lib", "* nothing the RC needs\n.subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    const std::string circuit = sandbox.read("rc.cir");
+    EXPECT_NE(circuit.find(".include \"" + models + "\""), std::string::npos) << circuit;
+    EXPECT_EQ(circuit.find("\n.lib"), std::string::npos) << "ngspice refuses a library without a section\n" << circuit;
+    EXPECT_EQ(sandbox.read("rc.out").find("rror"), std::string::npos) << sandbox.read("rc.out");
+    EXPECT_FALSE(boxSaid("simulation failed"));
+}
+
+TEST_F(ProgramSimulateLibraries, AFailedRunSaysSoWithTheFirstError) {
+    startWith("LINE1=.lib \"/nowhere/gone.lib\"\n");
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    responder->onMessageBox(IDOK, "The simulation failed");
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    EXPECT_TRUE(boxSaid("The simulation failed: Error: Could not find include file /nowhere/gone.lib"))
+        << (responder->boxes().empty() ? std::string("no box") : responder->boxes().back().text);
+    EXPECT_TRUE(boxSaid("rc.out")) << "the listing is named";
+}

@@ -233,6 +233,27 @@ TEST_F(WindowBinding, TitlesNumberTheWindowsOfAPageAndShowTheHierarchyPath) {
     first->windowRecord = nullptr;
 }
 
+// A change of the modified mark in one window reaches the titles of the design's other windows.
+TEST_F(WindowBinding, TheModifiedMarkReachesEveryWindowOfTheDesign) {
+    listActionHost titles;
+    titles.windowsOf = [this](schematic*) {
+        std::vector<schWnd*> all;
+        for (auto& w : windows) all.push_back(w.get());
+        return all;
+    };
+    setActionHost(&titles);
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, first->schematicEditState()), 0);
+    schematic* design = first->schematicEditState()->design;
+    design->markNeedsSave();
+    titles.refreshWindowsOf(design);
+    EXPECT_STREQ(first->title(), "*a.sch:1  p.1   ");
+    EXPECT_STREQ(second->title(), "*a.sch:2  p.1   ");
+    setActionHost(nullptr);
+}
+
 TEST_F(WindowBinding, FrameNumbersCountTheWindowsOfEachPage) {
     schWnd* first = newWindow();
     ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);

@@ -302,3 +302,51 @@ TEST(CopperTables, BoundsHitAndSelect) {
     EXPECT_EQ(0, empty.extent.x2);
     EXPECT_EQ(nullptr, empty.segmentAt(point{0, 0}));
 }
+
+#include "editor/model/junction.h"
+#include "editor/model/page.h"
+
+namespace {
+
+// Coppers park their junctions through the same pair as parts: what the page holds goes to its
+// parked list and comes back, a junction never on the page is left alone; an item that holds no
+// junctions parks nothing, with or without a page.
+TEST(JunctionParking, ACoppersJunctionsAreParkedAndBroughtBack) {
+    page pg(0, nullptr, nullptr);
+    wire w;
+    auto* onPage = new junction;
+    auto* elsewhere = new junction;
+    pg.junctions.append(onPage);
+    w.junctionList.append(onPage);
+    w.junctionList.append(elsewhere);
+
+    EXPECT_EQ(w.parkJunctions(nullptr, 0), 1);
+    EXPECT_EQ(w.parkJunctions(&pg, 0), 0);
+    list2pPos pos = nullptr;
+    EXPECT_FALSE(pg.junctions.find(onPage, pos));
+    EXPECT_TRUE(pg.parkedJunctions.find(onPage, pos));
+    EXPECT_FALSE(pg.parkedJunctions.find(elsewhere, pos));
+
+    EXPECT_EQ(w.addJunctionsToPage(&pg), 0);
+    EXPECT_TRUE(pg.junctions.find(onPage, pos));
+    EXPECT_FALSE(pg.parkedJunctions.find(onPage, pos));
+    EXPECT_FALSE(pg.junctions.find(elsewhere, pos));
+    EXPECT_EQ(w.addJunctionsToPage(&pg), 0);  // not parked any more: not added twice
+    int count = 0;
+    for (list2pNode* n = pg.junctions.head; n; n = n->next) count += n->data == onPage ? 1 : 0;
+    EXPECT_EQ(1, count);
+    w.junctionList.list2p::clear();
+    delete elsewhere;
+}
+
+TEST(JunctionParking, AnItemWithoutJunctionsParksNothing) {
+    page pg(0, nullptr, nullptr);
+    junction dot;
+    for (page* p : {static_cast<page*>(nullptr), &pg}) {
+        EXPECT_EQ(dot.parkJunctions(p, 0), 0);
+        EXPECT_EQ(dot.addJunctionsToPage(p), 0);
+    }
+    EXPECT_EQ(nullptr, pg.parkedJunctions.head);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// The on-screen tests' hooks in the program's test build (screenhooks.h).
+#include "editor/app/tests/screenhooks.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "editor/app/draftwell.h"
+#include "editor/app/designsave.h"
+#include "editor/app/readonlyview.h"
+#include "editor/app/recentparts.h"
+#include "editor/document/schematic.h"
+#include "editor/draw/devices/window.h"
+#include "editor/model/editcommand.h"
+#include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/schgraph.h"
+#include "editor/model/textbox.h"
+#include "editor/model/symitems.h"
+#include "editor/netlist/netlistwalk.h"
+#include "editor/netlist/partrecords.h"
+#include "editor/netlist/schematicaccess.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/pindef.h"
+#include "editor/symbols/symstate.h"
+
+#include "platform/wx/presentation.h"
+
+namespace {
+std::string testDir;
+std::string lastLogged;
+void testLog(const std::string& line) {
+    if (line == lastLogged) return;
+    lastLogged = line;
+    if (std::FILE* f = std::fopen((testDir + "/log.txt").c_str(), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+void pageDrawn(readOnlyPageView* view) {
+    testLog("page " + std::to_string(view->pageNumber()) + " of " +
+            (view->document() ? view->document()->title() : ""));
+}
+// A request of the on-screen tests: true (and the request file gone) when "<dir>/<name>" is there.
+bool takeRequest(const char* name) {
+    const std::string request = testDir + "/" + name;
+    if (::access(request.c_str(), F_OK) != 0) return false;
+    ::unlink(request.c_str());
+    return true;
+}
+// A request holding command ids, one a line: true with the ids when it was there.
+bool takeRequestIds(const char* name, std::vector<UINT>& ids) {
+    const std::string request = testDir + "/" + name;
+    std::FILE* in = std::fopen(request.c_str(), "r");
+    if (!in) return false;
+    unsigned id = 0;
+    while (std::fscanf(in, "%u", &id) == 1) ids.push_back(id);
+    std::fclose(in);
+    ::unlink(request.c_str());
+    return true;
+}
+// "<dir>/titles.request": the captions of the design windows are logged ("frame <caption>").
+void logFrameTitles() {
+    if (!takeRequest("titles.request")) return;
+    draftwell* app = draftwell::get();
+    for (ui::ChildFrame* child : app && app->frame() ? app->frame()->children() : std::vector<ui::ChildFrame*>{}) {
+        char text[512] = {};
+        GetWindowText(child->hwnd(), text, sizeof text);
+        testLog(std::string("frame ") + text);
+    }
+    testLog("frames end");
+}
+// "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
+// menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
+void logMenuStates() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("menus.request", ids)) return;
+    draftwell* app = draftwell::get();
+    const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
+    for (UINT c : ids) {
+        for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+            const HMENU sub = GetSubMenu(bar, i);
+            if (!sub || GetMenuState(sub, c, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+            app->frame()->updateMenu(sub);
+            const UINT st = GetMenuState(sub, c, MF_BYCOMMAND);
+            testLog("menu " + std::to_string(c) + ((st & MF_GRAYED) ? " off" : " on") +
+                    ((st & MF_CHECKED) ? " checked" : " -"));
+            break;
+        }
+    }
+    testLog("menus end");
+}
+// "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
+// its menu item runs it ("command <id>" logged after it, then "commands end").
+void runCommands() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("commands.request", ids)) return;
+    draftwell* app = draftwell::get();
+    for (UINT c : ids) {
+        if (app && app->frame()) app->frame()->routeCommand(c);
+        testLog("command " + std::to_string(c));
+    }
+    testLog("commands end");
+}
+// "<dir>/page.request": the current editing window's page: each part pin where it shows on the
+// screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
+// y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
+// ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
+// "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
+void logPage() {
+    if (!takeRequest("page.request")) return;
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->pg) {
+        testLog("page none");
+        return;
+    }
+    w->device->beginDraw(1, nullptr, nullptr);
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* p = static_cast<epart*>(item);
+        const char* ref = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+        for (int i = 0; i < p->pinCount; ++i) {
+            point q = p->pins[i].at;
+            w->device->logicalToDevice(&q);
+            POINT s{q.x, q.y};
+            ClientToScreen(w->window, &s);
+            testLog("pin " + std::string(ref ? ref : "?") + " " + std::to_string(i) + " " + std::to_string(s.x) + " " +
+                    std::to_string(s.y));
+        }
+    }
+    w->device->endDraw(1, nullptr);
+    // Where page points show on the screen (two points give the scale), and each text box with
+    // its corners and its text (bytes outside printable ASCII as \xHH).
+    for (const point at : {point{0, 0}, point{1000, 1000}}) {
+        point q = at;
+        w->device->logicalToDevice(&q);
+        POINT s{q.x, q.y};
+        ClientToScreen(w->window, &s);
+        testLog("at " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(s.x) + " " +
+                std::to_string(s.y));
+    }
+    pageItemListIter graphics(&st->pg->graphics);
+    for (schitem* item = graphics.first(); item; item = graphics.next()) {
+        auto* tb = dynamic_cast<textbox*>(static_cast<schGraph*>(item)->prim);
+        if (!tb) continue;
+        std::string shown;
+        for (unsigned char c : tb->body) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += c >= 0x20 && c < 0x7F && c != '\\' ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        testLog("textbox " + std::to_string(tb->corner1.x) + " " + std::to_string(tb->corner1.y) + " " +
+                std::to_string(tb->corner2.x) + " " + std::to_string(tb->corner2.y) + " " + shown);
+    }
+    testLog("wires " + std::to_string(st->pg->wires.count()));
+    pageItemListIter wires(&st->pg->wires);
+    for (schitem* item = wires.first(); item; item = wires.next()) {
+        for (list2pNode* n = static_cast<copper*>(item)->segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            if (s->flags & ITEM_TRANSIENT) continue;
+            testLog("segment " + std::to_string(s->anchor.x) + " " + std::to_string(s->anchor.y) + " " +
+                    std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
+        }
+    }
+    testLog("page end");
+}
+// "<dir>/save.request": the current window's design is saved under its own path, its undo history
+// kept ("saved <status>").
+void saveDesign() {
+    if (!takeRequest("save.request")) return;
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->design) return;
+    testLog("saved " + std::to_string(saveDesignFile(*st->design, nullptr, 0)));
+}
+void undoPage() {
+    if (!takeRequest("undo.request")) return;
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    if (!st || !st->pg) return;
+    st->pg->undo();
+    editCommand::commitFlagged(st->pg);
+    w->refreshSelection();
+    testLog("undone");
+}
+// "<dir>/netlist.request" (holding a design file's path): the file is read afresh and walked as
+// the netlister walks a design; each part pin's net is logged as a number, one per net ("net
+// <refdes> <pin> <n>"), then "netlist end".
+void logNetlist() {
+    const std::string request = testDir + "/netlist.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    std::string path;
+    std::getline(std::ifstream(request), path);
+    ::unlink(request.c_str());
+    schematic fresh;
+    if (fresh.read(path.c_str()) != 0) {
+        testLog("netlist unreadable");
+        return;
+    }
+    for (int n = 1; n <= fresh.pageCount(); ++n) {
+        page* pg = nullptr;
+        fresh.loadPage(n, &pg);
+    }
+    netlistDesign* design = makeNetlistDesign(fresh);
+    connCtx ctx;
+    ctx.unconnectedPins = false;
+    buildConnectivity(ctx, *design, nullptr);
+    std::map<const net*, int> numbers;
+    for (const auto& r : ctx.parts.records) {
+        const char* ref =
+            r->partItem && r->partItem->attributes ? r->partItem->attributes->getValueById(ATTR_REFDES) : nullptr;
+        for (std::size_t i = 0; i < r->pins.size(); ++i) {
+            for (const pinRec& member : r->pins[i].members) {
+                const net* n = ctx.nets.netOf(member.conn);
+                const int number = numbers.emplace(n, static_cast<int>(numbers.size()) + 1).first->second;
+                testLog("net " + std::string(ref ? ref : "?") + " " + std::to_string(i) + " " + std::to_string(number));
+            }
+        }
+    }
+    releaseNetlistDesign(design);
+    testLog("netlist end");
+}
+// "<dir>/symbol.request": the active symbol window's library ("library <path>") and symbol
+// ("symbol <name> <pins>", "symbol none" without one), each pin's connection point on the screen ("sympin <name> <x>
+// <y>"), then "symbol end".
+void logSymbol() {
+    if (!takeRequest("symbol.request")) return;
+    draftwell* app = draftwell::get();
+    auto* view = app && app->frame() ? dynamic_cast<CSymView*>(app->frame()->activeView()) : nullptr;
+    symState* st = view ? view->editState() : nullptr;
+    if (!st || !st->symbol || !st->symbol->body) {
+        testLog("symbol none");
+        testLog("symbol end");
+        return;
+    }
+    const std::string name = st->symbol->entry ? st->symbol->entry->name : std::string();
+    testLog("library " + (st->library ? st->library->fileName() : std::string()));
+    testLog("symbol " + name + " " + std::to_string(st->symbol->body->pins.count()));
+    schWnd* w = view->editing();
+    w->device->beginDraw(1, nullptr, nullptr);
+    for (int i = 0; i < st->symbol->body->pins.count(); ++i) {
+        pindef* p = st->symbol->body->pins.pinAt(i);
+        point q{p->x + st->origin.x, p->y + st->origin.y};
+        w->device->logicalToDevice(&q);
+        POINT at{q.x, q.y};
+        ClientToScreen(view->hwnd(), &at);
+        testLog("sympin " + std::string(p->getName()) + " " + std::to_string(at.x) + " " + std::to_string(at.y));
+    }
+    w->device->endDraw(1, nullptr);
+    testLog("symbol end");
+}
+// "<dir>/place.request" (holding a part name): the part is placed as the part browser's Place
+// does, following the mouse ("placing <name> <1 or 0>").
+void placePart() {
+    const std::string request = testDir + "/place.request";
+    if (::access(request.c_str(), F_OK) != 0) return;
+    std::string name;
+    std::getline(std::ifstream(request), name);
+    ::unlink(request.c_str());
+    recentParts* parts = theRecentParts();
+    testLog("placing " + name + " " + (parts && parts->placePart(name) ? "1" : "0"));
+}
+void testTimer(HWND, UINT, UINT_PTR, DWORD) {
+    logSymbol();
+    placePart();
+    logNetlist();
+    logFrameTitles();
+    logMenuStates();
+    runCommands();
+    logPage();
+    saveDesign();
+    undoPage();
+    if (!takeRequest("shot.request")) return;
+    const bool ok = wxui::saveScreenshot(testDir + "/shot.png");
+    if (std::FILE* f = std::fopen((testDir + "/shot.done").c_str(), "w")) {
+        std::fputs(ok ? "ok\n" : "failed\n", f);
+        std::fclose(f);
+    }
+}
+}  // namespace
+
+bool screenHooksInstall() {
+    const char* dir = std::getenv("DRAFTWELL_TEST_DIR");
+    if (!dir) return false;
+    testDir = dir;
+    readOnlyPageView::pageDrawn = pageDrawn;
+    return true;
+}
+
+void screenHooksStart() {
+    if (testDir.empty()) return;
+    SetTimer(0, 0, 200, testTimer);
+    testLog("started");
+}

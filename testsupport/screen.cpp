@@ -1,0 +1,221 @@
+#include "testsupport/screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point end) {
+    return static_cast<int>(
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+std::string firstLine(const std::string& text) {
+    const std::string line = text.substr(0, text.find('\n'));
+    return line.empty() ? "nothing" : line;
+}
+
+}  // namespace
+
+ToolAnswer runTool(const std::vector<std::string>& arguments, int ms) {
+    ToolAnswer answer;
+    if (arguments.empty()) return answer;
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0) return answer;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return answer;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (started != 0) {
+        ::close(out[0]);
+        ::close(err[0]);
+        answer.err = "cannot start " + arguments[0];
+        return answer;
+    }
+    // Both pipes are read as the program writes, so that a program with much to say never blocks.
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    bool killed = false;
+    while (open > 0) {
+        const int left = msLeft(end);
+        if (left == 0 && !killed) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        if (::poll(fds, 2, killed ? 2000 : left) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? answer.out : answer.err).append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+        if (killed && open > 0 && msLeft(end) == 0) {
+            // A grandchild holding the pipes open: the program itself is what was waited for.
+            for (pollfd& f : fds)
+                if (f.fd >= 0) ::close(f.fd), f.fd = -1;
+            open = 0;
+        }
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (killed) answer.code = -2;
+    else answer.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return answer;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms, int everyMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done()) return true;
+        if (Clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(everyMs, std::max(1, msLeft(end)))));
+    }
+}
+
+std::string ScreenOf::what(const std::string& title) const {
+    return "a window titled /" + title + "/ " + (pid_ > 0 ? "of process " + std::to_string(pid_) : "of any program");
+}
+
+std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
+    std::vector<std::string> search = {"xdotool", "search", "--all", "--onlyvisible"};
+    if (pid_ > 0) search.insert(search.end(), {"--pid", std::to_string(pid_)});
+    search.insert(search.end(), {"--name", title});
+    std::istringstream ids(runTool(search, 10000).out);
+    std::vector<unsigned long> found;
+    for (unsigned long id = 0; ids >> id;) found.push_back(id);
+    return found;
+}
+
+::testing::AssertionResult ScreenOf::waitForWindow(const std::string& title, int ms, unsigned long* window) const {
+    std::vector<unsigned long> found;
+    if (!waitUntil([&] { return !(found = windows(title)).empty(); }, ms, 100))
+        return ::testing::AssertionFailure() << "no " << what(title) << " came up within " << ms << " ms";
+    if (window) *window = found.front();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ScreenOf::waitForNoWindow(const std::string& title, int ms) const {
+    std::vector<unsigned long> found;
+    if (!waitUntil([&] { return (found = windows(title)).empty(); }, ms, 100))
+        return ::testing::AssertionFailure() << found.size() << " " << what(title) << " still up after " << ms << " ms";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ScreenOf::focus(const std::string& title, int ms, unsigned long* window) const {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    std::string seen = "never up";
+    while (true) {
+        const std::vector<unsigned long> found = windows(title);
+        if (!found.empty()) {
+            const std::string id = std::to_string(found.front());
+            // Refused (BadMatch, BadWindow) when the window is going or not mapped yet: looked up again.
+            const ToolAnswer given =
+                runTool({"xdotool", "windowfocus", "--sync", id}, std::clamp(msLeft(end), 1000, 5000));
+            const ToolAnswer now = runTool({"xdotool", "getwindowfocus"}, 5000);
+            if (given.code == 0 && firstLine(now.out) == id) {
+                if (window) *window = found.front();
+                return ::testing::AssertionSuccess();
+            }
+            seen = "window " + id + " did not take the keyboard (xdotool: " + firstLine(given.err) + "; focus on " +
+                   firstLine(now.out) + ")";
+        }
+        if (msLeft(end) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ::testing::AssertionFailure() << "could not give " << what(title) << " the keyboard within " << ms
+                                         << " ms: " << seen;
+}
+
+::testing::AssertionResult ScreenOf::keys(const std::string& title, const std::vector<std::string>& keys,
+                                          int ms) const {
+    ::testing::AssertionResult focused = focus(title, ms);
+    if (!focused) return focused << " (for the keys " << joined(keys) << ")";
+    return pressKeys(keys);
+}
+
+::testing::AssertionResult ScreenOf::type(const std::string& title, const std::string& text, int delayMs,
+                                          int ms) const {
+    ::testing::AssertionResult focused = focus(title, ms);
+    if (!focused) return focused << " (to type \"" << text << "\")";
+    return typeText(text, delayMs);
+}
+
+::testing::AssertionResult ScreenOf::box(const std::string& title, Box& into, int ms) const {
+    unsigned long window = 0;
+    ::testing::AssertionResult up = waitForWindow(title, ms, &window);
+    if (!up) return up;
+    const ToolAnswer a = runTool({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)}, 10000);
+    std::map<std::string, int> values;
+    std::istringstream lines(a.out);
+    for (std::string l; std::getline(lines, l);) {
+        const std::size_t eq = l.find('=');
+        if (eq != std::string::npos) values[l.substr(0, eq)] = std::atoi(l.c_str() + eq + 1);
+    }
+    into = Box{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    if (a.code != 0 || into.width <= 0 || into.height <= 0)
+        return ::testing::AssertionFailure() << "no place of " << what(title) << ": " << firstLine(a.err);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult pressKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> command = {"xdotool", "key"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    const ToolAnswer a = runTool(command, 15000);
+    if (a.code != 0)
+        return ::testing::AssertionFailure()
+               << "xdotool key " << joined(keys) << " failed (" << a.code << "): " << firstLine(a.err);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult typeText(const std::string& text, int delayMs) {
+    const ToolAnswer a = runTool({"xdotool", "type", "--delay", std::to_string(delayMs), text}, 30000);
+    if (a.code != 0)
+        return ::testing::AssertionFailure()
+               << "xdotool type \"" << text << "\" failed (" << a.code << "): " << firstLine(a.err);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace testsupport
