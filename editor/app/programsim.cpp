@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/app/programsim_internal.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/tools/simrun.h"

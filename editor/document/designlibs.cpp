@@ -164,6 +164,41 @@ pkgdef* schematic::findPackageDef(const char* name, const char* preferredLibrary
     return nullptr;
 }
 
+namespace {
+
+// The design tree's package lists as the model asks them: each look-up climbs from the design to
+// the root, so that a list changed since the last look-up is the one asked.
+class designPackageChain : public ::packageLibraries {
+public:
+    explicit designPackageChain(schematic& design) : design_(design) {}
+    int findPackage(const char* name, const char* hintPath, packageView** out) override {
+        if (out) *out = nullptr;
+        if (!name || !*name) return 0;
+        int error = 0;
+        for (schematic* s = &design_; s; s = s->parent) {
+            const bool atRoot = s->isRoot();
+            int found = 0;
+            if (pkgdef* def = s->packageLibraries.findPackage(name, &found, atRoot, hintPath)) {
+                if (out) *out = def;
+                return found;
+            }
+            if (found && !error) error = found;
+            if (atRoot) break;
+        }
+        return error;
+    }
+
+private:
+    schematic& design_;
+};
+
+}  // namespace
+
+::packageLibraries* schematic::packageLibs() {
+    if (!packageChain_) packageChain_ = std::make_unique<designPackageChain>(*this);
+    return packageChain_.get();
+}
+
 void schematic::collectSymbolLibraries(curlibs& list) const {
     for (const schematic* s = this; s; s = s->parent) {
         s->symbolLibraries.collectInto(list, s->isRoot());

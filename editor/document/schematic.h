@@ -331,11 +331,15 @@ public:
     pkgdef* findPackageDef(const char* name, const char* preferredLibrary);
     void collectSymbolLibraries(curlibs& list) const;
     void collectPackageLibraries(pkgliblist& list) const;
+    // The package libraries along the design tree (this design's list, then its parents', the
+    // root's with the program's global list) as the page reader binds parts to their packages.
+    ::packageLibraries* packageLibs() override;
 
     // The current time of the document's clock.
     static std::int64_t now() { return changeNow(); }
 
 private:
+    std::unique_ptr<::packageLibraries> packageChain_;  // made on first use; asks the lists each time
     char* readHeader(char* line, int* failed);
     char* readLibrarySpecs(char* line, int* status);
     char* readKeptSection(char* line, const char* keyword, std::vector<std::string>& lines, int* present,

@@ -335,18 +335,20 @@ int part::packageChoices(const char* what, std::vector<std::string>* names) {
     return static_cast<int>(found.size());
 }
 
-char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message) {
+char* part::readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message, int asStored) {
     char* next = read(f, line, size, message);
     std::string name = componentName(false);
     if (libs && !name.empty()) bindPackage(findPackageFor(libs, componentName(true).c_str()));
-    attribute* pkgref = attrOf(*this, ATTR_PKGREF);
-    if (!pkgref || pkgref->isSymbolOwned()) {
-        pkgref = pkgref ? ownOf(*this, ATTR_PKGREF) : addNew(*this, ATTR_PKGREF, "", 0);
-        pkgref->setValue(valueOf(*this, ATTR_REFDES));
+    if (!asStored) {
+        attribute* pkgref = attrOf(*this, ATTR_PKGREF);
+        if (!pkgref || pkgref->isSymbolOwned()) {
+            pkgref = pkgref ? ownOf(*this, ATTR_PKGREF) : addNew(*this, ATTR_PKGREF, "", 0);
+            pkgref->setValue(valueOf(*this, ATTR_REFDES));
+        }
+        pkgref->flags &= ~ATTR_DELETABLE;
     }
-    pkgref->flags &= ~ATTR_DELETABLE;
     assignPinNumbers(0);
-    deriveRefdes(0);
+    if (!asStored) deriveRefdes(0);
     if (next && isOptimizerPart() && onPage && onPage->design) onPage->design->optimizerPartRead(this);
     return next;
 }

@@ -587,7 +587,8 @@ public:
     // port is left on the page then.
     int createInterfacePorts(symdef* blockSymbol, int* failed = nullptr);
     // Turns, moves and labels the port (LABEL = net) at the pin of the part with that reference
-    // designator and adds it to the page. 0, 2901 without the part, 2854 without the pin.
+    // designator, adds it to the page and joins it to the pin. 0, 2901 without the part, 2854
+    // without the pin.
     int attachPortToPin(port* p, const char* net, const char* refdes, const char* pinName);
     // Every visible part, port, annotation, view point and marker lays its attribute texts out
     // again for its placement; the number changed is added to *changed (the page is modified

@@ -51,6 +51,10 @@ int page::attachPortToPin(port* p, const char* net, const char* refdes, const ch
     p->replaceAttributes(nullptr, label, this, nullptr);
     addPort(p, nullptr, 0);
     stampItem(p);
+    // The port is joined to the pin it sits on: without the junction it would only lie there,
+    // and the pin's net would never reach the port's label.
+    p->recomputeBox();
+    p->connectPinsTo(target, this);
     return 0;
 }
 

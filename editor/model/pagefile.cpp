@@ -441,7 +441,12 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
         item->setOrientationLetter(head.orientation[0]);
         item->setPage(this, 0);
         int itemMessage = 0;
-        char* next = item->read(f, line, size, &itemMessage);
+        // A part is bound to its package as it is read: its pin numbers come from the package.
+        // Its references stay as stored, so that a page read and written again is the same bytes.
+        char* next = kind == madeKind::part
+                         ? static_cast<part*>(item)->readPart(design ? design->packageLibs() : nullptr, f, line,
+                                                              size, &itemMessage, 1)
+                         : item->read(f, line, size, &itemMessage);
         if (itemMessage) {
             damaged(itemMessage, next ? next : "", &at, message);
             return next;

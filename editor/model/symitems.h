@@ -441,7 +441,9 @@ public:
     // The choices for "GATE" or "PKGTYPE" appended to names; their number.
     int packageChoices(const char* what, std::vector<std::string>* names);
     // The part record's reading with the package bound (the page reader calls it for parts).
-    char* readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message);
+    // asStored 1 keeps PKGREF and REFDES as the record holds them (only the package and the pin
+    // numbers follow): a page read and written again is the same bytes.
+    char* readPart(packageLibraries* libs, zfile* f, char* line, int size, int* message, int asStored = 0);
     // An optimizer parameter part (symbol type 'r').
     int isOptimizerPart() const;
 

@@ -85,6 +85,10 @@ public:
     virtual std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const = 0;
     // The cross-reference file of the design.
     virtual std::string crossReferencePath() const = 0;
+    // The file a layout run with cross-reference writes the design's list into: an open design's
+    // own list (its work file, which the design reads at its next look-up and copies beside
+    // itself when saved), else the cross-reference file.
+    virtual std::string crossReferenceTarget() { return crossReferencePath(); }
     // The name of the design being netlisted (the message context of leaf records).
     virtual const std::string& designName() const = 0;
     // The file of the design's parent (of the design itself without one), and its instance name

@@ -6,6 +6,7 @@
 
 #include "editor/document/changelog.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/timestamp.h"
 #include "editor/netlist/blockexpand.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/hiernetlist.h"
@@ -67,6 +68,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     // view when it names none), unless the caller's context has chosen one already.
     if (ctx.viewName.empty()) ctx.viewName = design.translatorValue(tool.name);
 
+    // The time stamp the netlist files carry: the caller's, else the run's own.
+    const std::int64_t stamp = options.stamp ? options.stamp : timeStamp().time;
     shell.progressText(tool.type == toolPackager ? "Collecting parts..." : "Netlisting...");
     const std::string name = design.fileName().empty() ? std::string("<new>") : design.fileName();
     netlistReporter& reporter = theNetlistReporter();
@@ -109,7 +112,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                                               : options.hierOutput     ? hierarchicalNetlistWriter(tool)
                                                                        : standardNetlistWriter(tool);
             if (writer) {
-                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, options.stamp, options.root};
+                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
                 run.pldChanged = options.pldChanged;
@@ -118,6 +121,12 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                 run.paramsGlobal = options.paramsGlobal;
                 const int r = writer->write(run);
                 if (r) status = mergeStatus(status, r);
+            }
+            // The board tool that reads back its changes finds each part's instance in the
+            // cross-reference list the run wrote; a failure to write it fails a run that had none.
+            if (tool.type == toolLayoutXref && (status == 0 || status == msgNetlistWarnings)) {
+                const int x = ctx.parts.writeCrossReference(design.crossReferenceTarget());
+                if (x && status == 0) status = x;
             }
         }
     }

@@ -501,7 +501,9 @@ void printNetTerminals(const net& n, std::string& out, const char* header, const
     } else if (item) {
         for (const auto& t : d.terminals) out += format2(item, t.first, t.second);
     }
-    if (attributeLine && d.attributes.empty()) out += format2(attributeLine, "", "");
+    // A line without fields closes the net; one that takes a name and a value is an attribute
+    // line, and a net without attributes has none to write.
+    if (attributeLine && d.attributes.empty() && !std::strchr(attributeLine, '%')) out += attributeLine;
 }
 
 void writeLogicNetList(const netList& nets, std::string& out) {

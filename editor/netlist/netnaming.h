@@ -94,8 +94,8 @@ void writeNetAliases(const net& n, aliasClient& client, bool keep, bool globalis
 void writeNodeEquivalences(const net& n, bool hierarchical, const aliasSink& sink);
 
 // The layout writers' terminal list: header, attribute lines, the terminals (packed into lines
-// of under 80 characters when the item format has no line end), and the attribute line once
-// when the net has no attributes.
+// of under 80 characters when the item format has no line end); for a net without attributes
+// the attribute line once when it is a plain closing line (it takes no fields).
 void printNetTerminals(const net& n, std::string& out, const char* header, const char* item,
                        const char* attributeLine, const char* headerArg);
 // Every terminal as a net of its own: a generated name (checked against the name sets like

@@ -10,6 +10,7 @@
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/netlistdesign.h"
+#include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
 
@@ -522,7 +523,9 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
         rep.noteAt(msgNoRefdes, nullptr, r->xPos, r->yPos, r->partId, "", nullptr, 0);
         err = msgNoRefdes;
     } else {
-        if (!references.insert(upperText(*ref))) {
+        // A layout run keeps both parts of a duplicate: its generator reports each of them.
+        const bool layout = run.toolType == toolLayoutXref || run.toolType == toolLayout;
+        if (!references.insert(upperText(*ref)) && !layout) {
             rep.noteAt(msgDuplicatePart, ref->c_str(), r->xPos, r->yPos, r->partId, ref->c_str(), nullptr, 0);
             err = msgDuplicatePart;
         }
@@ -602,7 +605,11 @@ int nlPartRecList::writeCrossReference(const std::string& fileName) const {
         if (!(r.flags & recLeaf) || (r.flags & recLogic)) continue;
         std::string component = r.pairValue("COMPONENT");
         if (component.empty()) component = r.pairValue("PART");
-        if (std::fprintf(f, "%s\t%s:%s\t%s\t%s\n", r.instanceKeyText().c_str(), r.pairValue("PKGREF").c_str(),
+        // A part that holds no PKGREF of its own is packaged as its REFDES (the layout netlist
+        // names its package so).
+        std::string pkgref = r.pairValue("PKGREF");
+        if (pkgref.empty()) pkgref = r.pairValue("REFDES");
+        if (std::fprintf(f, "%s\t%s:%s\t%s\t%s\n", r.instanceKeyText().c_str(), pkgref.c_str(),
                          r.pairValue("GATE").c_str(), component.c_str(), r.pairValue("PKGTYPE").c_str()) < 0 &&
             !err)
             err = 1;

@@ -1,6 +1,7 @@
 #include "editor/netlist/schematicaccess.h"
 
 #include "editor/document/schematic.h"
+#include "editor/foundation/zfile.h"
 #include "editor/model/page.h"
 
 int sdPageCount(schematic& d) { return d.pageCount(); }
@@ -26,6 +27,17 @@ std::string sdFilePath(const schematic& d) { return d.filePath(); }
 unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
 std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }
 std::string sdPathWithExtension(const schematic& d, const char* extension) { return d.pathWithExtension(extension); }
+
+std::string sdCrossReferenceWorkFile(schematic& d) {
+    xrefList* list = d.root() ? d.root()->xref.get() : nullptr;
+    if (!list || !list->workFile()) return std::string();
+    list->clearRecords();
+    // Whatever the list wrote is put in place and its stream let go: the file is the writer's
+    // alone, and the list reads it from the start at its next look-up.
+    zfile* work = list->workFile();
+    if (work->setMode("r+t") != 0 || work->park() != 0) return std::string();
+    return work->path().toString();
+}
 std::string sdInstanceName(const schematic& d) { return d.instancePathValue; }
 bool sdIsRoot(const schematic& d) { return d.isRoot(); }
 std::string sdHierPathText(const schematic& d) {

@@ -23,6 +23,10 @@ std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);
 std::string sdPathWithExtension(const schematic& d, const char* extension);
+// The work file of the root's cross-reference list, its records and its stream let go so that
+// the list reads what is written into the file at its next look-up; empty without a list (or
+// when its work file cannot be settled).
+std::string sdCrossReferenceWorkFile(schematic& d);
 std::string sdInstanceName(const schematic& d);
 bool sdIsRoot(const schematic& d);
 std::string sdHierPathText(const schematic& d);

@@ -145,6 +145,11 @@ std::string schematicNetlistDesign::pathText() const {
 
 std::string schematicNetlistDesign::crossReferencePath() const { return sdPathWithExtension(design_, ".xrf"); }
 
+std::string schematicNetlistDesign::crossReferenceTarget() {
+    const std::string work = sdCrossReferenceWorkFile(design_);
+    return work.empty() ? crossReferencePath() : work;
+}
+
 std::string schematicNetlistDesign::parentFileName() const {
     return sdParentFilePath(design_);
 }

@@ -62,6 +62,7 @@ public:
     // resolved against the symbol's library folder, else the design's.
     std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const override;
     std::string crossReferencePath() const override;
+    std::string crossReferenceTarget() override;
     const std::string& designName() const override { return fileName(); }
     std::string parentFileName() const override;
     std::string instanceName() const override;

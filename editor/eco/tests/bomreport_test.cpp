@@ -10,6 +10,7 @@
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/testing/designgen.h"
+#include "platform/base/clock.h"
 #include "testsupport/sandbox.h"
 
 namespace {
@@ -222,8 +223,15 @@ TEST_F(BomReportTest, TheReportOfADesignThroughItsLayoutNetlist) {
         void box(int, const std::string&, const std::string&) override {}
     } shell;
     std::string path;
-    ASSERT_EQ(layoutNetlistSource(d.design(), tool, shell, path), 0);
+    // The netlist carries the time of its run.
+    timeStamp::zeroTime = 0;
+    plat::driveClock(0, 1767225600);
+    const int rc = layoutNetlistSource(d.design(), tool, shell, path);
+    plat::releaseClock();
+    timeStamp::zeroTime = 1;
+    ASSERT_EQ(rc, 0);
     EXPECT_EQ(path, sandbox / "amp.tmp");
+    EXPECT_NE(sandbox.read("amp.tmp").find("*timestamp: netlist 1767225600\n"), std::string::npos);
     bomReport report;
     ASSERT_EQ(report.load(path, sandbox / "amp.sch"), 0);
     ASSERT_EQ(report.items.size(), 2u);

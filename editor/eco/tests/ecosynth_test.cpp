@@ -9,6 +9,7 @@
 #include "editor/document/schematic.h"
 #include "editor/eco/ecomessages.h"
 #include "editor/eco/ecosynth.h"
+#include "editor/eco/tests/boardrun.h"
 #include "editor/eco/tests/ecotest.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/page.h"
@@ -163,6 +164,29 @@ TEST_F(SynthesisBackAnnotation, AConnectivityFileGeneratesAPageOfPlacedPartsAndL
     EXPECT_EQ(200, static_cast<part*>(first)->anchor.y);
     EXPECT_GT(static_cast<part*>(second)->anchor.x, 200);
     EXPECT_EQ(200, static_cast<part*>(second)->anchor.y);
+}
+
+// Each port is joined to the pin it was put on: the saved page holds the junctions, and the nets
+// of the design reach the parts' pins under the ports' names.
+TEST_F(SynthesisBackAnnotation, ThePortsAreJoinedToTheirPins) {
+    ASSERT_EQ(0, run(cnlText));
+    page* pg = pageAt(2);
+    ASSERT_NE(nullptr, pg);
+    pageItemListIter ports(pg->ports);
+    int joined = 0;
+    for (schitem* it = ports.first(); it; it = ports.next()) joined += static_cast<port*>(it)->pinJunctions.head ? 1 : 0;
+    EXPECT_EQ(7, joined);
+    ASSERT_EQ(0, design.save((sandbox / "alu.sch").c_str()));
+    const std::string saved = sandbox.read("alu.sch");
+    const std::size_t at = saved.find("@junction\nj ");
+    EXPECT_NE(std::string::npos, at) << saved;
+    // U2's output is in no connection of the file: a net of its own.
+    EXPECT_EQ("$G_DGND: U2.B R1.2\n"
+              "$N_0001: U2.Y\n"
+              "N1: U1.Y R1.1\n"
+              "RST: U1.B\n"
+              "SYSCLK: U1.A U2.A\n",
+              ecotest::designNets(design));
 }
 
 TEST_F(SynthesisBackAnnotation, ASecondRunReplacesThePagesOfTheFirst) {

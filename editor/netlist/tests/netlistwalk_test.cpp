@@ -340,6 +340,7 @@ TEST_F(WalkTest, CrossReferenceFileAgainstGolden) {
     b.design.instanceKey = "top.sch /";
     auto sym = twoPinSymbol('p');
     b.addPart(p, *sym, point{0, 0}, "U1", {{"PART", "7400"}, {"PKGREF", "U1"}, {"GATE", "A"}, {"PKGTYPE", "DIP14"}});
+    // R1 holds no PKGREF of its own: it is packaged as its REFDES.
     b.addPart(p, *sym, point{0, 0}, "R1", {{"COMPONENT", "RES"}});
     b.addPart(p, *sym, point{0, 0}, "U2", {{"PART", "SYN"}, {"IMPL", "MORIK"}});
     for (auto* it = p.parts.head; it; it = it->next) {

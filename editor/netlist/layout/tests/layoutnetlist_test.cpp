@@ -13,11 +13,13 @@
 
 #include "editor/document/changelog.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/timestamp.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/layout/edifnetlist.h"
 #include "editor/netlist/layout/layoutformats.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/simrunfixture.h"
+#include "platform/base/clock.h"
 
 namespace {
 
@@ -177,8 +179,7 @@ TEST_F(LayoutNetlistTest, ARunEndingInAnErrorWritesNoFileAndKeepsTheLastGoodOne)
          msgImproperRefdes},
         {"a designator beginning with a digit", {"P", "1R", {"N9", "N10"}, {{"PART", "1k"}}}, msgRejectedReference,
          msgImproperRefdes},
-                // The walk of one design finds it already (2412 is its status).
-        {"a duplicate designator", {"P", "R2", {"N9", "GND"}, {{"PART", "1k"}}}, msgDuplicatePart, msgDuplicatePart},
+        {"a duplicate designator", {"P", "R2", {"N9", "GND"}, {{"PART", "1k"}}}, msgErc, msgDuplicatePart},
         {"a part without a value", {"P", "R99", {"N9", "GND"}, {}}, msgErc, msgNoPartOrComponent},
         {"a part without pin numbers", {"R", "R98", {"N9", "GND"}, {{"PART", "1k"}}}, msgErc, msgMissingPkgtype},
     };
@@ -202,10 +203,30 @@ TEST_F(LayoutNetlistTest, ARunEndingInAnErrorWritesNoFileAndKeepsTheLastGoodOne)
                                                           {"P", "r5", {"A", "B"}, {{"PART", "X"}}}}}),
               0);
     capture.messages.clear();
-    EXPECT_EQ(run(formats[0], "other.sch"), msgDuplicatePart);
-    EXPECT_GE(count(msgDuplicatePart), 1);
+    EXPECT_EQ(run(formats[0], "other.sch"), msgErc);
+    // Both parts of the duplicate, each by its own designator.
+    std::set<std::string> reported;
+    for (const auto& m : capture.messages)
+        if (m.number == msgDuplicatePart) reported.insert(m.text);
+    EXPECT_EQ(reported, (std::set<std::string>{"Duplicate part name R5", "Duplicate part name r5"}));
     EXPECT_EQ(count(msgImproperRefdes), 0);
     EXPECT_FALSE(exists("other.asc"));
+}
+
+// The board tool's netlist carries the time of its run (the caller names none), and a net
+// without attributes has no attribute line.
+TEST_F(LayoutNetlistTest, TheBoardNetlistCarriesTheRunsTimeStamp) {
+    writeFixture();
+    timeStamp::zeroTime = 0;
+    plat::driveClock(0, 1767225600);
+    const int rc = run(formats[6]);
+    plat::releaseClock();
+    timeStamp::zeroTime = 1;
+    ASSERT_EQ(rc, msgNetlistWarnings);
+    const std::string text = fileOf(formats[6]);
+    EXPECT_NE(text.find("*timestamp: netlist 1767225600\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("@attribute =\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("*net N9\n+ R1.2\n+ R2.1\n+ U7.1\n*net N10\n"), std::string::npos) << text;
 }
 
 TEST_F(LayoutNetlistTest, TheNoConnectNetReachesNoFormat) {
