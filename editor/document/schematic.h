@@ -159,6 +159,10 @@ public:
     // the design's already. 0.
     int storeInstanceAttribute(targetAttr* a) override;
 
+    // A new empty document of this one's kind, for a design opened below it by a run that opens
+    // block schematics itself (the caller owns it).
+    virtual schematic* newDocument() const { return new schematic; }
+
     // --- root and relatives -----------------------------------------------------------------
     bool isRoot() const { return !parent || parent == this; }
     schematic* root();
