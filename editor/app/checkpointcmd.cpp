@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/document/schematic.h"
 #include "platform/base/profile.h"
 

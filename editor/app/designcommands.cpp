@@ -12,7 +12,7 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/pagecommands.h"
 #include "editor/app/programsim.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/symbolize.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/document/hierpath.h"

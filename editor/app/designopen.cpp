@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"

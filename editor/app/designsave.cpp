@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 

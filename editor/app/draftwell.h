@@ -16,7 +16,7 @@
 
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/symbolview.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/instance.h"

@@ -12,7 +12,7 @@
 #include "editor/app/designsave.h"
 #include "editor/app/commandcontext.h"
 #include "editor/app/printing.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/dialogs/printdlg.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/dxf.h"

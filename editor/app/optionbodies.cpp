@@ -1,4 +1,6 @@
 #include "editor/app/optionbodies.h"
+
+#include "editor/app/biasdisplay.h"
 #include "editor/app/commandids.h"
 
 #include <filesystem>
@@ -169,10 +171,7 @@ void toggleBiasDisplay(optionBodiesHost& host, schState* st) {
     std::error_code error;
     // No results file is no error: the layer is on and nothing more is shown.
     if (file.empty() || !std::filesystem::exists(file, error)) return;
-    std::unique_ptr<biasResultLookup> results = openBiasResults(file, cfg_SimulationDataSigDigits.value);
-    if (!results) return;
-    for (const auto& record : st->design->pageLocations)
-        if (record && record->pg) record->pg->showBiasVoltages(results.get());
+    showBiasOnPages({st->design}, file, cfg_SimulationDataSigDigits.value);
     host.invalidateCurrentWindow();
 }
 

@@ -4,7 +4,7 @@
 #include "editor/app/designnetlist.h"
 #include "editor/app/programsim.h"
 #include "editor/app/programsim_internal.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/setupdlg.h"

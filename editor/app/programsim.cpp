@@ -3,8 +3,10 @@
 #include <map>
 #include <vector>
 
+#include "editor/app/biasdisplay.h"
 #include "editor/app/programsim_internal.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/tools/simrun.h"
@@ -70,6 +72,13 @@ public:
     }
     void refreshWindows(simDesign&) override {
         if (owner_) InvalidateRect(owner_, nullptr, TRUE);
+    }
+    // The run's bias point on every open page of the design's hierarchy.
+    void showBias(simDesign& design, biasPointResults&) override {
+        std::vector<schematic*> hierarchy;
+        designs_.findHierarchy(design.path(), &hierarchy);
+        if (showBiasOnPages(hierarchy, design.results().biasPointPath(), cfg_SimulationDataSigDigits.value) > 0)
+            refreshWindows(design);
     }
 
 private:

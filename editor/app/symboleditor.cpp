@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/app/commandcontext.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/attrlistdlg.h"

@@ -3,7 +3,7 @@
 
 #include "editor/app/designsave.h"
 #include "editor/app/levelnav.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/document/hierpath.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"

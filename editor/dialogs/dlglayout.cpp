@@ -390,6 +390,8 @@ ui::DialogTemplate resolve(const dialogLayout& layout) {
                               layout.style);
 }
 
-void registerLayout(const dialogLayout& layout, HINSTANCE instance) { ui::registerDialog(resolve(layout), instance); }
+void registerLayout(const dialogLayout& layout, HINSTANCE instance) {
+    ui::registerDialogMaker(layout.name, [layout] { return resolve(layout); }, instance);
+}
 
 }  // namespace dlglayout

@@ -105,7 +105,8 @@ constexpr short kButtonGap = 4;  // between buttons
 
 // The template the layout gives with the dialog font as it is now.
 ui::DialogTemplate resolve(const dialogLayout& layout);
-// Registers the resolved template under the layout's name (replacing one of that name).
+// Registers the layout under its name (replacing one of that name), resolved at its first look-up
+// with the dialog font as it is then.
 void registerLayout(const dialogLayout& layout, HINSTANCE instance = 0);
 
 }  // namespace dlglayout

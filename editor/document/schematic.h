@@ -39,6 +39,7 @@
 #include "editor/libraries/liblist.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
+#include "editor/model/pageservices.h"
 #include "editor/model/refdes.h"
 #include "editor/model/symitems.h"  // msgInvalidFormat
 #include "platform/base/atomicfile.h"
@@ -148,6 +149,10 @@ public:
     void setModified(int stamp) override;
     std::uint32_t nextItemId() override { return nextId++; }
     int pageCount() override { return static_cast<int>(pageLocations.size()); }
+    // The netlist names of the design's nets and pins, which the bias display looks its values up
+    // by: set by the program from the alias file of the design's last netlist; null, no values.
+    std::unique_ptr<netAliasLookup> netAliases;
+    netAliasLookup* aliasLookup() override { return netAliases.get(); }
     std::string rootName() override;
     int isTopLevel() override { return isRoot() ? 1 : 0; }
     std::string instancePath() override { return instancePathText(); }

@@ -2,6 +2,7 @@
 
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netnaming.h"
+#include "editor/tools/ngspiceraw.h"
 #include "editor/tools/toollink.h"
 
 #include <cctype>
@@ -143,6 +144,27 @@ std::string ngspiceFirstError(const std::string& listing) {
     return {};
 }
 
+std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspicePlot>& plots) {
+    std::vector<ngspiceNodeValue> values;
+    for (const ngspicePlot& plot : plots) {
+        if (plot.name != "Operating Point" || plot.complex) continue;
+        for (std::size_t i = 0; i < plot.variables.size(); ++i) {
+            std::string name = plot.variables[i];
+            if (plot.values[i].empty()) continue;
+            // "v(node)" from a control block's write, "node" from the batch run; currents
+            // ("i(...)", "...#branch") are left out as in the listing's table.
+            if (name.size() > 3 && (name[0] == 'v' || name[0] == 'V') && name[1] == '(' && name.back() == ')')
+                name = name.substr(2, name.size() - 3);
+            else if (name.rfind("i(", 0) == 0 || name.rfind("I(", 0) == 0)
+                continue;
+            if (name.find('#') != std::string::npos || name.empty()) continue;
+            values.push_back({name, plot.values[i][0]});
+        }
+        break;
+    }
+    return values;
+}
+
 ngspiceRun::ngspiceRun(std::string circuit, std::string output, std::string data, std::string biasFile)
     : circuit_(std::move(circuit)), output_(std::move(output)), data_(std::move(data)), bias_(std::move(biasFile)) {}
 
@@ -185,7 +207,10 @@ void ngspiceRun::finish(int exitCode) {
         return;
     }
     status_ = simStatusDone;
-    const std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(listing);
+    std::vector<ngspiceNodeValue> values = ngspiceOperatingPoint(listing);
+    // A run whose bias point went into the raw file (ngspice prints no table then) gives it from
+    // there: the first operating point of the file.
+    if (values.empty()) values = ngspiceRawOperatingPoint(readNgspiceRaw(data_));
     if (!values.empty() && !writeBiasPointFile(bias_, std::filesystem::path(circuit_).filename().string(), values))
         status_ = simStatusFailed;
 }

@@ -44,6 +44,9 @@ struct ngspiceNodeValue {
 // The node voltages of the first operating-point table of a listing (the bias point, or the
 // initial solution of a transient run); branch currents are left out.
 std::vector<ngspiceNodeValue> ngspiceOperatingPoint(const std::string& listing);
+// The node voltages of the first operating point of a raw file's plots (currents left out).
+struct ngspicePlot;
+std::vector<ngspiceNodeValue> ngspiceRawOperatingPoint(const std::vector<ngspicePlot>& plots);
 // Writes the values as a bias-point file (the format the bias display reads): true when written.
 bool writeBiasPointFile(const std::string& path, const std::string& title,
                         const std::vector<ngspiceNodeValue>& values);

@@ -164,7 +164,6 @@ struct RealFont {
     int internalLeading = 0;
     int externalLeading = 0;
     int aveWidth = 0;
-    int maxWidth = 0;
     std::string face;  // the face GetTextFace reports
     BYTE pitchFamily = 0;
     std::vector<int> low;  // advances of code points below 256, -1 = not measured
@@ -197,6 +196,22 @@ struct RealFont {
         return v;
     }
     int height() const { return ascent + descent; }
+    // The widest advance of the printable code points below 256: measured at the first asking
+    // (text metrics), not when the font is realised. Drawing realises a font for every size a zoom
+    // meets, and a size search several, and none of them asks for it.
+    int maxWidth() {
+        if (maxWidth_ < 0) {
+            maxWidth_ = 0;
+            for (int c = 0x20; c < 0x100; ++c) {
+                if (c >= 0x7F && c < 0xA0) continue;
+                maxWidth_ = std::max(maxWidth_, advance(static_cast<char32_t>(c)));
+            }
+        }
+        return maxWidth_;
+    }
+
+private:
+    int maxWidth_ = -1;
 };
 
 PangoFontDescription* describe(const std::string& family, double em, const LOGFONT& lf) {
@@ -279,10 +294,6 @@ RealFont* realise(const LOGFONT& lf, double em) {
         f->descent = std::max(0, static_cast<int>(std::lround(em * 0.24)));
     }
     f->internalLeading = std::max(0, f->height() - static_cast<int>(std::lround(em)));
-    for (int c = 0x20; c < 0x100; ++c) {
-        if (c >= 0x7F && c < 0xA0) continue;
-        f->maxWidth = std::max(f->maxWidth, f->advance(static_cast<char32_t>(c)));
-    }
     if (f->aveWidth <= 0) f->aveWidth = std::max(1, f->advance(U'x'));
     RealFont* raw = f.get();
     fonts[key] = std::move(f);
@@ -720,7 +731,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     Dc* dc = findDc(hdc);
     if (!dc || !tm) return FALSE;
     DeviceFont df = deviceFont(*dc);
-    const RealFont& f = *df.font;
+    RealFont& f = *df.font;
     const DcState& st = dc->st;
     const LOGFONT& lf = st.font->lf;
     *tm = TEXTMETRIC{};
@@ -730,7 +741,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
     tm->tmInternalLeading = logicalLength(st, f.internalLeading, true);
     tm->tmExternalLeading = logicalLength(st, f.externalLeading, true);
     tm->tmAveCharWidth = logicalLength(st, static_cast<int>(std::lround(f.aveWidth * df.sx)), false);
-    tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth * df.sx)), false);
+    tm->tmMaxCharWidth = logicalLength(st, static_cast<int>(std::lround(f.maxWidth() * df.sx)), false);
     tm->tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
     tm->tmDigitizedAspectX = deviceCaps(*dc, LOGPIXELSX);
     tm->tmDigitizedAspectY = deviceCaps(*dc, LOGPIXELSY);

@@ -19,6 +19,8 @@ constexpr HINSTANCE kProgramInstance = 0x00400000;
 struct Module {
     std::string name;
     std::map<std::string, DialogTemplate> dialogs;  // folded name
+    // Templates not made yet (registerDialogMaker), by folded name; made at the first look-up.
+    std::map<std::string, std::function<DialogTemplate()>> dialogMakers;
     std::map<UINT, std::string> strings;
     std::vector<std::string> cursors;  // folded
     std::vector<std::string> icons;    // folded
@@ -129,7 +131,16 @@ HINSTANCE createResourceModule(const std::string& name) {
 
 void registerDialog(DialogTemplate tpl, HINSTANCE instance) {
     const std::string key = fold(tpl.name);
-    moduleFor(instance).dialogs[key] = std::move(tpl);
+    Module& m = moduleFor(instance);
+    m.dialogMakers.erase(key);
+    m.dialogs[key] = std::move(tpl);
+}
+
+void registerDialogMaker(const std::string& name, std::function<DialogTemplate()> make, HINSTANCE instance) {
+    const std::string key = fold(name);
+    Module& m = moduleFor(instance);
+    m.dialogs.erase(key);
+    m.dialogMakers[key] = std::move(make);
 }
 
 void registerStrings(std::vector<std::pair<UINT, std::string>> strings, HINSTANCE instance) {
@@ -156,10 +167,17 @@ std::string resourceName(const char* name) {
 }
 
 const DialogTemplate* findDialog(HINSTANCE instance, const char* name) {
-    const Module* m = findModule(instance);
-    if (!m || !name) return nullptr;
-    auto it = m->dialogs.find(fold(resourceName(name)));
-    return it == m->dialogs.end() ? nullptr : &it->second;
+    if (!name || !findModule(instance)) return nullptr;
+    Module& m = moduleFor(instance);
+    const std::string key = fold(resourceName(name));
+    auto it = m.dialogs.find(key);
+    if (it != m.dialogs.end()) return &it->second;
+    auto maker = m.dialogMakers.find(key);
+    if (maker == m.dialogMakers.end()) return nullptr;
+    // Taken out before it runs: the template it makes is the one registered under the name.
+    std::function<DialogTemplate()> make = std::move(maker->second);
+    m.dialogMakers.erase(maker);
+    return &(m.dialogs[key] = make());
 }
 
 const std::string* findString(HINSTANCE instance, UINT id) {

@@ -23,6 +23,7 @@
 #include "platform/base/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,9 @@ HINSTANCE createResourceModule(const std::string& name);
 
 // Registering replaces a resource of the same name or number in that instance.
 void registerDialog(DialogTemplate tpl, HINSTANCE instance = 0);
+// A template made at its first look-up, not now: a program registers hundreds of dialogs at its
+// start, and laying one out measures its texts, while a session opens a few of them.
+void registerDialogMaker(const std::string& name, std::function<DialogTemplate()> make, HINSTANCE instance = 0);
 void registerStrings(std::vector<std::pair<UINT, std::string>> strings, HINSTANCE instance = 0);
 // Cursor and icon resources of the program, by name ("PENCIL"); what they look like is the
 // presentation backend's business.

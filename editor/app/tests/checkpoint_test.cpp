@@ -7,7 +7,7 @@
 
 #include "editor/app/checkpointcmd.h"
 #include "editor/app/designsave.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "editor/app/filecommands.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"

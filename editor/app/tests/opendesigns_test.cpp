@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "editor/app/designopen.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

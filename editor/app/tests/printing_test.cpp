@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "editor/app/printing.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"

@@ -11,6 +11,8 @@
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/tools/analysisset.h"
+#include "editor/draw/layers.h"
+#include "editor/model/conductors.h"
 
 namespace {
 
@@ -73,6 +75,40 @@ TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
     const std::string listing = sandbox.read("rc.out");
     EXPECT_NE(listing.find("No. of Data Rows : 1"), std::string::npos) << "one operating point\n" << listing;
     EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
+}
+
+// The wires' bias voltages on the design's first page (layer 33 values).
+std::vector<std::string> biasOnWires(schematic& design) {
+    std::vector<std::string> values;
+    if (design.pageLocations.empty() || !design.pageLocations[0]->pg) return values;
+    cuiter wires(design.pageLocations[0]->pg->wires);
+    for (copper* w = wires.first(); w; w = wires.next())
+        for (list2pNode* n = w->attributes ? w->attributes->head : nullptr; n; n = n->next) {
+            attribute* a = w->attributes->at(n);
+            if (a->savedLayer == LAYER_SIM_VOLTAGES && a->value[0]) values.push_back(a->value);
+        }
+    return values;
+}
+
+// After a run with a bias point the node voltages are on the page's wires: 5 V over 1k and 3k
+// gives 3.75 V at OUT. The run's operating point went into the raw file; the bias-point file is
+// made from there.
+TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    schematic* shown = app->currentDesign();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(biasOnWires(*shown).empty());
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    EXPECT_TRUE(exists("rc.1op")) << sandbox.read("rc.cir") << sandbox.read("rc.out");
+    const std::vector<std::string> values = biasOnWires(*shown);
+    auto has = [&](const char* text) {
+        for (const std::string& v : values)
+            if (v.rfind(text, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("3.75")) << ::testing::PrintToString(values);
+    EXPECT_TRUE(has("5")) << ::testing::PrintToString(values);
 }
 
 // What ngspice cannot run is said at Setup, with the reason; the setup is kept as chosen.

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "editor/app/levelnav.h"
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/windowbinding.h"
 #include "editor/document/hierstate.h"

@@ -389,6 +389,42 @@ TEST_F(DialogTest, MissingTemplateFails) {
     EXPECT_EQ(IDOK, DialogBoxParam(0, MAKEINTRESOURCE(136), 0, uitest::loggingProc, 0));
 }
 
+// A template registered by its maker is made at its first look-up, once; registering a template
+// or a maker under the same name (in any case) replaces what was there.
+TEST_F(DialogTest, ADialogMakerRunsAtTheFirstLookUpOnly) {
+    int made = 0;
+    ui::registerDialogMaker("DLGLATER", [&made] {
+        ++made;
+        ui::DialogTemplate t = editTemplate();
+        t.name = "DLGLATER";
+        t.caption = "Later";
+        return t;
+    });
+    EXPECT_EQ(made, 0);
+    const ui::DialogTemplate* t = ui::findDialog(0, "dlglater");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->caption, "Later");
+    EXPECT_EQ(ui::findDialog(0, "DLGLATER"), t);
+    ui::ScriptedResponder r;
+    r.onDialog("DLGLATER").press(IDOK);
+    EXPECT_EQ(IDOK, DialogBoxParam(0, "DLGLATER", 0, uitest::loggingProc, 0));
+    EXPECT_EQ(made, 1);
+    // A maker replaces the template of its name, and a template the maker.
+    ui::registerDialogMaker("DLGEDIT1", [] {
+        ui::DialogTemplate t = editTemplate();
+        t.caption = "Made";
+        return t;
+    });
+    EXPECT_EQ(ui::findDialog(0, "DLGEDIT1")->caption, "Made");
+    ui::registerDialogMaker("DLGEDIT1", [] { return editTemplate(); });
+    ui::registerDialog(optionsTemplate());
+    ui::DialogTemplate plain = editTemplate();
+    plain.caption = "Plain";
+    ui::registerDialog(plain);
+    EXPECT_EQ(ui::findDialog(0, "DLGEDIT1")->caption, "Plain");
+    EXPECT_EQ(ui::findDialog(0, "DLGNONE"), nullptr);
+}
+
 TEST_F(DialogTest, UnknownControlClassFailsTheDialog) {
     expectFailures();
     ui::DialogTemplate t = editTemplate();

@@ -15,7 +15,7 @@ class hierPath;
 class schematic;
 
 // Message numbers of the open-design list.
-constexpr int msgFileHeldElsewhere = 2610;    // "The file is being used by another application "
+constexpr int msgFileHeldElsewhere = 2610;      // "The file is being used by another application "
 constexpr int msgDefinitionBeingEdited = 2910;  // "Cannot edit an instance while the definition is being modified"
 
 // The key designs are matched by: the path made absolute and normalised ("a/../b" folded, '\' read
@@ -50,7 +50,10 @@ public:
     schematicListMgr& operator=(const schematicListMgr&) = delete;
 
     // This program's hold on a design file: 0 when granted, else a message number.
-    virtual int claimFile(const std::string& path) { (void)path; return 0; }
+    virtual int claimFile(const std::string& path) {
+        (void)path;
+        return 0;
+    }
     virtual void releaseFile(const std::string& path) { (void)path; }
 
     // Opens the design of `path` (as an instance of `parent` named by `instancePath` when both are

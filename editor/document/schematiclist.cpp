@@ -1,4 +1,4 @@
-#include "editor/app/schematiclist.h"
+#include "editor/document/schematiclist.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string keyOf(const schematic* d) { return designPathKey(d->filePath()); }
+std::string keyOf(const schematic* d) {
+    return designPathKey(d->filePath());
+}
 
 bool sameInstance(const schematic* d, const char* instancePath) {
     return d->instancePathText() == (instancePath ? instancePath : "");
@@ -270,8 +272,7 @@ int schematicListMgr::removeLibraryEverywhere(genericLib* symbols, genericLib* p
     return result;
 }
 
-int schematicListMgr::resolveDesignFile(const schematic* design, const std::string& fileName,
-                                        std::string* out) const {
+int schematicListMgr::resolveDesignFile(const schematic* design, const std::string& fileName, std::string* out) const {
     std::string name;
     pathName(fileName).fileName(name);
     name = replacedExtension(name, ".sch");
@@ -311,4 +312,6 @@ int draftwellSchematicListMgr::claimFile(const std::string& path) {
     return granted ? 0 : msgFileHeldElsewhere;
 }
 
-void draftwellSchematicListMgr::releaseFile(const std::string& path) { bridgeReleaseFile(path.c_str(), 3); }
+void draftwellSchematicListMgr::releaseFile(const std::string& path) {
+    bridgeReleaseFile(path.c_str(), 3);
+}

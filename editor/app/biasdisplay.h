@@ -1,0 +1,16 @@
+// The bias point of a simulation on the design's pages: node voltages on the wires and pin
+// currents on the parts, looked up by the netlist names of the root design's alias file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class schematic;
+
+// Gives the design the netlist names of its root's alias file ("<root>.als"); false when there is
+// none (the design then shows no values).
+bool attachNetAliases(schematic& design);
+
+// Shows the values of the bias-point file on every page of the designs (each given its aliases
+// first): the number of pages that were given values.
+int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& biasFile, int digits);
