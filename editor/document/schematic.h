@@ -230,6 +230,9 @@ public:
     int read(const char* path);
     int open(const char* path, const char* mode);
     int createNew(const char* path);
+    // A new design named path whose file does not exist: nothing is made on disk (the first save
+    // writes the file). 0, or msgCannotOpenForWriting for an empty path.
+    int nameNew(const char* path);
     // Writes the header and sections into `out`; *dataStart the position after them.
     int writeSections(long* dataStart, zfile& out, attrList* extraTargets);
     int save(const char* path);

@@ -150,7 +150,8 @@ schematicNetlistDesign::schematicNetlistDesign(schematic& design) : design_(desi
 schematicNetlistDesign::~schematicNetlistDesign() = default;
 
 hierDesignSource* schematicNetlistDesign::ownBlockSource() {
-    if (!blocks_) blocks_ = std::make_unique<documentDesignSource>(design_, *this, [this] { return sdNewDocument(design_); });
+    if (!blocks_)
+        blocks_ = std::make_unique<documentDesignSource>(design_, *this, [this] { return sdNewDocument(design_); });
     return blocks_.get();
 }
 

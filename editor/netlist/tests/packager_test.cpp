@@ -248,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Packager, ::testing::ValuesIn(scenarios), [](con
 // A design with a block packages: the packager opens the block's schematic for its parts.
 TEST_F(Packager, ADesignWithABlockIsPackaged) {
     nlgen::defineBlockSymbol("PBLK", {"IN", "OUT"}, "pblk.sch");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "pblk.sch", {{{"PORT", "IN", {}, {}},
-                                                         {"PORT", "OUT", {}, {}},
-                                                         {"R", "R1", {"IN", "OUT"}, {{"PART", "1k"}}}}}),
+    ASSERT_EQ(nlgen::writeDesign(
+                  sandbox / "pblk.sch",
+                  {{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"R", "R1", {"IN", "OUT"}, {{"PART", "1k"}}}}}),
               0);
     const std::string file = sandbox / "design.sch";
     ASSERT_EQ(nlgen::writeDesign(file, {{{"PBLK", "X1", {"A", "B"}, {}}, gate("X2")}}), 0);
