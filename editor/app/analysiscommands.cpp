@@ -227,6 +227,17 @@ int browseBackAnnotationLog(analysisCommandHost& host) {
     return host.launchWithFile(host.setting("TEXTEDITCMD"), log);
 }
 
+int examineSimulatorFile(analysisCommandHost& host, const char* extension) {
+    if (host.rootPath().empty()) return 0;
+    const std::string file = withExtension(host.rootPath(), extension);
+    if (!fileExists(file)) {
+        host.showError(0, textNoSimulatorFile + file);
+        return 1;
+    }
+    const std::string editor = host.setting("TEXTEDITCMD");
+    return host.launchWithFile(editor.empty() ? std::string("xdg-open") : editor, file);
+}
+
 int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::string& changeFile, bool silent) {
     if (!silent) {
         if (!host.hasFileName()) {

@@ -357,6 +357,13 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
     view.onCommand(cmd::toolsBrowseBackAnnotationLog,
                    tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(cmd::analysisLibraryAndIncludeFiles, [v] {
+        withDesign(*v, [v](schState& st) {
+            if (st.design) programSimulation::includeFilesDialog(*st.design, v->hwnd());
+        });
+    });
+    view.onCommand(cmd::analysisExamineNetlist, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".net"); }));
+    view.onCommand(cmd::analysisExamineOutput, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".out"); }));
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
 }

@@ -7,6 +7,7 @@
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/incldlg.h"
 #include "editor/dialogs/setupdlg.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -64,4 +65,30 @@ int programSimulation::setupDialog(schematic& design, HWND owner, bool digital) 
         root.touch();
     }
     return result;
+}
+
+int programSimulation::includeFilesDialog(schematic& design, HWND owner) {
+    schematic& root = *design.root();
+    analysisSetupSet set;
+    if (const int rc = readDesignSetups(root, set)) {
+        errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+        return 1;
+    }
+    auto* files = set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL);
+    const includeFilesRecord before{files->includes, files->libraries, files->stimuli};
+    if (!ui::findDialog(0, "DLGINCL")) registerDialogResources();
+    mgrIncl dlg(before);
+    if (dlg.runModalHwnd(owner) != 1) return 1;
+    const includeFilesRecord& after = dlg.record();
+    if (after.includes == before.includes && after.libraries == before.libraries && after.stimuli == before.stimuli)
+        return 0;
+    // The design's own lists are saved with it and reach the next circuit file.
+    files->includes = after.includes;
+    files->libraries = after.libraries;
+    files->stimuli = after.stimuli;
+    files->setDefined();
+    set.setChanged();
+    if (const int rc = storeDesignSetups(root, set)) errorBoxIdAppend(static_cast<unsigned>(rc), root.filePath().c_str());
+    root.touch();
+    return 0;
 }

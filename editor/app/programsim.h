@@ -38,6 +38,9 @@ public:
     int poll();
     // The Analysis Setup dialog on the root's setups: 0 confirmed, 1 cancelled.
     int setupDialog(schematic& design, HWND owner, bool digital);
+    // Library and Include Files on the root's file lists (the global ones are the settings'
+    // library lines): 0 confirmed, 1 cancelled.
+    static int includeFilesDialog(schematic& design, HWND owner);
 
     // The netlister's reports of the last netlist written for a simulation.
     const std::string& lastReports() const;

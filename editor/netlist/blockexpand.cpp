@@ -189,14 +189,16 @@ struct expander {
                 // Nothing of the run reads a record's part after the walk: the design may go.
                 if (closing) r->partItem = nullptr;
             }
+            // The first instance's reference becomes the hold; a later one's is dropped after its
+            // instance, which its view reads to the end.
             auto [h, first] = held.try_emplace(file);
             if (first) h->second.design = child;
-            else source->releaseDesign(child);  // the design is held already
             if (packaged) h->second.toEnd = true;
 
             ancestors.push_back(block->implementation);
             expand(childParts, view, file, out);
             ancestors.pop_back();
+            if (!first) source->releaseDesign(child);
             doneWith(file, user);
         }
     }

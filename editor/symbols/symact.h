@@ -59,6 +59,7 @@ constexpr int msgAkoNoModify = 3005;
 constexpr const char* akoNoModifyText = "Cannot modify pins or graphics - current symbol is A Kind Of (AKO): ";
 // Action numbers built here.
 enum actions : unsigned {
+    actNone = 0,  // the row only changes the state
     actSelect = 1,
     actToggle = 3,
     actDragTo = 4,

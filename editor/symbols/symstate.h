@@ -34,6 +34,7 @@ namespace symeditor {
 constexpr int symTextGridSize = 2;
 // Machine states of the symbol editor's action table.
 enum machineStates : int {
+    stStays = 0,  // a row's next state: the state stays as the action left it
     stIdle = 1,
     stPolylineFirst = 2,
     stPolylineNext = 3,

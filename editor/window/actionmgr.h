@@ -16,9 +16,11 @@ class state;
 
 enum editEventCode : int {
     evLeftUp = 0,
+    evPickOnly = 1,  // in the transition tables only: a pick that changes no selection (never sent)
     evRightUp = 2,
     evDoubleClick = 3,
     evShiftLeftUp = 4,
+    evUnsent7 = 7,  // in the transition tables only (never sent)
     evLeftDrag = 8,
     evShiftRightDown = 9,
     evShiftRightDrag = 10,

@@ -75,12 +75,6 @@ enum machineStates : unsigned {
     stTextBoxSecond = 31,
 };
 
-// The events of the table the window never sends (editEventCode names those it sends).
-enum tableEvents : unsigned {
-    evPickOnly = 1,  // a pick that changes no selection
-    evUnsent7 = 7,
-};
-
 // The actions of the table; each is a handler registered under its name (`installActions`,
 // `installShapeActions`).
 enum actions : unsigned {

@@ -359,4 +359,22 @@ TEST(AnalysisCommands, BackAnnotationAndItsLog) {
     EXPECT_EQ(other.errors, std::vector<std::string>{std::string("0 ") + textLogNotSupported + "OTHER"});
 }
 
+// Examine Netlist and Examine Output open the root's files in the text editor; a file not yet
+// written is said, and without a configured editor the desktop's opener takes it.
+TEST(AnalysisCommands, ExamineOpensTheSimulatorsFiles) {
+    testsupport::Sandbox box;
+    fakeTools host;
+    host.root = box / "amp.sch";
+    host.settings["TEXTEDITCMD"] = "";
+    EXPECT_EQ(examineSimulatorFile(host, ".out"), 1);
+    EXPECT_EQ(host.errors, std::vector<std::string>{std::string("0 ") + textNoSimulatorFile + (box / "amp.out")});
+    EXPECT_TRUE(host.launched.empty());
+    box.file("amp.out", "listing\n");
+    box.file("amp.net", "R_R1 1 2 1k\n");
+    EXPECT_EQ(examineSimulatorFile(host, ".out"), 0);
+    host.settings["TEXTEDITCMD"] = "editor -n";
+    EXPECT_EQ(examineSimulatorFile(host, ".net"), 0);
+    EXPECT_EQ(host.launched, (std::vector<std::string>{"xdg-open " + (box / "amp.out"), "editor -n " + (box / "amp.net")}));
+}
+
 }  // namespace

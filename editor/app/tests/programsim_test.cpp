@@ -111,6 +111,22 @@ TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
     EXPECT_TRUE(has("5")) << ::testing::PrintToString(values);
 }
 
+// Library and Include Files: a library added to the design's own list is kept with the design
+// and reaches the circuit file as an include file that ngspice reads.
+TEST_F(ProgramSimulate, LibraryAndIncludeFilesAddsTheDesignsLibrary) {
+    const std::string models = sandbox.file("parts.lib", "* models\n.subckt UNUSED 1 2\nR1 1 2 1k\n.ends\n");
+    responder->onDialog("DLGINCL").setText(301, "parts.lib").press(504).press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(5637));
+    analysisSetupSet set;
+    ASSERT_EQ(readDesignSetups(*app->currentDesign(), set), 0);
+    EXPECT_EQ(set.recordAs<analysisSetupINCL>(analysisSetupSet::indexINCL)->libraries, "\"parts.lib\" ");
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));
+    ASSERT_TRUE(idleUntilDone(60000));
+    EXPECT_NE(sandbox.read("rc.cir").find(".include \"" + models + "\""), std::string::npos) << sandbox.read("rc.cir");
+    EXPECT_EQ(sandbox.read("rc.out").find("rror"), std::string::npos) << sandbox.read("rc.out");
+}
+
 // What ngspice cannot run is said at Setup, with the reason; the setup is kept as chosen.
 TEST_F(ProgramSimulate, SetupSaysWhatNgspiceCannotRun) {
     responder->onDialog("DLGSETUP").check(205).press(IDOK);
