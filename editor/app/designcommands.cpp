@@ -14,6 +14,7 @@
 #include "editor/app/programsim.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/symbolize.h"
+#include "editor/app/waveformwindow.h"
 #include "editor/dialogs/pagedlg.h"
 #include "editor/document/hierpath.h"
 #include "editor/document/schematic.h"
@@ -357,6 +358,11 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
     view.onCommand(cmd::toolsBrowseBackAnnotationLog,
                    tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(cmd::analysisRunOstle, [v] {
+        withDesign(*v, [v](schState& st) {
+            if (st.design) showDesignWaveforms(*st.design, v->hwnd());
+        });
+    });
     view.onCommand(cmd::analysisLibraryAndIncludeFiles, [v] {
         withDesign(*v, [v](schState& st) {
             if (st.design) programSimulation::includeFilesDialog(*st.design, v->hwnd());

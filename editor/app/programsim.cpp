@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/app/biasdisplay.h"
+#include "editor/app/optioncommands.h"
 #include "editor/app/programsim_internal.h"
 #include "editor/document/schematiclist.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -77,8 +78,9 @@ public:
     void showBias(simDesign& design, biasPointResults&) override {
         std::vector<schematic*> hierarchy;
         designs_.findHierarchy(design.path(), &hierarchy);
+        // Every design window repaints (the frame's own repaint leaves its children as they were).
         if (showBiasOnPages(hierarchy, design.results().biasPointPath(), cfg_SimulationDataSigDigits.value) > 0)
-            refreshWindows(design);
+            repaintProgramViews();
     }
 
 private:

@@ -110,6 +110,9 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
     // Designs are matched by the key, which names a design by any of its files (its autosave
     // copy too); the file read is the one named.
     const std::string file = designFilePath(path);
+    // Only a regular file is a design: a folder or a device is refused, and a pipe is never
+    // opened (opening one would wait for a writer).
+    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     if (same.empty()) {
         if (int refused = claimFile(designPathKey(path))) return refused;
     }

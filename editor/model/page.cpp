@@ -230,9 +230,12 @@ std::uint32_t page::nextItemId() { return design ? design->nextItemId() : 0; }
 
 void page::markModified(int notifyDesign) {
     state |= PAGE_MODIFIED | PAGE_CHANGED;
+    // Every change arms the design's autosave and its change mark; only an edit of the user's
+    // gives the design a new change time.
     if (design) {
         design->modified = 1;
         if (notifyDesign) design->setModified(1);
+        else design->pageChanged();
     }
 }
 

@@ -361,10 +361,18 @@ int page::showBiasVoltages(biasResultLookup* results) {
             continue;
         found.clear();
         if (!w->attributes) w->attributes = new attrList;
+        // The value is shown on the wire (its label segment, else its longest), as a label is.
+        auto show = [w](const std::string& name, const std::string& value) {
+            attribute* a = attribute::attributeByName(name.c_str(), value.c_str());
+            a->valueLayer = LAYER_SIM_VOLTAGES;
+            a->savedLayer = LAYER_SIM_VOLTAGES;
+            w->setAttributeEverywhere(a, 1);
+            delete a;
+        };
         if (results->find(node.c_str(), found)) {
-            for (const biasResult& r : found) setBiasAttribute(w->attributes, r.name, r.value, LAYER_SIM_VOLTAGES);
+            for (const biasResult& r : found) show(r.name, r.value);
         } else if (node == "0") {
-            setBiasAttribute(w->attributes, "V", "0V", LAYER_SIM_VOLTAGES);
+            show("V", "0V");
         }
     }
     partiter partsIt(parts);

@@ -827,7 +827,7 @@ int schAct::endPlacing(schAct& m, schState& st, point*) {
     s.eraseMoving();
     st.currentGraphic = nullptr;
     m.showStatus(nullptr);
-    for (list2pNode* n = s.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    for (schitem* copy : s.takeItems()) delete copy;
     s.clearLists();
     for (list2pNode* n = st.third.items.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);

@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/draw/zrect.h"
+#include "editor/foundation/zfile.h"
+#include "editor/libraries/subcktsym.h"
 #include "editor/libraries/symlib.h"
+#include "editor/tools/analysisset.h"
 #include "platform/wx/tests/pngcheck.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
@@ -150,6 +153,16 @@ protected:
         const std::string kept = folder + "/" + name;
         copyOf(sandbox / "shot.png", kept);
         return kept;
+    }
+    // The editor's window with the keyboard focus as the test build's hook reports it ("focus
+    // <class> <control id>", "focus none"); "" when the editor did not answer.
+    std::string focused() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("focus.request", "");
+        if (!waitForLine("focus end", 15000)) return "";
+        for (const std::string& l : logLines())
+            if (l.rfind("focus ", 0) == 0 && l != "focus end") return l;
+        return "";
     }
     // Menu commands run in the editor as its menus run them, one after another; back once they have
     // run (for commands that open no dialog, which would hold the answer until it closes).
@@ -1035,7 +1048,11 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     screenshot("draftwell-netlist-setting-opened.png");
     // From the check box the next stop is NEW, which opens the empty row for typing.
     EXPECT_TRUE(screen().keys("^Netlist Setting$", {"alt+r", "alt+m", "Tab", "space"}));
-    pause(500);  // the row's field opens once the button's press is handled: nothing shows it outside
+    // The row's field opens once the dialog has handled the button's press, which may come after
+    // the keys typed next: they are typed once the field has the keyboard.
+    std::string focus;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (focus = focused()).rfind("focus Edit ", 0) == 0; }, 30000))
+        << "the new row's field never took the keyboard: " << focus;
     EXPECT_TRUE(testsupport::typeText("mine", 50));
     EXPECT_TRUE(testsupport::pressKeys({"Return"}));
     screenshot("draftwell-netlist-setting-filled.png");
@@ -1112,6 +1129,50 @@ TEST_F(DraftwellOnScreen, F11SimulatesTheDesignAndTheSimulatorsOutputAppears) {
     EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.net").find("R_R2"));
     screenshot("draftwell-simulate-after.png");
     EXPECT_EQ(std::string::npos, read(output).find("rror")) << read(output);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// The simulation road on screen: the inverting amplifier whose op-amp part the subcircuit wizard's
+// generator made from a macro model, the wizard's library line in the settings and a transient
+// setup in the design; F11 simulates and the bias values appear on the page, F12 opens the
+// waveform window with the run's node voltages. Pictures of both.
+TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"rc.slb", "opamp.lib"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, designs + "/" + name);
+    ASSERT_EQ(generateModelSymbol(designs + "/opamp.lib", designs + "/opamp.slb", "OPAMP"), symGenOk);
+    // The design with a transient run of 5 ms besides its bias point, as Setup stores it.
+    std::string setups;
+    {
+        analysisSetupSet set;
+        set.setTranTimes("5ms", nullptr);
+        set.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[0] = "10us";
+        set.setEnabled(analysisSetupSet::indexTRAN, 1);
+        zfile f(pathName(sandbox / "setups.txt"), "w");
+        ASSERT_EQ(set.writeSection(f), 0);
+        f.close();
+        setups = read(sandbox / "setups.txt");
+    }
+    std::string design = read(std::string(SUITE_TEST_FIXTURES) + "/sim/amp.sch");
+    const std::size_t at = design.find("@analysis\n");
+    ASSERT_NE(at, std::string::npos);
+    design.replace(at, 10, setups);
+    sandbox.file("designs/amp.sch", design);
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR NETLIST]\nLINE1=.lib \"opamp.lib\"\n");
+
+    editorRun& editor = start({"-i", "fixture.ini", "amp.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of amp.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
+    const std::string bias = designs + "/amp.1op";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
+        << read(editor.errors) << read(designs + "/amp.out");
+    screenshot("draftwell-simulate-bias-on-page.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F12"}));
+    EXPECT_TRUE(screen().waitForWindow("^Transient Analysis")) << read(editor.errors);
+    screenshot("draftwell-simulate-waveforms.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

@@ -13,6 +13,7 @@
 #include "editor/symbols/wizards/modelpages.h"
 #include "editor/tools/analysisset.h"
 #include "editor/tools/ngspiceraw.h"
+#include "editor/app/waveformwindow.h"
 
 namespace {
 
@@ -140,6 +141,25 @@ TEST_F(NgspiceRoad, EveryAnalysisOfTheWizardsOpAmpMatchesTheHandCalculation) {
     const ngspicePlot* tranPlot = plot(plots, "Transient Analysis");
     ASSERT_NE(tranPlot, nullptr);
     EXPECT_NEAR(value(*tranPlot, "v(out)", -1), -10.0, 0.01);
+
+    // Run Ostle (F12): the transient run's node voltages in the waveform window.
+    ASSERT_TRUE(app->frame()->routeCommand(5641));
+    HWND window = FindWindow("DraftwellWaveforms", nullptr);
+    ASSERT_NE(window, HWND(0));
+    const waveformView* waves = waveformViewOf(window);
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->xName, "time");
+    std::vector<std::string> traces;
+    for (const waveformTrace& t : waves->traces) traces.push_back(t.name);
+    EXPECT_EQ(traces, (std::vector<std::string>{"v(in)", "v(inn)", "v(out)", "v(rco)"})) << "the subcircuit's inner nodes left out";
+    DestroyWindow(window);
+}
+
+// Run Ostle before any run says there are no results.
+TEST_F(NgspiceRoad, RunOstleBeforeASimulationSaysSo) {
+    responder->onMessageBox(IDOK, "No simulation results to show");
+    ASSERT_TRUE(app->frame()->routeCommand(5641));
+    EXPECT_EQ(FindWindow("DraftwellWaveforms", nullptr), HWND(0));
 }
 
 }  // namespace

@@ -77,15 +77,20 @@ TEST_F(ProgramSimulate, SetupsBiasPointDetailIsSavedAndReachesTheSimulator) {
     EXPECT_EQ(listing.find("rror"), std::string::npos) << listing;
 }
 
-// The wires' bias voltages on the design's first page (layer 33 values).
+// The bias voltages the wires of the design's first page show (layer 33 texts on their segments,
+// where a wire's texts are drawn).
 std::vector<std::string> biasOnWires(schematic& design) {
     std::vector<std::string> values;
     if (design.pageLocations.empty() || !design.pageLocations[0]->pg) return values;
     cuiter wires(design.pageLocations[0]->pg->wires);
     for (copper* w = wires.first(); w; w = wires.next())
-        for (list2pNode* n = w->attributes ? w->attributes->head : nullptr; n; n = n->next) {
-            attribute* a = w->attributes->at(n);
-            if (a->savedLayer == LAYER_SIM_VOLTAGES && a->value[0]) values.push_back(a->value);
+        for (list2pNode* n = w->segments.head; n; n = n->next) {
+            auto* s = static_cast<segment*>(n->data);
+            for (list2pNode* k = s->attributes ? s->attributes->head : nullptr; k; k = k->next) {
+                attribute* a = s->attributes->at(k);
+                char shown[100];
+                if (a->valueLayer == LAYER_SIM_VOLTAGES && a->displayText(shown, sizeof shown)) values.push_back(shown);
+            }
         }
     return values;
 }
