@@ -94,6 +94,7 @@ void schState::itemGone(schitem* item) {
     first.forget(item);
     third.forget(item);
     if (currentGraphic == item) currentGraphic = nullptr;
+    std::erase(lastPlaced, item);
     if (wireBuilt == item) wireBuilt = nullptr;
     if (lastFixed == item) lastFixed = nullptr;
     if (previousWire == item) previousWire = nullptr;
@@ -109,6 +110,7 @@ void schState::leavePage() {
     first.clear();
     third.clear();
     currentGraphic = nullptr;
+    lastPlaced.clear();
     wireBuilt = nullptr;
     lastFixed = nullptr;
     previousWire = nullptr;

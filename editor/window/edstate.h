@@ -131,6 +131,9 @@ public:
     int markerSide = -1;
     // The item whose text a click picked (the graphic of in-place text entry).
     schitem* currentGraphic = nullptr;
+    // The items the last placement put on the page (a segment placed may have been taken into a
+    // wire and deleted since: the watch takes it out).
+    std::vector<schitem*> lastPlaced;
     // The free graphics' drawing (boxes, circles, arcs, text boxes, polylines), all owned: the
     // primitive being drawn; during a reshape the primitive as it was and the working copy that
     // follows the pointer; during in-place text entry `savedShape` is the text box taking the

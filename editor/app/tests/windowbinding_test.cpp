@@ -396,6 +396,7 @@ TEST_F(WindowBinding, ADeletedItemLeavesEveryWindowsSelection) {
         st->first.items.append(going);
         st->third.items.append(going);
         st->currentGraphic = going;
+        st->lastPlaced.push_back(going);
     }
     delete going;
     for (schWnd* w : {first, second}) {
@@ -403,6 +404,7 @@ TEST_F(WindowBinding, ADeletedItemLeavesEveryWindowsSelection) {
         EXPECT_EQ(st->first.count(), 1) << "the others stay";
         EXPECT_EQ(st->third.count(), 0);
         EXPECT_EQ(st->currentGraphic, nullptr);
+        EXPECT_TRUE(st->lastPlaced.empty()) << "a placed segment a wire took in is gone";
         EXPECT_EQ(factsOfView(w).selectedItems, 1);
     }
     close(second);
