@@ -350,6 +350,9 @@ public:
     // A simulation result shown on the wire: the copper's and its segments' values, else (with
     // `create`) a new one on the label segment or the longest segment; the older versions too.
     int setAttributeEverywhere(const attribute* x, int create);
+    // The segment that shows the wire's texts: its label segment, else its longest live one (the
+    // later of equal ones); null when it has none.
+    segment* textSegment();
     // The copper's, its segments' and its older versions' simulation results are emptied.
     void clearBiasValues() override;
     // The LABEL check: the number of a syntax fault (1208, 1209, 1210), else 0 with the kind's

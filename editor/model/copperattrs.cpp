@@ -361,22 +361,7 @@ int copper::setAttributeEverywhere(const attribute* x, int create) {
         attributes->append(m);
     }
     if (!onSegment && create) {
-        // Shown on the label segment, else on the longest segment (the later of equal ones).
-        segment* at = labelSegment;
-        std::int64_t longest = -1;
-        for (list2pNode* n = segments.head; n && !at; n = n->next) {
-            auto* s = static_cast<segment*>(n->data);
-            if (!live(s)) continue;
-            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
-            const std::int64_t len = dx * dx + dy * dy;
-            if (len >= longest) longest = len;
-        }
-        for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
-            auto* s = static_cast<segment*>(n->data);
-            if (!live(s)) continue;
-            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
-            if (dx * dx + dy * dy == longest) at = s;
-        }
+        segment* at = textSegment();
         if (at) {
             if (!at->attributes) at->attributes = new attrList;
             attribute* shown = at->attributes->findByName(x->name());
@@ -391,6 +376,26 @@ int copper::setAttributeEverywhere(const attribute* x, int create) {
     for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next)
         static_cast<copper*>(n->data)->setAttributeEverywhere(x, 0);
     return 1;
+}
+
+segment* copper::textSegment() {
+    // The label segment, else the longest segment (the later of equal ones).
+    segment* at = labelSegment;
+    std::int64_t longest = -1;
+    for (list2pNode* n = segments.head; n && !at; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s)) continue;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        const std::int64_t len = dx * dx + dy * dy;
+        if (len >= longest) longest = len;
+    }
+    for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s)) continue;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        if (dx * dx + dy * dy == longest) at = s;
+    }
+    return at;
 }
 
 void copper::clearBiasValues() {
