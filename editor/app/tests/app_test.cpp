@@ -2,6 +2,8 @@
 // exit, the documents and windows of a design, and the rules of opening a design.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -174,6 +176,27 @@ TEST_F(App, AChangedStartDesignIsKept) {
     ASSERT_NE(nullptr, opened);
     EXPECT_NE(untitled, opened);
     EXPECT_EQ(2u, designs().size());
+}
+
+// A file named on the command line is the file opened, whatever its extension, and opening
+// makes no file of its own.
+TEST_F(App, AFileNamedOnTheCommandLineIsTheFileOpened) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    const std::string backup = sandbox / "z.bak";
+    std::filesystem::rename(a, backup);
+    ASSERT_TRUE(start({"-i", settings(kSettings), backup, sandbox / "fresh.sch"}));
+    bool sawBackup = false;
+    for (ui::Document* d : designs()) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+        ASSERT_TRUE(doc && doc->design);
+        if (doc->design->filePath() != backup) continue;
+        sawBackup = true;
+        EXPECT_EQ(2, doc->design->pageCount());
+    }
+    EXPECT_TRUE(sawBackup);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "z.sch"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "fresh.sch"));
 }
 
 TEST_F(App, ADesignNamedOnTheCommandLineShowsItsFirstPage) {
