@@ -359,6 +359,38 @@ TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
     }
 }
 
+// Create Netlist on a design whose part's symbol its library no longer has, without a message
+// viewer: the design cannot be saved and is not netlisted, and the message list comes up over the
+// window with the missing symbol and why nothing was written.
+TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessageList) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"nosym.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/messages/nosym/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", settings, designs + "/nosym.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5634, 0));  // Analysis > Create Netlist
+    ASSERT_TRUE(answerWindow("^Messages - .*nosym\\.sch$", {}, 30000)) << read(editor.errors);
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("messages.request", "");
+    ASSERT_TRUE(waitForLine("messages end")) << read(editor.errors);
+    std::string listed;
+    for (const std::string& l : logLines()) listed += l + "\n";
+    EXPECT_NE(listed.find("Cannot find symbol:  C"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("the design is not saved"), std::string::npos) << listed;
+    const std::string shot = screenshot("draftwell-messages-missing-symbol.png");
+    EXPECT_TRUE(screen().keys("^Messages - ", {"Return"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages - ")) << "Close ended the list";
+
+    EXPECT_FALSE(std::ifstream(designs + "/nosym.net").good()) << "no netlist of a design with a missing symbol";
+    closeEditor();
+    // The design lost its part on reading: the question whether to save it is answered No.
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // The menus of a design's window on screen, read back from the menus: on the first page of a
 // design at its root, with nothing selected and no step to undo.
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
