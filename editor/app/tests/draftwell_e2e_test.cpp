@@ -154,6 +154,16 @@ protected:
         copyOf(sandbox / "shot.png", kept);
         return kept;
     }
+    // The editor's window with the keyboard focus as the test build's hook reports it ("focus
+    // <class> <control id>", "focus none"); "" when the editor did not answer.
+    std::string focused() {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("focus.request", "");
+        if (!waitForLine("focus end", 15000)) return "";
+        for (const std::string& l : logLines())
+            if (l.rfind("focus ", 0) == 0 && l != "focus end") return l;
+        return "";
+    }
     // Menu commands run in the editor as its menus run them, one after another; back once they have
     // run (for commands that open no dialog, which would hold the answer until it closes).
     void runCommands(const std::vector<int>& ids) {
@@ -1070,7 +1080,11 @@ TEST_F(DraftwellOnScreen, OptionsDialogsFromTheMenuKeepTheTypedChoicesInTheSaved
     screenshot("draftwell-netlist-setting-opened.png");
     // From the check box the next stop is NEW, which opens the empty row for typing.
     EXPECT_TRUE(screen().keys("^Netlist Setting$", {"alt+r", "alt+m", "Tab", "space"}));
-    pause(500);  // the row's field opens once the button's press is handled: nothing shows it outside
+    // The row's field opens once the dialog has handled the button's press, which may come after
+    // the keys typed next: they are typed once the field has the keyboard.
+    std::string focus;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (focus = focused()).rfind("focus Edit ", 0) == 0; }, 30000))
+        << "the new row's field never took the keyboard: " << focus;
     EXPECT_TRUE(testsupport::typeText("mine", 50));
     EXPECT_TRUE(testsupport::pressKeys({"Return"}));
     screenshot("draftwell-netlist-setting-filled.png");

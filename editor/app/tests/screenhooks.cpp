@@ -79,6 +79,17 @@ void logFrameTitles() {
     }
     testLog("frames end");
 }
+// "<dir>/focus.request": the window with the keyboard focus, by class and control id ("focus <class>
+// <id>", "focus none"), then "focus end": a test types into a field once the field has the keyboard.
+void logFocus() {
+    if (!takeRequest("focus.request")) return;
+    const HWND focus = GetFocus();
+    char name[64] = {};
+    if (focus) GetClassName(focus, name, sizeof name);
+    testLog(focus ? "focus " + std::string(name) + " " + std::to_string(GetDlgCtrlID(focus))
+                  : std::string("focus none"));
+    testLog("focus end");
+}
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
 void logMenuStates() {
@@ -284,6 +295,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     placePart();
     logNetlist();
     logFrameTitles();
+    logFocus();
     logMenuStates();
     runCommands();
     logPage();

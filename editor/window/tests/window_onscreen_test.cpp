@@ -19,6 +19,7 @@
 #include "platform/base/process.h"
 #include "platform/wx/tests/screenlock.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ TEST_F(WindowOnScreen, ARealDoubleClickGivesAClickThenADoubleClick) {
         std::sscanf(testsupport::readFile(out).c_str(), "ready %d %d", &x, &y);
     }
     ASSERT_GE(x, 0) << testsupport::readFile(out);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the frame is on the screen
+    // The window on the screen (mapped), so that the clicks reach it.
+    ASSERT_TRUE(testsupport::ScreenOf(p.pid()).waitForWindow("^Editing window$")) << testsupport::readFile(out);
     const std::string at = std::to_string(x) + " " + std::to_string(y);
     EXPECT_EQ(0, std::system(("xdotool mousemove --sync " + at + " click --repeat 2 --delay 80 1").c_str()));
     int code = -1;

@@ -9,10 +9,12 @@
 
 #include "platform/base/process.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "testsupport/tools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -69,6 +71,12 @@ protected:
         return false;
     }
 
+    // How often the log has the line: an action logged before as well is waited for as one more.
+    std::size_t times(const std::string& line) {
+        const std::vector<std::string> lines = readLines(logPath);
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+
     std::map<std::string, Place> places() { return screentest::placesIn(logPath); }
 
     std::string run(std::vector<std::string> args) {
@@ -123,23 +131,30 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     // An accelerator.
     run({"xdotool", "key", "ctrl+n"});
     EXPECT_TRUE(waitFor("new Schematic2"));
-    // Another child comes to the front when its caption is clicked.
+    // Another child comes to the front when its caption is clicked (it was the active one once
+    // before, at the start).
+    const std::size_t activated = times("activate amp.sch");
     click(at["child-1"].x + 20, at["child-1"].y + 5);
-    EXPECT_TRUE(waitFor("activate amp.sch"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return times("activate amp.sch") > activated; }, 30000))
+        << "the click on its caption did not activate amp.sch";
     // A toolbar button.
     const Place grid = at["tool-32801"];
     click(grid.x + grid.w / 2, grid.y + grid.h / 2);
     EXPECT_TRUE(waitFor("grid on"));
     // Copy, and another program reads the text from the desktop's clipboard.
     run({"xdotool", "key", "ctrl+c"});
-    ASSERT_TRUE(waitFor("copy amp.sch"));
+    ASSERT_TRUE(waitFor("copy amp.sch")) << "log:\n" << testsupport::readFile(logPath);
     EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "amplifier");
     run({"xdotool", "key", "ctrl+v"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::string paste;
-    for (const std::string& l : readLines(logPath)) {
-        if (l.rfind("paste", 0) == 0) paste = l;
-    }
+    testsupport::waitUntil(
+        [&] {
+            for (const std::string& l : readLines(logPath)) {
+                if (l.rfind("paste", 0) == 0) paste = l;
+            }
+            return !paste.empty();
+        },
+        30000);
     EXPECT_NE(paste.find("private=items of amp.sch"), std::string::npos) << paste;
     EXPECT_NE(paste.find("text=amplifier"), std::string::npos) << paste;
     run({"xdotool", "key", "ctrl+p"});

@@ -4,6 +4,7 @@
 // xdotool. Every wait is bounded, and the program is killed whatever happens.
 #include "platform/wx/tests/pngcheck.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "testsupport/tools.h"
 #include "platform/wx/tests/screenlock.h"
 #include "platform/wx/tests/screentest.h"
@@ -129,10 +130,11 @@ protected:
 
     // What xprop says of the showcase's dialog window.
     std::string dialogProperties() {
-        const std::string ids = outputOf({"xdotool", "search", "--name", "^Showcase Settings$"}, dir + "/ids.txt");
-        std::istringstream in(ids);
         std::string out;
-        for (std::string id; in >> id;) {
+        unsigned long shown = 0;
+        EXPECT_TRUE(testsupport::ScreenOf(program.pid()).waitForWindow("^Showcase Settings$", 30000, &shown));
+        for (unsigned long window : testsupport::ScreenOf(program.pid()).windows("^Showcase Settings$")) {
+            const std::string id = std::to_string(window);
             out += outputOf({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR", "_MOTIF_WM_HINTS",
                              "_NET_WM_ICON"},
                             dir + "/props.txt");
@@ -203,8 +205,7 @@ TEST_F(ShowcaseOnScreen, DialogAndPaintedWindowTakeClicksAndTyping) {
     EXPECT_EQ(waitForLine("canvas char"), "canvas char a");
     // A native message box over the canvas; Enter takes its default button (Yes).
     xdotool({"key", "m"});
-    xdotool({"search", "--sync", "--name", "^Keep drawing$", "windowfocus", "--sync"});
-    xdotool({"key", "Return"});
+    EXPECT_TRUE(testsupport::ScreenOf(program.pid()).keys("^Keep drawing$", {"Return"}));
     EXPECT_EQ(waitForLine("box "), "box 6");
     xdotool({"key", "Escape"});
     int code = -1;
@@ -450,8 +451,10 @@ TEST_P(ScaledShowcase, EveryTextFitsAndTheDialogFitsTheScreen) {
     int screenW = 0, screenH = 0;
     display >> screenW >> screenH;
     ASSERT_GT(screenW, 0);
+    unsigned long dialog = 0;
+    ASSERT_TRUE(testsupport::ScreenOf(program.pid()).waitForWindow("^Showcase Settings$", 30000, &dialog));
     const std::string geometry =
-        outputOf({"xdotool", "search", "--name", "^Showcase Settings$", "getwindowgeometry"}, dir + "/geometry.txt");
+        outputOf({"xdotool", "getwindowgeometry", std::to_string(dialog)}, dir + "/geometry.txt");
     const std::size_t pos = geometry.find("Position: ");
     const std::size_t size = geometry.find("Geometry: ");
     ASSERT_TRUE(pos != std::string::npos && size != std::string::npos) << geometry;

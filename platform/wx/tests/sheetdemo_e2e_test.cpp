@@ -7,6 +7,7 @@
 #include "platform/wx/tests/screenlock.h"
 #include "platform/wx/tests/screentest.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "testsupport/tools.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,6 @@ TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
     // Next, Next, and Finish in Next's place.
     ASSERT_TRUE(waitFor("wizard page 1")) << "the wizard never showed";
     auto step = [&](const char* button, const std::string& then) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const auto at = places();
         ASSERT_TRUE(at.count(button)) << button;
         click(at.at(button).cx(), at.at(button).cy());
@@ -100,17 +100,22 @@ TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
         }
         return pages;
     };
+    // Each page turned is logged: the next step waits for it.
+    auto pagesCome = [&](std::size_t count) {
+        EXPECT_TRUE(testsupport::waitUntil([&] { return pagesSeen().size() >= count; }, 30000))
+            << "page " << count << " never came";
+    };
     step("next", "wizard page 2");
     step("next", "wizard page 3");
     step("back", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    pagesCome(4);
     xdotool({"key", "Return"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    pagesCome(5);
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1"}), pagesSeen());
     step("next", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pagesCome(6);
     step("next", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pagesCome(7);
     step("finish", "wizard ended 1");
     EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "2", "1", "2", "3"}), pagesSeen());
     auto at = places();

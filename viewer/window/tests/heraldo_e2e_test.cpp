@@ -14,6 +14,7 @@
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "viewer/message.h"
 
 #include <gtest/gtest.h>
@@ -200,14 +201,15 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     std::filesystem::create_directories(kept);
     testsupport::writeFile(kept + "/heraldo-rows.png", sandbox.read("shot.png"));
 
-    // The Message Text heading sorts; the first row is then "alpha", which Ctrl+C copies.
+    // The Message Text heading sorts; the first row is then "alpha", which Ctrl+C copies. (The
+    // display hands the clicks and the keys to the viewer in the order they were made.)
+    const testsupport::ScreenOf screen(viewer.pid());
+    EXPECT_TRUE(screen.focus("Message Viewer"));
     run({"xdotool", "mousemove", "--sync", std::to_string(x + 100 + 90 + 80 + 40), std::to_string(y + 8)});
     run({"xdotool", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     run({"xdotool", "mousemove", "--sync", std::to_string(x + 150), std::to_string(y + 34)});
     run({"xdotool", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run({"xdotool", "key", "ctrl+c"});
+    EXPECT_TRUE(testsupport::pressKeys({"ctrl+c"}));
     std::string copied;
     for (int i = 0; i < 40 && copied.find("alpha") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -221,14 +223,23 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
     // list into the user's folder.
     // The dialog's "Print to File" writes into the program's current folder by default.
     const std::string pdf = sandbox / "output.pdf";
-    run({"xdotool", "key", "ctrl+p"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    run({"xdotool", "key", "Down"});  // "Print to File", the one printer of a desktop without any
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    run({"xdotool", "key", "Return"});
-    for (int i = 0; i < 100 && !(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(std::filesystem::exists(pdf)) << "the print dialog wrote no file";
+    auto pdfWritten = [&] {
+        std::error_code e;
+        return std::filesystem::exists(pdf, e) && std::filesystem::file_size(pdf, e) > 0;
+    };
+    EXPECT_TRUE(screen.keys("Message Viewer", {"ctrl+p"}));
+    // The dialog lists the desktop's printers once it has asked for them, a while after it shows:
+    // Down chooses "Print to File" (the one printer of a desktop without any) and Enter prints,
+    // again while the dialog is still up and nothing was written (Down on the one row stays there).
+    ASSERT_TRUE(screen.waitForWindow("^Print$")) << "the print dialog did not open";
+    testsupport::waitUntil(
+        [&] {
+            if (pdfWritten()) return true;
+            if (!screen.windows("^Print$").empty()) screen.keys("^Print$", {"Down", "Return"}, 2000);
+            return testsupport::waitUntil(pdfWritten, 3000, 100);
+        },
+        60000, 100);
+    ASSERT_TRUE(pdfWritten()) << "the print dialog wrote no file";
     run({"pdftotext", "-layout", pdf, sandbox / "output.txt"});
     const std::string printed = sandbox.read("output.txt");
     EXPECT_NE(printed.find("alpha comes first"), std::string::npos) << printed;
@@ -276,10 +287,10 @@ TEST_F(HeraldoOnScreen, MenusOpenWithAltLetterAndF10) {
         ASSERT_EQ(program.start(v), 0);
         viewer = std::move(program);
         ASSERT_FALSE(waitForLine("", [](const std::string&) { return true; }).empty()) << "the viewer did not start";
-        run({"xdotool", "search", "--sync", "--name", "Message Viewer", "windowfocus", "--sync"});
-        run({"xdotool", "key", opener});
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        for (const std::string& key : way.choose) run({"xdotool", "key", key});
+        // The menu is open before the keys that choose in it come: the display hands them to the
+        // viewer in the order typed.
+        EXPECT_TRUE(testsupport::ScreenOf(viewer.pid()).keys("Message Viewer", {opener}));
+        EXPECT_TRUE(testsupport::pressKeys(way.choose));
         int code = -1;
         EXPECT_TRUE(viewer.waitForExit(10000, &code)) << opener << " did not open the File menu";
         EXPECT_EQ(code, 0) << opener;

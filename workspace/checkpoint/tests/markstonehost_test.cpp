@@ -18,6 +18,7 @@
 #include "platform/base/process.h"
 #include "platform/wx/tests/screenlock.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/workspace.h"
 
@@ -132,25 +133,9 @@ protected:
         EXPECT_EQ(code, 0) << "xdotool " << args[1] << " " << args.back();
     }
 
-    // Brings the window of that exact title forward and gives it the keyboard. The window can be
-    // found a moment before the server maps it, and focusing it then fails (BadMatch), so the
-    // focus is tried again for a while.
+    // Gives the host's window of that exact title the keyboard once it is up and mapped.
     void focusWindow(const std::string& title) {
-        for (int attempt = 0;; ++attempt) {
-            plat::Process p;
-            plat::StartOptions o;
-            o.arguments = {"xdotool", "search", "--sync", "--name", "^" + title + "$", "windowfocus", "--sync"};
-            ASSERT_EQ(p.start(o), 0);
-            int code = -1;
-            if (!p.waitForExit(15000, &code)) {
-                ::kill(p.pid(), SIGKILL);
-                p.waitForExit(2000);
-                FAIL() << "no window \"" << title << "\" appeared";
-            }
-            if (code == 0) return;
-            ASSERT_LT(attempt, 20) << "the window \"" << title << "\" never took the focus";
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        ASSERT_TRUE(testsupport::ScreenOf(host.pid()).focus("^" + title + "$", 30000));
     }
 
     std::string design, logPath;

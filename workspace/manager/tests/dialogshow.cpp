@@ -42,6 +42,12 @@ void shot(const std::string& name) {
     if (!g_shots.empty()) wxui::saveScreenshot(g_shots + "/" + name + ".png");
 }
 
+// The xdotool search that waits for this program's own mapped window of that title (never one of
+// that title the toolkit keeps unmapped, or another program's).
+std::string ownWindow(const std::string& title) {
+    return "search --sync --all --onlyvisible --pid " + std::to_string(::getpid()) + " --name '" + title + "'";
+}
+
 void xdotool(const std::string& args) {
     if (std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) != 0) std::printf("xdotool %s failed\n", args.c_str());
 }
@@ -235,7 +241,7 @@ void showAll(HWND helper) {
         },
         {typeDestination,
          [](HWND) {
-             xdotool("search --sync --name '^Restore Workspace$' windowfocus --sync");
+             xdotool(ownWindow("^Restore Workspace$") + " windowfocus --sync");
              // Pasted from the desktop's clipboard: the X server of the tests has no key for
              // the letter to type.
              if (std::system("printf '/tmp/restored ws \xC3\xA4' | xclip -selection clipboard") != 0) std::printf("xclip failed\n");
@@ -281,7 +287,7 @@ void showAll(HWND helper) {
         helper, "options", "Options", [] { runOptionsSheet(0, nullptr); },
         {page(0), [](HWND) {}, pageShot(0), page(1), [](HWND) {}, pageShot(1), page(2), [](HWND) {}, pageShot(2),
          [](HWND) {
-             xdotool("search --sync --name '^Options$' windowfocus --sync");
+             xdotool(ownWindow("^Options$") + " windowfocus --sync");
              char cls[32] = {};
              GetClassName(GetFocus(), cls, sizeof cls);
              std::printf("options focus %s %d\n", cls, GetDlgCtrlID(GetFocus()));

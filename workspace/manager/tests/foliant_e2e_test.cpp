@@ -10,6 +10,7 @@
 #include "platform/ui/frame.h"
 #include "runtime/bridgeclient.h"
 #include "testsupport/sandbox.h"
+#include "testsupport/screen.h"
 #include "workspace/manager/mgrids.h"
 #include "workspace/manager/tests/displaylock.h"
 
@@ -198,22 +199,12 @@ TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunn
     ASSERT_TRUE(waitUntil([] { return bridgeFindApp("Draftworks") != 0; }, 10000));
     link_.reset();  // the test itself leaves, so the manager counts only itself and the editor
     PostMessage(frame, WM_CLOSE, 0, 0);
-    std::string box;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            plat::Process p;
-            plat::StartOptions s;
-            s.arguments = {"/bin/sh", "-c", "xdotool search --name '^Workspace Manager$' > '" + sandbox / "box.txt" + "'"};
-            p.start(s);
-            p.waitForExit(5000);
-            box = testsupport::readFile(sandbox / "box.txt");
-            return !box.empty();
-        },
-        15000))
+    // The question is the manager's own box; Enter answers Yes, the default answer. (The bridge's
+    // messages are served meanwhile.)
+    const testsupport::ScreenOf manager(first_.pid());
+    ASSERT_TRUE(waitUntil([&] { return !manager.windows("^Workspace Manager$").empty(); }, 30000))
         << "no question was asked";
-    const std::string window = box.substr(0, box.find('\n'));
-    run({"xdotool", "windowfocus", "--sync", window});
-    run({"xdotool", "key", "Return"});  // Yes, the default answer
+    EXPECT_TRUE(manager.keys("^Workspace Manager$", {"Return"}));
 
     ASSERT_TRUE(editor_.waitForExit(15000, &code)) << "the bridge did not close the editor";
     ASSERT_TRUE(first_.waitForExit(20000, &code)) << "the manager did not end: " << testsupport::readFile(errors);
@@ -258,14 +249,9 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
 
     // The places below are counted from the frame's corner: the windows are cascaded, the later one
     // lower and to the right, so a strip of the earlier one's tree shows at its left.
-    const std::string frameId = run({"xdotool", "search", "--name", "^Kelbor Workspace Manager"});
-    ASSERT_FALSE(frameId.empty());
-    const std::string geometry = run({"xdotool", "getwindowgeometry", "--shell", frameId.substr(0, frameId.find('\n'))});
-    auto value = [&](const std::string& key) {
-        const std::size_t at = geometry.find(key + "=");
-        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + key.size() + 1);
-    };
-    const int x = value("X"), y = value("Y");
+    testsupport::ScreenOf::Box placed;
+    ASSERT_TRUE(testsupport::ScreenOf(first_.pid()).box("^Kelbor Workspace Manager", placed));
+    const int x = placed.x, y = placed.y;
     ASSERT_GE(x, 0);
     auto click = [&](int cx, int cy) {
         run({"xdotool", "mousemove", "--sync", std::to_string(x + cx), std::to_string(y + cy)});
