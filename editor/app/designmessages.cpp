@@ -99,6 +99,10 @@ void uninstall() {
         theErrHandler->setLinkMaker(nullptr);
         theErrHandler->setFallback(nullptr);
     }
+    // The viewer is told each design's list ended (it keeps it beside the design), then that this
+    // program goes.
+    for (auto& [key, list] : s().lists)
+        if (list.link && !key.empty()) list.link->endOwnDesign();
     s().lists.clear();
     s().current.clear();
     s().installed = false;

@@ -1300,6 +1300,11 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     o.arguments = {bridge, "-Embedding"};
     o.readyTimeoutMs = 10000;
     ASSERT_EQ(0, liaisor.start(o));
+    // The message viewer the editor starts through the bridge when it first has something to say
+    // (reading the design it warns that no library path is set).
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
+                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
@@ -1312,6 +1317,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     unsigned capacity = sizeof name;
     ASSERT_NE(0u, bridgeConnect("OnScreenProbe", probe, name, &capacity, 0));
     EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
+    EXPECT_TRUE(testsupport::waitUntil([] { return bridgeFindApp("Heraldo") != 0; }, 30000))
+        << "the editor started the message viewer for its message";
     bridgeDisconnect();
     const std::string output = sandbox / "designs/rc.out";
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
@@ -1319,8 +1326,9 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
     screenshot("draftwell-simulate-bridge.png");
-    closeEditor();
-    ASSERT_TRUE(editor.waitForEnd(20000));
+    // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
     EXPECT_EQ(0, editor.code);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
