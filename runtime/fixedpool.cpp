@@ -136,9 +136,10 @@ void fixedPool::give(void* slot) {
     if (--inUse_ == 0 && lastBlock_ && *static_cast<void**>(lastBlock_)) releaseBlocks(true);
 }
 
-void* fixedPool::take(std::size_t bytes) { return takes(bytes) ? take() : ::operator new(bytes); }
+static bool heapOnly() { static const bool on = std::getenv("KELBOR_POOL_HEAP") != nullptr; return on; }
+void* fixedPool::take(std::size_t bytes) { return takes(bytes) && !heapOnly() ? take() : ::operator new(bytes); }
 
 void fixedPool::give(void* slot, std::size_t bytes) {
-    if (takes(bytes)) give(slot);
+    if (takes(bytes) && !heapOnly()) give(slot);
     else ::operator delete(slot);
 }

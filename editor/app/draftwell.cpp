@@ -1,4 +1,6 @@
 #include "editor/app/draftwell.h"
+#include "editor/app/waveformwindow.h"
+#include "editor/report/markertraces.h"
 #include "editor/app/commandcontext.h"
 
 #include <unistd.h>
@@ -335,6 +337,8 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
     registerLocalServers(0, 1, nullptr);
     // The tool link (over the bridge when one runs) and the simulation runs on the open designs.
     simulation_ = std::make_unique<programSimulation>(*designList_, frame_->hwnd(), true);
+    // The markers' traces go to the editor's own waveform window (the suite's viewer is absent).
+    setMarkerTraceLink(&waveformTraceLink());
     if (!startDocument(line)) return false;
     endStartupCursor();
     if (auto* self = dynamic_cast<draftwell*>(this)) self->setAutoSaveInterval(cfg_AUTOSAVE.value);
@@ -527,6 +531,9 @@ void CDraftwellApp::keepControlKeys() {
 }
 
 int CDraftwellApp::exitInstance() {
+    // The program's trace link goes with it; one a caller installed since stays.
+    if (markerTraceLink* installed = setMarkerTraceLink(nullptr); installed != &waveformTraceLink())
+        setMarkerTraceLink(installed);
     if (keyFilter_) plat::removeMessageFilter(keyFilter_);
     keyFilter_ = 0;
     if (frame_) {

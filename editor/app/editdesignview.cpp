@@ -50,6 +50,8 @@ public:
     void after(bool bodyRan, UINT id) override {
         if (!*alive_) return;  // the command closed the window
         if (bodyRan) view_.setRepeatCommand(static_cast<int>(id));
+        // The change mark follows what the command did to the design or page.
+        if (schWnd* w = view_.editing()) w->refreshTitle();
     }
 
 private:

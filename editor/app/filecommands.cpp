@@ -189,7 +189,7 @@ int saveDesignCommand(schematic* design, fileCommandHost& host) {
     const int rc = saveDesignFile(*design, nullptr, 1, {}, host.status);
     waitCursor(host, false);
     if (rc == 0) return 0;
-    showError(host, static_cast<unsigned>(rc), std::string());
+    showError(host, static_cast<unsigned>(rc), design->filePath());
     return 1;
 }
 

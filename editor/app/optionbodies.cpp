@@ -175,6 +175,17 @@ void toggleBiasDisplay(optionBodiesHost& host, schState* st) {
     host.invalidateCurrentWindow();
 }
 
+void toggleBiasLayer(int index) {
+    // Display and print go together, in the global layer settings.
+    layerTable& layers = theLayers();
+    layerProps changed = layers.layer(index);
+    const bool on = changed.display == 0;
+    changed.display = on ? 1 : 0;
+    changed.print = on ? 1 : 0;
+    layers.setLayer(index, changed);
+    repaintProgramViews();
+}
+
 }  // namespace optcmd
 
 std::string pictureChoice::fileFor(int repeat, HWND owner) {
@@ -298,6 +309,14 @@ void installOptionBodies(editDesignView& view) {
     });
     body(cmd::optionsNetlistSetting, [v](schState* st, int) {
         runNetlistSetting(st->design, v->hwnd());
+        return 0;
+    });
+    body(cmd::resultsEnableVoltageDisplay, [](schState*, int) {
+        optcmd::toggleBiasLayer(LAYER_SIM_VOLTAGES);
+        return 0;
+    });
+    body(cmd::resultsEnableCurrentDisplay, [](schState*, int) {
+        optcmd::toggleBiasLayer(LAYER_SIM_CURRENTS);
         return 0;
     });
     body(cmd::resultsEnable, [v](schState* st, int) {

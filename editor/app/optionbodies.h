@@ -41,6 +41,9 @@ void displayPreferences(optionBodiesHost& host);
 // voltages layer is shown and the root design's ".1op" file (when there is one) is shown on the
 // design's loaded pages; off, both result layers are hidden and the window drawn again.
 void toggleBiasDisplay(optionBodiesHost& host, schState* st);
+// Enable Voltage Display and Enable Current Display: the layer (33 or 32) shown and printed, or
+// neither, in the global layer settings; every view repaints.
+void toggleBiasLayer(int index);
 // The design path with ".1op" in place of its extension ("" for "").
 std::string biasFileOf(const std::string& designPath);
 }  // namespace optcmd

@@ -145,9 +145,9 @@ constexpr viewCommand kCommands[] = {
     {cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
      "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)", kNotYet},
     {cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
-     "Enable display of bias voltages\nEnable Bias Voltage Display", kNotYet},
+     "Enable display of bias voltages\nEnable Bias Voltage Display"},
     {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
-     "Enable display of bias currents\nEnable Bias Current Display", kNotYet},
+     "Enable display of bias currents\nEnable Bias Current Display"},
     {cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
      "Edit the Bias Point Data Display options\nOptions for Bias Point Data", kNotYet},
     // Tools

@@ -10,7 +10,9 @@
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/report/markertraces.h"
 #include "editor/tools/ngspiceraw.h"
+#include "editor/foundation/gui/appshell.h"
 #include "platform/gfx/gdi.h"
 #include "platform/ui/paint.h"
 
@@ -198,25 +200,71 @@ waveformView waveformsOf(const std::vector<ngspicePlot>& plots, const std::vecto
     return view;
 }
 
-int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::string>& nets) {
-    schematic* root = design.root() ? design.root() : &design;
+namespace {
+
+// The data file of a design path (with or without its extension) in the window, or a box.
+int showDataOf(const std::string& designPath, HWND owner, const std::vector<std::string>& nets) {
     std::string data;
     for (const char* ext : {".dat", ".csd"}) {
         std::error_code error;
-        const std::string candidate = std::filesystem::path(root->filePath()).replace_extension(ext).string();
-        if (!root->filePath().empty() && std::filesystem::exists(candidate, error)) {
+        const std::string candidate = std::filesystem::path(designPath).replace_extension(ext).string();
+        if (!designPath.empty() && std::filesystem::exists(candidate, error)) {
             data = candidate;
             break;
         }
     }
     if (data.empty()) {
         errorBox(("No simulation results to show: simulate the design first (F11). " +
-                  std::filesystem::path(root->filePath()).replace_extension(".dat").string())
+                  std::filesystem::path(designPath).replace_extension(".dat").string())
                      .c_str(),
                  owner);
         return 1;
     }
     return openWaveformWindow(waveformsOf(readNgspiceRaw(data), nets, data), owner) ? 0 : 1;
+}
+
+class programTraceLink : public markerTraceLink {
+public:
+    void beginTraceBatch() override {
+        nets_.clear();
+        dataSet_.clear();
+    }
+    void addTrace(const std::string& name, const std::string& dataSet, const std::string&, const std::string&, unsigned,
+                  int) override {
+        // A node voltage "V(net)" (a path or brackets around the net dropped); other traces
+        // (currents, expressions) have no column of their own in the raw data.
+        const std::string n = lower(name);
+        if (n.rfind("v(", 0) != 0 || n.back() != ')' || n.find(',') != std::string::npos) return;
+        std::string net;
+        for (char c : n.substr(2, n.size() - 3))
+            if (c != '[' && c != ']' && c != ' ') net += c;
+        if (!net.empty()) nets_.push_back(net);
+        dataSet_ = dataSet;
+    }
+    void sendTraceAdds() override {
+        if (!dataSet_.empty() && !nets_.empty()) showDataOf(dataSet_ + ".sch", appMainWindow(), nets_);
+        beginTraceBatch();
+    }
+    void sendTraceDeletes() override {}
+    void replaceTrace(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
+                      const std::string&, unsigned, int) override {}
+    void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}
+
+private:
+    std::vector<std::string> nets_;
+    std::string dataSet_;
+};
+
+}  // namespace
+
+markerTraceLink& waveformTraceLink() {
+    static programTraceLink link;
+    return link;
+}
+
+int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::string>& nets) {
+    schematic* root = design.root() ? design.root() : &design;
+    return showDataOf(root->filePath(), owner, nets);
 }
 
 HWND openWaveformWindow(const waveformView& view, HWND owner) {

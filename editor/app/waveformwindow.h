@@ -36,6 +36,12 @@ waveformView waveformsOf(const std::vector<ngspicePlot>& plots, const std::vecto
 class schematic;
 int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::string>& nets = {});
 
+// Markers > Show All and Show Selected: the program's trace link, installed at start in place of
+// the suite's waveform viewer. A batch of added traces opens the waveform window of their data set
+// with the node voltages they name ("V(OUT)": the net OUT); deletions change nothing there.
+class markerTraceLink;
+markerTraceLink& waveformTraceLink();
+
 // Opens a window of the view (a second call for the same data file shows the same window with
 // the new view). The window; 0 when it could not be made.
 HWND openWaveformWindow(const waveformView& view, HWND owner);

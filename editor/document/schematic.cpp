@@ -132,6 +132,12 @@ void schematic::setModified(int stamp) {
     r->autosaveDirty = 1;
 }
 
+void schematic::pageChanged() {
+    schematic* r = root();
+    r->modified = 1;
+    r->autosaveDirty = 1;
+}
+
 void schematic::setModifiedFlag(int v) {
     schematic* r = root();
     r->modified = v;

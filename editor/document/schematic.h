@@ -147,6 +147,7 @@ public:
 
     // --- designLink -------------------------------------------------------------------------
     void setModified(int stamp) override;
+    void pageChanged() override;
     std::uint32_t nextItemId() override { return nextId++; }
     int pageCount() override { return static_cast<int>(pageLocations.size()); }
     // The netlist names of the design's nets and pins, which the bias display looks its values up
@@ -263,6 +264,8 @@ public:
     // Every loaded page with changes (new or modified) into its temporary page file; the first
     // error (2899 for a page that still shows "UNKNOWN" symbols).
     int writeChangedPages();
+    // Whether every page copied from the design's file unchanged has its own whole block there.
+    bool unchangedBlocksFit();
     // The page writer hands over the temporary page file it wrote page n into.
 
     // --- change records ---------------------------------------------------------------------

@@ -92,6 +92,8 @@ int schematic::open(const char* path, const char* mode) {
         if (strcasecmp(file->getMode().c_str(), mode) == 0) return 0;
         return file->setMode(mode) ? msgCannotOpenSchematic : 0;
     }
+    // A pipe, folder or device is no design, and opening a pipe would wait for a writer.
+    if (struct stat info {}; ::stat(path, &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     int error = 0;
     auto f = std::make_unique<zfile>(pathName(std::string(path)), mode, &error);
     if (error || f->state() == zfile::stateFailed) return msgCannotOpenSchematic;
@@ -472,13 +474,20 @@ int schematic::writeLibLines(zfile& out) const {
     for (genericLib* l : symbolLibraries.libraries) {
         const std::string path = l->fileName();
         std::string name = path;
+        bool keptName = false;
         for (const std::string& kept : libLineNames_) {
-            if (kept.empty() || kept[0] == '/' || writingFolder_.empty()) continue;
-            if (samePathNoCase(pathName(writingFolder_ + "/" + kept).toString(), path)) {
+            if (kept.empty() || writingFolder_.empty()) continue;
+            if (kept[0] == '/' ? kept == path : samePathNoCase(pathName(writingFolder_ + "/" + kept).toString(), path)) {
                 name = kept;
+                keptName = true;
                 break;
             }
         }
+        // A library in the design's own folder (or below it) is named from there, so that the
+        // design and its libraries can move together; one elsewhere by its full path.
+        const std::string folder = writingFolder_ + "/";
+        if (!keptName && !writingFolder_.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+            name = path.substr(folder.size());
         if (int rc = out.printf("lib \"%s\" %lu\n", name.c_str(), static_cast<unsigned long>(l->id))) return rc;
     }
     return 0;
@@ -538,6 +547,21 @@ int schematic::writeDesignTo(const std::string& target, long* dataStart, std::ve
     return rc;
 }
 
+bool schematic::unchangedBlocksFit() {
+    for (std::size_t i = 0; i < pageLocations.size(); ++i) {
+        pageRecord* r = pageLocations[i].get();
+        if (!r->file || r->ownsFile) continue;
+        if (r->checkBlock()) return false;
+        // No two pages share bytes of the file.
+        for (std::size_t k = 0; k < i; ++k) {
+            const pageRecord* o = pageLocations[k].get();
+            if (o->file != r->file || o->ownsFile) continue;
+            if (r->offset < o->offset + o->length && o->offset < r->offset + r->length) return false;
+        }
+    }
+    return true;
+}
+
 int schematic::copyPageData(zfile* out, std::uint32_t* sum) {
     for (auto& r : pageLocations) {
         if (!r->file || r->length <= 0) return msgTempPageFile;
@@ -583,6 +607,15 @@ int schematic::save(const char* path) {
             if (int rc = writePageToTempFile(r.get())) return fail(rc);
         }
         if (!r->file || r->length <= 0) return fail(msgTempPageFile);
+    }
+    // The pages not changed are copied as the file holds them, so each index entry must point at
+    // its own page's block: a wrong offset would put another page's bytes in its place. When one
+    // does not, the damage is reported and the index rebuilt from the page headers; a design whose
+    // index still does not fit is not saved.
+    if (!unchangedBlocksFit()) {
+        documentReport(msgInvalidPageOffset, filePath().c_str());
+        rescanPageOffsets();
+        if (!unchangedBlocksFit()) return fail(msgInvalidPageOffset);
     }
     std::uint32_t sum = checksumStart;
     if (int rc = copyPageData(nullptr, &sum)) return fail(rc);
@@ -765,7 +798,8 @@ int schematic::writeAutosave(const char* path, const char* xrefPath, attrList* s
                 values.push_back({t->target ? t->target : "", a->name(), a->value ? a->value : ""});
             }
         }
-        rc = xref->saveAs(xrefPath, values);
+        // Private to the user, as the design copy is.
+        rc = xref->saveAs(xrefPath, values, true);
     }
     return rc;
 }

@@ -99,6 +99,9 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
         }
     }
     const std::string file = designPathKey(path);
+    // Only a regular file is a design: a folder or a device is refused, and a pipe is never
+    // opened (opening one would wait for a writer).
+    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     if (same.empty()) {
         if (int refused = claimFile(file)) return refused;
     }

@@ -2,12 +2,21 @@
 
 #include <cctype>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editor/foundation/zfile.h"
 #include "editor/model/targetpath.h"
 #include "platform/base/nocase.h"
+#include "platform/base/system.h"
 
 namespace {
 
@@ -67,6 +76,32 @@ int xrefRecord::parse(const char* line) {
 
 std::string xrefRecord::text() const { return instance + "\t" + pkgref + ":" + gate + "\t" + component + "\t" + pkgtype; }
 
+void removeLeftoverXrefWorkFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    const std::string head = "xrf.";
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(dir)) {
+        // "xrf.<process id>.<number>": a work file of a run whose process has ended.
+        const std::string name = e->d_name;
+        if (name.compare(0, head.size(), head) != 0) continue;
+        const std::size_t dot = name.find('.', head.size());
+        if (dot == std::string::npos || dot == head.size() || dot + 1 >= name.size()) continue;
+        const std::string digits = name.substr(head.size(), dot - head.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        if (name.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos) continue;
+        const pid_t owner = static_cast<pid_t>(std::atol(digits.c_str()));
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        // Only a plain file of this user: never one another user made, nor a link.
+        struct stat st {};
+        const std::string path = (folder.empty() ? std::string(".") : folder) + "/" + name;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        gone.push_back(path);
+    }
+    ::closedir(dir);
+    for (const std::string& path : gone) ::unlink(path.c_str());
+}
+
 xrefList::xrefList(const char* path) {
     std::string folder;
     if (path && *path) {
@@ -77,8 +112,12 @@ xrefList::xrefList(const char* path) {
         }
         if (stored_) pathName(path_).directory(folder);
     }
+    // The work file carries the process's id: a run that was killed could not remove its own,
+    // and the next run in that folder does.
+    removeLeftoverXrefWorkFiles(folder.empty() ? plat::tempFolder() : folder);
+    const std::string workName = "xrf." + std::to_string(::getpid());
     zfile* made = nullptr;
-    if (openTempZfile("w+t", &made, folder.empty() ? nullptr : folder.c_str(), "xrf", nullptr, nullptr) == 0) {
+    if (openTempZfile("w+t", &made, folder.empty() ? nullptr : folder.c_str(), workName.c_str(), nullptr, nullptr) == 0) {
         work_.reset(made);
         workPath_ = work_->path().toString();
         if (stored_) copyStoredIntoWork();
@@ -309,12 +348,22 @@ int xrefList::saveTo(const char* path) {
     return rc;
 }
 
-int xrefList::saveAs(const char* path, const std::vector<xrefTargetValue>& values) {
+int xrefList::saveAs(const char* path, const std::vector<xrefTargetValue>& values, bool privateToUser) {
     if (!stored_ && !work_) return 0;
     if (!path || !*path) return msgNoFileName;
     int rc = ensureLoaded();
     if (rc != 0) return rc;
     applyTargets(values);
+    if (privateToUser) {
+        // Made (or kept) readable by the user alone before anything is written into it.
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+            if (fd >= 0) ::close(fd);
+            clearRecords();
+            return msgCannotOpenFile;
+        }
+        ::close(fd);
+    }
     zfile out(pathName(std::string(path)), "wt");
     if (out.state() == zfile::stateFailed) {
         clearRecords();

@@ -45,6 +45,10 @@ struct xrefTargetValue {
     std::string value;
 };
 
+// Removes the cross-reference work files ("xrf.<process id>.<number>") that runs which have ended
+// left in the folder (a killed editor cannot remove its own); only plain files of this user.
+void removeLeftoverXrefWorkFiles(const std::string& folder);
+
 class xrefList {
 public:
     // With a path: the stored file when it can be read. A work file is always made (a new unique
@@ -77,7 +81,7 @@ public:
     // ".xrf" file (the given path when it differs from the list's own).
     int saveTo(const char* path);
     // The records with the instance values applied, into a new file at `path`.
-    int saveAs(const char* path, const std::vector<xrefTargetValue>& values);
+    int saveAs(const char* path, const std::vector<xrefTargetValue>& values, bool privateToUser = false);
     // A copy of the stored file in the backup folder.
     int backup(const pathName& backupFolder);
 

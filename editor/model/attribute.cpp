@@ -868,6 +868,25 @@ void attrList::ownAll() {
     }
 }
 
+int attrList::copyAsOwn(const attrList* other) {
+    if (!other) return 1;
+    list2pPos pos = nullptr;
+    attribute* lastShared = nullptr;
+    for (list2pNode* n = other->head; n; n = n->next) {
+        attribute* a = other->at(n);
+        if (!(a->flags & ATTR_SYMBOL_OWNED) && !a->isInstanceAttribute()) {
+            append(a->cloneAttribute());
+            continue;
+        }
+        a->flags |= ATTR_BORROWED;
+        if (!pos) pos = list2p::prepend(a);
+        else insertAfter(a, pos);
+        lastShared = a;
+    }
+    if (lastShared) mark = lastShared;
+    return 0;
+}
+
 int attrList::merge(attribute* a) {
     if (!a) return 0;
     for (list2pNode* n = head; n; n = n->next) {

@@ -206,6 +206,11 @@ public:
     // Replaces each borrowed attribute of the leading run (not 0x008/0x010, not an instance
     // attribute) by a clone appended at the tail; clears the borrowed flag everywhere visited.
     void ownAll();
+    // Fills an empty list as a copy of `other` that owns its attributes: the symbol-owned and
+    // instance attributes are shared in front (flagged borrowed, as borrowAll shares them; the
+    // mark becomes the last of them), every other attribute is cloned behind. The attributes of
+    // `other` are left as they are. 1 when null.
+    int copyAsOwn(const attrList* other);
     // 1 when `a` lies in the leading run.
     int isShared(const attribute* a) const;
     // 0: appended; 1: one of the same id or name has the same value; 2: a different one. In

@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace {
 checkTraceFn traceReceiver = nullptr;
@@ -63,3 +66,31 @@ viewChoiceDialogHook* viewChoiceNow = nullptr;
 }  // namespace
 viewChoiceDialogHook* setViewChoiceDialog(viewChoiceDialogHook* dialog) { return swapHook(viewChoiceNow, dialog); }
 viewChoiceDialogHook* currentViewChoiceDialog() { return viewChoiceNow; }
+
+namespace {
+std::mutex watchersLock;
+std::vector<itemWatcher*>& watchers() {
+    static std::vector<itemWatcher*> all;
+    return all;
+}
+std::atomic<int> watcherCount{0};
+}  // namespace
+
+void watchItems(itemWatcher* watcher) {
+    std::lock_guard<std::mutex> hold(watchersLock);
+    watchers().push_back(watcher);
+    watcherCount = static_cast<int>(watchers().size());
+}
+
+void unwatchItems(itemWatcher* watcher) {
+    std::lock_guard<std::mutex> hold(watchersLock);
+    std::erase(watchers(), watcher);
+    watcherCount = static_cast<int>(watchers().size());
+}
+
+void announceItemGone(schitem* item) {
+    // A netlister or batch job without windows has no watcher and pays nothing.
+    if (watcherCount.load(std::memory_order_relaxed) == 0) return;
+    std::lock_guard<std::mutex> hold(watchersLock);
+    for (itemWatcher* w : watchers()) w->itemGone(item);
+}

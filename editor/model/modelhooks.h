@@ -23,6 +23,20 @@ using messageReportFn = void (*)(unsigned message, const char* extra);
 messageReportFn setMessageReporter(messageReportFn fn);
 void reportMessage(unsigned message, const char* extra);
 
+// Who must hear of an item before it is deleted. The page owns its items; the editing windows'
+// working sets, current graphic and drawing state only point at them, so whatever deletes an item
+// (the history letting a version go, a placement's copies, a page or design closing) takes it out
+// of every watcher first, through the item's destructor.
+class itemWatcher {
+public:
+    virtual ~itemWatcher() = default;
+    virtual void itemGone(schitem* item) = 0;
+};
+void watchItems(itemWatcher* watcher);
+void unwatchItems(itemWatcher* watcher);
+// Tells every watcher that the item is going (the destructor of every item calls it).
+void announceItemGone(schitem* item);
+
 // The attribute dialogs: the list editor on an item's attributes and the one-line value editor.
 class attributeDialogs {
 public:

@@ -230,9 +230,12 @@ std::uint32_t page::nextItemId() { return design ? design->nextItemId() : 0; }
 
 void page::markModified(int notifyDesign) {
     state |= PAGE_MODIFIED | PAGE_CHANGED;
+    // Every change arms the design's autosave and its change mark; only an edit of the user's
+    // gives the design a new change time.
     if (design) {
         design->modified = 1;
         if (notifyDesign) design->setModified(1);
+        else design->pageChanged();
     }
 }
 
@@ -768,10 +771,53 @@ std::vector<steppedList> steppedLists(page& pg) {
             {&pg.annotations, false, false}, {&pg.markers, true, false}};
 }
 
+void forgetJunction(junction* j);
+
+// No junction names a version the page lets go: a junction of the redo future forgets that side;
+// one on the page is handed to the item's version that stands now, or, with none, leaves the page
+// with the connection it made.
+void releaseFromJunctions(page& pg, schitem* item) {
+    for (list2pNode* n = pg.parkedJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        for (junctionSide& side : j->side)
+            if (side.item == item) side.item = nullptr;
+    }
+    schitem* now = nullptr;
+    bool looked = false;
+    for (list2pNode* n = pg.junctions.head; n;) {
+        list2pNode* following = n->next;
+        auto* j = static_cast<junction*>(n->data);
+        if (j->side[0].item == item || j->side[1].item == item) {
+            if (!looked) {
+                now = pg.findItem(item->itemId);
+                if (now == item || (now && now->isDeletionRecord())) now = nullptr;
+                looked = true;
+            }
+            if (now && !dynamic_cast<segment*>(item) && !dynamic_cast<segment*>(now)) {
+                j->replaceSideItem(item, now, 0);
+                if (jnlist* list = now->junctions()) {
+                    list2pPos pos = nullptr;
+                    list->addUnique(j, pos);
+                }
+            } else {
+                for (junctionSide& side : j->side)
+                    if (side.item == item) side.item = nullptr;
+                forgetJunction(j);
+                list2pPos pos = n;
+                pg.junctions.removeAt(pos);
+                pg.removeTouched(j);
+                delete j;
+            }
+        }
+        n = following;
+    }
+}
+
 // A part version the history lets go settles its instance attributes first (the item never
 // deletes them itself).
 void dropVersion(page& pg, schitem* item) {
     if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
+    if (!dynamic_cast<junction*>(item)) releaseFromJunctions(pg, item);
     delete item;
 }
 
@@ -1053,9 +1099,22 @@ void page::commitStep() {
     const int begun = stepBegun;
     if (!touchedNotified_) damageTouched();
     touchedNotified_ = 0;
+    // The step's transient items go, each once (the touched list may name one twice), and not a
+    // segment its wire, also going, deletes with itself; the list is let go first, so that nothing
+    // reads an item of it after its deletion.
+    std::vector<schitem*> going;
+    std::unordered_set<schitem*> goingSet;
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
-        if (!(item->flags & ITEM_TRANSIENT)) continue;
+        if ((item->flags & ITEM_TRANSIENT) && goingSet.insert(item).second) going.push_back(item);
+    }
+    clearTouched();
+    for (schitem* item : going) {
+        if (auto* seg = dynamic_cast<segment*>(item)) {
+            auto* wire = dynamic_cast<copper*>(seg->ownerCopper());
+            list2pPos at = nullptr;
+            if (wire && wire != item && goingSet.count(wire) && wire->segments.find(seg, at)) continue;
+        }
         forgetIndexed(item);
         forEachItem(*this, [&](pageItemList& l, list2pNode* node) {
             if (node->data != item) return;
@@ -1064,7 +1123,6 @@ void page::commitStep() {
         });
         dropVersion(*this, item);
     }
-    clearTouched();
     stepBegun = 0;
     scopeOpen = 0;
     if (begun) indexStamps(currentStamp - 1, currentStamp, true);

@@ -46,6 +46,10 @@ public:
     int modified = 0;  // the design's modified field
     // Marks the design modified; newChangeTime gives it a new change time.
     virtual void setModified(int newChangeTime) = 0;
+    // A page of the design changed without an edit of its own (a text or graphic edited in place,
+    // a mend made while reading): the design has unsaved work, for the autosave and the change
+    // mark, without a new change time.
+    virtual void pageChanged() {}
     // The design's next free item id.
     virtual std::uint32_t nextItemId() = 0;
     // The next item id the design will hand out, without taking it; 0 when the design cannot tell
@@ -157,6 +161,11 @@ public:
     // After a read that stopped at `line` (null: the end of the file): 0 when the bytes of the
     // record up to that line are exactly the stored length, else 2944 "Invalid Page Offset".
     int checkRecordEnd(zfile* f, const char* line) const;
+    // Whether the record's bytes are a page's whole block as they stand (a page header line at the
+    // offset, a line end just before offset + length and there a page header or the end of the
+    // file) before they are copied unread: 0, or 2944 "Invalid Page Offset". The file's position
+    // is left where it was.
+    int checkBlock();
     // Points the record at a place in the design's file (not owned); a temporary page file held
     // before is deleted.
     void setFile(zfile* designFile, long atOffset, long byteLength);

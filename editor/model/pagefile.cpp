@@ -152,6 +152,26 @@ int pageLocation::checkRecordEnd(zfile* f, const char* line) const {
     return msgInvalidPageOffset;
 }
 
+int pageLocation::checkBlock() {
+    if (!file || length <= 0 || offset < 0) return msgInvalidPageOffset;
+    long end = 0;
+    if (__builtin_add_overflow(offset, length, &end)) return msgInvalidPageOffset;
+    long remembered = 0;
+    if (file->tell(&remembered)) return msgInvalidPageOffset;
+    char line[pageLineSize];
+    int err = 0;
+    bool whole = file->seek(offset, SEEK_SET) == 0;
+    const char* first = whole ? file->readLine(line, pageLineSize, &err, 1) : nullptr;
+    whole = whole && first && isPageHeader(first);
+    whole = whole && file->seek(end - 1, SEEK_SET) == 0 && file->getChar() == '\n';
+    if (whole) {
+        const char* next = file->readLine(line, pageLineSize, &err, 1);
+        whole = !err && (!next || isPageHeader(next));
+    }
+    file->seek(remembered, SEEK_SET);
+    return whole ? 0 : msgInvalidPageOffset;
+}
+
 int isPageEnd(designLink* design, const char* line) {
     const int pages = design ? design->pageCount() : 1;
     if (!line) return 1;

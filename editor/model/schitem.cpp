@@ -40,6 +40,7 @@ int isPickBetter(const pickRecord& candidate, const pickRecord& best) {
 }
 
 schitem::~schitem() {
+    announceItemGone(this);
     // The saved attributes first: with an ancestor only the own part goes; otherwise every
     // attribute that is not symbol-owned.
     if (savedAttributes) {
@@ -751,19 +752,24 @@ void schitem::invalidatePinLeader(drawenv* dev, pinInstance*, attribute*) {}
 
 // --- services -----------------------------------------------------------------------------------
 
-int schitem::copyFrom(page*, const schitem& source) {
+int schitem::copyFrom(page* pg, const schitem& source) {
     itemId = source.itemId;
     anchor = source.anchor;
     flags = source.flags;
     if (source.attributes) {
         if (!attributes) attributes = new attrList;
         else attributes->dropAppended();
-        attributes->borrowAll(source.attributes);
+        // A new version shares its attributes with the older one, which the page's history
+        // keeps; a copy (no page) outlives its source (the clipboard, a placement) and owns its
+        // own.
+        if (pg) attributes->borrowAll(source.attributes);
+        else attributes->copyAsOwn(source.attributes);
     }
     if (source.savedAttributes) {
         if (savedAttributes) savedAttributes->dropAppended();
         else savedAttributes = new attrList;
-        savedAttributes->borrowAll(source.savedAttributes);
+        if (pg) savedAttributes->borrowAll(source.savedAttributes);
+        else savedAttributes->copyAsOwn(source.savedAttributes);
     }
     return 0;
 }

@@ -79,6 +79,8 @@ int schWnd::createActionMgr() {
 
 void schWnd::releaseDesign(schState* st) {
     if (!st) return;
+    // The selections and the drawing point into the design's pages: they go while it lives.
+    if (st->design || st->pg) st->leavePage();
     if (st->design && st->holdsDesign) {
         theWindowHost().release(st->design);
     }
@@ -153,6 +155,7 @@ int schWnd::openDesign(schState* st, const char* name, int keep) {
     schematic* root = keep ? st->rootDesign : nullptr;
     schematic* shown = keep && st->holdsDesign ? st->design : nullptr;
     if (!shown) releaseDesign(st);
+    else st->leavePage();
     waitCursor wait;
     windowHost& host = theWindowHost();
     windowDesign opened;

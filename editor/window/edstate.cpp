@@ -84,9 +84,37 @@ const char* state::workingDirectory(std::string* out) {
 int schState::newDesignCounter = 1;
 
 schState::~schState() {
+    unwatchItems(this);
     dropDrawing();
-    for (list2pNode* n = second.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    for (schitem* copy : second.takeItems()) delete copy;
     second.clearLists();
+}
+
+void schState::itemGone(schitem* item) {
+    first.forget(item);
+    third.forget(item);
+    if (currentGraphic == item) currentGraphic = nullptr;
+    std::erase(lastPlaced, item);
+    if (wireBuilt == item) wireBuilt = nullptr;
+    if (lastFixed == item) lastFixed = nullptr;
+    if (previousWire == item) previousWire = nullptr;
+}
+
+void schState::leavePage() {
+    dropDrawing();
+    // While a part, text, block or paste is placed the working set holds the floating copies,
+    // the state's own; the saved selection holds the page's items.
+    if (actionState == 8 || actionState == 9 || actionState == 10) {
+        for (schitem* copy : first.takeItems()) delete copy;
+    }
+    first.clear();
+    third.clear();
+    currentGraphic = nullptr;
+    lastPlaced.clear();
+    wireBuilt = nullptr;
+    lastFixed = nullptr;
+    previousWire = nullptr;
+    actionState = 1;
 }
 
 void schState::dropDrawing() {
@@ -103,6 +131,7 @@ void schState::dropDrawing() {
 }
 
 schState::schState(schWnd* w) : window(w) {
+    watchItems(this);
     newDesignNumber = newDesignCounter;
     savedZoom = cfg_zoomfactor.value;
 }

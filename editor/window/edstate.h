@@ -14,6 +14,7 @@
 #include "editor/document/hierstate.h"
 #include "editor/foundation/geometry.h"
 #include "editor/foundation/treestack.h"
+#include "editor/model/modelhooks.h"
 #include "editor/window/selection.h"
 
 class copper;
@@ -84,11 +85,15 @@ public:
     virtual const char* editedSymbolName() const { return nullptr; }
 };
 
-class schState : public state {
+// The state watches the items it points at (the working and saved selections, the current
+// graphic, the wire being drawn): an item deleted anywhere leaves them before it goes.
+class schState : public state, public itemWatcher {
 public:
     explicit schState(schWnd* window);
     // The copies in the buffer set are the state's own.
     ~schState() override;
+    schState(const schState&) = delete;
+    schState& operator=(const schState&) = delete;
 
     schematic* design = nullptr;
     schematic* rootDesign = nullptr;
@@ -126,6 +131,9 @@ public:
     int markerSide = -1;
     // The item whose text a click picked (the graphic of in-place text entry).
     schitem* currentGraphic = nullptr;
+    // The items the last placement put on the page (a segment placed may have been taken into a
+    // wire and deleted since: the watch takes it out).
+    std::vector<schitem*> lastPlaced;
     // The free graphics' drawing (boxes, circles, arcs, text boxes, polylines), all owned: the
     // primitive being drawn; during a reshape the primitive as it was and the working copy that
     // follows the pointer; during in-place text entry `savedShape` is the text box taking the
@@ -135,6 +143,12 @@ public:
     gprim* reshapeCopy = nullptr;
     // Deletes the legs, the stretched segment, the auto-repeat copies and the shapes under way.
     void dropDrawing();
+    // Lets go of every pointer into the page shown, before the page or design is let go or
+    // replaced: the selections are cleared (the items deselected while they still live), the
+    // current graphic and the wire being drawn forgotten, the drawing under way dropped and the
+    // action machine idle.
+    void leavePage();
+    void itemGone(schitem* item) override;
 
     // The counter of untitled designs (File > New moves it on).
     static int newDesignCounter;

@@ -658,11 +658,6 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
 }
 
 namespace {
-// The items the last placement put on the page.
-std::vector<schitem*>& lastPlaced() {
-    static std::vector<schitem*> items;
-    return items;
-}
 
 // What a marker placed with the mouse shows when it meets nothing it can measure; null for a
 // result that is no such refusal.
@@ -716,7 +711,10 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     pg->propagateBusLabels(1);
     const bool placingMarkers = st.actionState == 9;
     int placed = 0, failure = 0;
-    std::vector<schitem*> items, taken, refused;
+    std::vector<schitem*> items, refused;
+    // What is taken is kept in the state, whose watch drops an item a later placement deletes (a
+    // segment joined into a wire).
+    st.lastPlaced.clear();
     for (list2pNode* n = s.items.head; n; n = n->next) items.push_back(static_cast<schitem*>(n->data));
     for (schitem* item : items) {
         scope.begin();
@@ -727,7 +725,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
             seg->itemId = 0;
             seg->placeOnPage(pg);
             if (drawenv* d = pageDamage(pg); d && !(seg->flags & ITEM_TRANSIENT)) seg->draw(d, 0);
-            taken.push_back(item);
+            st.lastPlaced.push_back(item);
             ++placed;
             continue;
         }
@@ -767,7 +765,7 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
         // Drawn on the page's damage, texts and all: the windows repaint all of it (the item's
         // own box leaves its value text cut off).
         if (drawenv* d = pageDamage(pg)) item->draw(d, 0);
-        taken.push_back(item);
+        st.lastPlaced.push_back(item);
         ++placed;
     }
     if (placingMarkers && st.markerSide != -1) st.markerSide = 1 - st.markerSide;
@@ -781,7 +779,6 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     scope.end();
     // A refused marker was on the page only inside the step just ended.
     for (schitem* item : refused) delete item;
-    if (placed) lastPlaced() = taken;
     return failure;
 }
 
@@ -791,7 +788,7 @@ int schAct::placeClick(schAct& m, schState& st, point* at) {
     selection clones;
     s.copyTo(clones);
     const int wasBoxValid = s.boxValid;
-    lastPlaced().clear();
+    st.lastPlaced.clear();
     const int result = placeSelection(m, st, at);
     // A refused marker has shown why; placing goes on with the next copy.
     const bool refusedMarker = st.actionState == 9 && markerRefusalText(result);
@@ -803,9 +800,9 @@ int schAct::placeClick(schAct& m, schState& st, point* at) {
         clones.clearLists();
         return 0;
     }
-    if (!lastPlaced().empty()) {
+    if (!st.lastPlaced.empty()) {
         st.third.clearLists();
-        for (schitem* item : lastPlaced()) st.third.items.append(item);
+        for (schitem* item : st.lastPlaced) st.third.items.append(item);
         st.third.boxValid = wasBoxValid;
         st.third.dragBox = s.dragBox;
         st.third.refPoint = position;
@@ -827,7 +824,7 @@ int schAct::endPlacing(schAct& m, schState& st, point*) {
     s.eraseMoving();
     st.currentGraphic = nullptr;
     m.showStatus(nullptr);
-    for (list2pNode* n = s.items.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    for (schitem* copy : s.takeItems()) delete copy;
     s.clearLists();
     for (list2pNode* n = st.third.items.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);

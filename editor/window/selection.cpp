@@ -204,6 +204,40 @@ void selection::clearLists() {
     items.clear();
 }
 
+int selection::forget(schitem* item) {
+    int held = 0;
+    list2pPos pos = nullptr;
+    while (items.find(item, pos)) {
+        items.removeAt(pos);
+        pos = nullptr;
+        held = 1;
+    }
+    for (list2pNode* n = entries.head; n;) {
+        list2pNode* next = n->next;
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (e->owner == item) {
+            list2pPos at = n;
+            entries.removeAt(at);
+            delete e;
+            held = 1;
+        }
+        n = next;
+    }
+    // The marks were the handles of one item; they are taken down with it, undrawn.
+    if (held && marks) {
+        delete marks;
+        marks = nullptr;
+    }
+    return held;
+}
+
+std::vector<schitem*> selection::takeItems() {
+    std::vector<schitem*> taken;
+    for (list2pNode* n = items.head; n; n = n->next) taken.push_back(static_cast<schitem*>(n->data));
+    items.clear();
+    return taken;
+}
+
 int selection::resync(page* pg) {
     int changed = 0;
     for (list2pNode* n = items.head; n;) {

@@ -87,6 +87,12 @@ public:
     int remove(schitem* item);
     int clear();
     void clearLists();
+    // An item about to be deleted leaves the set at once, with the entries it owns: nothing of
+    // the item is read or drawn (its page may be going too). 1 when the set held it.
+    int forget(schitem* item);
+    // Empties the item list and gives back what it held (the copies a placement or a buffer owns,
+    // for the owner to delete once no set names them).
+    std::vector<schitem*> takeItems();
     int resync(page* pg);
     // 1 when every item is current, selected and not in flux and every entry's owner too; each
     // fault is reported on the levelled trace ("Select, invalid object in undo/redo").

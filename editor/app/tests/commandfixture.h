@@ -47,10 +47,8 @@ protected:
     void TearDown() override {
         // Floating copies of an unfinished placement are the test's.
         if (st) {
-            for (list2pNode* n = st->first.items.head; n; n = n->next) {
-                auto* i = static_cast<schitem*>(n->data);
+            for (schitem* i : st->first.takeItems())
                 if (!i->stamp && st->pg && !st->pg->findItem(i->itemId)) delete i;
-            }
             st->first.clearLists();
         }
         feedback() = commandFeedback{};

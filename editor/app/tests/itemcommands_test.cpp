@@ -187,6 +187,8 @@ TEST_F(ItemCommands, ShowSelectedOpensOneBatchOrSaysOnceThatItCannot) {
     ASSERT_TRUE(open());
     select({4, 1});
     markerTraces::resetRun();
+    // Without any link (the program installs its waveform window's): told once.
+    markerTraceLink* program = setMarkerTraceLink(nullptr);
     responder->onMessageBox(IDOK, "Marker traces cannot be shown");
     EXPECT_EQ(1, markerShowSelected(st)) << "no link: told once";
     EXPECT_EQ(1, markerShowSelected(st)) << "and not again";
@@ -197,6 +199,7 @@ TEST_F(ItemCommands, ShowSelectedOpensOneBatchOrSaysOnceThatItCannot) {
     setMarkerTraceLink(previous);
     EXPECT_EQ(1, link.batches);
     EXPECT_TRUE(link.added.empty()) << "neither the unlabelled marker nor the part has a trace";
+    setMarkerTraceLink(program);
 }
 
 TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {

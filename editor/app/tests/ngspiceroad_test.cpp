@@ -14,6 +14,7 @@
 #include "editor/tools/analysisset.h"
 #include "editor/tools/ngspiceraw.h"
 #include "editor/app/waveformwindow.h"
+#include "editor/report/markertraces.h"
 
 namespace {
 
@@ -152,6 +153,17 @@ TEST_F(NgspiceRoad, EveryAnalysisOfTheWizardsOpAmpMatchesTheHandCalculation) {
     std::vector<std::string> traces;
     for (const waveformTrace& t : waves->traces) traces.push_back(t.name);
     EXPECT_EQ(traces, (std::vector<std::string>{"v(in)", "v(inn)", "v(out)", "v(rco)"})) << "the subcircuit's inner nodes left out";
+
+    // Markers > Show All through the program's trace link: the marked nets only.
+    markerTraceLink& link = waveformTraceLink();
+    link.beginTraceBatch();
+    link.addTrace("V(OUT)", (sandbox / "amp"), "", "OUT", 7, 1);
+    link.addTrace("I(R1:1)", (sandbox / "amp"), "", "R1", 8, 2);  // no column of its own: left out
+    link.addTrace("V([RCO])", (sandbox / "amp"), "", "RCO", 9, 1);
+    link.sendTraceAdds();
+    traces.clear();
+    for (const waveformTrace& t : waves->traces) traces.push_back(t.name);
+    EXPECT_EQ(traces, (std::vector<std::string>{"v(out)", "v(rco)"})) << "the same window, the marked nets";
     DestroyWindow(window);
 }
 

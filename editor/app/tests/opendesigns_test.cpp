@@ -365,4 +365,30 @@ TEST_F(OpenDesigns, AKillDuringRecoveryLeavesTheOldOrTheNewDesignWhole) {
     }
 }
 
+// Only a regular file opens as a design: a pipe (which would wait for a writer), a folder and a
+// device get 2808 with the name, and the window shows an untitled design instead.
+TEST_F(OpenDesigns, APipeAFolderOrADeviceIsNoDesign) {
+    const std::string pipe = path("pipe.sch");
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    const std::string folder = sandbox.folder("folder.sch");
+    schematic device;
+    EXPECT_EQ(msgCannotOpenSchematic, device.read("/dev/zero"));
+    for (const std::string& p : {pipe, folder}) {
+        SCOPED_TRACE(p);
+        schematic* design = nullptr;
+        EXPECT_EQ(msgCannotOpenSchematic, list.openSchematic(p, nullptr, nullptr, nullptr, &design, 0));
+        EXPECT_EQ(nullptr, design);
+        schematic plain;
+        EXPECT_EQ(msgCannotOpenSchematic, plain.read(p.c_str()));
+        host.errors.clear();
+        openedDesign opened;
+        EXPECT_EQ(msgCannotOpenSchematic, openDesignFile(list, host, p, nullptr, nullptr, nullptr, 1, opened));
+        EXPECT_EQ(host.errors, (std::vector<std::string>{"2808 " + p}));
+        ASSERT_NE(nullptr, opened.design);
+        EXPECT_EQ(1, opened.untitled);
+        list.release(opened.design);
+    }
+    EXPECT_EQ(0, list.count());
+}
+
 }  // namespace

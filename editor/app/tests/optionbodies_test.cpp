@@ -165,6 +165,23 @@ TEST_F(OptionBodies, BiasDisplayOffHidesBothResultLayersAndOnShowsOnlyTheVoltage
     for (const auto& [design, bias] : names) EXPECT_EQ(bias, optcmd::biasFileOf(design)) << design;
 }
 
+// Enable Voltage Display and Enable Current Display turn their layer's display and print over
+// together.
+TEST_F(OptionBodies, VoltageAndCurrentDisplayTurnTheirLayerOver) {
+    for (int index : {int(LAYER_SIM_VOLTAGES), int(LAYER_SIM_CURRENTS)}) {
+        layerProps l = theLayers().layer(index);
+        l.display = 1;
+        l.print = 0;
+        theLayers().setLayer(index, l);
+        optcmd::toggleBiasLayer(index);
+        EXPECT_EQ(0, theLayers().layer(index).display) << index;
+        EXPECT_EQ(0, theLayers().layer(index).print) << index;
+        optcmd::toggleBiasLayer(index);
+        EXPECT_EQ(1, theLayers().layer(index).display) << index;
+        EXPECT_EQ(1, theLayers().layer(index).print) << index;
+    }
+}
+
 TEST_F(OptionBodies, TranslatorsAreTakenOverOnOkAndMarkTheRootOnlyWhenChanged) {
     schematic design;
     design.translators.append(attribute::attributeByName("SPICE", "sim"));

@@ -345,6 +345,8 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
     ASSERT_TRUE(open());  // the commands fixture: markers on pages 1 and 2, page 2 not loaded
     markerTraces::resetRun();
     const bool secondLoaded = loaded(2) != nullptr;
+    // Without any link (the program installs its waveform window's): told once.
+    markerTraceLink* program = setMarkerTraceLink(nullptr);
     responder->onMessageBox(IDOK, "Marker traces cannot be shown");
     EXPECT_EQ(1, markerShowAll(st));
     EXPECT_TRUE(saw(editmsg::searchingMarkers));
@@ -364,6 +366,7 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
     run(32866);
     setMarkerTraceLink(previous);
     EXPECT_EQ(1, link.batches);
+    setMarkerTraceLink(program);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editor/app/levelnav.h"
+#include "editor/app/viewcommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/windowbinding.h"
@@ -19,6 +20,9 @@
 #include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/schgraph.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
@@ -346,6 +350,65 @@ TEST_F(WindowBinding, ADesignOpenedBelowTheRootIsTheInstanceOfTheWindowsKey) {
     EXPECT_EQ(list.count(), 2) << "the root stays listed while a design below it is";
     close(w);
     EXPECT_EQ(list.count(), 0);
+}
+
+// Pushing on from a design below the root lets that design go: the window's selection and
+// current graphic held its part and must not outlive it (the toolbar's idle update reads them).
+TEST_F(WindowBinding, PushingOnLetsGoOfTheSelectionOfTheDesignLeft) {
+    fixture("designs/three.sch");
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    w->makeWindowRecord(nullptr, nullptr);
+    w->makeWindowRecord(nullptr, nullptr);
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    ASSERT_TRUE(st->pg);
+    pageItemListIter it(st->pg->parts);
+    schitem* picked = it.first();
+    ASSERT_TRUE(picked);
+    st->first.add(picked, 0);
+    st->third.add(it.next(), 0);
+    st->currentGraphic = picked;
+    EXPECT_EQ(factsOfView(w).selectedItems, 1);
+
+    w->makeWindowRecord(nullptr, nullptr);
+    ASSERT_EQ(w->openDesign(st, path("three.sch").c_str(), 1), 0);
+    EXPECT_EQ(list.count(), 2) << "b.sch was let go";
+    EXPECT_EQ(st->first.count(), 0);
+    EXPECT_EQ(st->third.count(), 0);
+    EXPECT_EQ(st->currentGraphic, nullptr);
+    EXPECT_EQ(factsOfView(w).selectedItems, 0);
+    close(w);
+}
+
+// An item deleted anywhere leaves every window's working sets first: the window need not know
+// who deleted it.
+TEST_F(WindowBinding, ADeletedItemLeavesEveryWindowsSelection) {
+    schWnd* first = newWindow();
+    ASSERT_EQ(first->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schWnd* second = newWindow();
+    ASSERT_EQ(second->bindDesign(nullptr, first->schematicEditState()), 0);
+    schitem* going = new schGraph();
+    for (schWnd* w : {first, second}) {
+        schState* st = w->schematicEditState();
+        pageItemListIter it(st->pg->parts);
+        st->first.add(it.first(), 0);
+        st->first.items.append(going);
+        st->third.items.append(going);
+        st->currentGraphic = going;
+        st->lastPlaced.push_back(going);
+    }
+    delete going;
+    for (schWnd* w : {first, second}) {
+        schState* st = w->schematicEditState();
+        EXPECT_EQ(st->first.count(), 1) << "the others stay";
+        EXPECT_EQ(st->third.count(), 0);
+        EXPECT_EQ(st->currentGraphic, nullptr);
+        EXPECT_TRUE(st->lastPlaced.empty()) << "a placed segment a wire took in is gone";
+        EXPECT_EQ(factsOfView(w).selectedItems, 1);
+    }
+    close(second);
+    close(first);
 }
 
 TEST_F(WindowBinding, TwoLevelsBelowASymbolLevelListThreeTitles) {

@@ -107,3 +107,27 @@ TEST_F(Autosave, TheTimerRunsAPassPerPeriodAndNeverInsideOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change that gives the design no new change time (a text or graphics edit, a mend made while
+// reading) still arms the autosave, and a child's arms its root's.
+TEST_F(Autosave, EveryPageChangeArmsTheAutosave) {
+    page* pg = nullptr;
+    ASSERT_EQ(0, unchanged->getPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    pg->markModified(0);
+    EXPECT_EQ(1, unchanged->autosaveDirty);
+    const mode_t mask = ::umask(022);
+    autosaveAll(shell);
+    ::umask(mask);
+    EXPECT_TRUE(exists("unchanged.scv"));
+    // Both copies are the user's alone, whatever the umask.
+    for (const char* copy : {"unchanged.scv", "unchanged.xrv"}) {
+        struct stat st {};
+        ASSERT_EQ(0, ::stat((sandbox / copy).c_str(), &st)) << copy;
+        EXPECT_EQ(0600u, st.st_mode & 0777u) << copy;
+    }
+}
+
+}  // namespace

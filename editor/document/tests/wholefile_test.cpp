@@ -11,6 +11,7 @@
 #include "editor/document/schematic.h"
 #include "editor/document/tests/documenttest.h"
 #include "editor/model/conductors.h"
+#include "editor/model/pagelists.h"
 #include "editor/model/testing/capture.h"
 #include "testsupport/sandbox.h"
 
@@ -245,6 +246,62 @@ TEST_F(WholeFile, AnIndexEntryThatFitsNoFileIsMendedByTheRescan) {
         EXPECT_EQ(static_cast<long>(second.size()), design.findRecord(2)->length);
         EXPECT_TRUE(design.needsSave());
     }
+}
+
+// A page never visited whose index entry points at another page's block (here page 2 at page 3's)
+// is not saved as that block's bytes: the save finds the entry wrong, reports it and takes each
+// page from its own block.
+TEST_F(WholeFile, APageCopiedUnreadIsTakenFromItsOwnBlock) {
+    const std::string first = firstPage, second = secondPage;
+    const std::string third = replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
+                                       "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
+    const long at2 = static_cast<long>(first.size()), at3 = at2 + static_cast<long>(second.size());
+    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 " + std::to_string(at3) + " " +
+                              std::to_string(second.size()) + " second\npageloc 3 " + std::to_string(at3) + " " +
+                              std::to_string(third.size()) + " third\n";
+    const std::string path = sandbox.file("design/top.sch", replaced(headerText, "@INDEX@", index) + first + second + third);
+    modeltest::reportCapture capture;
+    {
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        page* pg = nullptr;
+        ASSERT_EQ(0, design.loadPage(1, &pg));
+        pg->markModified(1);
+        ASSERT_EQ(0, design.save(path.c_str()));
+    }
+    bool reported = false;
+    for (const std::string& m : capture.messages) reported = reported || m.find("2944") != std::string::npos;
+    EXPECT_TRUE(reported) << joined(capture.messages);
+    const std::string written = sandbox.read("design/top.sch");
+    EXPECT_NE(std::string::npos, written.find("REFDES=R2")) << written;
+    EXPECT_EQ(written.find("REFDES=R3"), written.rfind("REFDES=R3")) << written;
+    schematic again;
+    ASSERT_EQ(0, again.read(path.c_str()));
+    for (int n = 1; n <= 3; ++n) {
+        page* pg = nullptr;
+        EXPECT_EQ(0, again.loadPage(n, &pg)) << "page " << n;
+        ASSERT_NE(nullptr, pg);
+        EXPECT_EQ(n == 1 ? 2 : 1, pg->parts.count()) << "page " << n;
+    }
+    page* pg2 = nullptr;
+    again.getPage(2, &pg2);
+    pageItemListIter it(pg2->parts);
+    EXPECT_EQ(6u, it.first()->itemId);
+}
+
+// A design whose file names no library line (a new design) names a library of its own folder
+// from there when saved, and one elsewhere by its full path.
+TEST_F(WholeFile, ALibraryBesideTheDesignIsNamedFromItsFolder) {
+    const std::string path = sandbox.file("design/top.sch", replaced(designText(firstPage, secondPage), "lib \"parts.slb\" 0\n", ""));
+    {
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        ASSERT_EQ(0, design.save((sandbox / "design/copy.sch").c_str()));
+        sandbox.folder("elsewhere");
+        ASSERT_EQ(0, design.save((sandbox / "elsewhere/copy.sch").c_str()));
+    }
+    EXPECT_NE(std::string::npos, sandbox.read("design/copy.sch").find("\nlib \"parts.slb\" 0\n")) << sandbox.read("design/copy.sch");
+    EXPECT_NE(std::string::npos, sandbox.read("elsewhere/copy.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +134,30 @@ TEST_F(Xref, TheWorkFileGoesWithTheList) {
         work = list.workFile()->path().toString();
         EXPECT_EQ(0, list.load());
         EXPECT_EQ(0u, list.records().size());
+    }
+    EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// A killed editor could not remove its work file: the next list made in that folder removes the
+// work files of runs that have ended, and no other file.
+TEST_F(Xref, WorkFilesOfEndedRunsAreRemoved) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = "xrf." + std::to_string(child) + ".000";
+    const std::string mine = "xrf." + std::to_string(::getpid()) + ".7f0";
+    for (const std::string& name : {dead, mine, std::string("xrf.000"), std::string("xrf.1.x")}) sandbox.file(name, "");
+    sandbox.file("a.xrf", "X1\tU1:A\t7400\tDIP14\n");
+    std::string work;
+    {
+        xrefList list((sandbox / "a.xrf").c_str());
+        ASSERT_NE(nullptr, list.workFile());
+        work = list.workFile()->path().toString();
+        EXPECT_NE(std::string::npos, work.find("/xrf." + std::to_string(::getpid()) + ".")) << work;
+        EXPECT_FALSE(std::filesystem::exists(sandbox / dead));
+        for (const char* kept : {"xrf.000", "xrf.1.x"}) EXPECT_TRUE(std::filesystem::exists(sandbox / kept)) << kept;
+        EXPECT_TRUE(std::filesystem::exists(sandbox / mine));
     }
     EXPECT_FALSE(std::filesystem::exists(work));
 }
