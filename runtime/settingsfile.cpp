@@ -192,6 +192,11 @@ bool kvoUserCopy(const char* folder, const char* version, const char* sourceFile
     return true;
 }
 
+std::string userSettingsFilePath() {
+    const std::string folder = plat::userConfigFolder();
+    return folder.empty() ? std::string() : folder + "/" + settingsFileName;
+}
+
 std::string kelborIniPath() {
     std::string root = kvoInstallRoot();
     std::string path;
@@ -208,11 +213,12 @@ std::string kelborIniPath() {
             length <= static_cast<size_t>(maxConfigPath))
             path.assign(buffer, length);
     } else if (!envValue("KELBORINIPATH", path)) {
-        if (!root.empty()) {
-            path = root + "/tools/kelbor/" + settingsFileName;
-        } else {
-            std::string system = plat::userConfigFolder();
-            if (!system.empty()) path = system + "/" + settingsFileName;
+        if (!root.empty()) path = root + "/tools/kelbor/" + settingsFileName;
+        if (path.empty() || !fileSpec(path).isFile()) {
+            // The user's own file in the user's configuration folder, with or without an
+            // installation: it is already the user's, so it is used as it is, never copied.
+            const std::string own = userSettingsFilePath();
+            return !own.empty() && fileSpec(own).isFile() ? own : std::string();
         }
     }
 

@@ -8,12 +8,13 @@
 //      value decides alone: a key without the value, or with a value that is not text or is longer
 //      than 260 characters, means "no settings file".
 //   2. Otherwise the environment variable KELBORINIPATH.
-//   3. Otherwise <install root>/tools/kelbor/Kelbor.ini (install root: platform/maker/kvocommon.h).
-//   4. Otherwise Kelbor.ini in the user's configuration folder, which stands where the Windows
-//      folder stood (plat::userConfigFolder(); see platform/maker/README.md).
-// When no file exists at the chosen path, the answer is "". Otherwise the programs work on the
-// user's copy of it (kvoUserCopy), and the installed file stays untouched; when no copy can be had,
-// the installed file itself is the answer.
+//   3. Otherwise <install root>/tools/kelbor/Kelbor.ini (install root: platform/maker/kvocommon.h)
+//      when that file exists.
+//   4. Otherwise Kelbor.ini in the user's configuration folder (userSettingsFilePath), whether or
+//      not there is an install root. That file is the user's own: it is the answer itself.
+// When no file exists at the chosen path, the answer is "". Otherwise (1 to 3) the programs work on
+// the user's copy of it (kvoUserCopy), and the installed file stays untouched; when no copy can be
+// had, the installed file itself is the answer.
 //
 // The user's copy lies in the per-user setup tree
 //     <HOME>/kvosetup/Quaro_Kelbor/16.6.0/Kelbor.ini      (the copy, named as the installed file)
@@ -36,6 +37,11 @@
 // The settings file to use: the user's copy, or the installed file, or "" when there is none.
 // Callers must cope with "".
 std::string kelborIniPath();
+
+// The user's own settings file: Kelbor.ini in the user's configuration folder
+// (plat::userConfigFolder(), ~/.config/kelbor), whether it exists or not; "" when the user has no
+// configuration folder. The editor makes it from the shipped defaults on its first start.
+std::string userSettingsFilePath();
 
 // The install root that kvoCommon gives, after initialising the library (as "kvo_root.exe") when
 // the root is not known yet; "" when it is still not known.

@@ -8,6 +8,7 @@
 #include "editor/app/editcommands.h"
 #include "editor/app/helpfile.h"
 #include "editor/app/recentparts.h"
+#include "editor/app/usersettings.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/pictures/pictures.h"
@@ -125,7 +126,16 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     setDefaultCaption(productName);
     g.version = parseVersionText(appVersionText);
 
-    settingsChoice choice = chooseSettingsFile(commandLineSettingsPath, kelborIniPath());
+    std::string suiteSettings = kelborIniPath();
+    if (suiteSettings.empty() && commandLineSettingsPath.empty()) {
+        // The first start: the user's own file is made from the installation's defaults, so the
+        // shipped libraries are configured and what the user sets is kept.
+        const userSettingsOutcome made = makeUserSettingsFile(userSettingsFilePath(), shippedFilesFolder());
+        suiteSettings = made.path;
+        if (made.path.empty()) settingsFileMissing(userSettingsFilePath() + " (" + made.error + ")");
+    }
+    settingsChoice choice = chooseSettingsFile(commandLineSettingsPath, suiteSettings);
+    if (commandLineSettingsPath.empty() && suiteSettings.empty()) choice.missing.clear();  // said above
     for (const std::string& missing : choice.missing) settingsFileMissing(missing);
     g.settingsFilePath = choice.path;
     g.bridgeArguments = choice.bridgeArguments;

@@ -470,11 +470,30 @@ int editLabel(schState* st) {
     editCommand scope("Label", pg);
     scope.begin();
     std::vector<schitem*> items;
+    std::vector<segment*> segments;
     for (schitem* i : itemsOf(sel.items)) {
-        if (i->selection() == 1 && !isWireOrBus(i)) items.push_back(i);
+        if (i->selection() != 1) continue;
+        if (auto* s = dynamic_cast<segment*>(i)) segments.push_back(s);
+        else if (!isWireOrBus(i)) items.push_back(i);
     }
-    int remaining = static_cast<int>(items.size());
+    int remaining = static_cast<int>(items.size() + segments.size());
     int changedAny = 0;
+    // A relabelled item's version takes its place in the selection, the step counts.
+    auto adopt = [&](schitem* item, schitem* version) {
+        ++changedAny;
+        pg->markModified(1);
+        if (st->design) st->design->setModified(1);
+        scope.commit();
+        setSelectionState(item, 0);
+        replaceInList(sel.items, item, version);
+        setSelectionState(version, 1);
+    };
+    // A wire or bus takes its label through a segment of it, which shows the label.
+    for (segment* s : segments) {
+        --remaining;
+        int changed = 0;
+        if (segment* version = s->relabel(pg, nullptr, &changed); changed && version) adopt(s, version);
+    }
     for (schitem* item : items) {
         --remaining;
         pageModifiedState saved;
@@ -491,13 +510,7 @@ int editLabel(schState* st) {
             incrementNumberSuffix(st->labelName, static_cast<int>(sizeof st->labelName) - 1);
         }
         if (changed) {
-            ++changedAny;
-            pg->markModified(1);
-            if (st->design) st->design->setModified(1);
-            scope.commit();
-            setSelectionState(item, 0);
-            replaceInList(sel.items, item, version);
-            setSelectionState(version, 1);
+            adopt(item, version);
         } else {
             version->revertVersion(pg);
             pg->restoreModifiedState(&saved);
@@ -800,6 +813,7 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
     // The program's marker libraries; a design's own lookup only when the program has none.
     symdef* symbol = nullptr;
     commandContext* program = programContext();
+    if (program) program->loadPartLibraries();  // not yet loaded when the first design is untitled
     if (curlibs* markers = program ? program->markerLibraries() : nullptr; markers && !markers->libraries.empty())
         symbol = markers->findSymbol(name, false, nullptr);
     if (!symbol) symbol = st->design->findMarkerSymbol(name);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 #include "editor/app/about.h"
@@ -11,6 +12,7 @@
 #include "editor/app/draftwell.h"
 #include "editor/app/handover.h"
 #include "editor/app/recentpartdlg.h"
+#include "editor/app/recentparts.h"
 #include "editor/app/readonlyview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -240,6 +242,17 @@ WNDPROC g_comboEditProc = nullptr;
 LRESULT partComboEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if ((msg == WM_KEYDOWN || msg == WM_CHAR) && (wParam == VK_TAB || wParam == VK_ESCAPE) && g_frame) {
         if (msg == WM_KEYDOWN) g_frame->partComboDone();
+        return 0;
+    }
+    // Enter places the part typed (a list that is open takes its Enter itself).
+    const HWND combo = GetParent(hwnd);
+    if ((msg == WM_KEYDOWN || msg == WM_CHAR) && wParam == VK_RETURN && g_frame &&
+        !(combo && SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0))) {
+        if (msg == WM_KEYDOWN) {
+            char typed[260] = {};
+            GetWindowText(hwnd, typed, sizeof typed);
+            g_frame->partComboPlace(typed);
+        }
         return 0;
     }
     return g_comboEditProc ? CallWindowProc(g_comboEditProc, hwnd, msg, wParam, lParam) : DefWindowProc(hwnd, msg, wParam, lParam);
@@ -506,6 +519,7 @@ CMainFrame::CMainFrame() { g_frame = this; }
 CMainFrame::~CMainFrame() {
     if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
     if (g_frame == this) g_frame = nullptr;
+    if (recentParts* recent = theRecentParts()) recent->onChange = nullptr;
 }
 
 int CMainFrame::currentMode() { return g_mode; }
@@ -548,6 +562,8 @@ bool CMainFrame::createBars() {
         bars[i]->attach(h);
     }
     if (!drawing_.createControls(hwnd()) || !simulation_.createControls(hwnd())) return false;
+    refreshPartCombo();
+    if (recentParts* recent = theRecentParts()) recent->onChange = [this] { refreshPartCombo(); };
     barsCreated_ = kBarCount;
     // A saved state of a version with fewer bars is dropped.
     ui::Application* app = ui::Application::instance();
@@ -586,17 +602,25 @@ void CMainFrame::barLaidOut(HWND b) {
 }
 
 void CMainFrame::partComboDone() {
-    CSchComboBox& combo = drawing_.partCombo;
-    std::vector<std::string> names;
-    const auto n = static_cast<int>(SendMessage(combo.hwnd, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char name[260] = {};
-        if (SendMessage(combo.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < static_cast<LRESULT>(sizeof name))
-            SendMessage(combo.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
-        names.emplace_back(name);
-    }
-    combo.fill(names);
+    refreshPartCombo();
     if (ui::View* v = activeView(); v && v->hwnd()) SetFocus(v->hwnd());
+}
+
+void CMainFrame::refreshPartCombo() {
+    std::vector<std::string> names;
+    if (const recentParts* recent = theRecentParts()) names.assign(recent->names().rbegin(), recent->names().rend());
+    drawing_.partCombo.fill(names);
+}
+
+void CMainFrame::partComboPlace(const std::string& name) {
+    std::string part = name;
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back()))) part.pop_back();
+    while (!part.empty() && std::isspace(static_cast<unsigned char>(part.front()))) part.erase(0, 1);
+    recentParts* recent = theRecentParts();
+    if (part.empty() || !recent) return;
+    // The window takes the keys and the mouse for the placing.
+    if (ui::View* v = activeView(); v && v->hwnd()) SetFocus(v->hwnd());
+    recent->placeByName(part.c_str());
 }
 
 int CMainFrame::isBarVisible(int index) const {
@@ -786,8 +810,17 @@ void CMainFrame::addFrameCommands() {
     onCommand(ID_VIEW_SYMBOL_TOOLBAR, [this] { setBarVisible(barSymbol, isBarVisible(barSymbol) ? 0 : 1); });
     onUpdateCommand(ID_VIEW_SYMBOL_TOOLBAR, [this](ui::CommandState& s) { s.setCheck(isBarVisible(barSymbol)); });
     onCommand(ID_PART_COMBO, [this] {
-        if (drawing_.partCombo.hwnd && IsWindowVisible(drawing_.partCombo.hwnd)) {
-            if (ui::commandNotifyCode() == 0) SendMessage(drawing_.partCombo.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+        const HWND combo = drawing_.partCombo.hwnd;
+        if (combo && IsWindowVisible(combo)) {
+            if (ui::commandNotifyCode() == 0) SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+            // A part picked from the list is placed.
+            const auto row = SendMessage(combo, CB_GETCURSEL, 0, 0);
+            if (ui::commandNotifyCode() == CBN_SELENDOK && row >= 0 && !drawing_.partCombo.refilling) {
+                char name[260] = {};
+                if (SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(row), 0) < static_cast<LRESULT>(sizeof name))
+                    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(name));
+                partComboPlace(name);
+            }
         } else {
             runRecentPartDialog(hwnd());  // the part box is hidden: its dialog form
         }

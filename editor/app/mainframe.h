@@ -167,6 +167,11 @@ public:
     void saveFrameState();
     // Tab or Esc in the part combo: the list refilled, the focus back to the active window.
     void partComboDone();
+    // The part combo's list: the recent parts, the newest first (refilled when the list changes).
+    void refreshPartCombo();
+    // Enter in the part combo's field, or a part picked from its list: that part is placed in the
+    // active design window (Part not found when no library holds it).
+    void partComboPlace(const std::string& name);
     // A bar was sized: the drawing and simulation bars follow their arrangement.
     void barLaidOut(HWND bar);
 

@@ -3,8 +3,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "editor/app/commandcontext.h"
 #include "editor/app/drawcommands.h"
 #include "editor/app/symbolview.h"
 #include "editor/document/schematic.h"
@@ -15,6 +17,7 @@
 #include "editor/libraries/symlib.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "platform/ui/resources.h"
 #include "runtime/textutil.h"
 
 namespace {
@@ -74,15 +77,11 @@ int recentParts::add(const char* name) {
     if (!name || !*name) return 1;
     std::string copy(name, strnlen(name, kNameLimit));
     changed_ = true;
-    for (auto it = names_.begin(); it != names_.end(); ++it) {
-        if (strcasecmp(it->c_str(), copy.c_str()) == 0) {
-            names_.erase(it);
-            names_.push_back(copy);
-            return 1;
-        }
-    }
-    if (static_cast<int>(names_.size()) >= capacity_) names_.erase(names_.begin());
+    const auto same = [&copy](const std::string& n) { return strcasecmp(n.c_str(), copy.c_str()) == 0; };
+    if (auto it = std::find_if(names_.begin(), names_.end(), same); it != names_.end()) names_.erase(it);
+    else if (static_cast<int>(names_.size()) >= capacity_) names_.erase(names_.begin());
     names_.push_back(copy);
+    if (onChange) onChange();
     return 1;
 }
 
@@ -110,8 +109,17 @@ int recentParts::place(libsymdef* definition, const char* name) {
     return 1;
 }
 
+namespace {
+// The program's libraries are loaded by the first design opened from a file; a new user's first
+// design is the untitled one, so whatever looks parts up makes sure they are there.
+void ensurePartLibraries() {
+    if (commandContext* program = programContext()) program->loadPartLibraries();
+}
+}  // namespace
+
 int recentParts::placeByName(const char* name) {
     if (!name || !*name) return 1;
+    ensurePartLibraries();
     schState* st = activeState ? activeState() : currentWindowState();
     if (!st || !st->design) return 1;
     libsymdef* def = st->design->findSymbolDef(name);
@@ -125,7 +133,11 @@ int recentParts::placeByName(const char* name) {
 }
 
 void recentParts::browse(const char* name, int option) {
+    // The browser's two forms are registered by the first browse, as the other dialogs of the
+    // program are by their first command.
+    if (!ui::findDialog(0, "DLGPBROWBAS")) registerPartBrowserResources(0);
     const bool advanced = cfg_partBrowserAdvanced.value != 0;
+    ensurePartLibraries();
     if (!browser_ || browser_->advanced() != advanced) {
         auto made = std::make_unique<mgrPBrowse>(*this, advanced, "Place", 1);
         if (browser_) made->browser().copyState(browser_->browser());
@@ -134,7 +146,12 @@ void recentParts::browse(const char* name, int option) {
         browserOpen_ = 0;
     }
     if (name && *name) browser_->browser().showPart(name, option != 0);
-    if (browserOpen_) {
+    if (browserOpen_ && browser_->window && IsWindow(browser_->window)) {
+        // Place & Close and Close only hide the modeless browser: it shows again as it was.
+        if (!IsWindowVisible(browser_->window)) {
+            ShowWindow(browser_->window, SW_SHOW);
+            browser_->onActivate();
+        }
         browser_->focusItem(idPbName);
         browser_->selectAllText(idPbName);
         return;
@@ -144,6 +161,8 @@ void recentParts::browse(const char* name, int option) {
     browserOpen_ = 1;
     schWnd* w = windowOf(st);
     browser_->runModalHwnd(w ? w->view : 0);
+    // A modeless dialog is made hidden: it shows once it is made.
+    if (browser_->window) ShowWindow(browser_->window, SW_SHOW);
     if (w) w->clearStatus();
 }
 
@@ -160,6 +179,7 @@ int recentParts::editSymbol(libsymdef* definition) {
 
 int recentParts::makeLibraryList(curlibs** out) {
     if (!out) return 0;
+    ensurePartLibraries();
     *out = new curlibs;
     schState* st = activeState ? activeState() : currentWindowState();
     if (st && st->design) st->design->collectSymbolLibraries(**out);

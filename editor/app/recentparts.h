@@ -5,6 +5,7 @@
 // first) when the object is made and written back when it goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ public:
 
     // The names, oldest first.
     const std::vector<std::string>& names() const { return names_; }
+    // Called after the names changed (the frame refills the drawing bar's part box).
+    std::function<void()> onChange;
     // Writes the list into the settings file (the destructor does it too).
     void write() const;
 

@@ -6,8 +6,10 @@
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schitem.h"
+#include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 
@@ -524,6 +526,9 @@ viewFacts factsOfView(schWnd* window) {
         char text[64], type[64];
         int width = 0;
         f.anyStimulus = f.anyStimulus || item->stimulusInfo(text, sizeof text, &width, type, sizeof type) > 0;
+        // Wires and buses (through a segment), ports and markers carry a label.
+        f.anyCanLabel = f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) ||
+                        dynamic_cast<marker*>(item);
     }
     return f;
 }

@@ -207,7 +207,7 @@ int mgrConfg::initDialog() {
     for (int n = 1;; ++n) {
         char value[cfgstr::capacity];
         const std::string key = "LIB" + std::to_string(n);
-        if (!theCfgStore.getString("PART LIBS", key.c_str(), value, sizeof value) || !*value) break;
+        if (!theCfgStore.getPlainString("PART LIBS", key.c_str(), value, sizeof value)) break;
         entries.push_back(std::string("*") + value);
     }
     fillList(*this, cfgLibraries, entries);
@@ -239,14 +239,14 @@ void mgrConfg::writeLibraries(const std::vector<std::string>& entries) {
     for (const std::string& e : entries) {
         if (!e.empty() && e[0] == '*') {
             const std::string key = "LIB" + std::to_string(++written);
-            theCfgStore.writeString("PART LIBS", key.c_str(), e.c_str() + 1);
+            theCfgStore.writePlainString("PART LIBS", key.c_str(), e.c_str() + 1);
         } else {
             local.push_back(!e.empty() && e[0] == ' ' ? e.substr(1) : e);
         }
     }
     // The keys the removed entries held are emptied, so that the list ends where it now ends.
     for (int n = written + 1; n <= initialEntryCount_; ++n)
-        theCfgStore.writeString("PART LIBS", ("LIB" + std::to_string(n)).c_str(), "");
+        theCfgStore.writePlainString("PART LIBS", ("LIB" + std::to_string(n)).c_str(), "");
     if (target_.design) {
         std::vector<std::string> old;
         target_.design->copyLibrarySpecs(old);

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "platform/base/nocase.h"
+#include "platform/base/profile.h"
 #include "runtime/profilepaths.h"
+#include "runtime/settingsfile.h"
 
 int cfgStore::count = 0;
 cfgItem* cfgStore::items[cfgStore::maxItems] = {};
@@ -230,6 +232,25 @@ int cfgStore::getSectionKeys(const char* s, char* buffer, int size, int prefix) 
 int cfgStore::writeString(const char* s, const char* key, const char* value, int prefix) const {
     const std::string sec = sectionFor(s, prefix);
     return kelborIniWriteString(sec.c_str(), key, value, fileArgument(), 0);
+}
+
+namespace {
+// The file the profile functions would use for a null file argument.
+std::string activeFile() { return activePath().empty() ? kelborIniPath() : activePath(); }
+}  // namespace
+
+char* cfgStore::getPlainString(const char* section, const char* key, char* buffer, int size) const {
+    if (!buffer || size <= 0) return nullptr;
+    buffer[0] = 0;
+    const std::string file = activeFile();
+    if (file.empty()) return nullptr;
+    GetPrivateProfileString(section, key, "", buffer, static_cast<DWORD>(size), file.c_str());
+    return *buffer ? buffer : nullptr;
+}
+
+int cfgStore::writePlainString(const char* section, const char* key, const char* value) const {
+    const std::string file = activeFile();
+    return !file.empty() && WritePrivateProfileString(section, key, value, file.c_str()) ? 1 : 0;
 }
 
 int cfgStore::deleteSection(const char* s, int prefix) const {

@@ -149,6 +149,11 @@ public:
     int getSectionKeys(const char* section, char* buffer, int size, int prefixed = 0) const;
     // 1 written, 0 not.
     int writeString(const char* section, const char* key, const char* value, int prefixed = 0) const;
+    // A value that is no path list (a library list entry such as "\"name\" [.slb,.plb]"): read
+    // and written as it stands, without the expansion and the quote handling of path lists, so
+    // that it reads back as written. Same results as getString and writeString.
+    char* getPlainString(const char* section, const char* key, char* buffer, int size) const;
+    int writePlainString(const char* section, const char* key, const char* value) const;
     // Removes the whole section: 1, or 0 when the file could not be written.
     int deleteSection(const char* section, int prefixed = 0) const;
 

@@ -429,19 +429,6 @@ int busseg::addToPage(page* pg, int) { return placeOnPage(pg); }
 
 namespace {
 
-// The segment's LABEL takes the text (an own copy when shared); a new one on the WIRELABEL layer
-// when it has none.
-void giveSegmentLabel(segment* s, const char* textValue) {
-    if (!s->attributes) s->attributes = new attrList;
-    attribute* label = s->ownAttributeFor(s->attributes->findById(ATTR_LABEL));
-    if (!label) {
-        label = attribute::attributeById(ATTR_LABEL, "", 3);
-        s->attributes->append(label);
-        s->layoutLabel(label);
-    }
-    label->setValue(textValue);
-}
-
 bool carriesLabel(copper* c, const std::string& value) {
     for (list2pNode* n = c->segments.head; n; n = n->next) {
         auto* s = static_cast<segment*>(n->data);
@@ -487,7 +474,7 @@ int bus::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
     if (r == 0 || (!away && r == 1 && (old.empty() || same))) {
         // The segment stays: the whole bus takes the new name.
         addSegment(s);
-        giveSegmentLabel(s, textValue);
+        s->showLabel(textValue);
         delete setLabel(s, textValue);
         if (!labelSegment) labelSegment = s;
         reconnectAll(pg, &local);
@@ -528,7 +515,7 @@ int bus::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
         }
     }
     // The segment becomes a bus of its own under the new name.
-    giveSegmentLabel(s, textValue);
+    s->showLabel(textValue);
     s->previousOwner = nullptr;
     s->connectAfterPlace(pg, &local);
     passToStep(pg, local, this);

@@ -85,6 +85,18 @@ public:
     // The segment's attribute matching x (by id or name) takes x's value (a shared one is
     // replaced by an own copy first); 1 when the segment has none.
     int applyAttributeValue(const attribute* x);
+    // The segment shows the text as its LABEL: its own one takes it (an own copy when shared), or
+    // a new one on the WIRELABEL layer is laid out beside the segment.
+    void showLabel(const char* textValue);
+    // The wire or bus the segment belongs to takes the LABEL `textValue` (as it stands, no
+    // version made) and the segment shows it; *changed 1 when it did. The copper's LABEL.
+    attribute* assignLabel(schematic* design, int mode, char* textValue, int* changed, int* replaced) override;
+    // Edit > Label and the double click on a segment: the label `textValue`, or the text typed
+    // into the attribute value editor (the current label offered) when it is null, goes to the
+    // wire's version for the page's step, shown on this segment's copy there. The label's checks
+    // are reported; a label they refuse, an unchanged one and Cancel change nothing (null). The
+    // segment's copy in the new version, *changed 1, when the label changed.
+    segment* relabel(page* pg, const char* textValue, int* changed);
 
     // Operations a segment adds, in table order.
     virtual int connectAfterPlace(page* pg, list2p* rebuilt) = 0;
@@ -350,6 +362,9 @@ public:
     // A simulation result shown on the wire: the copper's and its segments' values, else (with
     // `create`) a new one on the label segment or the longest segment; the older versions too.
     int setAttributeEverywhere(const attribute* x, int create);
+    // The segment that shows the wire's texts: its label segment, else its longest live one (the
+    // later of equal ones); null when it has none.
+    segment* textSegment();
     // The copper's, its segments' and its older versions' simulation results are emptied.
     void clearBiasValues() override;
     // The LABEL check: the number of a syntax fault (1208, 1209, 1210), else 0 with the kind's
@@ -457,6 +472,8 @@ public:
     int connectFromBus(copper* busItem, int zero, page* pg, list2p* changes) override;
     // The label rules of a wire: 0 or 2838, 2825, 2834, 2824, 2890.
     unsigned checkLabel(const char* textValue, page* pg) override;
+    // The whole wire takes the name: its LABEL, shown on the segment s. 1 when it changed.
+    int setSegmentLabel(page* pg, segment* s, const char* textValue, int flag) override;
     // The wire side of a junction record: "+ w <id>".
     int writeJunctionSide(zfile* f, jconnArray* conns) override;
 };

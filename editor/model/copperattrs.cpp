@@ -1,10 +1,12 @@
 // The attributes of a wire or bus: the copper's list and its segments' lists kept in step, the
 // label segment, the bus's member texts and the values of wires joined into one.
+#include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/foundation/nameutil.h"
 #include "runtime/textutil.h"
 
@@ -31,6 +33,99 @@ int segment::applyAttributeValue(const attribute* x) {
     m = ownAttributeFor(m);
     m->setValue(x->value);
     return 0;
+}
+
+void segment::showLabel(const char* textValue) {
+    if (!attributes) attributes = new attrList;
+    attribute* label = ownAttributeFor(attributes->findById(ATTR_LABEL));
+    if (!label) {
+        label = attribute::attributeById(ATTR_LABEL, "", LAYER_WIRELABEL);
+        attributes->append(label);
+        layoutLabel(label);
+    }
+    label->setValue(textValue);
+}
+
+namespace {
+// The label the user types into the attribute value editor, the current one offered; false on
+// Cancel.
+bool askLabel(const std::string& current, std::string& typed) {
+    attributeDialogs* dialogs = currentAttributeDialogs();
+    attribute* label = attribute::attributeById(ATTR_LABEL, current.c_str(), LAYER_WIRELABEL);
+    if (!dialogs || !label) {
+        delete label;
+        return false;
+    }
+    attribute* edited = label;
+    const int ok = dialogs->editOne(&edited);
+    if (ok && edited) typed = edited->value ? edited->value : "";
+    if (edited != label) delete edited;
+    delete label;
+    return ok != 0;
+}
+}  // namespace
+
+attribute* segment::assignLabel(schematic*, int, char* textValue, int* changed, int* replaced) {
+    if (changed) *changed = 0;
+    if (replaced) *replaced = 0;
+    copper* c = getOwner();
+    page* pg = c ? c->onPage : nullptr;
+    if (!pg || !textValue) return nullptr;
+    if (!c->setSegmentLabel(pg, this, textValue, 0)) return nullptr;
+    if (changed) *changed = 1;
+    return c->attributes ? c->attributes->findById(ATTR_LABEL) : nullptr;
+}
+
+segment* segment::relabel(page* pg, const char* textValue, int* changed) {
+    if (changed) *changed = 0;
+    copper* c = getOwner();
+    if (!c || !pg) return nullptr;
+    if (pg->design && pg->design->editingInstance()) {
+        reportMessage(msgEditingInstance, "");
+        return nullptr;
+    }
+    const attribute* current = c->attributes ? c->attributes->findById(ATTR_LABEL) : nullptr;
+    const std::string before = current && current->value ? current->value : "";
+    std::string text = textValue ? textValue : "";
+    if (!textValue && !askLabel(before, text)) return nullptr;
+    if (text == before) return nullptr;
+    attribute* probe = attribute::attributeById(ATTR_LABEL, text.c_str(), LAYER_WIRELABEL);
+    int warning = 0;
+    const unsigned refused = probe ? c->checkAttributeValue(probe, 0, &warning) : 0;
+    delete probe;
+    if (refused) {
+        reportMessage(refused, text.c_str());
+        return nullptr;
+    }
+    if (warning) reportMessage(static_cast<unsigned>(warning), text.c_str());
+    // The wire's version for the step holds this segment's copy at the same place in its list.
+    int place = 0;
+    for (list2pNode* n = c->segments.head; n && n->data != this; n = n->next) ++place;
+    auto* version = static_cast<copper*>(c->makeNewVersion(pg));
+    if (!version) return nullptr;
+    list2pNode* n = version->segments.head;
+    for (int i = 0; n && i < place; ++i) n = n->next;
+    auto* mine = n ? static_cast<segment*>(n->data) : nullptr;
+    if (!mine) return nullptr;
+    if (!version->setSegmentLabel(pg, mine, text.c_str(), 0)) return nullptr;
+    version->updateBounds();
+    if (changed) *changed = 1;
+    return mine;
+}
+
+int wire::setSegmentLabel(page* pg, segment* s, const char* textValue, int) {
+    if (!pg || !s || !textValue || s->getOwner() != this) return 0;
+    if (!*textValue) {
+        // An emptied label leaves the wire unnamed.
+        if (attribute* shown = s->attributes ? s->attributes->findById(ATTR_LABEL) : nullptr)
+            s->attributes->removeAndDelete(shown);
+        removeLabel();
+        return 1;
+    }
+    s->showLabel(textValue);
+    delete setLabel(s, textValue);
+    labelSegment = s;
+    return 1;
 }
 
 int copper::setAttribute(attribute* x, page*, list2p*) {
@@ -361,22 +456,7 @@ int copper::setAttributeEverywhere(const attribute* x, int create) {
         attributes->append(m);
     }
     if (!onSegment && create) {
-        // Shown on the label segment, else on the longest segment (the later of equal ones).
-        segment* at = labelSegment;
-        std::int64_t longest = -1;
-        for (list2pNode* n = segments.head; n && !at; n = n->next) {
-            auto* s = static_cast<segment*>(n->data);
-            if (!live(s)) continue;
-            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
-            const std::int64_t len = dx * dx + dy * dy;
-            if (len >= longest) longest = len;
-        }
-        for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
-            auto* s = static_cast<segment*>(n->data);
-            if (!live(s)) continue;
-            const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
-            if (dx * dx + dy * dy == longest) at = s;
-        }
+        segment* at = textSegment();
         if (at) {
             if (!at->attributes) at->attributes = new attrList;
             attribute* shown = at->attributes->findByName(x->name());
@@ -391,6 +471,26 @@ int copper::setAttributeEverywhere(const attribute* x, int create) {
     for (list2pNode* n = ancestors ? ancestors->head : nullptr; n; n = n->next)
         static_cast<copper*>(n->data)->setAttributeEverywhere(x, 0);
     return 1;
+}
+
+segment* copper::textSegment() {
+    // The label segment, else the longest segment (the later of equal ones).
+    segment* at = labelSegment;
+    std::int64_t longest = -1;
+    for (list2pNode* n = segments.head; n && !at; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s)) continue;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        const std::int64_t len = dx * dx + dy * dy;
+        if (len >= longest) longest = len;
+    }
+    for (list2pNode* n = segments.head; n && !labelSegment && longest >= 0; n = n->next) {
+        auto* s = static_cast<segment*>(n->data);
+        if (!live(s)) continue;
+        const std::int64_t dx = std::int64_t{s->endPoint.x} - s->anchor.x, dy = std::int64_t{s->endPoint.y} - s->anchor.y;
+        if (dx * dx + dy * dy == longest) at = s;
+    }
+    return at;
 }
 
 void copper::clearBiasValues() {

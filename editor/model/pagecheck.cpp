@@ -361,13 +361,16 @@ int page::showBiasVoltages(biasResultLookup* results) {
             continue;
         found.clear();
         if (!w->attributes) w->attributes = new attrList;
-        // The value is shown on the wire (its label segment, else its longest), as a label is.
-        auto show = [w](const std::string& name, const std::string& value) {
-            attribute* a = attribute::attributeByName(name.c_str(), value.c_str());
-            a->valueLayer = LAYER_SIM_VOLTAGES;
-            a->savedLayer = LAYER_SIM_VOLTAGES;
-            w->setAttributeEverywhere(a, 1);
-            delete a;
+        // Kept on the wire, and shown on its text segment as a label is (a wire draws only what
+        // its segments hold).
+        segment* shownOn = w->textSegment();
+        if (shownOn && !shownOn->attributes) shownOn->attributes = new attrList;
+        auto show = [&](const std::string& name, const std::string& value) {
+            setBiasAttribute(w->attributes, name, value, LAYER_SIM_VOLTAGES);
+            if (!shownOn) return;
+            const int before = shownOn->attributes->count();
+            setBiasAttribute(shownOn->attributes, name, value, LAYER_SIM_VOLTAGES);
+            if (shownOn->attributes->count() > before) shownOn->layoutLabel(shownOn->attributes->at(shownOn->attributes->tail));
         };
         if (results->find(node.c_str(), found)) {
             for (const biasResult& r : found) show(r.name, r.value);

@@ -852,6 +852,20 @@ int selection::editItems(schematic* design, page* pg) {
             n = n->next;
             if (e->ownerId == item->itemId) e->attr ? removeAttribute(e->owner, e->attr, e->pinInst) : removePin(e->owner, e->pin);
         }
+        if (auto* s = dynamic_cast<segment*>(item); s && !itemEditor) {
+            // A segment's edit is its wire's label, which a version of the whole wire takes.
+            scope.begin();
+            int did = 0;
+            if (segment* version = s->relabel(pg, nullptr, &did); did && version) {
+                changed = 1;
+                pg->markModified(1);
+                setState(item, 0);
+                replaceInList(items, item, version);
+                setState(version, 1);
+            }
+            --remaining;
+            continue;
+        }
         pageModifiedState saved;
         pg->saveModifiedState(&saved);
         scope.begin();

@@ -93,9 +93,20 @@ TEST_F(SettingsFile, RegistryKeyDecidesAlone) {
     EXPECT_EQ(kelborIniPath(), userCopy("other.ini"));
 }
 
-TEST_F(SettingsFile, InstallRootThenNothing) {
+TEST_F(SettingsFile, InstallRootThenTheUsersOwnFile) {
     sandbox.folder("install/tools/kelbor");
-    EXPECT_EQ(kelborIniPath(), "");  // a root without the file: nothing more is tried
+    EXPECT_EQ(kelborIniPath(), "");  // neither the root's file nor the user's
+    // The user's own file is read whether or not there is an install root, as it is (no copy).
+    const std::string own = plat::userConfigFolder() + "/Kelbor.ini";
+    ASSERT_EQ(own, userSettingsFilePath());
+    ASSERT_TRUE(plat::makeFolders(plat::userConfigFolder()));
+    std::ofstream(own) << "[own]\n";
+    EXPECT_EQ(kelborIniPath(), own);
+    ASSERT_TRUE(plat::unsetEnv("KELBOR_INSTALL_ROOT"));
+    EXPECT_EQ(kelborIniPath(), own);
+    sandbox.useOwnInstallRoot("install");
+    EXPECT_FALSE(isFolder(home() + "/kvosetup/Quaro_Kelbor/16.6.0"));
+    // The installation's file comes first when there is one.
     sandbox.file("install/tools/kelbor/Kelbor.ini", "[root]\n");
     EXPECT_EQ(kelborIniPath(), userCopy());
     EXPECT_EQ(testsupport::readFile(userCopy()), "[root]\n");

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/readonlyview.h"
+#include "editor/app/recentparts.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/dialog.h"
+#include "editor/libraries/liblist.h"
+#include "platform/base/profile.h"
 #include "editor/model/page.h"
 #include "platform/base/msgloop.h"
 #include "platform/gfx/device.h"
@@ -71,6 +77,64 @@ TEST_F(App, AMissingSettingsFileIsNamedAndTheStartGoesOn) {
     ASSERT_TRUE(start({"-i", sandbox / "gone.ini"}));
     EXPECT_EQ(10, cfg_AUTOSAVE.value) << "the defaults";
     EXPECT_EQ(1u, designs().size());
+}
+
+// A new user's first start: no settings file anywhere. The user's own file is made from the
+// installation's defaults with the shipped libraries configured, what the user changes is written
+// back at exit, and the next start reads it (there is an install root, without a settings file).
+TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
+    const std::string root = sandbox.useOwnInstallRoot("install");
+    std::filesystem::create_directories(root + "/share");
+    std::filesystem::copy(std::string(SUITE_TESTS_DIR) + "/../share/kelbor", root + "/share/kelbor",
+                          std::filesystem::copy_options::recursive);
+    const std::string own = plat::userConfigFolder() + "/Kelbor.ini";
+    ASSERT_FALSE(std::filesystem::exists(own));
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(own, globals().settingsFilePath);
+    const std::string lib = root + "/share/kelbor/lib";
+    EXPECT_STREQ(lib.c_str(), cfg_LIBPATH.value);
+    EXPECT_STREQ("marker.slb", cfg_markerlib.value);
+    EXPECT_TRUE(std::filesystem::is_directory(cfg_BACKUP.value)) << cfg_BACKUP.value;
+    char line[600] = {};
+    GetPrivateProfileString("KELBOR NETLIST", "LINE1", "", line, sizeof line, own.c_str());
+    EXPECT_EQ(".inc \"" + lib + "/starter.lib\"", std::string(line));
+    // The shipped libraries load from it, without a message.
+    EXPECT_EQ(0, app->loadPartLibraries());
+    EXPECT_EQ(1u, app->markerLibraries.libraries.size());
+    for (const char* marker : {"nodeMarker", "vdiffMarker", "iMarker"})
+        EXPECT_NE(nullptr, app->markerLibraries.findSymbol(marker, false, nullptr)) << marker;
+    EXPECT_NE(nullptr, theSymbolLibraries().findSymbol("R", false, nullptr));
+    EXPECT_NE(nullptr, theSymbolLibraries().findSymbol("GND", false, nullptr));
+    // Draw > Get New Part opens the part browser on them (the stand-in UNKNOWN is not offered).
+    ASSERT_NE(nullptr, theRecentParts());
+    theRecentParts()->browse(nullptr, 0);
+    EXPECT_EQ(1, theRecentParts()->isBrowserOpen());
+    const HWND browser = modelessDialogs::current() ? modelessDialogs::current()->slot(0) : HWND{};
+    ASSERT_TRUE(browser && IsWindow(browser));
+    EXPECT_TRUE(IsWindowVisible(browser));
+    const int listed = static_cast<int>(SendDlgItemMessage(browser, 401, LB_GETCOUNT, 0, 0));
+    std::string names;
+    for (int i = 0; i < listed; ++i) {
+        char text[100] = {};
+        SendDlgItemMessage(browser, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        names += std::string(text) + " ";
+    }
+    EXPECT_GT(listed, 30);
+    EXPECT_NE(std::string::npos, names.find("VPULSE ")) << names;
+    EXPECT_EQ(std::string::npos, names.find("UNKNOWN")) << names;
+    // Close hides the browser; Get New Part shows it again.
+    SendMessage(browser, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindowVisible(browser));
+    theRecentParts()->browse(nullptr, 0);
+    EXPECT_TRUE(IsWindowVisible(browser));
+    cfg_AUTOSAVE.setValue(7);
+    stop();
+    cfgStore::reset();
+    EXPECT_NE(std::string::npos, sandbox.read("config/kelbor/Kelbor.ini").find("AUTOSAVE=7"));
+
+    ASSERT_TRUE(start({}));
+    EXPECT_EQ(own, globals().settingsFilePath);
+    EXPECT_EQ(7, cfg_AUTOSAVE.value);
 }
 
 TEST_F(App, AutoSaveRunsOnTheConfiguredMinute) {

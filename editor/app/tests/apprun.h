@@ -12,15 +12,18 @@
 class AppRunTest : public AppTest {
 protected:
     void TearDown() override {
-        if (app) {
-            app->exitInstance();
-            if (CMainFrame* f = app->frame()) {
-                if (IsWindow(f->hwnd())) DestroyWindow(f->hwnd());
-                delete f;
-            }
-            app.reset();
-        }
+        stop();
         AppTest::TearDown();
+    }
+    // Ends the program as its exit does and lets its main window go.
+    void stop() {
+        if (!app) return;
+        app->exitInstance();
+        if (CMainFrame* f = app->frame()) {
+            if (IsWindow(f->hwnd())) DestroyWindow(f->hwnd());
+            delete f;
+        }
+        app.reset();
     }
     bool start(const std::vector<std::string>& arguments) {
         app = std::make_unique<draftwell>();

@@ -22,6 +22,7 @@
 #include "editor/model/pagelists.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
+#include "editor/model/testing/capture.h"
 #include "editor/window/edstate.h"
 #include "testsupport/sandbox.h"
 
@@ -183,6 +184,48 @@ TEST_F(CommandBodies, AutoLabelProposesTheNextLabelForEachItem) {
     EXPECT_STREQ("N4", st->labelName);
     ASSERT_EQ(0, editUndo(st));
     EXPECT_EQ("", attributeOf(item(6), "LABEL")) << "one step for the three";
+}
+
+// A wire takes its label through a selected segment: Edit > Label and the double click (the
+// selection's edit) open the value editor on the wire's label; the segment shows it, the wire
+// keeps it, one step each, undone as one.
+TEST_F(CommandBodies, ASelectedSegmentLabelsItsWire) {
+    ASSERT_TRUE(open());
+    auto labelOf = [](schitem* i) {
+        const char* v = i && i->attributes ? i->attributes->getValueByName("LABEL") : nullptr;
+        return std::string(v ? v : "");
+    };
+    auto* seg = dynamic_cast<segment*>(item(9));
+    ASSERT_NE(nullptr, seg);
+    st->first.add(seg, 0);
+    modeltest::scriptedAttributeDialogs editors;
+    editors.newValue = "OUT";
+    ASSERT_EQ(0, editLabel(st));
+    EXPECT_EQ(1, editors.oneRuns);
+    EXPECT_EQ("OUT", labelOf(item(8))) << "the wire is named";
+    auto* shown = dynamic_cast<segment*>(static_cast<schitem*>(st->first.items.head->data));
+    ASSERT_NE(nullptr, shown) << "the selection follows the segment's new version";
+    EXPECT_EQ("OUT", labelOf(shown)) << "the segment shows the label";
+    EXPECT_TRUE(st->design->modified);
+
+    // The same label again changes nothing; a double click renames it.
+    EXPECT_EQ(1, editLabel(st));
+    editors.newValue = "VOUT";
+    EXPECT_EQ(1, st->first.editItems(st->design, st->pg));
+    EXPECT_EQ("VOUT", labelOf(item(8)));
+    // A label the wire's rules refuse (a blank in it) is reported and not taken.
+    editors.newValue = "A B";
+    EXPECT_EQ(1, editLabel(st));
+    EXPECT_EQ("VOUT", labelOf(item(8)));
+    // Cancel keeps it too.
+    editors.answer = 0;
+    EXPECT_EQ(1, editLabel(st));
+    EXPECT_EQ("VOUT", labelOf(item(8)));
+
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("OUT", labelOf(item(8)));
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("", labelOf(item(8)));
 }
 
 // Clear All and Replace over every page change the open design only: the design's file keeps its

@@ -13,12 +13,15 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -1457,6 +1460,214 @@ TEST_F(DraftwellOnScreen, ReferenceDesignatorTypedOverTheDesignatorIsSavedAndOne
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// A new user's first circuit, as the user makes it: a fresh home folder (no settings file) and the
+// build's installation. An RC low pass is drawn with the mouse from the shipped library through the
+// part browser (a pulse source, a resistor, a capacitor, a ground), wired, its output net labelled
+// OUT, R and C given their values, a transient analysis set up, the design saved, the editor closed
+// and started again on the design, and F11 runs ngspice: v(OUT) one time constant after the step is
+// 1 - 1/e of the step, as the hand calculation says. The settings file is in the user's
+// configuration folder afterwards. Every user action is counted (printed with the test's output).
+TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    const std::string own = plat::userConfigFolder() + "/Kelbor.ini";
+    ASSERT_NE(0, ::access(own.c_str(), F_OK)) << "a fresh home";
+    const std::string root = "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..";
+    editorRun& editor = start({}, "", root);
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "made on the first start";
+    int actions = 0;
+    auto key = [&](const std::string& k) {
+        ++actions;
+        EXPECT_EQ(0, xdotool({"key", k}));
+        pause(400);
+    };
+    auto type = [&](const std::string& text) {
+        ++actions;
+        EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
+        pause(300);
+    };
+    // The pointer glides to a page point (a few steps, as a hand moves it), then clicks.
+    int lastX = 640, lastY = 600;
+    auto glideTo = [&](int x, int y) {
+        for (int step = 1; step <= 4; ++step) {
+            EXPECT_EQ(0, xdotool({"mousemove", std::to_string(lastX + (x - lastX) * step / 4),
+                                  std::to_string(lastY + (y - lastY) * step / 4)}));
+            pause(80);
+        }
+        lastX = x, lastY = y;
+    };
+    auto clickAt = [&](int px, int py, int clicks = 1) {
+        const auto [x, y] = screenOfPagePoint(editor, px, py);
+        glideTo(x, y);
+        ++actions;
+        EXPECT_EQ(0, xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"}));
+        pause(500);
+    };
+    // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    // The whole sheet in the window (View > Entire Page), so the page points below show.
+    ++actions;
+    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
+    pause(800);
+
+    // Four parts from the part browser (Ctrl+G, the name, Place & Close), each dropped with a click
+    // (its first pin lands on the point) and the placing ended with Esc.
+    struct placed {
+        const char* name;
+        int x, y;
+    };
+    for (const placed& p : {placed{"VPULSE", 100, 100}, placed{"R", 140, 100}, placed{"C", 220, 100},
+                            placed{"GND", 100, 170}}) {
+        key("ctrl+g");
+        const bool up = answerWindow("^Part Browser", {}, 15000);
+        if (!up) screenshot("draftwell-first-circuit-no-browser.png");
+        ASSERT_TRUE(up) << p.name << read(editor.errors);
+        pause(400);
+        if (std::string(p.name) == "VPULSE") screenshot("draftwell-first-circuit-browser.png");
+        type(p.name);
+        key("alt+c");
+        clickAt(p.x, p.y);
+        key("Escape");
+    }
+    screenshot("draftwell-first-circuit-placed.png");
+
+    // The wires, with the wire tool: V+ to R, R to C, C down and left to the ground, V- down to it.
+    key("ctrl+w");
+    const std::vector<std::vector<std::pair<int, int>>> wires = {
+        {{100, 100}, {140, 100}}, {{180, 100}, {220, 100}}, {{260, 100}, {260, 170}, {100, 170}}, {{100, 140}, {100, 170}}};
+    for (const auto& w : wires) {
+        clickAt(w.front().first, w.front().second);
+        for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+            const auto [x, y] = screenOfPagePoint(editor, w[i].first, w[i].second);
+            glideTo(x, y);
+        }
+        clickAt(w.back().first, w.back().second);
+    }
+    key("Escape");
+    screenshot("draftwell-first-circuit-wired.png");
+
+    // The output net named: a click on the wire from R to C, Edit > Label, OUT.
+    clickAt(200, 100);
+    key("ctrl+e");
+    ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
+    pause(400);
+    type("OUT");
+    screenshot("draftwell-first-circuit-label.png");
+    key("Return");
+
+    // The values: a double click on R's and on C's value opens its editor.
+    for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{155, 108, "2k"}, {235, 108, "100n"}}) {
+        clickAt(px, py, 2);
+        ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << value << read(editor.errors);
+        pause(400);
+        key("ctrl+a");
+        type(value);
+        key("Return");
+    }
+    screenshot("draftwell-first-circuit-values.png");
+
+    // Analysis > Setup: a transient analysis of 1 ms, printed every microsecond.
+    key("alt+a");
+    key("t");
+    ASSERT_TRUE(answerWindow("^Analysis Setup$", {}, 15000)) << read(editor.errors);
+    pause(400);
+    key("alt+t");
+    ASSERT_TRUE(answerWindow("^Transient$", {}, 15000)) << read(editor.errors);
+    pause(400);
+    type("1u");
+    key("Tab");
+    type("1m");
+    key("Return");
+    pause(600);
+    screenshot("draftwell-first-circuit-setup.png");
+    key("Return");
+
+    // Saved as rc.sch in the designs folder (File > Save asks the name of a new design).
+    key("ctrl+s");
+    ASSERT_TRUE(answerWindow("^Save As$", {"ctrl+l"}, 15000)) << read(editor.errors);
+    ++actions;
+    pause(500);
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Save As$", "windowfocus", "--sync", "type", "--delay", "20",
+                          sandbox / "designs/rc.sch"}));
+    ++actions;
+    pause(300);
+    screenshot("draftwell-first-circuit-save-as.png");
+    EXPECT_TRUE(answerWindow("^Save As$", {"Return"}, 5000));
+    ++actions;
+    const std::string design = sandbox / "designs/rc.sch";
+    for (const auto end = Clock::now() + std::chrono::seconds(15); Clock::now() < end && ::access(design.c_str(), F_OK);)
+        pause(100);
+    ASSERT_EQ(0, ::access(design.c_str(), F_OK)) << read(editor.errors);
+    EXPECT_NE(std::string::npos, read(design).find("LABEL=OUT")) << read(design);
+    ++actions;  // the editor closed
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+
+    // Started again on the design; F11.
+    ++actions;
+    editorRun& again = start({"rc.sch"}, "", root);
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(again.errors);
+    screenshot("draftwell-first-circuit-reopened.png");
+    const std::string data = sandbox / "designs/rc.dat", output = sandbox / "designs/rc.out";
+    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    key("F11");
+    for (const auto end = Clock::now() + std::chrono::seconds(60);
+         Clock::now() < end && (::access(data.c_str(), F_OK) != 0 || ::access(output.c_str(), F_OK) != 0);)
+        pause(100);
+    ASSERT_EQ(0, ::access(data.c_str(), F_OK)) << read(again.errors) << read(sandbox / "designs/rc.cir");
+    screenshot("draftwell-first-circuit-simulated.png");
+    closeEditor();
+    ASSERT_TRUE(again.waitForEnd(20000));
+
+    // ngspice's v(out) at one time constant (2 kohm, 100 nF: 200 us) after the 5 V step: the
+    // transient plot of the raw file (plots one after another: a text header, "Binary:", then
+    // points times variables doubles).
+    const std::string raw = read(data);
+    double found = -1;
+    for (std::size_t at = 0; at < raw.size() && found < 0;) {
+        const std::size_t body = raw.find("Binary:\n", at);
+        if (body == std::string::npos) break;
+        std::istringstream header(raw.substr(at, body - at));
+        std::vector<std::string> names;
+        std::size_t points = 0;
+        bool transient = false;
+        for (std::string line; std::getline(header, line);) {
+            if (line.rfind("Plotname:", 0) == 0) transient = line.find("Transient") != std::string::npos;
+            if (line.rfind("No. Points:", 0) == 0) points = std::stoul(line.substr(11));
+            if (line.size() > 1 && line[0] == '\t') {
+                std::istringstream in(line);
+                std::string index, name;
+                in >> index >> name;
+                names.push_back(name);
+            }
+        }
+        const std::size_t values = body + 8, size = points * names.size() * sizeof(double);
+        ASSERT_LE(values + size, raw.size());
+        auto value = [&](std::size_t point, std::size_t var) {
+            double v = 0;
+            std::memcpy(&v, raw.data() + values + (point * names.size() + var) * sizeof(double), sizeof v);
+            return v;
+        };
+        const auto column = static_cast<std::size_t>(std::find(names.begin(), names.end(), "v(out)") - names.begin());
+        if (transient) {
+            ASSERT_LT(column, names.size()) << ::testing::PrintToString(names);
+            for (std::size_t p = 1; p < points; ++p) {
+                const double t0 = value(p - 1, 0), t1 = value(p, 0);
+                if (t0 <= 200e-6 && t1 >= 200e-6) {
+                    found = value(p - 1, column) + (value(p, column) - value(p - 1, column)) * (200e-6 - t0) / (t1 - t0);
+                    break;
+                }
+            }
+        }
+        at = values + size;
+    }
+    const double hand = 5.0 * (1.0 - std::exp(-1.0));
+    EXPECT_NEAR(hand, found, 0.02 * hand) << "v(OUT) at t = RC";
+    EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "the settings file stays";
+    std::printf("first circuit: %d user actions\n", actions);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "editor/dialogs/tests/dlgfixture.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/liblist.h"
+#include "platform/base/profile.h"
 #include "platform/ui/dialog.h"
 
 #include <string>
@@ -125,6 +127,38 @@ TEST_F(ConfigDialogs, LocalLibrariesGoToTheDesignAndGlobalOnesStay) {
     EXPECT_EQ(std::vector<std::string>{"theirs [.slb]"}, specs);
     EXPECT_EQ("a [.slb]", key("PART LIBS", "LIB1"));
     EXPECT_EQ(lib, key("KELBOR", "LIBPATH"));
+}
+
+// An added library is written as Library Settings made it and reads back as written: the loader
+// and the next Editor Configuration see the same library (a quoted name was once cut to
+// `fixture" [.slb]`, after which the library was never found).
+TEST_F(ConfigDialogs, AnAddedGlobalLibraryReadsBackAsWritten) {
+    load("[KELBOR]\nLIBPATH=" + lib + "\n[PART LIBS]\nLIB1=a [.slb]\n");
+    auto* d = new mgrConfg(configTarget{});
+    responder->onDialog("DLGLIBSET").setText(301, "fixture").press(501).press(IDOK);
+    responder->onDialog("DLGCONFG").press(501).press(IDOK);
+    EXPECT_EQ(IDOK, d->runModalHwnd(0));
+    delete d;
+    char raw[600] = {};
+    GetPrivateProfileString("PART LIBS", "LIB2", "", raw, sizeof raw, ini.c_str());
+    EXPECT_STREQ("\"fixture\" [.slb]", raw);
+    std::string symbol, package, shown;
+    parseLibraryListEntry(raw, &symbol, &package, &shown);
+    EXPECT_EQ("fixture.slb", symbol);
+    EXPECT_EQ("fixture", shown);
+    GetPrivateProfileString("PART LIBS", "LIB1", "", raw, sizeof raw, ini.c_str());
+    EXPECT_STREQ("a [.slb]", raw);
+    // The dialog shows the entries again as they were made.
+    auto* again = new mgrConfg(configTarget{});
+    responder->onDialog("DLGCONFG")
+        .call([](HWND dlg) {
+            char text[600] = {};
+            SendDlgItemMessage(dlg, 401, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+            EXPECT_STREQ("*\"fixture\" [.slb]", text);
+        })
+        .press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, again->runModalHwnd(0));
+    delete again;
 }
 
 TEST_F(ConfigDialogs, ARefusedOkLeavesTheSettingsFileAsItWas) {

@@ -237,6 +237,9 @@ TEST(BiasValues, WiresAndPinsShowTheResults) {
 
     EXPECT_EQ(0, p.pg.showBiasVoltages(&results));
     EXPECT_STREQ("2.50V", valueOn(out->attributes, "V", LAYER_SIM_VOLTAGES));
+    // A wire draws what its segments hold: the value is shown on its text segment.
+    ASSERT_NE(nullptr, out->textSegment());
+    EXPECT_STREQ("2.50V", valueOn(out->textSegment()->attributes, "V", LAYER_SIM_VOLTAGES));
     EXPECT_STREQ("0V", valueOn(ground->attributes, "V", LAYER_SIM_VOLTAGES)) << "the ground net";
     EXPECT_EQ(nullptr, valueOn(floating->attributes, "V", LAYER_SIM_VOLTAGES));
     EXPECT_STREQ("1.00mA", valueOn(r1->pins[0].attributes, "I", LAYER_SIM_CURRENTS));
@@ -245,9 +248,12 @@ TEST(BiasValues, WiresAndPinsShowTheResults) {
     // Shown again with a new result: the old value is replaced, nothing is added.
     results.byName["N0001"] = {{"V", "3.00V", 0}};
     const int before = out->attributes->count();
+    const int shownBefore = out->textSegment()->attributes->count();
     p.pg.showBiasVoltages(&results);
     EXPECT_STREQ("3.00V", valueOn(out->attributes, "V", LAYER_SIM_VOLTAGES));
     EXPECT_EQ(before, out->attributes->count());
+    EXPECT_STREQ("3.00V", valueOn(out->textSegment()->attributes, "V", LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(shownBefore, out->textSegment()->attributes->count());
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The libraries the suite ships, read through the libraries' own readers: every definition loads
+// without a message, the parts carry what the simulator and the board flow need, and the names
+// the default settings give (markers, libraries) are there.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/libraries/genericlib.h"
+#include "editor/libraries/liblist.h"
+#include "editor/libraries/pkgdef.h"
+#include "editor/libraries/symlib.h"
+#include "editor/model/attribute.h"
+#include "editor/model/pindef.h"
+#include "platform/base/profile.h"
+#include "testsupport/sandbox.h"
+
+namespace {
+
+std::string shipped(const std::string& name) { return std::string(SUITE_SHIPPED_DIR) + "/" + name; }
+
+class ShippedLibraries : public testsupport::SandboxTest {
+protected:
+    void SetUp() override {
+        SandboxTest::SetUp();
+        setLibraryReportHook([this](const libReport& r) { reports.push_back(std::to_string(r.id) + " " + r.text); });
+    }
+    void TearDown() override {
+        setLibraryReportHook({});
+        SandboxTest::TearDown();
+    }
+    // Every symbol of a library, loaded; a failure to read one fails the test.
+    std::map<std::string, libsymdef*> loadAll(symlib& lib, const std::string& file) {
+        std::map<std::string, libsymdef*> out;
+        EXPECT_EQ(0, lib.load(shipped("lib/" + file))) << file;
+        int cursor = 0;
+        for (indexlib* e = lib.index().first(cursor); e; e = lib.index().next(cursor)) {
+            int err = -1;
+            libsymdef* s = lib.loadEntry(e, &err);
+            EXPECT_NE(nullptr, s) << file << ": " << e->name;
+            EXPECT_EQ(0, err) << file << ": " << e->name;
+            if (s) out[e->name] = s;
+        }
+        EXPECT_TRUE(reports.empty()) << file << ": " << ::testing::PrintToString(reports);
+        return out;
+    }
+    std::vector<std::string> reports;
+};
+
+std::string valueOf(const libsymdef* s, const char* name) {
+    const char* v = s->attributes.getValueByName(name);
+    return v ? v : "";
+}
+bool has(const libsymdef* s, const char* name) { return s->attributes.findByName(name) != nullptr; }
+
+TEST_F(ShippedLibraries, StarterPartsSimulateAndPackage) {
+    symlib lib;
+    const auto symbols = loadAll(lib, "analog.slb");
+    pkglib packages;
+    ASSERT_EQ(0, packages.load(shipped("lib/analog.plb")));
+    // The kinds of part a first circuit needs.
+    for (const char* name : {"R", "C", "L", "VDC", "VAC", "VSIN", "VPULSE", "IDC", "IAC", "E", "G", "D", "QNPN",
+                             "QPNP", "MNMOS", "MPMOS", "OPAMP", "SW"})
+        EXPECT_TRUE(symbols.count(name)) << name;
+    for (const auto& [name, s] : symbols) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ('p', s->typeLetter());
+        // A template whose device line names every pin, and a designator to number.
+        const std::string tmpl = valueOf(s, "TEMPLATE");
+        ASSERT_FALSE(tmpl.empty());
+        EXPECT_NE(std::string::npos, tmpl.find("^@REFDES"));
+        EXPECT_NE(std::string::npos, valueOf(s, "REFDES").find('?'));
+        EXPECT_EQ(name, valueOf(s, "PART"));
+        const pindefArray* pins = s->pinArray();
+        ASSERT_TRUE(pins && pins->count() >= 2);
+        std::set<std::string> numbers;
+        for (int i = 0; i < pins->count(); ++i) {
+            const pindef* p = pins->pinAt(i);
+            EXPECT_NE(std::string::npos, tmpl.find(std::string("%") + p->getName())) << p->getName();
+            // Wires drawn on the page's grid meet every pin.
+            EXPECT_EQ(0, (p->x - s->origin().x) % 10) << p->getName();
+            EXPECT_EQ(0, (p->y - s->origin().y) % 10) << p->getName();
+            ASSERT_NE(nullptr, p->getPinNumber()) << p->getName();
+            EXPECT_TRUE(numbers.insert(p->getPinNumber()).second) << "pin number twice: " << p->getPinNumber();
+        }
+        // Every template attribute is the part's own, so the netlist line is whole.
+        for (std::size_t at = tmpl.find('@'); at != std::string::npos; at = tmpl.find('@', at + 1)) {
+            std::size_t end = at + 1;
+            while (end < tmpl.size() && (std::isalnum(static_cast<unsigned char>(tmpl[end])) || tmpl[end] == '_')) ++end;
+            const std::string attribute = tmpl.substr(at + 1, end - at - 1);
+            EXPECT_TRUE(has(s, attribute.c_str())) << attribute;
+        }
+        if (has(s, "SIMULATIONONLY")) continue;
+        // A board part: its package type and a package of its name whose pins are the symbol's.
+        const std::string type = valueOf(s, "PKGTYPE");
+        EXPECT_FALSE(type.empty());
+        pkgdef* package = nullptr;
+        ASSERT_EQ(0, packages.loadPackage(name, &package));
+        ASSERT_NE(nullptr, package);
+        const packageView& view = *package;
+        std::vector<std::string> laid = view.pinNumbersOf(type.c_str());
+        EXPECT_EQ(numbers, std::set<std::string>(laid.begin(), laid.end())) << type;
+        for (int i = 0; i < pins->count(); ++i) {
+            std::string number;
+            const pindef* p = pins->pinAt(i);
+            EXPECT_EQ(0, package->pinNumberOf(type, "A", p->getName(), &number)) << p->getName();
+            EXPECT_EQ(p->getPinNumber(), number) << p->getName();
+        }
+    }
+    EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+}
+
+TEST_F(ShippedLibraries, PortsMarkersTitleAndShapes) {
+    symlib ports, markers, title, shapes;
+    const auto p = loadAll(ports, "port.slb");
+    for (const char* name : {"GND", "AGND"}) {
+        ASSERT_TRUE(p.count(name)) << name;
+        EXPECT_EQ('g', p.at(name)->typeLetter());
+        EXPECT_EQ("0", valueOf(p.at(name), "LABEL")) << "the simulator's ground is net 0";
+    }
+    for (const char* name : {"VCC", "VDD", "VEE", "VSS", "GLOBAL", "OFFPAGE", "IF_IN", "IF_OUT", "IF_BI"}) {
+        ASSERT_TRUE(p.count(name)) << name;
+        EXPECT_TRUE(has(p.at(name), "LABEL")) << name;
+    }
+    EXPECT_EQ('h', p.at("IF_IN")->typeLetter());
+    // The stand-in of a symbol no library holds: there, and never offered for placing.
+    ASSERT_TRUE(p.count("UNKNOWN"));
+    EXPECT_TRUE(p.at("UNKNOWN")->flags & libdef::flagHidden);
+    EXPECT_EQ("i", valueOf(p.at("IF_IN"), "ERC"));
+
+    const auto m = loadAll(markers, "marker.slb");
+    // The marker names of the settings' defaults.
+    const std::map<std::string, std::string> kinds = {
+        {"nodeMarker", "NODE"}, {"vdiffMarker", "VOLTAGEDIFF"}, {"iMarker", "CURRENT"}, {"VIEWPOINT", "VIEWPOINT"}};
+    for (const auto& [name, kind] : kinds) {
+        ASSERT_TRUE(m.count(name)) << name;
+        EXPECT_EQ(kind, valueOf(m.at(name), "MARKERTYPE")) << name;
+        EXPECT_EQ(1, m.at(name)->pinArray()->count()) << name;
+    }
+    EXPECT_EQ('e', m.at("nodeMarker")->typeLetter());
+    EXPECT_EQ('v', m.at("VIEWPOINT")->typeLetter());
+
+    const auto t = loadAll(title, "title.slb");
+    ASSERT_TRUE(t.count("TITLEBLK"));
+    EXPECT_EQ('k', t.at("TITLEBLK")->typeLetter());
+
+    const auto s = loadAll(shapes, "wizard.slb");
+    EXPECT_GE(s.size(), 4u);
+    for (const auto& [name, shape] : s) EXPECT_FALSE(shape->pinArray() && shape->pinArray()->count()) << name;
+}
+
+// The default settings name the shipped libraries in the form the editor reads back.
+TEST_F(ShippedLibraries, DefaultSettingsNameTheShippedLibraries) {
+    const std::string ini = shipped("Kelbor.ini");
+    char value[256] = {};
+    GetPrivateProfileString("Draftworks", "markerlib", "", value, sizeof value, ini.c_str());
+    EXPECT_TRUE(std::filesystem::exists(shipped(std::string("lib/") + value))) << value;
+    int libraries = 0;
+    for (int n = 1;; ++n) {
+        const std::string key = "LIB" + std::to_string(n);
+        if (!GetPrivateProfileString("PART LIBS", key.c_str(), "", value, sizeof value, ini.c_str())) break;
+        std::string symbol, package, shown;
+        parseLibraryListEntry(value, &symbol, &package, &shown);
+        EXPECT_TRUE(std::filesystem::exists(shipped("lib/" + symbol))) << value;
+        if (!package.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(shipped("lib/" + package))) << value;
+        }
+        ++libraries;
+    }
+    EXPECT_EQ(3, libraries);
+    EXPECT_TRUE(std::filesystem::exists(shipped("lib/starter.lib")));
+}
+
+}  // namespace
