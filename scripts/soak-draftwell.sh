@@ -75,7 +75,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   x=$((20 + RANDOM % 1200)) y=$((60 + RANDOM % 900))
   case $((RANDOM % 10)) in
     0|1|2) xdotool mousemove "$x" "$y" click 1 ;;
-    3) xdotool mousemove "$x" "$y" mousedown 1 mousemove $((x + RANDOM % 80 - 40)) $((y + RANDOM % 80 - 40)) mouseup 1 ;;
+    3) xdotool mousemove "$x" "$y" mousedown 1 mousemove $((x + RANDOM % 80)) $((y + RANDOM % 80)) mouseup 1 ;;
     4) xdotool mousemove "$x" "$y" click --repeat 2 1 ;;
     5) xdotool mousemove "$x" "$y" click 3 ;;
     6) xdotool keydown shift mousemove "$x" "$y" click 1 keyup shift ;;

@@ -52,6 +52,20 @@ int runSetup(analysisCommandHost& host) {
     return host.runSetupDialog(sameText(host.setting("simulator"), "GAVRIN")) == 0 ? 0 : 1;
 }
 
+int electricalRuleCheck(analysisCommandHost& host) {
+    if (saveFirst(host, textMustSave)) return 1;
+    host.clearMessages();
+    host.status(textRunningErc);
+    const int rc = host.ruleCheck();
+    if (rc != 0) {
+        host.status("");
+        host.bringViewerToFront();
+    }
+    // Said also when nothing was found: the status line would otherwise stay on "Running ERC...".
+    host.status(textErcComplete);
+    return rc;
+}
+
 int createNetlistCommand(analysisCommandHost& host) {
     if (host.saveHierarchy() != 0) return 1;
     if (digitalTargetCheck(host)) return 1;

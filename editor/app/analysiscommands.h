@@ -23,6 +23,8 @@ constexpr int msgNoUnprocessedBackAnnotation = 29452;  // "No unprocessed back a
 constexpr const char* textMustSave = "New draftworks must first be saved.";
 constexpr const char* textMustSaveForNetlist = "New draftworks must be saved prior to netlisting";
 constexpr const char* textMustSaveForStimuli = "New draftworks must be saved so that a stimulus library can be created";
+constexpr const char* textRunningErc = "Running ERC...";
+constexpr const char* textErcComplete = "ERC complete.";
 constexpr const char* textCreatingNetlist = "Creating netlist...";
 constexpr const char* textCreatingHierarchicalNetlist = "Creating hierarchical netlist...";
 constexpr const char* textCreatingLvsNetlist = "Creating LVS netlist...";
@@ -83,6 +85,9 @@ public:
     // The netlister through the tool runs (`runCreateNetlist`) on the root design (or, for a
     // subcircuit, the window's design): its status. *fpgaParts: the run met FPGA sub-designs.
     virtual int createNetlist(analysiscmd::netlistKind kind, bool* fpgaParts) = 0;
+    // The electrical rule check of the netlister on the root design: 0 when it found nothing,
+    // 2453 for warnings only, else its error.
+    virtual int ruleCheck() { return 0; }
     // After a netlist: the synthesis database check (batch flag set) and the FPGA merge.
     virtual int checkPldDatabase() { return 0; }
     virtual int mergeFpga() { return 0; }
@@ -116,6 +121,8 @@ public:
     virtual bool chooseBackAnnotation(std::string* /*tool*/, std::string* /*changeFile*/) { return false; }
 };
 
+// Analysis > Electrical Rule Check: the check's result (0 nothing found).
+int electricalRuleCheck(analysisCommandHost& host);
 // Analysis > Create Netlist.
 int createNetlistCommand(analysisCommandHost& host);
 // Tools > Create Subcircuit.

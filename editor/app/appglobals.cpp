@@ -1,4 +1,5 @@
 #include "editor/app/appglobals.h"
+#include "editor/app/designmessages.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -159,6 +160,7 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     // Every subsystem reports through the one handler from here on.
     startErrorReporting();
     installErrorReporters();
+    designmessages::install();
     g.initialised = true;
     return true;
 }
@@ -220,6 +222,7 @@ int globalTeardown() {
     setCurrentDevice(nullptr);
     step("drawing device cleared");
     if (theErrHandler) {
+        designmessages::uninstall();
         endErrorReporting();
         step("error handler deleted");
     }

@@ -13,7 +13,15 @@ namespace {
 class aliasFileLookup : public netAliasLookup {
 public:
     bool open(const std::string& path) { return client_.open(path, "r"); }
-    int translateName(const char* name, std::string& out) override { return client_.translateName(name, out) ? 1 : 0; }
+    int translateName(const char* name, std::string& out) override {
+        if (client_.translateName(name, out)) return 1;
+        // The ground net is the simulator's node 0 whether or not the alias file lists it.
+        if (name && std::string(name) == "0") {
+            out = "0";
+            return 1;
+        }
+        return 0;
+    }
 
 private:
     aliasClient client_;

@@ -51,7 +51,16 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
     // The layout netlist writers need the packager's run first; they are not wired to the window.
     if (kind == netlistKind::layout) return 1;
     reports_.clear();
+    request.shell = shell_;
     return writeDesignNetlist(kind == netlistKind::subcircuit ? design_ : root_, request, makeDocument_, &reports_);
+}
+
+int designAnalysisHost::ruleCheck() {
+    designNetlistRequest request;
+    request.ruleCheck = true;
+    request.shell = shell_;
+    reports_.clear();
+    return writeDesignNetlist(root_, request, makeDocument_, &reports_);
 }
 
 bool designAnalysisHost::layoutFormat(const std::string& name, std::string* ext) {

@@ -8,6 +8,7 @@
 
 #include "editor/app/analysiscommands.h"
 
+class netlistShell;
 class schematic;
 class toolLink;
 
@@ -23,6 +24,7 @@ public:
     int saveRoot() override;
     std::string setting(const std::string& key) override;
     int createNetlist(analysiscmd::netlistKind kind, bool* fpgaParts) override;
+    int ruleCheck() override;
     bool layoutFormat(const std::string& name, std::string* ext) override;
     bool netlistCurrent(const std::string& tool) override;
     bool hasPackagingRecord() override;
@@ -34,6 +36,8 @@ public:
     // The tool link the stimulus and layout editors are started and told through (none: they
     // cannot be started).
     void setToolLink(toolLink* link) { link_ = link; }
+    // The shell the netlist runs show their boxes through (none: the boxes become messages).
+    void setNetlistShell(netlistShell* shell) { shell_ = shell; }
     int startStimulusEditor() override;
     int openInStimulusEditor(const std::string& file) override;
     int startLayoutEditor(const std::string& command, const std::string& file) override;
@@ -46,4 +50,5 @@ private:
     std::function<schematic*()> makeDocument_;
     std::string reports_;
     toolLink* link_ = nullptr;
+    netlistShell* shell_ = nullptr;
 };

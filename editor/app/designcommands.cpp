@@ -2,11 +2,13 @@
 #include "editor/app/commandids.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
+#include "editor/app/designmessages.h"
 #include "editor/app/designsave.h"
 #include "editor/app/commandcontext.h"
 #include "editor/app/editdesignview.h"
@@ -22,10 +24,13 @@
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/schitem.h"
+#include "editor/report/errhandler.h"
+#include "editor/netlist/netlistdriver.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/msgbox.h"
 
 namespace {
 
@@ -118,10 +123,42 @@ private:
     editDesignView& view_;
 };
 
+// The netlist runs of a window: their message lines go to the design's messages, their boxes
+// ("ERC:", "ERC Warning:") are shown over the window.
+class windowNetlistShell : public batchNetlistShell {
+public:
+    explicit windowNetlistShell(HWND owner) : owner_(owner) {}
+    void box(int, const std::string& caption, const std::string& text) override {
+        MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    }
+
+private:
+    HWND owner_;
+};
+
 class windowAnalysisHost : public designAnalysisHost {
 public:
     windowAnalysisHost(editDesignView& view, schematic& design)
-        : designAnalysisHost(design, [] { return new schematic; }), view_(view) {}
+        : designAnalysisHost(design, [] { return new schematic; }), view_(view), shell_(view.hwnd()) {
+        setNetlistShell(&shell_);
+        // Whatever the command reports is about this design.
+        designmessages::select(root_);
+    }
+    void clearMessages() override { designmessages::begin(root_); }
+    // A design that cannot be saved stops the command: the user is shown why (the save's
+    // messages, or its failure in a box).
+    int saveHierarchy() override {
+        const std::size_t before = designmessages::lines(&root_).size();
+        const int rc = designAnalysisHost::saveHierarchy();
+        if (rc > 1) {
+            if (theErrHandler && designmessages::lines(&root_).size() == before)
+                theErrHandler->reportId(static_cast<unsigned>(rc), 0, root_.filePath().c_str(), nullptr, -1, HUGE_VAL,
+                                        HUGE_VAL, nullptr, 0, nullptr);
+            designmessages::showWhenAny(&root_, view_.hwnd());
+        }
+        return rc;
+    }
+    void bringViewerToFront() override { designmessages::showWhenAny(&root_, view_.hwnd()); }
     void status(const std::string& text) override {
         if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
     }
@@ -149,6 +186,7 @@ public:
 
 private:
     editDesignView& view_;
+    windowNetlistShell shell_;
 };
 
 // Pop and Top of the window: the design and the open designs below it offered for saving.
@@ -351,6 +389,10 @@ void registerDesignWindowCommands(editDesignView& view) {
             windowSymbolizeHost host(*v);
             fileSymbolize(st, host);
         });
+    });
+    view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
+    view.onCommand(cmd::fileViewMessages, [v] {
+        withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
     });
     view.onCommand(cmd::analysisCreateNetlist, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
     view.onCommand(cmd::toolsCreateSubcircuit, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));

@@ -38,7 +38,7 @@ private:
 int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
                        const std::function<schematic*()>& makeDocument, std::string* reports) {
     netlistTool tool;
-    tool.name = "KELBOR";
+    tool.name = request.ruleCheck ? "erc" : "KELBOR";
     tool.type = request.type;
     // The library lines of the settings ("KELBOR NETLIST" LINE1, LINE2, ...): the simulator reads
     // the models of the parts made from a model library through them.
@@ -62,14 +62,18 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     documentDesignSource source(design, *adapter, makeDocument);
     netlistRunOptions options;
     options.subcircuit = request.subcircuit;
+    options.write = !request.ruleCheck;
+    options.report = !request.ruleCheck;
     options.blockSource = &source;
     netlistReporter& reporter = theNetlistReporter();
     netlistErrorHandler* before = reporter.errorHandler();
     keptReports kept(reports, before);
     reporter.setErrorHandler(&kept);
-    batchNetlistShell shell;
-    const int status = runNetlister(tool, *adapter, shell, options);
+    batchNetlistShell batch;
+    const int status = runNetlister(tool, *adapter, request.shell ? *request.shell : batch, options);
+    const bool reported = reporter.reported();
     reporter.setErrorHandler(before);
     releaseNetlistDesign(adapter);
+    if (request.ruleCheck && status == 0 && reported) return msgNetlistWarnings;
     return status;
 }

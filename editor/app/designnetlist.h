@@ -8,6 +8,7 @@
 #include <string>
 
 class aliasClient;
+class netlistShell;
 class schematic;
 
 struct designNetlistRequest {
@@ -16,6 +17,12 @@ struct designNetlistRequest {
     bool forNgspice = true;   // the simulator of this system reads the names whole
     std::string settingsPath;  // the settings file of the "KELBOR NETLIST" lines
     std::string ext;           // the circuit file's extension ("": ".cir")
+    // The run's boxes and progress ("ERC:", "ERC Warning:"): a window's shell shows them; null
+    // runs without a screen (the boxes become messages of the design's list).
+    netlistShell* shell = nullptr;
+    // The electrical rule check alone: the netlister's walk and checks, no file written and no
+    // outcome box; 2453 when the checks reported anything but no error.
+    bool ruleCheck = false;
 };
 
 // Writes the netlist beside the design (".cir", ".net", ".als"): the netlister's status (0, 2453

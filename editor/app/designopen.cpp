@@ -1,4 +1,5 @@
 #include "editor/app/designopen.h"
+#include "editor/app/designmessages.h"
 
 #include <sys/stat.h>
 
@@ -111,6 +112,7 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
             return untitled(0);
     }
     schematic* design = nullptr;
+    designmessages::beginReading(path, root);
     int rc = list.openSchematic(path, root, instancePath, hier, &design, 0);
     if (rc == msgDefinitionBeingEdited && design) {
         host.showStatus(textOf(msgDefinitionBeingEdited));

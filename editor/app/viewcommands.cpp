@@ -32,7 +32,7 @@ constexpr viewCommand kCommands[] = {
     // File
     {cmd::fileEditLibrary, ruleAlways, 0, "File", "Edit &Library", "Invoke the Symbol Editor"},
     {cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...", "Converts the active schematic into a symbol"},
-    {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list", kNotYet},
+    {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list"},
     {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report", kNotYet},
     {cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr},
     {cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."},
@@ -127,7 +127,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::optionsNetlistSetting, ruleNone, U, "Options", "Netlist &Setting...", "Set netlist format"},
     // Analysis
     {cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
-     "Performs an Electrical Rule Check", kNotYet},
+     "Performs an Electrical Rule Check"},
     {cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"},
     {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli", "Edit stimuli at all system inputs.",
      kNotYet},

@@ -1,5 +1,6 @@
 // The editor dialogs' strings and question templates (see dlgresources.h).
 #include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/msglist.h"
 
 #include "editor/dialogs/analysisdlg.h"
 #include "editor/dialogs/attreditdlg.h"
@@ -91,6 +92,7 @@ void registerDialogResources(HINSTANCE instance) {
     registerAttributeListResources(instance);
     registerFindDialogs(instance);
     registerSetupDialogs(instance);
+    registerMessageListDialog(instance);
     registerAnalysisDialogs(instance);
     registerPackageDialogs(instance);
     registerPropertyDialogResources(instance);

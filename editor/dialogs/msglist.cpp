@@ -1,7 +1,9 @@
 // The message list's line format (see msglist.h).
 #include "editor/dialogs/msglist.h"
 
+#include "editor/dialogs/dlglayout.h"
 #include "editor/foundation/nameutil.h"
+#include "platform/ui/resources.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,4 +40,30 @@ char* mgreList::formatLine(const messageRecord* record, char* buffer, int size) 
     std::snprintf(buffer, static_cast<std::size_t>(size), "%-25s %s %s %-12s %s", record->item ? record->item : "",
                   pageMark, pageText, place, record->text ? record->text : "");
     return buffer;
+}
+
+mgrMessageList::mgrMessageList(std::string title, std::vector<std::string> lines, int grid, char unit)
+    : mgreList(grid, unit), title_(std::move(title)), lines_(std::move(lines)) {
+    setTemplate("DLGMSGLIST");
+}
+
+int mgrMessageList::initDialog() {
+    setTitle(title_.c_str());
+    int longest = 0;
+    for (const std::string& line : lines_) listAddFitted(idMessageListLines, line.c_str(), &longest);
+    focusItem(IDOK);
+    return 0;
+}
+
+int mgrMessageList::show(HWND parent) {
+    if (!ui::findDialog(0, "DLGMSGLIST")) registerMessageListDialog();
+    run(parent);
+    return result;
+}
+
+void registerMessageListDialog(HINSTANCE instance) {
+    using namespace dlglayout;
+    static const dialogLayout layout{"DLGMSGLIST", "Messages", {{list(idMessageListLines, 100, 16)}},
+                                     {defButton("Close", IDOK)}};
+    registerLayout(layout, instance);
 }

@@ -7,6 +7,9 @@
 
 #include "editor/foundation/gui/dialog.h"
 
+#include <string>
+#include <vector>
+
 // One message as the line formatter reads it.
 struct messageRecord {
     double x = -1;             // place on the page in internal units; negative: no place
@@ -48,6 +51,28 @@ private:
     int grid_;
     char unit_;
 };
+
+// The message list shown by the editor itself when the message viewer cannot show a design's
+// messages (no bridge, no viewer): one line per record in a list, and Close. Template
+// "DLGMSGLIST"; the caption names the design.
+class mgrMessageList : public mgreList {
+public:
+    mgrMessageList(std::string title, std::vector<std::string> lines, int grid = 10, char unit = 'i');
+    int initDialog() override;
+    // Close and Escape end the list like any dialog.
+    int preCommand(int, WPARAM) override { return -1; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    // Runs the list modally over the window.
+    int show(HWND parent);
+
+private:
+    std::string title_;
+    std::vector<std::string> lines_;
+};
+
+constexpr int idMessageListLines = 101;
+// The template of the list (registered with the editor's dialogs).
+void registerMessageListDialog(HINSTANCE instance = 0);
 
 // Brings the message viewer to the front for the link's design (its setOnTop); nothing without a
 // link. Returns 0. Any link type with setOnTop() serves.

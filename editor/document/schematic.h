@@ -165,6 +165,10 @@ public:
     // the design's already. 0.
     int storeInstanceAttribute(targetAttr* a) override;
 
+    // A new empty document of this one's kind, for a design opened below it by a run that opens
+    // block schematics itself (the caller owns it).
+    virtual schematic* newDocument() const { return new schematic; }
+
     // --- root and relatives -----------------------------------------------------------------
     bool isRoot() const { return !parent || parent == this; }
     schematic* root();
@@ -227,6 +231,9 @@ public:
     int read(const char* path);
     int open(const char* path, const char* mode);
     int createNew(const char* path);
+    // A new design named path whose file does not exist: nothing is made on disk (the first save
+    // writes the file). 0, or msgCannotOpenForWriting for an empty path.
+    int nameNew(const char* path);
     // Writes the header and sections into `out`; *dataStart the position after them.
     int writeSections(long* dataStart, zfile& out, attrList* extraTargets);
     int save(const char* path);

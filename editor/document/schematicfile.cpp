@@ -705,6 +705,19 @@ int schematic::createNew(const char* path) {
     return 0;
 }
 
+int schematic::nameNew(const char* path) {
+    flags = designNewFile;
+    if (!path || !*path) return msgCannotOpenForWriting;
+    // The file object names the design; it stays failed until the save makes the file.
+    int error = 0;
+    file = std::make_unique<zfile>(pathName(std::string(path)), "rb", &error);
+    if (isRoot()) {
+        xref = std::make_unique<xrefList>();
+        return xref->open(pathWithExtension(".xrf").c_str(), 0);
+    }
+    return 0;
+}
+
 // ---- autosave --------------------------------------------------------------------------------
 
 int schematic::autosave(const char* extension, const char* xrefExtension, int force, attrList* sectionTargets,

@@ -22,10 +22,11 @@ bool sameInstance(const schematic* d, const char* instancePath) {
     return d->instancePathText() == (instancePath ? instancePath : "");
 }
 
-// A design of the path that has no file yet, or only an empty one: an empty design named so.
+// A design of the path that has no file yet, or only an empty one: an empty design named so. A
+// missing file is made by the design's first save, never by opening.
 int initialiseEmpty(schematic& d, const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return d.createNew(path.c_str());
+    if (::stat(path.c_str(), &st) != 0) return d.nameNew(path.c_str());
     d.flags = designNewFile;
     if (d.open(path.c_str(), "rb")) return msgCannotOpenForWriting;
     if (d.isRoot()) {
@@ -40,6 +41,14 @@ int initialiseEmpty(schematic& d, const std::string& path) {
 std::string designPathKey(const std::string& path) {
     if (path.empty()) return std::string();
     return replacedExtension(pathName(path).path, ".sch");
+}
+
+std::string designFilePath(const std::string& path) {
+    if (path.empty()) return std::string();
+    const std::string p = pathName(path).path;
+    const std::size_t slash = p.rfind('/');
+    const std::size_t dot = p.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? p : p + ".sch";
 }
 
 int designDepth(const schematic* design) {
@@ -98,12 +107,14 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
             }
         }
     }
-    const std::string file = designPathKey(path);
+    // Designs are matched by the key, which names a design by any of its files (its autosave
+    // copy too); the file read is the one named.
+    const std::string file = designFilePath(path);
     // Only a regular file is a design: a folder or a device is refused, and a pipe is never
     // opened (opening one would wait for a writer).
     if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     if (same.empty()) {
-        if (int refused = claimFile(file)) return refused;
+        if (int refused = claimFile(designPathKey(path))) return refused;
     }
     attrList* targets = nullptr;
     if (parent && instancePath) {

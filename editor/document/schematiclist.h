@@ -21,6 +21,9 @@ constexpr int msgDefinitionBeingEdited = 2910;  // "Cannot edit an instance whil
 // The key designs are matched by: the path made absolute and normalised ("a/../b" folded, '\' read
 // as '/'), its extension replaced by ".sch" (added when it has none). "" for an empty path.
 std::string designPathKey(const std::string& path);
+// The file a design name opens: the path made absolute and normalised, ".sch" added when it has
+// no extension; any other extension is the file's own. "" for an empty path.
+std::string designFilePath(const std::string& path);
 // How many designs lie above the design (0 for a root).
 int designDepth(const schematic* design);
 // The path with the extension of its file part replaced by `extension` (added when it has none).

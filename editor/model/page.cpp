@@ -1074,7 +1074,13 @@ void page::clearHistory() {
         }
     }
     currentStamp = highestStamp = 1;
-    for (list2pNode* n = parkedJunctions.head; n; n = n->next) delete static_cast<schitem*>(n->data);
+    // A parked junction goes out of the junction lists of the items it named before it is deleted
+    // (a part's list would name it otherwise, and its next version would hand it on).
+    for (list2pNode* n = parkedJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        forgetJunction(j);
+        delete j;
+    }
     parkedJunctions.clear();
     auto stampOne = [](schitem* item) {
         item->stamp = 1;

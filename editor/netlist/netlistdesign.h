@@ -60,6 +60,8 @@ public:
     virtual std::string libraryFile() const { return std::string(); }
 };
 
+class hierDesignSource;
+
 class netlistDesign {
 public:
     virtual ~netlistDesign() = default;
@@ -89,6 +91,9 @@ public:
     // own list (its work file, which the design reads at its next look-up and copies beside
     // itself when saved), else the cross-reference file.
     virtual std::string crossReferenceTarget() { return crossReferencePath(); }
+    // The schematics of the design's blocks as the design itself opens them, for a run that is
+    // given no source of its own; null when it cannot open them.
+    virtual hierDesignSource* ownBlockSource() { return nullptr; }
     // The name of the design being netlisted (the message context of leaf records).
     virtual const std::string& designName() const = 0;
     // The file of the design's parent (of the design itself without one), and its instance name

@@ -86,8 +86,12 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     // the packager's records go back into the document: those runs keep their pages.
     ctx.releaseWalkedPages = !options.hierOutput && tool.type != toolPackager;
     int status = buildConnectivity(ctx, design, nullptr);
-    if (status != msgNetlistAborted && options.expandHierarchy)
-        status = mergeStatus(status, expandBlocks(ctx, design, options.blockSource, ctx.releaseWalkedPages));
+    if (status != msgNetlistAborted && options.expandHierarchy) {
+        // A caller that gives no source of block schematics has them opened as the design opens
+        // them.
+        hierDesignSource* blocks = options.blockSource ? options.blockSource : design.ownBlockSource();
+        status = mergeStatus(status, expandBlocks(ctx, design, blocks, ctx.releaseWalkedPages));
+    }
     if (status != msgNetlistAborted) {
         status = mergeStatus(status, joinPortPinNames(ctx.nets, ctx.parts, ctx.globalPorts));
         status = mergeStatus(status, markPowerAndLogicNets(ctx.nets, ctx.parts, ctx.globalPorts, false));

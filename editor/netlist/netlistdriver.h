@@ -204,9 +204,10 @@ struct netlistRunOptions {
     hierNetlistOutput* hierOutput = nullptr;
     std::string designParameters;
     bool paramsGlobal = false;
-    // Opens the schematics of blocks, for a run that expands them (expandHierarchy). A run that
-    // expands without one reports every block it meets (2500 with the block's file) and fails:
-    // a block left unexpanded would cut its nets off.
+    // Opens the schematics of blocks, for a run that expands them (expandHierarchy); null: the
+    // design's own (`netlistDesign::ownBlockSource`). A run that has neither reports every block
+    // it meets (2500 with the block's file) and fails: a block left unexpanded would cut its nets
+    // off.
     hierDesignSource* blockSource = nullptr;
 };
 

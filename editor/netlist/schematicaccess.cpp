@@ -28,6 +28,10 @@ unsigned sdSetupFlags(const schematic& d) { return d.setupFlags; }
 std::string sdInstancePathText(const schematic& d) { return d.instancePathText(); }
 std::string sdPathWithExtension(const schematic& d, const char* extension) { return d.pathWithExtension(extension); }
 
+schematic* sdNewDocument(const schematic& d) {
+    return d.newDocument();
+}
+
 std::string sdCrossReferenceWorkFile(schematic& d) {
     xrefList* list = d.root() ? d.root()->xref.get() : nullptr;
     if (!list || !list->workFile()) return std::string();

@@ -23,6 +23,8 @@ std::string sdFilePath(const schematic& d);
 unsigned sdSetupFlags(const schematic& d);
 std::string sdInstancePathText(const schematic& d);
 std::string sdPathWithExtension(const schematic& d, const char* extension);
+// A new empty document of the kind of d (the caller owns it).
+schematic* sdNewDocument(const schematic& d);
 // The work file of the root's cross-reference list, its records and its stream let go so that
 // the list reads what is written into the file at its next look-up; empty without a list (or
 // when its work file cannot be settled).

@@ -145,6 +145,16 @@ std::string schematicNetlistDesign::pathText() const {
 
 std::string schematicNetlistDesign::crossReferencePath() const { return sdPathWithExtension(design_, ".xrf"); }
 
+schematicNetlistDesign::schematicNetlistDesign(schematic& design) : design_(design) {}
+
+schematicNetlistDesign::~schematicNetlistDesign() = default;
+
+hierDesignSource* schematicNetlistDesign::ownBlockSource() {
+    if (!blocks_)
+        blocks_ = std::make_unique<documentDesignSource>(design_, *this, [this] { return sdNewDocument(design_); });
+    return blocks_.get();
+}
+
 std::string schematicNetlistDesign::crossReferenceTarget() {
     const std::string work = sdCrossReferenceWorkFile(design_);
     return work.empty() ? crossReferencePath() : work;

@@ -39,7 +39,8 @@ private:
 
 class schematicNetlistDesign : public netlistDesign {
 public:
-    explicit schematicNetlistDesign(schematic& design) : design_(design) {}
+    explicit schematicNetlistDesign(schematic& design);
+    ~schematicNetlistDesign() override;
     schematic& document() { return design_; }
 
     int pageCount() const override;
@@ -63,6 +64,8 @@ public:
     std::string viewSchematic(const part* p, const std::string& viewName, std::string& fullPath) const override;
     std::string crossReferencePath() const override;
     std::string crossReferenceTarget() override;
+    // The block schematics read as documents below this one (made on first use, closed with it).
+    hierDesignSource* ownBlockSource() override;
     const std::string& designName() const override { return fileName(); }
     std::string parentFileName() const override;
     std::string instanceName() const override;
@@ -79,4 +82,5 @@ private:
     mutable std::string fileName_;
     mutable std::string baseName_;  // pages the last pageAt read from the file, not found loaded
     mutable std::map<const packageView*, std::unique_ptr<packageViewAdapter>> adapters_;
+    std::unique_ptr<hierDesignSource> blocks_;
 };

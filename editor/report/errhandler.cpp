@@ -80,15 +80,27 @@ heraldoLink* logErrHandler::setLink(heraldoLink* link) {
     return previous;
 }
 
+heraldoLink* logErrHandler::linkFor(heraldoLink* link) {
+    if (link) return link;
+    if (!link_ && maker_) link_ = maker_();
+    return link_;
+}
+
+int logErrHandler::deliver(heraldoLink* link, const viewerMessage& message) {
+    heraldoLink* l = linkFor(link);
+    if (l && l->sendRecord(message)) return 1;
+    if (fallback_) fallback_(message);
+    return 0;
+}
+
 void logErrHandler::clear(heraldoLink* link) {
     if (heraldoLink* l = link ? link : link_) l->clear();
 }
 
 int logErrHandler::report(unsigned number, const char* text, const char* where, int page, double x, double y,
                           heraldoLink* link, int warning, const char* detail) {
-    heraldoLink* l = link ? link : link_;
-    if (!l) return 0;
-    const char* design = l->designNameOf();
+    heraldoLink* l = linkFor(link);
+    const char* design = l ? l->designNameOf() : "";
     char action[bufferSize] = {};
     makeLocateCommand(design, where, page, x, y, action, bufferSize);
     char decorated[bufferSize] = {};
@@ -96,7 +108,7 @@ int logErrHandler::report(unsigned number, const char* text, const char* where, 
     viewerMessage message(shown, warning ? 1 : 2, static_cast<int>(number), action, design, appName_,
                           textTarget_ ? 2 : 1);
     if (detail) message.appendDetail(detail);
-    return l->sendRecord(message) ? 1 : 0;
+    return deliver(l, message);
 }
 
 int logErrHandler::reportId(unsigned number, int, const char* extra, const char* where, int page, double x, double y,
@@ -114,16 +126,12 @@ int logErrHandler::reportText(unsigned number, const char* extra, heraldoLink* l
         if (!shown.empty()) shown += ' ';
         shown += extra;
     }
-    heraldoLink* l = link ? link : link_;
-    if (!l) return 0;
-    l->sendRecord(viewerMessage(shown.c_str(), 0, 0, "", "", "", 2));
+    deliver(link, viewerMessage(shown.c_str(), 0, 0, "", "", "", 2));
     return 0;
 }
 
 int logErrHandler::reportFileLine(unsigned number, const char* extra, heraldoLink* link, const char* fileName,
                                   int line) {
-    heraldoLink* l = link ? link : link_;
-    if (!l) return 0;
     char text[bufferSize];
     textWithExtra(number, isEmpty(extra) ? nullptr : extra, true, text, bufferSize);
     const std::string file = fileName ? fileName : "";
@@ -131,7 +139,7 @@ int logErrHandler::reportFileLine(unsigned number, const char* extra, heraldoLin
     std::string action;
     if (file.find('"') == std::string::npos) action = "file open \"" + file + "\" goto " + std::to_string(line);
     if (action.size() >= bufferSize) action.clear();
-    l->sendRecord(viewerMessage(text, 2, static_cast<int>(number), action.c_str(), file.c_str(), "TextEdit", 2));
+    deliver(link, viewerMessage(text, 2, static_cast<int>(number), action.c_str(), file.c_str(), "TextEdit", 2));
     return 0;
 }
 
@@ -204,8 +212,6 @@ public:
         if (!theErrHandler) return 0;
         heraldoLink* l = asHeraldo(link);
         if (!l && link) return viewerLinkErrorHandler().report(m, designFile, link);
-        heraldoLink* target = l ? l : theErrHandler->link();
-        if (!target) return 0;
         // The netlister's places have no page: its action (its own, or the one that shows the
         // item) is the netlist reporter's.
         std::string action = m.action;
@@ -217,15 +223,13 @@ public:
         if (!m.objectName.empty()) text = m.objectName + ": " + text;
         viewerMessage message(text.c_str(), m.warning ? 1 : 2, static_cast<int>(m.number), action.c_str(),
                               designFile.c_str(), theErrHandler->appName(), 1);
-        return target->sendRecord(message) ? 1 : 0;
+        return theErrHandler->deliver(l, message);
     }
     int reportText(unsigned, const std::string& text, viewerLink* link) override {
         if (!theErrHandler) return 0;
         heraldoLink* l = asHeraldo(link);
         if (!l && link) return viewerLinkErrorHandler().reportText(0, text, link);
-        heraldoLink* target = l ? l : theErrHandler->link();
-        if (!target) return 0;
-        return target->sendRecord(viewerMessage(text.c_str(), 0, 0, "", "", "", 2));
+        return theErrHandler->deliver(l, viewerMessage(text.c_str(), 0, 0, "", "", "", 2));
     }
 };
 

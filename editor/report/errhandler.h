@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 
 class heraldoLink;
+class viewerMessage;
 
 class errHandler {
 public:
@@ -59,12 +61,26 @@ public:
 
     heraldoLink* setLink(heraldoLink* link);
     heraldoLink* link() const { return link_; }
+    // Where the handler's link comes from when it has none at the first message: the program opens
+    // the link to the viewer only when it has something to say (null from the maker: no viewer).
+    using linkMaker = std::function<heraldoLink*()>;
+    void setLinkMaker(linkMaker maker) { maker_ = std::move(maker); }
+    // Where a message goes that no link delivered (no bridge, no viewer): the program's own
+    // message list, so that no message is lost.
+    using messageSink = std::function<void(const viewerMessage&)>;
+    void setFallback(messageSink sink) { fallback_ = std::move(sink); }
+    // The link a message goes through (the given one, else the handler's own, made when needed).
+    heraldoLink* linkFor(heraldoLink* link);
+    // One message through that link, else to the fallback: 1 when a link delivered it.
+    int deliver(heraldoLink* link, const viewerMessage& message);
     const char* appName() const { return appName_; }
     // MW_CLEAR through the given link, else the handler's own.
     void clear(heraldoLink* link);
 
 private:
     heraldoLink* link_ = nullptr;
+    linkMaker maker_;
+    messageSink fallback_;
     char* appName_ = nullptr;
     int textTarget_ = 0;
 };

@@ -2,12 +2,16 @@
 // exit, the documents and windows of a design, and the rules of opening a design.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
+#include "editor/app/designsave.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/readonlyview.h"
 #include "editor/app/recentparts.h"
@@ -137,6 +141,33 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     EXPECT_EQ(7, cfg_AUTOSAVE.value);
 }
 
+// A design whose library is gone: its parts stay, each shown by the shipped stand-in UNKNOWN and
+// keeping its own symbol's name, and the design is not saved over as if they were not there.
+TEST_F(App, ADesignWhoseSymbolsAreMissingKeepsThemAndIsNotSavedOver) {
+    const std::string root = sandbox.useOwnInstallRoot("install");
+    std::filesystem::create_directories(root + "/share");
+    std::filesystem::copy(std::string(SUITE_TESTS_DIR) + "/../share/kelbor", root + "/share/kelbor",
+                          std::filesystem::copy_options::recursive);
+    const std::string design = fixture("sim/rc.sch");  // its rc.slb is not there
+    ASSERT_TRUE(start({}));
+    auto* doc = dynamic_cast<CDraftwellDoc*>(app->openDocumentFile(design));
+    ASSERT_TRUE(doc && doc->design);
+    page* pg = nullptr;
+    ASSERT_EQ(0, doc->design->getPage(1, &pg));
+    std::vector<std::string> names;
+    pageItemListIter it(&pg->parts);
+    for (schitem* item = it.first(); item; item = it.next()) names.push_back(static_cast<basepart*>(item)->getSymbolName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"C", "R", "R", "V"}), names) << "every part kept, by its symbol's name";
+    // Saved, the design still holds every part as it was read.
+    doc->design->setModified(1);
+    saveDesignFile(*doc->design, nullptr, 0);
+    const std::string saved = sandbox.read("rc.sch");
+    for (const char* record : {"part 1 V 100 195 h", "part 2 R 200 195 h", "part 3 R 400 245 h", "part 4 C 300 195 h",
+                               "REFDES=C1", "VALUE=3k", "LABEL=OUT"})
+        EXPECT_NE(std::string::npos, saved.find(record)) << record << "\n" << saved;
+}
+
 TEST_F(App, AutoSaveRunsOnTheConfiguredMinute) {
     ASSERT_TRUE(start({"-i", settings("[Draftworks]\nAUTOSAVE=3\n")}));
     EXPECT_EQ(3, app->autoSaveMinutes);
@@ -174,6 +205,27 @@ TEST_F(App, AChangedStartDesignIsKept) {
     ASSERT_NE(nullptr, opened);
     EXPECT_NE(untitled, opened);
     EXPECT_EQ(2u, designs().size());
+}
+
+// A file named on the command line is the file opened, whatever its extension, and opening
+// makes no file of its own.
+TEST_F(App, AFileNamedOnTheCommandLineIsTheFileOpened) {
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    const std::string backup = sandbox / "z.bak";
+    std::filesystem::rename(a, backup);
+    ASSERT_TRUE(start({"-i", settings(kSettings), backup, sandbox / "fresh.sch"}));
+    bool sawBackup = false;
+    for (ui::Document* d : designs()) {
+        auto* doc = dynamic_cast<CDraftwellDoc*>(d);
+        ASSERT_TRUE(doc && doc->design);
+        if (doc->design->filePath() != backup) continue;
+        sawBackup = true;
+        EXPECT_EQ(2, doc->design->pageCount());
+    }
+    EXPECT_TRUE(sawBackup);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "z.sch"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "fresh.sch"));
 }
 
 TEST_F(App, ADesignNamedOnTheCommandLineShowsItsFirstPage) {

@@ -395,6 +395,38 @@ TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
     }
 }
 
+// Create Netlist on a design whose part's symbol its library no longer has, without a message
+// viewer: the design cannot be saved and is not netlisted, and the message list comes up over the
+// window with the missing symbol and why nothing was written.
+TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessageList) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"nosym.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/messages/nosym/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", settings, designs + "/nosym.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5634, 0));  // Analysis > Create Netlist
+    ASSERT_TRUE(answerWindow("^Messages - .*nosym\\.sch$", {}, 30000)) << read(editor.errors);
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("messages.request", "");
+    ASSERT_TRUE(waitForLine("messages end")) << read(editor.errors);
+    std::string listed;
+    for (const std::string& l : logLines()) listed += l + "\n";
+    EXPECT_NE(listed.find("Cannot find symbol:  C"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("the design is not saved"), std::string::npos) << listed;
+    const std::string shot = screenshot("draftwell-messages-missing-symbol.png");
+    EXPECT_TRUE(screen().keys("^Messages - ", {"Return"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages - ")) << "Close ended the list";
+
+    EXPECT_FALSE(std::ifstream(designs + "/nosym.net").good()) << "no netlist of a design with a missing symbol";
+    closeEditor();
+    // The design lost its part on reading: the question whether to save it is answered No.
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // The menus of a design's window on screen, read back from the menus: on the first page of a
 // design at its root, with nothing selected and no step to undo.
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
@@ -1280,6 +1312,11 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     o.arguments = {bridge, "-Embedding"};
     o.readyTimeoutMs = 10000;
     ASSERT_EQ(0, liaisor.start(o));
+    // The message viewer the editor starts through the bridge when it first has something to say
+    // (reading the design it warns that no library path is set).
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
+                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
@@ -1292,6 +1329,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     unsigned capacity = sizeof name;
     ASSERT_NE(0u, bridgeConnect("OnScreenProbe", probe, name, &capacity, 0));
     EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
+    EXPECT_TRUE(testsupport::waitUntil([] { return bridgeFindApp("Heraldo") != 0; }, 30000))
+        << "the editor started the message viewer for its message";
     bridgeDisconnect();
     const std::string output = sandbox / "designs/rc.out";
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
@@ -1299,8 +1338,9 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     while (Clock::now() < end && ::access(output.c_str(), F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(0, ::access(output.c_str(), F_OK)) << read(editor.errors);
     screenshot("draftwell-simulate-bridge.png");
-    closeEditor();
-    ASSERT_TRUE(editor.waitForEnd(20000));
+    // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
     EXPECT_EQ(0, editor.code);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);

@@ -2,6 +2,8 @@
 // matching, instances, 2910 and 2610, auto-save recovery (the question matrix, a failed copy, a
 // kill in the middle), the completed name, the page shown, and a design that cannot be read.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -205,6 +207,23 @@ TEST_F(OpenDesigns, AMissingFileIsAnEmptyDesignOfThatName) {
     ASSERT_EQ(list.openSchematic(path("new"), nullptr, nullptr, nullptr, &d, 0), 0);
     EXPECT_EQ(d->filePath(), path("new.sch"));
     EXPECT_EQ(d->pageCount(), 0);
+    // Opening makes nothing on disk; the first save writes the file.
+    EXPECT_FALSE(std::filesystem::exists(path("new.sch")));
+    d->insertPage(1, "");
+    ASSERT_EQ(d->save(d->filePath().c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(path("new.sch")));
+    list.release(d);
+}
+
+// A file named is the file read, whatever its extension: a backup copy opens as itself, and a
+// design of the same name that does not exist is not made.
+TEST_F(OpenDesigns, AFileOfAnotherExtensionIsTheFileOpened) {
+    std::filesystem::rename(path("a.sch"), path("z.bak"));
+    schematic* d = nullptr;
+    ASSERT_EQ(list.openSchematic(path("z.bak"), nullptr, nullptr, nullptr, &d, 0), 0);
+    EXPECT_EQ(d->filePath(), path("z.bak"));
+    EXPECT_GT(d->pageCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("z.sch")));
     list.release(d);
 }
 

@@ -114,6 +114,7 @@ TEST_F(ProgramSimulate, TheBiasPointIsShownOnThePageAfterTheRun) {
     };
     EXPECT_TRUE(has("3.75")) << ::testing::PrintToString(values);
     EXPECT_TRUE(has("5")) << ::testing::PrintToString(values);
+    EXPECT_TRUE(has("0V")) << "the ground net " << ::testing::PrintToString(values);
 }
 
 // Library and Include Files: a library added to the design's own list is kept with the design

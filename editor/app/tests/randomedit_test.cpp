@@ -449,6 +449,6 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
 // Seeds that run whole today. Others still stop at a junction naming a version the history let
 // go (page::commitStep, epart::moveJunctionsTo, forgetJunction, schAct::remakeWire after moves,
 // deletes, undo and redo): KELBOR_RANDOM_SEED=1 (or 2, 5 to 9) shows one.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(3u, 4u, 10u, 24u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(3u, 4u, 10u, 24u, 28u, 32u));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
+#include "editor/app/designmessages.h"
 #include "editor/app/designsave.h"
 #include "editor/app/readonlyview.h"
 #include "editor/app/recentparts.h"
@@ -193,6 +194,15 @@ void saveDesign() {
     if (!st || !st->design) return;
     testLog("saved " + std::to_string(saveDesignFile(*st->design, nullptr, 0)));
 }
+// "<dir>/messages.request": the current window's design's own message list, a line each
+// ("message <line>"), then "messages end".
+void logMessages() {
+    if (!takeRequest("messages.request")) return;
+    schWnd* w = schWnd::current();
+    schState* st = w ? w->schematicEditState() : nullptr;
+    for (const std::string& line : designmessages::lines(st ? st->design : nullptr)) testLog("message " + line);
+    testLog("messages end");
+}
 void undoPage() {
     if (!takeRequest("undo.request")) return;
     schWnd* w = schWnd::current();
@@ -291,6 +301,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logPage();
     saveDesign();
     undoPage();
+    logMessages();
     if (!takeRequest("shot.request")) return;
     const bool ok = wxui::saveScreenshot(testDir + "/shot.png");
     if (std::FILE* f = std::fopen((testDir + "/shot.done").c_str(), "w")) {

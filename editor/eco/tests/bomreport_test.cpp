@@ -10,6 +10,7 @@
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/testing/designgen.h"
+#include "editor/netlist/tests/simrunfixture.h"
 #include "platform/base/clock.h"
 #include "testsupport/sandbox.h"
 
@@ -238,6 +239,30 @@ TEST_F(BomReportTest, TheReportOfADesignThroughItsLayoutNetlist) {
     EXPECT_EQ(report.items[1]->mfgId, "CRCW1K");
     EXPECT_EQ(report.items[1]->refs, (std::vector<std::string>{"R1", "R2"}));
     EXPECT_EQ(report.items[0]->mfgId, "C");
+}
+
+// The report of a hierarchical design: the parts inside its blocks are counted too.
+TEST_F(BomReportTest, TheReportOfAHierarchicalDesignCountsThePartsOfItsBlocks) {
+    nlgen::defineBlockSymbol("BBLK", {"IN", "OUT"}, "blk.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "blk.sch",
+                                 {{{"PORT", "IN", {}, {}},
+                                   {"PORT", "OUT", {}, {}},
+                                   {"P", "R5", {"IN", "OUT"}, {{"PART", "R"}, {"PKGTYPE", "RC05"}, {"VALUE", "1k"}}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"BBLK", "X1", {"A", "B"}, {}},
+                                   {"P", "R1", {"A", "B"}, {{"PART", "R"}, {"PKGTYPE", "RC05"}, {"VALUE", "1k"}}}}}),
+              0);
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "top.sch"), 0);
+    netlistTool tool;
+    nltest::quietShell shell;
+    std::string path;
+    ASSERT_EQ(layoutNetlistSource(d.design(), tool, shell, path), 0);
+    bomReport report;
+    ASSERT_EQ(report.load(path, sandbox / "top.sch"), 0);
+    ASSERT_EQ(report.items.size(), 1u);
+    EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"R1", "R5"}));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ public:
         m.addPin("S", 10, 0);
         m.addPin("G", 0, 10);
     }
+    schematic* newDocument() const override { return new genDesign; }
     symdef* findSymbol(const char* name) override {
         if (name) {
             auto it = blockSymbols().find(name);

@@ -318,16 +318,34 @@ TEST_F(HierExpansionTest, ARefusedRunsReasonsReachTheReporter) {
 // netlist without them.
 TEST_F(HierExpansionTest, ARunThatCannotExpandABlockSaysSo) {
     nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
-    ASSERT_EQ(nlgen::writeDrawnBlock(sandbox / "blk.sch", 2, 0), 0);
     ASSERT_EQ(nlgen::writeDrawnTop(sandbox / "top.sch", {"BLK", "BLK"}, 0), 0);
     nlgen::openedDesign top;
     ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+    // The block's schematic is nowhere: neither the run nor the design can open it.
     EXPECT_EQ(runNetlister(tool, top.design(), shell, netlistRunOptions{}), msgCannotFindSubschematic);
     EXPECT_EQ(capture.count(msgCannotFindSubschematic), 2);
     EXPECT_NE(lastMessage().find("blk.sch"), std::string::npos) << lastMessage();
     ASSERT_FALSE(shell.messages.empty());
     EXPECT_EQ(shell.messages.back(), "Netlist/ERC errors - netlist not created.");
     EXPECT_FALSE(std::filesystem::exists(sandbox / "top.net"));
+}
+
+// A run given no source of block schematics has them opened as the design opens them: the same
+// netlist as a run given one.
+TEST_F(HierExpansionTest, ARunGivenNoSourceOpensTheBlocksAsTheDesignDoes) {
+    nlgen::defineBlockSymbol("BLK", {"IN", "OUT"}, "blk.sch");
+    ASSERT_EQ(nlgen::writeDrawnBlock(sandbox / "blk.sch", 2, 0), 0);
+    ASSERT_EQ(nlgen::writeDrawnTop(sandbox / "top.sch", {"BLK", "BLK"}, 0), 0);
+    ASSERT_EQ(flat(), 0) << lastMessage();
+    const std::string given = sandbox.read("top.net");
+    std::filesystem::remove(sandbox / "top.net");
+    {
+        nlgen::openedDesign top;
+        ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
+        EXPECT_EQ(runNetlister(tool, top.design(), shell, netlistRunOptions{}), 0) << lastMessage();
+    }
+    EXPECT_EQ(sandbox.read("top.net"), given);
+    EXPECT_EQ(nlgen::liveDocuments(), 0);
 }
 
 // A block whose output port sits on its own ground symbol, in a top design without one: the net of

@@ -12,6 +12,7 @@
 #include "editor/model/pagelists.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/testsymbol.h"
+#include "editor/netlist/hierrun.h"
 #include "editor/netlist/packager.h"
 #include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/testing/designgen.h"
@@ -244,6 +245,20 @@ INSTANTIATE_TEST_SUITE_P(Table, Packager, ::testing::ValuesIn(scenarios), [](con
 });
 
 // Packaging what was packaged keeps every result and writes the same design again.
+// A design with a block packages: the packager opens the block's schematic for its parts.
+TEST_F(Packager, ADesignWithABlockIsPackaged) {
+    nlgen::defineBlockSymbol("PBLK", {"IN", "OUT"}, "pblk.sch");
+    ASSERT_EQ(nlgen::writeDesign(
+                  sandbox / "pblk.sch",
+                  {{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, {"R", "R1", {"IN", "OUT"}, {{"PART", "1k"}}}}}),
+              0);
+    const std::string file = sandbox / "design.sch";
+    ASSERT_EQ(nlgen::writeDesign(file, {{{"PBLK", "X1", {"A", "B"}, {}}, gate("X2")}}), 0);
+    EXPECT_EQ(package(file, 0, {}), 0u);
+    EXPECT_EQ(capture.count(msgCannotFindSubschematic), 0);
+    EXPECT_EQ(readBack(file)["X2"], "U1:-");
+}
+
 TEST_F(Packager, ASecondRunChangesNothing) {
     const std::string file = sandbox / "design.sch";
     ASSERT_EQ(nlgen::writeDesign(file, scenarios[4].pages), 0);

@@ -7,6 +7,7 @@
 #include "editor/netlist/netlistreporter.h"
 #include "editor/report/heraldolink.h"
 #include "editor/report/tests/fakeviewer.h"
+#include "runtime/viewermessage.h"
 #include "platform/ui/resources.h"
 #include "testsupport/sandbox.h"
 #include "viewer/packet.h"
@@ -147,6 +148,42 @@ TEST_F(ErrHandlerReports, LinksAndResults) {
     viewer.refuses = true;
     EXPECT_EQ(handler.reportId(2001, 0, "t", nullptr, 1, 1, 1, nullptr, 0, nullptr), 0);
     EXPECT_EQ(handler.setLink(nullptr), link.get());
+}
+
+// The link is made at the first message only; what no link delivers (no viewer, or one that does
+// not take it) goes to the fallback, whichever form reported it.
+TEST_F(ErrHandlerReports, LinkMadeAtTheFirstMessageAndUndeliveredMessagesKept) {
+    std::vector<std::string> kept;
+    handler.setFallback([&](const viewerMessage& m) { kept.push_back(m.text()); });
+    int made = 0;
+    heraldoLink* offered = nullptr;
+    handler.setLinkMaker([&] {
+        ++made;
+        return offered;
+    });
+    EXPECT_EQ(handler.reportId(2001, 0, "R1 pin 2", nullptr, 1, 1, 1, nullptr, 0, nullptr), 0);
+    handler.reportText(2002, "x", nullptr);
+    handler.reportFileLine(2003, "y", nullptr, "/d/top.cmd", 3);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Pin is not connected: R1 pin 2", "Check done. x", "Bad line y"}))
+        << "without a viewer every form reaches the fallback";
+    EXPECT_TRUE(viewer.requests.empty());
+
+    offered = link.get();
+    kept.clear();
+    const int before = made;
+    EXPECT_EQ(handler.reportId(2001, 0, "R2", nullptr, 1, 1, 1, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(handler.link(), link.get()) << "the made link is kept";
+    handler.reportText(2002, "z", nullptr);
+    EXPECT_EQ(made, before + 1) << "made once";
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(field("TXT"), "Check done. z");
+
+    viewer.refuses = true;
+    EXPECT_EQ(handler.reportId(2001, 0, "R3", nullptr, 1, 1, 1, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(kept, std::vector<std::string>{"Pin is not connected: R3"}) << "refused by the viewer: kept";
+    handler.setLink(nullptr);
+    handler.setLinkMaker(nullptr);
+    handler.setFallback(nullptr);
 }
 
 // The netlister's and the change orders' reports reach the viewer through the handler.

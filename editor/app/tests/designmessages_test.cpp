@@ -1,0 +1,107 @@
+// The editor's messages reach the user without a message viewer: Create Netlist's refusal shows
+// its "ERC:" box and then the design's message list with the reason; Electrical Rule Check lists a
+// floating pin; File > View Messages opens the list again. Headless, no bridge in the sandbox.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/app/designmessages.h"
+#include "editor/app/tests/apprun.h"
+#include "editor/dialogs/msglist.h"
+#include "editor/report/errhandler.h"
+
+namespace {
+
+class DesignMessages : public AppRunTest {
+protected:
+    // The design and its library (the RC design's own unless said).
+    void startOn(const std::string& name, const std::string& library = "sim/rc.slb") {
+        fixture(library);
+        design = fixture(name);
+        ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
+        ASSERT_NE(app->currentDesign(), nullptr);
+    }
+    // The next message list: its lines kept, closed with Close.
+    void expectList() {
+        responder->onDialog("DLGMSGLIST")
+            .call([this](HWND dialog) {
+                listed.clear();
+                const HWND list = GetDlgItem(dialog, idMessageListLines);
+                const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < n; ++i) {
+                    char text[1200] = {};
+                    SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                    listed.emplace_back(text);
+                }
+            })
+            .press(IDOK);
+    }
+    bool listedHas(const std::string& part) const {
+        for (const std::string& l : listed)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string all() const {
+        std::string out;
+        for (const std::string& l : listed) out += l + "\n";
+        return out;
+    }
+    std::string design;
+    std::vector<std::string> listed;
+};
+
+// The netlister's refusal: its "ERC:" box, then the list with the reason and the outcome.
+TEST_F(DesignMessages, CreateNetlistsRefusalShowsItsBoxAndTheReasonInTheList) {
+    startOn("messages/float.sch");
+    responder->onMessageBox(IDOK, "Netlist/ERC errors - netlist not created.");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5634));
+    bool boxed = false;
+    for (const ui::ShownBox& b : responder->boxes())
+        boxed = boxed || (b.caption == "ERC:" && b.text == "ERC: Netlist/ERC errors - netlist not created.");
+    EXPECT_TRUE(boxed) << "the refusal is a box";
+    EXPECT_TRUE(listedHas("Floating pin: C1 pin")) << all();
+    EXPECT_TRUE(listedHas("Netlist/ERC errors - netlist not created.")) << all();
+    EXPECT_TRUE(responder->unused().empty());
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "float.net"));
+
+    // F10 opens the same list again.
+    const std::vector<std::string> first = listed;
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(4107));
+    EXPECT_EQ(listed, first);
+}
+
+// A part whose symbol the library no longer has: the design cannot be saved, so Create Netlist
+// stops before the netlist, and the list says which symbol is missing and that nothing was saved.
+TEST_F(DesignMessages, AMissingSymbolIsNamedWhenCreateNetlistCannotGoOn) {
+    startOn("messages/nosym/nosym.sch", "messages/nosym/rc.slb");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5634));
+    EXPECT_TRUE(listedHas("Cannot find symbol:  C")) << all();
+    EXPECT_TRUE(listedHas("the design is not saved")) << all();
+    for (const std::string& l : listed) EXPECT_GT(l.find_first_not_of(' ', 8), 0u) << l;
+    EXPECT_TRUE(responder->unused().empty());
+}
+
+TEST_F(DesignMessages, ElectricalRuleCheckListsAFloatingPin) {
+    startOn("messages/float.sch");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5633));
+    EXPECT_TRUE(listedHas("Floating pin: C1 pin")) << all();
+    EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "float.net")) << "the check writes no netlist";
+}
+
+TEST_F(DesignMessages, ACleanCheckShowsNothingAndViewMessagesAnEmptyList) {
+    startOn("sim/rc.sch");
+    ASSERT_TRUE(app->frame()->routeCommand(5633));
+    EXPECT_TRUE(designmessages::lines(app->currentDesign()).empty());
+    for (const std::string& e : responder->events()) EXPECT_EQ(e.find("DLGMSGLIST"), std::string::npos) << e;
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(4107));
+    EXPECT_TRUE(listed.empty()) << all();
+    EXPECT_TRUE(responder->unused().empty()) << "F10 shows the list even when empty";
+}
+
+}  // namespace
