@@ -232,6 +232,29 @@ protected:
         EXPECT_EQ(0, xdotool({"mousemove", "--sync", "900", "650"}));
         EXPECT_EQ(0, xdotool({"click", "1"}));
     }
+    // Ctrl+S on the symbol window until `saved` finds the change in the library on the disk, the
+    // store's pin check ("WARNING") and the configured-list offer ("Configure") answered with Enter
+    // as they come. A loaded display server now and then loses the chord: it is pressed again when
+    // nothing came of it for a while and no question is up.
+    void saveSymbolLibrary(const std::function<bool()>& saved) {
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        auto again = Clock::now();
+        while (Clock::now() < end && !saved()) {
+            if (Clock::now() >= again && screen().windows("^(WARNING|Configure)$").empty()) {
+                screen().keys("^Kelbor Draftworks", {"ctrl+s"}, 5000);
+                again = Clock::now() + std::chrono::seconds(10);
+            }
+            answerWindow("^WARNING$", {"Return"}, 300);
+            answerWindow("^Configure$", {"Return"}, 300);
+        }
+    }
+    // Closes the editor, answering a question of a save still on its way as it comes.
+    void closeSymbolEditor(editorRun& editor) {
+        closeEditor();
+        for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+            for (const char* title : {"^WARNING$", "^Configure$"}) answerWindow(title, {"Return"}, 300);
+        ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    }
     // In the started editor: the symbol window (File > Edit Library), File > Open of the library
     // from the keyboard and Part > Get of the symbol.
     void openSymbol(const std::string& library, const std::string& symbol) {
@@ -761,24 +784,20 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     EXPECT_EQ("symbol R 1", symbolBecomes("symbol R 1"));
     screenshot("draftwell-symbol-pin-deleted.png");
 
-    // Ctrl+S writes the library (the store's pin check and the configured-list offer answered).
-    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
+    // Ctrl+S writes the library.
     int savedPins = -1;
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && savedPins != 1) {
-        answerWindow("^WARNING$", {"Return"}, 300);
-        answerWindow("^Configure$", {"Return"}, 300);
+    saveSymbolLibrary([&] {
         symlib back;
         if (back.load(library) == 0)
             if (libsymdef* r = back.loadSymbol("R")) savedPins = r->body ? r->body->pins.count() : -1;
-    }
+        return savedPins == 1;
+    });
     EXPECT_EQ(1, savedPins) << "R is written with one pin:\n" << read(library);
     symlib back;
     ASSERT_EQ(0, back.load(library));
     EXPECT_NE(nullptr, back.loadSymbol("C")) << "the other symbol stays";
     screenshot("draftwell-symbol-saved.png");
-    closeEditor();
-    ASSERT_TRUE(editor.waitForEnd(20000));
+    closeSymbolEditor(editor);
     EXPECT_EQ(0, editor.code);
 }
 
@@ -979,21 +998,11 @@ TEST_F(DraftwellOnScreen, SymbolWindowDrawsABoxWithTheMouseAndSavesIt) {
     EXPECT_EQ(0, xdotool({"click", "1"}));
     screenshot("draftwell-symbol-box-drawn.png");
 
-    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+s"}));
     int boxes = before;
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && boxes != before + 1) {
-        answerWindow("^WARNING$", {"Return"}, 300);
-        answerWindow("^Configure$", {"Return"}, 300);
-        boxes = boxesOfR();
-    }
+    saveSymbolLibrary([&] { return (boxes = boxesOfR()) == before + 1; });
     EXPECT_EQ(before + 1, boxes) << "R is written with the new box:\n" << read(library);
     screenshot("draftwell-symbol-box-saved.png");
-    // A question of the save still on its way when the file was read back is answered as it comes.
-    closeEditor();
-    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
-        for (const char* title : {"^WARNING$", "^Configure$"}) answerWindow(title, {"Return"}, 300);
-    ASSERT_TRUE(editor.waitForEnd(5000));
+    closeSymbolEditor(editor);
     EXPECT_EQ(0, editor.code);
 }
 
