@@ -129,6 +129,12 @@ int runSimulate(analysisCommandHost& host) {
     return rc;
 }
 
+// A file opened in the settings' text editor ("TEXTEDITCMD"), else the desktop's opener.
+static int openAsText(analysisCommandHost& host, const std::string& file) {
+    const std::string editor = host.setting("TEXTEDITCMD");
+    return host.launchWithFile(editor.empty() ? std::string("xdg-open") : editor, file);
+}
+
 int writeStimulusLibrary(const std::string& path, int major, int minor) {
     // Made new only: an existing library is never overwritten.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -159,14 +165,22 @@ int editStimuli(analysisCommandHost& host) {
         if (const int rc = host.saveRoot()) return rc;
         if (host.rootPath().empty()) return 1;
     }
-    host.status(textStartingStimulusEditor);
-    if (const int rc = host.startStimulusEditor()) return rc;
+    const bool editor = host.stimulusEditorReachable();
+    if (editor) {
+        host.status(textStartingStimulusEditor);
+        if (const int rc = host.startStimulusEditor()) return rc;
+    }
     const std::string library = withExtension(host.rootPath(), ".stl");
     if (!fileExists(library)) {
         if (const int rc = writeStimulusLibrary(library, host.formatMajor(), host.formatMinor())) {
             host.showError(rc, library);
             return rc;
         }
+    }
+    if (!editor) {
+        // Edited as text, the library is not put in the include setup: the circuit writer for
+        // ngspice refuses a stimulus library, and that would stop every later run.
+        return openAsText(host, library);
     }
     host.includeFile(library);
     return host.openInStimulusEditor(library);
@@ -248,8 +262,7 @@ int examineSimulatorFile(analysisCommandHost& host, const char* extension) {
         host.showError(0, textNoSimulatorFile + file);
         return 1;
     }
-    const std::string editor = host.setting("TEXTEDITCMD");
-    return host.launchWithFile(editor.empty() ? std::string("xdg-open") : editor, file);
+    return openAsText(host, file);
 }
 
 int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::string& changeFile, bool silent) {

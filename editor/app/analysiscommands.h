@@ -98,6 +98,9 @@ public:
     virtual int portsWithoutStimulus() { return -1; }
     // The root's option "Append Page number to wire labels" is on.
     virtual bool appendsPageNumbers() { return false; }
+    // A stimulus editor program is reachable (through the tool link); without one the stimulus
+    // library is edited as text.
+    virtual bool stimulusEditorReachable() { return true; }
     // The stimulus editor linked or started: 0 or the start error. Told to open a file: 0 or error.
     virtual int startStimulusEditor() { return 0; }
     virtual int openInStimulusEditor(const std::string& /*file*/) { return 0; }
@@ -133,7 +136,9 @@ int createLvsNetlistCommand(analysisCommandHost& host);
 int runSetup(analysisCommandHost& host);
 // Analysis > Simulate (`runSimulate`).
 int runSimulate(analysisCommandHost& host);
-// Analysis > Edit Stimuli.
+// Analysis > Edit Stimuli: the root's stimulus library, made when missing, included and opened in
+// the stimulus editor; or, when no stimulus editor is reachable, opened as text in the settings'
+// text editor (and not included: ngspice reads no stimulus library).
 int editStimuli(analysisCommandHost& host);
 // A new stimulus library: the two comment lines naming the file, the time and the program's
 // version. 0 or errno.

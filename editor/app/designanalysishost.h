@@ -38,6 +38,8 @@ public:
     void setToolLink(toolLink* link) { link_ = link; }
     // The shell the netlist runs show their boxes through (none: the boxes become messages).
     void setNetlistShell(netlistShell* shell) { shell_ = shell; }
+    // Without the tool link there is no stimulus editor: the library is edited as text.
+    bool stimulusEditorReachable() override { return link_ != nullptr; }
     int startStimulusEditor() override;
     int openInStimulusEditor(const std::string& file) override;
     int startLayoutEditor(const std::string& command, const std::string& file) override;

@@ -414,4 +414,5 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::analysisExamineOutput, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".out"); }));
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
+    view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -126,8 +127,14 @@ void schematic::setModified(int stamp) {
     schematic* r = root();
     if (r->resultsDisplayEdits == 0) {
         if (r->simState != simNone) r->simState = simStale;
-        // Values of the last run never stay on a changed circuit: the edited design's and those
-        // of the designs above it go (each design keeps its own mark).
+        // Values of the last run never stay on a changed circuit: they go from every open
+        // design of the hierarchy (each design keeps its own mark).
+        std::vector<schematic*> designs{r};
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            if (designs[i]->biasValuesShown) designs[i]->clearShownBiasValues();
+            for (schematic* child : designs[i]->openChildren)
+                if (child && std::find(designs.begin(), designs.end(), child) == designs.end()) designs.push_back(child);
+        }
         for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
             if (s->biasValuesShown) s->clearShownBiasValues();
     }

@@ -275,6 +275,29 @@ TEST(AnalysisCommands, EditStimuliMakesTheLibraryOnce) {
     EXPECT_TRUE(unnamed.opened.empty());
 }
 
+// Without a stimulus editor the library is made the same way and opened as text in the text
+// editor of the settings (else the desktop's opener), and left out of the include setup.
+TEST(AnalysisCommands, EditStimuliWithoutAStimulusEditorOpensTheLibraryAsText) {
+    testsupport::Sandbox box;
+    struct noEditor : fakeTools {
+        bool stimulusEditorReachable() override { return false; }
+    } host;
+    host.root = box / "rc.sch";
+    ASSERT_EQ(editStimuli(host), 0);
+    const std::string library = box / "rc.stl";
+    EXPECT_EQ(testsupport::readFile(library).rfind("* \"rc.stl\" written on ", 0), 0u);
+    EXPECT_EQ(host.launched, std::vector<std::string>{"viewer " + library});
+    EXPECT_TRUE(host.started.empty());
+    EXPECT_TRUE(host.opened.empty());
+    EXPECT_TRUE(host.included.empty());
+    EXPECT_TRUE(host.statuses.empty()) << "no stimulus editor is started";
+    box.file("rc.stl", "* mine\n");
+    host.settings["TEXTEDITCMD"] = "";
+    ASSERT_EQ(editStimuli(host), 0);
+    EXPECT_EQ(testsupport::readFile(library), "* mine\n");
+    EXPECT_EQ(host.launched.back(), "xdg-open " + library);
+}
+
 TEST(AnalysisCommands, RunLayoutEditor) {
     testsupport::Sandbox box;
     // Another format: its command with the netlist, or the message when there is none.

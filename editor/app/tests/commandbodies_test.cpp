@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstring>
 
 #include "editor/app/drawcommands.h"
@@ -12,6 +15,7 @@
 #include "editor/app/editdesignview.h"
 #include "editor/app/recentparts.h"
 #include "editor/app/commandbodies.h"
+#include "editor/app/commandids.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/document/schematic.h"
@@ -397,6 +401,26 @@ TEST_F(CommandBodies, PlacingByNameLooksThePartUpAndAsksAboutABasePart) {
     EXPECT_EQ(8, st->actionState);
     EXPECT_EQ(4610, st->toolCommand) << "Repeat places the part again";
     EXPECT_EQ("RBASE", recent->names().back());
+}
+
+// Analysis > Edit Stimuli from the window: with no stimulus editor to reach, the design's stimulus
+// library is made beside it and handed to the text editor of the settings.
+TEST_F(CommandBodies, EditStimuliHandsTheNewLibraryToTheTextEditor) {
+    ASSERT_TRUE(open());
+    const std::string opened = sandbox / "opened.txt";
+    const std::string editor = sandbox.file("edit.sh", "#!/bin/sh\necho \"$1\" > \"" + opened + ".part\" && mv \"" +
+                                                           opened + ".part\" \"" + opened + "\"\n");
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    const std::string was = cfg_TEXTEDITCMD.value;
+    cfg_TEXTEDITCMD.fromString(editor.c_str());
+    EXPECT_TRUE(app->frame()->routeCommand(cmd::analysisEditStimuli));
+    const std::string library = sandbox / "c.stl";
+    EXPECT_EQ(0u, testsupport::readFile(library).rfind("* \"c.stl\" written on ", 0));
+    // The editor runs on its own: its note of the file it was given is waited for.
+    for (int i = 0; i < 600 && !std::filesystem::exists(opened); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(library + "\n", testsupport::readFile(opened));
+    cfg_TEXTEDITCMD.fromString(was.c_str());
 }
 
 }  // namespace

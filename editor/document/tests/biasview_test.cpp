@@ -89,12 +89,27 @@ TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
     EXPECT_EQ(simStale, design.simState);
     EXPECT_FALSE(design.biasValuesShown);
 
-    // An edit below the design takes the values off the pages above it too.
+    // An edit below the design takes the values off the pages above it too, and off the pages
+    // of the other designs open in the hierarchy.
     pg->showBiasVoltages(results.get());
     design.biasValuesShown = true;
     doctest::testSchematic child(new attrList, &design);
+    doctest::testSchematic sibling(new attrList, &design);
+    ASSERT_EQ(0, sibling.createNew((box.path() + "/block.sch").c_str()));
+    sibling.parent = &design;
+    page* below = sibling.insertPage(1, "below");
+    ASSERT_NE(nullptr, below);
+    wire* inner = modeltest::pageBuilder(*below).addWire(point{0, 0}, point{100, 0}, "OUT");
+    sibling.netAliases = std::make_unique<modeltest::fakeAliases>();
+    static_cast<modeltest::fakeAliases*>(sibling.netAliases.get())->nodes = {{"OUT", "out"}};
+    below->showBiasVoltages(results.get());
+    sibling.biasValuesShown = true;
+    design.openChildren = {&sibling};
+    ASSERT_EQ(2u, shown(inner->attributes, LAYER_SIM_VOLTAGES).size());
     child.setModified(1);
     EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(inner->attributes, LAYER_SIM_VOLTAGES));
+    design.openChildren.clear();
 }
 
 }  // namespace
