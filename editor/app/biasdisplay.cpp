@@ -48,6 +48,7 @@ int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& b
     int shown = 0;
     for (schematic* design : designs) {
         if (!design || !attachNetAliases(*design)) continue;
+        design->biasValuesShown = true;
         for (const auto& record : design->pageLocations)
             if (record && record->pg) {
                 record->pg->showBiasVoltages(results.get());

@@ -124,6 +124,8 @@ void begin(const schematic& design) {
 
 void select(const schematic& design) { point(keyOf(&design)); }
 
+void selectProgram() { point(std::string()); }
+
 void show(const schematic* design, HWND owner) { showList(keyOf(design), owner, true); }
 
 void showWhenAny(const schematic* design, HWND owner) { showList(keyOf(design), owner, false); }

@@ -34,6 +34,9 @@ void show(const schematic* design, HWND owner);
 void showWhenAny(const schematic* design, HWND owner);
 // The own list's lines of the design (the messages no viewer received).
 std::vector<std::string> lines(const schematic* design);
+// The program's own list (messages of no design: the symbol editor's, the libraries'): the
+// handler reports to it from now on.
+void selectProgram();
 // The design's link, when one was opened.
 heraldoLink* linkOf(const schematic* design);
 

@@ -25,8 +25,7 @@ constexpr viewCommand kCommands[] = {
     {symcmd::save, symRuleState, 0, "File", "&Save\tCtrl+S", "Save the active symbol library\nSave"},
     {symcmd::saveAs, symRuleState, 0, "File", "Save &As...", "Save the library under a new name"},
     {symcmd::filePrint, symRuleState, 0, "File", "&Print...", "Print the active symbol\nPrint"},
-    {symcmd::fileViewMessages, symRuleState, X, "File", "&View Messages\tF10", "Display current errors",
-     "not available: the symbol editor keeps no message list"},
+    {symcmd::fileViewMessages, symRuleState, 0, "File", "&View Messages\tF10", "Display current errors"},
     // Edit
     {symcmd::editUndelete, symRuleUndelete, R, "Edit", "&Undelete\tCtrl+U", "Restore deleted object(s)"},
     {cmd::editCut, symRuleSelection, R, "Edit", "Cu&t\tCtrl+X", nullptr},

@@ -2,6 +2,7 @@
 // and of Change, the library host (the symbol document's path, the window title, the status bar,
 // the recent files), the save questions of closing and the commands that let a running mode go on.
 #include "editor/app/symbolview.h"
+#include "editor/app/designmessages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -341,6 +342,7 @@ int packageResult(int r) {
 
 class appSymPackageDialogs : public symPackageDialogs {
 public:
+    void showMessageList(symState*) override { designmessages::showWhenAny(nullptr, ownerWindow()); }
     int getPackage(symState*, pkglib* lib, const char* caption, const char* label, std::string* name) override {
         mgrParts d(lib, caption, label);
         const int r = packageResult(d.runModalHwnd(ownerWindow()));
@@ -412,6 +414,7 @@ public:
 // window's title, the main frame's status bar and recent files, the document's path.
 class appSymLibraryHost : public symLibraryHost {
 public:
+    void showMessageList() override { designmessages::showWhenAny(nullptr, ownerWindow()); }
     void addRecentFile(const std::string& path) override {
         if (ui::Application* app = ui::Application::instance()) app->addToRecentFileList(path);
     }

@@ -10,6 +10,7 @@
 
 #include "editor/app/appglobals.h"
 #include "editor/app/commandcontext.h"
+#include "editor/app/designmessages.h"
 #include "editor/app/mainframe.h"
 #include "editor/app/symoptions.h"
 #include "editor/draw/devices/displaydlg.h"
@@ -285,6 +286,8 @@ void CSymView::addCommands() {
     auto add = [this](UINT id, std::function<void(symState*, int repeat)> run) {
         onCommand(id, [this, id, run] {
             symState* st = editState();
+            // What the symbol editor reports belongs to no design: the program's own list.
+            designmessages::selectProgram();
             const int repeat = repeatFlag_;
             run(st, repeat);
             const viewCommand* c = findSymbolCommand(id);
@@ -310,6 +313,10 @@ void CSymView::addCommands() {
     });
     add(symcmd::fileExport, [](symState* st, int) { symExportDxf(st); });
     add(symcmd::filePrint, [](symState* st, int) { symPrintSymbols(st); });
+    onCommand(symcmd::fileViewMessages, [this] {
+        designmessages::selectProgram();
+        designmessages::show(nullptr, hwnd());
+    });
     // Edit
     add(symcmd::editUndelete, [](symState* st, int) { symUndelete(st); });
     add(cmd::editCut, [](symState* st, int) {

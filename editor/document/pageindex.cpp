@@ -76,16 +76,35 @@ int schematic::readPage(int n, page** out) {
     return rc;
 }
 
+namespace {
+
+// A page read only in part says so, with what it means for the user's work.
+void reportPartialPage(schematic& design, int n) {
+    pageRecord* r = design.findRecord(n);
+    if (!r || !r->pg || !(r->pg->state & PAGE_PARTIAL)) return;
+    char detail[1400];
+    std::snprintf(detail, sizeof detail,
+                  "page %d of %s was not read whole (the file ends or a record is damaged inside it): the "
+                  "items after that point are missing from the page, and the design cannot be saved",
+                  n, design.filePath().c_str());
+    documentReport(msgInvalidFormat, detail);
+}
+
+}  // namespace
+
 int schematic::loadPage(int n, page** out) {
     int rc = readPage(n, out);
-    if (rc != msgInvalidPageOffset) return rc;
+    if (rc != msgInvalidPageOffset) {
+        if (rc) reportPartialPage(*this, n);
+        return rc;
+    }
     // The index is wrong: it is rebuilt from the page headers, and the pages still in the file are
     // read now, while their new offsets are known to be right.
     // The page read from the wrong place is read again from its rebuilt offset: what it holds
     // then is the page's own, and nothing of it is lost by a later save of a half-read page.
     unloadPage(n);
     rescanPageOffsets();
-    documentReport(msgInvalidPageOffset, "");
+    documentReport(msgInvalidPageOffset, filePath());
     page* kept = nullptr;
     readPage(n, &kept);
     for (int other = 1; other <= pageCount(); ++other) {
@@ -97,8 +116,12 @@ int schematic::loadPage(int n, page** out) {
         }
         if (r->pg) continue;
         page* pg = nullptr;
-        if (int status = readPage(other, &pg)) rc = status;
+        if (int status = readPage(other, &pg)) {
+            rc = status;
+            reportPartialPage(*this, other);
+        }
     }
+    reportPartialPage(*this, n);
     *out = kept;
     return rc;
 }

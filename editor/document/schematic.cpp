@@ -125,11 +125,21 @@ void schematic::setModified(int stamp) {
     bool child = !isRoot();
     schematic* r = root();
     if (r->simState != simNone) r->simState = simStale;
+    // Values of the last run never stay on a changed circuit: the edited design's and those of
+    // the designs above it go (each design keeps its own mark).
+    for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
+        if (s->biasValuesShown) s->clearShownBiasValues();
     if (stamp || child) {
         r->modified = 1;
         r->changeTime = now();
     }
     r->autosaveDirty = 1;
+}
+
+void schematic::clearShownBiasValues() {
+    for (const auto& record : pageLocations)
+        if (record && record->pg) record->pg->clearBiasValues();
+    biasValuesShown = false;
 }
 
 void schematic::pageChanged() {

@@ -154,6 +154,11 @@ public:
     // by: set by the program from the alias file of the design's last netlist; null, no values.
     std::unique_ptr<netAliasLookup> netAliases;
     netAliasLookup* aliasLookup() override { return netAliases.get(); }
+    // Set when the pages were given bias values; an edit then takes them off again, as they no
+    // longer belong to the circuit drawn.
+    bool biasValuesShown = false;
+    // Takes the bias values off every loaded page of the design.
+    void clearShownBiasValues();
     std::string rootName() override;
     int isTopLevel() override { return isRoot() ? 1 : 0; }
     std::string instancePath() override { return instancePathText(); }

@@ -580,7 +580,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
     const bool isChar = m == WM_CHAR || m == WM_SYSCHAR;
     if (!isKey && !isChar) return 0;
     const bool shift = ui::keyDown(VK_SHIFT), ctrl = ui::keyDown(VK_CONTROL);
-    const bool alt = ui::keyDown(VK_MENU) || m == WM_SYSKEYDOWN || m == WM_SYSCHAR;
+    // F10 comes as a system key without Alt: a table's plain F10 takes it.
+    const bool alt = ui::keyDown(VK_MENU) || (m == WM_SYSKEYDOWN && msg->wParam != VK_F10) || m == WM_SYSCHAR;
     for (const ACCEL& e : it->second) {
         if (e.fVirt & FVIRTKEY) {
             if (!isKey || e.key != static_cast<WORD>(msg->wParam)) continue;

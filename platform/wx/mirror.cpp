@@ -22,6 +22,7 @@
 #include "platform/ui/comctl.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/paint.h"
 
@@ -607,11 +608,23 @@ private:
         PostMessage(target, WM_CHAR, static_cast<unsigned char>(b[0]), 1);
     }
 
+    static bool frameTakesF10(HWND frame) {
+        auto* main = dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(frame));
+        const HACCEL table = main ? main->currentAccelerators() : 0;
+        const int n = table ? CopyAcceleratorTable(table, nullptr, 0) : 0;
+        std::vector<ACCEL> entries(static_cast<std::size_t>(n > 0 ? n : 0));
+        if (n > 0) CopyAcceleratorTable(table, entries.data(), n);
+        for (const ACCEL& a : entries)
+            if ((a.fVirt & FVIRTKEY) && a.key == VK_F10 && !(a.fVirt & (FALT | FCONTROL | FSHIFT))) return true;
+        return false;
+    }
+
     // F10, or Alt with the mnemonic of a menu of the frame's menu bar.
     bool opensMenuBar(const wxKeyEvent& e) const {
         const HMENU bar = GetMenu(rootOf(hwnd_));
         if (!bar || e.ControlDown() || e.ShiftDown()) return false;
-        if (e.GetKeyCode() == WXK_F10) return !e.AltDown();
+        // The program's own F10 (an accelerator of the frame's table) wins over the desktop's.
+        if (e.GetKeyCode() == WXK_F10) return !e.AltDown() && !frameTakesF10(rootOf(hwnd_));
         if (!e.AltDown()) return false;
         const int key = std::toupper(e.GetKeyCode());
         if (key < 'A' || key > 'Z') return false;

@@ -8,7 +8,9 @@
 #include "editor/app/designmessages.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/dialogs/msglist.h"
+#include "editor/app/symbolview.h"
 #include "editor/report/errhandler.h"
+#include "platform/base/msgloop.h"
 
 namespace {
 
@@ -102,6 +104,35 @@ TEST_F(DesignMessages, ACleanCheckShowsNothingAndViewMessagesAnEmptyList) {
     ASSERT_TRUE(app->frame()->routeCommand(4107));
     EXPECT_TRUE(listed.empty()) << all();
     EXPECT_TRUE(responder->unused().empty()) << "F10 shows the list even when empty";
+}
+
+// F10 is the View Messages key of the design window: the key, as the desktop sends it (a system key),
+// goes through the program's accelerators to the command.
+TEST_F(DesignMessages, TheF10KeyOpensTheListOfTheDesignWindow) {
+    startOn("messages/float.sch");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5633));  // the list: the floating pin
+    listed.clear();
+    app->installLoopHooks();
+    const HWND view = app->frame()->activeView()->hwnd();
+    SetFocus(view);
+    expectList();
+    ASSERT_TRUE(PostMessage(view, WM_SYSKEYDOWN, VK_F10, 1));
+    plat::pumpPending();
+    EXPECT_TRUE(responder->unused().empty()) << "F10 opened the list";
+    EXPECT_TRUE(listedHas("Floating pin: C1 pin")) << all();
+}
+
+// In the symbol window, View Messages opens the program's own list (the symbol editor's messages
+// belong to no design).
+TEST_F(DesignMessages, TheSymbolWindowsViewMessagesOpensTheProgramsList) {
+    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
+    ASSERT_TRUE(app->openDocumentFile(fixture("designs/parts.slb")));
+    ASSERT_NE(dynamic_cast<CSymView*>(app->frame()->activeView()), nullptr);
+    EXPECT_TRUE(app->frame()->routeUpdate(32919).enabled) << "View Messages is offered";
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(32919));
+    EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
 }
 
 }  // namespace

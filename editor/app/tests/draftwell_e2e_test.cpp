@@ -400,7 +400,8 @@ TEST_F(DraftwellOnScreen, FrameBarsAboutBoxAndSymbolBarAtTwoTextSizes) {
 
 // Create Netlist on a design whose part's symbol its library no longer has, without a message
 // viewer: the design cannot be saved and is not netlisted, and the message list comes up over the
-// window with the missing symbol and why nothing was written.
+// window with the missing symbol and why nothing was written; F10 (File > View Messages) opens the
+// list again from the keyboard.
 TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessageList) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"nosym.sch", "rc.slb"})
@@ -422,6 +423,12 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     EXPECT_TRUE(screen().keys("^Messages - ", {"Return"}));
     ASSERT_TRUE(screen().waitForNoWindow("^Messages - ")) << "Close ended the list";
 
+    // F10 in the design's window: the list again, not the menu bar.
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
+    ASSERT_TRUE(answerWindow("^Messages - .*nosym\\.sch$", {}, 30000)) << "F10 opened the list";
+    screenshot("draftwell-messages-f10.png");
+    EXPECT_TRUE(screen().keys("^Messages - ", {"Escape"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages - "));
     EXPECT_FALSE(std::ifstream(designs + "/nosym.net").good()) << "no netlist of a design with a missing symbol";
     closeEditor();
     // The design lost its part on reading: the question whether to save it is answered No.

@@ -150,7 +150,7 @@ TEST(SymbolViewRules, CommandsWithAndWithoutBodiesAndTheirRules) {
         bool repeatable;
     };
     const entry cases[] = {
-        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, false, false}, {32899, 9, true, false},
+        {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, true, false}, {32899, 9, true, false},
         {32900, 9, true, true},   {32901, 1, false, false}, {32902, 1, true, false},  {32917, 6, true, false},
         {33048, 16, true, true},  {32908, 14, true, true},  {32909, 14, true, true},  {32910, 14, true, true},
         {32911, 14, true, true},  {32912, 14, true, true},  {32913, 14, true, true},  {33035, 1, true, false},

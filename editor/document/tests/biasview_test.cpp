@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/document/biasview.h"
+#include "editor/document/tests/designfixture.h"
 #include "editor/draw/layers.h"
 #include "editor/model/page.h"
 #include "editor/model/testing/pagefixture.h"
@@ -62,6 +63,38 @@ TEST(BiasView, FixtureResultsOnWiresAndPins) {
 
     EXPECT_EQ(nullptr, openBiasResults(fixture("truncated_double.1op"), 3)) << "a damaged file shows nothing";
     EXPECT_EQ(nullptr, openBiasResults("", 3));
+}
+
+TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
+    testsupport::Sandbox box;
+    doctest::testSchematic design;
+    ASSERT_EQ(0, design.createNew((box.path() + "/amp.sch").c_str()));
+    page* pg = design.insertPage(1, "first");
+    ASSERT_NE(nullptr, pg);
+    wire* out = modeltest::pageBuilder(*pg).addWire(point{0, 0}, point{100, 0}, "OUT");
+    auto aliases = std::make_unique<modeltest::fakeAliases>();
+    aliases->nodes = {{"OUT", "out"}};
+    design.netAliases = std::move(aliases);
+    auto results = openBiasResults(fixture("normal.1op"), 3);
+    ASSERT_NE(nullptr, results);
+    pg->showBiasVoltages(results.get());
+    design.biasValuesShown = true;
+    design.simState = simResults;
+    ASSERT_EQ((std::vector<std::string>{"V=2.50V", "V=-1.25V"}), shown(out->attributes, LAYER_SIM_VOLTAGES));
+
+    pg->markModified(0);  // a page written back without a user's edit changes no circuit
+    EXPECT_EQ(2u, shown(out->attributes, LAYER_SIM_VOLTAGES).size());
+    pg->markModified(1);  // the user's edit
+    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(simStale, design.simState);
+    EXPECT_FALSE(design.biasValuesShown);
+
+    // An edit below the design takes the values off the pages above it too.
+    pg->showBiasVoltages(results.get());
+    design.biasValuesShown = true;
+    doctest::testSchematic child(new attrList, &design);
+    child.setModified(1);
+    EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
 }
 
 }  // namespace

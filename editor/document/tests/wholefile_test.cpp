@@ -304,4 +304,24 @@ TEST_F(WholeFile, ALibraryBesideTheDesignIsNamedFromItsFolder) {
     EXPECT_NE(std::string::npos, sandbox.read("elsewhere/copy.sch").find("lib \"" + (sandbox / "design/parts.slb") + "\" 0\n"));
 }
 
+// A design whose file ends inside a page (a copy cut short) says which page was read only in
+// part, and that the rest of it is missing, when the page is read.
+TEST_F(WholeFile, APageCutShortSaysSoWhenRead) {
+    const std::string full = designText(firstPage, secondPage);
+    const std::string path = sandbox.file("design/top.sch", full.substr(0, full.size() - 60));
+    modeltest::reportCapture capture;
+    schematic design;
+    ASSERT_EQ(0, design.read(path.c_str()));
+    page* pg = nullptr;
+    EXPECT_EQ(0, design.loadPage(1, &pg));
+    EXPECT_TRUE(capture.messages.empty()) << joined(capture.messages);
+    EXPECT_NE(0, design.loadPage(2, &pg));
+    ASSERT_NE(nullptr, pg);
+    EXPECT_NE(0, pg->state & PAGE_PARTIAL);
+    bool told = false;
+    for (const std::string& m : capture.messages)
+        told = told || (m.find("page 2 of " + path) != std::string::npos && m.find("missing") != std::string::npos);
+    EXPECT_TRUE(told) << joined(capture.messages);
+}
+
 }  // namespace

@@ -58,6 +58,7 @@ protected:
         ui::registerAccelerators("MAIN", {{FVIRTKEY | FCONTROL, 'O', kOpen},
                                          {FVIRTKEY | FCONTROL, 'S', kSave},
                                          {FVIRTKEY, VK_F5, kGrid},
+                                         {FVIRTKEY, VK_F10, kOpen},
                                          {FVIRTKEY | FSHIFT, VK_DELETE, kSave},
                                          {0, '+', kGrid}});
         hwnd = CreateWindowEx(0, "MenuTestWindow", "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0, nullptr);
@@ -167,6 +168,7 @@ TEST_F(MenuTest, AcceleratorsMatchKeysAndModifiersAndAskTheMenuFirst) {
         {WM_KEYDOWN, VK_DELETE, false, true, "COMMAND 101:1"},
         {WM_CHAR, '+', false, false, "COMMAND 102:1"},
         {WM_SYSKEYDOWN, VK_F5, false, false, ""},   // Alt+F5
+        {WM_SYSKEYDOWN, VK_F10, false, false, "COMMAND 100:1"},  // F10 is a system key without Alt
     };
     for (const Case& c : cases) {
         mlog().lines.clear();
@@ -184,7 +186,7 @@ TEST_F(MenuTest, AcceleratorsMatchKeysAndModifiersAndAskTheMenuFirst) {
     EXPECT_TRUE(press(WM_KEYDOWN, 'O', true));
     EXPECT_EQ(mlog().lines, (std::vector<std::string>{"INITMENU", "INITMENUPOPUP 0"}));
     ACCEL copy[8];
-    EXPECT_EQ(CopyAcceleratorTable(accel, nullptr, 0), 5);
+    EXPECT_EQ(CopyAcceleratorTable(accel, nullptr, 0), 6);
     EXPECT_EQ(CopyAcceleratorTable(accel, copy, 2), 2);
     EXPECT_EQ(copy[1].cmd, kSave);
     EXPECT_TRUE(DestroyAcceleratorTable(accel));
