@@ -186,6 +186,17 @@ void toggleBiasLayer(int index) {
     repaintProgramViews();
 }
 
+int showHideSelectedResults(schState* st, int layer) {
+    if (!st || !st->pg) return 0;
+    int state = -1;
+    if (st->first.countOnLayer(layer, &state) < 1) return 0;
+    schematic* root = st->design ? st->design->root() : nullptr;
+    if (root) ++root->resultsDisplayEdits;
+    const int changed = st->first.setLayerVisible(st->pg, layer, state == 1 ? 0 : 1);
+    if (root) --root->resultsDisplayEdits;
+    return changed;
+}
+
 }  // namespace optcmd
 
 std::string pictureChoice::fileFor(int repeat, HWND owner) {
@@ -317,6 +328,14 @@ void installOptionBodies(editDesignView& view) {
     });
     body(cmd::resultsEnableCurrentDisplay, [](schState*, int) {
         optcmd::toggleBiasLayer(LAYER_SIM_CURRENTS);
+        return 0;
+    });
+    body(cmd::resultsShowHideSelectedVoltages, [](schState* st, int) {
+        optcmd::showHideSelectedResults(st, LAYER_SIM_VOLTAGES);
+        return 0;
+    });
+    body(cmd::resultsShowHideSelectedCurrents, [](schState* st, int) {
+        optcmd::showHideSelectedResults(st, LAYER_SIM_CURRENTS);
         return 0;
     });
     body(cmd::resultsEnable, [v](schState* st, int) {

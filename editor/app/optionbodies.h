@@ -44,6 +44,10 @@ void toggleBiasDisplay(optionBodiesHost& host, schState* st);
 // Enable Voltage Display and Enable Current Display: the layer (33 or 32) shown and printed, or
 // neither, in the global layer settings; every view repaints.
 void toggleBiasLayer(int index);
+// Show/Hide Selected Voltages (layer 33) or Currents (32): the selection's values of the layer
+// are shown when not all of them are, else hidden, as one step; the results stay current. The
+// number of items changed.
+int showHideSelectedResults(schState* st, int layer);
 // The design path with ".1op" in place of its extension ("" for "").
 std::string biasFileOf(const std::string& designPath);
 }  // namespace optcmd

@@ -5,6 +5,7 @@
 
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
+#include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
@@ -143,9 +144,9 @@ constexpr viewCommand kCommands[] = {
     {cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
      "Enable display of bias inforation\nEnable display of bias information"},
     {cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
-     "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)", kNotYet},
+     "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)"},
     {cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
-     "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)", kNotYet},
+     "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)"},
     {cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
      "Enable display of bias voltages\nEnable Bias Voltage Display"},
     {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
@@ -530,5 +531,15 @@ viewFacts factsOfView(schWnd* window) {
         f.anyCanLabel = f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) ||
                         dynamic_cast<marker*>(item);
     }
+    // The selection's result values: all shown, or not all (which is what the check tells).
+    auto results = [st](int layer, int& count, int& shown) {
+        int state = -1;
+        count = st->first.countOnLayer(layer, &state);
+        shown = state == 1 ? count : 0;
+    };
+    results(LAYER_SIM_VOLTAGES, f.voltageAttrs, f.voltageAttrsShown);
+    results(LAYER_SIM_CURRENTS, f.currentAttrs, f.currentAttrsShown);
+    f.voltagesLayerVisible = theLayers().isVisible(LAYER_SIM_VOLTAGES) != 0;
+    f.currentsLayerVisible = theLayers().isVisible(LAYER_SIM_CURRENTS) != 0;
     return f;
 }

@@ -124,11 +124,13 @@ void schematic::touch() {
 void schematic::setModified(int stamp) {
     bool child = !isRoot();
     schematic* r = root();
-    if (r->simState != simNone) r->simState = simStale;
-    // Values of the last run never stay on a changed circuit: the edited design's and those of
-    // the designs above it go (each design keeps its own mark).
-    for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
-        if (s->biasValuesShown) s->clearShownBiasValues();
+    if (r->resultsDisplayEdits == 0) {
+        if (r->simState != simNone) r->simState = simStale;
+        // Values of the last run never stay on a changed circuit: the edited design's and those
+        // of the designs above it go (each design keeps its own mark).
+        for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
+            if (s->biasValuesShown) s->clearShownBiasValues();
+    }
     if (stamp || child) {
         r->modified = 1;
         r->changeTime = now();

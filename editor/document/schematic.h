@@ -159,6 +159,9 @@ public:
     bool biasValuesShown = false;
     // Takes the bias values off every loaded page of the design.
     void clearShownBiasValues();
+    // At the root, while positive: the edits under way only show or hide result values, which
+    // leaves the results current and their values on the pages.
+    int resultsDisplayEdits = 0;
     std::string rootName() override;
     int isTopLevel() override { return isRoot() ? 1 : 0; }
     std::string instancePath() override { return instancePathText(); }

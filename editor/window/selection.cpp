@@ -33,6 +33,25 @@ int anyItem(const list2p& l, F f) {
         if (f(static_cast<schitem*>(e))) return 1;
     return 0;
 }
+// The wire or bus of a segment, else the item itself.
+schitem* ownerOrSelf(schitem* item) {
+    auto* c = dynamic_cast<copper*>(item->ownerCopper());
+    return c ? c : item;
+}
+
+// The item's version for the step. A segment has none of its own: its wire or bus is versioned
+// (`*whole`) and the segment's copy at the same place in the version's list is answered.
+schitem* versionWithOwner(schitem* item, page* pg, schitem** whole) {
+    auto* c = dynamic_cast<copper*>(item->ownerCopper());
+    if (!c || c == item) return *whole = item->makeNewVersion(pg);
+    int place = 0;
+    for (list2pNode* n = c->segments.head; n && n->data != item; n = n->next) ++place;
+    *whole = c->makeNewVersion(pg);
+    auto* version = dynamic_cast<copper*>(*whole);
+    list2pNode* n = version ? version->segments.head : nullptr;
+    for (int i = 0; n && i < place; ++i) n = n->next;
+    return n ? static_cast<schitem*>(n->data) : nullptr;
+}
 }  // namespace
 
 void replaceInList(list2p& list, schitem* oldItem, schitem* newItem) {
@@ -669,9 +688,17 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
             pageModifiedState saved;
             pg->saveModifiedState(&saved);
             scope.begin();
-            schitem* version = item->makeNewVersion(pg);
-            if (!version) continue;
-            if (version->setLayerVisible(layer, show, 0, 0) > 0) {
+            schitem* whole = nullptr;
+            schitem* version = versionWithOwner(item, pg, &whole);
+            if (!version) {
+                if (whole && whole != ownerOrSelf(item)) whole->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+                continue;
+            }
+            const int turned = version->setLayerVisible(layer, show, 0, 0);
+            // A wire keeps its values itself as well as on the segment that shows them.
+            if (turned > 0 && whole != version) whole->setLayerVisible(layer, show, 0, 0);
+            if (turned > 0) {
                 if (version != item) {
                     replaceInList(items, item, version);
                     setState(version, 1);
@@ -681,8 +708,8 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
                 }
                 version->invalidate(device());
                 ++changes;
-            } else if (version != item) {
-                version->revertVersion(pg);
+            } else if (whole != ownerOrSelf(item)) {
+                whole->revertVersion(pg);
                 pg->restoreModifiedState(&saved);
             }
         }

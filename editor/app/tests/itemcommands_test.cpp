@@ -4,14 +4,19 @@
 // questions' "Don't show this dialog again." box.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "editor/app/drawcommands.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/itemcommands.h"
+#include "editor/app/commandids.h"
+#include "editor/app/viewcommands.h"
 #include "editor/app/recentpartdlg.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/draw/gprim.h"
+#include "editor/draw/layers.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/testing/capture.h"
@@ -330,6 +335,87 @@ TEST_F(ItemCommands, TheUndoQuestionsAreAskedUntilTheirBoxIsTicked) {
     EXPECT_TRUE(confirmUndoLoss(st));
     cfg_WarnUndoRedo.setValue(1);
     cfg_WarnUndoRedoLoseUndo.setValue(1);
+}
+
+// Show/Hide Selected Voltages and Currents act on the selected wires and parts as one step each
+// way, through the command table; the values and the results stay (showing them changes no
+// circuit), and what is not selected is left as it was.
+TEST_F(ItemCommands, ShowHideSelectedResultsTurnTheSelectionsValuesOver) {
+    ASSERT_TRUE(open());
+    struct everyName : netAliasLookup {
+        int translateName(const char* name, std::string& out) override {
+            out = name;
+            return 1;
+        }
+    };
+    struct everyResult : biasResultLookup {
+        int find(const char* name, std::vector<biasResult>& out) const override {
+            out = {std::strchr(name, ':') ? biasResult{"I", "1.00mA", 1} : biasResult{"V", "2.50V", 0}};
+            return 1;
+        }
+    };
+    const layerProps voltagesWere = theLayers().layer(LAYER_SIM_VOLTAGES);
+    const layerProps currentsWere = theLayers().layer(LAYER_SIM_CURRENTS);
+    for (int index : {int(LAYER_SIM_VOLTAGES), int(LAYER_SIM_CURRENTS)}) {
+        layerProps l = theLayers().layer(index);
+        l.display = 1;
+        theLayers().setLayer(index, l);
+    }
+    st->design->netAliases = std::make_unique<everyName>();
+    everyResult results;
+    st->pg->showBiasVoltages(&results);
+    // The fixture's wire is joined to nothing, so it has no net to look up: it is given its value
+    // as a run gives it, on the wire and on the segment that shows it.
+    for (schitem* on : {item(8), item(9)}) {
+        attribute* v = attribute::attributeByName("V", "2.50V");
+        v->valueLayer = v->savedLayer = LAYER_SIM_VOLTAGES;
+        if (!on->attributes) on->attributes = new attrList;
+        on->attributes->append(v);
+    }
+    st->design->biasValuesShown = true;
+    st->design->root()->simState = simResults;
+    auto pinCurrent = [this](std::uint32_t id) {
+        auto* p = dynamic_cast<part*>(item(id));
+        attribute* a = p && p->pinCount > 0 ? p->pins[0].findAttributeByName("I") : nullptr;
+        return a ? std::string(a->value) + (a->valueLayer ? " shown" : " hidden") : std::string("none");
+    };
+    // What shows on the page: the value held by the segment that draws the wire's text.
+    auto wireVoltage = [this] {
+        schitem* w = item(9);
+        attribute* a = w && w->attributes ? w->attributes->findByName("V") : nullptr;
+        return a ? std::string(a->value) + (a->valueLayer ? " shown" : " hidden") : std::string("none");
+    };
+    ASSERT_EQ("1.00mA shown", pinCurrent(1));
+    ASSERT_EQ("2.50V shown", wireVoltage());
+
+    select({1, 9});  // R1 and the wire's segment
+    viewFacts f = view->facts();
+    EXPECT_TRUE(f.voltagesLayerVisible);
+    EXPECT_EQ(2, f.currentAttrs) << "R1's two pins";
+    EXPECT_EQ(2, f.currentAttrsShown);
+    EXPECT_GT(f.voltageAttrs, 0);
+    EXPECT_EQ(1, applyUpdateRule(ruleSelectedCurrents, f).check);
+
+    const int stamp = st->pg->currentStamp;
+    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
+    EXPECT_EQ(stamp + 1, st->pg->currentStamp);
+    EXPECT_EQ("1.00mA hidden", pinCurrent(1));
+    EXPECT_EQ("1.00mA shown", pinCurrent(2)) << "not selected";
+    EXPECT_EQ(0, applyUpdateRule(ruleSelectedCurrents, view->facts()).check);
+    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
+    EXPECT_EQ("2.50V hidden", wireVoltage());
+    EXPECT_EQ(simResults, st->design->root()->simState) << "showing results changes no circuit";
+    EXPECT_TRUE(st->design->biasValuesShown);
+
+    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedCurrents));
+    EXPECT_EQ("1.00mA shown", pinCurrent(1));
+    EXPECT_TRUE(app->frame()->routeCommand(cmd::resultsShowHideSelectedVoltages));
+    EXPECT_EQ("2.50V shown", wireVoltage());
+
+    select({});  // nothing selected: greyed
+    EXPECT_FALSE(applyUpdateRule(ruleSelectedVoltages, view->facts()).enabled);
+    theLayers().setLayer(LAYER_SIM_VOLTAGES, voltagesWere);
+    theLayers().setLayer(LAYER_SIM_CURRENTS, currentsWere);
 }
 
 }  // namespace
