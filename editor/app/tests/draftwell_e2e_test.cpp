@@ -97,8 +97,11 @@ protected:
         owned.emplace_back(run);
         runs.push_back(run);
         run->errors = sandbox / ("errors" + std::to_string(runs.size()) + ".txt");
-        // The shell only sends the program's standard error to the file; the program is exec'd.
-        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2> '" + run->errors + "'", program()};
+        // The shell only sends the program's standard error to the file and its output to another
+        // (so that no program it starts, a simulator still finishing, holds the test's own output
+        // open after the test); the program is exec'd.
+        std::vector<std::string> argv = {
+            "/bin/sh", "-c", "exec \"$0\" \"$@\" 2> '" + run->errors + "' > '" + run->errors + ".out'", program()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         plat::StartOptions o;
         o.arguments = argv;
@@ -1316,7 +1319,10 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     ::chmod(bridge.c_str(), 0755);
     plat::Process liaisor;
     plat::StartOptions o;
-    o.arguments = {bridge, "-Embedding"};
+    // Its output goes to a file: the message viewer the bridge starts for the simulator's messages
+    // outlives the test, and must not hold the test's own output open.
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1", bridge,
+                   "-Embedding"};
     o.readyTimeoutMs = 10000;
     ASSERT_EQ(0, liaisor.start(o));
     // The message viewer the editor starts through the bridge when it first has something to say
