@@ -1559,7 +1559,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         pause(500);
     };
     // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     // The whole sheet in the window (View > Entire Page), so the page points below show.
     ++actions;
     EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
@@ -1573,8 +1573,14 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     };
     for (const placed& p : {placed{"VPULSE", 100, 100}, placed{"R", 140, 100}, placed{"C", 220, 100},
                             placed{"GND", 100, 170}}) {
-        key("ctrl+g");
-        const bool up = answerWindow("^Part Browser", {}, 15000);
+        // Ctrl+G again when the browser did not come: on a busy display a chord can arrive as its
+        // plain key, which the window ignores.
+        ++actions;
+        bool up = false;
+        for (int tries = 0; tries < 3 && !up; ++tries) {
+            EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+g"}));
+            up = answerWindow("^Part Browser", {}, 10000);
+        }
         if (!up) screenshot("draftwell-first-circuit-no-browser.png");
         ASSERT_TRUE(up) << p.name << read(editor.errors);
         pause(400);
