@@ -226,11 +226,17 @@ protected:
     // The file dialog "Open" (up or coming up) takes the path typed into its location field; then
     // the keyboard goes back to the editor's window (the test's display has no window manager to
     // give it back) and a click on an empty place of the symbol window makes it the active one.
+    // On a busy display the location field can take the keys late, or complete what was typed into
+    // another name: while the dialog stays, the path is typed again over what the field holds.
     void openInFileDialog(const std::string& path) {
-        ASSERT_TRUE(answerWindow("^Open$", {"ctrl+l"}, 30000)) << "the file dialog is up";
-        EXPECT_TRUE(screen().type("^Open$", path));
-        EXPECT_TRUE(answerWindow("^Open$", {"Return"}, 5000));
-        ASSERT_TRUE(screen().waitForNoWindow("^Open$")) << "the file dialog took " << path;
+        ASSERT_TRUE(answerWindow("^Open$", {}, 30000)) << "the file dialog is up";
+        bool gone = false;
+        for (int tries = 0; tries < 3 && !gone; ++tries) {
+            if (answerWindow("^Open$", {"ctrl+l", "ctrl+a"}, 5000) && screen().type("^Open$", path))
+                answerWindow("^Open$", {"Return"}, 5000);
+            gone = screen().waitForNoWindow("^Open$", tries < 2 ? 10000 : 30000);
+        }
+        ASSERT_TRUE(gone) << "the file dialog took " << path;
         EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
         EXPECT_EQ(0, xdotool({"mousemove", "--sync", "900", "650"}));
         EXPECT_EQ(0, xdotool({"click", "1"}));
