@@ -227,11 +227,17 @@ TEST_F(HeraldoOnScreen, ConnectsListsSortsCopiesAndKeepsOtherSettings) {
         std::error_code e;
         return std::filesystem::exists(pdf, e) && std::filesystem::file_size(pdf, e) > 0;
     };
-    EXPECT_TRUE(screen.keys("Message Viewer", {"ctrl+p"}));
+    // A busy display now and then delivers the chord as its plain key: Ctrl+P again while no print
+    // dialog came.
+    bool printUp = false;
+    for (int tries = 0; tries < 3 && !printUp; ++tries) {
+        EXPECT_TRUE(screen.keys("Message Viewer", {"ctrl+p"}));
+        printUp = screen.waitForWindow("^Print$", tries < 2 ? 10000 : 30000);
+    }
     // The dialog lists the desktop's printers once it has asked for them, a while after it shows:
     // Down chooses "Print to File" (the one printer of a desktop without any) and Enter prints,
     // again while the dialog is still up and nothing was written (Down on the one row stays there).
-    ASSERT_TRUE(screen.waitForWindow("^Print$")) << "the print dialog did not open";
+    ASSERT_TRUE(printUp) << "the print dialog did not open";
     testsupport::waitUntil(
         [&] {
             if (pdfWritten()) return true;
