@@ -1,4 +1,5 @@
 #include "editor/app/designcommands.h"
+#include "editor/app/subschematics.h"
 #include "editor/app/commandids.h"
 
 #include <algorithm>
@@ -206,7 +207,17 @@ public:
         }
         return 0;
     }
-    int popLevel() override { return view_.editing() ? view_.editing()->popLevel() : 1; }
+    int popLevel() override {
+        schWnd* w = view_.editing();
+        if (!w) return 1;
+        // The block the window came down through takes its pins from the child's ports when it
+        // had none (set up to a design that had no ports yet).
+        const int entered = w->windowRecord ? w->windowRecord->itemId : 0;
+        const int rc = w->popLevel();
+        schState* st = view_.editState();
+        if (rc == 0 && st) blockPinsFromChild(*st, entered);
+        return rc;
+    }
     int popToTop() override { return view_.editing() ? view_.editing()->popToTop() : 1; }
 
 private:

@@ -17,6 +17,7 @@
 #include "editor/app/editcommands.h"
 #include "editor/app/editdesignview.h"
 #include "editor/app/selectionsteps.h"
+#include "editor/app/subschematics.h"
 #include "editor/app/partcommands.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/dlgresources.h"
@@ -439,6 +440,7 @@ void installAttributeDialogs() {
 
 void installItemCommandBodies(editDesignView& view) {
     installAttributeDialogs();
+    installHierarchyHooks();
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();
