@@ -23,6 +23,8 @@
 #include "editor/model/page.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/schgraph.h"
+#include "editor/model/textbox.h"
+#include "editor/draw/zrect.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
@@ -429,6 +431,51 @@ TEST_F(WindowBinding, TwoLevelsBelowASymbolLevelListThreeTitles) {
         EXPECT_EQ(titles[2], symbol == &named ? "<symbol>: NAND2" : "<symbol>: <new>");
         w->windowRecord = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Graphics Properties reads the kind of display properties the window's selection shares: shapes
+// give the Graphics wording, texts the Text wording, a mix or an item without properties greys it.
+TEST_F(WindowBinding, GraphicsPropertiesFollowsTheKindOfTheSelectedItems) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    zrect shape(0, 0, 10, 10, LAYER_ANN_GRAPHICS);
+    box area{0, 0, 40, 20};
+    textbox words("note", &area, LAYER_ANN_GRAPHICS);
+    auto* box1 = new schGraph(&shape);
+    auto* box2 = new schGraph(&shape);
+    auto* note = new schGraph(&words);
+    pageItemListIter parts(st->pg->parts);
+    schitem* part = parts.first();
+    ASSERT_TRUE(part);
+    struct row {
+        std::vector<schitem*> selected;
+        int kind;
+        const char* text;  // the menu text, null when greyed
+    } rows[] = {
+        {{box1, box2}, 1, "Graphics Propert&ies..."},
+        {{note}, 2, "Text Propert&ies..."},
+        {{box1, note}, 0, nullptr},
+        {{box1, part}, 0, nullptr},
+    };
+    for (const row& r : rows) {
+        st->first.items.clear();
+        for (schitem* i : r.selected) st->first.items.append(i);
+        const viewFacts f = factsOfView(w);
+        EXPECT_EQ(f.propertyKind, r.kind);
+        const commandLook look = applyUpdateRule(ruleProperties, f);
+        EXPECT_EQ(look.enabled, r.text != nullptr);
+        if (r.text) EXPECT_EQ(look.text, r.text);
+    }
+    st->first.items.clear();
+    delete box1;
+    delete box2;
+    delete note;
+    close(w);
 }
 
 }  // namespace
