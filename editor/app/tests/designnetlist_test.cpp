@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/analysiscommands.h"
-#include "editor/app/designanalysishost.h"
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/tools/ngspice.h"
 #include "editor/tools/tests/toollinktest.h"
