@@ -26,7 +26,12 @@ int designAnalysisHost::saveHierarchy() {
     return hasUnsavedChanges(root_) ? saveDesignFile(root_, nullptr, 0) : 0;
 }
 
-int designAnalysisHost::saveRoot() { return root_.filePath().empty() ? 1 : saveDesignFile(root_, nullptr, 0); }
+// What a run changed in the root is saved; a root with nothing unsaved keeps its file as it is (no
+// new save stamp, no backup copy), so netlisting a saved design never makes it look edited.
+int designAnalysisHost::saveRoot() {
+    if (root_.filePath().empty()) return 1;
+    return hasUnsavedChanges(root_) ? saveDesignFile(root_, nullptr, 0) : 0;
+}
 
 std::string designAnalysisHost::setting(const std::string& key) {
     if (key == "simulator") return cfg_simulator.value;

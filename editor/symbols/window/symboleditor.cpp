@@ -47,6 +47,7 @@
 #include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/symservices.h"
 #include "editor/symbols/wizards/symwizwindow.h"
+#include "editor/symbols/wizards/wizresources.h"
 #include "editor/tools/toollink.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/cursor.h"
@@ -453,8 +454,9 @@ namespace draftwellsym {
 
 void installSymbolEditor() {
     // The window layer's resources may have been reset since the last start (the tests'): the
-    // dialogs are registered with each.
+    // dialogs and the wizards' pages are registered with each.
     registerDialogResources();
+    registerSymbolWizardResources();
     setSymPartDialogs(&g_partDialogs);
     setSymDrawDialogs(&g_drawDialogs);
     setSymOutputDialogs(&g_outputDialogs);
