@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "editor/designview/commandcontext.h"
+#include "editor/symbols/window/designshell.h"
+#include "editor/designview/recentparts.h"
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
@@ -27,6 +29,7 @@
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/symdefdlg.h"
 #include "editor/document/designops.h"
+#include "editor/document/libchange.h"
 #include "editor/draw/gprim.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -425,6 +428,20 @@ public:
     void updateTitle(symState* st) override {
         if (st && st->window) st->window->refreshTitle();
     }
+    curlibs* markerLibraries() override {
+        commandContext* program = programContext();
+        return program ? program->markerLibraries() : nullptr;
+    }
+    void recentPartsStale() override {
+        if (recentParts* parts = theRecentParts()) parts->markLibrariesChanged();
+    }
+    // The open designs take the library as written and show their pages with its symbols.
+    int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages) override {
+        return libraryEdited(programOpenDesigns(), oldSymbols, oldPackages);
+    }
+    bool replacedCopyInUse(genericLib*) override { return pagesLeftOnOldDefinitions() != 0; }
+    int reloadChangedSymbols() override { return ::reloadChangedSymbols(programOpenDesigns()); }
+    int libraryInOpenDesign(const std::string& path) override { return openDesignUsesLibrary(path) ? 1 : 0; }
     bool setDocumentPath(symState* st, const std::string& path) override {
         commandContext* program = programContext();
         ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
