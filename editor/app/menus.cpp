@@ -4,11 +4,11 @@
 // two views (viewcommands.cpp, symbolcommands.cpp): each names its popup ("Analysis > Display
 // Results on Schematic" is a popup inside a popup) and its item text with the key after a tab;
 // popups stand in the order they first appear.
-#include "editor/app/checkpointcmd.h"
+#include "editor/designview/checkpointcmd.h"
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/symbolcommands.h"
-#include "editor/app/viewcommands.h"
+#include "editor/symbols/window/symbolcommands.h"
+#include "editor/designview/viewcommands.h"
 
 #include <string>
 #include <vector>

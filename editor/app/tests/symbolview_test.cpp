@@ -6,7 +6,7 @@
 
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/foundation/cfgcatalogue.h"

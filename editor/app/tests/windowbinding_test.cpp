@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "editor/app/levelnav.h"
-#include "editor/app/viewcommands.h"
+#include "editor/designview/levelnav.h"
+#include "editor/designview/viewcommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
-#include "editor/app/windowbinding.h"
+#include "editor/designview/windowbinding.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
@@ -475,6 +475,38 @@ TEST_F(WindowBinding, GraphicsPropertiesFollowsTheKindOfTheSelectedItems) {
     delete box1;
     delete box2;
     delete note;
+    close(w);
+}
+
+}  // namespace
+
+namespace {
+
+// Pop in the window: the level above opens in the same window again on the page it showed, with
+// what was drawn there and not yet saved, and at the top the window keeps no record.
+TEST_F(WindowBinding, PopShowsTheLevelAboveWithItsUnsavedPage) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    schematic* root = st->design;
+    page* top = st->pg;
+    const int partsBefore = top->parts.count();
+    // Down as Push goes: the level's record keeps the design left and its page.
+    hierPath below;
+    below.push("HB1");
+    ASSERT_NE(w->makeWindowRecord(&below, nullptr), nullptr);
+    keepLevelForPop(w, st);
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    EXPECT_EQ(list.count(), 2) << "the design left stays open below the window";
+    ASSERT_NE(st->design, root);
+
+    ASSERT_EQ(w->popLevel(), 0);
+    EXPECT_EQ(st->design, root);
+    EXPECT_EQ(st->pg, top) << "the page in memory, not read again";
+    EXPECT_EQ(st->pageNumber, 1);
+    EXPECT_EQ(w->windowRecord, nullptr) << "back at the top";
+    EXPECT_EQ(list.count(), 1) << "b.sch was let go";
+    EXPECT_EQ(st->pg ? st->pg->parts.count() : -1, partsBefore);
     close(w);
 }
 
