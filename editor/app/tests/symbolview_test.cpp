@@ -6,7 +6,7 @@
 
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -17,6 +17,9 @@
 #include "editor/symbols/symeditcmds.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/symstate.h"
+#include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/symwizard.h"
+#include "editor/draw/zrect.h"
 #include "editor/tools/tests/toollinktest.h"
 #include "editor/tools/toollink.h"
 #include "platform/base/system.h"
@@ -565,3 +568,78 @@ TEST_F(SymbolModelWindow, ModelAndStimulusEditorsAreAskedOverTheToolLink) {
 }
 
 }  // namespace
+
+// ---- the symbol wizard from the program's menu ----------------------------------------------------
+
+// Part > Symbol Wizard in the program (not a test's own registration of the pages): the walk from
+// scratch with two pins, the symbol saved into the window's library. The saved symbol has its pins
+// on its body and inside its bounding box, PART and TEMPLATE filled, and the store's pin check has
+// nothing to warn of (no box comes up on Finish).
+TEST_F(SymbolWindow, SymbolWizardFromTheMenuSavesASymbolWithItsPinsOnTheBody) {
+    const std::string path = fixture("designs/parts.slb");
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    cfg_LIBPATH.assign(sandbox.path().c_str());  // no shape library there: the page says so
+    responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::next);
+    responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP").press(wizButtons::next);
+    responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
+    responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
+    responder->onDialog("DLGWIZBASADDPINS")
+        .type(addPinsIds::name, "IN")
+        .type(addPinsIds::number, "1")
+        .press(addPinsIds::add)
+        .check(addPinsIds::leftRadio + sideRight)
+        .type(addPinsIds::name, "OUT")
+        .type(addPinsIds::number, "2")
+        .press(addPinsIds::add)
+        .check(addPinsIds::leftRadio + sideBottom)
+        .type(addPinsIds::name, "GND")
+        .type(addPinsIds::number, "3")
+        .press(addPinsIds::add)
+        .press(wizButtons::next);
+    responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
+    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY"})
+        responder->onDialog(page).press(wizButtons::next);
+    responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
+    run(33035);
+    ASSERT_NE(st->symbol, nullptr);
+    EXPECT_EQ("AMP", st->symbol->entry ? st->symbol->entry->name : std::string());
+    for (const ui::ShownBox& b : responder->boxes())
+        EXPECT_EQ(std::string::npos, b.text.find("WARNING")) << "the pin check warned: " << b.text;
+
+    symlib back;
+    ASSERT_EQ(0, back.load(path));
+    libsymdef* amp = back.loadSymbol("AMP");
+    ASSERT_NE(amp, nullptr);
+    ASSERT_EQ(3, amp->body->pins.count());
+    zrect* body = nullptr;
+    for (const auto& g : amp->body->graphics)
+        if (!body) body = dynamic_cast<zrect*>(g.get());
+    ASSERT_NE(body, nullptr) << "the rectangle is saved";
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    body->getBounds(&x1, &y1, &x2, &y2);
+    for (int i = 0; i < amp->body->pins.count(); ++i) {
+        pindef* p = amp->body->pins.pinAt(i);
+        SCOPED_TRACE(p->getName());
+        EXPECT_TRUE(p->x >= 0 && p->x <= amp->width && p->y >= 0 && p->y <= amp->height)
+            << "pin at " << p->x << "," << p->y << " inside the bounding box " << amp->width << "x" << amp->height;
+        // The pin's inner end, its length from its connection point toward the body, lies on the
+        // body's outline.
+        const int len = p->getLength();
+        const int ix = p->x + (p->direction == 'h' ? len : p->direction == 'u' ? -len : 0);
+        const int iy = p->y + (p->direction == 'd' ? len : p->direction == 'v' ? -len : 0);
+        const bool onSide = ((ix == x1 || ix == x2) && iy > y1 && iy < y2) || ((iy == y1 || iy == y2) && ix > x1 && ix < x2);
+        EXPECT_TRUE(onSide) << "pin end at " << ix << "," << iy << " off the body " << x1 << "," << y1 << "-" << x2
+                            << "," << y2;
+    }
+    std::string named;
+    EXPECT_EQ(0, amp->checkPins(10, &named)) << named;
+    const attribute* part = amp->attributes.findById(ATTR_PART);
+    const attribute* templ = amp->attributes.findById(ATTR_TEMPLATE);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(templ, nullptr);
+    EXPECT_STREQ("AMP", part->value);
+    EXPECT_NE(std::string(templ->value ? templ->value : ""), "") << "a template the netlist can use";
+}
