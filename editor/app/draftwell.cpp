@@ -1,7 +1,7 @@
 #include "editor/app/draftwell.h"
-#include "editor/app/waveformwindow.h"
+#include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
-#include "editor/app/commandcontext.h"
+#include "editor/designview/commandcontext.h"
 
 #include <unistd.h>
 
@@ -13,16 +13,16 @@
 #include "editor/app/about.h"
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
-#include "editor/app/checkpointcmd.h"
-#include "editor/app/designopen.h"
-#include "editor/app/designsave.h"
-#include "editor/app/editdesignview.h"
-#include "editor/app/filecommands.h"
+#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designopen.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/filecommands.h"
 #include "editor/app/handover.h"
-#include "editor/app/partlibs.h"
-#include "editor/app/programsim.h"
-#include "editor/app/readonlyview.h"
-#include "editor/app/windowbinding.h"
+#include "editor/designview/partlibs.h"
+#include "editor/designview/programsim.h"
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/windowbinding.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -597,6 +597,10 @@ public:
         if (!g_app) return;
         g_app->freshStartFlag = 0;
         if (CDraftwellDoc* doc = g_app->documentOf(&design)) doc->setPath(design.filePath(), true);
+    }
+    std::string settingsFile() override { return globals().settingsFilePath; }
+    bool openSymbolWindow(const std::string& libraryPath, const std::string& name) override {
+        return draftwellsym::openSymbolWindow(libraryPath, name) != nullptr;
     }
 };
 

@@ -6,9 +6,9 @@
 
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
-#include "editor/app/editdesignview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
