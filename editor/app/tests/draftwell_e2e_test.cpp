@@ -38,6 +38,7 @@
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
 #include "runtime/bridgeclient.h"
+#include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/screen.h"
 
@@ -184,6 +185,32 @@ protected:
         std::remove((sandbox / "log.txt").c_str());
         sandbox.file("commands.request", request);
         EXPECT_TRUE(waitForLine("commands end")) << "the editor did not run the commands " << request;
+    }
+    // The suite's bridge, started from a folder of its own (it finds no workspace manager beside it
+    // to start) with `environment` for the programs it starts. Its output goes to a file: a message
+    // viewer the bridge starts outlives the test, and must not hold the test's own output open.
+    int startBridge(plat::Process& liaisor, std::vector<std::string> environment = {}) {
+        const std::string bridge = sandbox.folder("bin") + "/liaisor";
+        copyOf(std::string(SUITE_BIN_DIR) + "/liaisor", bridge);
+        ::chmod(bridge.c_str(), 0755);
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1", bridge,
+                       "-Embedding"};
+        o.environment = std::move(environment);
+        o.readyTimeoutMs = 10000;
+        return liaisor.start(o);
+    }
+    // This test joins the running bridge as `name`, its window's records going to `proc`; the
+    // window (0 when the bridge refused).
+    HWND joinBridge(const char* name, WNDPROC proc) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = "OnScreenBridgeProbe";
+        RegisterClass(&wc);
+        const HWND window = CreateWindow("OnScreenBridgeProbe", name, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        char unique[200] = {};
+        unsigned capacity = sizeof unique;
+        return bridgeConnect(name, window, unique, &capacity, 0) != 0 ? window : 0;
     }
     // Closes the editor as its close box does.
     void closeEditor() {
@@ -1340,17 +1367,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     for (const char* name : {"rc.sch", "rc.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
-    const std::string bridge = sandbox.folder("bin") + "/liaisor";
-    copyOf(std::string(SUITE_BIN_DIR) + "/liaisor", bridge);
-    ::chmod(bridge.c_str(), 0755);
     plat::Process liaisor;
-    plat::StartOptions o;
-    // Its output goes to a file: the message viewer the bridge starts for the simulator's messages
-    // outlives the test, and must not hold the test's own output open.
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1", bridge,
-                   "-Embedding"};
-    o.readyTimeoutMs = 10000;
-    ASSERT_EQ(0, liaisor.start(o));
+    ASSERT_EQ(0, startBridge(liaisor));
     // The message viewer the editor starts through the bridge when it first has something to say
     // (reading the design it warns that no library path is set).
     const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
@@ -1359,14 +1377,7 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "OnScreenBridgeProbe";
-    RegisterClass(&wc);
-    const HWND probe = CreateWindow("OnScreenBridgeProbe", "probe", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    char name[200] = {};
-    unsigned capacity = sizeof name;
-    ASSERT_NE(0u, bridgeConnect("OnScreenProbe", probe, name, &capacity, 0));
+    ASSERT_NE(0u, joinBridge("OnScreenProbe", DefWindowProc));
     EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
     EXPECT_TRUE(testsupport::waitUntil([] { return bridgeFindApp("Heraldo") != 0; }, 30000))
         << "the editor started the message viewer for its message";
@@ -1381,6 +1392,126 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
     EXPECT_EQ(0, editor.code);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// The texts the workspace manager's stand-in (this test, joined to the bridge as "foliant") was sent.
+std::vector<std::string>& managerTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ipcRecord* record = nullptr;
+    WORD code = 0;
+    if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+        if (!record) return 0;
+        managerTexts().emplace_back(record->text, strnlen(record->text, sizeof record->text));
+        bridgeReleaseRecord(record);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Create Netlist on a design whose part's symbol its library no longer has, with the bridge
+// running: the editor starts the message viewer and the reason shows as rows of the design's list
+// in the viewer's window. The workspace manager (here the test, joined as "foliant") is told the
+// design opened and closed, and when the editor ends the viewer keeps the design's list beside the
+// design (nosym.MVL) and, with no list left, ends.
+TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewersWindow) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"nosym.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/messages/nosym/" + name, designs + "/" + name);
+    const std::string viewerDir = sandbox.folder("viewer");
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor, {"HERALDO_TEST_DIR=" + viewerDir}));  // handed on to the viewer it starts
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
+                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    managerTexts().clear();
+    const HWND manager = joinBridge("foliant", managerProc);
+    ASSERT_NE(0u, manager);
+    auto told = [](const std::string& text) {
+        plat::pumpPending();
+        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
+    };
+    auto viewerLog = [&] {
+        std::ifstream in(viewerDir + "/log.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+
+    editorRun& editor = start({"-i", "fixture.ini", designs + "/nosym.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + designs + "/nosym.sch"); }, 20000))
+        << "the workspace manager was not told the design opened";
+    // Analysis > Create Netlist, run in the editor (the viewer's frame is of the same class as the
+    // editor's: the editor is not looked up by its class).
+    runCommands({5634});
+    // The viewer's rows of the design's list, asked for until the reason is among them.
+    std::string rows;
+    const bool listed = testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            std::remove((viewerDir + "/log.txt").c_str());
+            testsupport::writeFile(viewerDir + "/rows.request", "");
+            if (!testsupport::waitUntil(
+                    [&] {
+                        plat::pumpPending();
+                        const auto lines = viewerLog();
+                        return std::find(lines.begin(), lines.end(), "rows end") != lines.end();
+                    },
+                    5000))
+                return false;
+            rows.clear();
+            for (const std::string& l : viewerLog()) rows += l + "\n";
+            return rows.find("Cannot find symbol:  C") != std::string::npos &&
+                   rows.find("the design is not saved") != std::string::npos;
+        },
+        60000, 500);
+    if (!listed) screenshot("draftwell-heraldo-missing-symbol-editor.png");
+    EXPECT_TRUE(listed) << rows << read(editor.errors);
+    // The list is the design's (its title the design's path without the extension).
+    EXPECT_NE(rows.find("rows " + designs + "/nosym\n"), std::string::npos) << rows;
+    EXPECT_TRUE(screen().windows("^Messages - ").empty()) << "the viewer took the messages, not the editor's list";
+    // The viewer's own screenshot.
+    std::remove((viewerDir + "/shot.done").c_str());
+    testsupport::writeFile(viewerDir + "/shot.request", "");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::access((viewerDir + "/shot.done").c_str(), F_OK) == 0; }, 15000));
+    const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    ::mkdir(folder.c_str(), 0755);
+    copyOf(viewerDir + "/shot.png", folder + "/draftwell-heraldo-missing-symbol.png");
+
+    // File > Exit from the keyboard. The design lost its part on reading: the question whether to
+    // save it is answered No.
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);) {
+        plat::pumpPending();
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    }
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_CLOSE " + designs + "/nosym.sch"); }, 20000))
+        << "the workspace manager was not told the design closed";
+    // The viewer saved the design's list beside it, and ended with no list left.
+    const std::string saved = designs + "/nosym.MVL";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            return read(saved).find("Cannot find symbol:  C") != std::string::npos;
+        },
+        20000))
+        << "no list saved as " << saved;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            return bridgeFindApp("Heraldo") == 0;
+        },
+        20000))
+        << "the viewer is still running";
+    bridgeDisconnect();
+    DestroyWindow(manager);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }

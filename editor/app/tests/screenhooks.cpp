@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
-#include "editor/app/designmessages.h"
-#include "editor/app/designsave.h"
-#include "editor/app/readonlyview.h"
-#include "editor/app/recentparts.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/model/editcommand.h"
