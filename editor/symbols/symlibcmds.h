@@ -76,6 +76,13 @@ public:
     virtual bool setDocumentPath(symState* st, const std::string& path);
     // The open designs switch from the given library objects to the ones just written.
     virtual int replaceLoadedLibraries(genericLib* oldSymbols, genericLib* oldPackages);
+    // True when a page still refers into a library object replaced by the last
+    // replaceLoadedLibraries (a symbol gone from the library with nothing to stand in for it): the
+    // object then leaves the lists but is not deleted.
+    virtual bool replacedCopyInUse(genericLib* copy) {
+        (void)copy;
+        return false;
+    }
     // 1 when an open design's library list names the library.
     virtual int libraryInOpenDesign(const std::string& path);
     // The open designs re-read the symbols that changed in their libraries.
