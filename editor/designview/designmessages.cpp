@@ -101,13 +101,31 @@ void uninstall() {
         theErrHandler->setLinkMaker(nullptr);
         theErrHandler->setFallback(nullptr);
     }
-    // The viewer is told each design's list ended (it keeps it beside the design), then that this
-    // program goes.
-    for (auto& [key, list] : s().lists)
-        if (list.link && !key.empty()) list.link->endOwnDesign();
+    endAll();
     s().lists.clear();
     s().current.clear();
     s().installed = false;
+}
+
+void end(const schematic& design) {
+    const std::string key = keyOf(&design);
+    auto found = s().lists.find(key);
+    if (found == s().lists.end()) return;
+    if (found->second.link && !key.empty()) found->second.link->endOwnDesign();
+    // The handler must not keep the link that goes with the list.
+    if (theErrHandler && found->second.link && theErrHandler->link() == found->second.link.get())
+        theErrHandler->setLink(nullptr);
+    s().lists.erase(found);
+    if (s().current == key) point(std::string());
+}
+
+void endAll() {
+    // The viewer is told each design's list ended: it saves the list beside the design.
+    for (auto& [key, list] : s().lists)
+        if (list.link && !key.empty()) list.link->endOwnDesign();
+    for (auto it = s().lists.begin(); it != s().lists.end();)
+        it = it->first.empty() ? std::next(it) : s().lists.erase(it);
+    point(std::string());
 }
 
 void beginReading(const std::string& path, const schematic* root) {

@@ -20,6 +20,12 @@ namespace designmessages {
 // the links (the viewer is told the designs ended).
 void install();
 void uninstall();
+// The design closes: the viewer is told its list ended (it keeps the list beside the design) and
+// the design's own list goes.
+void end(const schematic& design);
+// Every design's list ends as at `end` (the program goes: called while the bridge link is still
+// there, before the tool link that holds it closes).
+void endAll();
 // A design file is being read (`root`: the design it is opened below, else none): what the reading
 // reports (missing symbols, damaged records, the libraries) goes to that design's list.
 void beginReading(const std::string& path, const schematic* root);
