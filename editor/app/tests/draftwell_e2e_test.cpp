@@ -1808,8 +1808,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(answerWindow("^Save As$", {"ctrl+l"}, 15000)) << read(editor.errors);
     ++actions;
     EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the file dialog's name field";
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Save As$", "windowfocus", "--sync", "type", "--delay", "20",
-                          sandbox / "designs/rc.sch"}));
+    EXPECT_TRUE(screen().type("^Save As$", sandbox / "designs/rc.sch", 20));
     ++actions;
     EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the typed name";
     screenshot("draftwell-first-circuit-save-as.png");
@@ -1831,7 +1830,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(again.errors);
     screenshot("draftwell-first-circuit-reopened.png");
     const std::string data = sandbox / "designs/rc.dat", output = sandbox / "designs/rc.out";
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     key("F11");
     for (const auto end = Clock::now() + std::chrono::seconds(60);
          Clock::now() < end && (::access(data.c_str(), F_OK) != 0 || ::access(output.c_str(), F_OK) != 0);)
