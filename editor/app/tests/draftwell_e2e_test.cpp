@@ -84,6 +84,8 @@ protected:
         ASSERT_EQ(0, plat::connectProcesses());
         ::mkdir(plat::userConfigFolder().c_str(), 0700);
         settings = sandbox.file("config/kelbor/fixture.ini", kSettings);
+        // A still caret: the tests wait for a still screen before they go on or take a picture.
+        sandbox.file("config/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
         const std::string designs = sandbox.folder("designs");
         for (const char* name : {"a.sch", "b.sch", "parts.slb"})
             copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/" + name, designs + "/" + name);
@@ -148,8 +150,12 @@ protected:
     }
     // A screenshot through the program, kept in the build's folder of screenshots.
     std::string screenshot(const std::string& name) {
-        // The page is logged when the window drew it; the screen shows it after the next flush.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The page is logged when the window drew it; the toolkit's own controls (menus, bars,
+        // dialogs) finish drawing on their own time: the picture is taken once the screen is still.
+        // A text field's blinking caret keeps it from ever being quite still: the picture is then
+        // taken at the deadline, as it is only there to be looked at.
+        if (!testsupport::waitForSteadyScreen(0, 0, 0, 0, 5000))
+            std::fprintf(stderr, "screenshot %s: the screen did not settle; taken as it is\n", name.c_str());
         std::remove((sandbox / "shot.done").c_str());
         sandbox.file("shot.request", "");
         const auto end = Clock::now() + std::chrono::seconds(15);
@@ -229,6 +235,20 @@ protected:
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Back once the editor has handled what was typed and clicked before, and the screen shows it:
+    // two rounds through the program's loop (what the first posted runs before the second answers),
+    // then a still screen.
+    ::testing::AssertionResult settled() {
+        for (int round = 0; round < 2; ++round) {
+            std::remove((sandbox / "idle.done").c_str());
+            sandbox.file("idle.request", "");
+            if (!testsupport::waitUntil([&] { return ::access((sandbox / "idle.done").c_str(), F_OK) == 0; }, 30000))
+                return ::testing::AssertionFailure() << "the editor did not come round its loop within 30 s";
+        }
+        // A text field's blinking caret keeps the screen from being quite still: not a fault.
+        testsupport::waitForSteadyScreen(0, 0, 0, 0, 3000);
+        return ::testing::AssertionSuccess();
+    }
     // The windows of the editor the test drives: the last one started that has not ended.
     testsupport::ScreenOf screen() const {
         for (auto r = runs.rbegin(); r != runs.rend(); ++r)
@@ -1675,15 +1695,17 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "made on the first start";
     int actions = 0;
-    auto key = [&](const std::string& k) {
+    // (A key that opens the desktop's file dialog is not followed by a round through the editor's
+    // loop: the dialog holds it until it closes. The dialog's window is waited for instead.)
+    auto key = [&](const std::string& k, bool settle = true) {
         ++actions;
         EXPECT_EQ(0, xdotool({"key", k}));
-        pause(400);
+        if (settle) EXPECT_TRUE(settled());
     };
     auto type = [&](const std::string& text) {
         ++actions;
         EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
-        pause(300);
+        EXPECT_TRUE(settled());
     };
     // The pointer glides to a page point (a few steps, as a hand moves it), then clicks.
     int lastX = 640, lastY = 600;
@@ -1691,6 +1713,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         for (int step = 1; step <= 4; ++step) {
             EXPECT_EQ(0, xdotool({"mousemove", std::to_string(lastX + (x - lastX) * step / 4),
                                   std::to_string(lastY + (y - lastY) * step / 4)}));
+            // The pace of a hand, not a wait for the editor: each step is a motion of its own.
             pause(80);
         }
         lastX = x, lastY = y;
@@ -1700,14 +1723,14 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         glideTo(x, y);
         ++actions;
         EXPECT_EQ(0, xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"}));
-        pause(500);
+        EXPECT_TRUE(settled());
     };
     // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
     EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     // The whole sheet in the window (View > Entire Page), so the page points below show.
     ++actions;
     EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
-    pause(800);
+    EXPECT_TRUE(settled());
 
     // Four parts from the part browser (Ctrl+G, the name, Place & Close), each dropped with a click
     // (its first pin lands on the point) and the placing ended with Esc.
@@ -1727,7 +1750,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         }
         if (!up) screenshot("draftwell-first-circuit-no-browser.png");
         ASSERT_TRUE(up) << p.name << read(editor.errors);
-        pause(400);
+        EXPECT_TRUE(settled());
         if (std::string(p.name) == "VPULSE") screenshot("draftwell-first-circuit-browser.png");
         type(p.name);
         key("alt+c");
@@ -1755,7 +1778,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     clickAt(200, 100);
     key("ctrl+e");
     ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     type("OUT");
     screenshot("draftwell-first-circuit-label.png");
     key("Return");
@@ -1764,7 +1787,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{155, 108, "2k"}, {235, 108, "100n"}}) {
         clickAt(px, py, 2);
         ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << value << read(editor.errors);
-        pause(400);
+        EXPECT_TRUE(settled());
         key("ctrl+a");
         type(value);
         key("Return");
@@ -1775,27 +1798,26 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("alt+a");
     key("t");
     ASSERT_TRUE(answerWindow("^Analysis Setup$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     key("alt+t");
     ASSERT_TRUE(answerWindow("^Transient$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     type("1u");
     key("Tab");
     type("1m");
     key("Return");
-    pause(600);
+    EXPECT_TRUE(settled());
     screenshot("draftwell-first-circuit-setup.png");
     key("Return");
 
     // Saved as rc.sch in the designs folder (File > Save asks the name of a new design).
-    key("ctrl+s");
+    key("ctrl+s", false);
     ASSERT_TRUE(answerWindow("^Save As$", {"ctrl+l"}, 15000)) << read(editor.errors);
     ++actions;
-    pause(500);
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Save As$", "windowfocus", "--sync", "type", "--delay", "20",
-                          sandbox / "designs/rc.sch"}));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the file dialog's name field";
+    EXPECT_TRUE(screen().type("^Save As$", sandbox / "designs/rc.sch", 20));
     ++actions;
-    pause(300);
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the typed name";
     screenshot("draftwell-first-circuit-save-as.png");
     EXPECT_TRUE(answerWindow("^Save As$", {"Return"}, 5000));
     ++actions;
@@ -1815,7 +1837,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(again.errors);
     screenshot("draftwell-first-circuit-reopened.png");
     const std::string data = sandbox / "designs/rc.dat", output = sandbox / "designs/rc.out";
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     key("F11");
     for (const auto end = Clock::now() + std::chrono::seconds(60);
          Clock::now() < end && (::access(data.c_str(), F_OK) != 0 || ::access(output.c_str(), F_OK) != 0);)
