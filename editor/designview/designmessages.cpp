@@ -3,6 +3,8 @@
 #include "editor/dialogs/msglist.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgstore.h"
+#include "editor/libraries/genericlib.h"
+#include "editor/libraries/libformat.h"
 #include "editor/model/modelhooks.h"
 #include "editor/report/errhandler.h"
 #include "editor/report/heraldolink.h"
@@ -143,6 +145,20 @@ void begin(const schematic& design) {
 void select(const schematic& design) { point(keyOf(&design)); }
 
 void selectProgram() { point(std::string()); }
+
+void reportLibraryProblems(const std::string& path, int result, const std::vector<libReport>& reports) {
+    if (!theErrHandler) return;
+    auto one = [](int id, const std::string& detail) {
+        const char* known = libraryMessageText(id);
+        std::string text = known && *known ? known : "Library error " + std::to_string(id);
+        if (!detail.empty()) text += " " + detail;
+        theErrHandler->report(static_cast<unsigned>(id), text.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0,
+                              nullptr);
+    };
+    for (const libReport& r : reports) one(r.id, r.text.empty() ? r.location : r.text);
+    // The report's text does not always name the file: the last line says which library it was.
+    one(result, path);
+}
 
 void show(const schematic* design, HWND owner) { showList(keyOf(design), owner, true); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class heraldoLink;
+struct libReport;
 class schematic;
 
 namespace designmessages {
@@ -43,6 +44,9 @@ std::vector<std::string> lines(const schematic* design);
 // The program's own list (messages of no design: the symbol editor's, the libraries'): the
 // handler reports to it from now on.
 void selectProgram();
+// A library file that did not load, as messages of the current list: each problem the library
+// kept with its text, or, without any, the load's result with the path.
+void reportLibraryProblems(const std::string& path, int result, const std::vector<libReport>& reports);
 // The design's link, when one was opened.
 heraldoLink* linkOf(const schematic* design);
 

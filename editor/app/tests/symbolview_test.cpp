@@ -10,10 +10,13 @@
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/msglist.h"
 #include "editor/document/schematic.h"
 #include "editor/window/edstate.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include "editor/draw/devices/printer.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -22,6 +25,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/symbols/wizards/pinpages.h"
@@ -722,4 +726,55 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
     shown = designWindows();
     EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "ifnew.sch"), shown.end()) << "the new schematic's window";
     EXPECT_TRUE(std::ifstream(sandbox / "ifnew.sch").good()) << "written under its name";
+}
+
+// File > Open of a library whose auto-save copy (".slv") is newer: the copy is offered in the
+// library's place, as a design's is; Yes opens the library as the copy has it (R's description
+// changed), and the copy is gone.
+TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
+    const std::string path = fixture("designs/parts.slb");
+    {
+        symlib edited;
+        ASSERT_EQ(0, edited.load(path));
+        libsymdef* r = edited.loadSymbol("R");
+        ASSERT_NE(r, nullptr);
+        r->description = "resistor as auto-saved";
+        r->markModified();
+        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
+        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
+    }
+    const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
+    std::filesystem::last_write_time(sandbox / "parts.slv", later);
+    responder->onMessageBox(IDYES, "An autosave file with a later date exists");
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_TRUE(st && st->library);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    EXPECT_EQ("resistor as auto-saved", st->symbol->description) << "the library as the auto-save copy has it";
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "parts.slv")) << "the copy took the library's place";
+}
+
+// File > Open of a library that cannot be read: the message list names the library and why.
+TEST_F(SymbolWindow, ALibraryThatFailsToLoadSaysWhy) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_TRUE(st && st->library);
+    const std::string damaged = sandbox.file("damaged.slb", "this is not a symbol library\n");
+    bool told = false;
+    responder->onDialog("DLGMSGLIST")
+        .call([&](HWND dlg) {
+            const int n = static_cast<int>(SendDlgItemMessage(dlg, idMessageListLines, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char text[512] = {};
+                SendDlgItemMessage(dlg, idMessageListLines, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                told = told || std::string(text).find("damaged.slb") != std::string::npos;
+            }
+        })
+        .press(IDCANCEL);
+    EXPECT_NE(0, symOpenLibrary(st, nullptr, damaged.c_str()));
+    EXPECT_TRUE(told) << "the message list names the library";
+    EXPECT_EQ(nullptr, st->library) << "released before the open, as the open's questions allowed";
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/designview/commandcontext.h"
+#include "editor/designview/designopen.h"
 #include "editor/symbols/window/designshell.h"
 #include "editor/designview/recentparts.h"
 #include "editor/document/schematiclist.h"
@@ -455,7 +456,24 @@ public:
 // window's title, the main frame's status bar and recent files, the document's path.
 class appSymLibraryHost : public symLibraryHost {
 public:
+    // An auto-save copy newer than the library (or its package library) is offered in its place,
+    // as a design's is: Yes puts it in place, No deletes it, Cancel leaves the library closed.
+    int autosaveCheck(const std::string& symbolPath, const std::string& packagePath) override {
+        designOpenHost asking;
+        int failure = 0;
+        if (recoverAutosave(symbolPath, symeditor::symbolAutosaveExtension, 0, asking, &failure)) return 1;
+        if (failure) asking.reportError(failure, symbolPath);
+        failure = 0;
+        if (!packagePath.empty() && recoverAutosave(packagePath, symeditor::packageAutosaveExtension, 0, asking, &failure)) return 1;
+        if (failure) asking.reportError(failure, packagePath);
+        return 0;
+    }
     void showMessageList() override { designmessages::showWhenAny(nullptr, ownerWindow()); }
+    void libraryLoadFailed(const std::string& path, int result, const std::vector<libReport>& reports) override {
+        designmessages::selectProgram();
+        designmessages::reportLibraryProblems(path, result, reports);
+        showMessageList();
+    }
     void addRecentFile(const std::string& path) override {
         if (ui::Application* app = ui::Application::instance()) app->addToRecentFileList(path);
     }
