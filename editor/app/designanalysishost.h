@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/app/analysiscommands.h"
+#include "editor/app/designnetlist.h"
 
 class netlistShell;
 class schematic;
@@ -28,6 +29,12 @@ public:
     bool layoutFormat(const std::string& name, std::string* ext) override;
     bool netlistCurrent(const std::string& tool) override;
     bool hasPackagingRecord() override;
+    // The packager over the root design with "ANNOASSIGN" and the "LAYOUTFORMAT" description (1
+    // when that is not described with a name and an extension).
+    int package() override;
+    int packageWith(int scope);
+    // The description of a layout format with a name and an extension: false when there is none.
+    static bool layoutSpec(const std::string& name, layoutToolSpec* spec);
     int launchWithFile(const std::string& command, const std::string& file) override;
     int formatMajor() override;
     int formatMinor() override;
@@ -48,9 +55,11 @@ protected:
     schematic& design_;
     schematic& root_;
 
+    toolLink* link_ = nullptr;
+    netlistShell* shell_ = nullptr;
+
 private:
     std::function<schematic*()> makeDocument_;
     std::string reports_;
-    toolLink* link_ = nullptr;
-    netlistShell* shell_ = nullptr;
+    std::string layoutName_;  // the layout format looked up last
 };
