@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/app/analysiscommands.h"
 #include "editor/app/designanalysishost.h"
 #include "editor/app/tests/apptest.h"
+#include "editor/app/tests/boardnets.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
@@ -63,32 +63,9 @@ protected:
 
 schematic* newSchematic() { return new schematic; }
 
-// The nets of a board file (lihata: "ha:NAME {" then "li:conn { A-1; B-2; }"), each with its
-// terminals sorted. An EDIF name keeps the "&" its identifier was written with.
-std::map<std::string, std::set<std::string>> boardNets(const std::string& board) {
-    std::map<std::string, std::set<std::string>> nets;
-    std::istringstream in(board.substr(board.find("ha:netlists")));
-    std::string line, name;
-    while (std::getline(in, line)) {
-        const std::size_t ha = line.find("ha:"), conn = line.find("li:conn {");
-        if (ha != std::string::npos && line.find(" {", ha) != std::string::npos) {
-            name = line.substr(ha + 3, line.find(" {", ha) - ha - 3);
-            if (!name.empty() && name[0] == '&') name.erase(0, 1);
-        } else if (conn != std::string::npos && !name.empty()) {
-            std::istringstream terminals(line.substr(conn + 9));
-            for (std::string t; terminals >> t && t != "}";) nets[name].insert(t.substr(0, t.find(';')));
-        }
-    }
-    return nets;
-}
-
 // Every net of the packaged loose gates with every terminal: both packages' parts are on the board.
 void expectNetsAndParts(const std::string& board, const char* what) {
-    const std::map<std::string, std::set<std::string>> expected{
-        {"IN", {"U1-1", "U1-2", "U2-3"}},   {"N1", {"U1-3", "U1-4", "U1-5"}},  {"N2", {"U1-6", "U1-9", "U1-10"}},
-        {"N3", {"U1-8", "U1-12", "U1-13"}}, {"N4", {"U1-11", "U2-1", "U2-2"}},
-    };
-    EXPECT_EQ(boardNets(board), expected) << what;
+    EXPECT_EQ(boardtest::boardNets(board), boardtest::looseGateNets()) << what;
 }
 
 TEST_F(BoardFlow, PackageThenProtelAndEdifNetlistsThatTheLayoutEditorLoads) {
