@@ -138,6 +138,8 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     struct sideInfo {
         int count = 0;
         int length = 0;                                     // the longest pin
+        int reach = 0;                                      // the longest pin, hidden ones too
+        int all = 0;                                        // the pins, hidden ones too
         box extent{100000, 100000, -100000, -100000};       // union of the pins' extents
         int width() const { return count ? extent.x2 - extent.x1 : 0; }
         int height() const { return count ? extent.y2 - extent.y1 : 0; }
@@ -145,8 +147,10 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     int across = 0;  // the last pin's extent across its side
     const point zero{0, 0};
     for (pindef* p : pinsOf(&body->pins)) {
-        if (skipHidden && p->hidden) continue;
         const int s = pinSide(p->direction);
+        sides[s].reach = std::max(sides[s].reach, p->getLength());
+        ++sides[s].all;
+        if (skipHidden && p->hidden) continue;
         box e;
         p->getExtent(&e, zero, zero, 0, 0);
         e.normalize();
@@ -173,24 +177,35 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
     }
     bodyH = (bodyH + 5) / 10 * 10;
     bodyW = (bodyW + 5) / 10 * 10;
+    // The pins stand 10 apart from a body corner: the body runs one pitch past the last of them,
+    // so that every pin meets its side (the sizes above count names, not places).
+    bodyH = std::max(bodyH, 10 * (std::max(left.all, right.all) + 1));
+    bodyW = std::max(bodyW, 10 * (std::max(top.all, bottom.all) + 1));
     if (squareBody) bodyH = bodyW = std::max(bodyH, bodyW);
-    height = bodyH + top.length + bottom.length;
-    width = bodyW + left.length + right.length;
+    // The bounding box and the body's place leave room for every pin, the hidden ones too: a
+    // hidden pin stands on its side like the others and must lie inside the box as well.
+    const int lengthLeft = std::max(left.length, left.reach), lengthTop = std::max(top.length, top.reach);
+    const int lengthRight = std::max(right.length, right.reach), lengthBottom = std::max(bottom.length, bottom.reach);
+    height = bodyH + lengthTop + lengthBottom;
+    width = bodyW + lengthLeft + lengthRight;
 
     // The new outline between the pin lengths.
     if (gprim* old = outlineRect(1)) {
         auto& graphics = body->graphics;
         graphics.erase(std::find_if(graphics.begin(), graphics.end(), [old](const auto& g) { return g.get() == old; }));
     }
-    const int x1 = left.length, y1 = top.length, x2 = left.length + bodyW, y2 = top.length + bodyH;
+    const int x1 = lengthLeft, y1 = lengthTop, x2 = lengthLeft + bodyW, y2 = lengthTop + bodyH;
     body->graphics.emplace_back(zrect::zrectBox(x1, y1, x2, y2, 10));
 
-    // Each side's pins 10 apart from its body corner, the hidden ones on a pitch of their own.
+    // Each side's pins 10 apart from its body corner; the hidden ones follow the visible ones of
+    // their side, each on a place of its own (on one place they would meet: a coincidence the pin
+    // check refuses).
     sortPins(0);
     int placed[5][2] = {};
     for (pindef* p : pinsOf(&body->pins)) {
         const int s = pinSide(p->direction);
-        const int k = ++placed[s][skipHidden && p->hidden ? 1 : 0];
+        const bool apart = skipHidden && p->hidden;
+        const int k = apart ? sides[s].count + ++placed[s][1] : ++placed[s][0];
         const int len = p->getLength();
         point to{};
         switch (s) {

@@ -203,7 +203,15 @@ block* copyBlock(const block& source, page* pg) {
     b->packageData = source.packageData;
     b->onPage = source.onPage;
     auto* s = new blockSymbol;
-    if (source.privateSymbol()) s->copyFrom(*source.privateSymbol());
+    if (const blockSymbol* from = source.privateSymbol()) {
+        s->copyFrom(*from);
+        // The block's list shares attributes its private symbol owns (a new block's REFDES): the
+        // copy names its own symbol's, since the source's go with the source.
+        for (list2pNode *d = from->defaults.head, *mine = s->defaults.head; d && mine; d = d->next, mine = mine->next) {
+            for (attrList* list : {b->attributes, b->savedAttributes})
+                if (list) list->replaceInPlace(from->defaults.at(d), s->defaults.at(mine));
+        }
+    }
     b->symbol = nullptr;
     b->adoptSymbol(s);
     for (int i = 0; i < b->pinCount && i < source.pinCount; ++i) b->pins[i].setPinNumber(source.pins[i].pinNumber);
@@ -216,7 +224,12 @@ block* copyBlock(const block& source, page* pg) {
 }
 }  // namespace
 
-schitem* block::clone() { return copyBlock(*this, nullptr); }
+schitem* block::clone() {
+    // On no page until placed (see part::clone).
+    block* b = copyBlock(*this, nullptr);
+    if (b) b->onPage = nullptr;
+    return b;
+}
 
 schitem* block::newVersionCopy(page* pg) { return copyBlock(*this, pg); }
 

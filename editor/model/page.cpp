@@ -814,10 +814,17 @@ void releaseFromJunctions(page& pg, schitem* item) {
 }
 
 // A part version the history lets go settles its instance attributes first (the item never
-// deletes them itself).
+// deletes them itself). The step's touched list does not own what it names: the version leaves
+// it, and a wire's or bus's version takes its segments out too (a split made in the step put
+// its new segment there).
 void dropVersion(page& pg, schitem* item) {
     if (auto* p = dynamic_cast<part*>(item)) p->dropInstanceAttributes(&pg);
     if (!dynamic_cast<junction*>(item)) releaseFromJunctions(pg, item);
+    if (pg.touched.head) {
+        pg.removeTouched(item);
+        if (auto* c = dynamic_cast<copper*>(item))
+            for (list2pNode* n = c->segments.head; n; n = n->next) pg.removeTouched(static_cast<schitem*>(n->data));
+    }
     delete item;
 }
 

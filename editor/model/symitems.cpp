@@ -792,7 +792,13 @@ int part::removeFromPage(page* pg, int) {
 }
 
 schitem* part::clone() {
-    return madeBy<part>([&](part& p) { return p.copyPartFrom(nullptr, *this); });
+    // A copy is on no page until it is placed: the clipboard's copies outlive the page they
+    // were taken from.
+    return madeBy<part>([&](part& p) {
+        const int failed = p.copyPartFrom(nullptr, *this);
+        p.onPage = nullptr;
+        return failed;
+    });
 }
 
 char* part::read(zfile* f, char* line, int size, int* message) {
@@ -865,9 +871,8 @@ int port::removeFromPage(page* pg, int) {
 }
 
 schitem* port::clone() {
-    port* p = copyOf(*this, nullptr);
-    if (p) p->onPage = onPage;
-    return p;
+    // On no page until placed (see part::clone).
+    return copyOf(*this, nullptr);
 }
 
 char* port::read(zfile* f, char* line, int size, int* message) {

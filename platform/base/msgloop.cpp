@@ -267,6 +267,12 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd || !find(msg->hwnd)) return 0;
+    // Keys and clicks queued before a modal dialog disabled their window's top-level window are
+    // dropped, as the native layer drops them once it is disabled: otherwise they reach the owner
+    // inside the dialog's own loop and act on what the dialog is editing.
+    const UINT m = msg->message;
+    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST);
+    if (input && !plat::detail::inputAllowed(msg->hwnd)) return 0;
     if (msg->message == WM_PAINT) return plat::detail::deliverPaint(msg->hwnd, msg->wParam, msg->lParam);
     const WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(msg->hwnd, GWLP_WNDPROC));
     return CallWindowProc(proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);

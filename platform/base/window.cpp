@@ -118,6 +118,16 @@ HWND rootOf(HWND h) {
     return w ? h : 0;
 }
 
+}  // namespace
+
+bool plat::detail::inputAllowed(HWND h) {
+    const Window* w = find(h);
+    const Window* root = find(rootOf(h));
+    return w && root && !(w->style & WS_DISABLED) && !(root->style & WS_DISABLED);
+}
+
+namespace {
+
 std::vector<HWND>* siblingList(Window* w) {
     if (isChildWindow(w)) {
         Window* p = find(w->parent);

@@ -119,6 +119,10 @@ State& state();
 Window* find(HWND h);
 std::shared_ptr<Window> findShared(HWND h);
 
+// Whether the user may act on the window now: it and its top-level window are enabled (a modal
+// dialog disables its owner).
+bool inputAllowed(HWND h);
+
 std::string foldCase(std::string_view s);
 
 // Tells a foreign event loop that there is new work.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/analysiscommands.h"
-#include "editor/app/designanalysishost.h"
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/tests/boardnets.h"
 #include "editor/document/schematic.h"

@@ -2,13 +2,18 @@
 // simulator of this system runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "editor/app/analysiscommands.h"
-#include "editor/app/designanalysishost.h"
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
+#include "editor/designview/designsave.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/tools/ngspice.h"
 #include "editor/tools/tests/toollinktest.h"
@@ -68,6 +73,33 @@ TEST(DesignNetlist, CreateNetlistWritesACircuitTheSimulatorRuns) {
         EXPECT_NEAR(values[i], 3.75, 1e-6) << "5 V over 1k and 3k";
     }
     EXPECT_TRUE(found) << sandbox.read("rc.csd");
+}
+
+// A netlist run on a saved design that nobody touched writes its netlist files only: the design
+// stays unmodified, its file keeps its bytes and time, and no backup copy is made.
+TEST(DesignNetlist, ARunOnAnUntouchedDesignLeavesItsFileAlone) {
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox / "kept.sch";
+    ASSERT_EQ(nlgen::writeDesign(path, {{{"R", "R1", {"A", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}}}), 0);
+    const std::string backup = sandbox.folder("backup");
+    cfg_BACKUP.fromString(backup.c_str());
+    const std::string bytes = sandbox.read("kept.sch");
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    nlgen::openedDesign design;
+    ASSERT_EQ(design.open(path), 0);
+    designAnalysisHost host(design.document(), nlgen::newDocument);
+    ASSERT_EQ(createNetlistCommand(host), 0) << host.reports();
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "kept.cir"));
+    ASSERT_EQ(createLvsNetlistCommand(host), 0) << host.reports();
+    EXPECT_FALSE(hasUnsavedChanges(design.document()));
+    EXPECT_EQ(sandbox.read("kept.sch"), bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_TRUE(std::filesystem::is_empty(backup)) << "no backup copy of a design that was not saved";
+    cfg_BACKUP.fromString("");
 }
 
 // Edit Stimuli and Run Layout Editor through the tool link (its bridge double): the tools are

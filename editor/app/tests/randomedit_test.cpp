@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editdesignview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/app/tests/commandfixture.h"
-#include "editor/app/viewcommands.h"
+#include "editor/designview/viewcommands.h"
 #include "editor/draw/devices/window.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -452,9 +452,9 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
 
 // Seeds that run whole today, with what a step posts run before the next step as the program's loop
 // runs it. Others still stop at a fault of the model: a junction naming a version the history let
-// go (page::commitStep, copper::moveJunctionsTo, forgetJunction, schAct::remakeWire after moves,
-// deletes, undo and redo), a port's freed attribute (port::stimulusInfo), or a saved page that
-// reads back with other counts: KELBOR_RANDOM_SEED=4 (or 1, 2, 5 to 9, 11, 12, 24, 28, 32) shows one.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(3u, 10u, 13u));
+// go (page::commitStep, page::updateTouched, copper::moveJunctionsTo, forgetJunction,
+// schAct::remakeWire after moves, deletes, undo and redo), or a saved page that reads back with
+// other counts: KELBOR_RANDOM_SEED=11 (or 1, 2, 5, 7, 12, 24, 28, 32) shows one.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(3u, 4u, 6u, 8u, 9u, 10u, 13u));
 
 }  // namespace

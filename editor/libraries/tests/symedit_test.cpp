@@ -137,6 +137,56 @@ TEST_F(SymbolEdit, FitOutline) {
     EXPECT_EQ(40, none->width);
 }
 
+// The outline fitted to pins as the symbol wizard lays them out (hidden pins left out of the
+// sizes): whatever the pins' names, every pin's inner end meets a side of the body between its
+// corners, every pin lies inside the bounding box, hidden pins too and each on a place of its own,
+// and the pin check finds nothing.
+TEST_F(SymbolEdit, FittedOutlineHoldsEveryPin) {
+    struct fitCase {
+        const char* what;
+        std::string pins;
+        std::vector<const char*> hidden;
+        bool square;
+        int mode;
+    };
+    const fitCase cases[] = {
+        {"one left, one right", pin("IN", 0, 0, 'h') + pin("OUT", 0, 0, 'u'), {}, false, 0},
+        {"one left, one right, one hidden bottom", pin("IN", 0, 0, 'h') + pin("OUT", 0, 0, 'u') + pin("GND", 0, 0, 'v'),
+         {"GND"}, false, 0},
+        {"two hidden beside a visible left pin", pin("IN", 0, 0, 'h') + pin("VCC", 0, 0, 'h') + pin("GND", 0, 0, 'h'),
+         {"VCC", "GND"}, false, 0},
+        {"only top pins", pin("T1", 0, 0, 'd') + pin("T2", 0, 0, 'd') + pin("T3", 0, 0, 'd'), {}, false, 0},
+        {"four sides, square", pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
+         {}, true, 0},
+        {"four sides, mode 1", pin("A", 0, 0, 'h') + pin("B", 0, 0, 'v') + pin("C", 0, 0, 'u') + pin("D", 0, 0, 'd'),
+         {}, false, 1},
+    };
+    for (const fitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        libsymdef* s = symbol(c.pins);
+        ASSERT_NE(nullptr, s);
+        for (const char* name : c.hidden) s->findPinByName(name)->hidden = 1;
+        ASSERT_EQ(0, s->fitOutline(c.square, c.mode, true));
+        auto* outline = dynamic_cast<zrect*>(s->outlineRect(0));
+        ASSERT_NE(nullptr, outline);
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        outline->getBounds(&x1, &y1, &x2, &y2);
+        for (int i = 0; i < s->pinCount(); ++i) {
+            const pindef* p = s->pinAt(i);
+            const int len = p->getLength();
+            const int ix = p->x + (p->direction == 'h' ? len : p->direction == 'u' ? -len : 0);
+            const int iy = p->y + (p->direction == 'd' ? len : p->direction == 'v' ? -len : 0);
+            EXPECT_TRUE(((ix == x1 || ix == x2) && iy > y1 && iy < y2) || ((iy == y1 || iy == y2) && ix > x1 && ix < x2))
+                << p->getName() << " ends at " << ix << "," << iy << ", the body is " << x1 << "," << y1 << "-" << x2
+                << "," << y2;
+            EXPECT_TRUE(p->x >= 0 && p->x <= s->width && p->y >= 0 && p->y <= s->height)
+                << p->getName() << " at " << p->x << "," << p->y << " outside " << s->width << "x" << s->height;
+        }
+        std::string named;
+        EXPECT_EQ(0, s->checkPins(10, &named)) << named;
+    }
+}
+
 TEST_F(SymbolEdit, DataSheet) {
     libsymdef* s = symbol(pin("IN", 0, 10, 'h', "2") + pin("OUT", 40, 10, 'u', "6"),
                           "a 0 u 0 0 0 0 hln 100 PART=BUF\n");

@@ -311,12 +311,19 @@ TEST(SegmentDrawing, RubberBandsUseSelfUndoingRasterOperations) {
     }
 }
 
-// Two buses of an earlier step that a relabelling makes one: undo brings both back.
-TEST(BusHistory, UndoOfAJoinOfBusesBringsBothBack) {
+namespace {
+// A page of its own for each history test: steps opened and committed as the editor does.
+class BusHistory : public ::testing::Test {
+protected:
     testDesign design;
     pageLocation where;
     page pg{0, &design, &where};
     pageBuilder build{pg};
+};
+}  // namespace
+
+// Two buses of an earlier step that a relabelling makes one: undo brings both back.
+TEST_F(BusHistory, UndoOfAJoinOfBusesBringsBothBack) {
     bus* a = nullptr;
     bus* b = nullptr;
     {
@@ -352,11 +359,7 @@ TEST(BusHistory, UndoOfAJoinOfBusesBringsBothBack) {
 
 // A bus segment drawn to where two wires of an earlier step meet joins them into one; undo gives
 // both back.
-TEST(BusHistory, ABusSegmentJoiningOlderWires) {
-    testDesign design;
-    pageLocation where;
-    page pg{0, &design, &where};
-    pageBuilder build{pg};
+TEST_F(BusHistory, ABusSegmentJoiningOlderWires) {
     {
         pageEditScope scope(&pg);
         scope.begin();
@@ -386,6 +389,40 @@ TEST(BusHistory, ABusSegmentJoiningOlderWires) {
     pg.commitStep();
     EXPECT_EQ(2, live(pg.wires));
     EXPECT_EQ(0, live(pg.buses));
+}
+
+// A wire tapping a bus of an earlier step splits the bus's version; when the same step then
+// deletes the bus (a move makes the bus again), the version goes with its new segment, and the
+// step's touched list, which the new segment stood in, names neither any more.
+TEST_F(BusHistory, ABusSplitAndDeletedInOneStepLeavesNothingTouched) {
+    bus* b = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        b = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
+        scope.commit();
+    }
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        point from{0, 50};
+        auto* s = new wireseg(&from);
+        s->endPoint = point{50, 50};
+        s->placeOnPage(&pg);
+        auto* version = static_cast<copper*>(b->makeNewVersion(&pg));
+        ASSERT_NE(b, version);
+        ASSERT_EQ(2, version->segmentCount()) << "the tap split the bus's version";
+        EXPECT_EQ(0, pg.deleteInStep(b));
+        for (list2pNode* n = pg.touched.head; n; n = n->next) {
+            auto* item = static_cast<schitem*>(n->data);
+            EXPECT_NE(version, item);
+            EXPECT_NE(version, item->ownerCopper());
+        }
+        pg.updateTouched(1);
+        scope.commit();
+    }
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
 }
 
 // A wire segment drawn from the middle of a bus taps it; one drawn to a port's pin joins the pin.

@@ -3,6 +3,8 @@
 // records of parts.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -657,3 +659,53 @@ TEST(SymbolNames, PartsOfOneSymbolShareItsNameAndEachRenamesAlone) {
     delete copied;
     delete longOne;
 }
+
+namespace {
+
+// A copy of a placed item (the clipboard's, the paste's floating copies) is on no page and
+// holds no attribute of its source's own; on no page: the
+// clipboard keeps its copies after the page they were taken from is closed, and the copy asked
+// for its stimulus or its view must not reach that page. Placing the copy gives it its page.
+TEST(Copies, APlacedItemsCopyIsOnNoPageUntilPlaced) {
+    testSymbol partSym('p'), portSym('h');
+    portSym.addPin("P", 0, 0);
+    testDesign design;
+    struct kind {
+        const char* name;
+        std::function<schitem*()> make;
+        std::function<page*(schitem*)> pageOf;
+    } kinds[] = {
+        {"part", [&] { auto* p = new part; p->setSymbol(&partSym, 1); return p; },
+         [](schitem* i) { return static_cast<part*>(i)->onPage; }},
+        {"port", [&] { auto* p = new port; p->setSymbol(&portSym, 1); p->recomputePinPositions(); return p; },
+         [](schitem* i) { return static_cast<port*>(i)->onPage; }},
+        {"block", [] { return block::newBlock(); }, [](schitem* i) { return static_cast<block*>(i)->onPage; }},
+    };
+    for (const kind& k : kinds) {
+        auto* pg = new page{0, &design, nullptr};
+        schitem* item = k.make();
+        item->addToPage(pg, 0);
+        ASSERT_EQ(pg, k.pageOf(item)) << k.name;
+        std::unique_ptr<schitem> copy(item->clone());
+        ASSERT_NE(nullptr, copy) << k.name;
+        EXPECT_EQ(nullptr, k.pageOf(copy.get())) << k.name;
+        delete pg;  // the page deletes the item
+        char text[64], type[64];
+        int width = 0;
+        copy->stimulusInfo(text, sizeof text, &width, type, sizeof type);
+        page other{0, &design, nullptr};
+        copy->addToPage(&other, 0);
+        EXPECT_EQ(&other, k.pageOf(copy.get())) << k.name;
+        copy->removeFromPage(&other, 0);
+    }
+    // A block's list shares the REFDES its private symbol owns; a new version has a private
+    // symbol of its own and outlives the older one when the history lets that go.
+    testDesign versions;
+    page pg{0, &versions, nullptr};
+    block* older = block::newBlock();
+    std::unique_ptr<schitem> version(older->newVersionCopy(&pg));
+    delete older;
+    EXPECT_STREQ("HB?", version->attributes->getValueById(ATTR_REFDES));
+}
+
+}  // namespace

@@ -38,6 +38,24 @@ libsymdef* newEmptySymbol() {
 
 }  // namespace
 
+void fillScratchAttributes(libsymdef* symbol) {
+    if (!symbol || !symbol->entry || symbol->entry->name.empty()) return;
+    const std::string name = symbol->entry->name;
+    auto emptyValue = [](const attribute* a) { return a && (!a->value || !*a->value); };
+    if (attribute* part = symbol->attributes.findById(ATTR_PART); emptyValue(part)) part->setValue(name.c_str());
+    if (attribute* model = symbol->attributes.findById(ATTR_MODEL); emptyValue(model)) model->setValue(name.c_str());
+    attribute* templ = symbol->attributes.findById(ATTR_TEMPLATE);
+    if (!emptyValue(templ) || !symbol->body) return;
+    // The subcircuit call of the pins in their order: a symbol drawn from scratch netlists at once
+    // and names its model, which the user writes or chooses later.
+    std::string line = "X^@REFDES";
+    for (int i = 0; i < symbol->body->pins.count(); ++i)
+        if (const pindef* p = symbol->body->pins.pinAt(i); p && p->getName() && *p->getName())
+            line += std::string(" %") + p->getName();
+    line += " @MODEL";
+    templ->setValue(line.c_str());
+}
+
 // ---- symWizardLibraries -------------------------------------------------------------------------
 
 symWizardLibraries::symWizardLibraries() : symbols_(std::make_unique<symlib>()), packages_(std::make_unique<pkglib>()) {}
@@ -178,6 +196,7 @@ int symCreateWiz::finish() {
     if (!data.fromScratch) return cancel();
     symWizardWindow& w = *data.state;
     data.removeSpacePins();
+    fillScratchAttributes(data.symbol);
 
     const std::string path = data.libraryPath.path;
     int invalid = 0;

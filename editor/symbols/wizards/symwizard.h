@@ -113,6 +113,10 @@ struct symWizData {
     void removeSpacePins();
 };
 
+// A symbol drawn from scratch, as Finish saves it: PART and MODEL empty take the symbol's name and
+// an empty TEMPLATE the subcircuit call of its pins ("X^@REFDES %IN %OUT @MODEL").
+void fillScratchAttributes(libsymdef* symbol);
+
 class symCreateWiz : public wizMgr {
 public:
     // Without a symbol the wizard makes one with an empty name and owns it until Finish hands it

@@ -176,6 +176,41 @@ TEST_F(Queue, TranslateTypesCharactersAfterTheirKey) {
     EXPECT_FALSE(TranslateMessage(&up));
 }
 
+// Input queued for a window before its top-level window (a modal dialog's owner) or the window
+// itself was disabled never reaches it; other messages still do.
+TEST_F(Queue, InputToADisabledWindowIsDropped) {
+    HWND top = makeWindow("T", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND kid = makeWindow("K", WS_CHILD | WS_VISIBLE, top, 1);
+    plat::pumpPending();
+    std::vector<UINT> got;
+    rec().handlers[kid] = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_KEYDOWN || m == WM_CHAR || m == WM_USER) got.push_back(m);
+        return std::nullopt;
+    };
+    auto queueAndPump = [&] {
+        got.clear();
+        PostMessage(kid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessage(kid, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        PostMessage(kid, WM_KEYDOWN, VK_DELETE, 1);
+        PostMessage(kid, WM_USER, 0, 0);
+    };
+    queueAndPump();
+    EnableWindow(top, FALSE);  // as a modal dialog does to its owner after the input was queued
+    plat::pumpPending();
+    EXPECT_EQ((std::vector<UINT>{WM_USER}), got);
+
+    EnableWindow(top, TRUE);
+    queueAndPump();
+    EnableWindow(kid, FALSE);
+    plat::pumpPending();
+    EXPECT_EQ((std::vector<UINT>{WM_USER}), got);
+
+    EnableWindow(kid, TRUE);
+    queueAndPump();
+    plat::pumpPending();
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_USER}), got) << "enabled, the window takes its input";
+}
+
 TEST_F(Queue, MessageFiltersSeeMessagesBeforeTranslation) {
     HWND w = makeWindow("W");
     std::vector<std::string> order;

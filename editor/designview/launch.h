@@ -1,0 +1,31 @@
+// Starting an outside program on a file (the text editor on a FILE attribute, the waveform
+// viewer, the layout tool): the command line the settings give, with the file put in place of the
+// token that begins with "%f", or after the arguments when there is none.
+//
+// The program is started from an argument vector, never through a shell: the file is always one
+// argument, whatever blanks or quotes its name holds, so a name cannot add arguments of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The argument vector of a command line and a file (empty: none). The command line is split at
+// blanks, tabs and line ends with double quotes grouping; its first token is the program. In the
+// first argument token that holds "%f" (any case) the file takes the place of the "%f" (the token
+// stays one argument: "-c args=%f" gives "args=<file>"); without such a token the file is the last
+// argument.
+std::vector<std::string> launchArguments(const std::string& commandLine, const std::string& file);
+
+// The program a command line starts (its first token, "" for none), and whether it can be
+// started here: a name with a '/' is that file, another is looked up along PATH; it must be an
+// executable file.
+std::string programOfCommand(const std::string& commandLine);
+bool programAvailable(const std::string& commandLine);
+
+// Starts the program on the file. With a file, the bridge's read hold on it is asked first: when
+// another program holds it, message 2610 is shown and returned. Otherwise the result of the start
+// (1 started, 0 not, after a box that says why).
+int launchWithFile(const char* commandLine, const char* file);
+
+// The message shown when the file is held by another program.
+constexpr int msgFileInUse = 2610;  // "The file is being used by another application "
