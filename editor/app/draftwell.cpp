@@ -24,6 +24,7 @@
 #include "editor/designview/programsim.h"
 #include "editor/designview/readonlyview.h"
 #include "editor/designview/windowbinding.h"
+#include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -513,7 +514,9 @@ void CDraftwellApp::fileNewSymbolLibrary() {
     if (previous && made && previous != made) previous->closeAllViews();
 }
 
-void CDraftwellApp::editLibrary() { fileNewSymbolLibrary(); }
+void CDraftwellApp::editLibrary() {
+    if (confirmLibraryEditing(mainWindowHandle())) fileNewSymbolLibrary();
+}
 
 void CDraftwellApp::onAbout() {
     registerFrameDialogs();
