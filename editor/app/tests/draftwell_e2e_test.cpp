@@ -317,6 +317,8 @@ protected:
     void openSymbol(const std::string& library, const std::string& symbol) {
         EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
         ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+        // The warning that editing a library loses the undo steps of the pages showing it.
+        ASSERT_TRUE(answerWindow("^Draftworks$", {"Return"}, 30000)) << "File > Edit Library warned first";
         std::string shown;
         ASSERT_TRUE(testsupport::waitUntil(
             [&] { return (shown = shownSymbol()).rfind("symbol none", 0) != 0 && !shown.empty(); }, 30000))
@@ -878,6 +880,11 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     // File > Edit Library (the design window's menu): a symbol window on a new library.
     EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+    // First the warning that editing a library loses the undo steps of the pages showing it, with
+    // its "Don't show this dialog again." box.
+    ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << "File > Edit Library warned first";
+    screenshot("draftwell-edit-library-warning.png");
+    EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
     EXPECT_EQ("symbol  0", symbolBecomes("symbol  0")) << "a new library's unnamed symbol";
     screenshot("draftwell-symbol-new.png");
 
