@@ -220,6 +220,8 @@ int libraryEdited(openDesigns& shell, genericLib* symbols, genericLib* packages)
     return result;
 }
 
+int pagesLeftOnOldDefinitions() { return unresolvedPages; }
+
 int libraryListChanged(openDesigns& shell) {
     if (shell.takeListsNeedRebuild()) {
         theSymbolLibraries().libraries.clear();

@@ -41,6 +41,9 @@ int reloadLibraryFiles(genericLib* symbols, genericLib* packages, int* changed, 
                        curlibs* markers = nullptr);
 // The symbol editor's and the wizards' entry after they wrote a library.
 int libraryEdited(openDesigns& shell, genericLib* symbols, genericLib* packages);
+// The pages the last symbol reload left on their old definitions (a symbol gone with nothing to
+// stand in for it): while it is not 0, the libraries replaced then must not be deleted.
+int pagesLeftOnOldDefinitions();
 // The library list of the settings changed: the lists reloaded, then the symbols. 0.
 int libraryListChanged(openDesigns& shell);
 // The files of every cached symbol and package library closed. 0.

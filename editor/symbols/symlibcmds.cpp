@@ -120,7 +120,8 @@ genericLib* loadedPackageCopy(const std::string& path, const symState* st) {
     return nullptr;
 }
 
-// A stale copy goes from the lists that hold it and is deleted.
+// A stale copy goes from the lists that hold it and is deleted, unless a page of an open design
+// still points into it (then it is left for the rest of the run rather than freed under the page).
 void dropCopy(genericLib* copy) {
     if (!copy) return;
     if (auto* markers = host().markerLibraries()) markers->removeAll(copy);
@@ -129,7 +130,7 @@ void dropCopy(genericLib* copy) {
     } else {
         thePackageLibraries().removeAll(copy);
     }
-    delete copy;
+    if (!host().replacedCopyInUse(copy)) delete copy;
 }
 
 // A name the file system takes: no part longer than a file name may be, the whole within the
@@ -268,7 +269,7 @@ int symOpenLibrary(symState* st, genericLib** out, const char* pathArg) {
         rc = lib->load(path);
     }
     if (rc != 0) {
-        host().showMessageList();
+        host().libraryLoadFailed(path, rc, lib->reports());
         if (claim) releasePair(path, packagePath, packageExists);
         return rc;
     }
@@ -287,8 +288,8 @@ int symOpenLibrary(symState* st, genericLib** out, const char* pathArg) {
     long long size = 0;
     if (isRegularFile(packagePath, &size) && size > 0) {
         waitCursor wait;
-        if (pkg->load(packagePath) != 0) {
-            host().showMessageList();
+        if (const int failed = pkg->load(packagePath); failed != 0) {
+            host().libraryLoadFailed(packagePath, failed, pkg->reports());
             pkg = std::make_unique<pkglib>();
         }
     }

@@ -375,6 +375,11 @@ bool start(int& argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", programName(argv).c_str(), problem.c_str());
         return false;
     }
+    // The programs draw with the toolkit's two-dimensional calls only. Left alone, the toolkit
+    // loads the OpenGL driver at its start to choose its visuals: on a display without a graphics
+    // card that is the software renderer, about 50 MB of every program's memory and part of its
+    // start-up. A setting the user made stands.
+    ::setenv("GDK_GL", "disable", 0);
     wxSetAssertHandler(detail::assertHandler);
     wxApp::SetInstance(new detail::App);
     // The toolkit's own complaint about the display would come before ours; it is said once, here.

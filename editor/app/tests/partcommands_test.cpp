@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/app/itemcommands.h"
-#include "editor/app/partcommands.h"
-#include "editor/app/symbolview.h"
+#include "editor/designview/itemcommands.h"
+#include "editor/designview/partcommands.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"
@@ -367,6 +367,49 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
     setMarkerTraceLink(previous);
     EXPECT_EQ(1, link.batches);
     setMarkerTraceLink(program);
+}
+
+}  // namespace
+
+namespace {
+
+// Edit > Symbol of R, a pin of R deleted in the symbol window and the library saved there: the open
+// design switches to the library as written, so R1 on its page has one pin and its window is
+// redrawn; the copy of the library the page pointed into is gone without any page left pointing
+// into it (the sanitizer build reads the part's symbol after the save).
+TEST_F(PartCommands, SavingTheLibraryInTheSymbolWindowSwitchesTheOpenDesignToIt) {
+    ASSERT_TRUE(openParts());
+    auto* r1 = dynamic_cast<basepart*>(item(3));
+    ASSERT_NE(r1, nullptr);
+    ASSERT_NE(r1->symbolDef(), nullptr);
+    ASSERT_EQ(2, r1->symbolDef()->pinCount());
+    select({3});
+    run(4362);
+    CSymView* window = symbolWindow();
+    ASSERT_NE(window, nullptr);
+    symState* sym = window->editState();
+    ASSERT_TRUE(sym && sym->symbol && sym->symbol->entry);
+    ASSERT_EQ("R", sym->symbol->entry->name);
+    sym->selection.addPin(sym->symbol->body->pins.pinAt(1));
+    app->frame()->routeCommand(4358);
+    ASSERT_EQ(1, sym->symbol->body->pins.count());
+    // The pins stand off the grid: the store asks. The library is the open design's: it is not
+    // offered for the configured list.
+    responder->onMessageBox(IDYES, "Continue save?");
+    RECT dirty{};
+    ValidateRect(view->hwnd(), nullptr);
+    ASSERT_FALSE(GetUpdateRect(view->hwnd(), &dirty, FALSE));
+    app->frame()->routeCommand(32879);
+
+    symlib back;
+    ASSERT_EQ(0, back.load(library));
+    ASSERT_NE(nullptr, back.loadSymbol("R"));
+    EXPECT_EQ(1, back.loadSymbol("R")->body->pins.count()) << "the library is written";
+    auto* after = dynamic_cast<basepart*>(item(3));
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(after->symbolDef(), nullptr);
+    EXPECT_EQ(1, after->symbolDef()->pinCount()) << "the design shows R as written";
+    EXPECT_TRUE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "the design's window is redrawn";
 }
 
 }  // namespace

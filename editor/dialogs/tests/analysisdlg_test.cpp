@@ -217,6 +217,7 @@ TEST_F(AnalysisDialog, TheNestedPageSwapsAndOKTakesBothBlocks) {
     responder->onDialog("DLGNEST")
         .call([](HWND dlg) { EXPECT_FALSE(checked(dlg, mgrDC::idNestedEnabled)); })
         .check(mgrDC::idNestedEnabled)
+        .check(101)  // a voltage source: the nested sweep starts on temperature, which has no name
         .type(301, "V3")
         .press(mgrDC::idPage);
     responder->onDialog("DLGDC").expectText(305, "0").press(IDOK);
