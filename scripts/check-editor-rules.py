@@ -5,7 +5,7 @@
     and `commitStep` appear only in editor/model (the window's and commands' code goes through
     `editCommand`);
   - editor/model draws on no device of its own: no `currentDevice` there;
-  - a command is named, never numbered: a number of editor/app/commandids.h appears as a literal
+  - a command is named, never numbered: a number of editor/designview/commandids.h appears as a literal
     only in the command declarations (commandids.h itself).
 
 Code written before a rule holds is listed in ALLOWED with the count it may still have; the check
@@ -49,7 +49,7 @@ def code_of(path):
 
 
 def command_numbers():
-    with open(os.path.join(ROOT, "editor/app/commandids.h"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "editor/designview/commandids.h"), encoding="utf-8") as f:
         return {int(n) for n in re.findall(r"constexpr UINT \w+ = (\d+);", f.read())}
 
 
@@ -66,10 +66,10 @@ for path in sources("editor"):
         counts["undo step outside editor/model"][path] = n
 
 numbers = command_numbers()
-for folder in ("editor/app", "editor/window", "editor/symbols"):
+for folder in ("editor/app", "editor/designview", "editor/window", "editor/symbols"):
     for path in sources(folder):
         # The symbol wizards are dialogs of their own: their control numbers are no commands.
-        if path == "editor/app/commandids.h" or path.startswith("editor/symbols/wizards/"):
+        if path == "editor/designview/commandids.h" or path.startswith("editor/symbols/wizards/"):
             continue
         literals = [int(m) for m in re.findall(r"(?<![\w.])(\d{4,5})u?\b(?!\.)", code_of(path))]
         n = sum(1 for v in literals if v in numbers)

@@ -1,10 +1,5 @@
-// The shell's small dialogs: the About box (Help > About) and the file dialogs of the Insert
-// Picture commands, which are the desktop's own file chooser.
-//
-//   mgrAboutPlain   the About box: product text, "Version 16.6.0", build "d001" and the program's
-//                   icon, on template "DLGABNS"
-//   XFileOpen       the open dialog with its title and initial folder; XFileSave the same in save
-//                   mode
+// The shell's About box (Help > About): product text, "Version 16.6.0", build "d001" and the
+// program's icon, on template "DLGABNS" (`mgrAboutPlain`).
 #pragma once
 
 #include <string>
@@ -42,35 +37,3 @@ private:
 
 // The About box's template.
 const dlglayout::dialogLayout& aboutLayout();
-
-class XFileOpen {
-public:
-    // `filter`: pairs "Name|*.ext|...|" as the framework writes them; `flags`: OFN_ flags.
-    XFileOpen(const char* fileName, const char* defaultExtension, const char* filter, DWORD flags, HWND parent,
-              bool open = true);
-    virtual ~XFileOpen();
-    // IDOK when a file was chosen (fileName() then names it), IDCANCEL otherwise.
-    virtual int run();
-    void setTitle(const char* text);
-    // The title from the string table; nothing when the number has no text.
-    void setTitleId(unsigned id);
-    void setInitialDir(const char* folder);
-    const std::string& fileName() const { return file_; }
-    const std::string& title() const { return title_; }
-
-private:
-    bool open_;
-    std::string file_;
-    std::string defaultExtension_;
-    std::string filter_;  // NUL-separated pairs
-    DWORD flags_;
-    HWND parent_;
-    std::string title_;
-    std::string initialDir_;
-};
-
-class XFileSave : public XFileOpen {
-public:
-    XFileSave(const char* fileName, const char* defaultExtension, const char* filter, DWORD flags, HWND parent)
-        : XFileOpen(fileName, defaultExtension, filter, flags, parent, false) {}
-};

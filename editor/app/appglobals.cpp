@@ -1,14 +1,14 @@
 #include "editor/app/appglobals.h"
-#include "editor/app/designmessages.h"
+#include "editor/designview/designmessages.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "editor/app/editcommands.h"
+#include "editor/designview/editcommands.h"
 #include "editor/app/helpfile.h"
-#include "editor/app/recentparts.h"
+#include "editor/designview/recentparts.h"
 #include "editor/app/usersettings.h"
 #include "editor/draw/colornames.h"
 #include "editor/draw/devices/printer.h"
@@ -32,7 +32,6 @@
 #include "runtime/filequeries.h"
 #include "runtime/settingsfile.h"
 
-const char* const productName = "Draftworks";
 const char* const appVersionText = "16.6.0";
 
 appVersion parseVersionText(const char* text) {

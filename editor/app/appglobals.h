@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/commandcontext.h"
 #include "platform/base/types.h"
 
 // "Draftworks": the store's section, the boxes' caption, the name the suite knows the editor by.
-extern const char* const productName;
 // The version text of the program; the first two numbers are the format version written into files.
 extern const char* const appVersionText;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/app/appids.h"
-#include "editor/app/commandids.h"
+#include "editor/designview/commandids.h"
 #include "editor/app/mainframe.h"
 #include "platform/ui/bars.h"
 

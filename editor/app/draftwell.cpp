@@ -1,7 +1,7 @@
 #include "editor/app/draftwell.h"
-#include "editor/app/waveformwindow.h"
+#include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
-#include "editor/app/commandcontext.h"
+#include "editor/designview/commandcontext.h"
 
 #include <unistd.h>
 
@@ -13,16 +13,18 @@
 #include "editor/app/about.h"
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
-#include "editor/app/checkpointcmd.h"
-#include "editor/app/designopen.h"
-#include "editor/app/designsave.h"
-#include "editor/app/editdesignview.h"
-#include "editor/app/filecommands.h"
+#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/designopen.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/filecommands.h"
 #include "editor/app/handover.h"
-#include "editor/app/partlibs.h"
-#include "editor/app/programsim.h"
-#include "editor/app/readonlyview.h"
-#include "editor/app/windowbinding.h"
+#include "editor/designview/partlibs.h"
+#include "editor/designview/programsim.h"
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/windowbinding.h"
+#include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -47,6 +49,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 #include "runtime/companions.h"
+#include "runtime/designmgrapi.h"
 #include "runtime/pathname.h"
 
 namespace {
@@ -109,6 +112,18 @@ public:
 
 appCheckpointEditor g_checkpointEditor;
 
+// The workspace manager is told of each root design the editor opens or closes (it opens the
+// design's workspace); without a running manager nothing is sent.
+void tellWorkspaceManager(const schematic* design, bool opened) {
+    if (!design || !design->isRoot()) return;
+    const std::string path = design->filePath();
+    if (path.empty()) return;
+    const std::unique_ptr<CDesignMgrApi> manager(CreateDesignMgrApi());
+    if (!manager) return;
+    if (opened) manager->workspaceFileOpened(path.c_str());
+    else manager->workspaceFileClosed(path.c_str());
+}
+
 // The part libraries' messages go to the error handler (and on to the message viewer), their
 // progress to the main frame's status bar.
 class appPartLibraryHost : public partLibraryHost {
@@ -132,6 +147,10 @@ CDraftwellDoc::CDraftwellDoc() = default;
 CDraftwellDoc::~CDraftwellDoc() {
     // The documents of the designs below go first: each of those designs refers to this one.
     if (design && g_app) g_app->closeDocumentsBelow(design);
+    if (design && design->isRoot()) {
+        tellWorkspaceManager(design, false);
+        designmessages::end(*design);
+    }
     setDesign(nullptr);
 }
 
@@ -174,6 +193,7 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
         return false;
     }
     setDesign(opened.design);
+    tellWorkspaceManager(design, true);
     updateAllViews(nullptr);
     return true;
 }
@@ -494,7 +514,9 @@ void CDraftwellApp::fileNewSymbolLibrary() {
     if (previous && made && previous != made) previous->closeAllViews();
 }
 
-void CDraftwellApp::editLibrary() { fileNewSymbolLibrary(); }
+void CDraftwellApp::editLibrary() {
+    if (confirmLibraryEditing(mainWindowHandle())) fileNewSymbolLibrary();
+}
 
 void CDraftwellApp::onAbout() {
     registerFrameDialogs();
@@ -542,6 +564,9 @@ int CDraftwellApp::exitInstance() {
     }
     // The documents go before the objects they use (files, libraries, devices).
     closeAllDocuments();
+    // The viewer keeps each design's list once told it ended: told while the tool link still
+    // holds the bridge connection.
+    designmessages::endAll();
     simulation_.reset();
     draftwellsym::removeSymbolEditor();
     setCheckpointEditor(nullptr);
@@ -597,6 +622,10 @@ public:
         if (!g_app) return;
         g_app->freshStartFlag = 0;
         if (CDraftwellDoc* doc = g_app->documentOf(&design)) doc->setPath(design.filePath(), true);
+    }
+    std::string settingsFile() override { return globals().settingsFilePath; }
+    bool openSymbolWindow(const std::string& libraryPath, const std::string& name) override {
+        return draftwellsym::openSymbolWindow(libraryPath, name) != nullptr;
     }
 };
 

@@ -16,8 +16,9 @@
 
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
+#include "editor/designview/readonlyview.h"
 #include "editor/document/schematiclist.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/instance.h"
 #include "platform/ui/frame.h"
@@ -31,13 +32,11 @@ class schematic;
 class symlib;
 class readOnlyPageView;
 
-class CDraftwellDoc : public ui::Document {
+class CDraftwellDoc : public designDocument {
 public:
     CDraftwellDoc();
-    // Gives its reference on the design back to the open-design list.
+    // Gives its reference on the design back to the open-design list (`design`, the one shown).
     ~CDraftwellDoc() override;
-    // The design shown (one reference held by the document; null until bound).
-    schematic* design = nullptr;
     // Takes the design (and its reference) in place of the one held.
     void setDesign(schematic* d);
     // An untitled design with one empty page.

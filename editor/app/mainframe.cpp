@@ -1,5 +1,5 @@
 #include "editor/app/mainframe.h"
-#include "editor/app/commandids.h"
+#include "editor/designview/commandids.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,9 +11,9 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/handover.h"
-#include "editor/app/recentpartdlg.h"
-#include "editor/app/recentparts.h"
-#include "editor/app/readonlyview.h"
+#include "editor/designview/recentpartdlg.h"
+#include "editor/designview/recentparts.h"
+#include "editor/designview/readonlyview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/xproc.h"
@@ -514,11 +514,15 @@ void draftwellStatusBar::update() {
 
 // ---- The main frame -------------------------------------------------------------------------------
 
-CMainFrame::CMainFrame() { g_frame = this; }
+CMainFrame::CMainFrame() {
+    g_frame = this;
+    setProgramFrame(this);
+}
 
 CMainFrame::~CMainFrame() {
     if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
     if (g_frame == this) g_frame = nullptr;
+    if (theProgramFrame() == this) setProgramFrame(nullptr);
     if (recentParts* recent = theRecentParts()) recent->onChange = nullptr;
 }
 
@@ -741,10 +745,6 @@ void CMainFrame::viewActivated(ui::View* view, bool active) {
     } else {
         setMode(kind, 1, 0);
     }
-}
-
-void draftwellViewActivated(ui::View* view, bool active) {
-    if (g_frame) g_frame->viewActivated(view, active);
 }
 
 void CMainFrame::saveFrameState() {

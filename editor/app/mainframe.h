@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/programframe.h"
 #include "editor/draw/devices/combos.h"
 #include "editor/foundation/gui/dlgmgr.h"
 #include "platform/ui/bars.h"
@@ -136,7 +137,7 @@ private:
     std::string commandFormat_;
 };
 
-class CMainFrame : public ui::MainFrame {
+class CMainFrame : public ui::MainFrame, public programFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -148,7 +149,7 @@ public:
     void stopAutoSave();
 
     // ---- Bars ----
-    int isBarVisible(int index) const;
+    int isBarVisible(int index) const override;
     // Shows or hides a bar now and records it as the user's choice; the previous visibility.
     int setBarVisible(int index, int show);
     void showBar(int index, int show, int delay, int recalc);
@@ -156,7 +157,7 @@ public:
     void setMode(int mode, int activating, int force);
     static int currentMode();
     // A view became active or inactive: its kind's bar set follows.
-    void viewActivated(ui::View* view, bool active);
+    void viewActivated(ui::View* view, bool active) override;
     // The kind of a view: 0 a design's, 1 the symbol library's, 2 none.
     static int viewKind(const ui::View* view);
     // The bar's window and its wanted visibility (the flag kept for the configuration).
@@ -179,7 +180,7 @@ public:
     draftwellStatusBar& statusLine() { return status_; }
     // The menu text of the command (no '&', up to a tab or the right-alignment mark) in pane 2;
     // nothing when no menu holds it.
-    void showRepeatCommand(UINT id);
+    void showRepeatCommand(UINT id) override;
 
     // ---- Marker colour ----
     int markerColor(const char* key, char* text, int size);
@@ -210,8 +211,6 @@ private:
     bool relayout_ = false;
 };
 
-// Tells the main frame that a view was activated or deactivated (views call it).
-void draftwellViewActivated(ui::View* view, bool active);
 
 // View > Toolbars...: the four design bars in a check list; a change shows or hides the bar.
 class CViewSchToolbars : public dlgMgr {

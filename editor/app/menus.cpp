@@ -6,8 +6,8 @@
 // popups stand in the order they first appear.
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
-#include "editor/app/symbolcommands.h"
-#include "editor/app/viewcommands.h"
+#include "editor/symbols/window/symbolcommands.h"
+#include "editor/designview/viewcommands.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "editor/app/appids.h"
-#include "editor/app/commandbodies.h"
+#include "editor/designview/closelevel.h"
+#include "editor/designview/commandbodies.h"
 #include "editor/app/mainframe.h"
 
 #include "platform/ui/frame.h"
@@ -122,5 +123,6 @@ void registerDraftwellResources() {
     });
     registerDraftwellMenus();
     registerCommandBodyStrings();
+    registerCloseLevelStrings();
     registerFrameResources();
 }

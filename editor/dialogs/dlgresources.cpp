@@ -17,7 +17,6 @@
 #include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/modeddlg.h"
 #include "editor/dialogs/packagedlg.h"
-#include "editor/dialogs/closelevel.h"
 #include "editor/dialogs/confgdlg.h"
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/dialogs/optiondlg.h"
@@ -100,7 +99,6 @@ void registerDialogResources(HINSTANCE instance) {
     registerChangeDialogResources(instance);
     registerPageSizeDialogs(instance);
     registerConfigDialogs(instance);
-    registerCloseLevelStrings(instance);
     registerOptionDialogs(instance);
     registerPageDialogResources(instance);
     registerPrintDialogResources(instance);

@@ -81,6 +81,7 @@ struct MirrorState {
     std::set<HWND> dirty;
     std::set<HWND> fromNative;  // windows whose geometry is being set from the native side
     std::set<HWND> restack;     // parents whose children changed their stacking order
+    std::set<HWND> raise;       // top-level frames put on top of the program's others
     int applying = 0;
     HWND pointerOver = 0;
     wxWindow* captured = nullptr;
@@ -1396,6 +1397,11 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
         if (Mirror* m = find(hwnd); m && !m->frame && GetParent(hwnd)) {
             st().restack.insert(GetParent(hwnd));
             scheduleFlush();
+        } else if (m && m->frame && !st().fromNative.count(hwnd)) {
+            // A frame brought to the top (BringWindowToTop) comes above the other programs'
+            // windows too, even when it already is this program's active one.
+            st().raise.insert(hwnd);
+            scheduleFlush();
         }
         break;
     case C::invalidated:
@@ -1441,6 +1447,14 @@ bool moveCursor(int x, int y) {
 
 void flushMirrors() {
     MirrorState& s = st();
+    const std::set<HWND> raise = std::move(s.raise);
+    s.raise.clear();
+    for (HWND hwnd : raise) {
+        Mirror* m = IsWindow(hwnd) ? find(hwnd) : nullptr;
+        if (!m || !m->frame || !m->frame->IsShown() || GetWindow(hwnd, GW_HWNDFIRST) != hwnd) continue;
+        Applying a;
+        m->frame->Raise();
+    }
     const std::set<HWND> restack = std::move(s.restack);
     s.restack.clear();
     for (HWND parent : restack) {

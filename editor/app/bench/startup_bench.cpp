@@ -31,8 +31,8 @@
 #include <string>
 
 #include "editor/app/draftwell.h"
-#include "editor/app/editdesignview.h"
-#include "editor/app/readonlyview.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/readonlyview.h"
 #include "editor/document/schematic.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"

@@ -11,10 +11,10 @@
 
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
-#include "editor/app/designsave.h"
+#include "editor/designview/designsave.h"
 #include "editor/app/draftwell.h"
-#include "editor/app/readonlyview.h"
-#include "editor/app/recentparts.h"
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/app/checkpointcmd.h"
-#include "editor/app/designsave.h"
+#include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designsave.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"

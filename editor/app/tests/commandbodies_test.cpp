@@ -10,12 +10,12 @@
 #include <thread>
 #include <cstring>
 
-#include "editor/app/drawcommands.h"
-#include "editor/app/editcommands.h"
-#include "editor/app/editdesignview.h"
-#include "editor/app/recentparts.h"
-#include "editor/app/commandbodies.h"
-#include "editor/app/commandids.h"
+#include "editor/designview/drawcommands.h"
+#include "editor/designview/editcommands.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/recentparts.h"
+#include "editor/designview/commandbodies.h"
+#include "editor/designview/commandids.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/finddlg.h"
 #include "editor/document/schematic.h"

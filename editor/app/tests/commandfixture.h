@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editcommands.h"
-#include "editor/app/editdesignview.h"
-#include "editor/app/recentparts.h"
+#include "editor/designview/editcommands.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

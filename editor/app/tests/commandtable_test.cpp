@@ -7,13 +7,13 @@
 #include <set>
 #include <string>
 
-#include "editor/app/editdesignview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/app/tests/commandfixture.h"
-#include "editor/app/symbolcommands.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolcommands.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
-#include "editor/app/viewcommands.h"
-#include "editor/app/viewrouting.h"
+#include "editor/designview/viewcommands.h"
+#include "editor/designview/viewrouting.h"
 #include "editor/window/edstate.h"
 #include "platform/ui/resources.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/designmessages.h"
+#include "editor/designview/designmessages.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/dialogs/msglist.h"
-#include "editor/app/symbolview.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/report/errhandler.h"
 #include "platform/base/msgloop.h"
 

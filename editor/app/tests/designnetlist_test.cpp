@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/analysiscommands.h"
-#include "editor/app/designanalysishost.h"
-#include "editor/app/designsave.h"
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
+#include "editor/designview/designsave.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/tools/ngspice.h"

@@ -3,7 +3,7 @@
 // asks for a file as Save As does (the writing itself is the document's).
 #include <gtest/gtest.h>
 
-#include "editor/app/editdesignview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/window/edstate.h"
 #include "platform/ui/controls.h"

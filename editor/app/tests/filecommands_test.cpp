@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/app/filecommands.h"
+#include "editor/designview/filecommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/app/drawcommands.h"
+#include "editor/designview/drawcommands.h"
 #include "editor/app/draftwell.h"
-#include "editor/app/itemcommands.h"
-#include "editor/app/commandids.h"
-#include "editor/app/viewcommands.h"
-#include "editor/app/recentpartdlg.h"
+#include "editor/designview/itemcommands.h"
+#include "editor/designview/commandids.h"
+#include "editor/designview/viewcommands.h"
+#include "editor/designview/recentpartdlg.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"

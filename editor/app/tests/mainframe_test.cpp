@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/app/about.h"
+#include "editor/dialogs/filedialogs.h"
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"

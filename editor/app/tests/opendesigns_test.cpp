@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-#include "editor/app/designopen.h"
+#include "editor/designview/designopen.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"

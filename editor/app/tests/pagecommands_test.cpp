@@ -1,6 +1,6 @@
 // The page commands of a design's window on small designs written by the document itself, with a
 // host that answers the questions and dialogs from a script and records what was asked.
-#include "editor/app/pagecommands.h"
+#include "editor/designview/pagecommands.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/app/itemcommands.h"
-#include "editor/app/partcommands.h"
-#include "editor/app/symbolview.h"
+#include "editor/designview/itemcommands.h"
+#include "editor/designview/partcommands.h"
+#include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/dialogs/editmodeldlg.h"
 #include "editor/dialogs/modeddlg.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "editor/app/partlibs.h"
+#include "editor/designview/partlibs.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/libraries/liblist.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/app/printing.h"
+#include "editor/designview/printing.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/document/schematic.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/app/designnetlist.h"
-#include "editor/app/programsim.h"
+#include "editor/designview/designnetlist.h"
+#include "editor/designview/programsim.h"
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/tools/analysisset.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editdesignview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/app/tests/commandfixture.h"
-#include "editor/app/viewcommands.h"
+#include "editor/designview/viewcommands.h"
 #include "editor/draw/devices/window.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/recentparts.h"
+#include "editor/designview/recentparts.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "testsupport/sandbox.h"

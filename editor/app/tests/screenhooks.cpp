@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "editor/app/draftwell.h"
-#include "editor/app/designmessages.h"
-#include "editor/app/designsave.h"
-#include "editor/app/readonlyview.h"
-#include "editor/app/recentparts.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/recentparts.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/model/editcommand.h"
@@ -302,6 +302,11 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     saveDesign();
     undoPage();
     logMessages();
+    // The tests' sign that what they typed before has been handled: the timer runs from the
+    // program's loop, after the input that came before it.
+    if (takeRequest("idle.request")) {
+        if (std::FILE* f = std::fopen((testDir + "/idle.done").c_str(), "w")) std::fclose(f);
+    }
     if (!takeRequest("shot.request")) return;
     const bool ok = wxui::saveScreenshot(testDir + "/shot.png");
     if (std::FILE* f = std::fopen((testDir + "/shot.done").c_str(), "w")) {

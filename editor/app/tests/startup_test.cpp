@@ -9,7 +9,7 @@
 #include "editor/app/cmdline.h"
 #include "editor/app/handover.h"
 #include "editor/app/helpfile.h"
-#include "editor/app/launch.h"
+#include "editor/designview/launch.h"
 #include "editor/app/tests/apptest.h"
 #include "platform/base/system.h"
 

@@ -1,7 +1,7 @@
 // The symbol editor's Options bodies with the dialogs' results given by the test: which settings
 // items are stored (and marked for writing at exit), what is repainted, and the zoom factor stored
 // as a step.
-#include "editor/app/symoptions.h"
+#include "editor/symbols/window/symoptions.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 

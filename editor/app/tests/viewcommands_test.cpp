@@ -8,7 +8,7 @@
 
 #include "editor/app/appids.h"
 #include "editor/app/tests/apptest.h"
-#include "editor/app/viewcommands.h"
+#include "editor/designview/viewcommands.h"
 #include "platform/ui/menu.h"
 
 namespace {

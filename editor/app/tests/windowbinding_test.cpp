@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "editor/app/levelnav.h"
-#include "editor/app/viewcommands.h"
+#include "editor/designview/levelnav.h"
+#include "editor/designview/viewcommands.h"
 #include "editor/document/schematiclist.h"
 #include "editor/app/tests/apptest.h"
-#include "editor/app/windowbinding.h"
+#include "editor/designview/windowbinding.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"

@@ -1,0 +1,56 @@
+// The analysis and tool commands' host over an open design: the saves, the configuration, the
+// netlister run for the design (designnetlist.h), the layout descriptions and outside programs.
+// The window's host (designcommands.cpp) adds its boxes, questions and status line.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "editor/designview/analysiscommands.h"
+
+class netlistShell;
+class schematic;
+class toolLink;
+
+class designAnalysisHost : public analysisCommandHost {
+public:
+    // `makeDocument` makes the documents of the designs below for the netlist run.
+    designAnalysisHost(schematic& design, std::function<schematic*()> makeDocument);
+    bool hasFileName() override;
+    std::string rootPath() override;
+    bool isRoot() override;
+    bool saveUnderName(const std::string& text) override;
+    int saveHierarchy() override;
+    int saveRoot() override;
+    std::string setting(const std::string& key) override;
+    int createNetlist(analysiscmd::netlistKind kind, bool* fpgaParts) override;
+    int ruleCheck() override;
+    bool layoutFormat(const std::string& name, std::string* ext) override;
+    bool netlistCurrent(const std::string& tool) override;
+    bool hasPackagingRecord() override;
+    int launchWithFile(const std::string& command, const std::string& file) override;
+    int formatMajor() override;
+    int formatMinor() override;
+    // The netlister's reports of the last run.
+    const std::string& reports() const { return reports_; }
+    // The tool link the stimulus and layout editors are started and told through (none: they
+    // cannot be started).
+    void setToolLink(toolLink* link) { link_ = link; }
+    // The shell the netlist runs show their boxes through (none: the boxes become messages).
+    void setNetlistShell(netlistShell* shell) { shell_ = shell; }
+    // Without the tool link there is no stimulus editor: the library is edited as text.
+    bool stimulusEditorReachable() override { return link_ != nullptr; }
+    int startStimulusEditor() override;
+    int openInStimulusEditor(const std::string& file) override;
+    int startLayoutEditor(const std::string& command, const std::string& file) override;
+
+protected:
+    schematic& design_;
+    schematic& root_;
+
+private:
+    std::function<schematic*()> makeDocument_;
+    std::string reports_;
+    toolLink* link_ = nullptr;
+    netlistShell* shell_ = nullptr;
+};

@@ -1,0 +1,418 @@
+#include "editor/designview/designcommands.h"
+#include "editor/designview/commandids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/pagecommands.h"
+#include "editor/designview/programsim.h"
+#include "editor/document/schematiclist.h"
+#include "editor/designview/symbolize.h"
+#include "editor/designview/waveformwindow.h"
+#include "editor/dialogs/pagedlg.h"
+#include "editor/document/hierpath.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/commondlg.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/model/schitem.h"
+#include "editor/report/errhandler.h"
+#include "editor/netlist/netlistdriver.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/window.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+schState* stateOf(editDesignView& view) { return view.editState(); }
+
+// The windows of the view's document that show a page of the design.
+int windowsOn(editDesignView& view, schematic& design, int number) {
+    int n = 0;
+    ui::Document* doc = view.document();
+    for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+        auto* e = dynamic_cast<editDesignView*>(v);
+        schState* st = e ? e->editState() : nullptr;
+        if (st && st->design == &design && st->pageNumber == number) ++n;
+    }
+    return n;
+}
+
+class windowPageHost : public pageCommandHost {
+public:
+    explicit windowPageHost(editDesignView& view) : view_(view) {}
+    int askSavePage(const std::string& caption) override {
+        return askYesNoCancel(caption.c_str(), pagecmd::textSaveChanges, view_.hwnd());
+    }
+    int selectPage(schematic& design, int current) override {
+        mgrSelPg dlg(&design, current);
+        return dlg.runModalHwnd(view_.hwnd()) == 1 ? dlg.pageNumber : 0;
+    }
+    bool newPageDialog(int* number, std::string* title) override {
+        mgrNewPg dlg(*number);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        char text[101] = {};
+        dlg.getResult(text, sizeof text, number);
+        *title = text;
+        return true;
+    }
+    bool askDeletePage(schematic&, int) override { return mgrDelPg().run() == 1; }
+    int windowsShowingPage(schematic& design, int number) override { return windowsOn(view_, design, number); }
+    bool pageInfoDialog(std::string* title, bool* simulationOnly) override {
+        mgrEdPg dlg(title->c_str(), *simulationOnly ? 1 : 0);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        *title = dlg.title;
+        *simulationOnly = dlg.simulationOnly != 0;
+        return true;
+    }
+    void status(const std::string& text) override {
+        if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
+    }
+    void reportError(int id, const std::string& extra) override { errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str()); }
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    void showPage(schState&, bool noRedraw, bool) override {
+        if (schWnd* w = view_.editing()) w->refreshTitle();
+        if (!noRedraw && view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+    }
+
+private:
+    editDesignView& view_;
+};
+
+class windowSymbolizeHost : public symbolizeHost {
+public:
+    explicit windowSymbolizeHost(editDesignView& view) : view_(view) {}
+    bool saveDesignAs(schematic& design) override {
+        if (view_.document()) view_.document()->saveAs();
+        return !design.filePath().empty();
+    }
+    bool askSymbolName(std::string* name) override {
+        mgrEdit1 dlg(symbolize::textEnterName, symbolize::textSaveAs, "", 81, 0);
+        if (dlg.runModalHwnd(view_.hwnd()) != 1) return false;
+        *name = dlg.text();
+        return true;
+    }
+    bool chooseLibrary(const std::string& folder, std::string* path) override {
+        openFileRecord record;
+        std::snprintf(record.extension, sizeof record.extension, "%s", ".slb");
+        std::snprintf(record.fileName, sizeof record.fileName, "%s", "*.slb");
+        std::snprintf(record.directory, sizeof record.directory, "%s/", folder.c_str());
+        mgrOpen dlg(".slb", &record, symbolize::textChooseLibrary, 0, 0);
+        if (dlg.runCommonDialog(view_.hwnd()) != 1) return false;
+        char buffer[260];
+        if (!dlg.getPathText(buffer, sizeof buffer)) return false;
+        *path = buffer;
+        return true;
+    }
+    void showMessage(int id, const std::string& extra) override {
+        errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str());
+    }
+    int grid() override { return cfg_schgridsize.value; }
+
+private:
+    editDesignView& view_;
+};
+
+// The netlist runs of a window: their message lines go to the design's messages, their boxes
+// ("ERC:", "ERC Warning:") are shown over the window.
+class windowNetlistShell : public batchNetlistShell {
+public:
+    explicit windowNetlistShell(HWND owner) : owner_(owner) {}
+    void box(int, const std::string& caption, const std::string& text) override {
+        MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    }
+
+private:
+    HWND owner_;
+};
+
+class windowAnalysisHost : public designAnalysisHost {
+public:
+    windowAnalysisHost(editDesignView& view, schematic& design)
+        : designAnalysisHost(design, [] { return new schematic; }), view_(view), shell_(view.hwnd()) {
+        setNetlistShell(&shell_);
+        // Whatever the command reports is about this design.
+        designmessages::select(root_);
+    }
+    void clearMessages() override { designmessages::begin(root_); }
+    // A design that cannot be saved stops the command: the user is shown why (the save's
+    // messages, or its failure in a box).
+    int saveHierarchy() override {
+        const std::size_t before = designmessages::lines(&root_).size();
+        const int rc = designAnalysisHost::saveHierarchy();
+        if (rc > 1) {
+            if (theErrHandler && designmessages::lines(&root_).size() == before)
+                theErrHandler->reportId(static_cast<unsigned>(rc), 0, root_.filePath().c_str(), nullptr, -1, HUGE_VAL,
+                                        HUGE_VAL, nullptr, 0, nullptr);
+            designmessages::showWhenAny(&root_, view_.hwnd());
+        }
+        return rc;
+    }
+    void bringViewerToFront() override { designmessages::showWhenAny(&root_, view_.hwnd()); }
+    void status(const std::string& text) override {
+        if (schWnd* w = view_.editing()) w->showStatusText(text.c_str());
+    }
+    void showError(int id, const std::string& text) override {
+        if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
+        else infoBoxText(text.c_str(), 29055, view_.hwnd());
+    }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    bool saveUnderName(const std::string& text) override {
+        infoBoxText(text.c_str(), 29055, view_.hwnd());
+        if (view_.document()) view_.document()->saveAs();
+        return hasFileName();
+    }
+    // Simulate and Setup run through the program's simulation runs (none: nothing to run with).
+    int simulate() override {
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
+        return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
+    }
+    int runSetupDialog(bool digital) override {
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
+        return sim ? sim->setupDialog(root_, view_.hwnd(), digital) : 1;
+    }
+
+private:
+    editDesignView& view_;
+    windowNetlistShell shell_;
+};
+
+// Pop and Top of the window: the design and the open designs below it offered for saving.
+class windowLevelHost : public levelCommandHost {
+public:
+    explicit windowLevelHost(editDesignView& view) : view_(view) {}
+    int offerSave(schematic& design) override {
+        std::vector<schematic*> designs{&design};
+        for (std::size_t i = 0; i < designs.size(); ++i)
+            for (schematic* child : designs[i]->openChildren) designs.push_back(child);
+        for (schematic* d : designs) {
+            if (!hasUnsavedChanges(*d)) continue;
+            const std::string text = "Save changes to " + (d->filePath().empty() ? std::string("new") : d->filePath()) + "?";
+            const int answer = askYesNoCancel("Draftworks", text.c_str(), view_.hwnd());
+            if (answer == 2) return 1;
+            if (answer == 701 && saveDesignFile(*d, nullptr, 1) != 0) return 1;
+        }
+        return 0;
+    }
+    int popLevel() override { return view_.editing() ? view_.editing()->popLevel() : 1; }
+    int popToTop() override { return view_.editing() ? view_.editing()->popToTop() : 1; }
+
+private:
+    editDesignView& view_;
+};
+
+// Push of the window: the window's record one level down through the item, the level's design
+// opened in the window as the instance of the root under the window's key.
+class windowPushHost : public pushHost {
+public:
+    explicit windowPushHost(editDesignView& view) : view_(view) {}
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    bool saveAs(schematic&) override {
+        if (view_.document()) view_.document()->saveAs();
+        schState* st = view_.editState();
+        return st && st->design && !st->design->filePath().empty();
+    }
+    void reportText(const std::string& text) override { errorBox(text.c_str(), view_.hwnd()); }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    int descend(const lowerLevel& level) override {
+        schWnd* w = view_.editing();
+        schState* st = view_.editState();
+        if (!w || !st) return 1;
+        hierPath path;
+        w->hierarchyPath(&path, nullptr, 0);
+        path.push(level.instance);
+        if (!w->makeWindowRecord(&path, level.item)) return 1;
+        const int rc = w->openDesign(st, level.file.c_str(), 1);
+        if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), level.file.c_str());
+        w->refreshTitle();
+        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+        return rc;
+    }
+
+private:
+    editDesignView& view_;
+};
+
+// Edit Schematic Instance and Definition of the window.
+class windowModeHost : public instanceModeHost {
+public:
+    explicit windowModeHost(editDesignView& view) : view_(view) {}
+    int windowsShowing(schematic& design) override {
+        int n = 0;
+        ui::Document* doc = view_.document();
+        for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+            auto* e = dynamic_cast<editDesignView*>(v);
+            if (e && e->editState() && e->editState()->design == &design) ++n;
+        }
+        return n;
+    }
+    int timesListed(schematic& design) override {
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
+        if (!list) return 1;
+        return list->countByPath(design.filePath(), nullptr);
+    }
+    void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
+    bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    int save(schematic& design) override { return saveDesignFile(design, nullptr, 0); }
+    void redraw() override {
+        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+    }
+
+private:
+    editDesignView& view_;
+};
+
+// Runs a body on the view's design; nothing without one.
+template <typename Body>
+void withDesign(editDesignView& view, Body body) {
+    schState* st = stateOf(view);
+    if (st && st->design) body(*st);
+}
+
+}  // namespace
+
+std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view) { return std::make_unique<windowPageHost>(view); }
+
+void registerDesignWindowCommands(editDesignView& view) {
+    editDesignView* v = &view;
+    auto page = [v](auto body) {
+        return [v, body] {
+            withDesign(*v, [&](schState& st) {
+                windowPageHost host(*v);
+                body(st, host);
+            });
+        };
+    };
+    auto tools = [v](auto body) {
+        return [v, body] {
+            withDesign(*v, [&](schState& st) {
+                windowAnalysisHost host(*v, *st.design);
+                body(host);
+            });
+        };
+    };
+    view.onCommand(cmd::navigatePreviousPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber - 1); }));
+    view.onCommand(cmd::navigateNextPage,
+                   page([](schState& st, pageCommandHost& h) { goToPage(st, h, st.pageNumber + 1); }));
+    view.onCommand(cmd::navigateSelectPage, page([](schState& st, pageCommandHost& h) { goToPage(st, h, 0); }));
+    view.onCommand(cmd::navigateCreatePage, page([](schState& st, pageCommandHost& h) { newPage(st, h, false); }));
+    view.onCommand(cmd::navigateDeletePage, page([](schState& st, pageCommandHost& h) { deleteCurrentPage(st, h); }));
+    view.onCommand(cmd::navigateCopyPage, [v] {
+        withDesign(*v, [v](schState& st) {
+            commandContext* program = programContext();
+            schematicListMgr* list = program ? program->designList() : nullptr;
+            if (!list) return;
+            pageSourceDesigns designs{
+                [list](const std::string& path, schematic** out) {
+                    return list->openSchematic(path, nullptr, nullptr, nullptr, out, 0);
+                },
+                [list](schematic* d) { list->addRef(d); },
+                [list](schematic* d) { list->release(d); }};
+            mgrCpyPg dlg(st.design, st.workingDir.c_str(), designs);
+            if (dlg.runModalHwnd(v->hwnd()) != 1) return;
+            copyPageResult chosen;
+            dlg.takeResult(chosen);
+            std::vector<int> pages;
+            for (std::size_t i = 0; i < chosen.flags.size(); ++i)
+                if (chosen.flags[i]) pages.push_back(static_cast<int>(i) + 1);
+            windowPageHost host(*v);
+            if (chosen.design && !pages.empty()) copyPages(st, host, *chosen.design, pages);
+            if (chosen.design) list->release(chosen.design);
+        });
+    });
+    view.onCommand(cmd::navigatePush, [v] {
+        withDesign(*v, [v](schState& st) {
+            std::vector<schitem*> selected;
+            list2pIter it(&st.first.items);
+            for (void* e = it.first(); e; e = it.next()) selected.push_back(static_cast<schitem*>(e));
+            windowPushHost host(*v);
+            pushInto(st, host, selected);
+        });
+    });
+    view.onCommand(cmd::navigateEditSchematicInstance, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowModeHost host(*v);
+            editSchematicInstance(st, host);
+        });
+    });
+    view.onCommand(cmd::navigateEditSchematicDefinition, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowModeHost host(*v);
+            editSchematicDefinition(st, host);
+        });
+    });
+    view.onCommand(cmd::navigatePop, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowLevelHost host(*v);
+            popOneLevel(st, host);
+        });
+    });
+    view.onCommand(cmd::navigateTop, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowLevelHost host(*v);
+            popToRootLevel(st, host);
+        });
+    });
+    view.onCommand(cmd::navigateEditPageInfo, page([](schState& st, pageCommandHost& h) { editPageInfo(st, h); }));
+    view.onCommand(cmd::navigateWhere, [v] {
+        schWnd* w = v->editing();
+        schState* st = stateOf(*v);
+        if (!w || !st) return;
+        hierPath path;
+        w->hierarchyPath(&path, nullptr, 0);
+        std::string pathText;
+        path.toString(&pathText);
+        whereRecord record;
+        record.design = st->design;
+        record.hierarchyPath = pathText.c_str();
+        w->levelTitles(&record.levels);
+        // The titles run from the window's level upwards; the dialog lists the outermost first.
+        std::reverse(record.levels.begin(), record.levels.end());
+        mgrWhere(record).runModalHwnd(v->hwnd());
+    });
+    view.onCommand(cmd::fileSymbolize, [v] {
+        withDesign(*v, [v](schState& st) {
+            windowSymbolizeHost host(*v);
+            fileSymbolize(st, host);
+        });
+    });
+    view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
+    view.onCommand(cmd::fileViewMessages, [v] {
+        withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
+    });
+    view.onCommand(cmd::analysisCreateNetlist, tools([](analysisCommandHost& h) { createNetlistCommand(h); }));
+    view.onCommand(cmd::toolsCreateSubcircuit, tools([](analysisCommandHost& h) { createSubcircuitCommand(h); }));
+    view.onCommand(cmd::toolsCreateLvsNetlist, tools([](analysisCommandHost& h) { createLvsNetlistCommand(h); }));
+    view.onCommand(cmd::toolsRunLayoutEditor, tools([](analysisCommandHost& h) { runLayoutEditor(h); }));
+    view.onCommand(cmd::toolsBrowseBackAnnotationLog,
+                   tools([](analysisCommandHost& h) { browseBackAnnotationLog(h); }));
+    view.onCommand(cmd::analysisRunOstle, [v] {
+        withDesign(*v, [v](schState& st) {
+            if (st.design) showDesignWaveforms(*st.design, v->hwnd());
+        });
+    });
+    view.onCommand(cmd::analysisLibraryAndIncludeFiles, [v] {
+        withDesign(*v, [v](schState& st) {
+            if (st.design) programSimulation::includeFilesDialog(*st.design, v->hwnd());
+        });
+    });
+    view.onCommand(cmd::analysisExamineNetlist, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".net"); }));
+    view.onCommand(cmd::analysisExamineOutput, tools([](analysisCommandHost& h) { examineSimulatorFile(h, ".out"); }));
+    view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
+    view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
+    view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
+}

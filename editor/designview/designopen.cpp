@@ -1,0 +1,137 @@
+#include "editor/designview/designopen.h"
+#include "editor/designview/designmessages.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "editor/document/schematiclist.h"
+#include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/zfile.h"
+#include "platform/base/atomicfile.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+
+namespace {
+
+std::string textOf(int id) {
+    char buffer[1024] = {};
+    loadResString(static_cast<unsigned>(id), buffer, sizeof buffer);
+    return buffer;
+}
+
+// The modification time of a regular file in nanoseconds; false when there is none.
+bool modifiedAt(const std::string& path, long long* ns) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    return true;
+}
+
+std::string formatted(const char* format, const std::string& a, const std::string& b = std::string()) {
+    char buffer[2200];
+    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str());
+    return buffer;
+}
+
+}  // namespace
+
+int designOpenHost::askReplaceWithAutosave(const std::string& path) {
+    // The editor's question boxes answer answerYes/answerNo: mapped back to the box's own answers.
+    const int answer = askYesNoCancel(path.c_str(), textOf(msgNewerAutosave).c_str(), 0, 1);
+    if (answer == answerYes) return IDYES;
+    if (answer == answerNo) return IDNO;
+    return IDCANCEL;
+}
+
+void designOpenHost::reportError(int message, const std::string& detail) {
+    errorBoxIdAppend(static_cast<unsigned>(message), detail.c_str());
+}
+
+std::string designFileName(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    if (name.empty() || (dot != std::string::npos && (slash == std::string::npos || dot > slash))) return name;
+    return name + ".sch";
+}
+
+int recoverAutosave(const std::string& path, const char* autosaveExtension, int noQuestion, designOpenHost& host,
+                    int* failure) {
+    if (failure) *failure = 0;
+    if (path.empty()) return 0;
+    const std::string copy = replacedExtension(path, autosaveExtension);
+    long long copyTime = 0, fileTime = 0;
+    if (!modifiedAt(copy, &copyTime)) return 0;
+    const bool fileExists = modifiedAt(path, &fileTime);
+    if (fileExists && copyTime <= fileTime) return 0;
+
+    const int answer = noQuestion ? IDYES : host.askReplaceWithAutosave(path);
+    if (answer == IDCANCEL) return 1;
+    if (answer != IDYES) {
+        std::remove(copy.c_str());
+        return 0;
+    }
+    auto fail = [&](int message, const std::string& detail) {
+        host.reportError(message, detail);
+        host.showStatus(std::string());
+        if (failure) *failure = message;
+        return 0;
+    };
+    if (fileExists) {
+        host.showStatus(formatted("Backing up %s...", path));
+        zfile old(pathName(path), "rb");
+        if (int rc = saveBackupCopy(old, pathName(std::string(cfg_BACKUP.value)))) return fail(rc, path);
+    }
+    std::string bytes;
+    if (plat::readWholeFile(copy, bytes) != 0) return fail(msgCannotOpenFile, copy);
+    host.showStatus(formatted("Copying %s to %s...", copy, path));
+    // Beside the design and renamed over it: the design is either the old one or the copy, whole.
+    if (plat::writeFileAtomic(path, bytes) != 0) return fail(msgCannotOpenFile, path);
+    std::remove(copy.c_str());
+    host.showStatus("Copy complete.");
+    return 0;
+}
+
+int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::string& name, schematic* root,
+                   const char* instancePath, const hierPath* hier, int pageNumber, openedDesign& out) {
+    out = openedDesign();
+    const std::string path = designFileName(name);
+    auto untitled = [&](int result) {
+        list.createUntitled(&out.design);
+        out.design->insertPage(1, "");
+        out.untitled = 1;
+        out.pageNumber = 1;
+        out.design->getPage(1, &out.pg);
+        return result;
+    };
+    if (path.empty()) return untitled(0);
+    if (list.countByPath(path, nullptr) == 0) {
+        if (recoverAutosave(path, ".scv", 0, host) || recoverAutosave(replacedExtension(path, ".xrf"), ".xrv", 0, host))
+            return untitled(0);
+    }
+    schematic* design = nullptr;
+    designmessages::beginReading(path, root);
+    int rc = list.openSchematic(path, root, instancePath, hier, &design, 0);
+    if (rc == msgDefinitionBeingEdited && design) {
+        host.showStatus(textOf(msgDefinitionBeingEdited));
+        out.definitionShown = 1;
+        rc = 0;
+    } else if (rc == msgDesignInvalid) {
+        host.raiseViewer(design);
+        list.release(design);
+        return untitled(rc);
+    } else if (rc != 0 && rc != msgDesignLibraryMissing) {
+        host.reportError(rc, path);
+        if (design) list.release(design);
+        return untitled(rc);
+    }
+    out.design = design;
+    if (design->pageCount() == 0) design->insertPage(1, "");
+    out.pageNumber = pageNumber < 1 || pageNumber > design->pageCount() ? 1 : pageNumber;
+    host.showStatus("Loading page...");
+    const int loaded = design->loadPage(out.pageNumber, &out.pg);
+    host.showStatus("Page loaded.");
+    return loaded ? loaded : 0;
+}

@@ -1,0 +1,60 @@
+// A design's window in the program: the page view of the design's document hosting an editing
+// window (`schWnd` with the schematic action manager). The editing window takes the view's mouse,
+// key, scroll and paint messages; it is bound to the document's design and the view's page, and
+// bound again when the document's design changes.
+#pragma once
+
+#include <memory>
+
+#include "editor/designview/readonlyview.h"
+#include "editor/designview/viewcommands.h"
+
+class schState;
+class schWnd;
+
+class editDesignView : public readOnlyPageView {
+public:
+    editDesignView();
+    ~editDesignView() override;
+    void onInitialUpdate() override;
+    void onUpdate(ui::View* sender, LPARAM hint) override;
+    void onActivateView(bool active) override;
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    schWnd* editing() const { return editing_.get(); }
+
+    // Commands: every command of the window's menu, bar or keys runs in the command scope (the
+    // operation under way cancelled first, unless the command acts on it); the update rules
+    // answer for the commands of the design's menu.
+    bool runCommand(UINT id) override;
+    bool updateCommand(ui::CommandState& state) override;
+    // The schematic editing state of the window (null without one).
+    schState* editState() const;
+    // What the update rules read, from this view's window, its frame and the configuration.
+    viewFacts facts() const;
+    // Remembers the command Repeat runs and shows it on the status line.
+    void setRepeatCommand(int id);
+    int isInstanceEditing() const;
+    // Draw > Repeat and a right double click: the remembered command posted to the main window,
+    // run once more with the repeat flag set.
+    bool repeatLast();
+    int repeatFlag() const { return router_.repeatFlag(); }
+    std::shared_ptr<bool> alive() const { return alive_; }
+    // Shows page n of the document's design in this window.
+    void showPage(int n);
+
+protected:
+    void windowGone() override;
+
+private:
+    // Binds the editing window to the document's design on the view's page.
+    void bindToDocument();
+    // Runs a command by the view's handlers and then the frame layer's other targets.
+    bool dispatch(UINT id);
+    std::unique_ptr<schWnd> editing_;
+    commandRouter router_;
+    // Set when the view was activated, cleared by the pointer moving over it: while set, the click
+    // that activated the view is eaten (its press and release do not reach the editing window).
+    bool activated_ = false;
+    UINT eatenRelease_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,352 @@
+#include "editor/designview/optionbodies.h"
+
+#include "editor/designview/biasdisplay.h"
+#include "editor/designview/commandids.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "editor/designview/commandbodies.h"
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/drawcommands.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/netlistsettingdlg.h"
+#include "editor/designview/ostlecommand.h"
+#include "editor/designview/pagesetupbodies.h"
+#include "editor/dialogs/filedialogs.h"
+#include "editor/dialogs/partrefdlg.h"
+#include "editor/model/attribute.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/symitems.h"
+#include "editor/document/biasview.h"
+#include "editor/document/schematic.h"
+#include "editor/draw/devices/displaydlg.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/page.h"
+#include "editor/window/autopan.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/ui/commdlg.h"
+
+bool optionBodiesHost::runAutoRepeat(autoRepeatRecord& record, char unit) {
+    mgrRep d(record, unit);
+    if (d.runModalHwnd(0) != 1) return false;
+    record = d.record();
+    return true;
+}
+
+bool optionBodiesHost::runAutoNaming(autoNamingRecord& record) {
+    mgrLabel d(record);
+    if (d.runModalHwnd(0) != 1) return false;
+    record = d.record();
+    return true;
+}
+
+bool optionBodiesHost::runTranslators(std::vector<translatorEntry>& list) {
+    mgrTranslators d(&list);
+    return d.runModalHwnd(0) == 1;
+}
+
+void optionBodiesHost::runDisplayProperties() {
+    mgrDefaultDisplayProperties d;
+    d.runModalHwnd(0);
+}
+
+namespace {
+
+// Stores a value that differs from the item (the item's rule marks it for writing at exit).
+template <class Item>
+bool storeIfDifferent(Item& item, std::int64_t value) {
+    if (value == item.value) return false;
+    item.setValue(static_cast<int>(value));
+    return true;
+}
+
+// A layer's display switch set to `on` by a changed copy stored back into the table.
+void showLayer(int index, bool on) {
+    layerTable& layers = theLayers();
+    if ((layers.layer(index).display != 0) == on) return;
+    layerProps changed = layers.layer(index);
+    changed.display = on ? 1 : 0;
+    layers.setLayer(index, changed);
+}
+
+}  // namespace
+
+void repaintProgramViews() {
+    commandContext* program = programContext();
+    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
+        if (c->view()) InvalidateRect(c->view()->hwnd(), nullptr, TRUE);
+}
+
+void showProgramCursorPane(bool on) {
+    if (commandContext* program = programContext()) program->showCursorPosition(on);
+}
+
+void setProgramAutoPanStep(int percent) {
+    if (autoPan* a = edgeScroller()) a->setStep(percent);
+}
+
+void setProgramAutoPanDelay(int milliseconds) {
+    if (autoPan* a = edgeScroller()) a->setDelay(milliseconds);
+}
+
+namespace optcmd {
+
+char unitOf(const schState* st) { return st && st->pg && st->pg->unitLetter ? static_cast<char>(st->pg->unitLetter) : 'i'; }
+
+void autoRepeat(optionBodiesHost& host, char unit) {
+    autoRepeatRecord r;
+    r.enabled = cfg_autoRpt.value;
+    r.hOffset = cfg_autoRptX.value;
+    r.vOffset = cfg_autoRptY.value;
+    r.unit = static_cast<std::uint32_t>(unit ? unit : 'i');
+    if (!host.runAutoRepeat(r, unit ? unit : 'i')) return;
+    storeIfDifferent(cfg_autoRpt, r.enabled);
+    storeIfDifferent(cfg_autoRptX, r.hOffset);
+    storeIfDifferent(cfg_autoRptY, r.vOffset);
+}
+
+void autoNaming(optionBodiesHost& host, schState* st) {
+    if (!st) return;
+    autoNamingRecord r;
+    r.autoNaming = cfg_autorefdes.value;
+    r.autoIncrement = cfg_autolabel.value;
+    std::snprintf(r.labelTemplate, sizeof r.labelTemplate, "%s", st->labelName);
+    r.startNumber = st->design ? st->design->counters.defaultStart() : 1;
+    const std::int32_t start = r.startNumber;
+    if (!host.runAutoNaming(r)) return;
+    storeIfDifferent(cfg_autorefdes, r.autoNaming);
+    storeIfDifferent(cfg_autolabel, r.autoIncrement);
+    if (r.startNumber != start && st->design) st->design->counters.resetAll(r.startNumber);
+    std::snprintf(st->labelName, sizeof st->labelName, "%s", r.labelTemplate);
+}
+
+void translators(optionBodiesHost& host, schematic* shown) {
+    schematic* root = shown ? shown->root() : nullptr;
+    if (!root) return;
+    std::vector<translatorEntry> given;
+    for (list2pNode* n = root->translators.head; n; n = n->next) {
+        const attribute* a = root->translators.at(n);
+        given.push_back({a->name(), a->value ? a->value : ""});
+    }
+    std::vector<translatorEntry> edited = given;
+    if (!host.runTranslators(edited)) return;
+    bool changed = edited.size() != given.size();
+    for (std::size_t i = 0; !changed && i < edited.size(); ++i)
+        changed = edited[i].name != given[i].name || edited[i].value != given[i].value;
+    if (!changed) return;
+    root->translators.deleteAll(0);
+    for (const translatorEntry& e : edited)
+        root->translators.append(attribute::attributeByName(e.name.c_str(), e.value.c_str()));
+    root->touch();
+}
+
+void displayPreferences(optionBodiesHost& host) {
+    host.runDisplayProperties();
+    const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
+    storeIfDifferent(cfg_SchHiddenPinDisplay, hidden.display);
+    storeIfDifferent(cfg_SchHiddenPinPrint, hidden.print);
+}
+
+std::string biasFileOf(const std::string& designPath) {
+    if (designPath.empty()) return "";
+    return std::filesystem::path(designPath).replace_extension(".1op").string();
+}
+
+void toggleBiasDisplay(optionBodiesHost& host, schState* st) {
+    cfg_BiasBackAnnotate.setValue(cfg_BiasBackAnnotate.value ? 0 : 1);
+    if (!cfg_BiasBackAnnotate.value) {
+        showLayer(LAYER_SIM_VOLTAGES, false);
+        showLayer(LAYER_SIM_CURRENTS, false);
+        host.invalidateCurrentWindow();
+        return;
+    }
+    showLayer(LAYER_SIM_VOLTAGES, true);
+    if (!st || !st->design) return;
+    schematic* root = st->design->root();
+    const std::string file = biasFileOf(root ? root->filePath() : std::string());
+    std::error_code error;
+    // No results file is no error: the layer is on and nothing more is shown.
+    if (file.empty() || !std::filesystem::exists(file, error)) return;
+    showBiasOnPages({st->design}, file, cfg_SimulationDataSigDigits.value);
+    host.invalidateCurrentWindow();
+}
+
+void toggleBiasLayer(int index) {
+    // Display and print go together, in the global layer settings.
+    layerTable& layers = theLayers();
+    layerProps changed = layers.layer(index);
+    const bool on = changed.display == 0;
+    changed.display = on ? 1 : 0;
+    changed.print = on ? 1 : 0;
+    layers.setLayer(index, changed);
+    repaintProgramViews();
+}
+
+int showHideSelectedResults(schState* st, int layer) {
+    if (!st || !st->pg) return 0;
+    int state = -1;
+    if (st->first.countOnLayer(layer, &state) < 1) return 0;
+    schematic* root = st->design ? st->design->root() : nullptr;
+    if (root) ++root->resultsDisplayEdits;
+    const int changed = st->first.setLayerVisible(st->pg, layer, state == 1 ? 0 : 1);
+    if (root) --root->resultsDisplayEdits;
+    return changed;
+}
+
+}  // namespace optcmd
+
+std::string pictureChoice::fileFor(int repeat, HWND owner) {
+    if (repeat && !last_.empty()) return last_;
+    const std::string chosen = ask(owner);
+    if (!chosen.empty()) last_ = chosen;
+    return chosen;
+}
+
+std::string pictureChoice::ask(HWND owner) {
+    XFileOpen dialog("", "bmp", "Bitmaps (*.bmp;*.dib)|*.bmp; *.dib|Metafiles (*.wmf,*.emf)|*.wmf; *.emf||",
+                     OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, owner);
+    dialog.setTitle("Insert a Picture");
+    if (dialog.run() != IDOK) return "";
+    return dialog.fileName();
+}
+
+namespace {
+
+// The program's side: the real dialogs, every view repainted, the status bar and edge scroller.
+class programOptions : public inProgram<optionBodiesHost> {
+public:
+    explicit programOptions(editDesignView& view) : view_(view) {}
+    void invalidateCurrentWindow() override {
+        if (view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
+    }
+
+private:
+    editDesignView& view_;
+};
+
+// One picture remembered for the whole run, whichever window chose it.
+pictureChoice& thePictureChoice() {
+    static pictureChoice choice;
+    return choice;
+}
+
+class editorRefdesDialog : public refdesDialogHook {
+public:
+    int run(part* item, texts* values) override {
+        // The part's own reference (without its gate) is what the user edits.
+        const std::string& shown = values->pkgref.empty() ? values->refdes : values->pkgref;
+        mgrEdRef dialog(shown.c_str(), values->gate.c_str(), values->pkgtype.c_str(), values->gatetype.c_str(),
+                        item ? item->packageData : nullptr, 0);
+        if (dialog.runModalHwnd(0) != IDOK) return 0;
+        char refdes[101] = {}, gate[101] = {}, type[101] = {};
+        dialog.getResults(refdes, sizeof refdes, gate, sizeof gate, type, sizeof type);
+        values->pkgref = refdes;
+        values->gate = gate;
+        values->pkgtype = type;
+        return 1;
+    }
+};
+
+class editorOptimizerDialog : public optimizerDialogHook {
+public:
+    int run(part* item, attrList*, int* changed) override {
+        if (changed) *changed = 0;
+        if (!item) return 0;
+        std::vector<optParam> parameters;
+        if (item->getOptimizerParameters(&parameters) != 0) return 0;
+        mgrEdOP dialog(&parameters, nullptr);
+        if (dialog.runModalHwnd(0) != IDOK) return 0;
+        // The part takes the list itself: a parameter added here has no attribute in the
+        // caller's working copy yet.
+        if (dialog.modified) item->setOptimizerParameters(parameters);
+        // The change reported, so that the edit keeps the part's new version.
+        if (changed) *changed = dialog.modified ? 1 : 0;
+        return 1;
+    }
+};
+
+}  // namespace
+
+void installPartEditingDialogs() {
+    static editorRefdesDialog refdes;
+    static editorOptimizerDialog optimizer;
+    static const bool installed = (setRefdesDialog(&refdes), setOptimizerDialog(&optimizer), true);
+    (void)installed;
+}
+
+void installOptionBodies(editDesignView& view) {
+    installPartEditingDialogs();
+    editDesignView* v = &view;
+    auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
+    body(cmd::optionsDisplayOptions, [v](schState* st, int) {
+        if (!st->pg) return 0;
+        programOptions host(*v);
+        optcmd::displayOptions(host, optcmd::unitOf(st));
+        return 0;
+    });
+    body(cmd::optionsAutoRepeat, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::autoRepeat(host, optcmd::unitOf(st));
+        return 0;
+    });
+    body(cmd::optionsAutoNaming, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::autoNaming(host, st);
+        return 0;
+    });
+    body(cmd::optionsPanAndZoom, [v](schState*, int) {
+        programOptions host(*v);
+        optcmd::panZoom(host);
+        return 0;
+    });
+    body(cmd::optionsRestrictedOperations, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::restrictedOperations(host, st->design);
+        return 0;
+    });
+    body(cmd::optionsTranslators, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::translators(host, st->design);
+        return 0;
+    });
+    body(cmd::optionsDisplayPreferences, [v](schState*, int) {
+        programOptions host(*v);
+        optcmd::displayPreferences(host);
+        return 0;
+    });
+    body(cmd::optionsNetlistSetting, [v](schState* st, int) {
+        runNetlistSetting(st->design, v->hwnd());
+        return 0;
+    });
+    body(cmd::resultsEnableVoltageDisplay, [](schState*, int) {
+        optcmd::toggleBiasLayer(LAYER_SIM_VOLTAGES);
+        return 0;
+    });
+    body(cmd::resultsEnableCurrentDisplay, [](schState*, int) {
+        optcmd::toggleBiasLayer(LAYER_SIM_CURRENTS);
+        return 0;
+    });
+    body(cmd::resultsShowHideSelectedVoltages, [](schState* st, int) {
+        optcmd::showHideSelectedResults(st, LAYER_SIM_VOLTAGES);
+        return 0;
+    });
+    body(cmd::resultsShowHideSelectedCurrents, [](schState* st, int) {
+        optcmd::showHideSelectedResults(st, LAYER_SIM_CURRENTS);
+        return 0;
+    });
+    body(cmd::resultsEnable, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::toggleBiasDisplay(host, st);
+        return 0;
+    });
+    body(cmd::drawInsertPicture, [v](schState* st, int r) {
+        const std::string file = thePictureChoice().fileFor(r, v->hwnd());
+        if (file.empty()) return 1;
+        return drawInsertPicture(st, file, r);
+    });
+    installPageSetupBodies(view);
+    installOstleSetup(view);
+}

@@ -1,0 +1,544 @@
+#include "editor/designview/viewcommands.h"
+#include "editor/designview/editcommands.h"
+
+#include <strings.h>
+
+#include "editor/document/hierstate.h"
+#include "editor/document/schematic.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/conductors.h"
+#include "editor/model/page.h"
+#include "editor/model/schitem.h"
+#include "editor/model/symitems.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+
+namespace {
+
+constexpr unsigned R = cmdRepeatable;
+constexpr unsigned RA = cmdRepeatable | cmdRepeatAware;
+constexpr unsigned K = cmdKeepsOperation;
+constexpr unsigned N = cmdNoScope;
+constexpr unsigned U = cmdNoUpdate;
+
+// The popup of the results shown on the schematic, inside Analysis.
+constexpr const char* kResults = "Analysis > Display Results on Schematic";
+
+// Why a command is greyed that the program has no body for yet.
+constexpr const char* kNotYet = "not available in this version";
+
+// The commands of a design's window in menu order: number, rule, flags, menu place, text, prompt.
+constexpr viewCommand kCommands[] = {
+    // File
+    {cmd::fileEditLibrary, ruleAlways, 0, "File", "Edit &Library", "Invoke the Symbol Editor"},
+    {cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...", "Converts the active schematic into a symbol"},
+    {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list"},
+    {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report", kNotYet},
+    {cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr},
+    {cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."},
+    {cmd::fileSave, ruleWindow, 0, "File", "&Save\tCtrl+S", "Save the active schematic\nSave"},
+    {cmd::fileSaveAs, ruleWindow, 0, "File", "Save &As...", "Save the active schematic with a new name\nSave As"},
+    {cmd::filePrint, ruleNone, U, "File", "&Print...", "Print the active document\nPrint"},
+    // Edit
+    {cmd::editUndo, ruleUndo, R, "Edit", "&Undo\tCtrl+Z", "Undoes the last action\nUndo"},
+    {cmd::editRedo, ruleRedo, R, "Edit", "&Redo\tCtrl+Y", "Redoes the previously undone action\nRedo"},
+    {cmd::editCut, ruleCut, R, "Edit", "Cu&t\tCtrl+X", "Cut the selection and put it on the Clipboard\nCut"},
+    {cmd::editCopy, ruleIdleItems, R, "Edit", "&Copy\tCtrl+C", "Copy the selection and put it in the Clipboard\nCopy"},
+    {cmd::editPaste, rulePaste, RA, "Edit", "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste"},
+    {cmd::editCopyToClipboard, ruleAreaBox, 0, "Edit", "Copy to Clipboard", "Copy selected area to clipboard"},
+    {cmd::editDelete, ruleDelete, R, "Edit", "&Delete\tDEL", "Delete selected item(s)"},
+    {cmd::editSelectAll, ruleSelectAll, 0, "Edit", "Select All", "Select the entire document\nSelect All"},
+    {cmd::editAttributes, ruleIdleSelection, R, "Edit", "&Attributes...", "Edit Attributes\nEdit Attributes"},
+    {cmd::editLabel, ruleLabel, R, "Edit", "&Label...\tCtrl+E", "Edit the label of selected item(s)"},
+    {cmd::editModel, ruleModel, R, "Edit", "&Model...", "Edit the simulation model"},
+    {cmd::editStimulus, ruleStimulus, R, "Edit", "&Stimulus", "Edit stimulus definition"},
+    {cmd::editSymbol, ruleSymbol, 0, "Edit", "S&ymbol",
+     "Invoke the Symbol Editor on the selected symbol\nSymbol Editor"},
+    {cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
+     "Edit Graphics or Text Properties"},
+    {cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"},
+    {cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"},
+    {cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"},
+    {cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"},
+    {cmd::editAlignHorizontal, ruleAlign, R, "Edit", "Align &Horizontal", "Align selected items horizontally"},
+    {cmd::editAlignVertical, ruleAlign, R, "Edit", "Align &Vertical", "Align selected items vertically"},
+    {cmd::editReplace, ruleEditable, R, "Edit", "R&eplace...", "Replace selected part(s) with other parts"},
+    {cmd::editFind, ruleWindow, RA, "Edit", "Fi&nd...", "Find and select parts, wires, busses"},
+    // Draw
+    {cmd::drawRepeat, ruleRepeat, 0, "Draw", "R&epeat\tSpace", "Repeat last operation"},
+    {cmd::drawPlacePart, rulePlacePart, R, "Draw", "&Place Part\tCtrl+P", "Place instance of current part\nPlace Part"},
+    {cmd::drawWire, ruleEditable, RA, "Draw", "&Wire\tCtrl+W", "Draw a new wire\nDraw Wire"},
+    {cmd::drawBus, ruleEditable, RA, "Draw", "&Bus\tCtrl+B", "Draw a new bus\nDraw Bus"},
+    {cmd::drawBlock, ruleEditable, RA, "Draw", "Bloc&k", "Draw a new block\nDraw Block"},
+    {cmd::drawArc, ruleEditable, RA, "Draw", "&Arc", "Draw a new arc\nDraw Arc"},
+    {cmd::drawCircle, ruleEditable, RA, "Draw", "&Circle", "Draw a new circle\nDraw Circle"},
+    {cmd::drawBox, ruleEditable, RA, "Draw", "Bo&x", "Draw a new box\nDraw Box"},
+    {cmd::drawPolyline, ruleEditable, RA, "Draw", "P&olyline", "Draw a new polyline\nDraw Polyline"},
+    {cmd::drawText, ruleEditable, RA, "Draw", "&Text...\tCtrl+T", "Draw text\nDraw Text"},
+    {cmd::drawTextBox, ruleEditable, RA, "Draw", "Text Bo&x", "Draw text box\nDraw Text Box"},
+    {cmd::drawInsertPicture, ruleEditable, RA, "Draw", "&Insert Picture...",
+     "Insert a Picture (Bitmap or Metafile)\nInsert Picture"},
+    {cmd::drawGetNewPart, ruleEditable, 0, "Draw", "&Get New Part...\tCtrl+G",
+     "Select a part to draw from the part list\nGet New Part"},
+    {cmd::drawRewire, ruleEditable, RA, "Draw", "&Rewire\tCtrl+D", "Reroute the selected wire"},
+    // Navigate
+    {cmd::navigatePreviousPage, rulePreviousPage, 0, "Navigate", "&Previous Page", "Display the previous page"},
+    {cmd::navigateNextPage, ruleNextPage, 0, "Navigate", "&Next Page", "Display the next page"},
+    {cmd::navigateSelectPage, ruleWindow, 0, "Navigate", "&Select Page...",
+     "Select a page to display in the active window"},
+    {cmd::navigateCreatePage, ruleWindow, 0, "Navigate", "&Create Page...", "Create a new page"},
+    {cmd::navigateDeletePage, ruleWindow, 0, "Navigate", "&Delete Page", "Delete the currently active page"},
+    {cmd::navigateCopyPage, ruleWindow, 0, "Navigate", "Cop&y Page...", "Copy page(s) from a schematic"},
+    {cmd::navigateEditPageInfo, ruleWindow, 0, "Navigate", "&Edit Page Info...", "Change the page title"},
+    {cmd::navigateEditSchematicInstance, ruleInstance, 0, "Navigate", "Edit Schematic &Instance",
+     "Change attributes for the specific instance of the subschematic"},
+    {cmd::navigateEditSchematicDefinition, ruleDefinition, 0, "Navigate", "Edit Schematic De&finition",
+     "Edit the subschematic (affects all instances of this subschematic)"},
+    {cmd::navigatePush, rulePush, 0, "Navigate", "P&ush\tF2", "Push into a symbol or block"},
+    {cmd::navigatePop, rulePop, N, "Navigate", "P&op\tF3", "Pop up one level"},
+    {cmd::navigateTop, ruleTop, N, "Navigate", "&Top", "Pops up to the top schematic"},
+    {cmd::navigateWhere, ruleWindow, 0, "Navigate", "&Where", "Show the current hierarchical path"},
+    // View
+    {cmd::viewFit, ruleWindow, 0, "View", "&Fit\tCtrl+N", "Zoom to show all items on the page\nZoom to Fit Page"},
+    {cmd::viewIn, ruleWindow, RA, "View", "&In\tCtrl+I", "Zoom in on the specified point\nZoom In"},
+    {cmd::viewOut, ruleWindow, RA, "View", "&Out\tCtrl+O", "Zoom out centered on specified point\nZoom Out"},
+    {cmd::viewArea, ruleWindow, RA, "View", "&Area\tCtrl+A", "Zoom in on selected area\nZoom Area"},
+    {cmd::viewPrevious, ruleZoomPrevious, RA, "View", "&Previous", "Zoom to the previous zoomed area"},
+    {cmd::viewEntirePage, ruleWindow, RA, "View", "&Entire Page", "Zoom to show the entire page"},
+    {cmd::viewRedraw, ruleWindow, K, "View", "&Redraw\tCtrl+L", "Redraws the active schematic page\nRedraw"},
+    {cmd::viewPanNewCenter, ruleWindow, 0, "View", "Pan - New &Center",
+     "Pan so that the selected point is the new center"},
+    // Options
+    {cmd::optionsDisplayOptions, ruleWindow, 0, "Options", "&Display Options...", "Specify the screen display options"},
+    {cmd::optionsPageSize, ruleWindow, 0, "Options", "&Page Size...",
+     "Change the page size for the active schematic window"},
+    {cmd::optionsAutoRepeat, ruleWindow, 0, "Options", "Auto-&Repeat...", "Control automatic new instance spacing"},
+    {cmd::optionsAutoNaming, ruleWindow, 0, "Options", "Auto-&Naming...",
+     "Control automatic assignment of ref. designators or labels"},
+    {cmd::optionsEditorConfiguration, ruleWindow, 0, "Options", "&Editor Configuration...",
+     "Control symbol libraries, paths, defaults, etc."},
+    {cmd::optionsDisplayPreferences, ruleNone, U, "Options", "D&isplay Preferences...",
+     "Set up preferences for display layers. "},
+    {cmd::optionsPanAndZoom, ruleWindow, 0, "Options", "Pan && &Zoom...", "Control pan and zoom settings"},
+    {cmd::optionsRestrictedOperations, ruleWindow, 0, "Options", "Restricted Operations...",
+     "Control restricted operations"},
+    {cmd::optionsTranslators, ruleWindow, 0, "Options", "&Translators...",
+     "Specify which view to use for each type of netlister"},
+    {cmd::optionsNetlistSetting, ruleNone, U, "Options", "Netlist &Setting...", "Set netlist format"},
+    // Analysis
+    {cmd::analysisElectricalRuleCheck, ruleWindow, 0, "Analysis", "&Electrical Rule Check",
+     "Performs an Electrical Rule Check"},
+    {cmd::analysisCreateNetlist, ruleWindow, 0, "Analysis", "&Create Netlist", "Create a simulation netlist"},
+    {cmd::analysisEditStimuli, ruleWindow, 0, "Analysis", "Edit Stimuli", "Edit stimuli at all system inputs."},
+    {cmd::analysisSetup, ruleWindow, 0, "Analysis", "Se&tup...",
+     "Set up the simulation analyses for the active schematic\nSetup Analysis"},
+    {cmd::analysisLibraryAndIncludeFiles, ruleWindow, 0, "Analysis", "&Library and Include Files...",
+     "Specifies simulation libraries and include files"},
+    {cmd::analysisSimulate, ruleWindow, 0, "Analysis", "&Simulate\tF11", "Simulate the active schematic\nSimulate"},
+    {cmd::analysisOstleSetup, ruleWindow, 0, "Analysis", "Ostle Setup...", "Control the interactions with Ostle"},
+    {cmd::analysisRunOstle, ruleWindow, 0, "Analysis", "Run Ostle\tF12", "Invoke Ostle to view simulation results"},
+    {cmd::analysisExamineNetlist, ruleWindow, 0, "Analysis", "Examine &Netlist", "Display the simulation netlist"},
+    {cmd::analysisExamineOutput, ruleWindow, 0, "Analysis", "Examine &Output", "Display the simulation output file"},
+    {cmd::resultsEnable, ruleResultsEnable, 0, kResults, "Enable",
+     "Enable display of bias inforation\nEnable display of bias information"},
+    {cmd::resultsShowHideSelectedVoltages, ruleSelectedVoltages, 0, kResults, "Show/Hide Selected Voltages",
+     "Toggle Voltage Bias Point value for current selection\nShow/Hide Voltage on Selected Net(s)"},
+    {cmd::resultsShowHideSelectedCurrents, ruleSelectedCurrents, 0, kResults, "Show/Hide Selected Currents",
+     "Toggle Current Bias Point value for current selection\nShow/Hide Currents on Selected Part(s)"},
+    {cmd::resultsEnableVoltageDisplay, ruleVoltageDisplay, 0, kResults, "Enable Voltage Display",
+     "Enable display of bias voltages\nEnable Bias Voltage Display"},
+    {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
+     "Enable display of bias currents\nEnable Bias Current Display"},
+    {cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
+     "Edit the Bias Point Data Display options\nOptions for Bias Point Data", kNotYet},
+    // Tools
+    {cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...", "Package and/or annotate the active schematic", kNotYet},
+    {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist",
+     kNotYet},
+    {cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor", "Invoke the configured layout editor"},
+    {cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
+     "Update schematic with backward ECO from the layout editor", kNotYet},
+    {cmd::toolsBrowseBackAnnotationLog, ruleLayout, 0, "Tools", "Browse Back Annotation &Log",
+     "Browse the log of back annotation changes that have been applied to this schematic."},
+    {cmd::toolsConfigureLayoutEditor, ruleLayout, 0, "Tools", "Configure Layout &Editor...",
+     "Change the layout editor setup", kNotYet},
+    {cmd::toolsBrowseNetlist, ruleLayout, 0, "Tools", "Browse &Netlist", "Display the layout netlist", kNotYet},
+    {cmd::toolsViewPackageDefinition, rulePackageDefinition, 0, "Tools", "&View Package Definition...",
+     "Display the package definition of the selected item(s)", kNotYet},
+    {cmd::toolsHighlightInLayout, ruleLayout, 0, nullptr, nullptr,
+     "Highlight the specified signal or component in Larkspan.", kNotYet},
+    {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
+     "Create a subcircuit from the active schematic"},
+    {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
+     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+    {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)", kNotYet},
+    {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
+     "Invoke the Kelbor Optimizer (analog optimization)", kNotYet},
+    {cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
+     "Control use of optimized vs. initial parameters", kNotYet},
+    {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup.", kNotYet},
+    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s).", kNotYet},
+    {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
+     "Find and highlight the specified Xilinx net.", kNotYet},
+    {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings", kNotYet},
+    {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
+    // Markers
+    {cmd::markersMarkVoltageLevel, ruleWindow, R, "Markers", "Mark &Voltage/Level\tCtrl+M",
+     "Place voltage/digital level marker(s).\nVoltage/Level Marker"},
+    {cmd::markersMarkVoltageDifferential, ruleWindow, R, "Markers", "Mark Voltage &Differential",
+     "Place voltage differential marker(s)"},
+    {cmd::markersMarkCurrentIntoPin, ruleWindow, R, "Markers", "Mark &Current into Pin",
+     "Place marker(s) showing current into a pin.\nCurrent Marker"},
+    {cmd::markersMarkAdvanced, ruleWindow, RA, "Markers", "Mark &Advanced...",
+     "Place marker(s) for advanced functions"},
+    {cmd::markersClearAll, ruleWindow, 0, "Markers", "C&lear All",
+     "Delete all markers on all pages of current schematic"},
+    {cmd::markersShowAll, ruleWindow, 0, "Markers", "&Show All",
+     "Display traces in Ostle for all markers in the schematic/subdraftworks"},
+    {cmd::markersShowSelected, ruleWindow, R, "Markers", "S&how Selected",
+     "Display trace in Ostle for all selected markers"},
+    // Window, toolbar-only and menu-less commands
+    {cmd::windowNew, ruleNone, U | N, "Window", "&New", "Open another window for the active schematic\nNew Window"},
+    {cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol", kNotYet},
+    {cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"},
+    {cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"},
+    {cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr, "Zoom out about center of schematic\n Zoom Out"},
+    {cmd::optionsDisplayAndPrint, ruleWindow, 0, nullptr, nullptr, "Control display and print of text or components",
+     kNotYet},
+    {cmd::update, ruleNone, U, nullptr, nullptr, "Update the container to show any changes\nUpdate"},
+    {cmd::nothing, ruleNone, U, nullptr, nullptr, nullptr},
+    {cmd::fileClose, ruleNone, U | N, nullptr, nullptr, nullptr},
+    {cmd::fileCloseAll, ruleNone, U | N, nullptr, nullptr, nullptr, kNotYet},
+};
+
+bool idle(const viewFacts& f) { return f.state && f.actionState == 1; }
+bool anySelected(const viewFacts& f) { return f.selectedItems + f.selectedSegments > 0; }
+
+// The update rules, each named for what it answers.
+bool inst(const viewFacts& f) {
+    return f.state && f.instanceMode;
+}
+bool layout(const viewFacts& f) {
+    return !f.layoutCommand.empty() && f.window;
+}
+
+commandLook window(const viewFacts& f) {
+    return enabledIf(f.window);
+}
+commandLook always(const viewFacts&) {
+    return enabledIf(true);
+}
+commandLook editable(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f));
+}
+commandLook undo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp > 1);
+}
+commandLook redo(const viewFacts& f) {
+    return enabledIf(f.state && f.currentStamp < f.highestStamp);
+}
+commandLook idleSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook idleItems(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0);
+}
+commandLook paste(const viewFacts& f) {
+    return enabledIf(idle(f) && f.clipboardFull && !inst(f));
+}
+commandLook areaBox(const viewFacts& f) {
+    return enabledIf(f.state && f.boxValid);
+}
+commandLook deleteSelection(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f) && !inst(f));
+}
+commandLook label(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyCanLabel && !inst(f));
+}
+commandLook model(const viewFacts& f) {
+    return enabledIf(idle(f) && f.anyHasModel);
+}
+commandLook stimulus(const viewFacts& f) {
+    return enabledIf(f.state && f.anyStimulus && !inst(f));
+}
+commandLook symbol(const viewFacts& f) {
+    return enabledIf(f.state && f.anySymbolNotBlock);
+}
+commandLook properties(const viewFacts& f) {
+    commandLook l = enabledIf(f.state && anySelected(f) && !inst(f) && f.propertyKind != 0);
+    if (l.enabled) l.text = f.propertyKind == 1 ? "Graphics Propert&ies..." : "Text Propert&ies...";
+    return l;
+}
+commandLook views(const viewFacts& f) {
+    return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
+}
+commandLook block(const viewFacts& f) {
+    return enabledIf(f.state && f.anyBlock);
+}
+commandLook rotate(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanRotate && !inst(f));
+}
+commandLook flip(const viewFacts& f) {
+    return enabledIf(f.state && f.anyCanMirror && !inst(f));
+}
+commandLook align(const viewFacts& f) {
+    return enabledIf(f.state && f.selectedItems + f.selectedSegments >= 2 && !inst(f));
+}
+commandLook placePart(const viewFacts& f) {
+    return enabledIf(f.state && !inst(f) && f.partBarVisible);
+}
+commandLook repeat(const viewFacts& f) {
+    return enabledIf(f.state && f.repeatCommand != 0);
+}
+commandLook previousPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber > 1);
+}
+commandLook nextPage(const viewFacts& f) {
+    return enabledIf(f.state && f.design && f.pageNumber < f.pageCount);
+}
+commandLook instance(const viewFacts& f) {
+    commandLook l = enabledIf(f.state && f.design && !f.isRootDesign && f.hierLevel > 0);
+    l.check = l.enabled && inst(f) ? 1 : 0;
+    return l;
+}
+commandLook definition(const viewFacts& f) {
+    commandLook l = enabledIf(f.window);
+    l.check = f.window && !inst(f) ? 1 : 0;
+    return l;
+}
+commandLook push(const viewFacts& f) {
+    return enabledIf(f.anyBlock || f.anyNamedViews);
+}
+commandLook pop(const viewFacts& f) {
+    return enabledIf(f.hierLevel > 0);
+}
+commandLook top(const viewFacts& f) {
+    return enabledIf(f.state && f.design && !f.isRootDesign);
+}
+commandLook zoomPrevious(const viewFacts& f) {
+    return enabledIf(f.state && f.viewHistory);
+}
+commandLook optimizedParams(const viewFacts& f) {
+    commandLook l = enabledIf(f.window);
+    l.check = f.optParamMode != 0 ? 1 : 0;
+    return l;
+}
+commandLook packageDefinition(const viewFacts& f) {
+    return enabledIf(idle(f) && anySelected(f));
+}
+commandLook layoutConfigured(const viewFacts& f) {
+    return enabledIf(layout(f));
+}
+commandLook runLayout(const viewFacts& f) {
+    commandLook l = enabledIf(layout(f));
+    if (strcasecmp(f.layoutFormat.c_str(), "LARKSPAN") == 0) l.text = "&Run Larkspan";
+    return l;
+}
+commandLook resultsEnable(const viewFacts& f) {
+    commandLook l = enabledIf(f.state);
+    l.check = f.biasOn ? 1 : 0;
+    return l;
+}
+commandLook resultsOptions(const viewFacts& f) {
+    return enabledIf(f.state && f.biasOn);
+}
+// Show/Hide Selected Voltages or Currents: checked when every such attribute selected is shown.
+commandLook selectedResults(const viewFacts& f, bool visible, int count, int shown) {
+    commandLook l = enabledIf(f.biasOn && f.state && visible && count > 0);
+    l.check = l.enabled && shown == count ? 1 : 0;
+    return l;
+}
+commandLook selectedVoltages(const viewFacts& f) {
+    return selectedResults(f, f.voltagesLayerVisible, f.voltageAttrs, f.voltageAttrsShown);
+}
+commandLook selectedCurrents(const viewFacts& f) {
+    return selectedResults(f, f.currentsLayerVisible, f.currentAttrs, f.currentAttrsShown);
+}
+commandLook resultsDisplay(const viewFacts& f, bool visible) {
+    commandLook l = enabledIf(f.biasOn && f.state);
+    l.check = l.enabled && visible ? 1 : 0;
+    return l;
+}
+commandLook voltageDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.voltagesLayerVisible);
+}
+commandLook currentDisplay(const viewFacts& f) {
+    return resultsDisplay(f, f.currentsLayerVisible);
+}
+commandLook selectAll(const viewFacts& f) {
+    return enabledIf(f.state);
+}
+commandLook cut(const viewFacts& f) {
+    return enabledIf(idle(f) && f.selectedItems > 0 && !inst(f));
+}
+
+// The rules by their names' values.
+using ruleFn = commandLook (*)(const viewFacts&);
+constexpr ruleFn kRules[designRuleCount] = {nullptr,
+                                            window,
+                                            always,
+                                            editable,
+                                            undo,
+                                            redo,
+                                            idleSelection,
+                                            idleItems,
+                                            paste,
+                                            areaBox,
+                                            deleteSelection,
+                                            label,
+                                            model,
+                                            stimulus,
+                                            symbol,
+                                            properties,
+                                            views,
+                                            block,
+                                            rotate,
+                                            flip,
+                                            align,
+                                            placePart,
+                                            repeat,
+                                            previousPage,
+                                            nextPage,
+                                            instance,
+                                            definition,
+                                            push,
+                                            pop,
+                                            top,
+                                            zoomPrevious,
+                                            optimizedParams,
+                                            packageDefinition,
+                                            layoutConfigured,
+                                            runLayout,
+                                            resultsEnable,
+                                            resultsOptions,
+                                            selectedVoltages,
+                                            selectedCurrents,
+                                            voltageDisplay,
+                                            currentDisplay,
+                                            selectAll,
+                                            cut};
+
+}  // namespace
+
+const viewCommand* viewCommandTable(int* count) {
+    if (count) *count = static_cast<int>(sizeof kCommands / sizeof kCommands[0]);
+    return kCommands;
+}
+
+const viewCommand* findViewCommand(UINT id) {
+    for (const viewCommand& c : kCommands) {
+        if (c.id == id) return &c;
+    }
+    return nullptr;
+}
+
+commandLook applyUpdateRule(int rule, const viewFacts& f) {
+    if (rule <= ruleNone || rule >= designRuleCount) return commandLook{};
+    return kRules[rule](f);
+}
+
+std::string undoRedoText(bool undo, const std::string& stepName) {
+    const viewCommand* c = findViewCommand(undo ? cmd::editUndo : cmd::editRedo);
+    const std::string text = c && c->text ? c->text : "";
+    if (stepName.empty()) return text;
+    const std::size_t key = text.find('\t');
+    return text.substr(0, key) + " " + stepName + (key == std::string::npos ? "" : text.substr(key));
+}
+
+std::string promptOf(const viewCommand& c) {
+    std::string prompt = c.prompt ? c.prompt : "";
+    if (!c.noBody) return prompt;
+    if (prompt.empty()) return c.noBody;
+    const std::size_t tip = prompt.find('\n');
+    const std::string reason = std::string(" (") + c.noBody + ")";
+    if (tip == std::string::npos) return prompt + reason;
+    return prompt.substr(0, tip) + reason + prompt.substr(tip);
+}
+
+bool commandRouter::route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch) {
+    const viewCommand* c = findViewCommand(id);
+    if (c && (c->flags & cmdNoScope)) return dispatch(id);
+    // An operation under way is cancelled first, unless the command acts on it (a part being
+    // placed is rotated, the view zoomed around a drag).
+    const bool cancel = !(c && (c->flags & cmdKeepsOperation) && actionState != 1);
+    scope.before(cancel);
+    bodyRan_ = 0;
+    const bool handled = dispatch(id);
+    scope.after(bodyRan_ != 0, id);
+    return handled;
+}
+
+void commandRouter::bodyDone(UINT id) {
+    const viewCommand* c = findViewCommand(id);
+    if (!c || !(c->flags & cmdRepeatable)) return;
+    bodyRan_ = 1;
+    repeatFlag_ = 0;
+}
+
+bool commandRouter::repeat(int repeatCommand, const std::function<void(UINT)>& post) {
+    if (repeatCommand == 0 || repeatCommand == static_cast<int>(kRepeatCommand)) return false;
+    repeatFlag_ = 1;
+    post(static_cast<UINT>(repeatCommand));
+    return true;
+}
+
+viewFacts factsOfView(schWnd* window) {
+    viewFacts f;
+    f.layoutCommand = cfg_LARKSPANCMD.value;
+    f.layoutFormat = cfg_LAYOUTFORMAT.value;
+    f.biasOn = cfg_BiasBackAnnotate.value != 0;
+    if (!window) return f;
+    f.window = true;
+    if (window->windowRecord) f.hierLevel = window->windowRecord->level;
+    schState* st = window->kind == 0 && window->actions() ? window->schematicEditState() : nullptr;
+    if (!st) return f;
+    f.state = true;
+    f.actionState = st->actionState;
+    f.repeatCommand = st->toolCommand;
+    f.viewHistory = st->history.top() != nullptr;
+    if (st->design) {
+        f.design = true;
+        f.isRootDesign = !st->rootDesign || st->rootDesign == st->design;
+        f.instanceMode = st->design->instanceEdit != 0;
+        f.pageNumber = st->pageNumber;
+        f.pageCount = st->design->pageCount();
+    }
+    if (st->pg) {
+        f.currentStamp = st->pg->currentStamp;
+        f.highestStamp = st->pg->highestStamp;
+        f.undoName = st->pg->undoStepName();
+        f.redoName = st->pg->redoStepName();
+    }
+    // Paste is offered while the program's clipboard set holds copies.
+    f.clipboardFull = clipboardSet().count() > 0;
+    const ::selection& sel = st->first;
+    f.boxValid = sel.boxValid != 0;
+    list2pIter it(&sel.items);
+    for (void* e = it.first(); e; e = it.next()) {
+        auto* item = static_cast<schitem*>(e);
+        ++f.selectedItems;
+        f.anyBlock = f.anyBlock || item->isBlock();
+        f.anyCanRotate = f.anyCanRotate || item->canRotate();
+        f.anyCanMirror = f.anyCanMirror || item->canMirror();
+        f.anySymbolNotBlock = f.anySymbolNotBlock || (item->symbolDef() && !item->isBlock());
+        f.anyHasModel = f.anyHasModel || item->findAttribute("MODEL") != nullptr;
+        char text[64], type[64];
+        int width = 0;
+        f.anyStimulus = f.anyStimulus || item->stimulusInfo(text, sizeof text, &width, type, sizeof type) > 0;
+        // Wires and buses (through a segment), ports and markers carry a label.
+        f.anyCanLabel = f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) ||
+                        dynamic_cast<marker*>(item);
+    }
+    // The selection's result values: all shown, or not all (which is what the check tells).
+    auto results = [st](int layer, int& count, int& shown) {
+        int state = -1;
+        count = st->first.countOnLayer(layer, &state);
+        shown = state == 1 ? count : 0;
+    };
+    results(LAYER_SIM_VOLTAGES, f.voltageAttrs, f.voltageAttrsShown);
+    results(LAYER_SIM_CURRENTS, f.currentAttrs, f.currentAttrsShown);
+    f.voltagesLayerVisible = theLayers().isVisible(LAYER_SIM_VOLTAGES) != 0;
+    f.currentsLayerVisible = theLayers().isVisible(LAYER_SIM_CURRENTS) != 0;
+    return f;
+}

@@ -1,0 +1,203 @@
+// The commands of a design's window: one declaration per command (its named number, menu place,
+// text with the key, prompt, update rule, flags, and why it is greyed when the program has no body
+// for it), and the routing around every command (the cancel of an operation in progress, the
+// scope's before and after, Repeat). The menus, keys and prompts are made from the declarations.
+//
+// The rules read a small value (`viewFacts`) gathered from the view, its editing window and its
+// state, so that they can be tested over made-up states; `factsOfView` gathers it from a real
+// window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "editor/designview/commandids.h"
+#include "platform/base/types.h"
+
+class schWnd;
+
+// What the update rules read. Counts and flags about the first selection set are precomputed.
+struct viewFacts {
+    bool window = false;       // the view has an editing window
+    bool state = false;        // ... with a schematic editing state
+    int actionState = 1;       // 1 = idle
+    bool design = false;       // the state shows a design
+    bool isRootDesign = true;  // the design shown is its hierarchy's root
+    bool instanceMode = false; // the design is in instance-editing mode
+    int pageNumber = 0;
+    int pageCount = 0;
+    int currentStamp = 1;  // the current page's time stamps (1/1 without a page)
+    int highestStamp = 1;
+    std::string undoName;  // the names of the steps Undo and Redo would take back and bring back
+    std::string redoName;
+    int repeatCommand = 0;
+    bool viewHistory = false;
+    int hierLevel = 0;  // the window's hierarchy-level record's level (0: no record)
+    bool clipboardFull = false;
+    bool partBarVisible = false;
+    int optParamMode = 0;
+    // The first selection set.
+    int selectedItems = 0;     // entries of the selected-items list
+    int selectedSegments = 0;  // wire and bus segments
+    bool boxValid = false;
+    bool anyCanLabel = false;
+    bool anyHasModel = false;
+    bool anyStimulus = false;
+    bool anySymbolNotBlock = false;
+    bool anyBlock = false;
+    bool anyNamedViews = false;  // a part whose symbol has named views
+    bool anyCanRotate = false;
+    bool anyCanMirror = false;
+    // Display properties of every selected item: 0 some item has none or kinds differ,
+    // 1 all graphic, 2 all text.
+    int propertyKind = 0;
+    // Configuration.
+    std::string layoutCommand;  // "LARKSPANCMD"
+    std::string layoutFormat = "LARKSPAN";
+    bool biasOn = true;  // "BiasBackAnnotate"
+    bool voltagesLayerVisible = false;
+    bool currentsLayerVisible = false;
+    int voltageAttrs = 0;  // selected items' attributes on the voltage layer, and how many are shown
+    int voltageAttrsShown = 0;
+    int currentAttrs = 0;
+    int currentAttrsShown = 0;
+};
+
+// An update rule's answer; check -1 and an empty text leave the item's mark and text alone.
+struct commandLook {
+    bool enabled = true;
+    int check = -1;
+    std::string text;
+};
+
+// A rule's answer that only enables or greys.
+inline commandLook enabledIf(bool on) {
+    commandLook l;
+    l.enabled = on;
+    return l;
+}
+
+// The update rules of a design's window, each a named predicate over the facts (viewcommands.cpp).
+enum designRule : int {
+    ruleNone,    // no rule: the frame layer's answer (enabled when someone has a body)
+    ruleWindow,  // an editing window
+    ruleAlways,
+    ruleEditable,  // a state, not in instance-editing mode
+    ruleUndo,
+    ruleRedo,
+    ruleIdleSelection,  // idle with anything selected
+    ruleIdleItems,      // idle with selected items (segments alone do not count)
+    rulePaste,
+    ruleAreaBox,  // a selection box drawn
+    ruleDelete,
+    ruleLabel,
+    ruleModel,
+    ruleStimulus,
+    ruleSymbol,
+    ruleProperties,  // graphics or text properties, named after the selection's kind
+    ruleViews,
+    ruleBlock,
+    ruleRotate,
+    ruleFlip,
+    ruleAlign,
+    rulePlacePart,
+    ruleRepeat,
+    rulePreviousPage,
+    ruleNextPage,
+    ruleInstance,    // Edit Schematic Instance, checked in instance mode
+    ruleDefinition,  // Edit Schematic Definition, checked out of it
+    rulePush,
+    rulePop,
+    ruleTop,
+    ruleZoomPrevious,
+    ruleOptimizedParams,
+    rulePackageDefinition,
+    ruleLayout,     // a layout editor configured
+    ruleRunLayout,  // ... named after the layout format
+    ruleResultsEnable,
+    ruleResultsOptions,
+    ruleSelectedVoltages,
+    ruleSelectedCurrents,
+    ruleVoltageDisplay,
+    ruleCurrentDisplay,
+    ruleSelectAll,
+    ruleCut,
+    designRuleCount
+};
+
+// Rule `rule` over the facts; ruleNone or an unknown number: enabled, nothing else set.
+commandLook applyUpdateRule(int rule, const viewFacts& f);
+
+enum viewCommandFlags : unsigned {
+    cmdRepeatable = 1,   // a body that ran becomes the command Repeat runs again
+    cmdRepeatAware = 2,  // the body takes the repeat flag
+    cmdKeepsOperation = 4,  // does not cancel the mouse operation under way
+    cmdNoScope = 8,         // runs by the frame's routing alone, without the scope
+    cmdNoUpdate = 16,       // has a handler but no update rule
+};
+
+// Draw > Repeat, Esc (which only cancels), Ctrl+F12 and Update (which do nothing).
+constexpr UINT kRepeatCommand = cmd::drawRepeat;
+constexpr UINT kCancelCommand = symcmd::cancel;
+constexpr UINT kNothingCommand = cmd::nothing;
+constexpr UINT kUpdateCommand = cmd::update;
+
+// One command of a window's table. A command the program has no body for names why in `noBody`:
+// it is greyed whatever its rule says and the reason follows its prompt on the status line. A
+// command that no one in the window's routing has a body for is greyed all the same (the table
+// refuses to offer it), and the windows' tests walk the tables to keep `noBody` true.
+struct viewCommand {
+    UINT id;
+    int rule;  // designRule or symbolRule; 0: none (see cmdNoUpdate)
+    unsigned flags;
+    const char* menu = nullptr;    // the popup ("A > B" inside A); null: not on the menu
+    const char* text = nullptr;    // the item's text with the key after a tab
+    const char* prompt = nullptr;  // "prompt\ntip" of the string table; null: none of its own
+    const char* noBody = nullptr;  // why the command is greyed: the program has no body for it
+};
+
+// Edit > Undo's (Redo's) item text with the name of the step it takes back (brings back), when
+// the step has one: "&Undo Move\tCtrl+Z".
+std::string undoRedoText(bool undo, const std::string& stepName);
+
+// The prompt of a declared command as the string table holds it: its own, with the reason it is
+// greyed after the prompt for a command without a body.
+std::string promptOf(const viewCommand& c);
+
+// The command of a design's window with this id, or null.
+const viewCommand* findViewCommand(UINT id);
+// Every command of the table, in menu order; `count` receives their number.
+const viewCommand* viewCommandTable(int* count);
+
+// The scope the router runs a command in: before (with the cancel of the operation under way)
+// and after (with whether a repeatable body ran).
+class commandScopeHooks {
+public:
+    virtual ~commandScopeHooks() = default;
+    virtual void before(bool cancel) = 0;
+    virtual void after(bool bodyRan, UINT id) = 0;
+};
+
+// The routing state of one view: the body-ran and repeat flags.
+class commandRouter {
+public:
+    // Runs command `id` through `dispatch` (which returns whether someone handled it), inside
+    // the scope unless the command runs without one; `actionState` is the editing state's (1
+    // idle, 0 without a state). What dispatch answered.
+    bool route(UINT id, int actionState, commandScopeHooks& scope, const std::function<bool(UINT)>& dispatch);
+    // Called by a handler after its body returned: a repeatable command's records the run and
+    // ends the repeat.
+    void bodyDone(UINT id);
+    // Draw > Repeat or a right double click: posts `repeatCommand` with the repeat flag set;
+    // false when there is none.
+    bool repeat(int repeatCommand, const std::function<void(UINT)>& post);
+    int repeatFlag() const { return repeatFlag_; }
+    int bodyRan() const { return bodyRan_; }
+
+private:
+    int bodyRan_ = 0;
+    int repeatFlag_ = 0;
+};
+
+// The facts of a real editing window (null: none) and the program's configuration.
+viewFacts factsOfView(schWnd* window);

@@ -1,0 +1,104 @@
+#include "editor/designview/windowbinding.h"
+
+
+#include "editor/designview/designsave.h"
+#include "editor/designview/levelnav.h"
+#include "editor/document/schematiclist.h"
+#include "editor/document/hierpath.h"
+#include "editor/document/hierstate.h"
+#include "editor/document/schematic.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/window.h"
+
+int listWindowHost::openDesign(schWnd*, const std::string& name, schematic* root, const char* instancePath,
+                               const hierPath* hier, int pageNumber, windowDesign& out) {
+    openedDesign opened;
+    const int result = openDesignFile(list_, opening_, name, root, instancePath, hier, pageNumber, opened);
+    out.design = opened.design;
+    out.pg = opened.pg;
+    out.pageNumber = opened.pageNumber;
+    out.untitled = opened.untitled;
+    return result;
+}
+
+schematic* listWindowHost::createUntitled() {
+    schematic* d = nullptr;
+    list_.createUntitled(&d);
+    if (d && d->pageCount() == 0) d->insertPage(1, "");
+    return d;
+}
+
+void listWindowHost::addRef(schematic* design) { list_.addRef(design); }
+
+void listWindowHost::release(schematic*& design) {
+    if (design) list_.release(design);
+    design = nullptr;
+}
+
+int listWindowHost::checkAutosave(schWnd*, const std::string& path, const char* autosaveExtension, int noQuestion) {
+    return recoverAutosave(path, autosaveExtension, noQuestion, opening_);
+}
+
+void listWindowHost::setDocumentDesign(schWnd* window, schematic* design) {
+    if (onDocumentDesign) onDocumentDesign(window, design);
+}
+
+hierLevelState* listWindowHost::newLevelRecord(schWnd* window, hierLevelState* parent) {
+    return levels_.levelForWindow(window, parent);
+}
+
+int listWindowHost::openParentLevel(schWnd* window, hierLevelState* parent) {
+    return onOpenParentLevel ? onOpenParentLevel(window, parent) : 1;
+}
+
+int listWindowHost::popToTop(schWnd* window) { return navigator_ ? ::popToTop(window, *navigator_) : 0; }
+
+std::vector<int> windowFrameNumbers(schematic* design, const std::vector<schWnd*>& windows) {
+    std::vector<int> pages;
+    pages.reserve(windows.size());
+    for (schWnd* w : windows) {
+        schState* st = w ? w->schematicEditState() : nullptr;
+        pages.push_back(st && design && st->design == design ? st->pageNumber : 0);
+    }
+    return frameNumbers(design ? design->pageCount() : 0, pages);
+}
+
+int listActionHost::viewNumber(schWnd* window) {
+    schState* st = window ? window->schematicEditState() : nullptr;
+    if (!st || !st->design || !windowsOf) return 0;
+    // The window's ordinal among the windows of its page, 0 when it is alone there.
+    int count = 0, ordinal = 0;
+    for (schWnd* w : windowsOf(st->design)) {
+        schState* other = w ? w->schematicEditState() : nullptr;
+        if (!other || other->design != st->design || other->pageNumber != st->pageNumber) continue;
+        ++count;
+        if (w == window) ordinal = count;
+    }
+    return count > 1 ? ordinal : 0;
+}
+
+void listActionHost::refreshWindowsOf(schematic* design) {
+    if (!design || !windowsOf) return;
+    for (schWnd* w : windowsOf(design))
+        if (w) w->refreshTitle();
+}
+
+void listActionHost::invalidateWindowsOf(schematic* design) {
+    if (!design || !windowsOf) return;
+    for (schWnd* w : windowsOf(design))
+        if (w && w->view) InvalidateRect(w->view, nullptr, TRUE);
+}
+
+std::string listActionHost::documentTitle(schWnd* window) {
+    return titleOf ? titleOf(window) : actionHost::documentTitle(window);
+}
+
+std::string listActionHost::hierarchyPath(schWnd* window) {
+    std::string text;
+    if (!window) return text;
+    hierPath path;
+    window->hierarchyPath(&path, nullptr, 0);
+    path.toString(&text);
+    return text;
+}

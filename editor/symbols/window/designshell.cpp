@@ -1,0 +1,134 @@
+#include "editor/symbols/window/designshell.h"
+
+#include <strings.h>
+
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/optioncommands.h"
+#include "editor/designview/recentparts.h"
+#include "editor/symbols/window/symbolview.h"
+#include "editor/dialogs/questions.h"
+#include "editor/document/schematic.h"
+#include "editor/document/schematiclist.h"
+#include "editor/model/page.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/libraries/symlib.h"
+#include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/symstate.h"
+#include "editor/window/edstate.h"
+#include "platform/ui/frame.h"
+
+namespace {
+
+std::vector<editDesignView*> designViews() {
+    std::vector<editDesignView*> views;
+    commandContext* program = programContext();
+    for (ui::ChildFrame* c : program ? program->windows() : std::vector<ui::ChildFrame*>{})
+        if (auto* v = dynamic_cast<editDesignView*>(c->view())) views.push_back(v);
+    return views;
+}
+
+class programDesigns : public openDesigns {
+public:
+    std::vector<schematic*> designs() override {
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
+        return list ? list->designs() : std::vector<schematic*>{};
+    }
+    void showStatus(int message) override {
+        commandContext* program = programContext();
+        if (!program) return;
+        char text[256] = {};
+        if (message) loadResString(static_cast<unsigned>(message), text, sizeof text);
+        program->status(text);
+    }
+    void invalidateWindowsShowing(page* pg) override {
+        for (editDesignView* v : designViews())
+            if (schState* st = v->editState(); st && st->pg == pg && v->hwnd()) InvalidateRect(v->hwnd(), nullptr, TRUE);
+    }
+    void refreshWindows() override { repaintProgramViews(); }
+    int resyncWindows() override {
+        int result = 0;
+        for (editDesignView* v : designViews())
+            if (schState* st = v->editState(); st && st->pg)
+                if (int rc = st->first.resync(st->pg); rc && !result) result = rc;
+        return result;
+    }
+    void markLibrariesChanged() override {
+        if (recentParts* parts = theRecentParts()) parts->markLibrariesChanged();
+    }
+    curlibs* markerLibraries() override {
+        commandContext* program = programContext();
+        return program ? program->markerLibraries() : nullptr;
+    }
+    bool takeListsNeedRebuild() override { return false; }
+    int reloadLibraryLists() override {
+        commandContext* program = programContext();
+        if (!program) return 0;
+        program->releaseLibraries();
+        return program->loadPartLibraries();
+    }
+    int reportError(int message) override {
+        commandContext* program = programContext();
+        errorBoxId(static_cast<unsigned>(message), program ? program->mainWindow() : 0);
+        return 1;
+    }
+    void raiseViewer() override {}
+    std::string symbolEditorLibrary() override {
+        commandContext* program = programContext();
+        HWND frameWindow = program ? program->mainWindow() : 0;
+        auto* frame = frameWindow ? dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(frameWindow)) : nullptr;
+        auto* v = frame ? dynamic_cast<CSymView*>(frame->activeView()) : nullptr;
+        symState* st = v ? v->editState() : nullptr;
+        return st && st->library ? st->library->fileName() : std::string();
+    }
+    int askDontShowAgain(int message, const char* text, int* checked) override {
+        (void)text;
+        mgrCheck box(static_cast<unsigned>(message), 0, 1);
+        commandContext* program = programContext();
+        const int result = box.runModalHwnd(program ? program->mainWindow() : 0);
+        if (checked) *checked = box.checkState;
+        return result == IDCANCEL ? 2 : 1;
+    }
+    void updateLibraryPath(const std::string&) override {}
+    designView* firstView(schematic*) override { return nullptr; }
+    void autosaveSymbolEditor() override {}
+};
+
+}  // namespace
+
+openDesigns& programOpenDesigns() {
+    static programDesigns shell;
+    return shell;
+}
+
+bool openDesignUsesLibrary(const std::string& path) {
+    for (schematic* d : programOpenDesigns().designs())
+        for (genericLib* l : d->symbolLibraries.libraries)
+            if (l && symSamePath(l->fileName(), path)) return true;
+    return false;
+}
+
+int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) {
+    ui::Application* app = ui::Application::instance();
+    commandContext* program = programContext();
+    if (!app || !program) return 0;
+    if (!isNew) return app->openDocumentFile(path) ? 1 : 0;
+    program->newSchematic();
+    auto* frame = dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(program->mainWindow()));
+    auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
+    schState* st = view ? view->editState() : nullptr;
+    if (!st || !st->design || !st->pg) return 0;
+    // The ports need the symbol's pins only; the library's symbol is left as it is. A port symbol
+    // the libraries lack is reported and leaves the page without ports.
+    int failed = 0;
+    st->pg->createInterfacePorts(const_cast<libsymdef*>(&symbol), &failed);
+    if (int rc = saveDesignFile(*st->design, path.c_str(), 0)) {
+        errorBoxIdAppend(static_cast<unsigned>(rc), path.c_str());
+        return 1;
+    }
+    program->designPathChanged(*st->design);
+    if (view->hwnd()) InvalidateRect(view->hwnd(), nullptr, TRUE);
+    return 1;
+}

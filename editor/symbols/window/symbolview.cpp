@@ -1,0 +1,470 @@
+#include "editor/symbols/window/symbolview.h"
+#include "editor/designview/commandids.h"
+#include "editor/designview/viewrouting.h"
+
+#include <strings.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/programframe.h"
+#include "editor/symbols/window/symoptions.h"
+#include "editor/draw/devices/displaydlg.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/symlib.h"
+#include "editor/symbols/symact.h"
+#include "editor/symbols/symchange.h"
+#include "editor/symbols/symdraw.h"
+#include "editor/symbols/symdrawcmds.h"
+#include "editor/symbols/symmodelcmds.h"
+#include "editor/symbols/sympartedit.h"
+#include "editor/symbols/sympkgcmds.h"
+#include "editor/symbols/symprintcmds.h"
+#include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/sympartcmds.h"
+#include "editor/symbols/symservices.h"
+#include "editor/symbols/symviewcmds.h"
+#include "editor/window/autopan.h"
+#include "editor/window/editview.h"
+#include "editor/window/schwnd.h"
+#include "platform/base/window.h"
+#include "platform/ui/commdlg.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+
+// The options' view of the program: the real dialogs, every window repainted, the status bar's
+// cursor pane, the edge-scroll controller.
+using appSymOptionsHost = inProgram<symOptionsHost>;
+
+// The picture file of Graphics > Insert Picture, "" on Cancel.
+std::string choosePicture(HWND owner) {
+    char file[4096] = {};
+    static const char filter[] = "Bitmaps (*.bmp;*.dib)\0*.bmp;*.dib\0Metafiles (*.wmf,*.emf)\0*.wmf;*.emf\0\0";
+    OPENFILENAME ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = "Insert a Picture";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    return GetOpenFileName(&ofn) ? std::string(file) : std::string();
+}
+
+}  // namespace
+
+// ---- The document ---------------------------------------------------------------------------------
+
+CSymDoc::CSymDoc() = default;
+CSymDoc::~CSymDoc() = default;
+
+bool CSymDoc::onNewDocument() {
+    pending_.clear();
+    return true;
+}
+
+bool CSymDoc::onOpenDocument(const std::string& path) {
+    // The window's binding claims and reads the library; a file that is no library is refused
+    // here, before a window is made for it.
+    symlib trial;
+    if (path.empty() || trial.load(path) != 0) {
+        const std::string problem = symlibcmd::cannotOpenText + path;
+        commandContext* program = programContext();
+        MessageBox(program ? program->mainWindow() : 0, problem.c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    pending_ = path;
+    return true;
+}
+
+CSymView* CSymDoc::symbolView() const { return views().empty() ? nullptr : dynamic_cast<CSymView*>(views().front()); }
+
+std::string CSymDoc::libraryOfView() const {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    return st && st->library ? st->library->fileName() : std::string();
+}
+
+bool CSymDoc::saveModified() {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    if (!st) return true;
+    if (symAskSavePart(st, 0)) return false;
+    if (symAskSaveLibrary(st, 0)) return false;
+    return true;
+}
+
+bool CSymDoc::onSaveDocument(const std::string&) {
+    CSymView* v = symbolView();
+    symState* st = v ? v->editState() : nullptr;
+    return !st || symSaveLibrary(st) == 0;
+}
+
+// ---- The view -------------------------------------------------------------------------------------
+
+CSymView::CSymView() { addCommands(); }
+
+CSymView::~CSymView() { *alive_ = false; }
+
+symState* CSymView::editState() const {
+    return editing_ && editing_->kind == 1 && editing_->actions() ? static_cast<symState*>(editing_->symEditState()) : nullptr;
+}
+
+symAct* CSymView::actions() const { return editing_ ? dynamic_cast<symAct*>(editing_->actions()) : nullptr; }
+
+void CSymView::onInitialUpdate() {
+    if (!hwnd() || editing_) return;
+    // Both scroll bars, as the editing window keeps them.
+    SetWindowLong(hwnd(), GWL_STYLE, GetWindowLong(hwnd(), GWL_STYLE) | WS_HSCROLL | WS_VSCROLL);
+    editing_ = std::make_unique<schWnd>(1, hwnd(), hwnd(), nullptr, 0);
+    attachEditWindow(hwnd(), editing_.get());
+    measureTextsWith(editing_.get());
+    editing_->activate();
+    editing_->statusBar = mainStatusBar();
+    auto* manager = new symAct(editing_.get());
+    editing_->setActions(manager);
+    installSymWindowServices(*manager);
+    symState* st = &manager->st;
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    editing_->setPageUnits(editing_->metric, editing_->pageScale);
+    dev->zoom = cfg_symZoomfactor.value;
+    dev->zoomBy(0, nullptr);
+    st->zoomFactor = dev->zoom;
+    symNewLibrary(st, 0);
+    dev->endDraw(1, nullptr);
+    auto* doc = dynamic_cast<CSymDoc*>(document());
+    if (doc && !doc->pendingPath().empty() && openLibrary(doc->pendingPath()) != 0) {
+        // The library could not be taken for editing (held by another program, cancelled): the
+        // window goes again.
+        if (frame()) PostMessage(frame()->hwnd(), WM_CLOSE, 0, 0);
+        return;
+    }
+    editing_->updateScrollBars();
+    editing_->refreshTitle();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CSymView::onUpdate(ui::View*, LPARAM) {
+    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int CSymView::openLibrary(const std::string& path) {
+    symState* st = editState();
+    if (!st || !editing_ || path.empty()) return 1;
+    editing_->makeCurrent();
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    const int rc = symOpenLibrary(st, nullptr, path.c_str());
+    dev->endDraw(1, nullptr);
+    if (rc != 0) return 1;
+    editing_->refreshTitle();
+    return 0;
+}
+
+int CSymView::editPart(const std::string& name) {
+    symState* st = editState();
+    if (!st || !editing_ || name.empty()) return 1;
+    editing_->makeCurrent();
+    drawenv* dev = editing_->device;
+    dev->beginDraw(1, nullptr, nullptr);
+    symGetSymbol(st, name.c_str());
+    dev->endDraw(1, nullptr);
+    editing_->refreshTitle();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    const bool shown = st->symbol && st->symbol->entry && strcasecmp(st->symbol->entry->name.c_str(), name.c_str()) == 0;
+    return shown ? 0 : 1;
+}
+
+void CSymView::onActivateView(bool active) {
+    activated_ = active;
+    if (active) {
+        if (symState* st = editState(); st && st->toolCommand)
+            if (programFrame* main = programFrameOf(this)) main->showRepeatCommand(static_cast<UINT>(st->toolCommand));
+    }
+    draftwellViewActivated(this, active);
+}
+
+void CSymView::onDraw(HDC) {
+    if (editing_) editing_->paint(static_cast<const box*>(nullptr));
+}
+
+LRESULT CSymView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    // The click that activates the window reaches the editing window too.
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+        ui::View::windowProc(msg, wParam, lParam);
+        activated_ = false;
+    }
+    // Esc comes as its command; the other keys go to the symbol editor's own key handling.
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
+    if (editing_ && forwardToEditWindow(editing_.get(), hwnd(), msg, wParam, lParam, &result)) {
+        if (msg == WM_RBUTTONDBLCLK) runCommand(symcmd::repeat);
+        return result;
+    }
+    return ui::View::windowProc(msg, wParam, lParam);
+}
+
+void CSymView::windowGone() {
+    *alive_ = false;
+    if (editing_) {
+        if (schWnd::current() == editing_.get()) schWnd::setCurrent(nullptr);
+        attachEditWindow(hwnd(), nullptr);
+        editing_.reset();
+    }
+    ui::View::windowGone();
+}
+
+void CSymView::setRepeatCommand(int id) {
+    symState* st = editState();
+    if (!st) return;
+    st->toolCommand = id;
+    if (programFrame* main = programFrameOf(this)) main->showRepeatCommand(static_cast<UINT>(id));
+}
+
+void CSymView::cancelOperation() {
+    symAct* m = actions();
+    if (!m || !editing_ || !editing_->device) return;
+    editing_->device->beginDraw(1, nullptr, nullptr);
+    point zero{0, 0};
+    m->event(evRightUp, &zero);
+    editing_->device->endDraw(1, nullptr);
+}
+
+symViewFacts CSymView::facts() const { return symFactsOf(editState()); }
+
+bool CSymView::dispatch(UINT id) { return routeFromView(*this, id); }
+
+bool CSymView::runCommand(UINT id) {
+    const viewCommand* c = findSymbolCommand(id);
+    // Commands outside the symbol menu, and those that run without the bracket (Close, Push and the
+    // quit command), take the frame layer's routing alone.
+    if (!c || symbolCommandUnscoped(id)) return ui::View::runCommand(id);
+    if (c->flags & symNoBody) return true;
+    symState* st = editState();
+    const std::shared_ptr<bool> alive = alive_;
+    // Esc's own handler sends the cancel: the bracket does not send it a second time.
+    const bool cancel = id != symcmd::cancel && symbolCommandCancels(id, st ? st->actionState : 0);
+    symViewCommandBegin(st, editing_.get(), cancel ? 1 : 0, static_cast<int>(id));
+    bodyRan_ = 0;
+    const bool handled = dispatch(id);
+    if (!*alive) return handled;  // the command closed the window
+    st = editState();
+    symViewCommandEnd(st, editing_.get(), bodyRan_, static_cast<int>(id));
+    if (bodyRan_) setRepeatCommand(static_cast<int>(id));
+    return handled;
+}
+
+bool CSymView::updateCommand(ui::CommandState& state) {
+    const viewCommand* c = findSymbolCommand(state.id);
+    // A command of the table without a body is greyed whatever its rule says.
+    if (c && ((c->flags & symNoBody) || c->noBody || !routeHasBody(*this, state.id))) {
+        state.enable(false);
+        return true;
+    }
+    if (!c || c->rule == 0) return ui::View::updateCommand(state);
+    const commandLook l = applySymbolRule(c->rule, facts());
+    state.enable(l.enabled);
+    if (!l.text.empty()) state.setText(l.text);
+    return true;
+}
+
+void CSymView::addCommands() {
+    // A body of the symbol editor, run with the state; a repeatable one records its run and ends
+    // the repeat.
+    auto add = [this](UINT id, std::function<void(symState*, int repeat)> run) {
+        onCommand(id, [this, id, run] {
+            symState* st = editState();
+            // What the symbol editor reports belongs to no design: the program's own list.
+            designmessages::selectProgram();
+            const int repeat = repeatFlag_;
+            run(st, repeat);
+            const viewCommand* c = findSymbolCommand(id);
+            if (c && (c->flags & cmdRepeatable)) {
+                bodyRan_ = 1;
+                repeatFlag_ = 0;
+            }
+        });
+    };
+    // File
+    onCommand(symcmd::close, [this] {
+        ui::Document* d = document();
+        if (d && d->saveModified()) d->closeAllViews();
+    });
+    onCommand(symcmd::save, [this] {
+        symState* st = editState();
+        if (!st) return;
+        symSaveLibrary(st);
+        if (st->library) draftwellsym::refreshSymbolWindowsOf(st->library->fileName());
+    });
+    onCommand(symcmd::saveAs, [this] {
+        if (symState* st = editState()) symSaveLibraryAs(st);
+    });
+    add(symcmd::fileExport, [](symState* st, int) { symExportDxf(st); });
+    add(symcmd::filePrint, [](symState* st, int) { symPrintSymbols(st); });
+    onCommand(symcmd::fileViewMessages, [this] {
+        designmessages::selectProgram();
+        designmessages::show(nullptr, hwnd());
+    });
+    // Edit
+    add(symcmd::editUndelete, [](symState* st, int) { symUndelete(st); });
+    add(cmd::editCut, [](symState* st, int) {
+        symCopySelection(st);
+        symDeleteSelection(st);
+    });
+    add(cmd::editCopy, [](symState* st, int) { symCopySelection(st); });
+    add(cmd::editPaste, [](symState* st, int) { symPaste(st); });
+    add(cmd::editDelete, [](symState* st, int) { symDeleteSelection(st); });
+    add(symcmd::editChange, [](symState* st, int) { symEditChange(st); });
+    add(symcmd::editPinType, [](symState* st, int) { symChoosePinType(st); });
+    add(symcmd::rotate, [](symState* st, int) { symRotateSelection(st); });
+    add(symcmd::flip, [](symState* st, int) { symFlipSelection(st); });
+    for (const auto& [id, axis] : {std::pair<UINT, int>{symcmd::editAlignHorizontal, 'h'},
+                                   std::pair<UINT, int>{symcmd::editAlignVertical, 'v'}}) {
+        const int a = axis;
+        add(id, [a](symState* st, int) {
+            if (!st || st->selection.count() < 2) return;
+            st->selection.align(a, st);
+        });
+    }
+    add(symcmd::editModel, [](symState* st, int) { symEditModel(st); });
+    add(symcmd::editStimulus, [](symState* st, int) { symEditStimulus(st); });
+    add(symcmd::push, [](symState* st, int) { symPushIntoSchematic(st); });
+    add(symcmd::editSetSchematic, [](symState* st, int) { symSetSchematic(st); });
+    add(symcmd::editCheckSchematic, [](symState* st, int) { symCheckSchematic(st); });
+    add(symcmd::editGraphicsProperties, [](symState* st, int) { symGraphicsProperties(st); });
+    add(symcmd::editSendToBack, [](symState* st, int) { symSendToBack(st); });
+    add(symcmd::editBringToFront, [](symState* st, int) { symBringToFront(st); });
+    // Graphics
+    add(symcmd::graphicsArc, [](symState* st, int r) { symDrawArc(st, r); });
+    add(symcmd::graphicsBox, [](symState* st, int r) { symDrawBox(st, r); });
+    add(symcmd::graphicsCircle, [](symState* st, int r) { symDrawCircle(st, r); });
+    add(symcmd::graphicsPolyline, [](symState* st, int r) { symDrawPolyline(st, r); });
+    add(symcmd::graphicsPin, [](symState* st, int r) { symPlacePin(st, r); });
+    add(symcmd::graphicsText, [](symState* st, int r) { symPlaceText(st, r); });
+    add(symcmd::insertPicture, [this](symState* st, int) {
+        if (!st) return;
+        const std::string path = choosePicture(hwnd());
+        if (!path.empty()) symPlacePicture(st, path.c_str(), cfg_LIBPATH.value);
+    });
+    add(symcmd::graphicsBbox, [this](symState*, int) {
+        if (symAct* m = actions()) symEditBBox(*m);
+    });
+    add(symcmd::graphicsOrigin, [this](symState*, int) {
+        if (symAct* m = actions()) symMoveOrigin(*m);
+    });
+    onCommand(symcmd::repeat, [this] {
+        symState* st = editState();
+        ui::MainFrame* main = frame() ? frame()->mainFrame() : nullptr;
+        if (!st || !main || st->toolCommand == 0 || st->toolCommand == static_cast<int>(symcmd::repeat)) return;
+        repeatFlag_ = 1;
+        PostMessage(main->hwnd(), WM_COMMAND, static_cast<WPARAM>(st->toolCommand), 0);
+    });
+    // Part
+    add(symcmd::partNew, [](symState* st, int) { symNewSymbol(st, 1); });
+    add(symcmd::partCopy, [](symState* st, int) { symCopySymbol(st); });
+    add(symcmd::partGet, [](symState* st, int) { symGetSymbol(st, nullptr); });
+    add(symcmd::partSymbolWizard, [](symState* st, int) { symStartWizard(st); });
+    add(symcmd::partRemove, [](symState* st, int) { symRemoveSymbols(st); });
+    add(symcmd::partSaveToLibrary, [](symState* st, int) { symSaveToLibrary(st); });
+    add(symcmd::partAttributes, [](symState* st, int) { symEditAttributes(st); });
+    add(symcmd::partDefinition, [](symState* st, int) { symEditDefinition(st); });
+    add(symcmd::partPinList, [](symState* st, int) { symEditPinList(st); });
+    add(symcmd::partGetSymbolGraphics, [](symState* st, int) { symMergeGraphics(st); });
+    add(symcmd::partExport, [](symState* st, int) { symExportSymbols(st); });
+    add(symcmd::partImport, [](symState* st, int) { symImportSymbol(st); });
+    // Packaging
+    add(symcmd::packagingNew, [](symState* st, int) { symNewPackage(st, 1); });
+    add(symcmd::packagingCopy, [](symState* st, int) { symCopyPackage(st); });
+    add(symcmd::packagingGet, [](symState* st, int) { symGetPackage(st); });
+    add(symcmd::packagingRemove, [](symState* st, int) { symRemovePackages(st); });
+    add(symcmd::packagingEdit, [](symState* st, int) { symEditPackage(st, nullptr); });
+    add(symcmd::packagingConfigurePackageTypes, [](symState* st, int) { symConfigurePackageTypes(st); });
+    add(symcmd::packagingExport, [](symState* st, int) { symExportPackages(st); });
+    add(symcmd::packagingImport, [](symState* st, int) { symImportPackage(st); });
+    // View
+    add(symcmd::viewFit, [](symState* st, int r) { symViewFit(st, r); });
+    add(cmd::viewIn, [](symState* st, int r) { symZoomIn(st, r); });
+    add(cmd::viewOut, [](symState* st, int r) { symZoomOut(st, r); });
+    add(cmd::viewArea, [](symState* st, int r) { symZoomArea(st, r); });
+    add(cmd::viewPrevious, [](symState* st, int r) { symViewPrevious(st, r); });
+    add(symcmd::viewEntireSymbol, [](symState* st, int r) { symViewEntire(st, r); });
+    add(symcmd::redraw, [](symState* st, int r) { symViewRedraw(st, r); });
+    add(cmd::viewPanNewCenter, [](symState* st, int r) { symPanToCenter(st, r); });
+    add(symcmd::zoomInCentre, [](symState* st, int) { symZoomIn(st, 1); });
+    add(symcmd::zoomOutCentre, [](symState* st, int) { symZoomOut(st, 1); });
+    // Options
+    add(symcmd::optionsDisplayOptions, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::displayOptions(host, st);
+    });
+    add(symcmd::optionsAutoRepeat, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::autoRepeatOptions(host, st);
+    });
+    add(symcmd::optionsPanAndZoom, [](symState* st, int) {
+        appSymOptionsHost host;
+        symoptcmd::panZoomOptions(host, st);
+    });
+    onCommand(symcmd::displayPreferences, [this] {
+        mgrDefaultDisplayProperties d;
+        d.runModalHwnd(frame() && frame()->mainFrame() ? frame()->mainFrame()->hwnd() : 0);
+        // Whatever the dialog's end, the hidden pins' switches are what the symbol editor keeps.
+        const layerProps& hidden = theLayers().layer(LAYER_HIDDENPINS);
+        if (cfg_SymedHiddenPinDisplay.value != hidden.display) cfg_SymedHiddenPinDisplay.setValue(hidden.display);
+        if (cfg_SymedHiddenPinPrint.value != hidden.print) cfg_SymedHiddenPinPrint.setValue(hidden.print);
+    });
+    // Window
+    onCommand(symcmd::newSchematicWindow, [] {
+        if (commandContext* program = programContext()) program->newSchematic();
+    });
+    onCommand(symcmd::cancel, [this] { cancelOperation(); });
+}
+
+// ---- The program's side of the symbol editor -------------------------------------------------------
+
+namespace draftwellsym {
+
+void refreshSymbolWindowsOf(const std::string& libraryPath) {
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries) return;
+    for (ui::Document* d : libraries->documents()) {
+        for (ui::View* v : d->views()) {
+            auto* view = dynamic_cast<CSymView*>(v);
+            symState* st = view ? view->editState() : nullptr;
+            if (!st || !st->library || !symSamePath(st->library->fileName(), libraryPath)) continue;
+            InvalidateRect(view->hwnd(), nullptr, TRUE);
+        }
+    }
+}
+
+CSymView* openSymbolWindow(const std::string& libraryPath, const std::string& name) {
+    commandContext* program = programContext();
+    ui::DocTemplate* libraries = program ? program->symbolTemplate() : nullptr;
+    if (!libraries || libraryPath.empty()) return nullptr;
+    const auto open = libraries->documents();
+    CSymDoc* doc = open.empty() ? nullptr : dynamic_cast<CSymDoc*>(open.front());
+    CSymView* view = doc ? doc->symbolView() : nullptr;
+    if (ui::MainFrame* main = view && view->frame() ? view->frame()->mainFrame() : nullptr) {
+        main->mdiActivate(view->frame());
+        BringWindowToTop(view->frame()->hwnd());
+    }
+    if (!view || !symSamePath(doc->libraryOfView(), libraryPath)) {
+        // Another library (or none) in the window: the window's library is asked about and goes.
+        ui::Application* app = ui::Application::instance();
+        doc = app ? dynamic_cast<CSymDoc*>(app->openDocumentFile(libraryPath)) : nullptr;
+        view = doc ? doc->symbolView() : nullptr;
+    }
+    if (!view || view->editPart(name) != 0) return nullptr;
+    return view;
+}
+
+}  // namespace draftwellsym
