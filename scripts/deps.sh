@@ -39,6 +39,9 @@ packages=(
   python3-ezdxf
   # The layout check of scripts/test.sh on the lines a change touches (git clang-format).
   clang-format
+  # The outside schematic editor the editor's on-screen bench measures itself beside
+  # (editor/app/bench/onscreen_bench.py), on the same circuit.
+  xschem
 )
 
 missing=()

@@ -265,6 +265,22 @@ int examineSimulatorFile(analysisCommandHost& host, const char* extension) {
     return openAsText(host, file);
 }
 
+int browseLayoutNetlist(analysisCommandHost& host) {
+    const std::string format = host.setting("LAYOUTFORMAT");
+    std::string ext;
+    if (!host.layoutFormat(format, &ext) || ext.empty()) {
+        host.showError(0, textUndefinedLayoutFormat + format);
+        return 1;
+    }
+    if (host.rootPath().empty()) return 0;
+    const std::string file = withExtension(host.rootPath(), ext);
+    if (!fileExists(file)) {
+        host.showError(0, textNoLayoutNetlist + file);
+        return 1;
+    }
+    return openAsText(host, file);
+}
+
 int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::string& changeFile, bool silent) {
     if (!silent) {
         if (!host.hasFileName()) {

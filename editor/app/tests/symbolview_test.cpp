@@ -31,6 +31,11 @@
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/symwizard.h"
+#include "editor/symbols/wizards/descpages.h"
+#include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/subcktpages.h"
+#include "runtime/settingsfile.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/draw/zrect.h"
 #include "editor/tools/tests/toollinktest.h"
 #include "editor/tools/toollink.h"
@@ -777,4 +782,70 @@ TEST_F(SymbolWindow, ALibraryThatFailsToLoadSaysWhy) {
     EXPECT_NE(0, symOpenLibrary(st, nullptr, damaged.c_str()));
     EXPECT_TRUE(told) << "the message list names the library";
     EXPECT_EQ(nullptr, st->library) << "released before the open, as the open's questions allowed";
+}
+
+// ---- the model-library branch in the program --------------------------------------------------------
+
+// Part > Symbol Wizard from a model library: the subcircuit of a model file becomes a symbol of a new
+// symbol library, which the editor's libraries and the settings' "PART LIBS" take, and the model
+// file becomes a library line of the simulator's settings file in use.
+class ModelLibraryBranch : public SymbolWindow {
+protected:
+    void walk(const std::string& settings) {
+        const std::string models = sandbox.file("filters.lib",
+                                                ".SUBCKT LOWPASS IN OUT GND PARAMS: R=1k C=1u\nR1 IN OUT {R}\n"
+                                                "C1 OUT GND {C}\n.ENDS LOWPASS\n.model DFAST D(IS=1e-14)\n");
+        const std::string target = sandbox / "filters.slb";
+        ASSERT_NE(nullptr, app->openDocumentFile(fixture("designs/parts.slb")));
+        responder->onDialog("DLGWIZ_PARTWIZ").check(partWizIds::fromModels).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CHOOSE_MOD_LIB").setText(libPageIds::path, models).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CHOOSE_SYM_LIB").setText(libPageIds::path, target).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CRNEWLIB").press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CRSUBCKTSYM")
+            .select(subcktPageIds::without, 1)  // LOWPASS, under its group's row
+            .press(subcktPageIds::generic)
+            .press(wizButtons::next);
+        responder->onDialog("DLGWIZ_SYM_DESC").setText(descPageIds::description, "RC low-pass").press(wizButtons::finish);
+        responder->onDialog("DLGWIZ_SAVESYMLIB").press(wizButtons::finish);
+        run(33035);
+
+        symlib back;
+        ASSERT_EQ(0, back.load(target));
+        libsymdef* lowpass = back.loadSymbol("LOWPASS");
+        ASSERT_NE(lowpass, nullptr);
+        EXPECT_STREQ("LOWPASS", lowpass->attributes.getValueByName("MODEL"));
+        EXPECT_NE(nullptr, back.loadSymbol("DFAST")) << "the device model's symbol";
+        back.closeFile();
+        if (settings.empty()) return;
+        const std::string written = testsupport::readFile(settings);
+        EXPECT_NE(std::string::npos, written.find(".lib \"" + models + "\"")) << written;
+        EXPECT_NE(std::string::npos, written.find("filters\"")) << "PART LIBS names the library:\n" << written;
+    }
+};
+
+TEST_F(ModelLibraryBranch, WithTheSettingsFileNamedOnTheCommandLine) {
+    const std::string settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
+    ASSERT_TRUE(start({"-i", settings}));
+    ASSERT_EQ(settings, cfgStore::activeSettingsPath());
+    walk(settings);
+}
+
+// No settings file anywhere: the first start makes the user's own from the shipped one (also while
+// an install root exists) and the branch configures that one.
+TEST_F(ModelLibraryBranch, WithoutASettingsFileTheUsersOwnIsMadeAndConfigured) {
+    ASSERT_FALSE(std::filesystem::exists(userSettingsFilePath()));
+    ASSERT_TRUE(start({}));
+    ASSERT_EQ(userSettingsFilePath(), cfgStore::activeSettingsPath());
+    walk(userSettingsFilePath());
+}
+
+// The settings file named on the command line is missing (the start says so): the symbols are made
+// all the same, and the save page says that nothing could be configured, and why.
+TEST_F(ModelLibraryBranch, WithNoSettingsFileInUseTheSavePageSaysNothingWasConfigured) {
+    responder->onMessageBox(IDOK, "missing.ini was not found");
+    responder->onMessageBox(IDOK, "Kelbor.ini was not found");
+    ASSERT_TRUE(start({"-i", sandbox / "missing.ini"}));
+    ASSERT_EQ("", cfgStore::activeSettingsPath());
+    responder->onMessageBox(IDOK, "no settings file is in use");
+    walk("");
 }

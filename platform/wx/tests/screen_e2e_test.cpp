@@ -249,6 +249,22 @@ TEST_F(ShowcaseOnScreen, DialogIsTypedAsOneAndShowsTheProgramsIcon) {
     expectQuietStandardError();
 }
 
+// The programs draw in two dimensions only: no OpenGL driver is loaded with the toolkit (on a
+// display without a graphics card the software renderer alone was some 50 MB of every program).
+TEST_F(ShowcaseOnScreen, ProgramLoadsNoOpenGlDriver) {
+    startProgram();
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    const std::string maps = readAll("/proc/" + std::to_string(program.pid()) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char* driver : {"_dri.so", "libLLVM", "libGLX_mesa"})
+        EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded";
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
 // "10Ω" typed into the name field: the field cannot keep Ω (the text is Windows-1252), so the
 // character is refused where it is typed, and what the dialog stores is what the field shows.
 TEST_F(ShowcaseOnScreen, CharacterOutsideTheCodePageIsRefusedWhereItIsTyped) {
