@@ -22,7 +22,6 @@
 #include "editor/app/handover.h"
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
-#include "editor/designview/readonlyview.h"
 #include "editor/designview/windowbinding.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
@@ -93,7 +92,7 @@ public:
         CDraftwellDoc* doc = g_app->documentOf(design);
         if (!doc) return 0;
         for (ui::View* v : doc->views()) {
-            auto* view = dynamic_cast<readOnlyPageView*>(v);
+            auto* view = dynamic_cast<editDesignView*>(v);
             page* pg = nullptr;
             if (view && design->getPage(view->pageNumber(), &pg) == 0 && pg && (pg->state & PAGE_MODIFIED)) return 1;
         }
@@ -200,7 +199,7 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
 
 bool CDraftwellDoc::saveModified() {
     page* shown = nullptr;
-    auto* view = views().empty() ? nullptr : dynamic_cast<readOnlyPageView*>(views().front());
+    auto* view = views().empty() ? nullptr : dynamic_cast<editDesignView*>(views().front());
     if (design && view) design->getPage(view->pageNumber(), &shown);
     return askSaveDesignOf(design, shown, 0, programFileHost()) == 0;
 }
@@ -427,7 +426,7 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         // The untouched design of the start is replaced in its window.
         const auto docs = schematicTemplate->documents();
         auto* doc = docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
-        readOnlyPageView* view = doc && doc->views().size() == 1 ? dynamic_cast<readOnlyPageView*>(doc->views().front()) : nullptr;
+        editDesignView* view = doc && doc->views().size() == 1 ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
@@ -719,17 +718,17 @@ int draftwell::countWindows(const schematic* design, int page) const {
     if (!doc) return 0;
     int n = 0;
     for (ui::View* v : doc->views()) {
-        auto* view = dynamic_cast<readOnlyPageView*>(v);
+        auto* view = dynamic_cast<editDesignView*>(v);
         if (view && (page == 0 || view->pageNumber() == page)) ++n;
     }
     return n;
 }
 
-int draftwell::viewNumber(const readOnlyPageView* window, const schematic* design, int page) const {
+int draftwell::viewNumber(const editDesignView* window, const schematic* design, int page) const {
     if (countWindows(design, page) <= 1) return 0;
     int n = 0;
     for (ui::View* v : documentOf(design)->views()) {
-        auto* view = dynamic_cast<readOnlyPageView*>(v);
+        auto* view = dynamic_cast<editDesignView*>(v);
         if (!view || (page != 0 && view->pageNumber() != page)) continue;
         ++n;
         if (view == window) return n;

@@ -35,7 +35,6 @@
 
 #include "editor/app/draftwell.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/readonlyview.h"
 #include "editor/document/schematic.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
@@ -106,13 +105,13 @@ void untilDrawn(draftwell& app) {
 // The child: the start-up on the design until page 1 is drawn (with `allPages`, then every other
 // page shown and drawn in turn); prints the milliseconds and the peak memory in kB.
 int measure(const std::string& settings, const std::string& design, bool allPages) {
-    readOnlyPageView::pageDrawn = [](readOnlyPageView*) { drawn = true; };
+    editDesignView::pageDrawn = [](editDesignView*) { drawn = true; };
     draftwell app;
     began = Clock::now();
     if (!app.initInstance({"-i", settings, design}, SW_SHOWNORMAL)) return 1;
     untilDrawn(app);
     if (drawn && allPages) {
-        auto* view = dynamic_cast<readOnlyPageView*>(app.frame()->activeView());
+        auto* view = dynamic_cast<editDesignView*>(app.frame()->activeView());
         schematic* d = view ? view->design() : nullptr;
         const int pages = d ? d->pageCount() : 0;
         for (int n = 2; n <= pages && drawn; ++n) {
