@@ -21,6 +21,8 @@ packages=(
   # The screen: the virtual X server of the tests, the input, clipboard and window-property tools
   # the on-screen tests drive and read it with (xdotool, xclip, xprop from x11-utils), the fonts.
   xvfb xauth fonts-dejavu-core xdotool xclip x11-utils
+  # xwd: the tests read the screen to wait until a window has finished drawing.
+  x11-apps
   # What GTK needs so that it runs quietly (on-screen tests fail on any warning): the SVG loader of
   # its icons, a settings store, the accessibility bus, the file types of its file dialogs.
   librsvg2-common dconf-gsettings-backend at-spi2-core shared-mime-info
@@ -37,6 +39,9 @@ packages=(
   python3-ezdxf
   # The layout check of scripts/test.sh on the lines a change touches (git clang-format).
   clang-format
+  # The outside schematic editor the editor's on-screen bench measures itself beside
+  # (editor/app/bench/onscreen_bench.py), on the same circuit.
+  xschem
 )
 
 missing=()

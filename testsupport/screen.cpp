@@ -219,3 +219,107 @@ std::vector<unsigned long> ScreenOf::windows(const std::string& title) const {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+namespace {
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+unsigned channel(std::uint32_t pixel, std::uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1u)) ++shift;
+    const std::uint32_t max = mask >> shift;
+    return static_cast<unsigned>(((pixel & mask) >> shift) * 255u / max);
+}
+
+}  // namespace
+
+std::uint32_t ScreenPicture::at(int x, int y) const {
+    if (!ok() || x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerLine) +
+                              static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel);
+    if (first + static_cast<std::size_t>(bytesPerPixel) > data.size()) return 0;
+    std::uint32_t pixel = 0;
+    for (int i = 0; i < bytesPerPixel; ++i) {
+        const std::uint32_t byte = static_cast<unsigned char>(data[first + static_cast<std::size_t>(i)]);
+        pixel |= lsbFirst ? byte << (8 * i) : byte << (8 * (bytesPerPixel - 1 - i));
+    }
+    return (channel(pixel, redMask) << 16) | (channel(pixel, greenMask) << 8) | channel(pixel, blueMask);
+}
+
+ScreenPicture grabScreen(int ms) {
+    ScreenPicture picture;
+    const ToolAnswer dump = runTool({"xwd", "-root", "-silent"}, ms);
+    const std::string& b = dump.out;
+    // The dump's header: 25 numbers, most significant byte first, then the window's name; the
+    // colour table (12 bytes an entry) and the pixel rows follow.
+    if (dump.code != 0 || b.size() < 100) {
+        picture.error = "xwd failed (" + std::to_string(dump.code) + "): " + firstLine(dump.err);
+        return picture;
+    }
+    auto field = [&](int i) { return bigEndian32(b, static_cast<std::size_t>(i) * 4); };
+    const std::uint32_t headerSize = field(0), format = field(2), bitsPerPixel = field(11), colours = field(19);
+    picture.width = static_cast<int>(field(4));
+    picture.height = static_cast<int>(field(5));
+    picture.lsbFirst = field(7) == 0;
+    picture.bytesPerLine = static_cast<int>(field(12));
+    picture.redMask = field(14);
+    picture.greenMask = field(15);
+    picture.blueMask = field(16);
+    picture.bytesPerPixel = static_cast<int>(bitsPerPixel / 8);
+    const std::size_t rows = static_cast<std::size_t>(headerSize) + static_cast<std::size_t>(colours) * 12;
+    if (format != 2 || (bitsPerPixel != 24 && bitsPerPixel != 32) ||
+        rows + static_cast<std::size_t>(picture.bytesPerLine) * static_cast<std::size_t>(picture.height) > b.size()) {
+        picture.error = "xwd wrote a dump this reader does not take (format " + std::to_string(format) + ", " +
+                        std::to_string(bitsPerPixel) + " bits a pixel, " + std::to_string(b.size()) + " bytes)";
+        picture.width = picture.height = 0;
+        return picture;
+    }
+    picture.data = b.substr(rows);
+    return picture;
+}
+
+::testing::AssertionResult waitForSteadyScreen(int x, int y, int width, int height, int ms,
+                                               const std::function<bool(const ScreenPicture&)>& drawn) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    auto same = [&](const ScreenPicture& a, const ScreenPicture& b) {
+        if (!a.ok() || !b.ok() || a.width != b.width || a.height != b.height) return false;
+        if (width <= 0 || height <= 0) return a.data == b.data;
+        const int right = std::min(x + width, a.width), bottom = std::min(y + height, a.height);
+        for (int row = std::max(y, 0); row < bottom; ++row) {
+            const std::size_t from =
+                static_cast<std::size_t>(row) * static_cast<std::size_t>(a.bytesPerLine) +
+                static_cast<std::size_t>(std::max(x, 0)) * static_cast<std::size_t>(a.bytesPerPixel);
+            const std::size_t length = static_cast<std::size_t>(std::max(right - std::max(x, 0), 0)) *
+                                       static_cast<std::size_t>(a.bytesPerPixel);
+            if (a.data.compare(from, length, b.data, from, length) != 0) return false;
+        }
+        return true;
+    };
+    ScreenPicture last = grabScreen(std::clamp(msLeft(end), 1000, 15000));
+    std::string seen = last.ok() ? "it kept changing" : last.error;
+    while (msLeft(end) > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ScreenPicture now = grabScreen(std::clamp(msLeft(end), 1000, 15000));
+        if (!now.ok()) {
+            seen = now.error;
+        } else if (same(last, now)) {
+            if (!drawn || drawn(now)) return ::testing::AssertionSuccess();
+            seen = "it was still but not drawn yet";
+        } else {
+            seen = "it kept changing";
+        }
+        last = std::move(now);
+    }
+    return ::testing::AssertionFailure() << "the screen in (" << x << ", " << y << ", " << width << " x " << height
+                                         << ") did not settle within " << ms << " ms: " << seen;
+}
+
+}  // namespace testsupport

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,28 @@ private:
     std::string what(const std::string& title) const;
     int pid_ = 0;
 };
+
+// The screen as the X server shows it now, read from xwd's dump of the root window (x11-apps).
+struct ScreenPicture {
+    int width = 0, height = 0;
+    std::string error;  // why there is no picture; empty when there is one
+    // The pixel at (x, y) as 0xRRGGBB (0 outside the picture).
+    std::uint32_t at(int x, int y) const;
+    bool ok() const { return error.empty() && width > 0; }
+    // The dump's pixel rows as xwd wrote them: two pictures of the same screen compare equal.
+    std::string data;
+    int bytesPerLine = 0, bytesPerPixel = 0;
+    bool lsbFirst = true;
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+};
+ScreenPicture grabScreen(int ms = 15000);
+
+// Waits until what `box` of the screen shows is drawn and still: two pictures taken one after the
+// other (a tenth of a second apart) show the same pixels there, and `drawn` (when given) accepts
+// them. For a screenshot or a click that must meet what a window has finished drawing; a box with
+// no size means the whole screen.
+::testing::AssertionResult waitForSteadyScreen(int x, int y, int width, int height, int ms = 30000,
+                                               const std::function<bool(const ScreenPicture&)>& drawn = {});
 
 // Keys pressed and text typed where the keyboard is now (after ScreenOf::focus, or where a click
 // put it); false with xdotool's complaint when xdotool failed.

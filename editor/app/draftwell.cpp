@@ -14,6 +14,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
@@ -21,8 +22,8 @@
 #include "editor/app/handover.h"
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
-#include "editor/designview/readonlyview.h"
 #include "editor/designview/windowbinding.h"
+#include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
 #include "editor/document/schematic.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/paint.h"
 #include "platform/ui/resources.h"
 #include "runtime/companions.h"
+#include "runtime/designmgrapi.h"
 #include "runtime/pathname.h"
 
 namespace {
@@ -90,7 +92,7 @@ public:
         CDraftwellDoc* doc = g_app->documentOf(design);
         if (!doc) return 0;
         for (ui::View* v : doc->views()) {
-            auto* view = dynamic_cast<readOnlyPageView*>(v);
+            auto* view = dynamic_cast<editDesignView*>(v);
             page* pg = nullptr;
             if (view && design->getPage(view->pageNumber(), &pg) == 0 && pg && (pg->state & PAGE_MODIFIED)) return 1;
         }
@@ -108,6 +110,18 @@ public:
 };
 
 appCheckpointEditor g_checkpointEditor;
+
+// The workspace manager is told of each root design the editor opens or closes (it opens the
+// design's workspace); without a running manager nothing is sent.
+void tellWorkspaceManager(const schematic* design, bool opened) {
+    if (!design || !design->isRoot()) return;
+    const std::string path = design->filePath();
+    if (path.empty()) return;
+    const std::unique_ptr<CDesignMgrApi> manager(CreateDesignMgrApi());
+    if (!manager) return;
+    if (opened) manager->workspaceFileOpened(path.c_str());
+    else manager->workspaceFileClosed(path.c_str());
+}
 
 // The part libraries' messages go to the error handler (and on to the message viewer), their
 // progress to the main frame's status bar.
@@ -132,6 +146,10 @@ CDraftwellDoc::CDraftwellDoc() = default;
 CDraftwellDoc::~CDraftwellDoc() {
     // The documents of the designs below go first: each of those designs refers to this one.
     if (design && g_app) g_app->closeDocumentsBelow(design);
+    if (design && design->isRoot()) {
+        tellWorkspaceManager(design, false);
+        designmessages::end(*design);
+    }
     setDesign(nullptr);
 }
 
@@ -174,13 +192,14 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
         return false;
     }
     setDesign(opened.design);
+    tellWorkspaceManager(design, true);
     updateAllViews(nullptr);
     return true;
 }
 
 bool CDraftwellDoc::saveModified() {
     page* shown = nullptr;
-    auto* view = views().empty() ? nullptr : dynamic_cast<readOnlyPageView*>(views().front());
+    auto* view = views().empty() ? nullptr : dynamic_cast<editDesignView*>(views().front());
     if (design && view) design->getPage(view->pageNumber(), &shown);
     return askSaveDesignOf(design, shown, 0, programFileHost()) == 0;
 }
@@ -407,7 +426,7 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         // The untouched design of the start is replaced in its window.
         const auto docs = schematicTemplate->documents();
         auto* doc = docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
-        readOnlyPageView* view = doc && doc->views().size() == 1 ? dynamic_cast<readOnlyPageView*>(doc->views().front()) : nullptr;
+        editDesignView* view = doc && doc->views().size() == 1 ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
@@ -494,7 +513,9 @@ void CDraftwellApp::fileNewSymbolLibrary() {
     if (previous && made && previous != made) previous->closeAllViews();
 }
 
-void CDraftwellApp::editLibrary() { fileNewSymbolLibrary(); }
+void CDraftwellApp::editLibrary() {
+    if (confirmLibraryEditing(mainWindowHandle())) fileNewSymbolLibrary();
+}
 
 void CDraftwellApp::onAbout() {
     registerFrameDialogs();
@@ -542,6 +563,9 @@ int CDraftwellApp::exitInstance() {
     }
     // The documents go before the objects they use (files, libraries, devices).
     closeAllDocuments();
+    // The viewer keeps each design's list once told it ended: told while the tool link still
+    // holds the bridge connection.
+    designmessages::endAll();
     simulation_.reset();
     draftwellsym::removeSymbolEditor();
     setCheckpointEditor(nullptr);
@@ -697,17 +721,17 @@ int draftwell::countWindows(const schematic* design, int page) const {
     if (!doc) return 0;
     int n = 0;
     for (ui::View* v : doc->views()) {
-        auto* view = dynamic_cast<readOnlyPageView*>(v);
+        auto* view = dynamic_cast<editDesignView*>(v);
         if (view && (page == 0 || view->pageNumber() == page)) ++n;
     }
     return n;
 }
 
-int draftwell::viewNumber(const readOnlyPageView* window, const schematic* design, int page) const {
+int draftwell::viewNumber(const editDesignView* window, const schematic* design, int page) const {
     if (countWindows(design, page) <= 1) return 0;
     int n = 0;
     for (ui::View* v : documentOf(design)->views()) {
-        auto* view = dynamic_cast<readOnlyPageView*>(v);
+        auto* view = dynamic_cast<editDesignView*>(v);
         if (!view || (page != 0 && view->pageNumber() != page)) continue;
         ++n;
         if (view == window) return n;

@@ -16,7 +16,7 @@
 
 #include "editor/app/cmdline.h"
 #include "editor/app/mainframe.h"
-#include "editor/designview/readonlyview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/document/schematiclist.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/libraries/liblist.h"
@@ -30,7 +30,7 @@ class listWindowHost;
 class programSimulation;
 class schematic;
 class symlib;
-class readOnlyPageView;
+class editDesignView;
 
 class CDraftwellDoc : public designDocument {
 public:
@@ -146,7 +146,7 @@ public:
     int countWindows(const schematic* design, int page) const;
     // The ordinal (1...) of the window among the windows of the design's document on that page;
     // 0 when only one window counts.
-    int viewNumber(const readOnlyPageView* window, const schematic* design, int page) const;
+    int viewNumber(const editDesignView* window, const schematic* design, int page) const;
     // The title of the design's document, else "new1".
     std::string documentTitle(const schematic* design) const;
 };

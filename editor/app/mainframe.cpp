@@ -13,7 +13,7 @@
 #include "editor/app/handover.h"
 #include "editor/designview/recentpartdlg.h"
 #include "editor/designview/recentparts.h"
-#include "editor/designview/readonlyview.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/xproc.h"
@@ -724,7 +724,7 @@ void CMainFrame::setMode(int mode, int activating, int force) {
 
 int CMainFrame::viewKind(const ui::View* view) {
     if (dynamic_cast<const CSymView*>(view)) return 1;
-    if (dynamic_cast<const readOnlyPageView*>(view)) return 0;
+    if (dynamic_cast<const editDesignView*>(view)) return 0;
     return 2;
 }
 

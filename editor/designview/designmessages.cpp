@@ -3,6 +3,8 @@
 #include "editor/dialogs/msglist.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgstore.h"
+#include "editor/libraries/genericlib.h"
+#include "editor/libraries/libformat.h"
 #include "editor/model/modelhooks.h"
 #include "editor/report/errhandler.h"
 #include "editor/report/heraldolink.h"
@@ -99,13 +101,31 @@ void uninstall() {
         theErrHandler->setLinkMaker(nullptr);
         theErrHandler->setFallback(nullptr);
     }
-    // The viewer is told each design's list ended (it keeps it beside the design), then that this
-    // program goes.
-    for (auto& [key, list] : s().lists)
-        if (list.link && !key.empty()) list.link->endOwnDesign();
+    endAll();
     s().lists.clear();
     s().current.clear();
     s().installed = false;
+}
+
+void end(const schematic& design) {
+    const std::string key = keyOf(&design);
+    auto found = s().lists.find(key);
+    if (found == s().lists.end()) return;
+    if (found->second.link && !key.empty()) found->second.link->endOwnDesign();
+    // The handler must not keep the link that goes with the list.
+    if (theErrHandler && found->second.link && theErrHandler->link() == found->second.link.get())
+        theErrHandler->setLink(nullptr);
+    s().lists.erase(found);
+    if (s().current == key) point(std::string());
+}
+
+void endAll() {
+    // The viewer is told each design's list ended: it saves the list beside the design.
+    for (auto& [key, list] : s().lists)
+        if (list.link && !key.empty()) list.link->endOwnDesign();
+    for (auto it = s().lists.begin(); it != s().lists.end();)
+        it = it->first.empty() ? std::next(it) : s().lists.erase(it);
+    point(std::string());
 }
 
 void beginReading(const std::string& path, const schematic* root) {
@@ -125,6 +145,20 @@ void begin(const schematic& design) {
 void select(const schematic& design) { point(keyOf(&design)); }
 
 void selectProgram() { point(std::string()); }
+
+void reportLibraryProblems(const std::string& path, int result, const std::vector<libReport>& reports) {
+    if (!theErrHandler) return;
+    auto one = [](int id, const std::string& detail) {
+        const char* known = libraryMessageText(id);
+        std::string text = known && *known ? known : "Library error " + std::to_string(id);
+        if (!detail.empty()) text += " " + detail;
+        theErrHandler->report(static_cast<unsigned>(id), text.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0,
+                              nullptr);
+    };
+    for (const libReport& r : reports) one(r.id, r.text.empty() ? r.location : r.text);
+    // The report's text does not always name the file: the last line says which library it was.
+    one(result, path);
+}
 
 void show(const schematic* design, HWND owner) { showList(keyOf(design), owner, true); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class heraldoLink;
+struct libReport;
 class schematic;
 
 namespace designmessages {
@@ -19,6 +20,12 @@ namespace designmessages {
 // the links (the viewer is told the designs ended).
 void install();
 void uninstall();
+// The design closes: the viewer is told its list ended (it keeps the list beside the design) and
+// the design's own list goes.
+void end(const schematic& design);
+// Every design's list ends as at `end` (the program goes: called while the bridge link is still
+// there, before the tool link that holds it closes).
+void endAll();
 // A design file is being read (`root`: the design it is opened below, else none): what the reading
 // reports (missing symbols, damaged records, the libraries) goes to that design's list.
 void beginReading(const std::string& path, const schematic* root);
@@ -37,6 +44,9 @@ std::vector<std::string> lines(const schematic* design);
 // The program's own list (messages of no design: the symbol editor's, the libraries'): the
 // handler reports to it from now on.
 void selectProgram();
+// A library file that did not load, as messages of the current list: each problem the library
+// kept with its text, or, without any, the load's result with the path.
+void reportLibraryProblems(const std::string& path, int result, const std::vector<libReport>& reports);
 // The design's link, when one was opened.
 heraldoLink* linkOf(const schematic* design);
 

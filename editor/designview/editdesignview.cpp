@@ -3,21 +3,24 @@
 
 #include "editor/designview/commandbodies.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "editor/document/schematic.h"
 #include "editor/designview/filecommands.h"
 #include "editor/designview/designcommands.h"
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/programframe.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
+#include "editor/draw/recdev.h"
+#include "editor/model/page.h"
 #include "editor/window/actionmgr.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
+#include "platform/ui/paint.h"
 
 namespace {
 
@@ -59,7 +62,59 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-editDesignView::editDesignView() {
+void (*editDesignView::pageDrawn)(editDesignView* view) = nullptr;
+
+schematic* editDesignView::design() const {
+    auto* doc = dynamic_cast<designDocument*>(document());
+    return doc ? doc->design : nullptr;
+}
+
+void editDesignView::setPageNumber(int n) {
+    page_ = n;
+    if (hwnd()) InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int editDesignView::drawPage(schematic& design, int n, HDC hdc, int width, int height) {
+    page* pg = nullptr;
+    if (int rc = design.loadPage(n, &pg)) return rc;
+    if (!pg || width <= 0 || height <= 0) return 1;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (pg->extents(&left, &top, &right, &bottom)) {
+        pg->getSheetSize(&right, &bottom, nullptr, nullptr);
+        left = top = 0;
+    }
+    // A margin of a twentieth of the drawing on every side, never less than one grid step.
+    const int margin = std::max(10, std::max(right - left, bottom - top) / 20);
+    grODWin dev(0);
+    dev.attachDC(hdc);
+    dev.beginDraw(1, nullptr, nullptr);
+    dev.viewOrigin = point{left - margin, top - margin};
+    dev.pageWidth = dev.viewWidth = std::max(1, right - left + 2 * margin);
+    dev.pageHeight = dev.viewHeight = std::max(1, bottom - top + 2 * margin);
+    dev.viewportWidth = width;
+    dev.viewportHeight = height;
+    dev.applyMapping();
+    {
+        currentDeviceScope scope(&dev);
+        dev.eraseBackground(nullptr);
+        pg->draw(&dev, 0);
+    }
+    dev.endDraw(0, nullptr);
+    return 0;
+}
+
+void editDesignView::onDraw(HDC hdc) {
+    RECT r{};
+    GetClientRect(hwnd(), &r);
+    schematic* d = design();
+    if (!d || drawPage(*d, page_, hdc, r.right - r.left, r.bottom - r.top) != 0) {
+        FillRect(hdc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return;
+    }
+    if (pageDrawn) pageDrawn(this);
+}
+
+editDesignView::editDesignView(int pageNumber) : page_(pageNumber) {
     // Save (Save As for a design without a file), Save As, Export, Import and printing.
     addFileCommands(*this, [this] { return editState(); });
     onCommand(kRepeatCommand, [this] { repeatLast(); });
@@ -188,7 +243,7 @@ void editDesignView::onUpdate(ui::View* sender, LPARAM hint) {
         bindToDocument();
         return;
     }
-    readOnlyPageView::onUpdate(sender, hint);
+    ui::View::onUpdate(sender, hint);
 }
 
 LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -200,7 +255,7 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     // A click activates the view's frame and takes the focus first, as in any view; the click that
     // only activated an inactive view goes no further.
     if (msg == WM_MOUSEACTIVATE) {
-        const LRESULT answer = readOnlyPageView::windowProc(msg, wParam, lParam);
+        const LRESULT answer = ui::View::windowProc(msg, wParam, lParam);
         if (answer != MA_ACTIVATE || !activated_) return answer;
         activated_ = false;
         return MA_ACTIVATEANDEAT;
@@ -209,7 +264,7 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
         const bool eat = SendMessage(hwnd(), WM_MOUSEACTIVATE, static_cast<WPARAM>(GetParent(hwnd())),
                                      MAKELPARAM(HTCLIENT, msg)) == MA_ACTIVATEANDEAT;
-        readOnlyPageView::windowProc(msg, wParam, lParam);
+        ui::View::windowProc(msg, wParam, lParam);
         eatenRelease_ = !eat ? 0 : msg == WM_LBUTTONDOWN ? WM_LBUTTONUP : WM_RBUTTONUP;
         if (eat) return 0;
     }
@@ -224,12 +279,12 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_PAINT && pageDrawn && st && st->pg) pageDrawn(this);
         return result;
     }
-    return readOnlyPageView::windowProc(msg, wParam, lParam);
+    return ui::View::windowProc(msg, wParam, lParam);
 }
 
 void editDesignView::onActivateView(bool active) {
     activated_ = active;
-    readOnlyPageView::onActivateView(active);
+    draftwellViewActivated(this, active);
 }
 
 void editDesignView::windowGone() {
@@ -239,5 +294,5 @@ void editDesignView::windowGone() {
         attachEditWindow(hwnd(), nullptr);
         editing_.reset();
     }
-    readOnlyPageView::windowGone();
+    ui::View::windowGone();
 }

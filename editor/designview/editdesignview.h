@@ -1,21 +1,42 @@
-// A design's window in the program: the page view of the design's document hosting an editing
-// window (`schWnd` with the schematic action manager). The editing window takes the view's mouse,
-// key, scroll and paint messages; it is bound to the document's design and the view's page, and
-// bound again when the document's design changes.
+// A design's window in the program: the view of one page of the design's document, hosting an
+// editing window (`schWnd` with the schematic action manager). The editing window takes the view's
+// mouse, key, scroll and paint messages; it is bound to the document's design and the view's page,
+// and bound again when the document's design changes. Until it is bound (or without a page), the
+// view draws the page itself, fitted to what the page shows (the whole sheet when it shows
+// nothing).
 #pragma once
 
 #include <memory>
 
-#include "editor/designview/readonlyview.h"
 #include "editor/designview/viewcommands.h"
+#include "platform/ui/frame.h"
 
+class schematic;
 class schState;
 class schWnd;
 
-class editDesignView : public readOnlyPageView {
+// The document of a design's windows: the design it shows (one reference held by the document;
+// null until bound). The program's document derives from it.
+class designDocument : public ui::Document {
 public:
-    editDesignView();
+    schematic* design = nullptr;
+};
+
+class editDesignView : public ui::View {
+public:
+    explicit editDesignView(int pageNumber = 1);
     ~editDesignView() override;
+    // The design of the view's document (null without one).
+    schematic* design() const;
+    int pageNumber() const { return page_; }
+    void setPageNumber(int n);
+    void onDraw(HDC hdc) override;
+    // Draws page `n` of `design` into a device context of `width` x `height` pixels, fitted;
+    // 0, or the page's load result.
+    static int drawPage(schematic& design, int n, HDC hdc, int width, int height);
+    // Called after each complete drawing of a page (the start-up measurement and the on-screen
+    // tests watch it); null by default.
+    static void (*pageDrawn)(editDesignView* view);
     void onInitialUpdate() override;
     void onUpdate(ui::View* sender, LPARAM hint) override;
     void onActivateView(bool active) override;
@@ -50,6 +71,7 @@ private:
     void bindToDocument();
     // Runs a command by the view's handlers and then the frame layer's other targets.
     bool dispatch(UINT id);
+    int page_;
     std::unique_ptr<schWnd> editing_;
     commandRouter router_;
     // Set when the view was activated, cleared by the pointer moving over it: while set, the click

@@ -120,7 +120,7 @@ bool savedUnderAName(schState* st, schematic* design, bool asRoot) {
 
 int editPartSymbol(schState* st) {
     if (!st || !st->pg) return 1;
-    if (!askUnlessTurnedOff(cfg_WarnUndoRedoSymlib, msgLibraryChangeLosesUndo, 0, 1, ownerOf(st))) {
+    if (!confirmLibraryEditing(ownerOf(st))) {
         editCommand::commitFlagged(st->pg);
         return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "editor/designview/commandcontext.h"
 #include "editor/designview/drawcommands.h"
+#include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -170,7 +171,7 @@ void recentParts::closeBrowser() {
     browserOpen_ = 0;
 }
 
-int recentParts::editSymbol(libsymdef* definition) {
+int recentParts::editSymbol(const libsymdef* definition) {
     if (!definition || !definition->library || !definition->entry) return 1;
     cancelCurrentAction();
     commandContext* program = programContext();
@@ -228,6 +229,8 @@ bool recentParts::placePart(const std::string& name) {
 bool recentParts::ask(int, const std::string& text) { return askYesNoText(text.c_str()) == answerYes; }
 
 void recentParts::messageBox(int, const std::string& text) { errorBox(text.c_str(), 0); }
+
+bool recentParts::confirmLibraryEdit() { return confirmLibraryEditing(browser_ && browserOpen_ ? browser_->window : 0); }
 
 bool recentParts::progress(const std::string& text, int) {
     schState* st = activeState ? activeState() : currentWindowState();

@@ -43,7 +43,7 @@ public:
     // Draw > Get New Part and the Browse buttons: the browser, made in the configured form.
     void browse(const char* name, int option);
     void cancelCurrentAction();
-    int editSymbol(libsymdef* definition);
+    int editSymbol(const libsymdef* definition);
     // A new list of the active design's libraries (the global ones without a design); the caller
     // owns it. 1 when made.
     int makeLibraryList(curlibs** out);
@@ -69,6 +69,8 @@ public:
     bool ask(int id, const std::string& text) override;
     void messageBox(int id, const std::string& text) override;
     bool progress(const std::string& text, int percent) override;
+    bool confirmLibraryEdit() override;
+    bool openSymbolEditor(const libsymdef* definition) override { return editSymbol(definition) == 0; }
 
     // The active design window's editing state (tests put theirs); null: the current window's.
     static schState* (*activeState)();

@@ -16,6 +16,9 @@ struct includeFilesRecord {
     std::string stimuli;
 };
 
+// The settings file the section is read from and written to: the one in use, else the suite's;
+// "" when there is none.
+std::string netlistSettingsFile();
 // The values of LINE1, LINE2, ... of "KELBOR NETLIST" up to the first missing key.
 std::vector<std::string> readNetlistSection();
 // Writes the keys whose values changed from `before` (an empty value removes its key). 1 when all

@@ -1,6 +1,7 @@
 // The question dialogs (see questions.h).
 #include "editor/dialogs/questions.h"
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "platform/ui/cursor.h"
@@ -110,4 +111,8 @@ int askUnlessTurnedOff(cfgbool& item, unsigned messageTextId, unsigned captionId
     delete question;
     item.setValue(ticked ? 0 : 1);  // marks the item changed when that changed it
     return answer == IDCANCEL ? 0 : 1;
+}
+
+bool confirmLibraryEditing(HWND parent) {
+    return askUnlessTurnedOff(cfg_WarnUndoRedoSymlib, msgLibraryChangeLosesUndo, 0, 1, parent) != 0;
 }

@@ -105,3 +105,8 @@ int askUnlessTurnedOff(cfgbool& item, unsigned messageTextId, unsigned captionId
 constexpr unsigned msgCannotUndo = 29170;
 constexpr unsigned msgCannotUndoLosesUndo = 29171;
 constexpr unsigned msgLibraryChangeLosesUndo = 29193;
+
+// File > Edit Library, Edit > Symbol and the part browser's Edit Symbol: the warning that editing
+// a library loses the undo steps of the pages that show it, unless its box turned it off
+// ("WarnUndoRedoSymlib"); true to go on.
+bool confirmLibraryEditing(HWND parent);

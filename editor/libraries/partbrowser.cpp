@@ -26,6 +26,7 @@ constexpr messageText kMessages[] = {
     {msgPbRestoreList, "There were %d matches\nDo you want to restore back to the previous list?"},
     {msgPbNotInList, "Part Name '%s' exists, but is not in the current list.\nDo you want to place anyways?"},
     {msgPbPartNotFound, "Part not found"},
+    {msgPbEditAko, "%s is an AKO part.\nDo you want to edit the part it references (%s)?"},
 };
 
 bool hasWild(const std::string& s) { return s.find_first_of("?*") != std::string::npos; }
@@ -207,6 +208,20 @@ void partBrowser::doubleClick(int index) {
     selectionChanged(index);
     if (previewName_.empty() || !host_.canPlace()) return;
     if (host_.placePart(previewName_) && configuredCommand_ == pbCommandPlaceClose) host_.closeBrowser();
+}
+
+bool partBrowser::editSymbol() {
+    if (!previewSymbol_ || previewName_.empty() || !host_.confirmLibraryEdit()) return false;
+    const libsymdef* definition = previewSymbol_;
+    if (auto* base = dynamic_cast<const libsymdef*>(definition->akoBase)) {
+        const char* baseName = definition->akoBaseName();
+        if (host_.ask(msgPbEditAko, formatText(partBrowserMessageText(msgPbEditAko), previewName_.c_str(),
+                                               baseName ? baseName : "")))
+            definition = base;
+    }
+    if (!host_.openSymbolEditor(definition)) return false;
+    host_.closeBrowser();
+    return true;
 }
 
 int partBrowser::currentDefaultCommand() const { return host_.canPlace() ? configuredCommand_ : pbCommandLibraries; }

@@ -22,6 +22,7 @@ constexpr int msgPbSearching = 23941;        // "Searching %s\n%d matches so far
 constexpr int msgPbMatchesSoFar = 23942;     // "%d matches so far"
 constexpr int msgPbRestoreList = 23947;      // "There were %d matches\nDo you want to restore ..."
 constexpr int msgPbNotInList = 13074;        // "Part Name '%s' exists, but is not in the current list..."
+constexpr int msgPbEditAko = 23948;          // "%s is an AKO part.\nDo you want to edit the part it references (%s)?"
 constexpr int msgPbPartNotFound = 3220;      // "Part not found"
 constexpr int pbCommandPlace = 102;
 constexpr int pbCommandPlaceClose = 103;
@@ -46,6 +47,14 @@ public:
     // Progress of the description search; false when the user aborts.
     virtual bool progress(const std::string& text, int percent) = 0;
     virtual void closeBrowser() = 0;
+    // Edit Symbol: the question before a library is edited (its do-not-show-again box may have
+    // turned it off); true to go on.
+    virtual bool confirmLibraryEdit() { return true; }
+    // Opens the symbol in the symbol editor; true when it opened.
+    virtual bool openSymbolEditor(const libsymdef* definition) {
+        (void)definition;
+        return false;
+    }
 };
 
 // The box the preview shows, and the grid it draws with: the preview's own settings, so drawing
@@ -88,6 +97,9 @@ public:
     void doubleClick(int index);
     // Buttons 102 and 103; true when a part was placed.
     bool place(int command);
+    // Button 107: the previewed part's symbol in the symbol editor (for a kind of another part,
+    // that part's when the user says so), then the browser closes; true when it opened.
+    bool editSymbol();
     // The default button while the name field has the focus.
     void defaultButton();
     // The description search (button 108); returns the match count.

@@ -559,7 +559,6 @@ int schitem::stimulusInfo(char* buf, int size, int* kind, char* buf2, int size2)
 }
 
 int schitem::isBlock() { return 0; }
-int schitem::editViews(page*) { return 0; }
 int schitem::editBlockSetup(page*) { return 0; }
 char* schitem::viewFileName(const char*) { return nullptr; }
 unsigned schitem::resolveView(schematic**, const char*, int, int) { return msgNoView; }
@@ -569,7 +568,6 @@ int schitem::pinAtPoint(point*, int, schitem**, int*, int, int*, int) { return 0
 int schitem::editBlockPins(int, int) { return 0; }
 int schitem::blockPinAt(int, int) { return 0; }
 int schitem::rebuildBlockPins(int, page*) { return 0; }
-int schitem::editSymbolDefinition() { return 0; }
 int schitem::cloneBlockSymbol(symdef**) { return 0; }
 int schitem::pathText(char*, int, int) { return 0; }
 int schitem::layoutLinkName(char*, int, int*) { return 0; }

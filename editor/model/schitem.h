@@ -245,7 +245,6 @@ public:
 
     // Blocks and hierarchy: views, block pins and the placement visitor
     virtual int isBlock();
-    virtual int editViews(page* pg);
     virtual int editBlockSetup(page* pg);
     virtual char* viewFileName(const char* view);
     virtual unsigned resolveView(schematic** out, const char* view, int a, int b);
@@ -254,7 +253,6 @@ public:
     virtual int blockPinAt(int a, int b);
     virtual int rebuildBlockPins(int a, page* pg);
     virtual int passPlacement(placementVisitor* visitor, int flag);
-    virtual int editSymbolDefinition();
     virtual int cloneBlockSymbol(symdef** out);
 
     // Markers: the marker viewer's records

@@ -68,6 +68,7 @@ void itemGrid::clear() {
 
 void itemGrid::query(const box& area, std::vector<schitem*>& out) const {
     out.clear();
+    hits_.clear();
     const std::uint64_t mark = ++queryCount_;
     const int x1 = area.xmin(), y1 = area.ymin(), x2 = area.xmax(), y2 = area.ymax();
     auto take = [&](schitem* item) {
@@ -75,7 +76,7 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out) const {
         if (e.seen == mark) return;
         e.seen = mark;
         if (e.bounds.x2 < x1 || e.bounds.x1 > x2 || e.bounds.y2 < y1 || e.bounds.y1 > y2) return;
-        out.push_back(item);
+        hits_.push_back(hit{e.rank, e.order, item});
     };
     const int cx1 = cellOf(x1), cy1 = cellOf(y1), cx2 = cellOf(x2), cy2 = cellOf(y2);
     const long long span = static_cast<long long>(cx2 - cx1 + 1) * (cy2 - cy1 + 1);
@@ -91,9 +92,8 @@ void itemGrid::query(const box& area, std::vector<schitem*>& out) const {
             }
     }
     for (schitem* item : large_) take(item);
-    std::sort(out.begin(), out.end(), [this](schitem* a, schitem* b) {
-        const entry& ea = entries_.find(a)->second;
-        const entry& eb = entries_.find(b)->second;
-        return ea.rank != eb.rank ? ea.rank < eb.rank : ea.order < eb.order;
-    });
+    std::sort(hits_.begin(), hits_.end(),
+              [](const hit& a, const hit& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
+    out.reserve(hits_.size());
+    for (const hit& h : hits_) out.push_back(h.item);
 }

@@ -57,4 +57,11 @@ private:
     std::unordered_map<std::uint32_t, std::vector<schitem*>> cells_;
     std::vector<schitem*> large_;
     mutable std::uint64_t queryCount_ = 0;
+    // A query's hits with their rank and order, sorted without looking each one up again.
+    struct hit {
+        int rank;
+        std::uint64_t order;
+        schitem* item;
+    };
+    mutable std::vector<hit> hits_;
 };

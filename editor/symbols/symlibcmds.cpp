@@ -269,7 +269,7 @@ int symOpenLibrary(symState* st, genericLib** out, const char* pathArg) {
         rc = lib->load(path);
     }
     if (rc != 0) {
-        host().showMessageList();
+        host().libraryLoadFailed(path, rc, lib->reports());
         if (claim) releasePair(path, packagePath, packageExists);
         return rc;
     }
@@ -288,8 +288,8 @@ int symOpenLibrary(symState* st, genericLib** out, const char* pathArg) {
     long long size = 0;
     if (isRegularFile(packagePath, &size) && size > 0) {
         waitCursor wait;
-        if (pkg->load(packagePath) != 0) {
-            host().showMessageList();
+        if (const int failed = pkg->load(packagePath); failed != 0) {
+            host().libraryLoadFailed(packagePath, failed, pkg->reports());
             pkg = std::make_unique<pkglib>();
         }
     }

@@ -17,6 +17,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "editor/libraries/genericlib.h"
 
 class curlibs;
 class genericLib;
@@ -66,6 +69,14 @@ public:
     virtual int autosaveCheck(const std::string& symbolPath, const std::string& packagePath);
     // The message list window on the collected messages, the message viewer on top.
     virtual void showMessageList() {}
+    // A library file that did not load: its problems (and, without any, the load's result with the
+    // path) go to the collected messages, which are shown.
+    virtual void libraryLoadFailed(const std::string& path, int result, const std::vector<libReport>& reports) {
+        (void)path;
+        (void)result;
+        (void)reports;
+        showMessageList();
+    }
     virtual void addRecentFile(const std::string& path) { (void)path; }
     virtual void showStatus(const std::string& text) { (void)text; }
     virtual void recentPartsStale() {}

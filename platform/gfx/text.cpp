@@ -246,6 +246,10 @@ double cellPerEm(const std::string& family, const LOGFONT& lf) {
     return r;
 }
 
+// Counts the times the realised fonts were let go: a font found before is still there while the
+// count is the same.
+unsigned realisedGeneration = 0;
+
 RealFont* realise(const LOGFONT& lf, double em) {
     static std::map<std::string, std::unique_ptr<RealFont>> fonts;
     FaceChoice choice = chooseFace(lf);
@@ -255,7 +259,10 @@ RealFont* realise(const LOGFONT& lf, double em) {
                       std::to_string(lf.lfStrikeOut) + '|' + lf.lfFaceName;
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second.get();
-    if (fonts.size() > 256) fonts.clear();
+    if (fonts.size() > 256) {
+        fonts.clear();
+        ++realisedGeneration;
+    }
 
     Engine& e = engine();
     auto f = std::make_unique<RealFont>();
@@ -307,10 +314,39 @@ struct DeviceFont {
     double angle;  // radians, counter-clockwise on the device
 };
 
+DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy);
+
+// A page's texts come in a few fonts at one scale, and every text measured or drawn asks for its
+// device font (twice or more): the last few answers are kept, found by the font's whole
+// description and the device's scale.
 DeviceFont deviceFont(const Dc& dc) {
+    struct Known {
+        LOGFONT lf;
+        double sx = 0, sy = 0;
+        unsigned generation = 0;
+        DeviceFont df{nullptr, 1.0, 0.0};
+    };
+    static Known known[16];
+    static unsigned next = 0;
     const LOGFONT& lf = dc.st.font->lf;
+    const double sx = scaleX(dc.st), sy = scaleY(dc.st);
+    for (const Known& k : known)
+        if (k.df.font && k.generation == realisedGeneration && k.sx == sx && k.sy == sy &&
+            std::memcmp(&k.lf, &lf, sizeof lf) == 0)
+            return k.df;
+    const DeviceFont df = chooseDeviceFont(lf, sx, sy);
+    Known& k = known[next++ % std::size(known)];
+    k.lf = lf;
+    k.sx = sx;
+    k.sy = sy;
+    k.generation = realisedGeneration;
+    k.df = df;
+    return df;
+}
+
+DeviceFont chooseDeviceFont(const LOGFONT& lf, double sx, double sy) {
     FaceChoice choice = chooseFace(lf);
-    double sy = std::fabs(scaleY(dc.st));
+    sy = std::fabs(sy);
     double h = lf.lfHeight == 0 ? 16.0 : std::max(1.0, std::floor(std::fabs(lf.lfHeight) * sy + 0.5));
     double em = (lf.lfHeight < 0) ? h : h / cellPerEm(choice.family, lf);
     em = std::clamp(em, 1.0, 20000.0);
@@ -331,7 +367,7 @@ DeviceFont deviceFont(const Dc& dc) {
     }
     DeviceFont df{font, 1.0, lf.lfEscapement * pi / 1800.0};
     if (lf.lfWidth != 0) {
-        double w = std::max(1.0, std::floor(std::fabs(lf.lfWidth) * std::fabs(scaleX(dc.st)) + 0.5));
+        double w = std::max(1.0, std::floor(std::fabs(lf.lfWidth) * std::fabs(sx) + 0.5));
         df.sx = w / std::max(1, df.font->aveWidth);
     }
     return df;

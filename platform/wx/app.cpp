@@ -157,6 +157,11 @@ void QueueTimer::Notify() { wakeup(); }
 
 void serveSources() {
     plat::serviceWaitSources(0);
+    // A callback may have removed its source and closed the descriptor (a detached child that
+    // ended): the toolkit must stop watching it now. Left to the next pump, the closed descriptor
+    // keeps polling ready at once, and the toolkit's loop never gets idle to run that pump, so no
+    // other process's message was served again.
+    syncWaitSources();
     wakeup();
 }
 
@@ -375,6 +380,11 @@ bool start(int& argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", programName(argv).c_str(), problem.c_str());
         return false;
     }
+    // The programs draw with the toolkit's two-dimensional calls only. Left alone, the toolkit
+    // loads the OpenGL driver at its start to choose its visuals: on a display without a graphics
+    // card that is the software renderer, about 50 MB of every program's memory and part of its
+    // start-up. A setting the user made stands.
+    ::setenv("GDK_GL", "disable", 0);
     wxSetAssertHandler(detail::assertHandler);
     wxApp::SetInstance(new detail::App);
     // The toolkit's own complaint about the display would come before ours; it is said once, here.

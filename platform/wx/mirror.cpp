@@ -36,6 +36,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -81,6 +82,7 @@ struct MirrorState {
     std::set<HWND> dirty;
     std::set<HWND> fromNative;  // windows whose geometry is being set from the native side
     std::set<HWND> restack;     // parents whose children changed their stacking order
+    std::set<HWND> raise;       // top-level frames put on top of the program's others
     int applying = 0;
     HWND pointerOver = 0;
     wxWindow* captured = nullptr;
@@ -490,6 +492,33 @@ private:
         plat::gfx::ScreenBuffer* buffer = IsWindow(hwnd_) ? ui::windowBuffer(hwnd_) : nullptr;
         if (!buffer) return;
         const plat::gfx::PixelView v = buffer->pixels();
+        // The buffer's pixels (0x00RRGGBB words) are the toolkit's own 24-bit image layout: the
+        // updated rectangles are painted straight from them, with no copy, as one clipped paint.
+        wxGraphicsContext* gc = dc.GetGraphicsContext();
+        auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+        if (cr && v.data && v.stride % 4 == 0 && v.stride >= v.width * 4) {
+            cairo_surface_t* image = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(v.data)), CAIRO_FORMAT_RGB24, v.width,
+                v.height, v.stride);
+            if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+                cairo_save(cr);
+                cairo_new_path(cr);
+                cairo_rectangle(cr, 0, 0, v.width, v.height);
+                cairo_clip(cr);
+                for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
+                    const wxRect r = it.GetRect();
+                    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+                }
+                cairo_clip(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_set_source_surface(cr, image, 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(image);
+                return;
+            }
+            cairo_surface_destroy(image);
+        }
         for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
             wxRect r = it.GetRect();
             r.Intersect(wxRect(0, 0, v.width, v.height));
@@ -1396,6 +1425,11 @@ void windowChanged(HWND hwnd, plat::WindowChange change) {
         if (Mirror* m = find(hwnd); m && !m->frame && GetParent(hwnd)) {
             st().restack.insert(GetParent(hwnd));
             scheduleFlush();
+        } else if (m && m->frame && !st().fromNative.count(hwnd)) {
+            // A frame brought to the top (BringWindowToTop) comes above the other programs'
+            // windows too, even when it already is this program's active one.
+            st().raise.insert(hwnd);
+            scheduleFlush();
         }
         break;
     case C::invalidated:
@@ -1441,6 +1475,14 @@ bool moveCursor(int x, int y) {
 
 void flushMirrors() {
     MirrorState& s = st();
+    const std::set<HWND> raise = std::move(s.raise);
+    s.raise.clear();
+    for (HWND hwnd : raise) {
+        Mirror* m = IsWindow(hwnd) ? find(hwnd) : nullptr;
+        if (!m || !m->frame || !m->frame->IsShown() || GetWindow(hwnd, GW_HWNDFIRST) != hwnd) continue;
+        Applying a;
+        m->frame->Raise();
+    }
     const std::set<HWND> restack = std::move(s.restack);
     s.restack.clear();
     for (HWND parent : restack) {

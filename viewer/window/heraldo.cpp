@@ -288,10 +288,9 @@ void HeraldoApp::bringListToTop(messageList& list) {
 void HeraldoApp::activateMainWindow() {
     if (!mainFrame()) return;
     const HWND w = mainFrame()->hwnd();
-    if (IsIconic(w))
-        ShowWindow(w, SW_RESTORE);
-    else
-        SetForegroundWindow(w);
+    // A restored window comes to the front too: the program that asked is in front of it.
+    if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+    SetForegroundWindow(w);
     BringWindowToTop(w);
 }
 

@@ -55,6 +55,8 @@ class WksTree;
 struct WksNode;
 class FileOperations;
 class FileClaims;
+class ViewerSink;
+class WorkspaceViewerLink;
 
 // The workspace's tree: a tree control filling the view, mirroring the nodes of a WksTree; a node's
 // children are asked of the engine when it is expanded and thrown away when it is collapsed.
@@ -89,8 +91,13 @@ public:
     bool dropPayload(const std::string& payload, bool ctrl, bool shift);
     // The selected files as the operations take them.
     std::vector<fileItem*> selectedFiles() const;
-    // The message prompt after an operation (errors, warnings).
+    // The message prompt after an operation (errors, warnings): the box, then View Messages.
     void promptMessages(bool errors, bool warnings);
+    // The view's link to the message viewer: opened when there is none and a viewer runs (and its
+    // list emptied when `clear`); closed (the list ended in the viewer) when `open` is false.
+    ViewerSink* messageViewerLink(bool open, bool clear = false);
+    // View Messages: the viewer comes to the front with the workspace's list.
+    void viewMessages();
     // The context menu at a screen point: a click on an unselected item selects it first; the menu
     // shows when the selection allows it, and the chosen command runs.
     void showContextMenu(POINT screen);
@@ -112,6 +119,7 @@ private:
     };
     OperationServices& services();
     std::unique_ptr<OperationServices> m_services;
+    std::unique_ptr<WorkspaceViewerLink> m_viewerLink;
     bool m_dragging = false;
     std::string m_dragPayload;
     void insertChildren(HTREEITEM parent, WksNode& node);
@@ -172,6 +180,8 @@ private:
 
 // Every workspace view of the program (a drag ends over one of them).
 std::vector<CWksTreeView*>& openTreeViews();
+// The views' message-viewer links end (the program goes: before its bridge link does).
+void closeViewerLinks();
 
 // Whether the folder is one of the library search path's.
 bool isSystemLibraryFolder(const std::string& folder);

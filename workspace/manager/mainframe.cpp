@@ -335,6 +335,8 @@ void CMainFrame::close() {
 void CMainFrame::finalClose() {
     CDesignMgrApp* app = CDesignMgrApp::get();
     if (app) app->releaseInstanceLock();
+    // The viewer keeps each workspace's list once told it ended: told while the bridge link lives.
+    closeViewerLinks();
     m_ipc.reset();
     if (m_ipcWindow && IsWindow(m_ipcWindow)) DestroyWindow(m_ipcWindow);
     m_ipcWindow = 0;

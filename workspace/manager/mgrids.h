@@ -61,6 +61,7 @@ constexpr UINT ID_TOOL_TEXTEDIT = 32837;
 constexpr UINT ID_APPS_TOOLBAR = 32840;
 constexpr UINT ID_TOOL_KELBORAD = 32841;
 constexpr UINT ID_CLOSE_ALL = 32842;
+constexpr UINT ID_VIEW_MESSAGES = 32844;  // the workspace view's View Messages (kCmdViewMessages)
 constexpr UINT ID_CUSTOMER_SUPPORT = 32849;
 constexpr UINT ID_HOME_PAGE = 32850;
 constexpr UINT ID_APP_HELP = 57670;

@@ -13,6 +13,7 @@
 #include "workspace/manager/mgrutil.h"
 #include "workspace/manager/opdialogs.h"
 #include "workspace/manager/treefill.h"
+#include "workspace/manager/viewerlink.h"
 
 #include <set>
 
@@ -85,6 +86,28 @@ bool CWksTreeView::selectPath(const std::string& path) {
 void CWksTreeView::promptMessages(bool errors, bool warnings) {
     if (!errors && !warnings) return;
     MessageBox(hwnd(), mgrText(errors ? 232 : 233).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+    viewMessages();
+}
+
+ViewerSink* CWksTreeView::messageViewerLink(bool open, bool clear) {
+    if (!open) {
+        m_viewerLink.reset();
+        return nullptr;
+    }
+    // Only with the program joined to the bridge and a viewer registered there (open checks).
+    CDesignMgrApp* app = CDesignMgrApp::get();
+    auto* doc = dynamic_cast<CWksTreeDoc*>(document());
+    if (!m_viewerLink && app && doc) m_viewerLink = WorkspaceViewerLink::open(app->m_settingsFile, doc->path());
+    if (m_viewerLink && clear) m_viewerLink->clear();
+    return m_viewerLink.get();
+}
+
+void CWksTreeView::viewMessages() {
+    if (ViewerSink* link = messageViewerLink(true)) link->toFront();
+}
+
+void closeViewerLinks() {
+    for (CWksTreeView* view : openTreeViews()) view->messageViewerLink(false);
 }
 
 workspace* CWksTreeView::operationWorkspace() const {
@@ -96,6 +119,7 @@ OperationHost CWksTreeView::operationHost() {
     OperationHost host;
     host.owner = hwnd();
     host.claims = services().claims.get();
+    host.viewer = messageViewerLink(true, true);
     return host;
 }
 

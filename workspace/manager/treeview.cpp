@@ -9,6 +9,7 @@
 #include "workspace/manager/app.h"
 #include "workspace/manager/callbackclient.h"
 #include "workspace/manager/fileops.h"
+#include "workspace/manager/viewerlink.h"
 #include "workspace/manager/mainframe.h"
 #include "workspace/manager/opdialogs.h"
 #include "workspace/manager/treefill.h"
@@ -110,6 +111,7 @@ void CWksTreeView::addCommands() {
         s.check = m_viewMode == 1 ? 1 : 0;
     });
     onCommand(kCmdOpen, [this] { openFocusItem(); });
+    onCommand(kCmdViewMessages, [this] { viewMessages(); });
     onCommand(kCmdProperties, [this] {
         const WksNode* n = focusNode();
         runPropertiesSheet(hwnd(), n && n->kind == WksNodeKind::File ? n->item : nullptr);

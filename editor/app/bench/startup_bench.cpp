@@ -11,8 +11,10 @@
 // Each with the peak memory of its process (maxrss).
 //
 // Usage: editor_app_startup_bench [parts] (default 10000).
-//        editor_app_startup_bench write PARTS PER_PAGE FOLDER   writes FOLDER/design.sch, its library and
-//                                                             settings (for timing from outside)
+//        editor_app_startup_bench write PARTS PER_PAGE FOLDER [packed]   writes FOLDER/design.sch, its
+//                                                             library and settings (for timing from
+//                                                             outside; `packed`: 10,000 parts fit an
+//                                                             E sheet)
 //        editor_app_startup_bench open FOLDER [all]           one process: the start-up on
 //                                                             FOLDER/design.sch to page 1 (with
 //                                                             `all`, every page visited), then exit
@@ -22,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +35,6 @@
 
 #include "editor/app/draftwell.h"
 #include "editor/designview/editdesignview.h"
-#include "editor/designview/readonlyview.h"
 #include "editor/document/schematic.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/window.h"
@@ -52,23 +54,27 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A design of `parts` resistors, `perPage` to a page, 40 to a row.
-long writeDesign(const std::string& path, int parts, int perPage) {
+// A design of `parts` resistors, `perPage` to a page, 40 to a row (100 apart, rows 60 apart, on
+// B sheets, a wire to the left of each first pin). `packed`: 100 to a row, 42 apart, rows 32 apart,
+// each wire going down from the first pin, on E sheets: a page of 10,000 parts within its sheet.
+long writeDesign(const std::string& path, int parts, int perPage, bool packed = false) {
+    const int perRow = packed ? 100 : 40, dx = packed ? 42 : 100, dy = packed ? 32 : 60;
     std::string data, index;
     int id = 1, page = 0;
     for (int first = 0; first < parts; first += perPage) {
-        std::string block = "*page " + std::to_string(++page) + " 0 0 0 iB\n@ports\n@parts\n";
+        std::string block = "*page " + std::to_string(++page) + (packed ? " 0 0 0 iE\n" : " 0 0 0 iB\n") + "@ports\n@parts\n";
         const int last = std::min(parts, first + perPage);
         for (int i = first; i < last; ++i) {
-            const int x = 100 + ((i - first) % 40) * 100, y = 100 + ((i - first) / 40) * 60;
+            const int x = 100 + ((i - first) % perRow) * dx, y = 100 + ((i - first) / perRow) * dy;
             block += "part " + std::to_string(id++) + " R " + std::to_string(x) + " " + std::to_string(y) + " h\n";
             block += "a 0 ap 13 0 0 0 hln 100 REFDES=R" + std::to_string(i + 1) + "\n";
         }
         block += "@conn\n";
         for (int i = first; i < last; ++i) {
-            const int x = 100 + ((i - first) % 40) * 100, y = 105 + ((i - first) / 40) * 60;
+            const int x = 100 + ((i - first) % perRow) * dx, y = 105 + ((i - first) / perRow) * dy;
             const int wireId = id++, segmentId = id++;
-            block += "w " + std::to_string(wireId) + "\ns " + std::to_string(x - 30) + " " + std::to_string(y) + " " +
+            const int x1 = packed ? x : x - 30, y1 = packed ? y + 15 : y;
+            block += "w " + std::to_string(wireId) + "\ns " + std::to_string(x1) + " " + std::to_string(y1) + " " +
                      std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(segmentId) + "\n";
         }
         block += "@junction\n@attributes\na 0 s 0:13 0 0 0 hln 100 PAGENO=" + std::to_string(page) + "\n@graphics\n";
@@ -99,13 +105,13 @@ void untilDrawn(draftwell& app) {
 // The child: the start-up on the design until page 1 is drawn (with `allPages`, then every other
 // page shown and drawn in turn); prints the milliseconds and the peak memory in kB.
 int measure(const std::string& settings, const std::string& design, bool allPages) {
-    readOnlyPageView::pageDrawn = [](readOnlyPageView*) { drawn = true; };
+    editDesignView::pageDrawn = [](editDesignView*) { drawn = true; };
     draftwell app;
     began = Clock::now();
     if (!app.initInstance({"-i", settings, design}, SW_SHOWNORMAL)) return 1;
     untilDrawn(app);
     if (drawn && allPages) {
-        auto* view = dynamic_cast<readOnlyPageView*>(app.frame()->activeView());
+        auto* view = dynamic_cast<editDesignView*>(app.frame()->activeView());
         schematic* d = view ? view->design() : nullptr;
         const int pages = d ? d->pageCount() : 0;
         for (int n = 2; n <= pages && drawn; ++n) {
@@ -179,11 +185,12 @@ result runChild(const char* self, const std::string& folder, const std::string& 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--measure") return measure(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "--measure-all") return measure(argv[2], argv[3], true);
-    if (argc == 5 && std::string(argv[1]) == "write") {
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "write") {
         const std::string folder = argv[4];
         std::filesystem::create_directories(folder);
         writeSetting(folder);
-        return writeDesign(folder + "/design.sch", std::atoi(argv[2]), std::atoi(argv[3])) > 0 ? 0 : 1;
+        const bool packed = argc == 6 && std::string(argv[5]) == "packed";
+        return writeDesign(folder + "/design.sch", std::atoi(argv[2]), std::atoi(argv[3]), packed) > 0 ? 0 : 1;
     }
     if (argc >= 3 && std::string(argv[1]) == "open") {
         const std::string folder = argv[2];

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/app/tests/boardnets.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/subcktsym.h"
@@ -38,6 +39,7 @@
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
 #include "runtime/bridgeclient.h"
+#include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/screen.h"
 
@@ -83,6 +85,8 @@ protected:
         ASSERT_EQ(0, plat::connectProcesses());
         ::mkdir(plat::userConfigFolder().c_str(), 0700);
         settings = sandbox.file("config/kelbor/fixture.ini", kSettings);
+        // A still caret: the tests wait for a still screen before they go on or take a picture.
+        sandbox.file("config/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink = false\n");
         const std::string designs = sandbox.folder("designs");
         for (const char* name : {"a.sch", "b.sch", "parts.slb"})
             copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/" + name, designs + "/" + name);
@@ -147,8 +151,12 @@ protected:
     }
     // A screenshot through the program, kept in the build's folder of screenshots.
     std::string screenshot(const std::string& name) {
-        // The page is logged when the window drew it; the screen shows it after the next flush.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The page is logged when the window drew it; the toolkit's own controls (menus, bars,
+        // dialogs) finish drawing on their own time: the picture is taken once the screen is still.
+        // A text field's blinking caret keeps it from ever being quite still: the picture is then
+        // taken at the deadline, as it is only there to be looked at.
+        if (!testsupport::waitForSteadyScreen(0, 0, 0, 0, 5000))
+            std::fprintf(stderr, "screenshot %s: the screen did not settle; taken as it is\n", name.c_str());
         std::remove((sandbox / "shot.done").c_str());
         sandbox.file("shot.request", "");
         const auto end = Clock::now() + std::chrono::seconds(15);
@@ -179,6 +187,32 @@ protected:
         sandbox.file("commands.request", request);
         EXPECT_TRUE(waitForLine("commands end")) << "the editor did not run the commands " << request;
     }
+    // The suite's bridge, started from a folder of its own (it finds no workspace manager beside it
+    // to start) with `environment` for the programs it starts. Its output goes to a file: a message
+    // viewer the bridge starts outlives the test, and must not hold the test's own output open.
+    int startBridge(plat::Process& liaisor, std::vector<std::string> environment = {}) {
+        const std::string bridge = sandbox.folder("bin") + "/liaisor";
+        copyOf(std::string(SUITE_BIN_DIR) + "/liaisor", bridge);
+        ::chmod(bridge.c_str(), 0755);
+        plat::StartOptions o;
+        o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1", bridge,
+                       "-Embedding"};
+        o.environment = std::move(environment);
+        o.readyTimeoutMs = 10000;
+        return liaisor.start(o);
+    }
+    // This test joins the running bridge as `name`, its window's records going to `proc`; the
+    // window (0 when the bridge refused).
+    HWND joinBridge(const char* name, WNDPROC proc) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = "OnScreenBridgeProbe";
+        RegisterClass(&wc);
+        const HWND window = CreateWindow("OnScreenBridgeProbe", name, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        char unique[200] = {};
+        unsigned capacity = sizeof unique;
+        return bridgeConnect(name, window, unique, &capacity, 0) != 0 ? window : 0;
+    }
     // Closes the editor as its close box does.
     void closeEditor() {
         const HWND frame = FindWindow("KelborFrame", nullptr);
@@ -202,6 +236,20 @@ protected:
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // Back once the editor has handled what was typed and clicked before, and the screen shows it:
+    // two rounds through the program's loop (what the first posted runs before the second answers),
+    // then a still screen.
+    ::testing::AssertionResult settled() {
+        for (int round = 0; round < 2; ++round) {
+            std::remove((sandbox / "idle.done").c_str());
+            sandbox.file("idle.request", "");
+            if (!testsupport::waitUntil([&] { return ::access((sandbox / "idle.done").c_str(), F_OK) == 0; }, 30000))
+                return ::testing::AssertionFailure() << "the editor did not come round its loop within 30 s";
+        }
+        // A text field's blinking caret keeps the screen from being quite still: not a fault.
+        testsupport::waitForSteadyScreen(0, 0, 0, 0, 3000);
+        return ::testing::AssertionSuccess();
+    }
     // The windows of the editor the test drives: the last one started that has not ended.
     testsupport::ScreenOf screen() const {
         for (auto r = runs.rbegin(); r != runs.rend(); ++r)
@@ -269,6 +317,8 @@ protected:
     void openSymbol(const std::string& library, const std::string& symbol) {
         EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
         ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+        // The warning that editing a library loses the undo steps of the pages showing it.
+        ASSERT_TRUE(answerWindow("^Draftworks$", {"Return"}, 30000)) << "File > Edit Library warned first";
         std::string shown;
         ASSERT_TRUE(testsupport::waitUntil(
             [&] { return (shown = shownSymbol()).rfind("symbol none", 0) != 0 && !shown.empty(); }, 30000))
@@ -441,6 +491,83 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
+// The board flow from the menus on five loose NAND gates: Tools > Package numbers them into two
+// packages (the design saved with them), Create Layout Netlist writes the Protel netlist, then, in
+// a second start configured for EDIF, the EDIF one; each time Run Layout Editor starts pcb-rnd
+// with the netlist it imports (the shipped command line's importer options, run in batch form
+// here so that it saves the board and ends), and the board holds every net with every part's
+// terminals. The Package, Reports, Bill of Materials and Configure Layout Editor dialogs are shown
+// on the way.
+TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMenus) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string layout = sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    struct format {
+        const char* name;
+        const char* importer;
+        const char* ext;
+    };
+    bool first = true;
+    for (const format& f : {format{"PROTEL", "protel_net", ".pro"}, format{"EDIF", "edif", ".edn"}}) {
+        SCOPED_TRACE(f.name);
+        const std::string board = sandbox / (std::string(f.name) + ".lht");
+        const std::string ini = sandbox.file(
+            "config/kelbor/board.ini",
+            std::string(kSettings) + "LAYOUTFORMAT=" + f.name + "\n[KELBOR]\nLARKSPANCMD=/bin/sh " + layout +
+                " -c plugins/import_sch/import_fmt=" + f.importer +
+                " -c plugins/import_sch/args=%f -c rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
+                ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\nEDIF=EXT:.edn\n");
+        std::remove((sandbox / "log.txt").c_str());
+        editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+        ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        if (first) {
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+            ASSERT_TRUE(answerWindow("^Package$", {}, 30000)) << read(editor.errors);
+            screenshot("draftwell-package-dialog.png");
+            EXPECT_TRUE(answerWindow("^Package$", {"Return"}, 5000));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
+                                               60000))
+                << "the packaged design was saved" << read(editor.errors);
+            // File > Reports, Display: the bill of materials of the two packages.
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4113, 0));
+            ASSERT_TRUE(answerWindow("^Reports$", {}, 30000)) << read(editor.errors);
+            EXPECT_TRUE(answerWindow("^Reports$", {"alt+d"}, 5000));
+            ASSERT_TRUE(answerWindow("^Bill of Materials$", {}, 60000)) << read(editor.errors);
+            screenshot("draftwell-bill-of-materials.png");
+            EXPECT_TRUE(answerWindow("^Bill of Materials$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Bill of Materials$"));
+            EXPECT_TRUE(answerWindow("^Reports$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Reports$"));
+        }
+        const std::string netlist = designs + "/loose" + f.ext;
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read(netlist).find("U2") != std::string::npos; }, 60000))
+            << netlist << read(editor.errors);
+        if (first) {
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32853, 0));  // Tools > Configure Layout Editor
+            ASSERT_TRUE(answerWindow("^Configure Tools$", {}, 30000)) << read(editor.errors);
+            screenshot("draftwell-configure-layout-editor.png");
+            EXPECT_TRUE(answerWindow("^Configure Tools$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Configure Tools$"));
+        }
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32851, 0));  // Tools > Run Layout Editor
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !boardtest::boardNets(read(board)).empty(); }, 120000))
+            << "pcb-rnd saved no board " << board << read(editor.errors);
+        EXPECT_EQ(boardtest::boardNets(read(board)), boardtest::looseGateNets());
+        // The editor still serves other programs once the layout editor it started has ended.
+        closeEditor();
+        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+            answerWindow("^Draftworks$", {"alt+n"}, 300);
+        ASSERT_TRUE(editor.waitForEnd(5000));
+        first = false;
+    }
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a
@@ -764,6 +891,11 @@ TEST_F(DraftwellOnScreen, SymbolWindowOpensALibraryAndSavesAPinDeletedWithTheMou
     // File > Edit Library (the design window's menu): a symbol window on a new library.
     EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+    // First the warning that editing a library loses the undo steps of the pages showing it, with
+    // its "Don't show this dialog again." box.
+    ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << "File > Edit Library warned first";
+    screenshot("draftwell-edit-library-warning.png");
+    EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
     EXPECT_EQ("symbol  0", symbolBecomes("symbol  0")) << "a new library's unnamed symbol";
     screenshot("draftwell-symbol-new.png");
 
@@ -1320,17 +1452,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     for (const char* name : {"rc.sch", "rc.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
-    const std::string bridge = sandbox.folder("bin") + "/liaisor";
-    copyOf(std::string(SUITE_BIN_DIR) + "/liaisor", bridge);
-    ::chmod(bridge.c_str(), 0755);
     plat::Process liaisor;
-    plat::StartOptions o;
-    // Its output goes to a file: the message viewer the bridge starts for the simulator's messages
-    // outlives the test, and must not hold the test's own output open.
-    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1", bridge,
-                   "-Embedding"};
-    o.readyTimeoutMs = 10000;
-    ASSERT_EQ(0, liaisor.start(o));
+    ASSERT_EQ(0, startBridge(liaisor));
     // The message viewer the editor starts through the bridge when it first has something to say
     // (reading the design it warns that no library path is set).
     const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
@@ -1339,14 +1462,7 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "OnScreenBridgeProbe";
-    RegisterClass(&wc);
-    const HWND probe = CreateWindow("OnScreenBridgeProbe", "probe", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    char name[200] = {};
-    unsigned capacity = sizeof name;
-    ASSERT_NE(0u, bridgeConnect("OnScreenProbe", probe, name, &capacity, 0));
+    ASSERT_NE(0u, joinBridge("OnScreenProbe", DefWindowProc));
     EXPECT_NE(0u, bridgeFindApp("Draftworks")) << "the editor registered at the bridge";
     EXPECT_TRUE(testsupport::waitUntil([] { return bridgeFindApp("Heraldo") != 0; }, 30000))
         << "the editor started the message viewer for its message";
@@ -1361,6 +1477,126 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
     EXPECT_EQ(0, editor.code);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// The texts the workspace manager's stand-in (this test, joined to the bridge as "foliant") was sent.
+std::vector<std::string>& managerTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ipcRecord* record = nullptr;
+    WORD code = 0;
+    if (bridgeReceive(msg, wParam, lParam, &record, &code)) {
+        if (!record) return 0;
+        managerTexts().emplace_back(record->text, strnlen(record->text, sizeof record->text));
+        bridgeReleaseRecord(record);
+        return 1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// Create Netlist on a design whose part's symbol its library no longer has, with the bridge
+// running: the editor starts the message viewer and the reason shows as rows of the design's list
+// in the viewer's window. The workspace manager (here the test, joined as "foliant") is told the
+// design opened and closed, and when the editor ends the viewer keeps the design's list beside the
+// design (nosym.MVL) and, with no list left, ends.
+TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewersWindow) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"nosym.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/messages/nosym/" + name, designs + "/" + name);
+    const std::string viewerDir = sandbox.folder("viewer");
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor, {"HERALDO_TEST_DIR=" + viewerDir}));  // handed on to the viewer it starts
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
+                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    managerTexts().clear();
+    const HWND manager = joinBridge("foliant", managerProc);
+    ASSERT_NE(0u, manager);
+    auto told = [](const std::string& text) {
+        plat::pumpPending();
+        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
+    };
+    auto viewerLog = [&] {
+        std::ifstream in(viewerDir + "/log.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+
+    editorRun& editor = start({"-i", "fixture.ini", designs + "/nosym.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + designs + "/nosym.sch"); }, 20000))
+        << "the workspace manager was not told the design opened";
+    // Analysis > Create Netlist, run in the editor (the viewer's frame is of the same class as the
+    // editor's: the editor is not looked up by its class).
+    runCommands({5634});
+    // The viewer's rows of the design's list, asked for until the reason is among them.
+    std::string rows;
+    const bool listed = testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            std::remove((viewerDir + "/log.txt").c_str());
+            testsupport::writeFile(viewerDir + "/rows.request", "");
+            if (!testsupport::waitUntil(
+                    [&] {
+                        plat::pumpPending();
+                        const auto lines = viewerLog();
+                        return std::find(lines.begin(), lines.end(), "rows end") != lines.end();
+                    },
+                    5000))
+                return false;
+            rows.clear();
+            for (const std::string& l : viewerLog()) rows += l + "\n";
+            return rows.find("Cannot find symbol:  C") != std::string::npos &&
+                   rows.find("the design is not saved") != std::string::npos;
+        },
+        60000, 500);
+    if (!listed) screenshot("draftwell-heraldo-missing-symbol-editor.png");
+    EXPECT_TRUE(listed) << rows << read(editor.errors);
+    // The list is the design's (its title the design's path without the extension).
+    EXPECT_NE(rows.find("rows " + designs + "/nosym\n"), std::string::npos) << rows;
+    EXPECT_TRUE(screen().windows("^Messages - ").empty()) << "the viewer took the messages, not the editor's list";
+    // The viewer's own screenshot.
+    std::remove((viewerDir + "/shot.done").c_str());
+    testsupport::writeFile(viewerDir + "/shot.request", "");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::access((viewerDir + "/shot.done").c_str(), F_OK) == 0; }, 15000));
+    const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    ::mkdir(folder.c_str(), 0755);
+    copyOf(viewerDir + "/shot.png", folder + "/draftwell-heraldo-missing-symbol.png");
+
+    // File > Exit from the keyboard. The design lost its part on reading: the question whether to
+    // save it is answered No.
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);) {
+        plat::pumpPending();
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    }
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_CLOSE " + designs + "/nosym.sch"); }, 20000))
+        << "the workspace manager was not told the design closed";
+    // The viewer saved the design's list beside it, and ended with no list left.
+    const std::string saved = designs + "/nosym.MVL";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            return read(saved).find("Cannot find symbol:  C") != std::string::npos;
+        },
+        20000))
+        << "no list saved as " << saved;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            return bridgeFindApp("Heraldo") == 0;
+        },
+        20000))
+        << "the viewer is still running";
+    bridgeDisconnect();
+    DestroyWindow(manager);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
@@ -1537,15 +1773,17 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "made on the first start";
     int actions = 0;
-    auto key = [&](const std::string& k) {
+    // (A key that opens the desktop's file dialog is not followed by a round through the editor's
+    // loop: the dialog holds it until it closes. The dialog's window is waited for instead.)
+    auto key = [&](const std::string& k, bool settle = true) {
         ++actions;
         EXPECT_EQ(0, xdotool({"key", k}));
-        pause(400);
+        if (settle) EXPECT_TRUE(settled());
     };
     auto type = [&](const std::string& text) {
         ++actions;
         EXPECT_EQ(0, xdotool({"type", "--delay", "40", text}));
-        pause(300);
+        EXPECT_TRUE(settled());
     };
     // The pointer glides to a page point (a few steps, as a hand moves it), then clicks.
     int lastX = 640, lastY = 600;
@@ -1553,6 +1791,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         for (int step = 1; step <= 4; ++step) {
             EXPECT_EQ(0, xdotool({"mousemove", std::to_string(lastX + (x - lastX) * step / 4),
                                   std::to_string(lastY + (y - lastY) * step / 4)}));
+            // The pace of a hand, not a wait for the editor: each step is a motion of its own.
             pause(80);
         }
         lastX = x, lastY = y;
@@ -1562,14 +1801,14 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         glideTo(x, y);
         ++actions;
         EXPECT_EQ(0, xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"}));
-        pause(500);
+        EXPECT_TRUE(settled());
     };
     // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
     EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     // The whole sheet in the window (View > Entire Page), so the page points below show.
     ++actions;
     EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
-    pause(800);
+    EXPECT_TRUE(settled());
 
     // Four parts from the part browser (Ctrl+G, the name, Place & Close), each dropped with a click
     // (its first pin lands on the point) and the placing ended with Esc.
@@ -1589,7 +1828,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         }
         if (!up) screenshot("draftwell-first-circuit-no-browser.png");
         ASSERT_TRUE(up) << p.name << read(editor.errors);
-        pause(400);
+        EXPECT_TRUE(settled());
         if (std::string(p.name) == "VPULSE") screenshot("draftwell-first-circuit-browser.png");
         type(p.name);
         key("alt+c");
@@ -1617,7 +1856,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     clickAt(200, 100);
     key("ctrl+e");
     ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     type("OUT");
     screenshot("draftwell-first-circuit-label.png");
     key("Return");
@@ -1626,7 +1865,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     for (const auto& [px, py, value] : {std::tuple<int, int, const char*>{155, 108, "2k"}, {235, 108, "100n"}}) {
         clickAt(px, py, 2);
         ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << value << read(editor.errors);
-        pause(400);
+        EXPECT_TRUE(settled());
         key("ctrl+a");
         type(value);
         key("Return");
@@ -1637,27 +1876,26 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("alt+a");
     key("t");
     ASSERT_TRUE(answerWindow("^Analysis Setup$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     key("alt+t");
     ASSERT_TRUE(answerWindow("^Transient$", {}, 15000)) << read(editor.errors);
-    pause(400);
+    EXPECT_TRUE(settled());
     type("1u");
     key("Tab");
     type("1m");
     key("Return");
-    pause(600);
+    EXPECT_TRUE(settled());
     screenshot("draftwell-first-circuit-setup.png");
     key("Return");
 
     // Saved as rc.sch in the designs folder (File > Save asks the name of a new design).
-    key("ctrl+s");
+    key("ctrl+s", false);
     ASSERT_TRUE(answerWindow("^Save As$", {"ctrl+l"}, 15000)) << read(editor.errors);
     ++actions;
-    pause(500);
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Save As$", "windowfocus", "--sync", "type", "--delay", "20",
-                          sandbox / "designs/rc.sch"}));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the file dialog's name field";
+    EXPECT_TRUE(screen().type("^Save As$", sandbox / "designs/rc.sch", 20));
     ++actions;
-    pause(300);
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0)) << "the typed name";
     screenshot("draftwell-first-circuit-save-as.png");
     EXPECT_TRUE(answerWindow("^Save As$", {"Return"}, 5000));
     ++actions;
@@ -1677,7 +1915,7 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(again.errors);
     screenshot("draftwell-first-circuit-reopened.png");
     const std::string data = sandbox / "designs/rc.dat", output = sandbox / "designs/rc.out";
-    EXPECT_EQ(0, xdotool({"search", "--name", "^Kelbor Draftworks", "windowfocus", "--sync"}));
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
     key("F11");
     for (const auto end = Clock::now() + std::chrono::seconds(60);
          Clock::now() < end && (::access(data.c_str(), F_OK) != 0 || ::access(output.c_str(), F_OK) != 0);)

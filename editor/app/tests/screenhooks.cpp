@@ -317,6 +317,11 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     saveDesign();
     undoPage();
     logMessages();
+    // The tests' sign that what they typed before has been handled: the timer runs from the
+    // program's loop, after the input that came before it.
+    if (takeRequest("idle.request")) {
+        if (std::FILE* f = std::fopen((testDir + "/idle.done").c_str(), "w")) std::fclose(f);
+    }
     if (!takeRequest("shot.request")) return;
     const bool ok = wxui::saveScreenshot(testDir + "/shot.png");
     if (std::FILE* f = std::fopen((testDir + "/shot.done").c_str(), "w")) {

@@ -8,6 +8,16 @@
 #include "editor/app/mainframe.h"
 #include "editor/symbols/window/symbolview.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/dialogs/blockdlg.h"
+#include "editor/dialogs/msglist.h"
+#include "editor/document/schematic.h"
+#include "editor/window/edstate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include "editor/draw/devices/printer.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/printersettings.h"
@@ -15,10 +25,17 @@
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
 #include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symmodelcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/symwizard.h"
+#include "editor/symbols/wizards/descpages.h"
+#include "editor/symbols/wizards/libpages.h"
+#include "editor/symbols/wizards/subcktpages.h"
+#include "runtime/settingsfile.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/draw/zrect.h"
 #include "editor/tools/tests/toollinktest.h"
 #include "editor/tools/toollink.h"
@@ -154,11 +171,11 @@ TEST(SymbolViewRules, CommandsWithAndWithoutBodiesAndTheirRules) {
     };
     const entry cases[] = {
         {33051, 0, true, false},  {32918, 1, true, false},  {32919, 1, true, false}, {32899, 9, true, false},
-        {32900, 9, true, true},   {32901, 1, false, false}, {32902, 1, true, false},  {32917, 6, true, false},
+        {32900, 9, true, true},   {32901, 9, true, false}, {32902, 1, true, false},  {32917, 6, true, false},
         {33048, 16, true, true},  {32908, 14, true, true},  {32909, 14, true, true},  {32910, 14, true, true},
         {32911, 14, true, true},  {32912, 14, true, true},  {32913, 14, true, true},  {33035, 1, true, false},
         {32923, 1, true, false},  {32924, 1, true, false},  {32925, 1, true, false},  {32926, 1, true, false},
-        {32927, 1, true, false},  {32928, 1, true, false},  {32929, 1, true, true},   {32931, 1, false, false},
+        {32927, 1, true, false},  {32928, 1, true, false},  {32929, 1, true, true},   {32931, 1, true, false},
         {32932, 1, true, false},  {32933, 1, true, false},  {32934, 1, true, false},  {32935, 1, true, false},
         {32936, 1, true, false},  {32937, 1, true, true},   {32938, 1, true, true},
     };
@@ -642,4 +659,193 @@ TEST_F(SymbolWindow, SymbolWizardFromTheMenuSavesASymbolWithItsPinsOnTheBody) {
     ASSERT_NE(templ, nullptr);
     EXPECT_STREQ("AMP", part->value);
     EXPECT_NE(std::string(templ->value ? templ->value : ""), "") << "a template the netlist can use";
+}
+
+// Packaging > New and File > View Messages are enabled in the symbol window and act: New runs the
+// package wizard and stores the package it built in the window's package library; View Messages
+// shows the program's own message list.
+TEST_F(SymbolWindow, PackagingNewRunsThePackageWizardAndViewMessagesShowsTheList) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_NE(st, nullptr);
+    ASSERT_NE(st->packageLibrary, nullptr);
+    EXPECT_TRUE(update(32931).enabled) << "Packaging > New";
+    EXPECT_TRUE(update(32919).enabled) << "File > View Messages";
+
+    responder->onDialog("DLGWIZPACKSETUPFULL")
+        .type(pkgPageIds::packageName, "U7")
+        .check(pkgPageIds::noGates)
+        .check(pkgPageIds::noSwaps)
+        .press(wizButtons::next);
+    responder->onDialog("DLGWIZPACKSELFOOT").type(pkgPageIds::footprint, "SO8").press(wizButtons::next);
+    responder->onMessageBox(IDYES, "Footprint, SO8, does not exist in the set of configured libraries.");
+    responder->onDialog("DLGWIZPACKASSIGNPINS")
+        .type(pkgPageIds::pinName, "A")
+        .type(pkgPageIds::pinNumbers, "1")
+        .press(pkgPageIds::newPin)
+        .press(wizButtons::next);
+    responder->onDialog("DLGWIZPACKFINISHED").press(wizButtons::finish);
+    run(32931);
+    ASSERT_NE(st->package, nullptr);
+    ASSERT_NE(st->package->entry, nullptr);
+    EXPECT_EQ("U7", st->package->entry->name);
+    EXPECT_NE(nullptr, st->packageLibrary->index().find("U7")) << "stored in the window's package library";
+
+    responder->onDialog("DLGMSGLIST").press(IDCANCEL);
+    run(32919);
+}
+
+// Edit > Push from the symbol window: BLK's view opens its schematic in a design window of its own;
+// a symbol without a view asks Set Up Block for the file, names it as the symbol's DEFAULT view and
+// opens a new schematic written under that name with an interface port per visible pin.
+TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
+    symState* st = openBlock();
+    ASSERT_NE(st, nullptr);
+    EXPECT_TRUE(update(32901).enabled) << "Push with a symbol";
+    auto designWindows = [&] {
+        std::vector<std::string> paths;
+        for (ui::ChildFrame* c : app->frame()->children())
+            if (auto* v = dynamic_cast<editDesignView*>(c->view()); v && v->editState() && v->editState()->design)
+                paths.push_back(v->editState()->design->filePath());
+        return paths;
+    };
+    run(32901);
+    std::vector<std::string> shown = designWindows();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "blk.sch"), shown.end()) << "blk.sch opened";
+
+    // IFPORT has no view: Set Up Block names one.
+    CSymView* symbolView = nullptr;
+    for (ui::ChildFrame* c : app->frame()->children())
+        if (auto* v = dynamic_cast<CSymView*>(c->view())) symbolView = v;
+    ASSERT_NE(symbolView, nullptr);
+    app->frame()->mdiActivate(symbolView->frame());
+    get("IFPORT");
+    ASSERT_TRUE(st->symbol && st->symbol->entry && st->symbol->entry->name == "IFPORT");
+    responder->onDialog("DLGBLKST").type(mgrBlkSetUp::fileField, "ifnew").press(IDOK);
+    run(32901);
+    attribute* view = st->symbol->views.findByName("DEFAULT");
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ("ifnew.sch", view->value);
+    EXPECT_TRUE(st->symbolModified());
+    shown = designWindows();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), sandbox / "ifnew.sch"), shown.end()) << "the new schematic's window";
+    EXPECT_TRUE(std::ifstream(sandbox / "ifnew.sch").good()) << "written under its name";
+}
+
+// File > Open of a library whose auto-save copy (".slv") is newer: the copy is offered in the
+// library's place, as a design's is; Yes opens the library as the copy has it (R's description
+// changed), and the copy is gone.
+TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
+    const std::string path = fixture("designs/parts.slb");
+    {
+        symlib edited;
+        ASSERT_EQ(0, edited.load(path));
+        libsymdef* r = edited.loadSymbol("R");
+        ASSERT_NE(r, nullptr);
+        r->description = "resistor as auto-saved";
+        r->markModified();
+        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
+        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
+    }
+    const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
+    std::filesystem::last_write_time(sandbox / "parts.slv", later);
+    responder->onMessageBox(IDYES, "An autosave file with a later date exists");
+    CSymView* view = open(path);
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_TRUE(st && st->library);
+    get("R");
+    ASSERT_NE(st->symbol, nullptr);
+    EXPECT_EQ("resistor as auto-saved", st->symbol->description) << "the library as the auto-save copy has it";
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "parts.slv")) << "the copy took the library's place";
+}
+
+// File > Open of a library that cannot be read: the message list names the library and why.
+TEST_F(SymbolWindow, ALibraryThatFailsToLoadSaysWhy) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    symState* st = view->editState();
+    ASSERT_TRUE(st && st->library);
+    const std::string damaged = sandbox.file("damaged.slb", "this is not a symbol library\n");
+    bool told = false;
+    responder->onDialog("DLGMSGLIST")
+        .call([&](HWND dlg) {
+            const int n = static_cast<int>(SendDlgItemMessage(dlg, idMessageListLines, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char text[512] = {};
+                SendDlgItemMessage(dlg, idMessageListLines, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                told = told || std::string(text).find("damaged.slb") != std::string::npos;
+            }
+        })
+        .press(IDCANCEL);
+    EXPECT_NE(0, symOpenLibrary(st, nullptr, damaged.c_str()));
+    EXPECT_TRUE(told) << "the message list names the library";
+    EXPECT_EQ(nullptr, st->library) << "released before the open, as the open's questions allowed";
+}
+
+// ---- the model-library branch in the program --------------------------------------------------------
+
+// Part > Symbol Wizard from a model library: the subcircuit of a model file becomes a symbol of a new
+// symbol library, which the editor's libraries and the settings' "PART LIBS" take, and the model
+// file becomes a library line of the simulator's settings file in use.
+class ModelLibraryBranch : public SymbolWindow {
+protected:
+    void walk(const std::string& settings) {
+        const std::string models = sandbox.file("filters.lib",
+                                                ".SUBCKT LOWPASS IN OUT GND PARAMS: R=1k C=1u\nR1 IN OUT {R}\n"
+                                                "C1 OUT GND {C}\n.ENDS LOWPASS\n.model DFAST D(IS=1e-14)\n");
+        const std::string target = sandbox / "filters.slb";
+        ASSERT_NE(nullptr, app->openDocumentFile(fixture("designs/parts.slb")));
+        responder->onDialog("DLGWIZ_PARTWIZ").check(partWizIds::fromModels).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CHOOSE_MOD_LIB").setText(libPageIds::path, models).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CHOOSE_SYM_LIB").setText(libPageIds::path, target).press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CRNEWLIB").press(wizButtons::next);
+        responder->onDialog("DLGWIZ_CRSUBCKTSYM")
+            .select(subcktPageIds::without, 1)  // LOWPASS, under its group's row
+            .press(subcktPageIds::generic)
+            .press(wizButtons::next);
+        responder->onDialog("DLGWIZ_SYM_DESC").setText(descPageIds::description, "RC low-pass").press(wizButtons::finish);
+        responder->onDialog("DLGWIZ_SAVESYMLIB").press(wizButtons::finish);
+        run(33035);
+
+        symlib back;
+        ASSERT_EQ(0, back.load(target));
+        libsymdef* lowpass = back.loadSymbol("LOWPASS");
+        ASSERT_NE(lowpass, nullptr);
+        EXPECT_STREQ("LOWPASS", lowpass->attributes.getValueByName("MODEL"));
+        EXPECT_NE(nullptr, back.loadSymbol("DFAST")) << "the device model's symbol";
+        back.closeFile();
+        if (settings.empty()) return;
+        const std::string written = testsupport::readFile(settings);
+        EXPECT_NE(std::string::npos, written.find(".lib \"" + models + "\"")) << written;
+        EXPECT_NE(std::string::npos, written.find("filters\"")) << "PART LIBS names the library:\n" << written;
+    }
+};
+
+TEST_F(ModelLibraryBranch, WithTheSettingsFileNamedOnTheCommandLine) {
+    const std::string settings = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
+    ASSERT_TRUE(start({"-i", settings}));
+    ASSERT_EQ(settings, cfgStore::activeSettingsPath());
+    walk(settings);
+}
+
+// No settings file anywhere: the first start makes the user's own from the shipped one (also while
+// an install root exists) and the branch configures that one.
+TEST_F(ModelLibraryBranch, WithoutASettingsFileTheUsersOwnIsMadeAndConfigured) {
+    ASSERT_FALSE(std::filesystem::exists(userSettingsFilePath()));
+    ASSERT_TRUE(start({}));
+    ASSERT_EQ(userSettingsFilePath(), cfgStore::activeSettingsPath());
+    walk(userSettingsFilePath());
+}
+
+// The settings file named on the command line is missing (the start says so): the symbols are made
+// all the same, and the save page says that nothing could be configured, and why.
+TEST_F(ModelLibraryBranch, WithNoSettingsFileInUseTheSavePageSaysNothingWasConfigured) {
+    responder->onMessageBox(IDOK, "missing.ini was not found");
+    responder->onMessageBox(IDOK, "Kelbor.ini was not found");
+    ASSERT_TRUE(start({"-i", sandbox / "missing.ini"}));
+    ASSERT_EQ("", cfgStore::activeSettingsPath());
+    responder->onMessageBox(IDOK, "no settings file is in use");
+    walk("");
 }

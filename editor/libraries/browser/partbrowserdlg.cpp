@@ -166,6 +166,11 @@ int mgrPBrowse::apply(int id) {
         host_.closeAsked = false;
         return close ? -1 : 0;
     }
+    case idPbEditSymbol: {
+        const bool opened = browser_.editSymbol();
+        host_.closeAsked = false;
+        return opened ? -1 : 0;
+    }
     case idPbSearch: {
         const int mode = static_cast<int>(SendDlgItemMessage(window, idPbSearchMode, CB_GETCURSEL, 0, 0));
         browser_.descriptionSearch(itemText(idPbSearchText), mode < 0 ? 0 : mode);

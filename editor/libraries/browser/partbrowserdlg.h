@@ -57,6 +57,8 @@ private:
         void messageBox(int id, const std::string& text) override { app.messageBox(id, text); }
         bool progress(const std::string& text, int percent) override { return app.progress(text, percent); }
         void closeBrowser() override { closeAsked = true; }
+        bool confirmLibraryEdit() override { return app.confirmLibraryEdit(); }
+        bool openSymbolEditor(const libsymdef* definition) override { return app.openSymbolEditor(definition); }
         partBrowserHost& app;
         bool closeAsked = false;
     };

@@ -93,6 +93,42 @@ TEST_F(PartBrowser, Placing) {
     EXPECT_EQ(2u, host.placed.size());
 }
 
+// Edit Symbol (advanced form): the library-editing warning first (its box may have turned it off:
+// the host answers); the previewed part's symbol opens in the symbol editor and the browser
+// closes. For a kind of another part the user chooses which one to edit.
+TEST_F(PartBrowser, EditSymbolAsksFirstAndOpensThePreviewedOrItsBasePart) {
+    symlib kinds;
+    ASSERT_EQ(0, kinds.load(sandbox.file("kinds.slb", libraryOf({{"OPAMP", "op amp", false},
+                                                                 {"OPAMP2", "a kind of op amp", false, "OPAMP"}}))));
+    host.libs.push_back(&kinds);
+    partBrowser b(host, "Place");
+    b.ensurePartList();
+    EXPECT_FALSE(b.editSymbol()) << "nothing previewed";
+    EXPECT_EQ(0, host.libraryEditQuestions);
+
+    b.nameEdited("LM741");
+    host.libraryEditAgreed = false;
+    EXPECT_FALSE(b.editSymbol());
+    EXPECT_EQ(1, host.libraryEditQuestions);
+    EXPECT_TRUE(host.edited.empty()) << "Cancel opens nothing";
+    EXPECT_EQ(0, host.closed);
+
+    host.libraryEditAgreed = true;
+    EXPECT_TRUE(b.editSymbol());
+    EXPECT_EQ(std::vector<std::string>({"LM741"}), host.edited);
+    EXPECT_EQ(1, host.closed);
+    EXPECT_TRUE(host.asked.empty()) << "no kind question for a part of its own";
+
+    // A kind of another part: Yes edits the part it refers to, No the kind itself.
+    b.nameEdited("OPAMP2");
+    ASSERT_EQ("OPAMP2", b.previewName());
+    host.answers = {true, false};
+    EXPECT_TRUE(b.editSymbol());
+    EXPECT_TRUE(b.editSymbol());
+    EXPECT_EQ(std::vector<int>({msgPbEditAko, msgPbEditAko}), host.asked);
+    EXPECT_EQ(std::vector<std::string>({"LM741", "OPAMP", "OPAMP2"}), host.edited);
+}
+
 TEST_F(PartBrowser, DescriptionSearchModes) {
     partBrowser b(host, "");
     b.ensurePartList();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "editor/designview/commandcontext.h"
+#include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/optioncommands.h"
 #include "editor/designview/recentparts.h"
@@ -10,6 +11,7 @@
 #include "editor/dialogs/questions.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
+#include "editor/model/page.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/symlibcmds.h"
@@ -106,4 +108,27 @@ bool openDesignUsesLibrary(const std::string& path) {
         for (genericLib* l : d->symbolLibraries.libraries)
             if (l && symSamePath(l->fileName(), path)) return true;
     return false;
+}
+
+int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew) {
+    ui::Application* app = ui::Application::instance();
+    commandContext* program = programContext();
+    if (!app || !program) return 0;
+    if (!isNew) return app->openDocumentFile(path) ? 1 : 0;
+    program->newSchematic();
+    auto* frame = dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(program->mainWindow()));
+    auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
+    schState* st = view ? view->editState() : nullptr;
+    if (!st || !st->design || !st->pg) return 0;
+    // The ports need the symbol's pins only; the library's symbol is left as it is. A port symbol
+    // the libraries lack is reported and leaves the page without ports.
+    int failed = 0;
+    st->pg->createInterfacePorts(const_cast<libsymdef*>(&symbol), &failed);
+    if (int rc = saveDesignFile(*st->design, path.c_str(), 0)) {
+        errorBoxIdAppend(static_cast<unsigned>(rc), path.c_str());
+        return 1;
+    }
+    program->designPathChanged(*st->design);
+    if (view->hwnd()) InvalidateRect(view->hwnd(), nullptr, TRUE);
+    return 1;
 }

@@ -12,3 +12,8 @@
 openDesigns& programOpenDesigns();
 // True when an open design's symbol library list holds the library of that file.
 bool openDesignUsesLibrary(const std::string& path);
+// Push from the symbol window: an existing schematic opens in a design window of its own; a new one
+// is made with an interface port per pin of the symbol and written at once under its name, so the
+// window and the symbol's view name the same file. 1 when a window opened.
+class libsymdef;
+int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool isNew);

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "editor/designview/commandcontext.h"
+#include "editor/designview/designopen.h"
 #include "editor/symbols/window/designshell.h"
 #include "editor/designview/recentparts.h"
 #include "editor/document/schematiclist.h"
 #include "editor/dialogs/akomodel.h"
 #include "editor/dialogs/attreditdlg.h"
+#include "editor/dialogs/blockdlg.h"
 #include "editor/dialogs/attrlistdlg.h"
 #include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlgresources.h"
@@ -49,10 +51,12 @@
 #include "editor/symbols/sympkgcmds.h"
 #include "editor/symbols/symprintcmds.h"
 #include "editor/symbols/symservices.h"
+#include "editor/symbols/wizards/pkgpages.h"
 #include "editor/symbols/wizards/symwizwindow.h"
 #include "editor/symbols/wizards/wizresources.h"
 #include "editor/tools/toollink.h"
 #include "editor/window/schwnd.h"
+#include "platform/base/nocase.h"
 #include "platform/ui/cursor.h"
 
 namespace {
@@ -302,6 +306,34 @@ public:
         mgrChkSch d(r.visiblePins, r.hiddenPins, r.interfacePorts, r.globalPorts, symbol);
         d.runModalHwnd(ownerWindow());
     }
+    // Of several views, the DEFAULT one when it names a file, else the first that does.
+    int chooseView(symState*, libsymdef* symbol, std::string* value) override {
+        if (!symbol) return 0;
+        std::string first;
+        for (list2pNode* n = symbol->views.head; n; n = n->next) {
+            const attribute* v = symbol->views.at(n);
+            const std::string text = v && v->value ? v->value : "";
+            if (text.empty() || text == "*") continue;
+            if (plat::equalNoCase(v->name(), "DEFAULT")) {
+                *value = text;
+                return 1;
+            }
+            if (first.empty()) first = text;
+        }
+        *value = first;
+        return first.empty() ? 0 : 1;
+    }
+    int setUpBlock(symState*, const char* title, std::string* fileName) override {
+        blockSetupRec record;
+        mgrBlkSetUp d(&record, title, nullptr);
+        if (d.runModalHwnd(ownerWindow()) != IDOK) return 0;
+        *fileName = d.record().fileName;
+        return 1;
+    }
+    int openSchematic(symState*, const std::string& path, const libsymdef& symbol, const std::string&,
+                      bool isNew) override {
+        return openSymbolSchematic(path, symbol, isNew);
+    }
     int askModelEditor(symState*, const std::string& library, const std::string& name, bool create) override {
         if (!g_toolLink) return symmodelcmd::toolMissing;
         // No command line starts the model editor here: it is reached when it runs, and the link
@@ -393,6 +425,12 @@ public:
         const int r = d.runModalHwnd(ownerWindow());
         return r == IDOK ? sympkgcmd::dlgOk : r == sympkgcmd::dlgEditAko ? r : sympkgcmd::dlgCancel;
     }
+    // The package wizard's pages on the package, in the window's package library.
+    int runPackageWizard(symState* st, pkgdef* package, int startFlag) override {
+        if (!package) return wizCancel;
+        pkgWizMgr wizard(package, startFlag, st ? st->packageLibrary.get() : nullptr, 0, 0, 1);
+        return wizard.run();
+    }
     int configurePackageTypes(std::vector<classEntry>& entries, bool& classSetChanged) override {
         return runConfigurePackageTypes(entries, classSetChanged);
     }
@@ -418,7 +456,24 @@ public:
 // window's title, the main frame's status bar and recent files, the document's path.
 class appSymLibraryHost : public symLibraryHost {
 public:
+    // An auto-save copy newer than the library (or its package library) is offered in its place,
+    // as a design's is: Yes puts it in place, No deletes it, Cancel leaves the library closed.
+    int autosaveCheck(const std::string& symbolPath, const std::string& packagePath) override {
+        designOpenHost asking;
+        int failure = 0;
+        if (recoverAutosave(symbolPath, symeditor::symbolAutosaveExtension, 0, asking, &failure)) return 1;
+        if (failure) asking.reportError(failure, symbolPath);
+        failure = 0;
+        if (!packagePath.empty() && recoverAutosave(packagePath, symeditor::packageAutosaveExtension, 0, asking, &failure)) return 1;
+        if (failure) asking.reportError(failure, packagePath);
+        return 0;
+    }
     void showMessageList() override { designmessages::showWhenAny(nullptr, ownerWindow()); }
+    void libraryLoadFailed(const std::string& path, int result, const std::vector<libReport>& reports) override {
+        designmessages::selectProgram();
+        designmessages::reportLibraryProblems(path, result, reports);
+        showMessageList();
+    }
     void addRecentFile(const std::string& path) override {
         if (ui::Application* app = ui::Application::instance()) app->addToRecentFileList(path);
     }

@@ -336,6 +336,7 @@ void CSymView::addCommands() {
     }
     add(symcmd::editModel, [](symState* st, int) { symEditModel(st); });
     add(symcmd::editStimulus, [](symState* st, int) { symEditStimulus(st); });
+    add(symcmd::push, [](symState* st, int) { symPushIntoSchematic(st); });
     add(symcmd::editSetSchematic, [](symState* st, int) { symSetSchematic(st); });
     add(symcmd::editCheckSchematic, [](symState* st, int) { symCheckSchematic(st); });
     add(symcmd::editGraphicsProperties, [](symState* st, int) { symGraphicsProperties(st); });
@@ -379,7 +380,8 @@ void CSymView::addCommands() {
     add(symcmd::partGetSymbolGraphics, [](symState* st, int) { symMergeGraphics(st); });
     add(symcmd::partExport, [](symState* st, int) { symExportSymbols(st); });
     add(symcmd::partImport, [](symState* st, int) { symImportSymbol(st); });
-    // Packaging (New waits for the package wizard)
+    // Packaging
+    add(symcmd::packagingNew, [](symState* st, int) { symNewPackage(st, 1); });
     add(symcmd::packagingCopy, [](symState* st, int) { symCopyPackage(st); });
     add(symcmd::packagingGet, [](symState* st, int) { symGetPackage(st); });
     add(symcmd::packagingRemove, [](symState* st, int) { symRemovePackages(st); });

@@ -1,5 +1,7 @@
 // The picture page base, the description, Setup Library and save pages.
 #include "editor/symbols/wizards/descpages.h"
+
+#include "editor/foundation/cfgstore.h"
 #include "editor/symbols/wizards/wizresources.h"
 
 #include "editor/dialogs/browsefile.h"
@@ -28,6 +30,11 @@ void status(symWizardWindow* window, unsigned message) {
 void reportWithPath(unsigned message, const std::string& path) { errorBox((wizText(message) + path).c_str(), 0); }
 
 void addToConfiguredLibraries(const std::string& symbolLibrary) { symAddToPartLibs(symbolLibrary, std::string()); }
+
+const char* const notConfiguredText =
+    "The libraries could not be configured: no settings file is in use (see the editor's start). Add the "
+    "model library to the simulator's library lines and the symbol library to the configured libraries "
+    "once a settings file is in use:";
 
 const char* const saveText =
     "You have finished creating symbols for the model library.  Click Finish to save and configure the symbol "
@@ -200,13 +207,19 @@ symbolLibrarySaved saveSymbolLibrary(const symbolLibrarySave& save, symWizardWin
             }
         }
     }
+    // Without a settings file in use nothing can be configured: the symbols are made all the same,
+    // and the user is told what is left to do.
+    const bool settings = !cfgStore::activeSettingsPath().empty() && !netlistSettingsFile().empty();
     if (done.written && wizIsFile(target) && mgrWizSaveSymLib::addToEditorLibraries)
         mgrWizSaveSymLib::addToEditorLibraries(target);
 
     // The simulator's library lines get the model library (also when nothing was merged).
-    const std::vector<std::string> before = readNetlistSection();
+    const std::vector<std::string> before = settings ? readNetlistSection() : std::vector<std::string>{};
     const std::vector<std::string> after = configureModelLibrary(before, save.modelLibrary, &done.refused);
-    writeNetlistSection(before, after);
+    if (!settings || !writeNetlistSection(before, after)) {
+        done.configured = false;
+        errorBox((std::string(notConfiguredText) + "\n\n" + save.modelLibrary + "\n" + target).c_str(), 0);
+    }
 
     if (!generatedHeld) wizLibraryClaims::release(generated);
     if (!targetHeld) wizLibraryClaims::release(target);

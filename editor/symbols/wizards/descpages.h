@@ -92,6 +92,7 @@ struct symbolLibrarySave {
 struct symbolLibrarySaved {
     int merged = 0;
     bool written = false;
+    bool configured = true;  // false: no settings file took the library lines
     std::vector<std::string> refused;
 };
 

@@ -142,8 +142,14 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     click(grid.x + grid.w / 2, grid.y + grid.h / 2);
     EXPECT_TRUE(waitFor("grid on"));
     // Copy, and another program reads the text from the desktop's clipboard.
-    run({"xdotool", "key", "ctrl+c"});
-    ASSERT_TRUE(waitFor("copy amp.sch")) << "log:\n" << testsupport::readFile(logPath);
+    // On a busy server the chord can come apart (the letter typed without its Control); the copy
+    // is asked for again while it has not come, which copying twice does not change.
+    bool copied = false;
+    for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
+        run({"xdotool", "key", "ctrl+c"});
+        copied = waitFor("copy amp.sch", 10000);
+    }
+    ASSERT_TRUE(copied) << "log:\n" << testsupport::readFile(logPath);
     EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "amplifier");
     run({"xdotool", "key", "ctrl+v"});
     std::string paste;

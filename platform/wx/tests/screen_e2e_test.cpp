@@ -249,6 +249,22 @@ TEST_F(ShowcaseOnScreen, DialogIsTypedAsOneAndShowsTheProgramsIcon) {
     expectQuietStandardError();
 }
 
+// The programs draw in two dimensions only: no OpenGL driver is loaded with the toolkit (on a
+// display without a graphics card the software renderer alone was some 50 MB of every program).
+TEST_F(ShowcaseOnScreen, ProgramLoadsNoOpenGlDriver) {
+    startProgram();
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    const std::string maps = readAll("/proc/" + std::to_string(program.pid()) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    for (const char* driver : {"_dri.so", "libLLVM", "libGLX_mesa"})
+        EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is loaded";
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
 // "10Ω" typed into the name field: the field cannot keep Ω (the text is Windows-1252), so the
 // character is refused where it is typed, and what the dialog stores is what the field shows.
 TEST_F(ShowcaseOnScreen, CharacterOutsideTheCodePageIsRefusedWhereItIsTyped) {
@@ -298,15 +314,29 @@ TEST_F(ShowcaseOnScreen, ListColumnsLineUpWithTheirHeadings) {
     startProgram({}, {"--columns"});
     ASSERT_FALSE(waitForLine("columns shown").empty())
         << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
-    // Photographed once the dialog shows on the X server and has been drawn: OK (Enter) writes
-    // the screenshot and ends the program.
+    // Photographed once the dialog shows on the X server and has been drawn (both headings' text on
+    // the screen, and still): OK (Enter) writes the screenshot and ends the program.
     xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    auto at = places();
+    ASSERT_TRUE(at.count("head2") && at.count("head1")) << readAll(logPath);
+    {
+        const Place a = at["head1"], b = at["head2"];
+        auto inked = [](const testsupport::ScreenPicture& screen, const Place& p) {
+            for (int x = p.x; x < p.x + p.w; ++x)
+                for (int y = p.y; y < p.y + p.h; ++y) {
+                    const std::uint32_t c = screen.at(x, y);
+                    if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 110) return true;
+                }
+            return false;
+        };
+        const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+        EXPECT_TRUE(testsupport::waitForSteadyScreen(
+            left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top, 30000,
+            [&](const testsupport::ScreenPicture& screen) { return inked(screen, a) && inked(screen, b); }));
+    }
     xdotool({"key", "Return"});
     EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
-    auto at = places();
-    ASSERT_TRUE(at.count("head2") && at.count("head1")) << readAll(logPath);
     const pngcheck::Picture shot = pngcheck::inspect(shotPath, true);
     ASSERT_TRUE(shot.ok) << shot.error;
     std::filesystem::copy_file(shotPath, keptShot("wxshowcase-columns"), std::filesystem::copy_options::overwrite_existing);
@@ -340,10 +370,11 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
     ASSERT_FALSE(waitForLine("columns shown").empty())
         << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
     xdotool({"search", "--sync", "--onlyvisible", "--name", "^Showcase Columns$"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     auto at = places();
     ASSERT_TRUE(at.count("list") && at.count("row0")) << readAll(logPath);
     const Place list = at["list"];
+    // The wheel and the clicks meet the list once it is drawn.
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(list.x, list.y, list.w, list.h));
     const int rowHeight = at["row0"].h;
     const int count = static_cast<int>(showcase::columnRows().size());
     const int fit = list.h / std::max(rowHeight, 1);
@@ -416,7 +447,16 @@ TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {
     // A chosen row with the focus mark, photographed to be looked at.
     xdotool({"mousemove", "--sync", std::to_string(list.x + 20), std::to_string(at["row1"].cy())});
     xdotool({"click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Photographed once the list has the row and has drawn it chosen.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            int top = -1, sel = -2;
+            for (const std::string& l : readLines(logPath)) std::sscanf(l.c_str(), "list top %d sel %d", &top, &sel);
+            return sel == 1;
+        },
+        30000))
+        << "the click did not choose the row";
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(list.x, list.y, list.w, list.h));
     xdotool({"key", "Return"});
     EXPECT_EQ(waitForLine("screenshot "), "screenshot written");
     EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";

@@ -65,10 +65,16 @@ protected:
         EXPECT_EQ(0, screentest::runTool(args)) << "xdotool " << args[1];
     }
     // Without --sync: it waits for the pointer to move, which it does not when it is there already
-    // (Finish stands where Next stood).
+    // (Finish stands where Next stood). The click follows once the server has the pointer there.
     void click(int x, int y) {
         xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const std::string there = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                return testsupport::runTool({"xdotool", "getmouselocation"}).out.rfind(there, 0) == 0;
+            },
+            10000))
+            << "the pointer did not come to " << there;
         xdotool({"click", "1"});
     }
 
@@ -122,9 +128,9 @@ TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
 
     // The views: a click on the first row's check box; the program then writes a screenshot.
     ASSERT_TRUE(waitFor("views ready"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     at = places();
     ASSERT_TRUE(at.count("checks") && at.count("tree"));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(at["checks"].x, at["checks"].y, at["checks"].w, at["checks"].h));
     int rowTop = 0, rowBottom = 0;
     for (const std::string& l : lines()) {
         if (l.rfind("row ", 0) == 0) std::istringstream(l.substr(4)) >> rowTop >> rowBottom;
@@ -139,8 +145,12 @@ TEST_F(SheetDemoOnScreen, WizardViewsAndPrintPreview) {
     // The print preview of two pages: Next Page, then Escape.
     ASSERT_TRUE(waitFor("preview ready"));
     EXPECT_TRUE(waitFor("preview page 1 of 2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     at = places();
+    ASSERT_TRUE(at.count("preview-next"));
+    {
+        const screentest::Place next = at["preview-next"];
+        EXPECT_TRUE(testsupport::waitForSteadyScreen(next.x, next.y, next.w, next.h));
+    }
     click(at["preview-next"].cx(), at["preview-next"].cy());
     EXPECT_TRUE(waitFor("preview page 2 of 2"));
     xdotool({"key", "Escape"});

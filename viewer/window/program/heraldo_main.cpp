@@ -2,6 +2,7 @@
 #include "messages/emitters.h"
 #include "platform/base/xproc.h"
 #include "platform/wx/presentation.h"
+#include "viewer/listtext.h"
 #include "viewer/window/heraldo.h"
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include <unistd.h>
 
 #ifdef HERALDO_TEST_HOOKS
-// The on-screen tests' build: a screenshot whenever "<dir>/shot.request" appears, and a log line
-// once the viewer is up.
+// The on-screen tests' build: a screenshot whenever "<dir>/shot.request" appears, the rows the
+// active list shows whenever "<dir>/rows.request" appears, and a log line once the viewer is up.
 namespace {
 std::string testDir;
 ui::MainFrame* testFrame = nullptr;
@@ -26,6 +27,18 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
                                       std::to_string(view->shown());
             if (state != lastState) testLog(lastState = state);
         }
+    }
+    const std::string rows = testDir + "/rows.request";
+    if (::access(rows.c_str(), F_OK) == 0) {
+        ::unlink(rows.c_str());
+        // "rows <list title>", then "row <severity> | <text>" for each row shown, then "rows end".
+        auto* view = testFrame ? dynamic_cast<heraldo::ListView*>(testFrame->activeView()) : nullptr;
+        const messageList* list = view ? view->list() : nullptr;
+        testLog("rows " + (list ? list->title() : std::string("none")));
+        for (int i = 0; list && i < view->shown() && static_cast<std::size_t>(i) < list->size(); ++i)
+            testLog("row " + rowText(list->message(static_cast<std::size_t>(i)), 0) + " | " +
+                    rowText(list->message(static_cast<std::size_t>(i)), 3));
+        testLog("rows end");
     }
     const std::string request = testDir + "/shot.request";
     if (::access(request.c_str(), F_OK) != 0) return;

@@ -3,7 +3,7 @@
 // workspaces, tables) is made on first use.
 #include "workspace/engine/checkpoint.h"
 #include "workspace/engine/library.h"
-#include "workspace/engine/notifier.h"
+#include "runtime/designmgrapi.h"
 #include "workspace/engine/version.h"
 
 // A reference that keeps the version export in the library even when no other object of the

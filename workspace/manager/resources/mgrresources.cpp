@@ -103,9 +103,16 @@ MenuTemplateItem toolsMenu() {
     return popup("&Tools", {menuItem("&Draftworks", ID_TOOL_DRAFTWORKS), menuSeparator(), menuItem("&Options...", ID_OPTIONS)});
 }
 
-MenuTemplateItem viewMenu() {
-    return popup("&View", {menuItem("&Toolbar", ID_VIEW_TOOLBAR), menuItem("&Application Toolbar", ID_APPS_TOOLBAR),
-                           menuItem("&Status Bar", ID_VIEW_STATUS_BAR)});
+// The workspace window's View menu adds View Messages (the workspace's list in the message viewer).
+MenuTemplateItem viewMenu(bool withWorkspace = false) {
+    std::vector<MenuTemplateItem> items = {menuItem("&Toolbar", ID_VIEW_TOOLBAR),
+                                           menuItem("&Application Toolbar", ID_APPS_TOOLBAR),
+                                           menuItem("&Status Bar", ID_VIEW_STATUS_BAR)};
+    if (withWorkspace) {
+        items.push_back(menuSeparator());
+        items.push_back(menuItem("&View Messages\tF10", ID_VIEW_MESSAGES));
+    }
+    return popup("&View", items);
 }
 
 MenuTemplateItem helpMenu() {
@@ -121,7 +128,7 @@ void registerMenus() {
                   popup("&Edit", {menuItem("Cu&t\tCtrl+X", ID_EDIT_CUT), menuItem("&Copy\tCtrl+C", ID_EDIT_COPY),
                                   menuItem("&Paste\tCtrl+V", ID_EDIT_PASTE)}),
                   popup("&Workspace", {menuItem("&Copy...", ID_COPY_DLG), menuItem("&Move...", ID_MOVE_DLG), menuItem("&Archive...", ID_ARCHIVE)}),
-                  viewMenu(), toolsMenu(),
+                  viewMenu(true), toolsMenu(),
                   popup("&Window", {menuItem("&Cascade", ID_WINDOW_CASCADE), menuItem("&Tile", ID_WINDOW_TILE_HORZ),
                                     menuItem("&Arrange Icons", ID_WINDOW_ARRANGE), menuSeparator(), menuItem("C&lose All", ID_CLOSE_ALL)}),
                   helpMenu()});
@@ -135,7 +142,9 @@ void registerMenus() {
         {FVIRTKEY, VK_F1, static_cast<WORD>(ID_APP_HELP)},
     };
     registerAccelerators(kMainResource, keys);
-    registerAccelerators(kWorkspaceResource, keys);
+    std::vector<ACCEL> workspaceKeys = keys;
+    workspaceKeys.push_back({FVIRTKEY, VK_F10, static_cast<WORD>(ID_VIEW_MESSAGES)});
+    registerAccelerators(kWorkspaceResource, workspaceKeys);
 }
 
 // A strip of the buttons' pictures, in the order of the ids (separators take none).

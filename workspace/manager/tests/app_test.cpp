@@ -1,3 +1,4 @@
+#include "editor/report/tests/fakeviewer.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/shellutil.h"
 #include "workspace/engine/fileitem.h"
@@ -345,6 +346,54 @@ TEST_F(ManagerApp, ViewCommandsCopyPasteAndDeleteThroughTheOperations) {
     target->editSelection(2, false);
     EXPECT_FALSE(std::filesystem::exists(sandbox.path() + "/other/README"));
     EXPECT_TRUE(responder().unused().empty());
+}
+
+// The workspace's list in the message viewer: with a viewer running, an operation opens the
+// view's link and empties the list, what the operation reports goes there, View Messages (F10)
+// brings the viewer forward, and closing the program ends the list (the viewer keeps it beside
+// the workspace). Without a viewer nothing is made and View Messages does nothing.
+TEST_F(ManagerApp, TheWorkspacesListInTheMessageViewer) {
+    fakeViewerTransport viewer;
+    viewer.running = 0;
+    heraldoTransport* before = setHeraldoTransport(&viewer);
+    ASSERT_TRUE(start());
+    settings().editConfirmLoc = 0;
+    const std::string amp = sandbox.path() + "/amp";
+    std::filesystem::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, std::filesystem::copy_options::recursive);
+    auto* view = dynamic_cast<CWksTreeView*>(app->openWorkspaceFolder(amp, nullptr)->views()[0]);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->messageViewerLink(true), nullptr) << "no viewer runs";
+    ASSERT_TRUE(view->runCommand(kCmdViewMessages));
+    EXPECT_TRUE(viewer.requests.empty());
+
+    viewer.running = 0x42;
+    const std::string list = amp + "/foliant.mvl";
+    auto sent = [&](const std::string& part) {
+        for (const auto& [packet, id] : viewer.requests)
+            if (packet.find(part) != std::string::npos && packet.find("DES~=" + list) != std::string::npos) return true;
+        return false;
+    };
+    // The operation's messages: the paste of a file onto itself warns; the warning goes to the
+    // list, the prompt says so and the viewer comes forward with the list.
+    view->m_viewMode = 1;
+    view->rebuildTree();
+    ASSERT_TRUE(view->selectPath(amp + "/README"));
+    view->editSelection(0);
+    responder().onMessageBox(IDOK, "Warnings were generated during processing.");
+    view->pasteFromClipboard();
+    EXPECT_TRUE(responder().unused().empty());
+    EXPECT_TRUE(sent("MW_SET_DESIGN")) << "the link names the workspace's list";
+    EXPECT_TRUE(sent("MW_CLEAR")) << "each operation starts the list afresh";
+    EXPECT_TRUE(sent("MW_DISPLAY")) << "the warning is in the list";
+    EXPECT_TRUE(sent("MW_ON_TOP")) << "the prompt ends with View Messages";
+    // View Messages (menu, F10): the viewer comes forward again.
+    viewer.requests.clear();
+    ASSERT_TRUE(view->runCommand(kCmdViewMessages));
+    EXPECT_TRUE(sent("MW_ON_TOP"));
+    // The program goes: the list ends in the viewer first.
+    SendMessage(app->mainFrame()->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(sent("MW_END_DESIGN"));
+    setHeraldoTransport(before);
 }
 
 TEST_F(ManagerApp, ContextMenuRunsTheChosenCommand) {

@@ -280,6 +280,56 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     (void)frame;
 }
 
+// View Messages (F10) in a workspace window with the message viewer running: the viewer comes in
+// front of the manager with the workspace's own list ("<workspace>/foliant.mvl").
+TEST_F(FoliantOnScreen, F10BringsTheMessageViewerWithTheWorkspacesList) {
+    namespace fs = std::filesystem;
+    const std::string amp = sandbox / "amp";
+    fs::copy(std::string(SUITE_TEST_FIXTURES) + "/wks", amp, fs::copy_options::recursive);
+    {
+        ui::Application profile(mgr::kRegistryKey, "Workspace Manager\\16.6.0");
+        profile.writeProfileString("Settings", "Open Workspace", amp);
+        profile.writeProfileInt("Options", "Reload Last Wks", 1);
+    }
+    const std::string errors = sandbox / "foliant-errors.txt";
+    ASSERT_EQ(startFoliant(first_, errors), 0);
+    ASSERT_TRUE(waitUntil([] { return linkWindow() != 0 && mainFrame() != 0; }, 30000)) << testsupport::readFile(errors);
+    joinBridge();
+    ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
+    // The viewer (its on-screen build, which logs the rows of its list on request) joins the bridge.
+    const std::string viewerDir = sandbox.folder("viewer");
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    plat::StartOptions v;
+    v.arguments = {std::string(SUITE_TESTS_DIR) + "/heraldo/heraldo", "-i", viewerIni};
+    v.environment = {"HERALDO_TEST_DIR=" + viewerDir, "KELBOR_UI_BACKEND=wx", "NO_AT_BRIDGE=1"};
+    ASSERT_EQ(second_.start(v), 0);
+    ASSERT_TRUE(waitUntil([] { return bridgeFindApp("Heraldo") != 0; }, 30000)) << "the viewer did not register";
+    const testsupport::ScreenOf manager(first_.pid());
+    ASSERT_TRUE(manager.waitForWindow("^Kelbor Workspace Manager", 30000));
+
+    // F10, pressed again while the viewer has shown no list of the workspace.
+    std::string rows;
+    const bool shown = waitUntil(
+        [&] {
+            manager.keys("^Kelbor Workspace Manager", {"F10"}, 5000);
+            std::remove((viewerDir + "/log.txt").c_str());
+            testsupport::writeFile(viewerDir + "/rows.request", "");
+            if (!waitUntil([&] { return testsupport::readFile(viewerDir + "/log.txt").find("rows end") != std::string::npos; },
+                           5000))
+                return false;
+            rows = testsupport::readFile(viewerDir + "/log.txt");
+            return rows.find("rows " + amp + "/foliant") != std::string::npos;
+        },
+        60000);
+    EXPECT_TRUE(shown) << rows << testsupport::readFile(errors);
+    std::remove((viewerDir + "/shot.done").c_str());
+    testsupport::writeFile(viewerDir + "/shot.request", "");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(viewerDir + "/shot.done"); }, 15000));
+    const std::string kept = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+    fs::create_directories(kept);
+    fs::copy_file(viewerDir + "/shot.png", kept + "/foliant-view-messages.png", fs::copy_options::overwrite_existing);
+}
+
 // Without a display the program says so and ends at once with exit code 1 (it used to go on and
 // wait for ever).
 TEST(FoliantStart, WithoutADisplayItSaysSoAndEnds) {

@@ -101,6 +101,23 @@ TEST_F(PartBrowserDialog, DescriptionSearchModes) {
     EXPECT_EQ(std::vector<std::string>({"LF411"}), host.placed);
 }
 
+// Edit Symbol (advanced form): refused at the library-editing warning it does nothing and the
+// browser stays; agreed, the previewed part's symbol opens and the browser closes.
+TEST_F(PartBrowserDialog, EditSymbolOpensThePreviewedPartAfterTheWarning) {
+    mgrPBrowse d(host, true, "Place", 0);
+    auto& script = responder->onDialog("DLGPBROWADV");
+    script.type(idPbName, "LM741").call([&](HWND) { host.libraryEditAgreed = false; });
+    script.press(idPbEditSymbol).call([&](HWND) {
+        EXPECT_EQ(1, host.libraryEditQuestions);
+        EXPECT_TRUE(host.edited.empty());
+        host.libraryEditAgreed = true;
+    });
+    script.press(idPbEditSymbol);
+    d.runModalHwnd(0);
+    EXPECT_EQ(std::vector<std::string>({"LM741"}), host.edited);
+    EXPECT_TRUE(responder->unused().empty()) << "the browser closed after Edit Symbol";
+}
+
 // The preview draws the symbol in its own view and leaves the editor's grid settings alone.
 TEST_F(PartBrowserDialog, PreviewKeepsTheGridSettings) {
     const int grid = cfg_GRIDSIZE.value, on = cfg_GRIDON.value;

@@ -27,6 +27,7 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/tests/dialogcheck.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/symbols/wizards/chgpins.h"
 #include "editor/symbols/wizards/descpages.h"
 #include "editor/symbols/wizards/libpages.h"
@@ -174,6 +175,12 @@ LRESULT helperProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                        f);
             std::fclose(f);
         }
+        // A settings file of its own takes the simulator's library lines the save page writes.
+        if (FILE* f = std::fopen((g_folder + "/Kelbor.ini").c_str(), "w")) {
+            std::fputs("[KELBOR NETLIST]\n", f);
+            std::fclose(f);
+        }
+        theCfgStore.load((g_folder + "/Kelbor.ini").c_str(), "Draftworks");
         // No bridge runs beside the show program, and the editor's library list is not its to change.
         wizLibraryClaims::claim = [](const std::string&) { return 1; };
         wizLibraryClaims::release = [](const std::string&) {};

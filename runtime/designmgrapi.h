@@ -1,6 +1,8 @@
 // How the editor keeps the workspace manager informed: opened and closed design files and a
 // changed library path become the manager's text words, sent one-way through the bridge link of
-// the program that loaded the engine (the engine keeps no link of its own).
+// the program that calls it (the notifier keeps no link of its own). It lives beside the bridge
+// client so that the editor, below the workspace engine, reaches it; the engine's shared library
+// foliantcore exports it too.
 #pragma once
 
 class CDesignMgrApi {

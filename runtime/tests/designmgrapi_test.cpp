@@ -1,4 +1,4 @@
-#include "workspace/engine/notifier.h"
+#include "runtime/designmgrapi.h"
 
 #include <gtest/gtest.h>
 

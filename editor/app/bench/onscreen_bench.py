@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+"""The editor on a real display: start-up to its own visible window and a zoom step and a full
+redraw of a large page, driven from outside as a user drives it, beside the outside schematic
+editor of the same machine (`xschem`, scripts/deps.sh) on the same circuit where it is installed.
+
+Designs (editor_app_startup_bench write): n and 10 n resistors, 1,000 a page, each with its
+reference and a wire to its first pin; the outside editor gets the same resistors and wires on its
+one sheet. For each program, size and round (the programs in turn, A B A B ...):
+  visible   the time from starting the process to its own window mapped on the display
+            (xdotool search --onlyvisible);
+  settled   the time until the process then stops using the processor (no 2 ms of CPU in 120 ms):
+            the first page drawn;
+  peak      the process's peak resident memory (VmHWM) at that point;
+  zoom      on a page of n items fitted to the window, the processor time a zoom step takes (zoom
+            in and zoom out in turn, each step's own, from the scheduler's accounting of the
+            program and of the display server, where a program drawing with the server's own
+            primitives has its drawing done);
+  redraw    the same for a full redraw (the editor's View > Redraw, the outside editor's Escape).
+Medians of the rounds, and the ratios ours / theirs of each round's figures.
+
+  editor/app/bench/onscreen_bench.py [--build build/rel] [--parts 10000] [--rounds 3]
+                                     [--earlier OTHER_BUILD/bin/draftwell]
+Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+IDLE_WINDOW = 0.12  # seconds without work that count as settled
+IDLE_CPU = 0.002  # seconds of CPU allowed inside that window (timers, the cursor)
+
+
+def cpu_seconds(pid):
+    """The process's processor time from the scheduler's accounting of each thread (ns)."""
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return total / 1e9
+
+
+def peak_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def cpu_of(pids):
+    return sum(cpu_seconds(p) for p in pids)
+
+
+def settle(pid, limit=120.0):
+    """Waits until the process (or each of a list) stops working; returns the time it last worked."""
+    pids = pid if isinstance(pid, list) else [pid]
+    start = time.monotonic()
+    last_cpu = cpu_of(pids)
+    last_busy = time.monotonic()
+    while time.monotonic() - start < limit:
+        time.sleep(0.01)
+        now_cpu = cpu_of(pids)
+        now = time.monotonic()
+        if now_cpu - last_cpu > IDLE_CPU:
+            last_cpu, last_busy = now_cpu, now
+        elif now - last_busy >= IDLE_WINDOW:
+            return last_busy
+    return None
+
+
+def find_window(pid, name, display_env):
+    args = ["xdotool", "search", "--onlyvisible"]
+    args += ["--pid", str(pid)] if name is None else ["--name", name]
+    r = subprocess.run(args, env=display_env, capture_output=True, text=True)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+
+def xdo(display_env, *args):
+    subprocess.run(["xdotool", *args], env=display_env, capture_output=True)
+
+
+def step_cpu(pids, display_env, action):
+    """The processor time one action's work takes (xdotool's words: keys, a click), from the input
+    until the program and the display server settle again. The server's share counts: a program
+    that draws with the server's own primitives has its drawing done there."""
+    settle(pids)
+    before = cpu_of(pids)
+    xdo(display_env, *action)
+    # The input reaches the program through the server: wait for the work to start, then end.
+    t0 = time.monotonic()
+    while cpu_of(pids) - before < IDLE_CPU and time.monotonic() - t0 < 2.0:
+        time.sleep(0.002)
+    settle(pids)
+    return cpu_of(pids) - before
+
+
+class program:
+    def __init__(self, label, argv, cwd, env, window_name, keys):
+        self.label, self.argv, self.cwd, self.env = label, argv, cwd, env
+        self.window_name, self.keys = window_name, keys
+
+    def start_up(self, display_env, server, zoom_steps):
+        env = dict(self.env, **display_env)
+        t0 = time.monotonic()
+        proc = subprocess.Popen(self.argv, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        figures = {}
+        try:
+            window = None
+            while window is None and time.monotonic() - t0 < 120:
+                if proc.poll() is not None:
+                    return None
+                window = find_window(proc.pid, self.window_name, display_env)
+                if window is None:
+                    time.sleep(0.005)
+            if window is None:
+                return None
+            figures["visible"] = time.monotonic() - t0
+            settled = settle(proc.pid)
+            figures["settled"] = (settled or time.monotonic()) - t0
+            figures["peak"] = peak_kb(proc.pid)
+            if zoom_steps:
+                xdo(display_env, "windowfocus", "--sync", window)
+                xdo(display_env, "mousemove", "--window", window, "400", "350")
+                pids = [proc.pid, server]
+                step_cpu(pids, display_env, self.keys["fit"])
+                zooms = []
+                for i in range(zoom_steps):
+                    zooms.append(step_cpu(pids, display_env, self.keys["in" if i % 2 == 0 else "out"]))
+                redraws = [step_cpu(pids, display_env, self.keys["redraw"]) for _ in range(zoom_steps)]
+                figures["zoom"] = statistics.median(zooms)
+                figures["redraw"] = statistics.median(redraws)
+        finally:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+        return figures
+
+
+def write_outside_design(path, parts, per_row):
+    """The same circuit for the outside editor: resistors in rows, a wire to each first pin."""
+    lines = ["G {}", "V {}", "S {}", "E {}"]
+    for i in range(parts):
+        x, y = 100 + (i % per_row) * 100, 100 + (i // per_row) * 100
+        lines.append(f"C {{devices/res}} {x} {y} 0 0 {{name=R{i + 1} value=1k}}")
+        lines.append(f"N {x} {y - 30} {x} {y - 45} {{}}")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return os.path.getsize(path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    ap.add_argument("--build", default=os.path.join(root, "build", "rel"))
+    ap.add_argument("--parts", type=int, default=10000)
+    ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--zoom-steps", type=int, default=6)
+    ap.add_argument("--earlier", help="another build's draftwell, run in turn with this one (as 'earlier')")
+    args = ap.parse_args()
+    editor = os.path.join(args.build, "bin", "draftwell")
+    writer = os.path.join(args.build, "bin", "editor_app_startup_bench")
+    for needed in (editor, writer):
+        if not os.access(needed, os.X_OK):
+            sys.exit(f"no {needed}: build the draftwell and editor_app_startup_bench targets")
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing (scripts/deps.sh)")
+    outside = shutil.which("xschem")
+
+    work = tempfile.mkdtemp(prefix="onscreen-bench-")
+    display = f":{300 + os.getpid() % 300}"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    display_env = {"DISPLAY": display}
+    try:
+        for _ in range(100):
+            if subprocess.run(["xdotool", "getmouselocation"], env=dict(os.environ, **display_env),
+                              capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        # (the page of n parts is packed onto the largest sheet, where all of it is drawn)
+        cases = [("n, 1,000 a page", args.parts, 1000, False), ("10 n, 1,000 a page", args.parts * 10, 1000, False),
+                 ("n on one page", args.parts, args.parts, True)]
+        # Our View > In and Out ask for the point to zoom about: the click under the pointer gives it.
+        ours_keys = {"fit": ["key", "ctrl+n"], "in": ["key", "ctrl+i", "click", "1"],
+                     "out": ["key", "ctrl+o", "click", "1"], "redraw": ["key", "ctrl+l"]}
+        theirs_keys = {"fit": ["key", "f"], "in": ["key", "shift+z"], "out": ["key", "ctrl+z"],
+                       "redraw": ["key", "Escape"]}
+        table = []
+        for label, parts, per_page, zoom in cases:
+            folder = os.path.join(work, f"d{parts}-{per_page}")
+            subprocess.run([writer, "write", str(parts), str(per_page), folder] + (["packed"] if zoom else []),
+                           check=True)
+            home = os.path.join(folder, "home")
+            os.makedirs(os.path.join(home, "config"), exist_ok=True)
+            os.makedirs(os.path.join(folder, "registry"), exist_ok=True)
+            env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       KELBOR_REGISTRY_ROOT=os.path.join(folder, "registry"),
+                       KELBOR_RUNTIME_DIR=os.path.join(folder, "run"), NO_AT_BRIDGE="1")
+            env.pop("KELBOR_UI_BACKEND", None)
+            progs = [program("ours", [editor, "-i", os.path.join(folder, "bench.ini"), "design.sch"], folder, env,
+                             None, ours_keys)]
+            if args.earlier:
+                progs.append(program("earlier", [args.earlier, "-i", os.path.join(folder, "bench.ini"), "design.sch"],
+                                     folder, env, None, ours_keys))
+            if outside:
+                write_outside_design(os.path.join(folder, "outside.sch"), parts, 100 if zoom else 40)
+                progs.append(program("outside", [outside, "-r", "outside.sch"], folder,
+                                     dict(os.environ, HOME=home), "outside.sch", theirs_keys))
+            runs = {p.label: [] for p in progs}
+            for _ in range(args.rounds):
+                for p in progs:
+                    f = p.start_up(display_env, xvfb.pid, args.zoom_steps if zoom else 0)
+                    if f:
+                        runs[p.label].append(f)
+            table.append((label, parts, runs))
+        print(f"{'design':20} {'parts':>7} {'program':8} {'visible s':>10} {'settled s':>10} {'peak MiB':>9}"
+              f" {'zoom ms':>8} {'redraw ms':>10}")
+        for label, parts, runs in table:
+            for who, rs in runs.items():
+                if not rs:
+                    print(f"{label:20} {parts:7} {who:8} did not come up")
+                    continue
+                med = {k: statistics.median(r[k] for r in rs) for k in rs[0]}
+                print(f"{label:20} {parts:7} {who:8} {med['visible']:10.3f} {med['settled']:10.3f}"
+                      f" {med['peak'] / 1024:9.1f}"
+                      + (f" {med['zoom'] * 1000:8.1f} {med['redraw'] * 1000:10.1f}" if "zoom" in med else ""))
+            if "outside" in runs and runs["outside"] and runs["ours"]:
+                pairs = list(zip(runs["ours"], runs["outside"]))
+                ratio = {k: statistics.median(a[k] / b[k] for a, b in pairs if b[k] > 0) for k in pairs[0][0]}
+                print(f"{'':20} {'':7} {'ratio':8} {ratio['visible']:10.2f} {ratio['settled']:10.2f}"
+                      f" {ratio['peak']:9.2f}" + (f" {ratio['zoom']:8.2f} {ratio['redraw']:10.2f}" if "zoom" in ratio else ""))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
