@@ -1,4 +1,6 @@
 #include "editor/designview/analysiscommands.h"
+#include "platform/base/process.h"
+#include "platform/base/system.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -129,10 +131,18 @@ int runSimulate(analysisCommandHost& host) {
     return rc;
 }
 
-// A file opened in the settings' text editor ("TEXTEDITCMD"), else the desktop's opener.
+// A file opened in the text editor (textEditorCommand).
 static int openAsText(analysisCommandHost& host, const std::string& file) {
-    const std::string editor = host.setting("TEXTEDITCMD");
-    return host.launchWithFile(editor.empty() ? std::string("xdg-open") : editor, file);
+    return host.launchWithFile(textEditorCommand(host.setting("TEXTEDITCMD")), file);
+}
+
+std::string textEditorCommand(const std::string& configured) {
+    if (!configured.empty()) return configured;
+    std::string editor = plat::getEnvOr("VISUAL");
+    if (editor.empty()) editor = plat::getEnvOr("EDITOR");
+    // The user's editor runs in a terminal window: it is usually a terminal program.
+    if (!editor.empty() && plat::programFound("x-terminal-emulator")) return "x-terminal-emulator -e " + editor;
+    return "xdg-open";
 }
 
 int writeStimulusLibrary(const std::string& path, int major, int minor) {
@@ -252,7 +262,7 @@ int browseBackAnnotationLog(analysisCommandHost& host) {
         host.showError(0, textLogNotFound + log);
         return 1;
     }
-    return host.launchWithFile(host.setting("TEXTEDITCMD"), log);
+    return openAsText(host, log);
 }
 
 int examineSimulatorFile(analysisCommandHost& host, const char* extension) {
@@ -260,6 +270,22 @@ int examineSimulatorFile(analysisCommandHost& host, const char* extension) {
     const std::string file = withExtension(host.rootPath(), extension);
     if (!fileExists(file)) {
         host.showError(0, textNoSimulatorFile + file);
+        return 1;
+    }
+    return openAsText(host, file);
+}
+
+int browseLayoutNetlist(analysisCommandHost& host) {
+    const std::string format = host.setting("LAYOUTFORMAT");
+    std::string ext;
+    if (!host.layoutFormat(format, &ext) || ext.empty()) {
+        host.showError(0, textUndefinedLayoutFormat + format);
+        return 1;
+    }
+    if (host.rootPath().empty()) return 0;
+    const std::string file = withExtension(host.rootPath(), ext);
+    if (!fileExists(file)) {
+        host.showError(0, textNoLayoutNetlist + file);
         return 1;
     }
     return openAsText(host, file);

@@ -34,6 +34,7 @@ constexpr const char* textUpdateNetlist = "Do you want to update the netlist?   
 constexpr const char* textUndefinedLayoutFormat = "Undefined layout format chosen: ";
 constexpr const char* textLogNotFound = "Back annotation log not found: ";
 constexpr const char* textNoSimulatorFile = "Not written yet (Create Netlist or Simulate writes it): ";
+constexpr const char* textNoLayoutNetlist = "Not written yet (Create Layout Netlist writes it): ";
 constexpr const char* textLogNotSupported = "Back annotation log not supported with ";
 constexpr const char* textStartingStimulusEditor = "Starting Stimulus Editor...";
 constexpr const char* textStartingLayoutEditor = "Starting Larkspan...";
@@ -151,7 +152,13 @@ int runLayoutEditor(analysisCommandHost& host);
 int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::string& changeFile, bool silent);
 // Tools > Browse Back Annotation Log (`browseBackAnnotationLog`).
 int browseBackAnnotationLog(analysisCommandHost& host);
+// The command line that opens a text file: the settings' text editor ("TEXTEDITCMD"); without one
+// the user's $VISUAL (else $EDITOR) in a terminal window, else the desktop's opener (xdg-open).
+std::string textEditorCommand(const std::string& configured);
+// Tools > Browse Netlist: the root's layout netlist (its path with the "LAYOUTFORMAT"
+// description's extension) in the text editor, as Examine Netlist opens the simulator's. A file
+// not written yet is said (1).
+int browseLayoutNetlist(analysisCommandHost& host);
 // Examine Netlist and Examine Output: the root's simulator netlist (".net") or listing (".out")
-// in the text editor ("TEXTEDITCMD"; the desktop's opener when none is set). A file not written
-// yet is said (1).
+// in the text editor (`textEditorCommand`). A file not written yet is said (1).
 int examineSimulatorFile(analysisCommandHost& host, const char* extension);

@@ -53,9 +53,13 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
         request.type = toolDigitalSimulator;
         request.subcircuit = true;
     }
-    // The layout netlist writers need the packager's run first; they are not wired to the window.
-    if (kind == netlistKind::layout) return 1;
     reports_.clear();
+    if (kind == netlistKind::layout) {
+        // The format the command looked up last (the given one, else "LAYOUTFORMAT").
+        layoutToolSpec spec;
+        if (!layoutSpec(layoutName_.empty() ? cfg_LAYOUTFORMAT.value : layoutName_, &spec)) return 1;
+        return writeLayoutNetlist(root_, spec, shell_, makeDocument_, &reports_);
+    }
     request.shell = shell_;
     return writeDesignNetlist(kind == netlistKind::subcircuit ? design_ : root_, request, makeDocument_, &reports_);
 }
@@ -72,7 +76,28 @@ bool designAnalysisHost::layoutFormat(const std::string& name, std::string* ext)
     const toolDesc* d = theToolDescArray() ? theToolDescArray()->findByName(name.c_str()) : nullptr;
     if (!d) return false;
     if (ext) *ext = d->EXT ? d->EXT : "";
+    layoutName_ = name;
     return true;
+}
+
+bool designAnalysisHost::layoutSpec(const std::string& name, layoutToolSpec* spec) {
+    const toolDesc* d = theToolDescArray() ? theToolDescArray()->findByName(name.c_str()) : nullptr;
+    if (!d || !d->name || !d->EXT || !*d->EXT) return false;
+    spec->name = d->name;
+    spec->type = d->type;
+    spec->ext = d->EXT;
+    spec->mapFiles.clear();
+    for (int i = 0; i < 3; ++i) spec->mapFiles.push_back(d->mapFile(i) ? d->mapFile(i) : "");
+    return true;
+}
+
+int designAnalysisHost::package() { return packageWith(cfg_ANNOASSIGN.value); }
+
+int designAnalysisHost::packageWith(int scope) {
+    layoutToolSpec spec;
+    if (!layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) return 1;
+    reports_.clear();
+    return packageDesignFor(root_, scope, spec, shell_, &reports_);
 }
 
 bool designAnalysisHost::netlistCurrent(const std::string& tool) { return root_.isNetlistCurrent(tool.c_str()); }
@@ -84,6 +109,11 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
 
 int designAnalysisHost::formatMajor() { return schematicWriterMajor; }
 int designAnalysisHost::formatMinor() { return schematicWriterMinor; }
+
+bool designAnalysisHost::stimulusEditorReachable() {
+    return link_ != nullptr &&
+           (link_->linkFor(bitStimulusEditor) != 0 || programAvailable(link_->settings().stimulusEditorCommand));
+}
 
 int designAnalysisHost::startStimulusEditor() {
     if (!link_) return msgUnableToStartApplication;

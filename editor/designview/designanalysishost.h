@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/designnetlist.h"
 
 class netlistShell;
 class schematic;
@@ -28,6 +29,12 @@ public:
     bool layoutFormat(const std::string& name, std::string* ext) override;
     bool netlistCurrent(const std::string& tool) override;
     bool hasPackagingRecord() override;
+    // The packager over the root design with "ANNOASSIGN" and the "LAYOUTFORMAT" description (1
+    // when that is not described with a name and an extension).
+    int package() override;
+    int packageWith(int scope);
+    // The description of a layout format with a name and an extension: false when there is none.
+    static bool layoutSpec(const std::string& name, layoutToolSpec* spec);
     int launchWithFile(const std::string& command, const std::string& file) override;
     int formatMajor() override;
     int formatMinor() override;
@@ -38,8 +45,9 @@ public:
     void setToolLink(toolLink* link) { link_ = link; }
     // The shell the netlist runs show their boxes through (none: the boxes become messages).
     void setNetlistShell(netlistShell* shell) { shell_ = shell; }
-    // Without the tool link there is no stimulus editor: the library is edited as text.
-    bool stimulusEditorReachable() override { return link_ != nullptr; }
+    // Without the tool link, or when the stimulus editor's program is not on this system, the
+    // library is edited as text.
+    bool stimulusEditorReachable() override;
     int startStimulusEditor() override;
     int openInStimulusEditor(const std::string& file) override;
     int startLayoutEditor(const std::string& command, const std::string& file) override;
@@ -48,9 +56,11 @@ protected:
     schematic& design_;
     schematic& root_;
 
+    toolLink* link_ = nullptr;
+    netlistShell* shell_ = nullptr;
+
 private:
     std::function<schematic*()> makeDocument_;
     std::string reports_;
-    toolLink* link_ = nullptr;
-    netlistShell* shell_ = nullptr;
+    std::string layoutName_;  // the layout format looked up last
 };

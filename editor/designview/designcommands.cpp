@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designmessages.h"
 #include "editor/designview/designsave.h"
@@ -141,6 +142,9 @@ public:
     windowAnalysisHost(editDesignView& view, schematic& design)
         : designAnalysisHost(design, [] { return new schematic; }), view_(view), shell_(view.hwnd()) {
         setNetlistShell(&shell_);
+        // The layout and stimulus editors are started and told through the program's tool link.
+        commandContext* program = programContext();
+        if (programSimulation* sim = program ? program->simulation() : nullptr) setToolLink(&sim->link());
         // Whatever the command reports is about this design.
         designmessages::select(root_);
     }
@@ -167,6 +171,18 @@ public:
         else infoBoxText(text.c_str(), 29055, view_.hwnd());
     }
     bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    bool askOkCancel(const std::string& text) override {
+        return confirmOkCancelText(text.c_str(), 29055, view_.hwnd()) == IDOK;
+    }
+    int askThree(const std::string& text) override {
+        const int answer = askYesNoCancelText(text.c_str(), 29055, view_.hwnd());
+        return answer == answerYes ? 0 : answer == answerNo ? 1 : 2;
+    }
+    // "Yes" to packaging before a layout netlist runs the Package command itself.
+    int package() override {
+        schState* st = view_.editState();
+        return st && st->design ? packageCommand(view_, *st, *this) : 1;
+    }
     bool saveUnderName(const std::string& text) override {
         infoBoxText(text.c_str(), 29055, view_.hwnd());
         if (view_.document()) view_.document()->saveAs();
@@ -415,4 +431,7 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
     view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
+    registerBoardCommands(view, [](editDesignView& on, schematic& design) -> std::unique_ptr<designAnalysisHost> {
+        return std::make_unique<windowAnalysisHost>(on, design);
+    });
 }

@@ -1,9 +1,14 @@
 #include "editor/designview/designnetlist.h"
 
 #include "editor/document/schematic.h"
+#include "editor/model/page.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/netlistdriver.h"
+#include "editor/eco/bomreport.h"
+#include "editor/netlist/layout/layoutformats.h"
 #include "editor/netlist/netlistreporter.h"
+#include "editor/netlist/packager.h"
+#include "editor/netlist/schematicdesign.h"
 #include "editor/netlist/schematicaccess.h"
 #include "editor/tools/ngspice.h"
 #include "editor/tools/ngspicedeck.h"
@@ -11,6 +16,7 @@
 #include "editor/foundation/cfgstore.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -31,6 +37,35 @@ public:
 private:
     std::string* out_;
     netlistErrorHandler* next_;
+};
+
+}  // namespace
+
+namespace {
+
+// The netlister's view of a layout tool description.
+netlistTool layoutToolOf(const layoutToolSpec& desc) {
+    netlistTool tool;
+    tool.name = desc.name;
+    tool.type = desc.type == toolLayoutXref ? toolLayoutXref : toolLayout;
+    tool.ext = desc.ext;
+    tool.mapFiles = desc.mapFiles;
+    tool.settingsPath = theCfgStore.settingsPath;
+    return tool;
+}
+
+// The run's reports kept for the caller while it lasts.
+class reportsKept {
+public:
+    explicit reportsKept(std::string* out);
+    ~reportsKept() { reporter_.setErrorHandler(before_); }
+    reportsKept(const reportsKept&) = delete;
+    reportsKept& operator=(const reportsKept&) = delete;
+
+private:
+    netlistReporter& reporter_;
+    netlistErrorHandler* before_;
+    std::unique_ptr<netlistErrorHandler> kept_;
 };
 
 }  // namespace
@@ -75,5 +110,64 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     reporter.setErrorHandler(before);
     releaseNetlistDesign(adapter);
     if (request.ruleCheck && status == 0 && reported) return msgNetlistWarnings;
+    return status;
+}
+
+reportsKept::reportsKept(std::string* out)
+    : reporter_(theNetlistReporter()), before_(reporter_.errorHandler()),
+      kept_(std::make_unique<keptReports>(out, before_)) {
+    reporter_.setErrorHandler(kept_.get());
+}
+
+int writeLayoutNetlist(schematic& design, const layoutToolSpec& desc, netlistShell* shell,
+                       const std::function<schematic*()>& makeDocument, std::string* reports) {
+    const netlistTool tool = layoutToolOf(desc);
+    netlistDesign* adapter = makeNetlistDesign(design);
+    documentDesignSource source(design, *adapter, makeDocument);
+    netlistRunOptions options;
+    options.blockSource = &source;
+    options.writerFactory = layoutNetlistWriter(design.filePath());
+    int status = 0;
+    {
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = runNetlister(tool, *adapter, shell ? *shell : batch, options);
+    }
+    releaseNetlistDesign(adapter);
+    // The run is the root's record for this tool (its time tells whether the netlist is current).
+    if (status != msgNetlistAborted) recordNetlistRun(design.changes, tool.type, false, tool.name, 0, status);
+    return status;
+}
+
+int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, netlistShell* shell, std::string* reports) {
+    netlistTool tool = layoutToolOf(desc);
+    tool.type = toolPackager;
+    schematicNetlistDesign view(design);
+    reportsKept kept(reports);
+    batchNetlistShell batch;
+    const int status = static_cast<int>(packageDesign(view, scope, &tool, shell ? *shell : batch));
+    if (status != 0 && status != msgNetlistWarnings) return status;
+    // The packaging record (a layout netlist asks for packaging first without one), and the
+    // references on the loaded pages, which the netlists read.
+    recordNetlistRun(design.changes, toolPackager, false, tool.name, 0, status);
+    for (auto& located : design.pageLocations) {
+        if (!located->pg) continue;
+        located->pg->removeTargetAttributes();
+        design.applyTargetsToPage(located->pg);
+    }
+    return status;
+}
+
+int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path) {
+    netlistTool board;
+    board.settingsPath = theCfgStore.settingsPath;
+    netlistDesign* adapter = makeNetlistDesign(design);
+    int status = 0;
+    {
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = layoutNetlistSource(*adapter, board, shell ? *shell : batch, path);
+    }
+    releaseNetlistDesign(adapter);
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class aliasClient;
 class netlistShell;
@@ -30,6 +31,27 @@ struct designNetlistRequest {
 // *reports when given; `makeDocument` makes the documents of the designs below.
 int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
                        const std::function<schematic*()>& makeDocument, std::string* reports);
+
+// The layout netlist of the root design for a layout tool description (types 3 and 4): the board
+// tool's format the description names, written beside the design with the description's extension
+// ("<design><EXT>"), its maps (MAPFILE, MAPFILE1, MAPFILE2) looked up beside the design and along
+// LIBPATH. The netlister's status (0, 2453, 2431 or a message number).
+struct layoutToolSpec {
+    std::string name;                   // the description's name ("PROTEL", "EDIF", ...)
+    int type = 4;                       // 3 with the cross-reference list, 4 without
+    std::string ext;                    // EXT
+    std::vector<std::string> mapFiles;  // MAPFILE, MAPFILE1, MAPFILE2 ("" for one not set)
+};
+int writeLayoutNetlist(schematic& design, const layoutToolSpec& tool, netlistShell* shell,
+                       const std::function<schematic*()>& makeDocument, std::string* reports);
+// The Package command's run over the root design: the packager with the scope (0 keep valid
+// references, 1 keep only those the user marked, 2 renumber everything) and the layout tool's
+// description, the results written to the design as per-instance values. 0 or 2453 when written.
+int packageDesignFor(schematic& design, int scope, const layoutToolSpec& tool, netlistShell* shell, std::string* reports);
+
+// The bill of materials' netlist of the design (the board tool's layout netlist into
+// "<design>.tmp", the blocks below opened by the run): the netlister's status; *path names it.
+int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path);
 
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure. For ngspice in its own syntax, with what

@@ -10,10 +10,17 @@
 #include <vector>
 
 // The argument vector of a command line and a file (empty: none). The command line is split at
-// blanks, tabs and line ends with double quotes grouping; its first token is the program. The
-// first argument token that begins with "%f" (any case) becomes the file followed by the rest of
-// that token; without such a token the file is the last argument.
+// blanks, tabs and line ends with double quotes grouping; its first token is the program. In the
+// first argument token that holds "%f" (any case) the file takes the place of the "%f" (the token
+// stays one argument: "-c args=%f" gives "args=<file>"); without such a token the file is the last
+// argument.
 std::vector<std::string> launchArguments(const std::string& commandLine, const std::string& file);
+
+// The program a command line starts (its first token, "" for none), and whether it can be
+// started here: a name with a '/' is that file, another is looked up along PATH; it must be an
+// executable file.
+std::string programOfCommand(const std::string& commandLine);
+bool programAvailable(const std::string& commandLine);
 
 // Starts the program on the file. With a file, the bridge's read hold on it is asked first: when
 // another program holds it, message 2610 is shown and returned. Otherwise the result of the start

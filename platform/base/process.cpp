@@ -111,6 +111,12 @@ int remainingMs(std::uint64_t until) {
 
 namespace plat {
 
+bool programFound(const std::string& name) {
+    std::string path;
+    if (resolveProgram(name, path) != 0) return false;
+    return ::access(path.c_str(), X_OK) == 0;
+}
+
 Process::~Process() { detach(); }
 
 Process::Process(Process&& other) noexcept { *this = std::move(other); }

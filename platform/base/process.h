@@ -25,6 +25,10 @@
 
 namespace plat {
 
+// Whether a program of that name would start: a path to an executable file, or a bare name found
+// along PATH as a start looks it up.
+bool programFound(const std::string& name);
+
 struct StartOptions {
     // arguments[0] names the program: a path (a relative one is taken from this process's current
     // folder), or a bare name looked up along PATH.

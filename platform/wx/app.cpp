@@ -157,6 +157,11 @@ void QueueTimer::Notify() { wakeup(); }
 
 void serveSources() {
     plat::serviceWaitSources(0);
+    // A callback may have removed its source and closed the descriptor (a detached child that
+    // ended): the toolkit must stop watching it now. Left to the next pump, the closed descriptor
+    // keeps polling ready at once, and the toolkit's loop never gets idle to run that pump, so no
+    // other process's message was served again.
+    syncWaitSources();
     wakeup();
 }
 

@@ -19,6 +19,7 @@ one sheet. For each program, size and round (the programs in turn, A B A B ...):
 Medians of the rounds, and the ratios ours / theirs of each round's figures.
 
   editor/app/bench/onscreen_bench.py [--build build/rel] [--parts 10000] [--rounds 3]
+                                     [--earlier OTHER_BUILD/bin/draftwell]
 Needs Xvfb and xdotool (scripts/deps.sh); runs its own display. Not part of the test suite.
 """
 import argparse
@@ -164,6 +165,7 @@ def main():
     ap.add_argument("--parts", type=int, default=10000)
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--zoom-steps", type=int, default=6)
+    ap.add_argument("--earlier", help="another build's draftwell, run in turn with this one (as 'earlier')")
     args = ap.parse_args()
     editor = os.path.join(args.build, "bin", "draftwell")
     writer = os.path.join(args.build, "bin", "editor_app_startup_bench")
@@ -208,6 +210,9 @@ def main():
             env.pop("KELBOR_UI_BACKEND", None)
             progs = [program("ours", [editor, "-i", os.path.join(folder, "bench.ini"), "design.sch"], folder, env,
                              None, ours_keys)]
+            if args.earlier:
+                progs.append(program("earlier", [args.earlier, "-i", os.path.join(folder, "bench.ini"), "design.sch"],
+                                     folder, env, None, ours_keys))
             if outside:
                 write_outside_design(os.path.join(folder, "outside.sch"), parts, 100 if zoom else 40)
                 progs.append(program("outside", [outside, "-r", "outside.sch"], folder,

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/system.h"
 #include "testsupport/sandbox.h"
+
+#include <sys/stat.h>
 
 using namespace analysiscmd;
 
@@ -398,6 +401,30 @@ TEST(AnalysisCommands, ExamineOpensTheSimulatorsFiles) {
     host.settings["TEXTEDITCMD"] = "editor -n";
     EXPECT_EQ(examineSimulatorFile(host, ".net"), 0);
     EXPECT_EQ(host.launched, (std::vector<std::string>{"xdg-open " + (box / "amp.out"), "editor -n " + (box / "amp.net")}));
+}
+
+// Without a text editor in the settings the user's own ($VISUAL, else $EDITOR) runs in a terminal
+// window when the desktop has one; else the desktop's opener takes the file.
+TEST(AnalysisCommands, WithoutASettingTheUsersEditorRunsInATerminal) {
+    testsupport::Sandbox box;
+    const std::string path = plat::getEnvOr("PATH"), visual = plat::getEnvOr("VISUAL"), editor = plat::getEnvOr("EDITOR");
+    const std::string bin = box.folder("bin");
+    plat::putEnv("PATH", bin);
+    plat::putEnv("VISUAL", "");
+    plat::putEnv("EDITOR", "vi");
+    EXPECT_EQ(textEditorCommand(""), "xdg-open") << "no terminal to run it in";
+    box.file("bin/x-terminal-emulator", "#!/bin/sh\n");
+    ::chmod((bin + "/x-terminal-emulator").c_str(), 0755);
+    EXPECT_EQ(textEditorCommand(""), "x-terminal-emulator -e vi");
+    plat::putEnv("VISUAL", "nano -m");
+    EXPECT_EQ(textEditorCommand(""), "x-terminal-emulator -e nano -m") << "$VISUAL first";
+    EXPECT_EQ(textEditorCommand("gedit"), "gedit") << "the settings' editor wins";
+    plat::putEnv("VISUAL", "");
+    plat::putEnv("EDITOR", "");
+    EXPECT_EQ(textEditorCommand(""), "xdg-open");
+    plat::putEnv("PATH", path);
+    plat::putEnv("VISUAL", visual);
+    plat::putEnv("EDITOR", editor);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/app/tests/boardnets.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/subcktsym.h"
@@ -490,6 +491,83 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
+// The board flow from the menus on five loose NAND gates: Tools > Package numbers them into two
+// packages (the design saved with them), Create Layout Netlist writes the Protel netlist, then, in
+// a second start configured for EDIF, the EDIF one; each time Run Layout Editor starts pcb-rnd
+// with the netlist it imports (the shipped command line's importer options, run in batch form
+// here so that it saves the board and ends), and the board holds every net with every part's
+// terminals. The Package, Reports, Bill of Materials and Configure Layout Editor dialogs are shown
+// on the way.
+TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMenus) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string layout = sandbox.file("layout.sh", "exec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    struct format {
+        const char* name;
+        const char* importer;
+        const char* ext;
+    };
+    bool first = true;
+    for (const format& f : {format{"PROTEL", "protel_net", ".pro"}, format{"EDIF", "edif", ".edn"}}) {
+        SCOPED_TRACE(f.name);
+        const std::string board = sandbox / (std::string(f.name) + ".lht");
+        const std::string ini = sandbox.file(
+            "config/kelbor/board.ini",
+            std::string(kSettings) + "LAYOUTFORMAT=" + f.name + "\n[KELBOR]\nLARKSPANCMD=/bin/sh " + layout +
+                " -c plugins/import_sch/import_fmt=" + f.importer +
+                " -c plugins/import_sch/args=%f -c rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
+                ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\nEDIF=EXT:.edn\n");
+        std::remove((sandbox / "log.txt").c_str());
+        editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+        ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        if (first) {
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+            ASSERT_TRUE(answerWindow("^Package$", {}, 30000)) << read(editor.errors);
+            screenshot("draftwell-package-dialog.png");
+            EXPECT_TRUE(answerWindow("^Package$", {"Return"}, 5000));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
+                                               60000))
+                << "the packaged design was saved" << read(editor.errors);
+            // File > Reports, Display: the bill of materials of the two packages.
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4113, 0));
+            ASSERT_TRUE(answerWindow("^Reports$", {}, 30000)) << read(editor.errors);
+            EXPECT_TRUE(answerWindow("^Reports$", {"alt+d"}, 5000));
+            ASSERT_TRUE(answerWindow("^Bill of Materials$", {}, 60000)) << read(editor.errors);
+            screenshot("draftwell-bill-of-materials.png");
+            EXPECT_TRUE(answerWindow("^Bill of Materials$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Bill of Materials$"));
+            EXPECT_TRUE(answerWindow("^Reports$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Reports$"));
+        }
+        const std::string netlist = designs + "/loose" + f.ext;
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read(netlist).find("U2") != std::string::npos; }, 60000))
+            << netlist << read(editor.errors);
+        if (first) {
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32853, 0));  // Tools > Configure Layout Editor
+            ASSERT_TRUE(answerWindow("^Configure Tools$", {}, 30000)) << read(editor.errors);
+            screenshot("draftwell-configure-layout-editor.png");
+            EXPECT_TRUE(answerWindow("^Configure Tools$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Configure Tools$"));
+        }
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32851, 0));  // Tools > Run Layout Editor
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !boardtest::boardNets(read(board)).empty(); }, 120000))
+            << "pcb-rnd saved no board " << board << read(editor.errors);
+        EXPECT_EQ(boardtest::boardNets(read(board)), boardtest::looseGateNets());
+        // The editor still serves other programs once the layout editor it started has ended.
+        closeEditor();
+        for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+            answerWindow("^Draftworks$", {"alt+n"}, 300);
+        ASSERT_TRUE(editor.waitForEnd(5000));
+        first = false;
+    }
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a

@@ -24,6 +24,9 @@
 #include "editor/model/junction.h"
 #include "editor/report/markertraces.h"
 #include "editor/symbols/symstate.h"
+#include "editor/symbols/wizards/pinpages.h"
+#include "editor/symbols/wizards/symwizard.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "platform/ui/frame.h"
 
 namespace {
@@ -410,6 +413,38 @@ TEST_F(PartCommands, SavingTheLibraryInTheSymbolWindowSwitchesTheOpenDesignToIt)
     ASSERT_NE(after->symbolDef(), nullptr);
     EXPECT_EQ(1, after->symbolDef()->pinCount()) << "the design shows R as written";
     EXPECT_TRUE(GetUpdateRect(view->hwnd(), &dirty, FALSE)) << "the design's window is redrawn";
+}
+
+}  // namespace
+
+namespace {
+
+// The symbol wizard run from a symbol window on a library the open design uses: Finish writes the
+// new symbol into the library and the design switches to the library as written, so the symbol
+// can be placed in it at once.
+TEST_F(PartCommands, ASymbolTheWizardSavesIsInTheOpenDesignsLibrary) {
+    ASSERT_TRUE(openParts());
+    select({3});
+    run(4362);
+    ASSERT_NE(symbolWindow(), nullptr);
+    ASSERT_EQ(nullptr, st->design->findSymbol("AMP"));
+    cfg_LIBPATH.assign(sandbox.path().c_str());
+    responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::next);
+    responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP").press(wizButtons::next);
+    responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");
+    responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::next);
+    responder->onDialog("DLGWIZBASADDPINS").press(addPinsIds::add).press(addPinsIds::add).press(wizButtons::next);
+    responder->onDialog("DLGWIZREVPINS").press(wizButtons::next);
+    for (const char* page : {"DLGWIZPACKSETUP", "DLGWIZPACKSELFOOT", "DLGWIZPACKASSIGNPINS", "DLGWIZLIBRARY"})
+        responder->onDialog(page).press(wizButtons::next);
+    responder->onDialog("DLGWIZFINISHED").press(wizButtons::finish);
+    app->frame()->routeCommand(33035);
+    symdef* amp = st->design->findSymbol("AMP");
+    ASSERT_NE(amp, nullptr) << "the design finds the new symbol";
+    EXPECT_EQ(2, amp->pinCount());
+    auto* r1 = dynamic_cast<basepart*>(item(3));
+    ASSERT_TRUE(r1 && r1->symbolDef());
+    EXPECT_EQ(2, r1->symbolDef()->pinCount()) << "the placed parts keep their symbols";
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ TEST(Launch, TheFileIsOneArgumentWhereverItGoes) {
         {"blanks in the name", "edit", "/d/my file.txt", {"edit", "/d/my file.txt"}},
         {"quotes in the name add no argument", "edit %f", "/d/\"x\" -rf \"y", {"edit", "/d/\"x\" -rf \"y"}},
         {"a name that starts with a quote", "edit", "\"a\" b", {"edit", "\"a\" b"}},
+        {"%f inside an option", "pcb -c args=%f -c go", "/d/a b.pro", {"pcb", "-c", "args=/d/a b.pro", "-c", "go"}},
+        {"a percent sign that is no %f", "fmt 100%x %f", "/d/a", {"fmt", "100%x", "/d/a"}},
         {"no file: the command alone", "edit -n", "", {"edit", "-n"}},
         {"no file: a bare %f goes", "view %f -s", "", {"view", "-s"}},
         {"an empty command line", "", "/d/a", {}},

@@ -63,7 +63,17 @@ int symStateWizardWindow::saveSymbol(libsymdef* symbol) {
     } else if (const int rc = symbol->saveAsFile(nullptr, lib, nullptr, ".sym")) {
         return rc;
     }
-    return lib->fileName().empty() ? 0 : lib->rewrite();
+    if (lib->fileName().empty()) return 0;
+    // As the window's Save does: the open designs' copy of the library lets go of the file, and
+    // once it is written they switch to it (and see the new symbol).
+    genericLib* copy = symLoadedLibraryCopy(lib->fileName(), st_);
+    if (copy) copy->closeFile();
+    const int rc = lib->rewrite();
+    if (copy) {
+        if (rc == 0) symReplaceLoadedLibraries(st_, copy, nullptr);
+        if (rc == 0) symDropLibraryCopy(copy);
+    }
+    return rc;
 }
 
 void symStateWizardWindow::newSymbol() { st_->setSymbol(sympartcmd::freshSymbol(""), true); }

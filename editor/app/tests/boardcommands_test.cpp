@@ -1,0 +1,153 @@
+// The board flow from the editor's host over an open design: Package numbers the five loose NAND
+// gates into two packages; Create Layout Netlist writes the board tool's netlist in the format of
+// the configured description, and pcb-rnd (the layout editor of this system) loads the Protel and
+// EDIF netlists with every net and part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/designanalysishost.h"
+#include "editor/app/tests/apptest.h"
+#include "editor/app/tests/boardnets.h"
+#include "editor/document/schematic.h"
+#include "editor/designview/designnetlist.h"
+#include "editor/eco/bomreport.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/tools/tooldesc.h"
+
+namespace {
+
+// The layout descriptions the suite ships, in the settings file a test loads.
+constexpr const char* kInterfaces =
+    "[Draftworks INTERFACES]\n"
+    "PROTEL=EXT:.pro ECOEXT:.was\n"
+    "EDIF=EXT:.edn\n"
+    "PADS=EXT:.asc ECOEXT:.eco\n";
+
+class BoardFlow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        for (const char* f : {"board/loose.sch", "board/nand.slb", "board/nand.plb"}) fixture(f);
+        const std::string ini = sandbox.file("board.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces);
+        theCfgStore.load(ini.c_str(), cfgStoreName);
+        loadToolDescriptions();
+        ASSERT_EQ(doc.read((sandbox / "loose.sch").c_str()), 0);
+    }
+    void TearDown() override {
+        freeToolDescriptions();
+        AppTest::TearDown();
+    }
+    // The netlist of the format written by Create Layout Netlist: the command's result.
+    int layoutNetlist(designAnalysisHost& host, const char* format) {
+        cfg_LAYOUTFORMAT.assign(format);
+        return createLayoutNetlist(host, std::string());
+    }
+    // The board pcb-rnd makes of the netlist with its importer `importer` (lihata text); "" when
+    // it did not run.
+    std::string boardOf(const std::string& netlist, const std::string& importer) {
+        const std::string board = netlist + ".lht";
+        const std::string command = "cd '" + sandbox.path() + "' && timeout 120 pcb-rnd --gui batch -c plugins/import_sch/import_fmt=" +
+                                    importer + " -c 'plugins/import_sch/args=" + netlist +
+                                    "' -c 'rc/action_string=ImportSch();SaveTo(LayoutAs," + board +
+                                    ")' < /dev/null > '" + sandbox / "pcb-rnd.log" + "' 2>&1";
+        if (std::system(command.c_str()) != 0) return "";
+        return testsupport::readFile(board);
+    }
+    schematic doc;
+};
+
+schematic* newSchematic() { return new schematic; }
+
+// Every net of the packaged loose gates with every terminal: both packages' parts are on the board.
+void expectNetsAndParts(const std::string& board, const char* what) {
+    EXPECT_EQ(boardtest::boardNets(board), boardtest::looseGateNets()) << what;
+}
+
+TEST_F(BoardFlow, PackageThenProtelAndEdifNetlistsThatTheLayoutEditorLoads) {
+    designAnalysisHost host(doc, newSchematic);
+    ASSERT_FALSE(host.hasPackagingRecord());
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    ASSERT_EQ(host.packageWith(0), 0) << host.reports();
+    EXPECT_TRUE(host.hasPackagingRecord());
+
+    ASSERT_EQ(layoutNetlist(host, "PROTEL"), 0) << host.reports();
+    std::string protel = sandbox.read("loose.pro");
+    protel.erase(std::remove(protel.begin(), protel.end(), '\r'), protel.end());
+    for (const char* text : {"[\nU1\n", "[\nU2\n", "(\nN1\nU1-3\n", "(\nIN\nU1-1\n"})
+        EXPECT_NE(protel.find(text), std::string::npos) << text << "\n" << protel;
+    ASSERT_EQ(layoutNetlist(host, "EDIF"), 0) << host.reports();
+    const std::string edif = sandbox.read("loose.edn");
+    EXPECT_NE(edif.find("(instance U2"), std::string::npos) << edif;
+
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string fromProtel = boardOf(sandbox / "loose.pro", "protel_net");
+    ASSERT_FALSE(fromProtel.empty()) << sandbox.read("pcb-rnd.log");
+    expectNetsAndParts(fromProtel, "Protel");
+    const std::string fromEdif = boardOf(sandbox / "loose.edn", "edif");
+    ASSERT_FALSE(fromEdif.empty()) << sandbox.read("pcb-rnd.log");
+    expectNetsAndParts(fromEdif, "EDIF");
+}
+
+// A format without a description, and one without an extension, say so and write nothing.
+TEST_F(BoardFlow, AnUndescribedFormatIsSaidAndNothingIsWritten) {
+    struct recordingHost : designAnalysisHost {
+        using designAnalysisHost::designAnalysisHost;
+        void showError(int, const std::string& text) override { shown.push_back(text); }
+        std::vector<std::string> shown;
+    } host(doc, newSchematic);
+    for (const char* format : {"NOSUCH", ""}) {
+        host.shown.clear();
+        EXPECT_EQ(layoutNetlist(host, format), 0);
+        ASSERT_EQ(host.shown.size(), 1u) << format;
+        EXPECT_EQ(host.shown[0], std::string("Undefined layout format chosen: ") + format);
+    }
+    EXPECT_EQ(host.packageWith(0), 1) << "the packager needs the layout format's description";
+    EXPECT_EQ(sandbox.read("loose.pro"), "");
+}
+
+// The Browse Netlist command names a netlist not written yet instead of opening nothing.
+TEST_F(BoardFlow, BrowseNetlistSaysWhenThereIsNoNetlistYet) {
+    struct recordingHost : designAnalysisHost {
+        using designAnalysisHost::designAnalysisHost;
+        void showError(int, const std::string& text) override { shown.push_back(text); }
+        int launchWithFile(const std::string& command, const std::string& file) override {
+            launched.push_back(command + " " + file);
+            return 0;
+        }
+        std::vector<std::string> shown, launched;
+    } host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    EXPECT_EQ(browseLayoutNetlist(host), 1);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0], "Not written yet (Create Layout Netlist writes it): " + sandbox / "loose.pro");
+    sandbox.file("loose.pro", "netlist");
+    cfg_TEXTEDITCMD.assign("view");
+    EXPECT_EQ(browseLayoutNetlist(host), 0);
+    EXPECT_EQ(host.launched, (std::vector<std::string>{"view " + sandbox / "loose.pro"}));
+}
+
+// File > Reports' bill of materials of the packaged gates: the board tool's netlist of the design
+// read into the report, one line of two 7400 packages (the five gates' packages U1 and U2).
+TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    ASSERT_EQ(host.packageWith(0), 0) << host.reports();
+    std::string reports, netlist;
+    ASSERT_EQ(writeBillOfMaterialsNetlist(doc, nullptr, &reports, netlist), 0) << reports;
+    EXPECT_EQ(netlist, sandbox / "loose.tmp");
+    bomReport report;
+    ASSERT_EQ(report.load(netlist, sandbox / "loose.sch"), 0) << testsupport::readFile(netlist);
+    ASSERT_EQ(report.items.size(), 1u) << report.textReport();
+    EXPECT_EQ(report.items[0]->partName, "7400");
+    EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"U1", "U2"})) << report.textReport();
+}
+
+}  // namespace

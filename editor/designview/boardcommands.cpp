@@ -1,0 +1,240 @@
+#include "editor/designview/boardcommands.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/designview/analysiscommands.h"
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/commandids.h"
+#include "editor/designview/designanalysishost.h"
+#include "editor/designview/designmessages.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/designview/optioncommands.h"
+#include "editor/dialogs/dlgresources.h"
+#include "editor/dialogs/packagedlg.h"
+#include "editor/dialogs/pkgdefdlg.h"
+#include "editor/designview/designnetlist.h"
+#include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/reportsdlg.h"
+#include "editor/document/annotate.h"
+#include "editor/document/schematic.h"
+#include "editor/document/schematiclist.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
+#include "editor/libraries/pkgclass.h"
+#include "editor/model/schitem.h"
+#include "editor/tools/tooldesc.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
+#include "platform/ui/dialog.h"
+
+using namespace boardcmd;
+
+namespace {
+
+void registerDialogsOnce() {
+    if (!ui::findDialog(0, "DLGANNO")) registerDialogResources();
+}
+
+void status(editDesignView& view, const char* text) {
+    if (schWnd* w = view.editing()) w->showStatusText(text);
+}
+
+// The items of the window's first selection.
+std::vector<schitem*> selectedItems(schState& st) {
+    std::vector<schitem*> out;
+    list2pIter it(&st.first.items);
+    for (void* e = it.first(); e; e = it.next()) out.push_back(static_cast<schitem*>(e));
+    return out;
+}
+
+// The targets of the root shown anew on every listed design below it, and its windows repainted.
+void showNewTargets(schematic& root) {
+    commandContext* program = programContext();
+    if (schematicListMgr* list = program ? program->designList() : nullptr) list->reapplyTargets(&root);
+    else root.applyTargets(1);
+    repaintProgramViews();
+}
+
+template <typename Body>
+void withDesign(editDesignView& view, Body body) {
+    schState* st = view.editState();
+    if (st && st->design) body(*st);
+}
+
+// Tools > Configure Layout Editor: the layout descriptions (every one but the three built-ins),
+// the layout editor's command line and the layout format.
+int configureLayoutEditor(HWND owner) {
+    toolDescArray* all = theToolDescArray();
+    if (!all) return 1;
+    registerDialogsOnce();
+    std::vector<std::unique_ptr<toolDesc>> copies;
+    toolsRecord record;
+    std::strncpy(record.commandLine, cfg_LARKSPANCMD.value, sizeof record.commandLine - 1);
+    std::strncpy(record.layoutFormat, cfg_LAYOUTFORMAT.value, sizeof record.layoutFormat - 1);
+    for (int i = 0; i < all->count(); ++i) {
+        const toolDesc* d = all->descAt(i);
+        if (!d || !d->name) continue;
+        if (!strcasecmp(d->name, "KELBOR") || !strcasecmp(d->name, "TESSARY") || !strcasecmp(d->name, "XILINX"))
+            continue;
+        copies.push_back(std::make_unique<toolDesc>(*d));
+        record.descriptions.push_back(copies.back().get());
+    }
+    mgrTools dialog(record);
+    if (dialog.runModalHwnd(owner) != IDOK) return 1;
+    const toolsRecord& chosen = dialog.record();
+    if (std::strcmp(chosen.commandLine, cfg_LARKSPANCMD.value) != 0) cfg_LARKSPANCMD.assign(chosen.commandLine);
+    if (chosen.layoutFormat[0] && std::strcmp(chosen.layoutFormat, cfg_LAYOUTFORMAT.value) != 0)
+        cfg_LAYOUTFORMAT.assign(chosen.layoutFormat);
+    for (const toolDesc* edited : chosen.descriptions) {
+        toolDesc* own = all->findByName(edited->name);
+        if (!own) continue;
+        own->setExt(edited->EXT ? edited->EXT : "");
+        own->setEcoExt(edited->ECOEXT ? edited->ECOEXT : "");
+    }
+    return 0;
+}
+
+// Tools > View Package Definition: the package of each selected item, read-only.
+int viewPackageDefinitions(editDesignView& view, schState& st) {
+    registerDialogsOnce();
+    int shown = 0;
+    for (schitem* item : selectedItems(st)) {
+        pkgdef* package = item ? item->package() : nullptr;
+        if (!package) continue;
+        const char* partName = item->attributes ? item->attributes->getValueById(ATTR_PART) : nullptr;
+        std::string caption = partName ? partName : "";
+        mgrPkg dialog(package, nullptr, caption.c_str(), true, nullptr, nullptr);
+        dialog.runModalHwnd(view.hwnd());
+        ++shown;
+    }
+    if (!shown) status(view, textNoPackageInfo);
+    return shown ? 0 : 1;
+}
+
+// The program's bill of materials, kept while the Reports dialog is up.
+std::unique_ptr<bomReport>& programReport() {
+    static std::unique_ptr<bomReport> report;
+    return report;
+}
+
+}  // namespace
+
+int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+    if (!ui::findDialog(0, "DLGRPT")) registerReportDialogs();
+    schematic& root = *st.design->root();
+    if (root.filePath().empty()) {
+        if (!host.saveUnderName(analysiscmd::textMustSave) || root.filePath().empty()) return 1;
+    }
+    reportsContext context;
+    context.designPath = root.filePath();
+    context.packaged = [&root] { return root.hasPackagingRecord(); };
+    context.writeNetlist = [&root, &host](std::string& path) {
+        host.clearMessages();
+        return writeBillOfMaterialsNetlist(root, nullptr, nullptr, path);
+    };
+    context.showNetlistMessages = [&host] { host.bringViewerToFront(); };
+    context.programReport = &programReport();
+    mgrReports dialog(std::move(context));
+    dialog.runModalHwnd(view.hwnd());
+    return 0;
+}
+
+int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+    registerDialogsOnce();
+    schematic& root = *st.design->root();
+    packageRecord record;
+    record.scope = static_cast<std::uint32_t>(cfg_ANNOASSIGN.value < 0 || cfg_ANNOASSIGN.value > 2 ? 1 : cfg_ANNOASSIGN.value);
+    record.refStart = cfg_refStart.value;
+    record.pageIncrement = cfg_refPageStartInc.value;
+    record.levelIncrement = cfg_refSchStartInc.value;
+    record.function = static_cast<std::uint32_t>(cfg_ANNOFUNCTION.value < 0 || cfg_ANNOFUNCTION.value > 2 ? 0 : cfg_ANNOFUNCTION.value);
+    record.classes = thePackageClassIndex().classOrder();
+    record.priorities = thePackageClassIndex().classOrder();
+    if (mgrAnno(record).runModalHwnd(view.hwnd()) != IDOK) return 1;
+    if (host.saveHierarchy() != 0) return 1;
+    auto store = [](cfgint& item, int value) {
+        if (item.value != value) item.setValue(value);
+    };
+    store(cfg_ANNOASSIGN, static_cast<int>(record.scope));
+    store(cfg_refStart, record.refStart);
+    store(cfg_refPageStartInc, record.pageIncrement);
+    store(cfg_refSchStartInc, record.levelIncrement);
+    store(cfg_ANNOFUNCTION, static_cast<int>(record.function));
+    if (record.prioritiesChanged) {
+        thePackageClassIndex().classOrder() = record.priorities;
+        thePackageClassIndex().markOrderChanged();
+    }
+    host.clearMessages();
+    int rc = 0;
+    const char* done = nullptr;
+    if (record.function == packageAndAssign) {
+        status(view, textPackaging);
+        layoutToolSpec spec;
+        if (!designAnalysisHost::layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) {
+            host.showError(0, std::string(analysiscmd::textUndefinedLayoutFormat) + cfg_LAYOUTFORMAT.value);
+            return 1;
+        }
+        rc = host.packageWith(static_cast<int>(record.scope));
+        if (rc == 0 || rc == analysiscmd::msgErcWarning) showNewTargets(root);
+        done = textPackagingComplete;
+    } else if (record.function == assignOnly) {
+        if (root.hasPackagingRecord()) {
+            if (!host.askOkCancel(textPackagingLost)) return 1;
+            commandContext* program = programContext();
+            if (schematicListMgr* list = program ? program->designList() : nullptr) list->clearInstanceAttributes(&root);
+            if ((rc = root.removePackagingTargets()) != 0) return rc;
+            showNewTargets(root);
+        }
+        status(view, textAnnotating);
+        rc = assignReferenceDesignators(root, static_cast<int>(record.scope), record.refStart);
+        repaintProgramViews();
+        done = textAnnotationComplete;
+    } else {
+        status(view, textUnannotating);
+        if (record.scope != 0) {
+            commandContext* program = programContext();
+            if (schematicListMgr* list = program ? program->designList() : nullptr) list->clearInstanceAttributes(&root);
+            rc = root.unannotateTargets(static_cast<int>(record.scope), st.design == &root ? st.pg : nullptr);
+            if (rc == 0) showNewTargets(root);
+        }
+        repaintProgramViews();
+        done = textUnannotationComplete;
+    }
+    const int saved = host.saveRoot();
+    if (rc == 0 || rc == analysiscmd::msgErcWarning) rc = saved;
+    if (rc == analysiscmd::msgNetlistAborted) {
+        status(view, "");
+    } else if (rc != 0 && rc != analysiscmd::msgErcWarning) {
+        status(view, "");
+        host.bringViewerToFront();
+    } else {
+        status(view, done);
+    }
+    return rc;
+}
+
+void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
+    editDesignView* v = &view;
+    auto withHost = [v, makeHost](auto body) {
+        return [v, makeHost, body] {
+            withDesign(*v, [&](schState& st) {
+                std::unique_ptr<designAnalysisHost> host = makeHost(*v, *st.design);
+                body(st, *host);
+            });
+        };
+    };
+    view.onCommand(cmd::toolsPackage,
+                   withHost([v](schState& st, designAnalysisHost& h) { packageCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsCreateLayoutNetlist,
+                   withHost([](schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); }));
+    view.onCommand(cmd::fileReports,
+                   withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
+    view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
+    view.onCommand(cmd::toolsViewPackageDefinition,
+                   [v] { withDesign(*v, [v](schState& st) { viewPackageDefinitions(*v, st); }); });
+}

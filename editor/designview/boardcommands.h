@@ -1,0 +1,41 @@
+// The board-flow commands of a design's window: Tools > Package, Configure Layout Editor, Browse
+// Netlist, View Package Definition, the layout highlight (Ctrl+K), Back Annotate with its dialogs,
+// File > Reports, and the programmable-logic and FPGA commands. The netlist and tool runs behind
+// them are the analysis commands' host (designanalysishost.h); what is the window's (dialogs,
+// boxes, the status line, repaints) is here.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class designAnalysisHost;
+class editDesignView;
+class schematic;
+struct schState;
+
+namespace boardcmd {
+constexpr const char* textPackaging = "Packaging schematic...";
+constexpr const char* textPackagingComplete = "Packaging complete.";
+constexpr const char* textAnnotating = "Annotating schematic...";
+constexpr const char* textAnnotationComplete = "Annotation complete.";
+constexpr const char* textUnannotating = "Unannotating schematic...";
+constexpr const char* textUnannotationComplete = "Unannotation complete.";
+constexpr const char* textPackagingLost = "Any packaging information will be deleted.Continue?    ";
+constexpr const char* textNoPackageInfo = "No part is selected with package info";
+}  // namespace boardcmd
+
+// The analysis host of the window over the design (its boxes, questions, status line and the
+// program's tool link).
+using windowHostMaker = std::function<std::unique_ptr<designAnalysisHost>(editDesignView&, schematic&)>;
+
+// Adds the handlers of the board-flow commands to the view.
+void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
+
+// File > Reports on the window's design: the Reports dialog over the root (its bill of materials
+// from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
+int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// Tools > Package on the window's design: the Package dialog, the packager (or the numbering, or
+// its removal) over the root, the root saved. 0, 1 when it stopped early, or the run's message.
+int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host);
