@@ -4,6 +4,7 @@
 #include "editor/model/page.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/netlistdriver.h"
+#include "editor/eco/bomreport.h"
 #include "editor/netlist/layout/layoutformats.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/packager.h"
@@ -135,6 +136,9 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& desc, netlistShe
     releaseNetlistDesign(adapter);
     // The run is the root's record for this tool (its time tells whether the netlist is current).
     if (status != msgNetlistAborted) recordNetlistRun(design.changes, tool.type, false, tool.name, 0, status);
+    // The cross-reference the run wrote is the design's list from now on: read, it is what the
+    // next save writes beside the design and what Back Annotate looks references up in.
+    if (tool.type == toolLayoutXref && (status == 0 || status == msgNetlistWarnings)) design.readXref();
     return status;
 }
 
@@ -154,5 +158,19 @@ int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, n
         located->pg->removeTargetAttributes();
         design.applyTargetsToPage(located->pg);
     }
+    return status;
+}
+
+int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path) {
+    netlistTool board;
+    board.settingsPath = theCfgStore.settingsPath;
+    netlistDesign* adapter = makeNetlistDesign(design);
+    int status = 0;
+    {
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = layoutNetlistSource(*adapter, board, shell ? *shell : batch, path);
+    }
+    releaseNetlistDesign(adapter);
     return status;
 }

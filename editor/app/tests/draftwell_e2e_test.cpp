@@ -498,7 +498,8 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
 // a second start configured for EDIF, the EDIF one; each time Run Layout Editor starts pcb-rnd
 // with the netlist it imports (the shipped command line's importer options, run in batch form
 // here so that it saves the board and ends), and the board holds every net with every part's
-// terminals. The Package and Configure Layout Editor dialogs are shown on the way.
+// terminals. The Package, Reports, Bill of Materials and Configure Layout Editor dialogs are shown
+// on the way.
 TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMenus) {
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
@@ -534,6 +535,16 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
             ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
                                                60000))
                 << "the packaged design was saved" << read(editor.errors);
+            // File > Reports, Display: the bill of materials of the two packages.
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4113, 0));
+            ASSERT_TRUE(answerWindow("^Reports$", {}, 30000)) << read(editor.errors);
+            EXPECT_TRUE(answerWindow("^Reports$", {"alt+d"}, 5000));
+            ASSERT_TRUE(answerWindow("^Bill of Materials$", {}, 60000)) << read(editor.errors);
+            screenshot("draftwell-bill-of-materials.png");
+            EXPECT_TRUE(answerWindow("^Bill of Materials$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Bill of Materials$"));
+            EXPECT_TRUE(answerWindow("^Reports$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Reports$"));
         }
         const std::string netlist = designs + "/loose" + f.ext;
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
@@ -557,6 +568,33 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
         ASSERT_TRUE(editor.waitForEnd(5000));
         first = false;
     }
+}
+
+// Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
+// settings, the configured one chosen; Cancel changes nothing.
+TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string before = read(designs + "/loose.sch");
+    const std::string ini = sandbox.file("config/kelbor/backann.ini",
+                                         std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\n"
+                                                                  "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+                                                                  "PROTEL=EXT:.pro ECOEXT:.was\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-back-annotate-dialog.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -102,6 +104,34 @@ TEST(Ngspice, ARunWritesItsDataAsTextOnRequestAndAFailedRunLeavesNoBiasPoint) {
     ASSERT_TRUE(failed.waitForEnd(60000));
     EXPECT_EQ(failed.status(), simStatusFailed) << sandbox.read("d.out");
     EXPECT_FALSE(std::filesystem::exists(sandbox / "d.1op"));
+}
+
+// A simulator that fails says how: the first error line of its listing even when it ends with 0,
+// else its exit code (a stand-in simulator, so that both ways are sure to happen).
+TEST(Ngspice, AFailedRunGivesTheListingsFirstErrorOrTheExitCode) {
+    testsupport::Sandbox sandbox;
+    testsupport::writeFile(sandbox / "d.cir", "* d\nR1 a 0 1k\n.op\n.end\n");
+    struct {
+        const char* listing;
+        int exitCode;
+        const char* failure;
+    } const cases[] = {
+        {"Circuit: d\\n\\nError: no such vector v(x)\\n", 0, "Error: no such vector v(x)"},
+        {"Circuit: d\\nNote: No compatibility mode selected!\\n", 3, "ngspice ended with exit code 3"},
+        {"Circuit: d\\nError on line 2 or its substitute:\\n  r1 a 0 1k\\nunknown parameter\\n", 1,
+         "Error on line 2 or its substitute: r1 a 0 1k unknown parameter"},
+    };
+    for (const auto& c : cases) {
+        const std::string simulator = sandbox.file(
+            "sim.sh", std::string("#!/bin/sh\nout=\"\"\nwhile [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n") +
+                          "printf '" + c.listing + "' > \"$out\"\nexit " + std::to_string(c.exitCode) + "\n");
+        ::chmod(simulator.c_str(), 0755);
+        ngspiceRun run(sandbox / "d.cir", sandbox / "d.out", sandbox / "d.dat", sandbox / "d.1op");
+        ASSERT_EQ(run.start(simulator), 0);
+        ASSERT_TRUE(run.waitForEnd(30000));
+        EXPECT_EQ(run.status(), simStatusFailed) << c.failure;
+        EXPECT_EQ(run.failure(), c.failure);
+    }
 }
 
 // ---- End to end: Simulate on an RC design runs the simulator ------------------------------------
