@@ -56,6 +56,19 @@ std::string copyOf(const std::string& from, const std::string& to) {
     return to;
 }
 
+// The parts of the current design window as the test build's hook reports them: "R1.0" -> where
+// pin 0 of R1 shows on the screen.
+std::map<std::string, std::pair<int, int>> pagePins(const std::vector<std::string>& lines) {
+    std::map<std::string, std::pair<int, int>> at;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string word, ref;
+        int index = 0, x = 0, y = 0;
+        if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
+    }
+    return at;
+}
+
 // A started editor whose standard error goes to a file of the sandbox.
 struct editorRun {
     plat::Process process;
@@ -986,16 +999,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
         return logLines();
     };
     // The parts' pins on the screen, by reference and pin.
-    auto pins = [&]() {
-        std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& l : ask("page.request", "", "page end")) {
-            std::istringstream in(l);
-            std::string word, ref;
-            int index = 0, x = 0, y = 0;
-            if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
-        }
-        return at;
-    };
+    auto pins = [&]() { return pagePins(ask("page.request", "", "page end")); };
     const auto before = pins();
     ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
     // Page points to the screen from R1's right pin (240, 200) and R2's left pin (340, 300).
@@ -1226,19 +1230,6 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
     while (Clock::now() < end && !editor.waitForEnd(300)) answerWindow("^Draftworks Symbol Editor$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
-}
-
-// The parts of the current design window as the test build's hook reports them: "R1.0" -> where
-// pin 0 of R1 shows on the screen.
-std::map<std::string, std::pair<int, int>> pagePins(const std::vector<std::string>& lines) {
-    std::map<std::string, std::pair<int, int>> at;
-    for (const std::string& l : lines) {
-        std::istringstream in(l);
-        std::string word, ref;
-        int index = 0, x = 0, y = 0;
-        if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
-    }
-    return at;
 }
 
 // A design open on R1 and R2 of parts.slb; the symbol window on parts.slb (File > Edit Library,
