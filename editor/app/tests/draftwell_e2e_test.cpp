@@ -559,6 +559,27 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
     }
 }
 
+// F10 in the symbol window (File > Edit Library): the program's own message list (the symbol
+// editor's messages belong to no design), not the menu bar.
+TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+    ASSERT_TRUE(answerWindow("^Draftworks$", {"Return"}, 30000)) << "File > Edit Library warned first";
+    std::string shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()).rfind("symbol ", 0) == 0 && shown != "symbol none"; },
+                                       30000))
+        << "no symbol window: " << shown;
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
+    ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "F10 opened the program's list";
+    screenshot("draftwell-symbol-f10.png");
+    EXPECT_TRUE(screen().keys("^Messages$", {"Escape"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
 // The menus of a design's window on screen, read back from the menus: on the first page of a
 // design at its root, with nothing selected and no step to undo.
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
