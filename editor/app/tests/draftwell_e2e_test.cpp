@@ -1611,6 +1611,57 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewer
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
+// Options > Editor Configuration with a new library path, with the bridge running: the workspace
+// manager (the test, joined as "foliant") is told the library path changed, with the settings
+// file that holds it.
+TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor));
+    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+    const std::string settingsFile = sandbox.file(
+        "config/kelbor/fixture.ini",
+        std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR + "/heraldo/heraldo -i " + viewerIni + "\n");
+    managerTexts().clear();
+    const HWND manager = joinBridge("foliant", managerProc);
+    ASSERT_NE(0u, manager);
+    auto told = [](const std::string& text) {
+        plat::pumpPending();
+        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
+    };
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + sandbox / "designs/rc.sch"); }, 20000));
+
+    // The dialog from the menu, the library path typed over the field, OK.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("commands.request", "5384\n");  // Options > Editor Configuration
+    ASSERT_TRUE(answerWindow("^Editor Configuration$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Editor Configuration$", {"alt+y", "ctrl+a"}, 5000));
+    EXPECT_TRUE(screen().type("^Editor Configuration$", sandbox / "designs"));
+    EXPECT_TRUE(answerWindow("^Editor Configuration$", {"Return"}, 5000));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"Return"}, 300);  // a note the reload may show
+            return told("DSNMGR_UPDATE_LIBPATH " + settingsFile);
+        },
+        30000))
+        << "the workspace manager was not told the library path changed";
+    EXPECT_NE(read(settingsFile).find("LIBPATH=" + sandbox / "designs"), std::string::npos) << read(settingsFile);
+
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);) {
+        plat::pumpPending();
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    }
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    bridgeDisconnect();
+    DestroyWindow(manager);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
 // ---- Windows read back from the X server and screenshots --------------------------------------------
 
 // A window's place and size on the screen.
