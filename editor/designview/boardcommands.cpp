@@ -16,6 +16,9 @@
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pkgdefdlg.h"
+#include "editor/designview/designnetlist.h"
+#include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
@@ -112,7 +115,33 @@ int viewPackageDefinitions(editDesignView& view, schState& st) {
     return shown ? 0 : 1;
 }
 
+// The program's bill of materials, kept while the Reports dialog is up.
+std::unique_ptr<bomReport>& programReport() {
+    static std::unique_ptr<bomReport> report;
+    return report;
+}
+
 }  // namespace
+
+int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+    if (!ui::findDialog(0, "DLGRPT")) registerReportDialogs();
+    schematic& root = *st.design->root();
+    if (root.filePath().empty()) {
+        if (!host.saveUnderName(analysiscmd::textMustSave) || root.filePath().empty()) return 1;
+    }
+    reportsContext context;
+    context.designPath = root.filePath();
+    context.packaged = [&root] { return root.hasPackagingRecord(); };
+    context.writeNetlist = [&root, &host](std::string& path) {
+        host.clearMessages();
+        return writeBillOfMaterialsNetlist(root, nullptr, nullptr, path);
+    };
+    context.showNetlistMessages = [&host] { host.bringViewerToFront(); };
+    context.programReport = &programReport();
+    mgrReports dialog(std::move(context));
+    dialog.runModalHwnd(view.hwnd());
+    return 0;
+}
 
 int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     registerDialogsOnce();
@@ -202,6 +231,8 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { packageCommand(*v, st, h); }));
     view.onCommand(cmd::toolsCreateLayoutNetlist,
                    withHost([](schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); }));
+    view.onCommand(cmd::fileReports,
+                   withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
     view.onCommand(cmd::toolsViewPackageDefinition,

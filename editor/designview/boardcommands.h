@@ -32,6 +32,10 @@ using windowHostMaker = std::function<std::unique_ptr<designAnalysisHost>(editDe
 // Adds the handlers of the board-flow commands to the view.
 void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 
+// File > Reports on the window's design: the Reports dialog over the root (its bill of materials
+// from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
+int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
 // Tools > Package on the window's design: the Package dialog, the packager (or the numbering, or
 // its removal) over the root, the root saved. 0, 1 when it stopped early, or the run's message.
 int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host);

@@ -4,6 +4,7 @@
 #include "editor/model/page.h"
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/netlistdriver.h"
+#include "editor/eco/bomreport.h"
 #include "editor/netlist/layout/layoutformats.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/packager.h"
@@ -154,5 +155,19 @@ int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, n
         located->pg->removeTargetAttributes();
         design.applyTargetsToPage(located->pg);
     }
+    return status;
+}
+
+int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path) {
+    netlistTool board;
+    board.settingsPath = theCfgStore.settingsPath;
+    netlistDesign* adapter = makeNetlistDesign(design);
+    int status = 0;
+    {
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = layoutNetlistSource(*adapter, board, shell ? *shell : batch, path);
+    }
+    releaseNetlistDesign(adapter);
     return status;
 }

@@ -49,6 +49,10 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& tool, netlistShe
 // description, the results written to the design as per-instance values. 0 or 2453 when written.
 int packageDesignFor(schematic& design, int scope, const layoutToolSpec& tool, netlistShell* shell, std::string* reports);
 
+// The bill of materials' netlist of the design (the board tool's layout netlist into
+// "<design>.tmp", the blocks below opened by the run): the netlister's status; *path names it.
+int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path);
+
 // The commands of the design's analysis setups (its "@analysis" section; the defaults without
 // one), with the netlist's names: 0 or the first failure. For ngspice in its own syntax, with what
 // it cannot run refused (ngspicedeck.h).

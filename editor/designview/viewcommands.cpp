@@ -34,7 +34,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::fileEditLibrary, ruleAlways, 0, "File", "Edit &Library", "Invoke the Symbol Editor"},
     {cmd::fileSymbolize, ruleWindow, 0, "File", "S&ymbolize...", "Converts the active schematic into a symbol"},
     {cmd::fileViewMessages, ruleWindow, 0, "File", "&View Messages\tF10", "Show the current error list"},
-    {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report", kNotYet},
+    {cmd::fileReports, ruleWindow, 0, "File", "&Reports...", "Create a Bill of Materials report"},
     {cmd::fileImport, ruleAlways, 0, "File", "&Import...", nullptr},
     {cmd::fileExport, ruleWindow, 0, "File", "&Export...", "Export schematic in DXF file format."},
     {cmd::fileSave, ruleWindow, 0, "File", "&Save\tCtrl+S", "Save the active schematic\nSave"},

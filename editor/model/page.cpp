@@ -388,10 +388,53 @@ int page::removeJunction(junction* j) {
 int page::parkJunction(junction* j) {
     if (!j) return 0;
     list2pPos pos = nullptr;
-    return parkedJunctions.addUnique(j, pos);
+    const int added = parkedJunctions.addUnique(j, pos);
+    if (added) noteJunctionMove(j, true);
+    return added;
 }
 
-int page::unparkJunction(junction* j) { return takeOut(parkedJunctions, j) ? 0 : 1; }
+int page::unparkJunction(junction* j) {
+    if (takeOut(parkedJunctions, j)) return 0;  // was not parked
+    noteJunctionMove(j, false);
+    return 1;
+}
+
+void page::noteJunctionMove(junction* j, bool wasOnPage) {
+    // Only the first move counts: it tells where the junction was before the step.
+    if (stepBegun && j->stamp >= 1 && j->stamp < currentStamp) stepJunctionHome_.emplace(j, wasOnPage);
+}
+
+void page::restoreStepJunctions() {
+    if (stepJunctionHome_.empty()) return;
+    // Only junctions the lists hold now are touched: one the step deleted is not looked at.
+    std::vector<junction*> back, away;
+    for (list2pNode* n = parkedJunctions.head; n; n = n->next) {
+        auto at = stepJunctionHome_.find(static_cast<junction*>(n->data));
+        if (at != stepJunctionHome_.end() && at->second) back.push_back(at->first);
+    }
+    for (list2pNode* n = junctions.head; n; n = n->next) {
+        auto at = stepJunctionHome_.find(static_cast<junction*>(n->data));
+        if (at != stepJunctionHome_.end() && !at->second) away.push_back(at->first);
+    }
+    stepJunctionHome_.clear();
+    for (junction* j : away) {
+        takeOut(junctions, j);
+        list2pPos pos = nullptr;
+        parkedJunctions.addUnique(j, pos);
+    }
+    // Back on the page, named by the items on its sides as they were before the step (the step
+    // took it out of the lists of items it did not make versions of).
+    for (junction* j : back) {
+        takeOut(parkedJunctions, j);
+        j->undoVersion(this);
+        j->linkIntoList(this);
+        for (junctionSide& side : j->side) {
+            jnlist* list = side.item ? side.item->junctions() : nullptr;
+            list2pPos pos = nullptr;
+            if (list) list->addUnique(j, pos);
+        }
+    }
+}
 
 schitem* page::findItem(std::uint32_t id) const {
     const pageItemList* lists[] = {&parts, &ports, &wires, &graphics, &buses,
@@ -1009,6 +1052,7 @@ void page::abortStep() {
         item->revertVersion(this);
         if (item->older) item->older->flags &= ~ITEM_SUPERSEDED;
     }
+    restoreStepJunctions();
     // Versions taken out of their lists go last: the junctions the step made still name them, and
     // the redo future (the step's junctions and the items it added to the lists) goes first. A
     // segment made in the step (a split) belongs to its wire's or bus's version and goes with it.
@@ -1048,6 +1092,7 @@ schitem* page::getDeletionRecord(schitem* item) {
 
 int page::deleteInStep(schitem* item) {
     if (!item || (item->flags & ITEM_TRANSIENT)) return 0;
+    if (auto* s = dynamic_cast<segment*>(item)) return deleteSegmentInStep(s);
     item->erase(damage(), 0);
     item->disconnect(damage(), 0);
     schitem* version = item->makeNewVersion(this);
@@ -1067,6 +1112,55 @@ int page::deleteInStep(schitem* item) {
     schitem* record = getDeletionRecord(item);
     dropVersion(*this, version);
     return record ? 0 : 1;
+}
+
+namespace {
+// The segment of `c` that is `s` (or its copy in a version): the same id, or without an id the
+// same ends.
+segment* sameSegment(copper* c, const segment* s) {
+    for (list2pNode* n = c->segments.head; n; n = n->next) {
+        auto* t = static_cast<segment*>(n->data);
+        if (t->flags & ITEM_TRANSIENT) continue;
+        if (s->itemId ? t->itemId == s->itemId : (t->anchor.equals(s->anchor) && t->endPoint.equals(s->endPoint)))
+            return t;
+    }
+    return nullptr;
+}
+}  // namespace
+
+int page::deleteSegmentInStep(segment* s) {
+    copper* c = s->getOwner();
+    if (!c) return 0;  // out of its wire already
+    s->erase(damage(), 0);
+    schitem* made = c->makeNewVersion(this);
+    if (!made) return 1;
+    if (made->isDeletionRecord()) return 0;  // the whole copper went earlier in the step
+    auto* version = static_cast<copper*>(made);
+    segment* mine = sameSegment(version, s);
+    if (!mine) {
+        // An earlier deletion of the step split the copper: the segment is in the part that came
+        // away, a copper new in this step.
+        pageItemListIter it(dynamic_cast<bus*>(c) ? &buses : &wires);
+        for (schitem* other = it.first(); other && !mine; other = it.next())
+            if (other->stamp == currentStamp) mine = sameSegment(static_cast<copper*>(other), s);
+        if (!mine) return 0;  // merged into another in the step: nothing of its own to take
+        version = mine->getOwner();
+    }
+    int live = 0;
+    for (list2pNode* n = version->segments.head; n; n = n->next)
+        live += (static_cast<segment*>(n->data)->flags & ITEM_TRANSIENT) ? 0 : 1;
+    if (live <= 1) return deleteInStep(version);
+    mine->erase(damage(), 0);
+    list2p changes;
+    copper* away = nullptr;
+    version->removeSegment(this, mine, &changes, &away);
+    changes.clear();
+    // Deleted when the step ends, as the segments a join retires are.
+    mine->flags |= ITEM_TRANSIENT;
+    addTouched(mine);
+    addTouched(version);
+    markModified(1);
+    return 0;
 }
 
 void page::clearHistory() {
@@ -1104,6 +1198,7 @@ void page::beginStep() {
     clearTouched();
     discardRedo();
     advanceTimestamp();
+    stepJunctionHome_.clear();
     stepBegun = 1;
     touchedNotified_ = 0;
 }
@@ -1136,6 +1231,7 @@ void page::commitStep() {
         });
         dropVersion(*this, item);
     }
+    stepJunctionHome_.clear();
     stepBegun = 0;
     scopeOpen = 0;
     if (begun) indexStamps(currentStamp - 1, currentStamp, true);

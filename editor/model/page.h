@@ -32,6 +32,7 @@ class biasResultLookup;
 class hierPath;
 class netAliasLookup;
 class refdesCounters;
+class segment;
 class stringList;
 class packageLibraries;
 class pageLocation;
@@ -328,6 +329,9 @@ public:
     // labels into `interfaceNames`. With `unlabelled`, interface ports without a label count too.
     // 0, or 2937 after reporting a hidden pin assigned to no net.
     int collectGlobalNets(attrList* globals, portlist* interfacePorts, attrList* interfaceNames, bool unlabelled);
+    // A junction off the page is parked (kept for undo); 1 when it was not parked yet. Unparking
+    // takes it out of the parked list: 1 when it was there. A step given up puts the junctions of
+    // earlier steps it moved back where they were.
     int parkJunction(junction* j);
     int unparkJunction(junction* j);
 
@@ -441,6 +445,10 @@ public:
     // a deletion record stands for it. 0, or 1 when no record could be made (the caller abandons
     // the step).
     int deleteInStep(schitem* item);
+    // A wire or bus segment leaves its copper's version for the step (which may fall apart in
+    // two); the last segment takes the copper with it (its deletion record). 0, 1 when no version
+    // could be made.
+    int deleteSegmentInStep(segment* s);
     // Forgets every earlier version and the redo future: one version of each item stays, at time
     // stamp 1, without ancestor.
     void clearHistory();
@@ -675,6 +683,12 @@ private:
     // The touched items by id, and those without an id by their ancestor, so that finding the
     // version of an item in a step that touches a whole page stays linear.
     std::unordered_multimap<std::uintptr_t, schitem*> touchedIndex_;
+    // The junctions of earlier steps the open step moved between the page and the parked list,
+    // each with where it was before the step (true: on the page), so that a step given up puts
+    // them back; restoreStepJunctions does.
+    std::unordered_map<junction*, bool> stepJunctionHome_;
+    void noteJunctionMove(junction* j, bool wasOnPage);
+    void restoreStepJunctions();
     static std::uintptr_t touchedKey(const schitem* item);
 };
 

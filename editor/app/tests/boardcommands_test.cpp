@@ -16,6 +16,8 @@
 #include "editor/app/tests/apptest.h"
 #include "editor/app/tests/boardnets.h"
 #include "editor/document/schematic.h"
+#include "editor/designview/designnetlist.h"
+#include "editor/eco/bomreport.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/tooldesc.h"
 
@@ -130,6 +132,22 @@ TEST_F(BoardFlow, BrowseNetlistSaysWhenThereIsNoNetlistYet) {
     cfg_TEXTEDITCMD.assign("view");
     EXPECT_EQ(browseLayoutNetlist(host), 0);
     EXPECT_EQ(host.launched, (std::vector<std::string>{"view " + sandbox / "loose.pro"}));
+}
+
+// File > Reports' bill of materials of the packaged gates: the board tool's netlist of the design
+// read into the report, one line of two 7400 packages (the five gates' packages U1 and U2).
+TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    ASSERT_EQ(host.packageWith(0), 0) << host.reports();
+    std::string reports, netlist;
+    ASSERT_EQ(writeBillOfMaterialsNetlist(doc, nullptr, &reports, netlist), 0) << reports;
+    EXPECT_EQ(netlist, sandbox / "loose.tmp");
+    bomReport report;
+    ASSERT_EQ(report.load(netlist, sandbox / "loose.sch"), 0) << testsupport::readFile(netlist);
+    ASSERT_EQ(report.items.size(), 1u) << report.textReport();
+    EXPECT_EQ(report.items[0]->partName, "7400");
+    EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"U1", "U2"})) << report.textReport();
 }
 
 }  // namespace

@@ -498,7 +498,8 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
 // a second start configured for EDIF, the EDIF one; each time Run Layout Editor starts pcb-rnd
 // with the netlist it imports (the shipped command line's importer options, run in batch form
 // here so that it saves the board and ends), and the board holds every net with every part's
-// terminals. The Package and Configure Layout Editor dialogs are shown on the way.
+// terminals. The Package, Reports, Bill of Materials and Configure Layout Editor dialogs are shown
+// on the way.
 TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMenus) {
     if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
@@ -534,6 +535,16 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
             ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; },
                                                60000))
                 << "the packaged design was saved" << read(editor.errors);
+            // File > Reports, Display: the bill of materials of the two packages.
+            EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4113, 0));
+            ASSERT_TRUE(answerWindow("^Reports$", {}, 30000)) << read(editor.errors);
+            EXPECT_TRUE(answerWindow("^Reports$", {"alt+d"}, 5000));
+            ASSERT_TRUE(answerWindow("^Bill of Materials$", {}, 60000)) << read(editor.errors);
+            screenshot("draftwell-bill-of-materials.png");
+            EXPECT_TRUE(answerWindow("^Bill of Materials$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Bill of Materials$"));
+            EXPECT_TRUE(answerWindow("^Reports$", {"Escape"}, 5000));
+            ASSERT_TRUE(screen().waitForNoWindow("^Reports$"));
         }
         const std::string netlist = designs + "/loose" + f.ext;
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist

@@ -4,6 +4,7 @@
 // questions' "Don't show this dialog again." box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/designview/drawcommands.h"
@@ -221,6 +222,11 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
     auto* box = dynamic_cast<textbox*>(made->graphic());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ("Note", box->body);
+    // The box holds its text at the text layer's size: wider and higher than its 3-unit margins.
+    EXPECT_NE(nullptr, measuringDevice());
+    const int width = std::abs(box->corner2.x - box->corner1.x), height = std::abs(box->corner2.y - box->corner1.y);
+    EXPECT_GT(width, 6 + 10) << "the text box is " << width << " x " << height;
+    EXPECT_GT(height, 6 + 5) << "the text box is " << width << " x " << height;
 
     // Repeated with the text waiting and auto-repeat: the same text on the page, no dialog.
     delete made;

@@ -135,6 +135,15 @@ int grWindow::beginDraw(int ownDC, box* paintArea, void* context) {
     return 1;
 }
 
+void grWindow::textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent,
+                          int* charWidth, int* ascentAgain, int* descent, int* internalLeading,
+                          const fontSpec* fspec, int fullWidth) {
+    const bool ownPass = !dc && window && beginDraw(1, nullptr, nullptr);
+    grMSWBase::textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent, internalLeading,
+                          fspec, fullWidth);
+    if (ownPass) endDraw(1, nullptr);
+}
+
 int grWindow::endDraw(int release, box* invalidateArea) {
     if (!dc) return 1;
     --drawDepth;

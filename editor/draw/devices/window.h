@@ -53,6 +53,11 @@ public:
     int paintBackgroundOn(void* deviceContext, box* r) override;
     int drawHandle(point* p, int w, int h) override;
     void getClientSize(int* width, int* height) override;
+    // Measured outside a drawing pass (a command sizing a new text before it is drawn), the text
+    // gets a pass of the window's own: without a context every extent would be 0.
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override;
 
 protected:
     // The client area less the reserved strip, in logical units.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -731,4 +732,93 @@ TEST_F(WireEdit, AWireEndFollowsAMovingPin) {
     wire* lone = build.addWire(point{0, 0}, point{10, 0});
     EXPECT_EQ(2, lone->dragEndpoint(point{500, 500}, 1, 1, nullptr, nullptr, &pg));
     EXPECT_EQ(0, lone->dragEndpoint(point{10, 0}, 0, 0, nullptr, nullptr, &pg));
+}
+
+// A step that deletes a wire joined to a part and is then given up leaves the page as it was: the
+// junction is on the page again, and the part and the wire list it.
+TEST_F(WireEdit, AGivenUpDeletionLeavesTheJunctionOnThePage) {
+    part* r = build.addPart("R", point{100, 100});
+    placeInStep(point{110, 100}, point{150, 100});
+    ASSERT_EQ(1, visibleJunctions());
+    pageItemListIter it(&pg.wires);
+    auto* w = static_cast<wire*>(it.first());
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        EXPECT_EQ(0, pg.deleteInStep(w));
+        EXPECT_EQ(0, pg.deleteInStep(r));
+        EXPECT_EQ(0, visibleJunctions());
+    }
+    EXPECT_EQ(1, visibleWires());
+    EXPECT_EQ(1, pg.parts.count());
+    ASSERT_EQ(1, visibleJunctions());
+    EXPECT_EQ(j, pg.junctions.head->data);
+    EXPECT_EQ(0, pg.parkedJunctions.count());
+    list2pPos at = nullptr;
+    EXPECT_TRUE(r->pinJunctions.find(j, at));
+    EXPECT_TRUE(w->junctionList.find(j, at));
+    EXPECT_EQ(w, j->getConnectionsOf(r));
+}
+
+// Delete takes selected segments of a wire of an earlier step out of the wire's version: the wire
+// falls apart where a middle segment went, goes whole with its last segment, and a pin junction
+// at an end that went goes too; undo gives the wire back as it was, redo takes the segments again.
+TEST(WireSegmentDeletion, SegmentsLeaveTheWiresVersion) {
+    const point pinEnd{130, 100}, corner{150, 125}, farEnd{175, 150};
+    struct {
+        const char* name;
+        std::vector<point> deleted;  // a point on each segment deleted
+        int wires, segments, junctions;  // after the deletion
+    } cases[] = {
+        {"the middle one", {corner}, 2, 2, 1},
+        {"the one at the pin", {pinEnd}, 1, 2, 0},
+        {"the far one", {farEnd}, 1, 2, 1},
+        {"all three", {pinEnd, corner, farEnd}, 0, 0, 0},
+        {"two, middle first", {corner, farEnd}, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        testDesign design;
+        pageLocation where;
+        page pg{0, &design, &where};
+        pageBuilder build{pg};
+        build.addPart("R", point{100, 100});
+        {
+            pageEditScope scope(&pg);
+            scope.begin();
+            for (auto [a, b] : {std::pair{point{110, 100}, point{150, 100}}, std::pair{point{150, 100}, point{150, 150}},
+                                std::pair{point{150, 150}, point{200, 150}}}) {
+                auto* s = new wireseg(&a);
+                s->endPoint = b;
+                s->addToPage(&pg, 0);
+            }
+            scope.commit();
+        }
+        auto counts = [&] {
+            int wires = 0, segments = 0;
+            pageItemListIter it(&pg.wires);
+            for (schitem* w = it.first(); w; w = it.next(), ++wires) segments += static_cast<wire*>(w)->segmentCount();
+            return std::tuple{wires, segments, pg.junctions.count()};
+        };
+        ASSERT_EQ(std::tuple(1, 3, 1), counts()) << c.name;
+        // The segments as the window's selection holds them: those of the wire standing before the step.
+        pageItemListIter it(&pg.wires);
+        auto* w = static_cast<wire*>(it.first());
+        std::vector<segment*> picked;
+        for (point p : c.deleted) picked.push_back(w->segmentAt(p));
+        {
+            pageEditScope scope(&pg);
+            scope.begin();
+            for (segment* s : picked) EXPECT_EQ(0, pg.deleteInStep(s)) << c.name;
+            pg.updateTouched(1);
+            scope.commit();
+        }
+        EXPECT_EQ(std::tuple(c.wires, c.segments, c.junctions), counts()) << c.name;
+        EXPECT_EQ(1, pg.undo()) << c.name;
+        pg.commitStep();
+        EXPECT_EQ(std::tuple(1, 3, 1), counts()) << c.name << ", undone";
+        EXPECT_EQ(1, pg.redo()) << c.name;
+        pg.commitStep();
+        EXPECT_EQ(std::tuple(c.wires, c.segments, c.junctions), counts()) << c.name << ", redone";
+    }
 }
