@@ -201,6 +201,13 @@ protected:
         o.readyTimeoutMs = 10000;
         return liaisor.start(o);
     }
+    // The settings file "fixture.ini" naming the message viewer's on-screen build (placed on the
+    // screen by its own settings), which the editor starts through the bridge; its path.
+    std::string useViewerSettings() {
+        const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+        return sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" +
+                                                             SUITE_TESTS_DIR + "/heraldo/heraldo -i " + viewerIni + "\n");
+    }
     // This test joins the running bridge as `name`, its window's records going to `proc`; the
     // window (0 when the bridge refused).
     HWND joinBridge(const char* name, WNDPROC proc) {
@@ -1477,9 +1484,7 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     ASSERT_EQ(0, startBridge(liaisor));
     // The message viewer the editor starts through the bridge when it first has something to say
     // (reading the design it warns that no library path is set).
-    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
-                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    useViewerSettings();
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
@@ -1520,6 +1525,12 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// Whether the workspace manager's stand-in was sent `text` (its messages served first).
+bool told(const std::string& text) {
+    plat::pumpPending();
+    return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
+}
+
 // Create Netlist on a design whose part's symbol its library no longer has, with the bridge
 // running: the editor starts the message viewer and the reason shows as rows of the design's list
 // in the viewer's window. The workspace manager (here the test, joined as "foliant") is told the
@@ -1532,16 +1543,10 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewer
     const std::string viewerDir = sandbox.folder("viewer");
     plat::Process liaisor;
     ASSERT_EQ(0, startBridge(liaisor, {"HERALDO_TEST_DIR=" + viewerDir}));  // handed on to the viewer it starts
-    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
-                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    useViewerSettings();
     managerTexts().clear();
     const HWND manager = joinBridge("foliant", managerProc);
     ASSERT_NE(0u, manager);
-    auto told = [](const std::string& text) {
-        plat::pumpPending();
-        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
-    };
     auto viewerLog = [&] {
         std::ifstream in(viewerDir + "/log.txt");
         std::vector<std::string> lines;
@@ -1630,17 +1635,10 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
     plat::Process liaisor;
     ASSERT_EQ(0, startBridge(liaisor));
-    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-    const std::string settingsFile = sandbox.file(
-        "config/kelbor/fixture.ini",
-        std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR + "/heraldo/heraldo -i " + viewerIni + "\n");
+    const std::string settingsFile = useViewerSettings();
     managerTexts().clear();
     const HWND manager = joinBridge("foliant", managerProc);
     ASSERT_NE(0u, manager);
-    auto told = [](const std::string& text) {
-        plat::pumpPending();
-        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
-    };
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + sandbox / "designs/rc.sch"); }, 20000));
