@@ -598,6 +598,33 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
+// settings, the configured one chosen; Cancel changes nothing.
+TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string before = read(designs + "/loose.sch");
+    const std::string ini = sandbox.file("config/kelbor/backann.ini",
+                                         std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\n"
+                                                                  "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+                                                                  "PROTEL=EXT:.pro ECOEXT:.was\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-back-annotate-dialog.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+}
+
 // The menus of a design's window on screen, read back from the menus: on the first page of a
 // design at its root, with nothing selected and no step to undo.
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
