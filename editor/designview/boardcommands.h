@@ -32,6 +32,11 @@ using windowHostMaker = std::function<std::unique_ptr<designAnalysisHost>(editDe
 // Adds the handlers of the board-flow commands to the view.
 void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 
+// Tools > Back Annotate on the window's design: the Back Annotate dialog (layout tool and change
+// file), the tool's translator over the root (the board tool's preview list and ".blg" report),
+// the log shown. The run's result.
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);

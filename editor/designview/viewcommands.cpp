@@ -157,7 +157,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist"},
     {cmd::toolsRunLayoutEditor, ruleRunLayout, 0, "Tools", "&Run Layout Editor", "Invoke the configured layout editor"},
     {cmd::toolsBackAnnotate, ruleLayout, 0, "Tools", "&Back Annotate...",
-     "Update schematic with backward ECO from the layout editor", kNotYet},
+     "Update schematic with backward ECO from the layout editor"},
     {cmd::toolsBrowseBackAnnotationLog, ruleLayout, 0, "Tools", "Browse Back Annotation &Log",
      "Browse the log of back annotation changes that have been applied to this schematic."},
     {cmd::toolsConfigureLayoutEditor, ruleWindow, 0, "Tools", "Configure Layout &Editor...",

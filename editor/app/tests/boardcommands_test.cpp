@@ -28,7 +28,8 @@ constexpr const char* kInterfaces =
     "[Draftworks INTERFACES]\n"
     "PROTEL=EXT:.pro ECOEXT:.was\n"
     "EDIF=EXT:.edn\n"
-    "PADS=EXT:.asc ECOEXT:.eco\n";
+    "PADS=EXT:.asc ECOEXT:.eco\n"
+    "LARKSPAN=EXT:.lnl ECOEXT:.eco\n";
 
 class BoardFlow : public AppTest {
 protected:

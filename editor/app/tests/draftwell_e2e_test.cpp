@@ -201,6 +201,13 @@ protected:
         o.readyTimeoutMs = 10000;
         return liaisor.start(o);
     }
+    // The settings file "fixture.ini" naming the message viewer's on-screen build (placed on the
+    // screen by its own settings), which the editor starts through the bridge; its path.
+    std::string useViewerSettings() {
+        const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
+        return sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" +
+                                                             SUITE_TESTS_DIR + "/heraldo/heraldo -i " + viewerIni + "\n");
+    }
     // This test joins the running bridge as `name`, its window's records going to `proc`; the
     // window (0 when the bridge refused).
     HWND joinBridge(const char* name, WNDPROC proc) {
@@ -568,6 +575,54 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
         ASSERT_TRUE(editor.waitForEnd(5000));
         first = false;
     }
+}
+
+// F10 in the symbol window (File > Edit Library): the program's own message list (the symbol
+// editor's messages belong to no design), not the menu bar.
+TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_EQ(0, xdotool({"mousemove", "600", "700"}));
+    ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "l"}));
+    ASSERT_TRUE(answerWindow("^Draftworks$", {"Return"}, 30000)) << "File > Edit Library warned first";
+    std::string shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()).rfind("symbol ", 0) == 0 && shown != "symbol none"; },
+                                       30000))
+        << "no symbol window: " << shown;
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
+    ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "F10 opened the program's list";
+    screenshot("draftwell-symbol-f10.png");
+    EXPECT_TRUE(screen().keys("^Messages$", {"Escape"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
+// Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
+// settings, the configured one chosen; Cancel changes nothing.
+TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string before = read(designs + "/loose.sch");
+    const std::string ini = sandbox.file("config/kelbor/backann.ini",
+                                         std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\n"
+                                                                  "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+                                                                  "PROTEL=EXT:.pro ECOEXT:.was\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-back-annotate-dialog.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a
@@ -1456,9 +1511,7 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     ASSERT_EQ(0, startBridge(liaisor));
     // The message viewer the editor starts through the bridge when it first has something to say
     // (reading the design it warns that no library path is set).
-    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
-                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    useViewerSettings();
     editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
     // This test joins the bridge too and asks for the editor by name.
@@ -1499,6 +1552,12 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// Whether the workspace manager's stand-in was sent `text` (its messages served first).
+bool told(const std::string& text) {
+    plat::pumpPending();
+    return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
+}
+
 // Create Netlist on a design whose part's symbol its library no longer has, with the bridge
 // running: the editor starts the message viewer and the reason shows as rows of the design's list
 // in the viewer's window. The workspace manager (here the test, joined as "foliant") is told the
@@ -1511,16 +1570,10 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewer
     const std::string viewerDir = sandbox.folder("viewer");
     plat::Process liaisor;
     ASSERT_EQ(0, startBridge(liaisor, {"HERALDO_TEST_DIR=" + viewerDir}));  // handed on to the viewer it starts
-    const std::string viewerIni = sandbox.file("viewer.ini", "[Heraldo]\nleft=30\ntop=30\nwidth=900\nheight=420\n");
-    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nHERALDOCMD=" + SUITE_TESTS_DIR +
-                                                  "/heraldo/heraldo -i " + viewerIni + "\n");
+    useViewerSettings();
     managerTexts().clear();
     const HWND manager = joinBridge("foliant", managerProc);
     ASSERT_NE(0u, manager);
-    auto told = [](const std::string& text) {
-        plat::pumpPending();
-        return std::find(managerTexts().begin(), managerTexts().end(), text) != managerTexts().end();
-    };
     auto viewerLog = [&] {
         std::ifstream in(viewerDir + "/log.txt");
         std::vector<std::string> lines;
@@ -1595,6 +1648,50 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewer
         },
         20000))
         << "the viewer is still running";
+    bridgeDisconnect();
+    DestroyWindow(manager);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// Options > Editor Configuration with a new library path, with the bridge running: the workspace
+// manager (the test, joined as "foliant") is told the library path changed, with the settings
+// file that holds it.
+TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor));
+    const std::string settingsFile = useViewerSettings();
+    managerTexts().clear();
+    const HWND manager = joinBridge("foliant", managerProc);
+    ASSERT_NE(0u, manager);
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + sandbox / "designs/rc.sch"); }, 20000));
+
+    // The dialog from the menu, the library path typed over the field, OK.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("commands.request", "5384\n");  // Options > Editor Configuration
+    ASSERT_TRUE(answerWindow("^Editor Configuration$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Editor Configuration$", {"alt+y", "ctrl+a"}, 5000));
+    EXPECT_TRUE(screen().type("^Editor Configuration$", sandbox / "designs"));
+    EXPECT_TRUE(answerWindow("^Editor Configuration$", {"Return"}, 5000));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"Return"}, 300);  // a note the reload may show
+            return told("DSNMGR_UPDATE_LIBPATH " + settingsFile);
+        },
+        30000))
+        << "the workspace manager was not told the library path changed";
+    EXPECT_NE(read(settingsFile).find("LIBPATH=" + sandbox / "designs"), std::string::npos) << read(settingsFile);
+
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);) {
+        plat::pumpPending();
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    }
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
     bridgeDisconnect();
     DestroyWindow(manager);
     ::kill(liaisor.pid(), SIGTERM);
