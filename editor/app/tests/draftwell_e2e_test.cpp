@@ -612,8 +612,9 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
 }
 
 // Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
-// settings, the configured one chosen; Cancel changes nothing.
-TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
+// settings, the configured one chosen; Cancel changes nothing. Then the synthesis and FPGA tools,
+// which this system lacks, say what is missing.
+TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
@@ -631,11 +632,20 @@ TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
     screenshot("draftwell-back-annotate-dialog.png");
     EXPECT_TRUE(answerWindow("^Back Annotate$", {"Escape"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
+    // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
+    // and which setting names it.
+    for (const UINT id : {32858u, 33019u}) {
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
+        ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
+        EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
+        ASSERT_TRUE(screen().waitForNoWindow("^Draftworks$"));
+    }
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(5000));
-    EXPECT_EQ(read(designs + "/loose.sch"), before);
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a
