@@ -22,6 +22,8 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/editcommand.h"
+#include "editor/model/junction.h"
 #include "editor/model/page.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/schgraph.h"
@@ -116,6 +118,44 @@ TEST_F(CommandBodies, RotateRefusesAtThePageEdgeAndRotateAndFlipTurnElsewhere) {
         EXPECT_EQ(1, st->first.count()) << "the selection names the turned version";
         ASSERT_EQ(0, editUndo(st));
         EXPECT_EQ(0, r.turned(item(1)));
+    }
+}
+
+// A part turned or flipped is taken off its connections and joined again where its pins now lie:
+// the wire at R1's right pin meets the left pin after a flip, through a junction of that pin.
+TEST_F(CommandBodies, RotateAndFlipJoinTheTurnedPinsAgain) {
+    ASSERT_TRUE(open());
+    page* pg = st->pg;
+    const point pinEnd{240, 200};
+    {
+        editCommand scope("Wire", pg);
+        scope.begin();
+        point from = pinEnd;
+        auto* leg = new wireseg(&from);
+        leg->endPoint = point{240, 260};
+        leg->placeOnPage(pg);
+        scope.commit();
+    }
+    auto joinedAt = [&](point p) {
+        int found = 0;
+        jctsIter it(pg->junctions);
+        for (junction* j = it.first(); j; j = it.next()) found += j->anchor.equals(p) ? 1 : 0;
+        return found;
+    };
+    ASSERT_EQ(1, joinedAt(pinEnd));
+    for (int (*body)(schState*) : {editFlip, editRotate}) {
+        st->first.clear();
+        st->first.add(item(1), 0);
+        ASSERT_EQ(0, body(st));
+        auto* turned = dynamic_cast<epart*>(item(1));
+        ASSERT_NE(nullptr, turned);
+        EXPECT_EQ(1, turned->verify(0)) << "every junction of the part names a pin lying at its point";
+        int pinThere = -1;
+        const bool onPin = turned->findPinAtPoint(pinEnd, &pinThere) != nullptr;
+        EXPECT_EQ(onPin ? 1 : 0, joinedAt(pinEnd));
+        ASSERT_EQ(0, editUndo(st));
+        EXPECT_EQ(1, joinedAt(pinEnd)) << "undo joins the right pin again";
+        EXPECT_EQ(1, dynamic_cast<epart*>(item(1))->verify(0));
     }
 }
 
