@@ -17,7 +17,12 @@
 #include "editor/dialogs/packagedlg.h"
 #include "editor/dialogs/pkgdefdlg.h"
 #include "editor/designview/designnetlist.h"
+#include "editor/designview/designsave.h"
+#include "editor/designview/launch.h"
+#include "editor/tools/fpga/xilinxconfig.h"
+#include "editor/eco/backannrun.h"
 #include "editor/eco/dialogs/bomdialogs.h"
+#include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
 #include "editor/document/schematic.h"
@@ -39,7 +44,7 @@ void registerDialogsOnce() {
     if (!ui::findDialog(0, "DLGANNO")) registerDialogResources();
 }
 
-void status(editDesignView& view, const char* text) {
+void boardStatus(editDesignView& view, const char* text) {
     if (schWnd* w = view.editing()) w->showStatusText(text);
 }
 
@@ -111,7 +116,7 @@ int viewPackageDefinitions(editDesignView& view, schState& st) {
         dialog.runModalHwnd(view.hwnd());
         ++shown;
     }
-    if (!shown) status(view, textNoPackageInfo);
+    if (!shown) boardStatus(view, textNoPackageInfo);
     return shown ? 0 : 1;
 }
 
@@ -121,7 +126,139 @@ std::unique_ptr<bomReport>& programReport() {
     return report;
 }
 
+// What the back-annotation runs ask of the window: the open design of a file, the layout
+// descriptions, boxes and questions over the window, saving, and the pages shown anew.
+class windowBackAnnotationHost : public backAnnotationHost {
+public:
+    windowBackAnnotationHost(editDesignView& view, schematic& root, designAnalysisHost& host)
+        : view_(view), root_(root), host_(host) {}
+    schematic* findDesign(const std::string& file) override {
+        if (file == root_.filePath()) return &root_;
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
+        return list ? list->findByFileName(file) : nullptr;
+    }
+    bool toolDescribed(const std::string& tool) override {
+        layoutToolSpec spec;
+        return designAnalysisHost::layoutSpec(tool, &spec);
+    }
+    bool ask(int, const std::string& text) override {
+        return askYesNoText(text.c_str(), 29055, view_.hwnd()) == answerYes;
+    }
+    void box(int id, const std::string& text) override {
+        if (id > 0 && text.empty()) errorBoxIdAppend(static_cast<unsigned>(id), nullptr);
+        else infoBoxText(text.c_str(), 29055, view_.hwnd());
+    }
+    void status(schematic*, const std::string& text) override { boardStatus(view_, text.c_str()); }
+    int saveDesign(schematic* design) override { return design ? saveDesignFile(*design, nullptr, 0) : 1; }
+    int reloadPages(schematic* design) override {
+        if (design) showNewTargets(*design->root());
+        return 0;
+    }
+    void refreshWindows(schematic*) override { repaintProgramViews(); }
+    int createNetlist(schematic* design, const std::string& tool) override {
+        layoutToolSpec spec;
+        if (!design || !designAnalysisHost::layoutSpec(tool, &spec)) return 1;
+        return writeLayoutNetlist(*design->root(), spec, nullptr, [] { return new schematic; }, nullptr);
+    }
+    bool isTopLevelWindow(schematic*) override { return true; }
+    void bringViewerToFront() override { host_.bringViewerToFront(); }
+    schematic* currentWindowDesign() override { return &root_; }
+
+private:
+    editDesignView& view_;
+    schematic& root_;
+    designAnalysisHost& host_;
+};
+
+// The Back Annotate dialog: the layout descriptions offered, the configured one first chosen.
+bool chooseBackAnnotation(HWND owner, const std::string& designPath, std::string* tool, std::string* changeFile) {
+    if (!ui::findDialog(0, "DLGBKANN")) registerEcoDialogResources();
+    backAnnotateRecord record;
+    std::strncpy(record.toolName, tool->c_str(), sizeof record.toolName - 1);
+    if (toolDescArray* all = theToolDescArray()) {
+        for (int i = 0; i < all->count(); ++i) {
+            const toolDesc* d = all->descAt(i);
+            if (d && d->name && (d->type == toolLayoutChecked || d->type == toolLayoutUnchecked))
+                record.tools.push_back(d);
+        }
+    }
+    mgrBkAnn dialog(record);
+    dialog.designPath = designPath;
+    if (dialog.runModalHwnd(owner) != IDOK) return false;
+    dialog.openedFile.reset();  // the run opens the change file itself
+    *tool = dialog.record().toolName;
+    *changeFile = dialog.record().fileName;
+    return true;
+}
+
+// The preview list the board tool's translator shows: the program's dialog.
+void installEcoPreview() {
+    static ecoListPreview preview;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    if (!ui::findDialog(0, "DLGECOLIST_SCH")) registerEcoDialogResources();
+    setEcoPreview(&preview);
+}
+
+// Starts an outside tool on the file, or says which program is missing and which setting names
+// it: 0, 1 when it was not started.
+int startOutsideTool(editDesignView& view, const std::string& tool, const std::string& commandLine,
+                     const std::string& setting, const std::string& file) {
+    const std::string missing = missingToolText(tool, commandLine, setting);
+    if (!missing.empty()) {
+        infoBoxText(missing.c_str(), 29055, view.hwnd());
+        return 1;
+    }
+    return launchWithFile(commandLine.c_str(), file.c_str()) == 1 ? 0 : 1;
+}
+
+// Tools > Run Morik: the synthesis tool on the root design (saved first).
+int runSynthesisTool(editDesignView& view, designAnalysisHost& host) {
+    if (host.rootPath().empty() || host.saveRoot() != 0) return 1;
+    boardStatus(view, "Starting Morik...");
+    const int rc = startOutsideTool(view, "Morik (programmable-logic synthesis)", std::string(cfg_MORIKCMD.value),
+                                    "MORIKCMD in [KELBOR]", host.rootPath());
+    boardStatus(view, "");
+    return rc;
+}
+
+// Tools > Run XACTstep: the FPGA design manager the XILINX configuration names, on the root design.
+int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
+    if (!theToolDescArray() || !theToolDescArray()->findByName("XILINX")) {
+        infoBoxText("XILINX is not one of the configured interfaces.", 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() || host.saveHierarchy() != 0) return 1;
+    xilinxConfig* config = theXilinxConfig();
+    const std::string command = config ? config->commandLine : std::string("dsgnmgr");
+    return startOutsideTool(view, "XACTstep (the Xilinx design manager)", command, "CMDLINE in [XILINX]",
+                            host.rootPath());
+}
+
 }  // namespace
+
+std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {
+    if (programAvailable(commandLine)) return {};
+    const std::string program = programOfCommand(commandLine);
+    return tool + " is not installed on this system: the program \"" + program + "\" was not found. The setting " +
+           setting + " names the program to start.";
+}
+
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+    schematic& root = *st.design->root();
+    installEcoPreview();
+    windowBackAnnotationHost runHost(view, root, host);
+    backAnnotationRuns runs(runHost, nullptr);
+    host.backAnnotationChooser = [&view, &root](std::string* tool, std::string* file) {
+        return chooseBackAnnotation(view.hwnd(), root.filePath(), tool, file);
+    };
+    host.backAnnotationRunner = [&runs, &root](const std::string& tool, const std::string& file) {
+        return runs.backAnnotate(root.filePath(), tool.c_str(), file);
+    };
+    return backAnnotate(host, std::string(), std::string(), false);
+}
 
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     if (!ui::findDialog(0, "DLGRPT")) registerReportDialogs();
@@ -172,7 +309,7 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     int rc = 0;
     const char* done = nullptr;
     if (record.function == packageAndAssign) {
-        status(view, textPackaging);
+        boardStatus(view, textPackaging);
         layoutToolSpec spec;
         if (!designAnalysisHost::layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) {
             host.showError(0, std::string(analysiscmd::textUndefinedLayoutFormat) + cfg_LAYOUTFORMAT.value);
@@ -189,12 +326,12 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
             if ((rc = root.removePackagingTargets()) != 0) return rc;
             showNewTargets(root);
         }
-        status(view, textAnnotating);
+        boardStatus(view, textAnnotating);
         rc = assignReferenceDesignators(root, static_cast<int>(record.scope), record.refStart);
         repaintProgramViews();
         done = textAnnotationComplete;
     } else {
-        status(view, textUnannotating);
+        boardStatus(view, textUnannotating);
         if (record.scope != 0) {
             commandContext* program = programContext();
             if (schematicListMgr* list = program ? program->designList() : nullptr) list->clearInstanceAttributes(&root);
@@ -207,12 +344,12 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     const int saved = host.saveRoot();
     if (rc == 0 || rc == analysiscmd::msgErcWarning) rc = saved;
     if (rc == analysiscmd::msgNetlistAborted) {
-        status(view, "");
+        boardStatus(view, "");
     } else if (rc != 0 && rc != analysiscmd::msgErcWarning) {
-        status(view, "");
+        boardStatus(view, "");
         host.bringViewerToFront();
     } else {
-        status(view, done);
+        boardStatus(view, done);
     }
     return rc;
 }
@@ -231,6 +368,10 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { packageCommand(*v, st, h); }));
     view.onCommand(cmd::toolsCreateLayoutNetlist,
                    withHost([](schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); }));
+    view.onCommand(cmd::toolsBackAnnotate,
+                   withHost([v](schState& st, designAnalysisHost& h) { backAnnotateCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsRunMorik, withHost([v](schState&, designAnalysisHost& h) { runSynthesisTool(*v, h); }));
+    view.onCommand(cmd::toolsRunXactstep, withHost([v](schState&, designAnalysisHost& h) { runFpgaManager(*v, h); }));
     view.onCommand(cmd::fileReports,
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });

@@ -51,6 +51,15 @@ public:
     int startStimulusEditor() override;
     int openInStimulusEditor(const std::string& file) override;
     int startLayoutEditor(const std::string& command, const std::string& file) override;
+    // Back Annotate's dialog and run, given by the window (none: Cancel, and nothing run).
+    std::function<bool(std::string* tool, std::string* changeFile)> backAnnotationChooser;
+    std::function<int(const std::string& tool, const std::string& changeFile)> backAnnotationRunner;
+    bool chooseBackAnnotation(std::string* tool, std::string* changeFile) override {
+        return backAnnotationChooser && backAnnotationChooser(tool, changeFile);
+    }
+    int runBackAnnotation(const std::string& tool, const std::string& changeFile) override {
+        return backAnnotationRunner ? backAnnotationRunner(tool, changeFile) : 1;
+    }
 
 protected:
     schematic& design_;

@@ -136,6 +136,9 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& desc, netlistShe
     releaseNetlistDesign(adapter);
     // The run is the root's record for this tool (its time tells whether the netlist is current).
     if (status != msgNetlistAborted) recordNetlistRun(design.changes, tool.type, false, tool.name, 0, status);
+    // The cross-reference the run wrote is the design's list from now on: read, it is what the
+    // next save writes beside the design and what Back Annotate looks references up in.
+    if (tool.type == toolLayoutXref && (status == 0 || status == msgNetlistWarnings)) design.readXref();
     return status;
 }
 

@@ -11,12 +11,16 @@
 #include "editor/draw/devices/window.h"
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/page.h"
 #include "editor/model/sheets.h"
 #include "editor/model/zborder.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "runtime/designmgrapi.h"
+
+#include <memory>
 
 bool pageSetupHost::runPageSize(pageSizeRecord& record) {
     mgrSize d(record);
@@ -36,6 +40,11 @@ bool pageSetupHost::runEditorConfiguration(schState& st, bool* librariesChanged,
     target.setAutoSaveInterval = [](int minutes) {
         commandContext* program = programContext();
         return program ? program->setAutoSaveInterval(minutes) : 0;
+    };
+    // The workspace manager learns that the library path changed (the settings file holds it).
+    target.libraryPathChanged = [] {
+        const std::unique_ptr<CDesignMgrApi> manager(CreateDesignMgrApi());
+        if (manager) manager->updateLibraryPath(cfgStore::activeSettingsPath().c_str());
     };
     mgrConfg d(target);
     if (d.runModalHwnd(0) != 1) return false;

@@ -102,7 +102,8 @@ public:
     ::state* editState() override { return &st; }
     symState* state() { return &st; }
     void updateTitle() override;
-    int queryClose(int withCancel) override;
+    // Closing the window: 1 to go on, 0 when the user cancelled (withCancel offers Cancel).
+    int queryClose(int withCancel);
     int autoSave() override;
 
     // Runs an action: an installed handler, else the manager's own, else the arrow cursor and 0.

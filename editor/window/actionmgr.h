@@ -43,8 +43,6 @@ public:
     virtual void updateTitle() {}
     // The editing state; never null while the manager exists.
     virtual state* editState() = 0;
-    // Closing the window: 1 to go on, 0 when the user cancelled (withCancel offers Cancel).
-    virtual int queryClose(int /*withCancel*/) { return 1; }
     // Auto-saves the window's design: 0, or the message number of a failure.
     virtual int autoSave() { return 0; }
 };

@@ -85,7 +85,8 @@ bool CWksTreeView::selectPath(const std::string& path) {
 
 void CWksTreeView::promptMessages(bool errors, bool warnings) {
     if (!errors && !warnings) return;
-    MessageBox(hwnd(), mgrText(errors ? 232 : 233).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+    // Captioned with the program's title (without one the box would read "Error", also for warnings).
+    MessageBox(hwnd(), mgrText(errors ? 232 : 233).c_str(), mgrText(IDS_APP_TITLE).c_str(), MB_OK | MB_ICONINFORMATION);
     viewMessages();
 }
 

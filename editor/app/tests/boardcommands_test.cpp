@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/tests/boardnets.h"
@@ -28,7 +29,8 @@ constexpr const char* kInterfaces =
     "[Draftworks INTERFACES]\n"
     "PROTEL=EXT:.pro ECOEXT:.was\n"
     "EDIF=EXT:.edn\n"
-    "PADS=EXT:.asc ECOEXT:.eco\n";
+    "PADS=EXT:.asc ECOEXT:.eco\n"
+    "LARKSPAN=EXT:.lnl ECOEXT:.eco\n";
 
 class BoardFlow : public AppTest {
 protected:
@@ -148,6 +150,21 @@ TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
     ASSERT_EQ(report.items.size(), 1u) << report.textReport();
     EXPECT_EQ(report.items[0]->partName, "7400");
     EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"U1", "U2"})) << report.textReport();
+}
+
+}  // namespace
+
+namespace {
+
+// The outside tools the suite starts but does not ship: a program not on this system is named
+// with the setting that names it; one that is found gives no text.
+TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
+    EXPECT_EQ(missingToolText("Morik", "morik.exe -x", "MORIKCMD in [KELBOR]"),
+              "Morik is not installed on this system: the program \"morik.exe\" was not found. The setting MORIKCMD in "
+              "[KELBOR] names the program to start.");
+    EXPECT_EQ(missingToolText("Shell", "sh -c true", "X"), "");
+    EXPECT_EQ(missingToolText("Shell", "/bin/sh", "X"), "");
+    EXPECT_NE(missingToolText("Nothing", "", "X"), "");
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "editor/symbols/symstate.h"
 #include "editor/window/edstate.h"
 #include "platform/ui/frame.h"
+#include "runtime/designmgrapi.h"
+
+#include <memory>
 
 namespace {
 
@@ -91,7 +94,11 @@ public:
         if (checked) *checked = box.checkState;
         return result == IDCANCEL ? 2 : 1;
     }
-    void updateLibraryPath(const std::string&) override {}
+    // The workspace manager learns that the library path changed.
+    void updateLibraryPath(const std::string& settingsPath) override {
+        const std::unique_ptr<CDesignMgrApi> manager(CreateDesignMgrApi());
+        if (manager) manager->updateLibraryPath(settingsPath.c_str());
+    }
     designView* firstView(schematic*) override { return nullptr; }
     void autosaveSymbolEditor() override {}
 };

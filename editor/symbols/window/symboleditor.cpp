@@ -496,6 +496,7 @@ public:
     }
     bool replacedCopyInUse(genericLib*) override { return pagesLeftOnOldDefinitions() != 0; }
     int reloadChangedSymbols() override { return ::reloadChangedSymbols(programOpenDesigns()); }
+    void libraryPathChanged() override { notifyLibPathChanged(programOpenDesigns()); }
     int libraryInOpenDesign(const std::string& path) override { return openDesignUsesLibrary(path) ? 1 : 0; }
     bool setDocumentPath(symState* st, const std::string& path) override {
         commandContext* program = programContext();

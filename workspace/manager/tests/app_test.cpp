@@ -382,6 +382,8 @@ TEST_F(ManagerApp, TheWorkspacesListInTheMessageViewer) {
     responder().onMessageBox(IDOK, "Warnings were generated during processing.");
     view->pasteFromClipboard();
     EXPECT_TRUE(responder().unused().empty());
+    ASSERT_FALSE(responder().boxes().empty());
+    EXPECT_EQ(responder().boxes().back().caption, "Workspace Manager") << "the prompt is the program's";
     EXPECT_TRUE(sent("MW_SET_DESIGN")) << "the link names the workspace's list";
     EXPECT_TRUE(sent("MW_CLEAR")) << "each operation starts the list afresh";
     EXPECT_TRUE(sent("MW_DISPLAY")) << "the warning is in the list";
