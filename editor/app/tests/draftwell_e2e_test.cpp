@@ -56,6 +56,19 @@ std::string copyOf(const std::string& from, const std::string& to) {
     return to;
 }
 
+// The parts of the current design window as the test build's hook reports them: "R1.0" -> where
+// pin 0 of R1 shows on the screen.
+std::map<std::string, std::pair<int, int>> pagePins(const std::vector<std::string>& lines) {
+    std::map<std::string, std::pair<int, int>> at;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string word, ref;
+        int index = 0, x = 0, y = 0;
+        if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
+    }
+    return at;
+}
+
 // A started editor whose standard error goes to a file of the sandbox.
 struct editorRun {
     plat::Process process;
@@ -1086,16 +1099,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
         return logLines();
     };
     // The parts' pins on the screen, by reference and pin.
-    auto pins = [&]() {
-        std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& l : ask("page.request", "", "page end")) {
-            std::istringstream in(l);
-            std::string word, ref;
-            int index = 0, x = 0, y = 0;
-            if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
-        }
-        return at;
-    };
+    auto pins = [&]() { return pagePins(ask("page.request", "", "page end")); };
     const auto before = pins();
     ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
     // Page points to the screen from R1's right pin (240, 200) and R2's left pin (340, 300).
@@ -1326,6 +1330,179 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
     while (Clock::now() < end && !editor.waitForEnd(300)) answerWindow("^Draftworks Symbol Editor$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// A design open on R1 and R2 of parts.slb; the symbol window on parts.slb (File > Edit Library,
+// File > Open, Part > Get R), R's second pin clicked and deleted, Ctrl+S: the design window (Ctrl+F6)
+// shows R1 and R2 with the one pin left, at once and without a sanitizer report from the program.
+// Pictures of the symbol saved and of the design redrawn.
+TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    const std::string library = sandbox / "designs/parts.slb";
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    const auto before = pagePins(ask("page.request", "page end"));
+    ASSERT_TRUE(before.count("R1.1") && before.count("R2.1")) << "R has two pins on the page";
+    screenshot("draftwell-libedit-design-before.png");
+
+    openSymbol(library, "R");
+    if (HasFatalFailure()) return;
+    std::pair<int, int> second{-1, -1};
+    for (const std::string& l : ask("symbol.request", "symbol end")) {
+        std::istringstream in(l);
+        std::string word, name;
+        int x = 0, y = 0;
+        if (in >> word >> name >> x >> y && word == "sympin" && name == "2") second = {x, y};
+    }
+    ASSERT_GE(second.first, 0) << "R's second pin on the screen";
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(second.first), std::to_string(second.second)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownSymbol() == "symbol R 1"; }, 30000)) << shownSymbol();
+    int savedPins = -1;
+    saveSymbolLibrary([&] {
+        symlib back;
+        if (back.load(library) == 0)
+            if (libsymdef* r = back.loadSymbol("R")) savedPins = r->body ? r->body->pins.count() : -1;
+        return savedPins == 1;
+    });
+    ASSERT_EQ(1, savedPins) << "R is written with one pin";
+    screenshot("draftwell-libedit-symbol-saved.png");
+
+    // The design window: R1 and R2 each with one pin, as the library has R now.
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            after = pagePins(ask("page.request", "page end"));
+            return after.count("R1.0") && !after.count("R1.1");
+        },
+        30000))
+        << "the design shows R as saved";
+    EXPECT_TRUE(after.count("R2.0") && !after.count("R2.1"));
+    screenshot("draftwell-libedit-design-after.png");
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+    EXPECT_EQ(std::string::npos, read(editor.errors).find("AddressSanitizer")) << read(editor.errors);
+}
+
+// Part > Symbol Wizard from the symbol window's menu on parts.slb, with the keyboard: a symbol AMP
+// from scratch, a pin added on the left and one on the right, the package pages passed, Finish. AMP
+// is saved with its pins on its body; then it is placed into the open design, which is saved and
+// netlisted with AMP's two pins on nets. Pictures of the pages and of the placed part.
+TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlists) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    const std::string library = sandbox / "designs/parts.slb";
+    // The shipped shape library along the library path.
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR + "/../share/kelbor/lib\n");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    openSymbol(library, "R");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33035, 0));
+    struct step {
+        const char* title;
+        std::vector<std::string> keys;
+        const char* picture;
+    };
+    const step steps[] = {
+        {"^Symbol Wizard$", {"alt+n"}, "draftwell-wizard-method.png"},
+        {"^Create New Symbol$", {}, nullptr},  // the name is typed below
+        {"^Select Symbol Shape$", {"alt+n"}, "draftwell-wizard-shape.png"},
+        {"^Add Pins$", {"alt+a", "alt+r", "alt+a"}, nullptr},
+        {"^Add Pins$", {"alt+n"}, "draftwell-wizard-pins.png"},
+        {"^Review Pins$", {"alt+n"}, nullptr},
+        {"^Set Up Packaging$", {"alt+n"}, nullptr},
+        {"^Specify Footprint$", {"alt+n"}, nullptr},
+        {"^Assign Pins", {"alt+n"}, nullptr},
+        {"^Setup Library$", {"alt+n"}, "draftwell-wizard-library.png"},
+        {"^Finished$", {"alt+f"}, nullptr},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.title);
+        // A question on the way (the shape library, a footprint not configured) is answered with Enter.
+        ::testing::AssertionResult up = answerWindow(s.title, {}, 30000);
+        if (!up) {
+            screenshot("draftwell-wizard-missing.png");
+            FAIL() << up.message() << read(editor.errors);
+        }
+        if (std::string(s.title) == "^Create New Symbol$") {
+            EXPECT_TRUE(screen().type(s.title, "AMP"));
+            screenshot("draftwell-wizard-name.png");
+            // Enter in the name field is Next, the page's default button.
+            EXPECT_TRUE(answerWindow(s.title, {"Return"}, 5000));
+            continue;
+        }
+        if (s.picture) screenshot(s.picture);
+        EXPECT_TRUE(answerWindow(s.title, s.keys, 5000));
+    }
+    EXPECT_TRUE(screen().waitForNoWindow("^Finished$")) << "Finish ended the wizard";
+    std::string shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()) == "symbol AMP 2"; }, 30000)) << shown;
+    screenshot("draftwell-wizard-amp.png");
+
+    {
+        symlib back;
+        ASSERT_EQ(0, back.load(library));
+        libsymdef* amp = back.loadSymbol("AMP");
+        ASSERT_NE(amp, nullptr) << read(library);
+        ASSERT_EQ(2, amp->body->pins.count());
+        std::string named;
+        EXPECT_EQ(0, amp->checkPins(10, &named)) << "the pin check finds nothing: " << named;
+        EXPECT_STREQ("X^@REFDES %pin1 %pin2 @MODEL", amp->attributes.getValueByName("TEMPLATE"));
+    }
+
+    // Into the design: Ctrl+F6 to its window, AMP placed with a click, saved and netlisted.
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            return ask("page.request", "", "page end").front() != "page none";
+        },
+        30000));
+    runCommands({5126});  // View > Entire Page
+    const auto pins = pagePins(ask("page.request", "", "page end"));
+    ASSERT_TRUE(pins.count("R1.1") && pins.count("R2.0"));
+    const auto [ax, ay] = pins.at("R1.1");
+    const auto [bx, by] = pins.at("R2.0");
+    const int x = (ax + bx) / 2, y = by + (by - ay);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20), std::to_string(y)}));
+    ask("place.request", "AMP", "placing AMP 1");
+    for (int step = 1; step <= 2; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20 + 10 * step), std::to_string(y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    std::map<std::string, std::pair<int, int>> placed;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (placed = pagePins(ask("page.request", "", "page end"))).count("U1.1"); },
+                                       30000))
+        << "AMP placed as U1";
+    screenshot("draftwell-wizard-placed.png");
+    ask("save.request", "", "saved 0");
+    const std::vector<std::string> nets = ask("netlist.request", sandbox / "designs/pins.sch", "netlist end");
+    int ampNets = 0;
+    for (const std::string& l : nets) ampNets += l.rfind("net U1 ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(2, ampNets) << "both of AMP's pins are netlisted";
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
 }
 
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
