@@ -405,7 +405,14 @@ int turn(schState* st, bool rotate) {
     int changed = 0;
     for (schitem* i : items) {
         if (rotate ? !i->canRotate() : !i->canMirror()) continue;
-        auto turnIt = [&](schitem* v) { rotate ? v->rotate(&pivot) : v->mirror(&pivot); };
+        // A part is taken off its connections, turned and joined where its pins now lie: its
+        // junctions would otherwise stay where the pins were.
+        auto turnIt = [&](schitem* v) {
+            auto* p = dynamic_cast<epart*>(v);
+            if (p) p->detachPinJunctions(pg);
+            rotate ? v->rotate(&pivot) : v->mirror(&pivot);
+            if (p) joinPlacedPins(pg, p);
+        };
         if (changeSelectedVersion(sel, pg, i, turnIt)) ++changed;
     }
     for (schitem* i : itemsOf(sel.items)) {
