@@ -697,8 +697,9 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
-    // and which setting names it.
-    for (const UINT id : {32858u, 33019u}) {
+    // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
+    // running.
+    for (const UINT id : {32858u, 33019u, 33022u}) {
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
         ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
         EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
