@@ -1961,11 +1961,17 @@ TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEdit
     o.readyTimeoutMs = 10000;
     ASSERT_EQ(0, liaisor.start(o));
     useViewerSettings();
-    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
-    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
-    const std::string title = "^Kelbor Workspace Manager.*designs";
+    // The editor joins the bridge, which starts the manager; the design is opened once the
+    // manager is up (its window shows once it is registered: a design opened before finds no
+    // manager to tell), handed over by a later start as a double click on the design would.
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     const testsupport::ScreenOf anyProgram;
-    const bool opened = static_cast<bool>(anyProgram.waitForWindow(title, 60000));
+    ASSERT_TRUE(anyProgram.waitForWindow("^Kelbor Workspace Manager", 60000)) << "the bridge started no manager";
+    editorRun& later = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(later.waitForEnd(30000));
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow("^Kelbor Workspace Manager.*designs", 60000));
     // The manager the bridge started is this test's to end: its process found by its window.
     const std::string pidFile = sandbox / "manager.pid";
     plat::Process search;
