@@ -611,6 +611,68 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
+// its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
+// and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
+// ".blg" report goes to the text editor of the settings, and the design saved with File > Save
+// reads back with the new reference and the swap.
+TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardToolsChangeFile) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string viewed = sandbox / "viewed.txt";
+    const std::string viewer =
+        sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+    const std::string ini = sandbox.file(
+        "config/kelbor/backann.ini",
+        std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
+            "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+        << "the cross-reference saved with the design" << read(editor.errors);
+
+    const std::string changes = sandbox.file("designs/loose.eco",
+                                             "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                                             "*pinswap 201\nU1.1 U1.2\n");
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Back Annotate$", changes));
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
+    // Questions on the way (the layout netlist is newer than the one the change file names) are
+    // answered Yes until the preview list comes.
+    bool previewed = false;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
+        answerWindow("^Draftworks$", {"alt+y"}, 300);
+        previewed = answerWindow("^Back Annotate Preview$", {}, 700);
+    }
+    ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    screenshot("draftwell-back-annotate-preview.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !read(viewed).empty(); }, 60000)) << "the report was shown";
+    EXPECT_EQ(read(viewed), designs + "/loose.blg\n");
+    const std::string report = read(designs + "/loose.blg");
+    EXPECT_NE(report.find("U7"), std::string::npos) << report;
+
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
+        << read(designs + "/loose.sch");
+    const std::string saved = read(designs + "/loose.sch");
+    EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PKGREF=U2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SWAP=I1 I2"), std::string::npos) << saved;
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
 // settings, the configured one chosen; Cancel changes nothing. Then the synthesis and FPGA tools,
 // which this system lacks, say what is missing.
@@ -635,8 +697,9 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
-    // and which setting names it.
-    for (const UINT id : {32858u, 33019u}) {
+    // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
+    // running.
+    for (const UINT id : {32858u, 33019u, 33022u}) {
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
         ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
         EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
