@@ -1948,6 +1948,41 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
+// The whole way from the editor to the workspace manager: the bridge, started from the build's
+// folder with the manager beside it, starts the manager when the editor joins it, and the manager
+// opens the workspace of the design the editor opens (its frame's title names the folder).
+TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEditorOpens) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1",
+                   std::string(SUITE_BIN_DIR) + "/liaisor", "-Embedding"};
+    o.readyTimeoutMs = 10000;
+    ASSERT_EQ(0, liaisor.start(o));
+    useViewerSettings();
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const std::string title = "^Kelbor Workspace Manager.*designs";
+    const testsupport::ScreenOf anyProgram;
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow(title, 60000));
+    // The manager the bridge started is this test's to end: its process found by its window.
+    const std::string pidFile = sandbox / "manager.pid";
+    plat::Process search;
+    plat::StartOptions so;
+    so.arguments = {"/bin/sh", "-c", "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" +
+                                         pidFile + "'"};
+    if (search.start(so) == 0) search.waitForExit(10000);
+    const int managerPid = std::atoi(read(pidFile).c_str());
+    EXPECT_TRUE(opened) << "the manager opened no workspace of the design's folder";
+    if (opened) screenshot("draftwell-manager-opens-workspace.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    if (managerPid > 0) ::kill(managerPid, SIGKILL);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
 // ---- Windows read back from the X server and screenshots --------------------------------------------
 
 // A window's place and size on the screen.
