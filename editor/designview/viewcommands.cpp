@@ -167,7 +167,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsViewPackageDefinition, rulePackageDefinition, 0, "Tools", "&View Package Definition...",
      "Display the package definition of the selected item(s)"},
     {cmd::toolsHighlightInLayout, ruleLayout, 0, nullptr, nullptr,
-     "Highlight the specified signal or component in Larkspan.", kNotYet},
+     "Highlight the specified signal or component in Larkspan."},
     {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
      "Create a subcircuit from the active schematic"},
     {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",

@@ -611,6 +611,68 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
+// its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
+// and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
+// ".blg" report goes to the text editor of the settings, and the design saved with File > Save
+// reads back with the new reference and the swap.
+TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardToolsChangeFile) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string viewed = sandbox / "viewed.txt";
+    const std::string viewer =
+        sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+    const std::string ini = sandbox.file(
+        "config/kelbor/backann.ini",
+        std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
+            "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+        << "the cross-reference saved with the design" << read(editor.errors);
+
+    const std::string changes = sandbox.file("designs/loose.eco",
+                                             "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                                             "*pinswap 201\nU1.1 U1.2\n");
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Back Annotate$", changes));
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
+    // Questions on the way (the layout netlist is newer than the one the change file names) are
+    // answered Yes until the preview list comes.
+    bool previewed = false;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
+        answerWindow("^Draftworks$", {"alt+y"}, 300);
+        previewed = answerWindow("^Back Annotate Preview$", {}, 700);
+    }
+    ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    screenshot("draftwell-back-annotate-preview.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !read(viewed).empty(); }, 60000)) << "the report was shown";
+    EXPECT_EQ(read(viewed), designs + "/loose.blg\n");
+    const std::string report = read(designs + "/loose.blg");
+    EXPECT_NE(report.find("U7"), std::string::npos) << report;
+
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
+        << read(designs + "/loose.sch");
+    const std::string saved = read(designs + "/loose.sch");
+    EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PKGREF=U2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SWAP=I1 I2"), std::string::npos) << saved;
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
 // settings, the configured one chosen; Cancel changes nothing. Then the synthesis and FPGA tools,
 // which this system lacks, say what is missing.
@@ -635,8 +697,9 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
-    // and which setting names it.
-    for (const UINT id : {32858u, 33019u}) {
+    // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
+    // running.
+    for (const UINT id : {32858u, 33019u, 33022u}) {
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
         ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
         EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
@@ -1881,6 +1944,47 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
     bridgeDisconnect();
     DestroyWindow(manager);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// The whole way from the editor to the workspace manager: the bridge, started from the build's
+// folder with the manager beside it, starts the manager when the editor joins it, and the manager
+// opens the workspace of the design the editor opens (its frame's title names the folder).
+TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEditorOpens) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1",
+                   std::string(SUITE_BIN_DIR) + "/liaisor", "-Embedding"};
+    o.readyTimeoutMs = 10000;
+    ASSERT_EQ(0, liaisor.start(o));
+    useViewerSettings();
+    // The editor joins the bridge, which starts the manager; the design is opened once the
+    // manager is up (its window shows once it is registered: a design opened before finds no
+    // manager to tell), handed over by a later start as a double click on the design would.
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    const testsupport::ScreenOf anyProgram;
+    ASSERT_TRUE(anyProgram.waitForWindow("^Kelbor Workspace Manager", 60000)) << "the bridge started no manager";
+    editorRun& later = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(later.waitForEnd(30000));
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow("^Kelbor Workspace Manager.*designs", 60000));
+    // The manager the bridge started is this test's to end: its process found by its window.
+    const std::string pidFile = sandbox / "manager.pid";
+    plat::Process search;
+    plat::StartOptions so;
+    so.arguments = {"/bin/sh", "-c", "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" +
+                                         pidFile + "'"};
+    if (search.start(so) == 0) search.waitForExit(10000);
+    const int managerPid = std::atoi(read(pidFile).c_str());
+    EXPECT_TRUE(opened) << "the manager opened no workspace of the design's folder";
+    if (opened) screenshot("draftwell-manager-opens-workspace.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    if (managerPid > 0) ::kill(managerPid, SIGKILL);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
