@@ -37,6 +37,11 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // the log shown. The run's result.
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
+// Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
+// through the tool link. Only that tool takes a selection: with another layout format, or without
+// the board tool running, the command says so. 0 when something was sent.
+int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
+
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
