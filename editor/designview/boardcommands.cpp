@@ -32,6 +32,8 @@
 #include "editor/libraries/pkgclass.h"
 #include "editor/model/schitem.h"
 #include "editor/tools/tooldesc.h"
+#include "editor/tools/toollink.h"
+#include "editor/model/attribute.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/dialog.h"
@@ -246,6 +248,47 @@ std::string missingToolText(const std::string& tool, const std::string& commandL
            setting + " names the program to start.";
 }
 
+int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host) {
+    if (strcasecmp(cfg_LAYOUTFORMAT.value, "LARKSPAN") != 0) {
+        const std::string text = std::string("Highlighting in the layout editor needs Larkspan, the suite's board tool, which is "
+                                             "not installed on this system. The layout format in use (LAYOUTFORMAT) is ") +
+                                 cfg_LAYOUTFORMAT.value + ", and the layout editor LARKSPANCMD names takes no selection.";
+        infoBoxText(text.c_str(), 29055, view.hwnd());
+        return 1;
+    }
+    toolLink* link = host.link();
+    if (!link || link->linkFor(bitLayout) == 0) {
+        infoBoxText("Larkspan is not running: Run Layout Editor starts it (the setting LARKSPANCMD names its program).",
+                    29055, view.hwnd());
+        return 1;
+    }
+    std::vector<std::string> names;
+    for (schitem* item : selectedItems(st)) {
+        const char* ref = item && item->attributes ? item->attributes->getValueById(ATTR_PKGREF) : nullptr;
+        if (!ref && item && item->attributes) ref = item->attributes->getValueById(ATTR_REFDES);
+        if (ref && *ref) names.push_back(ref);
+    }
+    if (names.empty()) {
+        boardStatus(view, "Only parts and wires connected to parts can be highlighted in the layout editor.");
+        return 1;
+    }
+    link->addLayoutSelection(st.design->root()->filePath().c_str());
+    for (const std::string& name : names) link->appendLayoutSelection(name.c_str());
+    link->flushLayoutSelection();
+    return 0;
+}
+
+int fpgaSettingsCommand(editDesignView& view, schState& st) {
+    std::vector<std::string> families;
+    if (xilinxConfig* config = theXilinxConfig()) {
+        list2p names;
+        config->copyFamilies(&names);
+        list2pIter it(&names);
+        for (void* e = it.first(); e; e = it.next()) families.emplace_back(static_cast<const char*>(e));
+    }
+    return fpgaSettingsDialog(view, *st.design, families);
+}
+
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     schematic& root = *st.design->root();
     installEcoPreview();
@@ -372,6 +415,9 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { backAnnotateCommand(*v, st, h); }));
     view.onCommand(cmd::toolsRunMorik, withHost([v](schState&, designAnalysisHost& h) { runSynthesisTool(*v, h); }));
     view.onCommand(cmd::toolsRunXactstep, withHost([v](schState&, designAnalysisHost& h) { runFpgaManager(*v, h); }));
+    view.onCommand(cmd::toolsHighlightInLayout,
+                   withHost([v](schState& st, designAnalysisHost& h) { highlightInLayout(*v, st, h); }));
+    view.onCommand(cmd::toolsFpgaSettings, [v] { withDesign(*v, [v](schState& st) { fpgaSettingsCommand(*v, st); }); });
     view.onCommand(cmd::fileReports,
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });

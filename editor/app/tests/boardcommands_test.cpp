@@ -98,6 +98,20 @@ TEST_F(BoardFlow, PackageThenProtelAndEdifNetlistsThatTheLayoutEditorLoads) {
     expectNetsAndParts(fromEdif, "EDIF");
 }
 
+// The board tool's netlist (a description of type 3) fills the design's cross-reference, which the
+// command's save of the root writes beside it: Back Annotate reads the references through it.
+TEST_F(BoardFlow, TheBoardToolsNetlistLeavesTheCrossReferenceBesideTheSavedDesign) {
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    ASSERT_EQ(host.packageWith(0), 0) << host.reports();
+    ASSERT_EQ(host.saveRoot(), 0);
+    ASSERT_EQ(layoutNetlist(host, "LARKSPAN"), 0) << host.reports();
+    EXPECT_NE(sandbox.read("loose.lnl").find("*component 7400 DIP14 U2"), std::string::npos);
+    const std::string xrf = sandbox.read("loose.xrf");
+    for (const char* gate : {"\tU1:A\t7400\tDIP14\n", "\tU1:D\t7400\tDIP14\n", "\tU2:A\t7400\tDIP14\n"})
+        EXPECT_NE(xrf.find(gate), std::string::npos) << gate << xrf;
+}
+
 // A format without a description, and one without an extension, say so and write nothing.
 TEST_F(BoardFlow, AnUndescribedFormatIsSaidAndNothingIsWritten) {
     struct recordingHost : designAnalysisHost {

@@ -611,6 +611,68 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
+// its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
+// and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
+// ".blg" report goes to the text editor of the settings, and the design saved with File > Save
+// reads back with the new reference and the swap.
+TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardToolsChangeFile) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string viewed = sandbox / "viewed.txt";
+    const std::string viewer =
+        sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+    const std::string ini = sandbox.file(
+        "config/kelbor/backann.ini",
+        std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
+            "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+        << "the cross-reference saved with the design" << read(editor.errors);
+
+    const std::string changes = sandbox.file("designs/loose.eco",
+                                             "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                                             "*pinswap 201\nU1.1 U1.2\n");
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Back Annotate$", changes));
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
+    // Questions on the way (the layout netlist is newer than the one the change file names) are
+    // answered Yes until the preview list comes.
+    bool previewed = false;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
+        answerWindow("^Draftworks$", {"alt+y"}, 300);
+        previewed = answerWindow("^Back Annotate Preview$", {}, 700);
+    }
+    ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    screenshot("draftwell-back-annotate-preview.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !read(viewed).empty(); }, 60000)) << "the report was shown";
+    EXPECT_EQ(read(viewed), designs + "/loose.blg\n");
+    const std::string report = read(designs + "/loose.blg");
+    EXPECT_NE(report.find("U7"), std::string::npos) << report;
+
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
+        << read(designs + "/loose.sch");
+    const std::string saved = read(designs + "/loose.sch");
+    EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PKGREF=U2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SWAP=I1 I2"), std::string::npos) << saved;
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
 // settings, the configured one chosen; Cancel changes nothing. Then the synthesis and FPGA tools,
 // which this system lacks, say what is missing.
@@ -634,9 +696,18 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
+    // Tools > FPGA Settings: the design's FPGA settings in their dialog; Cancel keeps them.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33049, 0));
+    ASSERT_TRUE(answerWindow("^FPGA Settings$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-fpga-settings.png");
+    EXPECT_TRUE(answerWindow("^FPGA Settings$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^FPGA Settings$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
-    // and which setting names it.
-    for (const UINT id : {32858u, 33019u}) {
+    // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
+    // running.
+    for (const UINT id : {32858u, 33019u, 33022u}) {
         EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
         ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
         EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
@@ -1885,6 +1956,47 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
+// The whole way from the editor to the workspace manager: the bridge, started from the build's
+// folder with the manager beside it, starts the manager when the editor joins it, and the manager
+// opens the workspace of the design the editor opens (its frame's title names the folder).
+TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEditorOpens) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1",
+                   std::string(SUITE_BIN_DIR) + "/liaisor", "-Embedding"};
+    o.readyTimeoutMs = 10000;
+    ASSERT_EQ(0, liaisor.start(o));
+    useViewerSettings();
+    // The editor joins the bridge, which starts the manager; the design is opened once the
+    // manager is up (its window shows once it is registered: a design opened before finds no
+    // manager to tell), handed over by a later start as a double click on the design would.
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    const testsupport::ScreenOf anyProgram;
+    ASSERT_TRUE(anyProgram.waitForWindow("^Kelbor Workspace Manager", 60000)) << "the bridge started no manager";
+    editorRun& later = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(later.waitForEnd(30000));
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow("^Kelbor Workspace Manager.*designs", 60000));
+    // The manager the bridge started is this test's to end: its process found by its window.
+    const std::string pidFile = sandbox / "manager.pid";
+    plat::Process search;
+    plat::StartOptions so;
+    so.arguments = {"/bin/sh", "-c", "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" +
+                                         pidFile + "'"};
+    if (search.start(so) == 0) search.waitForExit(10000);
+    const int managerPid = std::atoi(read(pidFile).c_str());
+    EXPECT_TRUE(opened) << "the manager opened no workspace of the design's folder";
+    if (opened) screenshot("draftwell-manager-opens-workspace.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    if (managerPid > 0) ::kill(managerPid, SIGKILL);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
 // ---- Windows read back from the X server and screenshots --------------------------------------------
 
 // A window's place and size on the screen.
@@ -2255,6 +2367,141 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     EXPECT_NEAR(hand, found, 0.02 * hand) << "v(OUT) at t = RC";
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "the settings file stays";
     std::printf("first circuit: %d user actions\n", actions);
+}
+
+// The hierarchy from the window, as a user builds it: Draw > Block dropped with a click, Push (F2)
+// on it asks Set Up Block for its child, a new file, and goes down into the empty child; two
+// interface ports placed there and labelled; Pop (F3) saves the child and comes back, where the
+// block now has a pin for each port. Pictures: the block placed, the child with its ports, the
+// block with its pins.
+TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
+    const std::string root = "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..";
+    editorRun& editor = start({"top.sch"}, "", root);
+    ASSERT_TRUE(waitForLine("page 1 of top.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});  // View > Entire Page: the page points below show
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    auto blocks = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : ask("page.request", "", "page end"))
+            if (l.rfind("block ", 0) == 0) out.push_back(l);
+        return out;
+    };
+    auto titles = [&] {
+        std::string all;
+        for (const std::string& l : ask("titles.request", "", "frames end"))
+            if (l.rfind("frame ", 0) == 0) all += l + "\n";
+        return all;
+    };
+    auto text = [](int v) { return std::to_string(v); };
+    auto moveTo = [&](int px, int py) {
+        const auto [x, y] = screenOfPagePoint(editor, px, py);
+        for (int step = 3; step >= 0; --step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x - 6 * step), text(y)}));
+    };
+    auto clickAt = [&](int px, int py) {
+        moveTo(px, py);
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+    };
+
+    // Draw > Block follows the pointer; a click drops it, Esc ends the placing.
+    moveTo(300, 300);
+    runCommands({4616});
+    clickAt(300, 300);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = blocks()).size() == 1; }, 30000))
+        << "one block on the page: " << shown.size();
+    EXPECT_EQ(shown[0].substr(shown[0].rfind(' ')), " -") << shown[0] << ": no child yet, no pins";
+    screenshot("draftwell-block-placed.png");
+
+    // Selected with a click inside it, F2: the Set Up Block dialog names the new child.
+    clickAt(320, 350);
+    bool asked = false;
+    for (int tries = 0; tries < 3 && !asked; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F2"}));
+        asked = answerWindow("^Set Up Block$", {}, 10000);
+    }
+    ASSERT_TRUE(asked) << "Push asked for the block's child" << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Set Up Block$", "child"));
+    EXPECT_TRUE(answerWindow("^Set Up Block$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Up Block$"));
+    std::string frames;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (frames = titles()).find("child") != std::string::npos; }, 30000))
+        << "the window went down into the child: " << frames;
+
+    // Two interface ports, each dropped with a click; then all selected (Edit > Select All) and
+    // labelled one after the other (Edit > Label asks for each).
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});
+    struct portAt {
+        const char* symbol;
+        int x, y;
+    };
+    for (const portAt& p : {portAt{"IF_IN", 200, 200}, portAt{"IF_OUT", 400, 200}}) {
+        moveTo(p.x, p.y);
+        ask("place.request", p.symbol, std::string("placing ") + p.symbol + " 1");
+        clickAt(p.x, p.y);
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    }
+    runCommands({57642});
+    for (const char* label : {"DATA", "RESULT"}) {
+        bool labelling = false;
+        for (int tries = 0; tries < 3 && !labelling; ++tries) {
+            if (std::string(label) == "DATA") EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+e"}));
+            labelling = answerWindow("^Set Attribute Value$", {}, 10000);
+        }
+        if (!labelling) screenshot("draftwell-block-no-label.png");
+        ASSERT_TRUE(labelling) << label << read(editor.errors);
+        unsigned long asking = 0;
+        EXPECT_TRUE(screen().waitForWindow("^Set Attribute Value$", 5000, &asking));
+        // Typed once the dialog's field has the keyboard (a dialog just up can lose the first key).
+        std::string field;
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return (field = focused()).rfind("focus ", 0) == 0 && field != "focus none"; }, 10000))
+            << field;
+        EXPECT_TRUE(screen().type("^Set Attribute Value$", label));
+        EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+        // The next port's dialog may already be up: this one has gone.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                const auto up = screen().windows("^Set Attribute Value$");
+                return std::find(up.begin(), up.end(), asking) == up.end();
+            },
+            30000))
+            << "the dialog took " << label;
+    }
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    screenshot("draftwell-block-child-ports.png");
+
+    // F3: the child's changes are offered for saving (Yes), and the window is back on the top page.
+    bool offered = false;
+    for (int tries = 0; tries < 3 && !offered; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F3"}));
+        offered = answerWindow("^Draftworks$", {}, 10000);
+    }
+    ASSERT_TRUE(offered) << "Pop offered the child's changes" << read(editor.errors);
+    screenshot("draftwell-block-pop-question.png");
+    EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access((sandbox / "designs/child.sch").c_str(), F_OK) == 0; }, 30000))
+        << "the child was saved beside the design";
+    const bool back = testsupport::waitUntil(
+        [&] { return (shown = blocks()).size() == 1 && shown[0].find("DATA") != std::string::npos; }, 30000);
+    if (!back) screenshot("draftwell-block-not-back.png");
+    ASSERT_TRUE(back) << (shown.empty() ? std::string("no block") : shown[0]) << "\n" << titles() << read(editor.errors);
+    EXPECT_NE(shown[0].find(" child.sch "), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(" RESULT"), std::string::npos) << shown[0] << ": a pin for each port";
+    runCommands({5121});  // View > Fit: the block and its pins fill the window
+    screenshot("draftwell-block-pins.png");
+    ask("save.request", "", "saved 0");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(30000)) << "the editor did not end";
+    EXPECT_NE(read(sandbox / "designs/top.sch").find("child.sch"), std::string::npos) << "the block names its child";
 }
 
 }  // namespace
