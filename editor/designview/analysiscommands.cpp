@@ -306,7 +306,9 @@ int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::
     }
     host.clearMessages();
     const int rc = host.runBackAnnotation(chosenTool, chosenFile);
-    if (rc == 0 && (silent || sameText(chosenTool, "LARKSPAN"))) browseBackAnnotationLog(host);
-    if (rc != 0 && rc != msgNoUnprocessedBackAnnotation) host.bringViewerToFront();
+    // The board tool's run ends with "Successful back annotation." when it applied its records.
+    const bool succeeded = rc == 0 || rc == msgBackAnnotationSuccessful;
+    if (succeeded && (silent || sameText(chosenTool, "LARKSPAN"))) browseBackAnnotationLog(host);
+    if (!succeeded && rc != msgNoUnprocessedBackAnnotation) host.bringViewerToFront();
     return rc;
 }

@@ -19,6 +19,7 @@ constexpr int msgErcWarning = 2453;          // "ERC Warning:"
 constexpr int msgDatabaseCheckAborted = 2638;  // "Database check aborted."
 constexpr int msgUnableToStartApplication = 2641;
 constexpr int msgNoUnprocessedBackAnnotation = 29452;  // "No unprocessed back annotation were found."
+constexpr int msgBackAnnotationSuccessful = 29453;     // "Successful back annotation."
 
 constexpr const char* textMustSave = "New draftworks must first be saved.";
 constexpr const char* textMustSaveForNetlist = "New draftworks must be saved prior to netlisting";

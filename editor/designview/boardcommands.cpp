@@ -18,6 +18,8 @@
 #include "editor/dialogs/pkgdefdlg.h"
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/designsave.h"
+#include "editor/designview/launch.h"
+#include "editor/tools/fpga/xilinxconfig.h"
 #include "editor/eco/backannrun.h"
 #include "editor/eco/dialogs/bomdialogs.h"
 #include "editor/eco/dialogs/ecodialogs.h"
@@ -30,6 +32,8 @@
 #include "editor/libraries/pkgclass.h"
 #include "editor/model/schitem.h"
 #include "editor/tools/tooldesc.h"
+#include "editor/tools/toollink.h"
+#include "editor/model/attribute.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/dialog.h"
@@ -200,7 +204,79 @@ void installEcoPreview() {
     setEcoPreview(&preview);
 }
 
+// Starts an outside tool on the file, or says which program is missing and which setting names
+// it: 0, 1 when it was not started.
+int startOutsideTool(editDesignView& view, const std::string& tool, const std::string& commandLine,
+                     const std::string& setting, const std::string& file) {
+    const std::string missing = missingToolText(tool, commandLine, setting);
+    if (!missing.empty()) {
+        infoBoxText(missing.c_str(), 29055, view.hwnd());
+        return 1;
+    }
+    return launchWithFile(commandLine.c_str(), file.c_str()) == 1 ? 0 : 1;
+}
+
+// Tools > Run Morik: the synthesis tool on the root design (saved first).
+int runSynthesisTool(editDesignView& view, designAnalysisHost& host) {
+    if (host.rootPath().empty() || host.saveRoot() != 0) return 1;
+    boardStatus(view, "Starting Morik...");
+    const int rc = startOutsideTool(view, "Morik (programmable-logic synthesis)", std::string(cfg_MORIKCMD.value),
+                                    "MORIKCMD in [KELBOR]", host.rootPath());
+    boardStatus(view, "");
+    return rc;
+}
+
+// Tools > Run XACTstep: the FPGA design manager the XILINX configuration names, on the root design.
+int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
+    if (!theToolDescArray() || !theToolDescArray()->findByName("XILINX")) {
+        infoBoxText("XILINX is not one of the configured interfaces.", 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() || host.saveHierarchy() != 0) return 1;
+    xilinxConfig* config = theXilinxConfig();
+    const std::string command = config ? config->commandLine : std::string("dsgnmgr");
+    return startOutsideTool(view, "XACTstep (the Xilinx design manager)", command, "CMDLINE in [XILINX]",
+                            host.rootPath());
+}
+
 }  // namespace
+
+std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {
+    if (programAvailable(commandLine)) return {};
+    const std::string program = programOfCommand(commandLine);
+    return tool + " is not installed on this system: the program \"" + program + "\" was not found. The setting " +
+           setting + " names the program to start.";
+}
+
+int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host) {
+    if (strcasecmp(cfg_LAYOUTFORMAT.value, "LARKSPAN") != 0) {
+        const std::string text = std::string("Highlighting in the layout editor needs Larkspan, the suite's board tool, which is "
+                                             "not installed on this system. The layout format in use (LAYOUTFORMAT) is ") +
+                                 cfg_LAYOUTFORMAT.value + ", and the layout editor LARKSPANCMD names takes no selection.";
+        infoBoxText(text.c_str(), 29055, view.hwnd());
+        return 1;
+    }
+    toolLink* link = host.link();
+    if (!link || link->linkFor(bitLayout) == 0) {
+        infoBoxText("Larkspan is not running: Run Layout Editor starts it (the setting LARKSPANCMD names its program).",
+                    29055, view.hwnd());
+        return 1;
+    }
+    std::vector<std::string> names;
+    for (schitem* item : selectedItems(st)) {
+        const char* ref = item && item->attributes ? item->attributes->getValueById(ATTR_PKGREF) : nullptr;
+        if (!ref && item && item->attributes) ref = item->attributes->getValueById(ATTR_REFDES);
+        if (ref && *ref) names.push_back(ref);
+    }
+    if (names.empty()) {
+        boardStatus(view, "Only parts and wires connected to parts can be highlighted in the layout editor.");
+        return 1;
+    }
+    link->addLayoutSelection(st.design->root()->filePath().c_str());
+    for (const std::string& name : names) link->appendLayoutSelection(name.c_str());
+    link->flushLayoutSelection();
+    return 0;
+}
 
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     schematic& root = *st.design->root();
@@ -326,6 +402,10 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([](schState&, designAnalysisHost& h) { createLayoutNetlist(h, std::string()); }));
     view.onCommand(cmd::toolsBackAnnotate,
                    withHost([v](schState& st, designAnalysisHost& h) { backAnnotateCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsRunMorik, withHost([v](schState&, designAnalysisHost& h) { runSynthesisTool(*v, h); }));
+    view.onCommand(cmd::toolsRunXactstep, withHost([v](schState&, designAnalysisHost& h) { runFpgaManager(*v, h); }));
+    view.onCommand(cmd::toolsHighlightInLayout,
+                   withHost([v](schState& st, designAnalysisHost& h) { highlightInLayout(*v, st, h); }));
     view.onCommand(cmd::fileReports,
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });

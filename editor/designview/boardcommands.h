@@ -37,9 +37,19 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // the log shown. The run's result.
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
+// Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
+// through the tool link. Only that tool takes a selection: with another layout format, or without
+// the board tool running, the command says so. 0 when something was sent.
+int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
+
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// An outside tool the suite starts but does not ship: "" when its command line's program is found
+// here, else what the user is told (the tool, the program looked for and the setting that names
+// it, so that a user who installs it knows where to say so).
+std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting);
 
 // Tools > Package on the window's design: the Package dialog, the packager (or the numbering, or
 // its removal) over the root, the root saved. 0, 1 when it stopped early, or the run's message.

@@ -43,6 +43,7 @@ public:
     // The tool link the stimulus and layout editors are started and told through (none: they
     // cannot be started).
     void setToolLink(toolLink* link) { link_ = link; }
+    toolLink* link() const { return link_; }
     // The shell the netlist runs show their boxes through (none: the boxes become messages).
     void setNetlistShell(netlistShell* shell) { shell_ = shell; }
     // Without the tool link, or when the stimulus editor's program is not on this system, the

@@ -135,7 +135,11 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& desc, netlistShe
     }
     releaseNetlistDesign(adapter);
     // The run is the root's record for this tool (its time tells whether the netlist is current).
-    if (status != msgNetlistAborted) recordNetlistRun(design.changes, tool.type, false, tool.name, 0, status);
+    // Both are the design's to save (the command saves the root after its run).
+    if (status != msgNetlistAborted) {
+        recordNetlistRun(design.changes, tool.type, false, tool.name, 0, status);
+        design.markNeedsSave();
+    }
     // The cross-reference the run wrote is the design's list from now on: read, it is what the
     // next save writes beside the design and what Back Annotate looks references up in.
     if (tool.type == toolLayoutXref && (status == 0 || status == msgNetlistWarnings)) design.readXref();
@@ -153,6 +157,7 @@ int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, n
     // The packaging record (a layout netlist asks for packaging first without one), and the
     // references on the loaded pages, which the netlists read.
     recordNetlistRun(design.changes, toolPackager, false, tool.name, 0, status);
+    design.markNeedsSave();
     for (auto& located : design.pageLocations) {
         if (!located->pg) continue;
         located->pg->removeTargetAttributes();

@@ -97,14 +97,6 @@ int deviceCaps(const Dc& dc, int index) {
 
 // ---- Coordinates ------------------------------------------------------------------------------
 
-int roundCoord(double v) {
-    if (!(v == v)) return 0;  // NaN
-    v = std::floor(v + 0.5);
-    if (v > coordLimit) return static_cast<int>(coordLimit);
-    if (v < -coordLimit) return static_cast<int>(-coordLimit);
-    return static_cast<int>(v);
-}
-
 void lpToDp(const DcState& st, double x, double y, double& dx, double& dy) {
     const Mapping& m = st.map;
     double px = (x - m.wOrg.x) * static_cast<double>(m.vExt.cx) / m.wExt.cx + m.vOrg.x;

@@ -6,6 +6,7 @@
 #include "platform/gfx/device.h"
 #include "platform/gfx/gdi.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -185,7 +186,14 @@ POINT toDevice(const DcState& st, int x, int y);  // rounded and kept within ran
 POINT toLogical(const DcState& st, int x, int y);
 double scaleX(const DcState& st);  // device units per logical unit (signed)
 double scaleY(const DcState& st);
-int roundCoord(double v);
+// Every coordinate drawn passes through here, several times an item: kept inline.
+inline int roundCoord(double v) {
+    if (!(v == v)) return 0;  // NaN
+    v = std::floor(v + 0.5);
+    if (v > coordLimit) return static_cast<int>(coordLimit);
+    if (v < -coordLimit) return static_cast<int>(-coordLimit);
+    return static_cast<int>(v);
+}
 int deviceLength(const DcState& st, int logical, bool vertical);  // |logical| in device units
 int logicalLength(const DcState& st, int device, bool vertical);
 RECT normalized(const RECT& r);

@@ -327,15 +327,22 @@ DeviceFont deviceFont(const Dc& dc) {
         DeviceFont df{nullptr, 1.0, 0.0};
     };
     static Known known[16];
-    static unsigned next = 0;
+    static unsigned next = 0, last = 0;
     const LOGFONT& lf = dc.st.font->lf;
     const double sx = scaleX(dc.st), sy = scaleY(dc.st);
-    for (const Known& k : known)
-        if (k.df.font && k.generation == realisedGeneration && k.sx == sx && k.sy == sy &&
-            std::memcmp(&k.lf, &lf, sizeof lf) == 0)
-            return k.df;
+    auto same = [&](const Known& k) {
+        return k.df.font && k.generation == realisedGeneration && k.sx == sx && k.sy == sy &&
+               std::memcmp(&k.lf, &lf, sizeof lf) == 0;
+    };
+    if (same(known[last])) return known[last].df;
+    for (unsigned i = 0; i < std::size(known); ++i)
+        if (same(known[i])) {
+            last = i;
+            return known[i].df;
+        }
     const DeviceFont df = chooseDeviceFont(lf, sx, sy);
-    Known& k = known[next++ % std::size(known)];
+    last = next++ % std::size(known);
+    Known& k = known[last];
     k.lf = lf;
     k.sx = sx;
     k.sy = sy;

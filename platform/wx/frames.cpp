@@ -36,6 +36,7 @@ namespace wxui::detail {
 namespace {
 
 constexpr int kFirstNativeId = 20000;
+constexpr int kEndNativeIds = 0x7fff;
 
 struct NativeItem {
     HMENU menu = 0;  // the ui menu holding the item
@@ -51,6 +52,12 @@ struct FrameMenus {
     int openCount = 0;
     bool dirty = false;
 };
+
+// A menu item's native id: the ids go round, skipping those still naming an item, so a program that
+// makes its menus afresh for hours never runs out of them.
+int takeNativeId(FrameMenus& fm) {
+    return nextFreeMenuId(fm.nextId, kFirstNativeId, kEndNativeIds, [&fm](int id) { return fm.items.count(id) != 0; });
+}
 
 std::map<HWND, FrameMenus>& menus() {
     static std::map<HWND, FrameMenus> m;
@@ -104,7 +111,7 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
             it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
             continue;
         }
-        const int nid = fm.nextId++;
+        const int nid = takeNativeId(fm);
         fm.items[nid] = NativeItem{menu, GetMenuItemID(menu, i)};
         const std::string text = textOf(menu, i);
         wxMenuItem* it = native->Append(nid, labelOf(text), wxString(), (state & MF_CHECKED) ? wxITEM_CHECK : wxITEM_NORMAL);
@@ -128,7 +135,11 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
     const int n = GetMenuItemCount(menu);
     if (static_cast<int>(native->GetMenuItemCount()) != n) {
         // Items were added or removed (the Window menu's list, the recent files): build afresh.
-        while (native->GetMenuItemCount() > 0) native->Destroy(native->FindItemByPosition(0));
+        while (native->GetMenuItemCount() > 0) {
+            wxMenuItem* gone = native->FindItemByPosition(0);
+            if (!gone->IsSubMenu() && !gone->IsSeparator()) fm.items.erase(gone->GetId());
+            native->Destroy(gone);
+        }
         fill(fm, native, menu);
         remeasure(native);
         return;
@@ -178,7 +189,7 @@ wxMenu* systemAdditions(FrameMenus& fm, HWND hwnd) {
         if (!out) out = new wxMenu;
         if (separatorDue) out->AppendSeparator();
         separatorDue = false;
-        const int nid = fm.nextId++;
+        const int nid = takeNativeId(fm);
         fm.items[nid] = NativeItem{sys, id};
         wxMenuItem* it = out->Append(nid, labelOf(textOf(sys, i)));
         it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
@@ -340,6 +351,16 @@ wxDataFormat privateFormat(const std::string& name) {
 }
 
 }  // namespace
+
+int nextFreeMenuId(int& next, int first, int last, const std::function<bool(int)>& inUse) {
+    if (next < first || next >= last) next = first;
+    for (int tries = last - first; tries > 0; --tries) {
+        const int id = next;
+        next = id + 1 < last ? id + 1 : first;
+        if (!inUse(id)) return id;
+    }
+    return first;
+}
 
 void frameMade(HWND hwnd) {
     wxFrame* frame = nativeFrame(hwnd);

@@ -98,4 +98,9 @@ bool sendToPrinter(const std::string& printer, const std::string& file, const st
 bool pageSetupDialog(const ui::PageSetupRequest& request, ui::PageSetupAnswer& answer);
 bool folderDialog(const ui::FolderDialogRequest& request, std::string& folder);
 
+// The native id for the next menu item, from `next` on: the first id of [first, last) that
+// `inUse` does not answer for, going round to `first` at `last` (the toolkit takes ids from 0x7fff
+// up as its own). `next` moves past it. With every id in use, `first`.
+int nextFreeMenuId(int& next, int first, int last, const std::function<bool(int)>& inUse);
+
 }  // namespace wxui::detail

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/app/tests/apptest.h"
 #include "editor/app/tests/boardnets.h"
@@ -97,6 +98,20 @@ TEST_F(BoardFlow, PackageThenProtelAndEdifNetlistsThatTheLayoutEditorLoads) {
     expectNetsAndParts(fromEdif, "EDIF");
 }
 
+// The board tool's netlist (a description of type 3) fills the design's cross-reference, which the
+// command's save of the root writes beside it: Back Annotate reads the references through it.
+TEST_F(BoardFlow, TheBoardToolsNetlistLeavesTheCrossReferenceBesideTheSavedDesign) {
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    ASSERT_EQ(host.packageWith(0), 0) << host.reports();
+    ASSERT_EQ(host.saveRoot(), 0);
+    ASSERT_EQ(layoutNetlist(host, "LARKSPAN"), 0) << host.reports();
+    EXPECT_NE(sandbox.read("loose.lnl").find("*component 7400 DIP14 U2"), std::string::npos);
+    const std::string xrf = sandbox.read("loose.xrf");
+    for (const char* gate : {"\tU1:A\t7400\tDIP14\n", "\tU1:D\t7400\tDIP14\n", "\tU2:A\t7400\tDIP14\n"})
+        EXPECT_NE(xrf.find(gate), std::string::npos) << gate << xrf;
+}
+
 // A format without a description, and one without an extension, say so and write nothing.
 TEST_F(BoardFlow, AnUndescribedFormatIsSaidAndNothingIsWritten) {
     struct recordingHost : designAnalysisHost {
@@ -149,6 +164,21 @@ TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
     ASSERT_EQ(report.items.size(), 1u) << report.textReport();
     EXPECT_EQ(report.items[0]->partName, "7400");
     EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"U1", "U2"})) << report.textReport();
+}
+
+}  // namespace
+
+namespace {
+
+// The outside tools the suite starts but does not ship: a program not on this system is named
+// with the setting that names it; one that is found gives no text.
+TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
+    EXPECT_EQ(missingToolText("Morik", "morik.exe -x", "MORIKCMD in [KELBOR]"),
+              "Morik is not installed on this system: the program \"morik.exe\" was not found. The setting MORIKCMD in "
+              "[KELBOR] names the program to start.");
+    EXPECT_EQ(missingToolText("Shell", "sh -c true", "X"), "");
+    EXPECT_EQ(missingToolText("Shell", "/bin/sh", "X"), "");
+    EXPECT_NE(missingToolText("Nothing", "", "X"), "");
 }
 
 }  // namespace

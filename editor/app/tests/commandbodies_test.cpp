@@ -90,6 +90,71 @@ TEST_F(CommandBodies, CutWithPickedAttributesKeepsTheOwnersAndUndoBringsThemBack
     EXPECT_NE("R1", attributeOf(item(1), "REFDES"));
 }
 
+// Select All then Delete empties the page, wires with their segments included, as one step that
+// Undo brings back whole.
+TEST_F(CommandBodies, SelectAllThenDeleteTakesEverythingWiresIncluded) {
+    ASSERT_TRUE(open());
+    page* pg = st->pg;
+    const int parts = visible(pg->parts), wires = visible(pg->wires), graphics = visible(pg->graphics);
+    ASSERT_GT(wires, 0);
+    ASSERT_GT(editSelectAll(st), 0);
+    ASSERT_EQ(0, editDelete(st));
+    EXPECT_EQ(0, visible(pg->parts));
+    EXPECT_EQ(0, visible(pg->wires));
+    EXPECT_EQ(0, visible(pg->ports));
+    EXPECT_EQ(0, visible(pg->graphics));
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ(parts, visible(pg->parts));
+    EXPECT_EQ(wires, visible(pg->wires));
+    EXPECT_EQ(graphics, visible(pg->graphics));
+
+    // Cut and pasted back: the page saves and reads back whole.
+    ASSERT_GT(editSelectAll(st), 0);
+    ASSERT_EQ(0, editCut(st));
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, editPaste(st, 1));
+    cfg_autoRpt.setValue(0);
+    {
+        const std::string saved = sandbox / "cutpaste.sch";
+        ASSERT_EQ(0, st->design->save(saved.c_str()));
+        schematic copy;
+        ASSERT_EQ(0, copy.read(saved.c_str()));
+        page* back = nullptr;
+        EXPECT_EQ(0, copy.loadPage(1, &back));
+        EXPECT_EQ(visible(pg->wires), back ? visible(back->wires) : -1);
+    }
+    ASSERT_EQ(0, editUndo(st));
+    ASSERT_EQ(0, editUndo(st));
+
+    // The middle leg of a three-leg wire: the wire falls apart into the two legs' wires.
+    {
+        editCommand scope("Wire", pg);
+        scope.begin();
+        const point path[] = {{100, 500}, {200, 500}, {200, 600}, {300, 600}};
+        for (int i = 0; i < 3; ++i) {
+            point from = path[i];
+            auto* leg = new wireseg(&from);
+            leg->endPoint = path[i + 1];
+            leg->placeOnPage(pg);
+        }
+        scope.commit();
+    }
+    const int before = visible(pg->wires);
+    copper* made = nullptr;
+    pageItemListIter it(pg->wires);
+    for (schitem* w = it.first(); w; w = it.next())
+        if (static_cast<copper*>(w)->segmentCount() == 3) made = static_cast<copper*>(w);
+    ASSERT_NE(made, nullptr);
+    segment* middle = made->segmentAt(point{200, 550});
+    ASSERT_NE(middle, nullptr);
+    st->first.clear();
+    st->first.add(middle, 0);
+    ASSERT_EQ(0, editDelete(st));
+    EXPECT_EQ(before + 1, visible(pg->wires)) << "two wires of one leg each";
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ(before, visible(pg->wires));
+}
+
 TEST_F(CommandBodies, RotateRefusesAtThePageEdgeAndRotateAndFlipTurnElsewhere) {
     ASSERT_TRUE(open());
     for (bool empty : {true, false}) {

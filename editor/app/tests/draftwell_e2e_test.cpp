@@ -56,6 +56,19 @@ std::string copyOf(const std::string& from, const std::string& to) {
     return to;
 }
 
+// The parts of the current design window as the test build's hook reports them: "R1.0" -> where
+// pin 0 of R1 shows on the screen.
+std::map<std::string, std::pair<int, int>> pagePins(const std::vector<std::string>& lines) {
+    std::map<std::string, std::pair<int, int>> at;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string word, ref;
+        int index = 0, x = 0, y = 0;
+        if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
+    }
+    return at;
+}
+
 // A started editor whose standard error goes to a file of the sandbox.
 struct editorRun {
     plat::Process process;
@@ -598,9 +611,72 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
+// its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
+// and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
+// ".blg" report goes to the text editor of the settings, and the design saved with File > Save
+// reads back with the new reference and the swap.
+TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardToolsChangeFile) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string viewed = sandbox / "viewed.txt";
+    const std::string viewer =
+        sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+    const std::string ini = sandbox.file(
+        "config/kelbor/backann.ini",
+        std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
+            "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+        << "the cross-reference saved with the design" << read(editor.errors);
+
+    const std::string changes = sandbox.file("designs/loose.eco",
+                                             "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                                             "*pinswap 201\nU1.1 U1.2\n");
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+    ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Back Annotate$", changes));
+    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
+    // Questions on the way (the layout netlist is newer than the one the change file names) are
+    // answered Yes until the preview list comes.
+    bool previewed = false;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
+        answerWindow("^Draftworks$", {"alt+y"}, 300);
+        previewed = answerWindow("^Back Annotate Preview$", {}, 700);
+    }
+    ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    screenshot("draftwell-back-annotate-preview.png");
+    EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !read(viewed).empty(); }, 60000)) << "the report was shown";
+    EXPECT_EQ(read(viewed), designs + "/loose.blg\n");
+    const std::string report = read(designs + "/loose.blg");
+    EXPECT_NE(report.find("U7"), std::string::npos) << report;
+
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
+    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U7") != std::string::npos; }, 60000))
+        << read(designs + "/loose.sch");
+    const std::string saved = read(designs + "/loose.sch");
+    EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PKGREF=U2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("SWAP=I1 I2"), std::string::npos) << saved;
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // Tools > Back Annotate from the menu: the Back Annotate dialog offers the layout tools of the
-// settings, the configured one chosen; Cancel changes nothing.
-TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
+// settings, the configured one chosen; Cancel changes nothing. Then the synthesis and FPGA tools,
+// which this system lacks, say what is missing.
+TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) {
     const std::string designs = sandbox / "designs";
     for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
@@ -618,11 +694,21 @@ TEST_F(DraftwellOnScreen, BackAnnotateFromTheMenuShowsItsDialog) {
     screenshot("draftwell-back-annotate-dialog.png");
     EXPECT_TRUE(answerWindow("^Back Annotate$", {"Escape"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
+    // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
+    // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
+    // running.
+    for (const UINT id : {32858u, 33019u, 33022u}) {
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, id, 0));
+        ASSERT_TRUE(answerWindow("^Draftworks$", {}, 30000)) << id << read(editor.errors);
+        EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
+        ASSERT_TRUE(screen().waitForNoWindow("^Draftworks$"));
+    }
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(5000));
-    EXPECT_EQ(read(designs + "/loose.sch"), before);
 }
 
 // The menus of a design's window on screen, read back from the menus: on the first page of a
@@ -1014,16 +1100,7 @@ TEST_F(DraftwellOnScreen, APartPlacedTwiceTakesTheNextTwoReferenceDesignators) {
         return logLines();
     };
     // The parts' pins on the screen, by reference and pin.
-    auto pins = [&]() {
-        std::map<std::string, std::pair<int, int>> at;
-        for (const std::string& l : ask("page.request", "", "page end")) {
-            std::istringstream in(l);
-            std::string word, ref;
-            int index = 0, x = 0, y = 0;
-            if (in >> word >> ref >> index >> x >> y && word == "pin") at[ref + "." + std::to_string(index)] = {x, y};
-        }
-        return at;
-    };
+    auto pins = [&]() { return pagePins(ask("page.request", "", "page end")); };
     const auto before = pins();
     ASSERT_TRUE(before.count("R1.1") && before.count("R2.0"));
     // Page points to the screen from R1's right pin (240, 200) and R2's left pin (340, 300).
@@ -1254,6 +1331,179 @@ TEST_F(DraftwellOnScreen, SymbolWindowEditsTheModelTextAndChecksTheSchematic) {
     while (Clock::now() < end && !editor.waitForEnd(300)) answerWindow("^Draftworks Symbol Editor$", {"alt+n"}, 300);
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// A design open on R1 and R2 of parts.slb; the symbol window on parts.slb (File > Edit Library,
+// File > Open, Part > Get R), R's second pin clicked and deleted, Ctrl+S: the design window (Ctrl+F6)
+// shows R1 and R2 with the one pin left, at once and without a sanitizer report from the program.
+// Pictures of the symbol saved and of the design redrawn.
+TEST_F(DraftwellOnScreen, SavingASymbolTheOpenDesignUsesRedrawsTheDesignWithIt) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    const std::string library = sandbox / "designs/parts.slb";
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    const auto before = pagePins(ask("page.request", "page end"));
+    ASSERT_TRUE(before.count("R1.1") && before.count("R2.1")) << "R has two pins on the page";
+    screenshot("draftwell-libedit-design-before.png");
+
+    openSymbol(library, "R");
+    if (HasFatalFailure()) return;
+    std::pair<int, int> second{-1, -1};
+    for (const std::string& l : ask("symbol.request", "symbol end")) {
+        std::istringstream in(l);
+        std::string word, name;
+        int x = 0, y = 0;
+        if (in >> word >> name >> x >> y && word == "sympin" && name == "2") second = {x, y};
+    }
+    ASSERT_GE(second.first, 0) << "R's second pin on the screen";
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(second.first), std::to_string(second.second)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownSymbol() == "symbol R 1"; }, 30000)) << shownSymbol();
+    int savedPins = -1;
+    saveSymbolLibrary([&] {
+        symlib back;
+        if (back.load(library) == 0)
+            if (libsymdef* r = back.loadSymbol("R")) savedPins = r->body ? r->body->pins.count() : -1;
+        return savedPins == 1;
+    });
+    ASSERT_EQ(1, savedPins) << "R is written with one pin";
+    screenshot("draftwell-libedit-symbol-saved.png");
+
+    // The design window: R1 and R2 each with one pin, as the library has R now.
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            after = pagePins(ask("page.request", "page end"));
+            return after.count("R1.0") && !after.count("R1.1");
+        },
+        30000))
+        << "the design shows R as saved";
+    EXPECT_TRUE(after.count("R2.0") && !after.count("R2.1"));
+    screenshot("draftwell-libedit-design-after.png");
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+    EXPECT_EQ(std::string::npos, read(editor.errors).find("AddressSanitizer")) << read(editor.errors);
+}
+
+// Part > Symbol Wizard from the symbol window's menu on parts.slb, with the keyboard: a symbol AMP
+// from scratch, a pin added on the left and one on the right, the package pages passed, Finish. AMP
+// is saved with its pins on its body; then it is placed into the open design, which is saved and
+// netlisted with AMP's two pins on nets. Pictures of the pages and of the placed part.
+TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlists) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    const std::string library = sandbox / "designs/parts.slb";
+    // The shipped shape library along the library path.
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR + "/../share/kelbor/lib\n");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    openSymbol(library, "R");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33035, 0));
+    struct step {
+        const char* title;
+        std::vector<std::string> keys;
+        const char* picture;
+    };
+    const step steps[] = {
+        {"^Symbol Wizard$", {"alt+n"}, "draftwell-wizard-method.png"},
+        {"^Create New Symbol$", {}, nullptr},  // the name is typed below
+        {"^Select Symbol Shape$", {"alt+n"}, "draftwell-wizard-shape.png"},
+        {"^Add Pins$", {"alt+a", "alt+r", "alt+a"}, nullptr},
+        {"^Add Pins$", {"alt+n"}, "draftwell-wizard-pins.png"},
+        {"^Review Pins$", {"alt+n"}, nullptr},
+        {"^Set Up Packaging$", {"alt+n"}, nullptr},
+        {"^Specify Footprint$", {"alt+n"}, nullptr},
+        {"^Assign Pins", {"alt+n"}, nullptr},
+        {"^Setup Library$", {"alt+n"}, "draftwell-wizard-library.png"},
+        {"^Finished$", {"alt+f"}, nullptr},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.title);
+        // A question on the way (the shape library, a footprint not configured) is answered with Enter.
+        ::testing::AssertionResult up = answerWindow(s.title, {}, 30000);
+        if (!up) {
+            screenshot("draftwell-wizard-missing.png");
+            FAIL() << up.message() << read(editor.errors);
+        }
+        if (std::string(s.title) == "^Create New Symbol$") {
+            EXPECT_TRUE(screen().type(s.title, "AMP"));
+            screenshot("draftwell-wizard-name.png");
+            // Enter in the name field is Next, the page's default button.
+            EXPECT_TRUE(answerWindow(s.title, {"Return"}, 5000));
+            continue;
+        }
+        if (s.picture) screenshot(s.picture);
+        EXPECT_TRUE(answerWindow(s.title, s.keys, 5000));
+    }
+    EXPECT_TRUE(screen().waitForNoWindow("^Finished$")) << "Finish ended the wizard";
+    std::string shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = shownSymbol()) == "symbol AMP 2"; }, 30000)) << shown;
+    screenshot("draftwell-wizard-amp.png");
+
+    {
+        symlib back;
+        ASSERT_EQ(0, back.load(library));
+        libsymdef* amp = back.loadSymbol("AMP");
+        ASSERT_NE(amp, nullptr) << read(library);
+        ASSERT_EQ(2, amp->body->pins.count());
+        std::string named;
+        EXPECT_EQ(0, amp->checkPins(10, &named)) << "the pin check finds nothing: " << named;
+        EXPECT_STREQ("X^@REFDES %pin1 %pin2 @MODEL", amp->attributes.getValueByName("TEMPLATE"));
+    }
+
+    // Into the design: Ctrl+F6 to its window, AMP placed with a click, saved and netlisted.
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            return ask("page.request", "", "page end").front() != "page none";
+        },
+        30000));
+    runCommands({5126});  // View > Entire Page
+    const auto pins = pagePins(ask("page.request", "", "page end"));
+    ASSERT_TRUE(pins.count("R1.1") && pins.count("R2.0"));
+    const auto [ax, ay] = pins.at("R1.1");
+    const auto [bx, by] = pins.at("R2.0");
+    const int x = (ax + bx) / 2, y = by + (by - ay);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20), std::to_string(y)}));
+    ask("place.request", "AMP", "placing AMP 1");
+    for (int step = 1; step <= 2; ++step)
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x - 20 + 10 * step), std::to_string(y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    std::map<std::string, std::pair<int, int>> placed;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (placed = pagePins(ask("page.request", "", "page end"))).count("U1.1"); },
+                                       30000))
+        << "AMP placed as U1";
+    screenshot("draftwell-wizard-placed.png");
+    ask("save.request", "", "saved 0");
+    const std::vector<std::string> nets = ask("netlist.request", sandbox / "designs/pins.sch", "netlist end");
+    int ampNets = 0;
+    for (const std::string& l : nets) ampNets += l.rfind("net U1 ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(2, ampNets) << "both of AMP's pins are netlisted";
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
 }
 
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
@@ -1694,6 +1944,41 @@ TEST_F(DraftwellOnScreen, ANewLibraryPathIsToldToTheWorkspaceManager) {
     ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
     bridgeDisconnect();
     DestroyWindow(manager);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
+}
+
+// The whole way from the editor to the workspace manager: the bridge, started from the build's
+// folder with the manager beside it, starts the manager when the editor joins it, and the manager
+// opens the workspace of the design the editor opens (its frame's title names the folder).
+TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEditorOpens) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    plat::Process liaisor;
+    plat::StartOptions o;
+    o.arguments = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > '" + sandbox / "liaisor.txt" + "' 2>&1",
+                   std::string(SUITE_BIN_DIR) + "/liaisor", "-Embedding"};
+    o.readyTimeoutMs = 10000;
+    ASSERT_EQ(0, liaisor.start(o));
+    useViewerSettings();
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const std::string title = "^Kelbor Workspace Manager.*designs";
+    const testsupport::ScreenOf anyProgram;
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow(title, 60000));
+    // The manager the bridge started is this test's to end: its process found by its window.
+    const std::string pidFile = sandbox / "manager.pid";
+    plat::Process search;
+    plat::StartOptions so;
+    so.arguments = {"/bin/sh", "-c", "xdotool search --onlyvisible --name 'Kelbor Workspace Manager' getwindowpid > '" +
+                                         pidFile + "'"};
+    if (search.start(so) == 0) search.waitForExit(10000);
+    const int managerPid = std::atoi(read(pidFile).c_str());
+    EXPECT_TRUE(opened) << "the manager opened no workspace of the design's folder";
+    if (opened) screenshot("draftwell-manager-opens-workspace.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    if (managerPid > 0) ::kill(managerPid, SIGKILL);
     ::kill(liaisor.pid(), SIGTERM);
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }

@@ -849,3 +849,14 @@ TEST_F(ModelLibraryBranch, WithNoSettingsFileInUseTheSavePageSaysNothingWasConfi
     responder->onMessageBox(IDOK, "no settings file is in use");
     walk("");
 }
+
+// Part > Get: the window's title names the symbol got (and the library), not "<new>".
+TEST_F(SymbolWindow, TheTitleNamesTheSymbolAfterGet) {
+    CSymView* view = open(fixture("designs/parts.slb"));
+    ASSERT_NE(view, nullptr);
+    get("R");
+    char title[512] = {};
+    GetWindowText(app->frame()->hwnd(), title, sizeof title);
+    EXPECT_NE(std::string::npos, std::string(title).find("parts.slb: R")) << title;
+    EXPECT_EQ(std::string::npos, std::string(title).find("<new>")) << title;
+}

@@ -7,6 +7,7 @@
 #include "editor/dialogs/tests/dlgfixture.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/symitems.h"
@@ -446,7 +447,11 @@ TEST_F(PackageDialogs, APackageBuiltInTheDialogsServesThePackager) {
         tool.name = "LARKSPAN";
         batchNetlistShell shell;
         EXPECT_EQ(0u, packageDesign(design, 0, &tool, shell, packagingSettings{}));
-        ASSERT_EQ(0, d.document().save(file.c_str()));
+        // Saved over its own file: the backup copy goes to the sandbox, not where the test runs.
+        cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+        const int saved = d.document().save(file.c_str());
+        cfg_BACKUP.fromString("");
+        ASSERT_EQ(0, saved);
     }
     nlgen::openedDesign again;
     ASSERT_EQ(0, again.open(file));

@@ -131,6 +131,10 @@ void CSymView::onInitialUpdate() {
     auto* manager = new symAct(editing_.get());
     editing_->setActions(manager);
     installSymWindowServices(*manager);
+    // The title is the document's: the frames show it (and the main window its active frame's).
+    manager->titleHandler = [this](symAct& a) {
+        if (ui::Document* d = document()) d->setTitle(symWindowTitle(a.st));
+    };
     symState* st = &manager->st;
     drawenv* dev = editing_->device;
     dev->beginDraw(1, nullptr, nullptr);

@@ -139,7 +139,14 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
         << "the click on its caption did not activate amp.sch";
     // A toolbar button.
     const Place grid = at["tool-32801"];
-    click(grid.x + grid.w / 2, grid.y + grid.h / 2);
+    // Clicked again only when the first click reached no button (neither state logged): on a busy
+    // display the button can still be taking the pointer's arrival when the press comes.
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(grid.x, grid.y, grid.w, grid.h));
+    bool toggled = false;
+    for (int attempt = 0; attempt < 3 && !toggled; ++attempt) {
+        click(grid.x + grid.w / 2, grid.y + grid.h / 2);
+        toggled = testsupport::waitUntil([&] { return times("grid on") + times("grid off") > 0; }, 10000);
+    }
     EXPECT_TRUE(waitFor("grid on"));
     // Copy, and another program reads the text from the desktop's clipboard.
     // On a busy server the chord can come apart (the letter typed without its Control); the copy

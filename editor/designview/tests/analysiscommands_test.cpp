@@ -350,6 +350,7 @@ TEST(AnalysisCommands, BackAnnotationAndItsLog) {
     } rows[] = {
         {0, true, false, ""},
         {0, false, false, "0 Back annotation log not found: "},
+        {msgBackAnnotationSuccessful, true, false, ""},
         {msgNoUnprocessedBackAnnotation, true, false, nullptr},
         {2636, true, true, nullptr},
     };
