@@ -626,6 +626,9 @@ public:
     bool openSymbolWindow(const std::string& libraryPath, const std::string& name) override {
         return draftwellsym::openSymbolWindow(libraryPath, name) != nullptr;
     }
+    void editLibrary() override {
+        if (g_app) g_app->editLibrary();
+    }
 };
 
 programCommandContext g_context;

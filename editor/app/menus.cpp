@@ -4,6 +4,7 @@
 // two views (viewcommands.cpp, symbolcommands.cpp): each names its popup ("Analysis > Display
 // Results on Schematic" is a popup inside a popup) and its item text with the key after a tab;
 // popups stand in the order they first appear.
+#include "editor/designview/checkpointcmd.h"
 #include "editor/app/appids.h"
 #include "editor/app/mainframe.h"
 #include "editor/symbols/window/symbolcommands.h"
@@ -88,7 +89,8 @@ std::vector<ui::MenuTemplateItem> schematicBar() {
     std::vector<ui::MenuTemplateItem> items = {menuItem("&New", ID_FILE_NEW_SCHEMATIC), menuItem("&Open...", ID_FILE_OPEN_SCHEMATIC),
                                                menuItem("&Close", ID_FILE_CLOSE), menuSeparator()};
     items.insert(items.end(), file.items.begin(), file.items.end());
-    items.insert(items.end(), {menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuSeparator(), recentFiles(), menuSeparator(),
+    items.insert(items.end(), {menuItem("Print Set&up...", ID_FILE_PRINT_SETUP), menuItem("Check&point...", ID_FILE_CHECKPOINT),
+                               menuSeparator(), recentFiles(), menuSeparator(),
                                menuItem("E&xit", ID_APP_EXIT)});
     file.items = items;
     ui::MenuTemplateItem& view = popupOf(bar, "&View");

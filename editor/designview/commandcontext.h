@@ -56,6 +56,8 @@ public:
     // Shows the symbol in the symbol library window (the window of that library brought forward,
     // else the library opened in it); false when the library or the symbol could not be opened.
     virtual bool openSymbolWindow(const std::string& libraryPath, const std::string& name) = 0;
+    // The symbol library window as File > Edit Library opens it (no symbol chosen).
+    virtual void editLibrary() {}
 };
 
 // The program's name, the caption of its boxes.

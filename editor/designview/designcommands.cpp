@@ -1,5 +1,7 @@
 #include "editor/designview/designcommands.h"
 #include "editor/designview/commandids.h"
+#include "editor/designview/subschematics.h"
+#include "editor/designview/windowbinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,7 +224,17 @@ public:
         }
         return 0;
     }
-    int popLevel() override { return view_.editing() ? view_.editing()->popLevel() : 1; }
+    int popLevel() override {
+        schWnd* w = view_.editing();
+        if (!w) return 1;
+        // The block the window came down through takes its pins from the child's ports when it
+        // had none (set up to a design that had no ports yet).
+        const int entered = w->windowRecord ? w->windowRecord->itemId : 0;
+        const int rc = w->popLevel();
+        schState* st = view_.editState();
+        if (rc == 0 && st) blockPinsFromChild(*st, entered);
+        return rc;
+    }
     int popToTop() override { return view_.editing() ? view_.editing()->popToTop() : 1; }
 
 private:
@@ -249,7 +261,10 @@ public:
         hierPath path;
         w->hierarchyPath(&path, nullptr, 0);
         path.push(level.instance);
-        if (!w->makeWindowRecord(&path, level.item)) return 1;
+        // The design left and its page stay with the level's record (for Pop).
+        hierLevelState* entered = w->makeWindowRecord(&path, level.item);
+        if (!entered) return 1;
+        keepLevelForPop(w, st);
         const int rc = w->openDesign(st, level.file.c_str(), 1);
         if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), level.file.c_str());
         w->refreshTitle();

@@ -18,6 +18,7 @@
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/selectionsteps.h"
 #include "editor/designview/partcommands.h"
+#include "editor/designview/subschematics.h"
 #include "editor/dialogs/attreditdlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
@@ -439,6 +440,7 @@ void installAttributeDialogs() {
 
 void installItemCommandBodies(editDesignView& view) {
     installAttributeDialogs();
+    installHierarchyHooks();
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/designview/selectionsteps.h"
 #include "editor/document/schematic.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
@@ -277,6 +279,23 @@ bool findLowerLevel(const std::vector<schitem*>& items, lowerLevel* out) {
     return false;
 }
 
+bool setUpBlockLevel(schState& st, const std::vector<schitem*>& items, lowerLevel* out) {
+    for (schitem* item : items) {
+        auto* b = dynamic_cast<block*>(item);
+        if (!b || !b->privateSymbol()) continue;
+        editCommand command("Set Up Block");
+        auto* version = dynamic_cast<block*>(st.pg ? command.versionOf(st.pg, b) : b);
+        if (!version) return false;
+        std::string file, view;
+        // Cancel in the dialog: the command is abandoned with the page as it was.
+        if (version->descend(st.pg, &file, &view) != 0) return false;
+        command.commit();
+        if (st.pg) selsteps::takeVersion(st.first, st.pg, b, version);
+        return findLowerLevel({version}, out);
+    }
+    return false;
+}
+
 int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected) {
     if (!st.design) return 1;
     if (st.design->filePath().empty()) {
@@ -284,7 +303,7 @@ int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected
         if (!host.saveAs(*st.design) || st.design->filePath().empty()) return 1;
     }
     lowerLevel level;
-    if (!findLowerLevel(selected, &level)) return 1;
+    if (!findLowerLevel(selected, &level) && !setUpBlockLevel(st, selected, &level)) return 1;
     std::string message;
     if (checkLowerLevelFolder(level.file, level.isBlock, &message)) {
         host.reportText(message);

@@ -160,7 +160,12 @@ public:
 // The first of the items with a level below (a part or block whose DEFAULT view names a file; a
 // "*" view is no file): true and *out.
 bool findLowerLevel(const std::vector<schitem*>& items, lowerLevel* out);
-// Navigate > Push into the first selected item with a level below. 0, 1 when nothing was pushed
+// A selected block that has no level below yet is set up (its Set Up Block dialog, through the
+// block's descent) as one step of the page: true and *out with the level it now names; false
+// when there is none or the dialog was cancelled (the page as it was).
+bool setUpBlockLevel(schState& st, const std::vector<schitem*>& items, lowerLevel* out);
+// Navigate > Push into the first selected item with a level below (a block without one is set up
+// first). 0, 1 when nothing was pushed
 // into, or the descent's result. Procedure (".dsl") levels are not pushed into.
 int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected);
 

@@ -142,6 +142,30 @@ int editPartSymbol(schState* st) {
     return program && program->openSymbolWindow(library, name) ? 0 : 1;
 }
 
+int fileEditSymbol(schState* st) {
+    // The toolbar's Edit Symbol: the symbol of the first selected item drawn from a library, else
+    // the symbol window with no symbol.
+    std::string library, name;
+    if (st && st->pg) {
+        if (!askUnlessTurnedOff(cfg_WarnUndoRedoSymlib, msgLibraryChangeLosesUndo, 0, 1, ownerOf(st))) {
+            editCommand::commitFlagged(st->pg);
+            return 0;
+        }
+        for (schitem* item : selectedItems(st->first)) {
+            auto* d = dynamic_cast<libsymdef*>(item->symbolDef());
+            if (!d || item->isBlock()) continue;
+            if (d->library && d->entry) library = d->library->fileName(), name = d->entry->name;
+            break;
+        }
+        editCommand::commitFlagged(st->pg);
+    }
+    commandContext* program = programContext();
+    if (!program || (!library.empty() && program->openSymbolWindow(library, name))) return 0;
+    // No library symbol: the symbol window as File > Edit Library opens it.
+    program->editLibrary();
+    return 0;
+}
+
 // --- Model -----------------------------------------------------------------------------------------
 
 std::string uniqueInstanceModelName(const std::string& model, bool (*exists)(const std::string&, void*), void* context) {
@@ -504,6 +528,7 @@ void installPartCommandBodies(editDesignView& view) {
     ui::registerStrings({{partmsg::libraryFilterId, symlibcmd::fileFilter}});
     auto body = [&view](UINT id, std::function<int(schState*, int)> f) { installBody(view, id, std::move(f)); };
     body(cmd::editSymbol, [](schState* st, int) { return editPartSymbol(st); });
+    body(cmd::editSymbolBar, [](schState* st, int) { return fileEditSymbol(st); });
     body(cmd::editModel, [](schState* st, int) { return editPartModel(st); });
     body(cmd::editStimulus, [](schState* st, int) { return editPartStimulus(st); });
     body(cmd::editConvertBlock, [](schState* st, int) { return editConvertBlock(st); });

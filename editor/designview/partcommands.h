@@ -39,6 +39,10 @@ constexpr unsigned modelNotFound = 2888;  // "Can't find this model/subcircuit n
 // Edit > Symbol: after the library question ("WarnUndoRedoSymlib"), the symbol window edits the
 // library symbol of the first selected item that has one; the status line says so when none has.
 int editPartSymbol(schState* st);
+// The toolbar's Edit Symbol: after the same question, the symbol window on the library symbol of
+// the first selected item drawn from a symbol (with no symbol when it has none, or with nothing
+// selected). 0.
+int fileEditSymbol(schState* st);
 
 // Edit > Model: for each selected part with a MODEL attribute the Edit Model chooser: Change
 // Model Reference (the one-line input; the symbol's own default given again removes the part's

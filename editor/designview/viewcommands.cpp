@@ -7,6 +7,7 @@
 #include "editor/document/schematic.h"
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/libraries/symlib.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schitem.h"
@@ -199,7 +200,7 @@ constexpr viewCommand kCommands[] = {
      "Display trace in Ostle for all selected markers"},
     // Window, toolbar-only and menu-less commands
     {cmd::windowNew, ruleNone, U | N, "Window", "&New", "Open another window for the active schematic\nNew Window"},
-    {cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol", kNotYet},
+    {cmd::editSymbolBar, ruleWindow, 0, nullptr, nullptr, "Invoke the Symbol Editor\nEdit Symbol"},
     {cmd::printBar, ruleWindow, 0, nullptr, nullptr, "Prints the active schematic\nPrint"},
     {cmd::zoomInCentre, ruleWindow, R | K, nullptr, nullptr, "Zooms in about center of schematic\nZoom In"},
     {cmd::zoomOutCentre, ruleWindow, R | K, nullptr, nullptr, "Zoom out about center of schematic\n Zoom Out"},
@@ -514,9 +515,18 @@ viewFacts factsOfView(schWnd* window) {
     const ::selection& sel = st->first;
     f.boxValid = sel.boxValid != 0;
     list2pIter it(&sel.items);
+    int primitiveKind = -1;  // the display kind shared so far (-1 none yet, -2 none shared)
     for (void* e = it.first(); e; e = it.next()) {
         auto* item = static_cast<schitem*>(e);
         ++f.selectedItems;
+        // Graphics Properties: every item carries display properties of the same kind (a shape or
+        // a text; a picture has none the dialogs edit).
+        gprim* g = item->graphic();
+        const int kind = g ? g->kind() : -2;
+        if (kind < 0 || kind > 1 || (primitiveKind != -1 && primitiveKind != kind)) primitiveKind = -2;
+        else primitiveKind = kind;
+        auto* definition = dynamic_cast<libsymdef*>(item->symbolDef());
+        f.anyNamedViews = f.anyNamedViews || (!item->isBlock() && definition && definition->hasNamedViews());
         f.anyBlock = f.anyBlock || item->isBlock();
         f.anyCanRotate = f.anyCanRotate || item->canRotate();
         f.anyCanMirror = f.anyCanMirror || item->canMirror();
@@ -529,6 +539,7 @@ viewFacts factsOfView(schWnd* window) {
         f.anyCanLabel = f.anyCanLabel || dynamic_cast<segment*>(item) || dynamic_cast<port*>(item) ||
                         dynamic_cast<marker*>(item);
     }
+    f.propertyKind = primitiveKind < 0 ? 0 : primitiveKind + 1;
     // The selection's result values: all shown, or not all (which is what the check tells).
     auto results = [st](int layer, int& count, int& shown) {
         int state = -1;

@@ -49,7 +49,44 @@ hierLevelState* listWindowHost::newLevelRecord(schWnd* window, hierLevelState* p
 }
 
 int listWindowHost::openParentLevel(schWnd* window, hierLevelState* parent) {
-    return onOpenParentLevel ? onOpenParentLevel(window, parent) : 1;
+    return onOpenParentLevel ? onOpenParentLevel(window, parent) : openParentInWindow(window, parent, levels_);
+}
+
+void keepLevelForPop(schWnd* window, schState* left) {
+    hierLevelState* record = window ? window->windowRecord : nullptr;
+    if (!record || !left || !left->design) return;
+    // The file, the page and one reference on the design, which keeps a design not yet saved (and
+    // its page) in memory while the window shows the level below.
+    auto* kept = new schState(window);
+    kept->fileName = left->design->filePath();
+    kept->pageNumber = left->pageNumber;
+    kept->design = left->design;
+    theWindowHost().addRef(kept->design);
+    kept->holdsDesign = true;
+    record->state.reset(kept);
+}
+
+int openParentInWindow(schWnd* window, hierLevelState* parent, hierLevelList& levels) {
+    schState* st = window ? window->schematicEditState() : nullptr;
+    hierLevelState* child = window ? window->windowRecord : nullptr;
+    auto* kept = child && child->kind == 1 ? dynamic_cast<schState*>(child->state.get()) : nullptr;
+    if (!st || !kept || kept->fileName.empty()) return 1;
+    const std::string file = kept->fileName;
+    st->first.clear();
+    st->pageNumber = kept->pageNumber;
+    window->windowRecord = parent;
+    if (parent) parent->shownIn = window;
+    const int rc = window->openDesign(st, file.c_str(), 1);
+    if (!st->design) {
+        window->windowRecord = child;
+        return rc ? rc : 1;
+    }
+    // The window holds the design above again: the record's reference goes with the record.
+    window->releaseDesign(kept);
+    levels.releaseLevel(child);
+    window->refreshTitle();
+    if (window->window) InvalidateRect(window->window, nullptr, TRUE);
+    return 0;
 }
 
 int listWindowHost::popToTop(schWnd* window) { return navigator_ ? ::popToTop(window, *navigator_) : 0; }

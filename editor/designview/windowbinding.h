@@ -15,8 +15,17 @@ class hierLevelList;
 class levelNavigator;
 class schematicListMgr;
 
+// When the window has gone down a level (Push; its new record made): the record keeps the design
+// left (with a reference on it, so that a design not yet saved stays in memory) and its page.
+void keepLevelForPop(schWnd* window, schState* left);
+// Navigate > Pop in the window itself: the design and page the level's record kept open in the
+// window again (the record goes, with its reference). 0, or 1 (or the opening's message) when
+// there is nothing to go back to (the window stays where it is).
+int openParentInWindow(schWnd* window, hierLevelState* parent, hierLevelList& levels);
+
 // A window host over the process's open designs. The document bookkeeping and the opening of the
-// level above are the program's (`onDocumentDesign`, `onOpenParentLevel`; unset: nothing).
+// level above are the program's (`onDocumentDesign`; `onOpenParentLevel`, unset: the window itself
+// shows the level above).
 class listWindowHost : public windowHost {
 public:
     listWindowHost(schematicListMgr& list, designOpenHost& opening, hierLevelList& levels,

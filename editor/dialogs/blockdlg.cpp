@@ -93,6 +93,15 @@ int checkBlockFileName(const std::string& typed, blockType type, const std::stri
 }
 
 // ---- Set Up Block ------------------------------------------------------------------------------
+int editorBlockSetupDialog::run(blockSetupRec* record) {
+    if (!record) return cancel;
+    auto* d = new mgrBlkSetUp(record, nullptr, nullptr);
+    const int r = d->runModalHwnd(0);
+    if (r == IDOK) *record = d->record();
+    delete d;
+    return r == IDOK ? ok : cancel;
+}
+
 mgrBlkSetUp::mgrBlkSetUp(const blockSetupRec* record, const char* caption, const std::vector<std::string>* families)
     : dlgMgr(0), caption_(caption ? caption : ""), families_(families) {
     if (record) record_ = *record;

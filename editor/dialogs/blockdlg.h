@@ -56,6 +56,13 @@ private:
     bool busy_ = false;
 };
 
+// The receiver of the model's Set Up Block hook: the dialog over the active window; on OK the
+// record takes what was entered.
+class editorBlockSetupDialog : public blockSetupDialogHook {
+public:
+    int run(blockSetupRec* record) override;
+};
+
 class mgrFPGASettings : public dlgMgr {
 public:
     enum : int {

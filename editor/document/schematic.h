@@ -228,6 +228,8 @@ public:
 
     // --- file names -------------------------------------------------------------------------
     std::string filePath() const;
+    // The same to the page model through its design link (a part's view found beside its design).
+    std::string filePath() override { return static_cast<const schematic&>(*this).filePath(); }
     // The design's path with another extension; empty without a file name.
     std::string pathWithExtension(const char* extension) const;
     std::string subcircuitPath() const;

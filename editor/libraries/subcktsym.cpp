@@ -6,6 +6,7 @@
 // first pin on the left and the others on the top and bottom edges. Their TEMPLATE lists the pins
 // in record order after the reference and ends with the model name.
 #include "editor/libraries/subcktsym.h"
+#include "editor/libraries/symlib.h"
 
 #include <algorithm>
 #include <cctype>
@@ -421,6 +422,13 @@ int generateModelSymbol(const std::string& modelLibrary, const std::string& symb
         }
         if (!ifc) return symGenOk;
         record = subcktSymbolRecord(modelName, *ifc);
+        // A record the library reader cannot take back (the call of hundreds of terminals on the
+        // TEMPLATE line) would leave a damaged symbol in the library.
+        for (std::size_t at = 0; at < record.size();) {
+            const std::size_t end = std::min(record.find('\n', at), record.size());
+            if (end - at + 1 >= static_cast<std::size_t>(symLineMax)) return symGenTooWide;
+            at = end + 1;
+        }
     }
     symbols.replace(modelName, record);
     return symbols.writeBack() == 0 ? symGenOk : symGenWriteFailed;

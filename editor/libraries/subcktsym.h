@@ -14,6 +14,8 @@ constexpr int symGenNoModelLibrary = 1;   // the model file could not be opened 
 constexpr int symGenNoSymbolLibrary = 2;  // the symbol library could not be opened or is damaged
 constexpr int symGenNoModel = 3;          // the model is not in the model library, or has no text
 constexpr int symGenWriteFailed = 4;      // the symbol library could not be written back
+constexpr int symGenTooWide = 5;          // a line of the symbol (its TEMPLATE) would be longer than
+                                          // the library reader takes: nothing is written
 
 // One row of the built-in device symbols.
 struct deviceSymbolTemplate {

@@ -127,8 +127,19 @@ void blockSymbol::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int
     if (dev && outline()) {
         box b;
         placedBox(&b, anchor, mirror, angle);
-        if (mode == drawErase) dev->eraseRect(&b);
-        else dev->drawRect(&b);
+        if (mode == drawErase) {
+            dev->eraseRect(&b);
+        } else {
+            // The outline in its layer's pen (the selection's when selected), as the symbols'
+            // graphics are drawn: the device's pen may be anything the last item left.
+            layerTable& layers = theLayers();
+            const int layer = colourLayer ? colourLayer : mode == drawSelected ? LAYER_SELECTION : LAYER_SYMBOLS;
+            const COLORREF oldColour = dev->setPenColor(layers.layer(layer).info.LineColor);
+            const int oldWidth = dev->setLineWidth(layers.layer(LAYER_SYMBOLS).info.LineWidth);
+            dev->drawRect(&b);
+            dev->setLineWidth(oldWidth);
+            dev->setPenColor(oldColour);
+        }
     }
     symdef::drawPlacedNumbered(dev, anchor, mirror, angle, mode, colourLayer, pinNumbers);
 }
@@ -742,6 +753,30 @@ int block::setUp(page* pg) {
     return 0;
 }
 
+int block::symbolFromChild(const std::string& full, page* pg) {
+    blockSymbol* s = privateSymbol();
+    subschematicHook* children = currentSubschematicHook();
+    if (!s || s->pins.count() != 0 || !children || !endsWithNoCase(full, ".sch")) return 0;
+    // The symbol comes from the child's interface ports, each kind from its type.
+    void* child = nullptr;
+    char instance[1025] = "";
+    pathText(instance, sizeof instance, 0);
+    int made = 0;
+    if (children->open(full, instance, std::string(), &child) == 0 && child) {
+        std::vector<subschematicHook::port> found;
+        if (children->collectPorts(child, &found) == 0 && !found.empty()) {
+            std::vector<blockPort> ports;
+            for (const auto& p : found)
+                ports.push_back({p.name, p.ercType == 'i' || p.ercType == 'o' ? p.ercType : 'b'});
+            buildSymbolFromPorts(ports);
+            invalidate(pageDamage(pg));
+            made = 1;
+        }
+    }
+    if (child) children->release(child);
+    return made;
+}
+
 int block::descend(page* pg, std::string* path, std::string* viewName) {
     blockSymbol* s = privateSymbol();
     if (!s) return msgNoView;
@@ -765,24 +800,7 @@ int block::descend(page* pg, std::string* path, std::string* viewName) {
     const bool sameFolder = strcasecmp(folderPart(full).c_str(), record.path.c_str()) == 0;
     const std::string viewText = sameFolder ? full.substr(full.find_last_of("/\\") + 1) : full;
     std::string impl = record.implementation;
-    subschematicHook* children = currentSubschematicHook();
-    if (s->pins.count() == 0 && children && endsWithNoCase(full, ".sch")) {
-        // The symbol comes from the child's interface ports, each kind from its type.
-        void* child = nullptr;
-        char instance[1025] = "";
-        pathText(instance, sizeof instance, 0);
-        if (children->open(full, instance, std::string(), &child) == 0 && child) {
-            std::vector<subschematicHook::port> found;
-            if (children->collectPorts(child, &found) == 0 && !found.empty()) {
-                std::vector<blockPort> ports;
-                for (const auto& p : found)
-                    ports.push_back({p.name, p.ercType == 'i' || p.ercType == 'o' ? p.ercType : 'b'});
-                buildSymbolFromPorts(ports);
-                invalidate(pageDamage(pg));
-            }
-            children->release(child);
-        }
-    }
+    symbolFromChild(full, pg);
     if (!isXilinxLibName(impl.c_str()) && !isFpgaNetlist(full)) {
         s->setView("DEFAULT", record.fileName.c_str());
         if (viewName) *viewName = "DEFAULT";

@@ -89,7 +89,10 @@ int part::resolveSchematicPath(const char* name, std::string* path) {
         *path = found.cstr();
         return 0;
     }
-    *path = pathName(std::string(name)).cstr();
+    // A file found nowhere (a child design not made yet) lies beside the design or library that
+    // names it, not in whatever folder the program was started in.
+    const bool relative = name[0] != '/' && name[0] != '\\' && !(name[0] && name[1] == ':');
+    *path = pathName(relative ? base + name : std::string(name)).cstr();
     return 0;
 }
 

@@ -620,6 +620,9 @@ public:
     // ports are known and a symbol without pins gets the symbol generated. 0, 2871 without a
     // symbol, 3240.
     int descend(page* pg, std::string* path, std::string* viewName);
+    // A block without pins takes its symbol from the interface ports of the child design of that
+    // file (a ".sch" file, opened through the subschematic hook): 1 when it did, else 0.
+    int symbolFromChild(const std::string& full, page* pg);
     // The view values for the block's design moving from `fromFile` to `toFile`: each view that
     // names a file (neither empty nor a "*" name) is resolved against fromFile's folder, and
     // becomes the bare file name when that folder is toFile's (any case), else the full path, so

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/checkpointcmd.h"
 #include "editor/app/draftwell.h"
 #include "editor/foundation/gui/nameutil_gui.h"
 #include "messages/emitters.h"
 #include "platform/base/xproc.h"
 #include "platform/wx/presentation.h"
+#include "workspace/checkpoint/markstone.h"
 
 #ifdef DRAFTWELL_TEST_HOOKS
 #include "editor/app/tests/screenhooks.h"
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
         if (started) {
             messagesInstallRuntimeHooks();
             foundationInstallGuiHooks();
+            // File > Checkpoint: the checkpoint library's dialog on the design, calling the editor back.
+            setCheckpointDialogRunner([](const std::string& designPath) {
+                CheckPointDialog dialog(designPath.c_str(), checkpointEditorCallback);
+                dialog.DoModal();
+            });
 #ifdef DRAFTWELL_TEST_HOOKS
             screenHooksInstall();
 #endif

@@ -1961,11 +1961,17 @@ TEST_F(DraftwellOnScreen, TheWorkspaceManagerOpensTheWorkspaceOfTheDesignTheEdit
     o.readyTimeoutMs = 10000;
     ASSERT_EQ(0, liaisor.start(o));
     useViewerSettings();
-    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
-    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
-    const std::string title = "^Kelbor Workspace Manager.*designs";
+    // The editor joins the bridge, which starts the manager; the design is opened once the
+    // manager is up (its window shows once it is registered: a design opened before finds no
+    // manager to tell), handed over by a later start as a double click on the design would.
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
     const testsupport::ScreenOf anyProgram;
-    const bool opened = static_cast<bool>(anyProgram.waitForWindow(title, 60000));
+    ASSERT_TRUE(anyProgram.waitForWindow("^Kelbor Workspace Manager", 60000)) << "the bridge started no manager";
+    editorRun& later = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(later.waitForEnd(30000));
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    const bool opened = static_cast<bool>(anyProgram.waitForWindow("^Kelbor Workspace Manager.*designs", 60000));
     // The manager the bridge started is this test's to end: its process found by its window.
     const std::string pidFile = sandbox / "manager.pid";
     plat::Process search;
@@ -2353,6 +2359,141 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     EXPECT_NEAR(hand, found, 0.02 * hand) << "v(OUT) at t = RC";
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "the settings file stays";
     std::printf("first circuit: %d user actions\n", actions);
+}
+
+// The hierarchy from the window, as a user builds it: Draw > Block dropped with a click, Push (F2)
+// on it asks Set Up Block for its child, a new file, and goes down into the empty child; two
+// interface ports placed there and labelled; Pop (F3) saves the child and comes back, where the
+// block now has a pin for each port. Pictures: the block placed, the child with its ports, the
+// block with its pins.
+TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
+    const std::string root = "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..";
+    editorRun& editor = start({"top.sch"}, "", root);
+    ASSERT_TRUE(waitForLine("page 1 of top.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});  // View > Entire Page: the page points below show
+    auto ask = [&](const std::string& request, const std::string& content, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, content);
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    auto blocks = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : ask("page.request", "", "page end"))
+            if (l.rfind("block ", 0) == 0) out.push_back(l);
+        return out;
+    };
+    auto titles = [&] {
+        std::string all;
+        for (const std::string& l : ask("titles.request", "", "frames end"))
+            if (l.rfind("frame ", 0) == 0) all += l + "\n";
+        return all;
+    };
+    auto text = [](int v) { return std::to_string(v); };
+    auto moveTo = [&](int px, int py) {
+        const auto [x, y] = screenOfPagePoint(editor, px, py);
+        for (int step = 3; step >= 0; --step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(x - 6 * step), text(y)}));
+    };
+    auto clickAt = [&](int px, int py) {
+        moveTo(px, py);
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+    };
+
+    // Draw > Block follows the pointer; a click drops it, Esc ends the placing.
+    moveTo(300, 300);
+    runCommands({4616});
+    clickAt(300, 300);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (shown = blocks()).size() == 1; }, 30000))
+        << "one block on the page: " << shown.size();
+    EXPECT_EQ(shown[0].substr(shown[0].rfind(' ')), " -") << shown[0] << ": no child yet, no pins";
+    screenshot("draftwell-block-placed.png");
+
+    // Selected with a click inside it, F2: the Set Up Block dialog names the new child.
+    clickAt(320, 350);
+    bool asked = false;
+    for (int tries = 0; tries < 3 && !asked; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F2"}));
+        asked = answerWindow("^Set Up Block$", {}, 10000);
+    }
+    ASSERT_TRUE(asked) << "Push asked for the block's child" << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Set Up Block$", "child"));
+    EXPECT_TRUE(answerWindow("^Set Up Block$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Up Block$"));
+    std::string frames;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (frames = titles()).find("child") != std::string::npos; }, 30000))
+        << "the window went down into the child: " << frames;
+
+    // Two interface ports, each dropped with a click; then all selected (Edit > Select All) and
+    // labelled one after the other (Edit > Label asks for each).
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});
+    struct portAt {
+        const char* symbol;
+        int x, y;
+    };
+    for (const portAt& p : {portAt{"IF_IN", 200, 200}, portAt{"IF_OUT", 400, 200}}) {
+        moveTo(p.x, p.y);
+        ask("place.request", p.symbol, std::string("placing ") + p.symbol + " 1");
+        clickAt(p.x, p.y);
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    }
+    runCommands({57642});
+    for (const char* label : {"DATA", "RESULT"}) {
+        bool labelling = false;
+        for (int tries = 0; tries < 3 && !labelling; ++tries) {
+            if (std::string(label) == "DATA") EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+e"}));
+            labelling = answerWindow("^Set Attribute Value$", {}, 10000);
+        }
+        if (!labelling) screenshot("draftwell-block-no-label.png");
+        ASSERT_TRUE(labelling) << label << read(editor.errors);
+        unsigned long asking = 0;
+        EXPECT_TRUE(screen().waitForWindow("^Set Attribute Value$", 5000, &asking));
+        // Typed once the dialog's field has the keyboard (a dialog just up can lose the first key).
+        std::string field;
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return (field = focused()).rfind("focus ", 0) == 0 && field != "focus none"; }, 10000))
+            << field;
+        EXPECT_TRUE(screen().type("^Set Attribute Value$", label));
+        EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+        // The next port's dialog may already be up: this one has gone.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                const auto up = screen().windows("^Set Attribute Value$");
+                return std::find(up.begin(), up.end(), asking) == up.end();
+            },
+            30000))
+            << "the dialog took " << label;
+    }
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    screenshot("draftwell-block-child-ports.png");
+
+    // F3: the child's changes are offered for saving (Yes), and the window is back on the top page.
+    bool offered = false;
+    for (int tries = 0; tries < 3 && !offered; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F3"}));
+        offered = answerWindow("^Draftworks$", {}, 10000);
+    }
+    ASSERT_TRUE(offered) << "Pop offered the child's changes" << read(editor.errors);
+    screenshot("draftwell-block-pop-question.png");
+    EXPECT_TRUE(answerWindow("^Draftworks$", {"Return"}, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access((sandbox / "designs/child.sch").c_str(), F_OK) == 0; }, 30000))
+        << "the child was saved beside the design";
+    const bool back = testsupport::waitUntil(
+        [&] { return (shown = blocks()).size() == 1 && shown[0].find("DATA") != std::string::npos; }, 30000);
+    if (!back) screenshot("draftwell-block-not-back.png");
+    ASSERT_TRUE(back) << (shown.empty() ? std::string("no block") : shown[0]) << "\n" << titles() << read(editor.errors);
+    EXPECT_NE(shown[0].find(" child.sch "), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find(" RESULT"), std::string::npos) << shown[0] << ": a pin for each port";
+    runCommands({5121});  // View > Fit: the block and its pins fill the window
+    screenshot("draftwell-block-pins.png");
+    ask("save.request", "", "saved 0");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(30000)) << "the editor did not end";
+    EXPECT_NE(read(sandbox / "designs/top.sch").find("child.sch"), std::string::npos) << "the block names its child";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "editor/model/schgraph.h"
 #include "editor/model/textbox.h"
 #include "editor/model/symitems.h"
+#include "editor/model/blocksym.h"
 #include "editor/netlist/netlistwalk.h"
 #include "editor/netlist/partrecords.h"
 #include "editor/netlist/schematicaccess.h"
@@ -125,7 +126,8 @@ void runCommands() {
 // "<dir>/page.request": the current editing window's page: each part pin where it shows on the
 // screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
-// ("segment <x1> <y1> <x2> <y2>", page units), then "page end".
+// ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
+// <view> <pin>..."), then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
     if (!takeRequest("page.request")) return;
@@ -172,6 +174,19 @@ void logPage() {
         }
         testLog("textbox " + std::to_string(tb->corner1.x) + " " + std::to_string(tb->corner1.y) + " " +
                 std::to_string(tb->corner2.x) + " " + std::to_string(tb->corner2.y) + " " + shown);
+    }
+    // Each block: its reference, its pins by name and its child design ("block <refdes> <view>
+    // <pin>...", "-" without a view).
+    pageItemListIter blocks(&st->pg->parts);
+    for (schitem* item = blocks.first(); item; item = blocks.next()) {
+        auto* b = dynamic_cast<block*>(item);
+        if (!b || !b->privateSymbol()) continue;
+        const char* ref = b->attributes ? b->attributes->getValueById(ATTR_REFDES) : nullptr;
+        const char* view = b->privateSymbol()->viewValue("DEFAULT");
+        std::string line = "block " + std::string(ref ? ref : "?") + " " + (view && *view ? view : "-");
+        for (int i = 0; i < b->privateSymbol()->pins.count(); ++i)
+            line += std::string(" ") + b->privateSymbol()->pins.pinAt(i)->getName();
+        testLog(line);
     }
     testLog("wires " + std::to_string(st->pg->wires.count()));
     pageItemListIter wires(&st->pg->wires);

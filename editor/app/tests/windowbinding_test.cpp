@@ -23,6 +23,8 @@
 #include "editor/model/page.h"
 #include "editor/model/pagelists.h"
 #include "editor/model/schgraph.h"
+#include "editor/model/textbox.h"
+#include "editor/draw/zrect.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
@@ -429,6 +431,83 @@ TEST_F(WindowBinding, TwoLevelsBelowASymbolLevelListThreeTitles) {
         EXPECT_EQ(titles[2], symbol == &named ? "<symbol>: NAND2" : "<symbol>: <new>");
         w->windowRecord = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Graphics Properties reads the kind of display properties the window's selection shares: shapes
+// give the Graphics wording, texts the Text wording, a mix or an item without properties greys it.
+TEST_F(WindowBinding, GraphicsPropertiesFollowsTheKindOfTheSelectedItems) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    zrect shape(0, 0, 10, 10, LAYER_ANN_GRAPHICS);
+    box area{0, 0, 40, 20};
+    textbox words("note", &area, LAYER_ANN_GRAPHICS);
+    auto* box1 = new schGraph(&shape);
+    auto* box2 = new schGraph(&shape);
+    auto* note = new schGraph(&words);
+    pageItemListIter parts(st->pg->parts);
+    schitem* part = parts.first();
+    ASSERT_TRUE(part);
+    struct row {
+        std::vector<schitem*> selected;
+        int kind;
+        const char* text;  // the menu text, null when greyed
+    } rows[] = {
+        {{box1, box2}, 1, "Graphics Propert&ies..."},
+        {{note}, 2, "Text Propert&ies..."},
+        {{box1, note}, 0, nullptr},
+        {{box1, part}, 0, nullptr},
+    };
+    for (const row& r : rows) {
+        st->first.items.clear();
+        for (schitem* i : r.selected) st->first.items.append(i);
+        const viewFacts f = factsOfView(w);
+        EXPECT_EQ(f.propertyKind, r.kind);
+        const commandLook look = applyUpdateRule(ruleProperties, f);
+        EXPECT_EQ(look.enabled, r.text != nullptr);
+        if (r.text) EXPECT_EQ(look.text, r.text);
+    }
+    st->first.items.clear();
+    delete box1;
+    delete box2;
+    delete note;
+    close(w);
+}
+
+}  // namespace
+
+namespace {
+
+// Pop in the window: the level above opens in the same window again on the page it showed, with
+// what was drawn there and not yet saved, and at the top the window keeps no record.
+TEST_F(WindowBinding, PopShowsTheLevelAboveWithItsUnsavedPage) {
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    schematic* root = st->design;
+    page* top = st->pg;
+    const int partsBefore = top->parts.count();
+    // Down as Push goes: the level's record keeps the design left and its page.
+    hierPath below;
+    below.push("HB1");
+    ASSERT_NE(w->makeWindowRecord(&below, nullptr), nullptr);
+    keepLevelForPop(w, st);
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    EXPECT_EQ(list.count(), 2) << "the design left stays open below the window";
+    ASSERT_NE(st->design, root);
+
+    ASSERT_EQ(w->popLevel(), 0);
+    EXPECT_EQ(st->design, root);
+    EXPECT_EQ(st->pg, top) << "the page in memory, not read again";
+    EXPECT_EQ(st->pageNumber, 1);
+    EXPECT_EQ(w->windowRecord, nullptr) << "back at the top";
+    EXPECT_EQ(list.count(), 1) << "b.sch was let go";
+    EXPECT_EQ(st->pg ? st->pg->parts.count() : -1, partsBefore);
+    close(w);
 }
 
 }  // namespace

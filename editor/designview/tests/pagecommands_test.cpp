@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/subschematics.h"
 #include "editor/document/schematic.h"
+#include "editor/model/blocksym.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
@@ -448,6 +450,105 @@ TEST_F(PageCommands, PushIntoTheFirstItemWithALevelBelow) {
         st.pg->removePart(p);
         delete p;  // a removed part is the caller's
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The Set Up Block dialog answering with a file name, or Cancel without one.
+struct answeringSetup : blockSetupDialogHook {
+    std::string answer;
+    int asked = 0;
+    int run(blockSetupRec* record) override {
+        ++asked;
+        if (answer.empty()) return cancel;
+        record->fileName = answer;
+        return ok;
+    }
+};
+
+// A child design with two interface ports, whatever file is asked for.
+struct portedChildren : subschematicHook {
+    int opened = 0, released = 0;
+    int open(const std::string&, const std::string&, const std::string&, void** child) override {
+        ++opened;
+        *child = this;
+        return 0;
+    }
+    int collectPorts(void*, std::vector<port>* ports) override {
+        *ports = {{"IN", 'i'}, {"OUT", 'o'}};
+        return 0;
+    }
+    void release(void*) override { ++released; }
+    void report(unsigned, const std::string&, int, int, int) override {}
+};
+
+struct recordingDescent : pushHost {
+    std::vector<std::string> calls;
+    int descend(const lowerLevel& level) override {
+        calls.push_back(level.file + (level.isBlock ? " block" : " part"));
+        return 0;
+    }
+};
+
+TEST_F(PageCommands, PushIntoABlockWithoutAViewSetsItUpFirstAndCancelLeavesThePage) {
+    answeringSetup setup;
+    blockSetupDialogHook* previous = setBlockSetupDialog(&setup);
+    auto d = design({"one"});
+    showPage(*d, 1);
+    block* b = block::newBlock();
+    b->setId(d->nextItemId(), false);
+    b->addToPage(st.pg, 0);
+    const int stamp = st.pg->currentStamp;
+
+    recordingDescent cancelled;
+    EXPECT_EQ(pushInto(st, cancelled, {b}), 1);
+    EXPECT_EQ(setup.asked, 1);
+    EXPECT_TRUE(cancelled.calls.empty());
+    EXPECT_EQ(st.pg->currentStamp, stamp) << "Cancel leaves no step";
+    EXPECT_EQ(b->privateSymbol()->viewValue("DEFAULT"), nullptr);
+
+    setup.answer = "kid.sch";
+    recordingDescent pushed;
+    EXPECT_EQ(pushInto(st, pushed, {b}), 0);
+    ASSERT_EQ(pushed.calls.size(), 1u);
+    EXPECT_EQ(pushed.calls[0], sandbox / "kid.sch" + " block") << "a new child lies beside its design";
+    EXPECT_EQ(st.pg->undoStepName(), "Set Up Block");
+    auto* now = dynamic_cast<block*>(st.pg->findItem(b->itemId));
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(now->privateSymbol()->viewValue("DEFAULT"), nullptr);
+    EXPECT_STREQ(now->privateSymbol()->viewValue("DEFAULT"), "kid.sch");
+
+    // Pushed again, the block goes down without asking.
+    recordingDescent again;
+    EXPECT_EQ(pushInto(st, again, {now}), 0);
+    EXPECT_EQ(setup.asked, 2);
+    EXPECT_EQ(again.calls.size(), 1u);
+    setBlockSetupDialog(previous);
+}
+
+TEST_F(PageCommands, ABlockComingBackFromItsChildTakesPinsFromThePortsOnce) {
+    portedChildren children;
+    subschematicHook* previous = setSubschematicHook(&children);
+    auto d = design({"one"});
+    showPage(*d, 1);
+    block* b = block::newBlock();
+    b->setId(d->nextItemId(), false);
+    b->addToPage(st.pg, 0);
+    EXPECT_EQ(blockPinsFromChild(st, static_cast<int>(b->itemId)), 0) << "no view: no child";
+    b->privateSymbol()->setView("DEFAULT", "kid.sch");
+    EXPECT_EQ(blockPinsFromChild(st, static_cast<int>(b->itemId)), 1);
+    auto* now = dynamic_cast<block*>(st.pg->findItem(b->itemId));
+    ASSERT_NE(now, nullptr);
+    ASSERT_EQ(now->privateSymbol()->pins.count(), 2);
+    EXPECT_STREQ(now->privateSymbol()->pins.pinAt(0)->getName(), "IN");
+    EXPECT_STREQ(now->privateSymbol()->pins.pinAt(1)->getName(), "OUT");
+    EXPECT_EQ(now->pinCount, 2);
+    EXPECT_EQ(children.opened, children.released);
+    // A block that has pins keeps them: the user's own reshaping is never redone.
+    EXPECT_EQ(blockPinsFromChild(st, static_cast<int>(b->itemId)), 0);
+    setSubschematicHook(previous);
 }
 
 }  // namespace

@@ -226,3 +226,30 @@ TEST_F(SubcktSymbolTest, TextLibraryEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subcircuit of 300 terminals (its header on continuation lines): its call does not fit on one
+// TEMPLATE line the library reader takes, so no symbol is written and the caller is told why; the
+// library stays readable. 100 terminals still fit and read back with a pin each.
+TEST(SubcktSymbolWide, ACallTooLongForOneLineIsRefusedAndTheLibraryStaysReadable) {
+    testsupport::Sandbox sandbox;
+    auto header = [](const char* name, int terminals) {
+        std::string h = std::string(".SUBCKT ") + name;
+        for (int i = 1; i <= terminals; ++i) h += (i % 20 == 1 ? "\n+ T" : " T") + std::to_string(i);
+        return h + "\nR1 T1 T2 1k\n.ENDS " + name + "\n";
+    };
+    const std::string models = sandbox.file("wide.lib", header("WIDE", 300) + header("HUNDRED", 100));
+    const std::string symbols = sandbox / "wide.slb";
+    ASSERT_EQ(symGenOk, generateModelSymbol(models, symbols, "HUNDRED"));
+    EXPECT_EQ(symGenTooWide, generateModelSymbol(models, symbols, "WIDE"));
+    symlib back;
+    ASSERT_EQ(0, back.load(symbols));
+    EXPECT_EQ(nullptr, back.index().find("WIDE")) << "nothing damaged written";
+    libsymdef* hundred = back.loadSymbol("HUNDRED");
+    for (const libReport& r : back.reports()) ADD_FAILURE() << r.id << " " << r.text;
+    ASSERT_NE(nullptr, hundred);
+    EXPECT_EQ(100, hundred->pinCount());
+}
+
+}  // namespace

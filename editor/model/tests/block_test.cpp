@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
@@ -542,3 +543,26 @@ TEST_F(Blocks, UndoOfAPinDeletionRestoresTheJunctionsOfLaterPins) {
     pg.commitStep();
     EXPECT_EQ("0 1 ", pinsNamed(v));
 }
+
+namespace {
+
+// The outline is drawn in the pen of the symbols' layer (the selection's when selected), whatever
+// pen the device held before: a white pen left by the last item drew the block invisibly.
+TEST(BlockOutline, DrawsInTheLayersPenNotTheDevicesLastOne) {
+    std::unique_ptr<block> b(block::newBlock());
+    recordingDevice dev;
+    dev.setPenColor(RGB(255, 255, 255));
+    for (const auto& [mode, layer] : {std::pair<int, int>{symdef::drawNormal, LAYER_SYMBOLS},
+                                      std::pair<int, int>{symdef::drawSelected, LAYER_SELECTION}}) {
+        dev.clear();
+        b->privateSymbol()->drawPlaced(&dev, point{100, 200}, 0, 0, mode, 0);
+        char pen[32];
+        std::snprintf(pen, sizeof pen, "pen %06X", static_cast<unsigned>(theLayers().layer(layer).info.LineColor));
+        const std::string calls = dev.text();
+        const std::size_t penAt = calls.find(pen), rectAt = calls.find("rect 100 200 140 300");
+        ASSERT_NE(rectAt, std::string::npos) << calls;
+        EXPECT_LT(penAt, rectAt) << "mode " << mode << ":\n" << calls;
+    }
+}
+
+}  // namespace

@@ -190,7 +190,18 @@ mgrWizIf* genericSubWiz::firstPage() {
     std::error_code ec;
     std::filesystem::remove(temp, ec);  // the generator starts its own library
     mgrWizIf* page = nullptr;
-    if (generateModelSymbol(setup.models->path(), temp, current()) == symGenOk) {
+    const int made = generateModelSymbol(setup.models->path(), temp, current());
+    if (made == symGenTooWide) {
+        // Said here: a sub-wizard without a first page ends without a word.
+        errorBox(("The symbol for " + current() +
+                  " cannot be made: the call of its subcircuit with all its terminals is longer than a symbol's "
+                  "TEMPLATE line may be.")
+                     .c_str(),
+                 parentWnd);
+    } else if (made != symGenOk) {
+        errorBox(("The symbol for " + current() + " cannot be made from the model library.").c_str(), parentWnd);
+    }
+    if (made == symGenOk) {
         std::optional<std::string> record;
         {
             ptSymLib made(temp);

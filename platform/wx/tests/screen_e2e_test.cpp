@@ -423,6 +423,35 @@ TEST_F(ShowcaseOnScreen, ListWithMoreRowsThanShowScrolls) {
     expectQuietStandardError();
 }
 
+// A list that takes several rows: a click chooses a row, a click on another adds it; the toolkit is
+// asked nothing a list of several rows cannot answer (it would complain on standard error).
+TEST_F(ShowcaseOnScreen, ListOfSeveralRowsTakesClicksQuietly) {
+    startProgram({}, {"--columns", "--multiple"});
+    ASSERT_FALSE(waitForLine("columns shown").empty())
+        << "the columns never showed; log:\n" << readAll(logPath) << "standard error:\n" << readAll(errPath);
+    auto at = places();
+    ASSERT_TRUE(at.count("list") && at.count("row0") && at.count("row2")) << readAll(logPath);
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(at["list"].x, at["list"].y, at["list"].w, at["list"].h));
+    auto chosenWhen = [&](int wanted) {
+        int top = -1, sel = -2, chosen = -1;
+        for (int i = 0; i < 100 && chosen != wanted; ++i) {
+            for (const std::string& l : readLines(logPath))
+                std::sscanf(l.c_str(), "list top %d sel %d chosen %d", &top, &sel, &chosen);
+            if (chosen != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return chosen;
+    };
+    xdotool({"mousemove", "--sync", std::to_string(at["row0"].x + 20), std::to_string(at["row0"].cy())});
+    xdotool({"click", "1"});
+    EXPECT_EQ(1, chosenWhen(1)) << "the click chose the row";
+    xdotool({"mousemove", "--sync", std::to_string(at["row2"].x + 20), std::to_string(at["row2"].cy())});
+    xdotool({"click", "1"});
+    EXPECT_EQ(2, chosenWhen(2)) << "the second click added a row";
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(program.waitForExit(20000)) << "the program did not end after the columns";
+    expectQuietStandardError();
+}
+
 // The toolkit draws the list's scroll bar inside the list's rectangle: the list's own client area,
 // and so each row it draws (text, highlight, focus mark), ends where the bar begins.
 TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {

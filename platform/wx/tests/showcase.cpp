@@ -103,7 +103,8 @@ INT_PTR columnsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
             static std::string last;
             const std::string now =
                 "list top " + std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETTOPINDEX, 0, 0)) + " sel " +
-                std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETCURSEL, 0, 0));
+                std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETCURSEL, 0, 0)) + " chosen " +
+                std::to_string(SendDlgItemMessage(dlg, kColumnList, LB_GETSELCOUNT, 0, 0));
             if (now != last) log(now);
             last = now;
         }
@@ -239,7 +240,7 @@ LRESULT canvasProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void registerResources() {
+void registerResources(bool multipleList) {
     ui::registerDialog({"DLGSHOWCASE",
                         "Showcase Settings",
                         {0, 0, 220, 132},
@@ -258,7 +259,8 @@ void registerResources() {
                         {ui::defPushButton("OK", IDOK, 143, 69, 50, 14, WS_TABSTOP),
                          ui::ltext("Pin", kFirstHeading, 7, 7, 40, 8),
                          ui::ltext("Signal", kSecondHeading, 7 + kColumnStop, 7, 60, 8),
-                         ui::listBox(kColumnList, 7, 18, 186, 46, LBS_USETABSTOPS | WS_VSCROLL | WS_TABSTOP)},
+                         ui::listBox(kColumnList, 7, 18, 186, 46,
+                                     LBS_USETABSTOPS | WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_MULTIPLESEL : 0))},
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER});
     WNDCLASS wc;
     if (!GetClassInfo(0, kCanvasClass, &wc)) {

@@ -35,7 +35,9 @@ struct Hooks {
     std::function<void(HWND dialog)> columnsShown;
 };
 
-void registerResources();
+// With `multipleList` the columns dialog's list takes several rows (each click chooses or lets go
+// of its row).
+void registerResources(bool multipleList = false);
 // The painted top-level window, not yet shown. A drag draws a rubber band; the key M asks a question
 // in a message box ("Keep drawing"); Escape closes the window and ends the program's loop.
 HWND createCanvas(const Hooks& hooks);

@@ -7,7 +7,8 @@
 // its list is scrolled to and which row is chosen whenever either changes; its OK writes the
 // screenshot and ends the program.
 //
-//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]
+//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns [--multiple]]
+// (--multiple: the columns dialog's list takes several rows)
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/showcase.h"
 #include "platform/wx/tests/testicon.h"
@@ -46,17 +47,19 @@ void logFit(const std::string& what, HWND hwnd) {
 
 int main(int argc, char** argv) {
     std::string logPath, shotPath, errPath;
-    bool columns = false;
+    bool columns = false, multiple = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--columns") {
             columns = true;
+        } else if (a == "--multiple") {
+            multiple = true;
         } else if ((a == "--log" || a == "--screenshot" || a == "--errors") && i + 1 < argc) {
             (a == "--log" ? logPath : a == "--screenshot" ? shotPath : errPath) = argv[++i];
         } else {
             std::fprintf(stderr,
                          "wxshowcase: unknown argument \"%s\"\n"
-                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns]\n",
+                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns [--multiple]]\n",
                          a.c_str());
             return 2;
         }
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
     }
     logLine(std::string("backend ") + (wxui::started() ? "screen" : "headless"));
 
-    showcase::registerResources();
+    showcase::registerResources(multiple);
     showcase::Hooks hooks;
     hooks.log = logLine;
     hooks.dialogShown = [](HWND dialog) {

@@ -242,10 +242,25 @@ TEST_F(SubcircuitPage, AHeldGeneratedLibraryTakesNoSymbols) {
 
 TEST_F(SubcircuitPage, ASubWizardCancelledOrWithoutSymbolWritesNothing) {
     genericSubWiz none(0, {"NOSUCH"}, setup);
+    responder->onMessageBox(IDOK, "The symbol for NOSUCH cannot be made");
     EXPECT_EQ(wizCancel, none.run());  // the generator knows no such subcircuit: no first page
     genericSubWiz cancelled(0, {"LOWPASS"}, setup);
     responder->onDialog("DLGWIZ_SYM_DESC").press(wizButtons::cancel);
     EXPECT_EQ(wizCancel, cancelled.run());
+    EXPECT_FALSE(std::filesystem::exists(setup.generatedLibrary));
+}
+
+// Generic Rectangle on a subcircuit of 300 terminals: its call cannot be one TEMPLATE line, and the
+// user is told so (before, the sub-wizard ended without a word); nothing is written.
+TEST_F(SubcircuitPage, GenericRectangleOnThreeHundredTerminalsSaysWhy) {
+    std::string header = ".SUBCKT WIDE";
+    for (int i = 1; i <= 300; ++i) header += (i % 20 == 1 ? "\n+ T" : " T") + std::to_string(i);
+    subcktLibrary wide(sandbox.file("wide.lib", header + "\nR1 T1 T2 1k\n.ENDS WIDE\n"));
+    subcktRun wideSetup = setup;
+    wideSetup.models = &wide;
+    genericSubWiz wizard(0, {"WIDE"}, wideSetup);
+    responder->onMessageBox(IDOK, "The symbol for WIDE cannot be made: the call of its subcircuit");
+    EXPECT_EQ(wizCancel, wizard.run());
     EXPECT_FALSE(std::filesystem::exists(setup.generatedLibrary));
 }
 
