@@ -37,6 +37,7 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/windowhost.h"
+#include "messages/application.h"
 #include "platform/base/nocase.h"
 #include "platform/base/system.h"
 #include "platform/base/xproc.h"
@@ -348,6 +349,9 @@ bool CDraftwellApp::initInstance(const std::vector<std::string>& arguments, int 
         return false;
     }
     setMainFrame(frame_);
+    // The owner of the dialogs opened without one: a modal dialog disables the frame while it
+    // runs, so no click on a design window acts on what the dialog is editing.
+    msgSetMainWindow(frame_->hwnd());
     showCommand = frame_->restorePlacement("Settings", show);
     pruneMenus();
     DragAcceptFiles(frame_->hwnd(), TRUE);

@@ -278,6 +278,17 @@ int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& ho
     return 0;
 }
 
+int fpgaSettingsCommand(editDesignView& view, schState& st) {
+    std::vector<std::string> families;
+    if (xilinxConfig* config = theXilinxConfig()) {
+        list2p names;
+        config->copyFamilies(&names);
+        list2pIter it(&names);
+        for (void* e = it.first(); e; e = it.next()) families.emplace_back(static_cast<const char*>(e));
+    }
+    return fpgaSettingsDialog(view, *st.design, families);
+}
+
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     schematic& root = *st.design->root();
     installEcoPreview();
@@ -406,6 +417,7 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
     view.onCommand(cmd::toolsRunXactstep, withHost([v](schState&, designAnalysisHost& h) { runFpgaManager(*v, h); }));
     view.onCommand(cmd::toolsHighlightInLayout,
                    withHost([v](schState& st, designAnalysisHost& h) { highlightInLayout(*v, st, h); }));
+    view.onCommand(cmd::toolsFpgaSettings, [v] { withDesign(*v, [v](schState& st) { fpgaSettingsCommand(*v, st); }); });
     view.onCommand(cmd::fileReports,
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class designAnalysisHost;
 class editDesignView;
@@ -41,6 +42,14 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
 // through the tool link. Only that tool takes a selection: with another layout format, or without
 // the board tool running, the command says so. 0 when something was sent.
 int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// Tools > FPGA Settings: the design's XILINX setup in the FPGA Settings dialog (target, family,
+// simulation model, the user's XNF file), stored in the design on OK. 0, 1 for Cancel, or the
+// store's failure.
+int fpgaSettingsCommand(editDesignView& view, schState& st);
+// Its dialog over the design's setups with the configured FPGA families (fpgasettingscmd.cpp: the
+// dialogs' and the FPGA configuration's headers cannot meet in one source).
+int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families);
 
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).

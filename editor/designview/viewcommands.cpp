@@ -181,7 +181,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s).", kNotYet},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
      "Find and highlight the specified Xilinx net.", kNotYet},
-    {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings", kNotYet},
+    {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
     {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
     {cmd::markersMarkVoltageLevel, ruleWindow, R, "Markers", "Mark &Voltage/Level\tCtrl+M",

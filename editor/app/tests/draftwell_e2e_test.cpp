@@ -696,6 +696,14 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(screen().waitForNoWindow("^Back Annotate$"));
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
+    // Tools > FPGA Settings: the design's FPGA settings in their dialog; Cancel keeps them.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33049, 0));
+    ASSERT_TRUE(answerWindow("^FPGA Settings$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-fpga-settings.png");
+    EXPECT_TRUE(answerWindow("^FPGA Settings$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^FPGA Settings$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
     // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
     // running.

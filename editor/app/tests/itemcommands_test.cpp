@@ -4,6 +4,7 @@
 // questions' "Don't show this dialog again." box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,8 @@
 #include "editor/model/testing/capture.h"
 #include "editor/model/textbox.h"
 #include "editor/report/markertraces.h"
+#include "editor/draw/devices/window.h"
+#include "editor/window/schwnd.h"
 
 namespace {
 
@@ -74,6 +77,31 @@ TEST_F(ItemCommands, AttributesAsksAboutTheGlobalEditAndEditsAsAnswered) {
             EXPECT_EQ(stamp, st->pg->currentStamp);
         }
     }
+}
+
+// A double click on the part that reached the window while its attribute dialog is open (queued
+// before the dialog disabled the frame) starts no second edit of the same selection inside it.
+TEST_F(ItemCommands, AClickQueuedForTheWindowNeverReachesItWhileTheAttributeDialogIsUp) {
+    ASSERT_TRUE(open());
+    select({1});
+    point at = item(1)->anchor;
+    st->window->device->logicalToDevice(&at);
+    const HWND target = view->hwnd();
+    responder->onDialog("DLGEDAT")
+        .call([&](HWND) {
+            const LPARAM where = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+            PostMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessage(target, WM_LBUTTONUP, 0, where);
+            PostMessage(target, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+            PostMessage(target, WM_LBUTTONUP, 0, where);
+            PostMessage(target, WM_KEYDOWN, VK_DELETE, 1);
+        })
+        .press(IDCANCEL);
+    editSelectionAttributes(st);
+    const auto& events = responder->events();
+    EXPECT_EQ(1, std::count(events.begin(), events.end(), std::string("dialog DLGEDAT")))
+        << ::testing::PrintToString(events);
+    EXPECT_NE(nullptr, item(1)) << "the queued Delete never reached the window";
 }
 
 TEST_F(ItemCommands, APickedAttributeIsEditedByTheValueEditor) {

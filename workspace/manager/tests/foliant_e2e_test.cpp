@@ -168,8 +168,9 @@ TEST_F(FoliantOnScreen, SingleInstanceRegistrationFrameAndCloseWithTheEditorRunn
     ASSERT_EQ(bridgeAppName(bridgeFindApp("foliant"), name, &length), 1);
     EXPECT_EQ(std::string(name).substr(0, 8), "foliant;");
 
-    // The main frame with its toolbars and status bar, on screen.
-    wait(1500);
+    // The main frame with its toolbars and status bar, on screen once drawn.
+    ASSERT_TRUE(testsupport::ScreenOf(first_.pid()).waitForWindow("^Kelbor Workspace Manager"));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
     const std::string shot = sandbox / "foliant.png";
     run({std::string(SUITE_TESTS_DIR) + "/manager/foliant_screenshot", shot});
     const std::string png = testsupport::readFile(shot);
@@ -237,7 +238,9 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     ASSERT_TRUE(waitUntil([] { return bridgeFindApp("foliant") != 0; }, 10000));
     // The second workspace is opened as another program asks for it; its window comes on top.
     ASSERT_NE(bridgePostCommand(("DSNMGR_WKS_FILE_OPEN " + amp + "/top.sch").c_str(), bridgeFindApp("foliant")), 0);
-    wait(4000);
+    // The frame's title names the workspace in front.
+    EXPECT_TRUE(testsupport::ScreenOf(first_.pid()).waitForWindow("^Kelbor Workspace Manager - +" + amp + "$"));
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
     const HWND frame = mainFrame();
 
     const std::string shot = sandbox / "workspaces.png";
@@ -256,7 +259,7 @@ TEST_F(FoliantOnScreen, WorkspacesShowCategoriesAndADraggedFileMoves) {
     auto click = [&](int cx, int cy) {
         run({"xdotool", "mousemove", "--sync", std::to_string(x + cx), std::to_string(y + cy)});
         run({"xdotool", "click", "1"});
-        wait(1500);
+        EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
     };
     // "User Files" opens with its button; README is the row below it.
     click(kUserFilesButton.x, kUserFilesButton.y);
