@@ -2504,4 +2504,58 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     EXPECT_NE(read(sandbox / "designs/top.sch").find("child.sch"), std::string::npos) << "the block names its child";
 }
 
+// A page whose parts run far past its sheet (one part near the sheet's corner, one 15,000 units
+// down, as a page of 10,000 parts 40 to a row has them): at the start and after View > Fit both
+// parts show in the window and are drawn where they are. The fit used to stop at 10 percent and
+// leave the view wholly below the sheet, where nothing at all was drawn.
+TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
+    const std::string symbol =
+        "*symbol R\nd resistor\n@type p\n@attributes\na 0 sp 9 0 12 -4 hln 100 REFDES=R?\n"
+        "a 0 sp 11 0 12 18 hln 100 VALUE=1k\na 0 s 0 0 0 0 hln 100 PART=R\n@pins\n"
+        "p 2 2 3 hln 100 1 n 0 5 h\na 0 u 0 0 0 10 hln 100 PIN=1\np 2 38 3 hrn 100 2 n 40 5 u\n"
+        "a 0 u 0 0 0 10 hln 100 PIN=2\n@graphics 40 10 0 0\nr 0 10 0 30 10\n";
+    sandbox.file("designs/far.slb",
+                 "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(symbol.size()) + "\n" + symbol);
+    const std::string page = "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n"
+                             "part 2 R 100 15000 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\n@junction\n@attributes\n"
+                             "a 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    sandbox.file("designs/far.sch", "*version 16.6 0\nlib \"far.slb\" 0\nu 3\nR? 3\n@libraries\nfar [.slb]\n@analysis\n"
+                                    "@tessary\n@targets\n@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
+                                        std::to_string(page.size()) + " generated\n@status\n" + page);
+    editorRun& editor = start({"-i", "fixture.ini", "far.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of far.sch")) << read(editor.errors);
+    // Each part's first pin on the screen, from the test build's hook.
+    auto pins = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        std::map<std::string, std::pair<int, int>> at;
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word, ref;
+            int n = -1, x = 0, y = 0;
+            if (in >> word >> ref >> n >> x >> y && word == "pin" && n == 0) at[ref] = {x, y};
+        }
+        return at;
+    };
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "after View > Fit" : "at the start");
+        if (fit) runCommands({5121});  // View > Fit
+        const auto at = pins();
+        ASSERT_EQ(2u, at.size());
+        const pngcheck::Picture shot =
+            pngcheck::inspect(screenshot(fit ? "draftwell-far-past-sheet-fit.png" : "draftwell-far-past-sheet.png"), true);
+        ASSERT_TRUE(shot.ok) << shot.error;
+        for (const auto& [ref, p] : at) {
+            EXPECT_TRUE(p.first > 0 && p.first < shot.width && p.second > 0 && p.second < shot.height)
+                << ref << " shows on the screen at " << p.first << ", " << p.second;
+            EXPECT_GT(markedPixels(pixelsIn(shot, screenBox{p.first - 2, p.second - 6, 12, 12})), 0u)
+                << ref << " is drawn at " << p.first << ", " << p.second;
+        }
+    }
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 }  // namespace
