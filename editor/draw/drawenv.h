@@ -51,7 +51,7 @@ struct viewState {
     int viewHeight = 0;
     int pageWidth = 0;         // logical size of the drawing at zoom 100
     int pageHeight = 0;
-    int zoom = 100;            // percent; never below 10
+    int zoom = 100;            // percent; below 10 only where a zoom to an area needs it
     int reservedBottom = 0;    // device pixels at the bottom of a window that are not view
     int unitLetter = 'i';      // 'i' inches; any other letter metric
     int scale = 10;            // units scale; never below 1

@@ -187,13 +187,11 @@ int schAct::paint(box* area) {
         st.pg->getSheetSize(&w, &h, &letter, nullptr);
         getBorderMetrics(letter, &style, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (theLayers().isVisible(LAYER_PAGEBOUNDARY) && style == 1) {
-            // Nothing of the page is drawn beyond its sheet.
-            point sheet{w, h};
-            window->pageToWindow(&sheet);
+            // Nothing is drawn above or left of the sheet's corner. Items placed past its right or
+            // bottom edge are a legal page and draw where they are: cutting the area at the sheet
+            // hid them, and left nothing at all to draw in a view wholly past the sheet.
             r.x1 = std::max(r.x1, 0);
             r.y1 = std::max(r.y1, 0);
-            r.x2 = std::min(r.x2, sheet.x);
-            r.y2 = std::min(r.y2, sheet.y);
         }
         dev->setClip(&r);
         if (r.x1 <= r.x2 && r.y1 <= r.y2) viewOf(st.pg)->paint(&r);

@@ -158,8 +158,10 @@ void grMSWBase::selectFont(int percent, int fullWidth) {
 int grMSWBase::steppedZoom(int percent) const {
     long long z = percent >= 0 ? static_cast<long long>(zoom) * (100 + percent) / 100
                                : static_cast<long long>(zoom) * 100 / (100 - percent);
+    if (percent > 0 && z <= zoom) z = static_cast<long long>(zoom) + 1;
     if (z > 2147483647LL) z = 2147483647LL;
-    return z < 10 ? 10 : static_cast<int>(z);
+    const int least = std::min(zoom, 10);
+    return z < least ? least : static_cast<int>(z);
 }
 
 bool grMSWBase::extentsAt(int z, int* w, int* h) const {
@@ -173,7 +175,7 @@ bool grMSWBase::extentsAt(int z, int* w, int* h) const {
 
 void grMSWBase::zoomBy(int percent, point*) {
     if (!dc) return;
-    if (zoom == 10 && percent < 0) return;
+    if (zoom <= 10 && percent < 0) return;
     const int z = steppedZoom(percent);
     int w = 0, h = 0;
     if (!extentsAt(z, &w, &h)) return;  // would not fit the 16-bit extent: refused
@@ -211,7 +213,17 @@ void grMSWBase::zoomToArea(box* area) {
     if (newSize.x > 0 && newSize.y > 0) {
         long long z = newSize.y > newSize.x ? static_cast<long long>(zoom) * oldSize.y / newSize.y
                                             : static_cast<long long>(zoom) * oldSize.x / newSize.x;
-        zoom = static_cast<int>(std::clamp<long long>(z, 10, 2147483647LL));
+        // Below 10 as far as the area needs: a page whose items run far past its sheet is taken
+        // in whole.
+        zoom = static_cast<int>(std::clamp<long long>(z, 1, 2147483647LL));
+    }
+    int w = 0, h = 0;
+    if (!extentsAt(zoom, &w, &h)) {
+        // The whole-device extents of so small a zoom would not fit 16 bits, where the area's own
+        // mapping onto the window does: that mapping stays, and the zoom is the least whose
+        // extents fit, for the steps that follow.
+        while (zoom < 10 && !extentsAt(zoom, &w, &h)) ++zoom;
+        return;
     }
     point centre{(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2};
     zoomBy(0, &centre);

@@ -109,7 +109,9 @@ protected:
     void selectStockObjects();
     // Pixel mode with origins 0 (the drawing in device pixels); applyMapping puts the mapping back.
     void pixelMode();
-    // The zoom a percentage step gives, at least 10.
+    // The zoom a percentage step gives: a step out stops at 10 (or stays where a fit took the view
+    // below it), a step in moves by at least one percent, so that a view a fit left at a few
+    // percent still zooms in.
     int steppedZoom(int percent) const;
     // The view extents at a zoom; false when they do not fit 16 bits.
     bool extentsAt(int z, int* w, int* h) const;

@@ -170,7 +170,7 @@ int grWindow::endDraw(int release, box* invalidateArea) {
 
 bool grWindow::stepZoom(int percent) {
     if (!dc) return false;
-    if (zoom == 10 && percent < 0) return false;
+    if (zoom <= 10 && percent < 0) return false;
     const int z = steppedZoom(percent);
     int w = 0, h = 0;
     // An extent below 10 units, or one that does not fit 16 bits, is refused.

@@ -133,7 +133,14 @@ std::string subcircuitSymbolRecord(libsymdef& base, const std::string& name, con
         const subcktParams p = addSubcktParams(templ, cursor.find(name));
         if (p.found) {
             for (const auto& [pin, net] : p.optionalNets) s.setImplicitPin(pin.c_str(), net.c_str(), false);
-            for (const auto& [param, value] : p.params) setSymbolAttribute(s, param.c_str(), value.c_str());
+            // A new parameter shows its value one line below the last, under the body (and PART
+            // there), not at the symbol's origin over the reference designator.
+            int below = 0;
+            for (const auto& [param, value] : p.params) {
+                const bool known = attributeNamed(s, param.c_str()) != nullptr;
+                setSymbolAttribute(s, param.c_str(), value.c_str());
+                if (!known) attributeNamed(s, param.c_str())->anchor = point{0, s.height + 20 + 10 * below++};
+            }
             setSymbolAttribute(s, "TEMPLATE", p.templateText.c_str());
             if (skipped) skipped->insert(skipped->end(), p.skipped.begin(), p.skipped.end());
         }

@@ -21,6 +21,7 @@
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
 #include "editor/model/textbox.h"
+#include "editor/model/zborder.h"
 #include "editor/window/rubberband.h"
 #include "editor/window/schact.h"
 #include "editor/window/tests/wintest.h"
@@ -518,6 +519,47 @@ TEST_F(ShapesTest, TheWindowDrawsATextBoxsText) {
     const int none = inkInside(empty), some = inkInside(filled);
     win->device->endDraw(1, nullptr);
     EXPECT_GT(some, none + 20);
+}
+
+// Items past the sheet's bottom edge draw where they are: a text box far below the sheet has ink
+// inside its frame when the view is scrolled to it (the page's area used to be cut at the sheet,
+// leaving nothing to draw there).
+TEST_F(ShapesTest, ATextBoxPastTheSheetDrawsWhereItIs) {
+    // A B sheet with its standard border shown, as a page of the large benches has it.
+    pg.setSheet(0, 0, 'B', 'i');
+    int style = 0;
+    getBorderMetrics('B', &style, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(1, style);
+    ASSERT_TRUE(theLayers().isVisible(LAYER_PAGEBOUNDARY));
+    point sheet{0, 0};
+    pg.getSheetSize(&sheet.x, &sheet.y, nullptr, nullptr);
+    win->pageToWindow(&sheet);  // the sheet's edges where the items' coordinates are
+    ASSERT_GT(sheet.y, 0);
+    const box past{sheet.x + 100, sheet.y + 200, sheet.x + 300, sheet.y + 270};
+    addGraphic(textbox("HHHH", &past, LAYER_TEXT2));
+    // No grid dots: all ink in the box is the box's own.
+    const int gridOn = cfg_GRIDON.value;
+    cfg_GRIDON.value = 0;
+    win->device->beginDraw(1, nullptr, nullptr);
+    point centre{(past.x1 + past.x2) / 2, (past.y1 + past.y2) / 2};
+    win->device->zoomBy(0, &centre);
+    act->paint(nullptr);
+    point a{past.x1, past.y1}, b{past.x2, past.y2};
+    win->device->logicalToDevice(&a);
+    win->device->logicalToDevice(&b);
+    RECT client{};
+    GetClientRect(view, &client);
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && b.x < client.right && b.y < client.bottom)
+        << "the box shows in the window: (" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y << ")";
+    const HDC dc = GetDC(view);
+    const COLORREF background = GetPixel(dc, 2, 2);
+    int ink = 0;
+    for (int y = a.y; y <= b.y; ++y)
+        for (int x = a.x; x <= b.x; ++x) ink += GetPixel(dc, x, y) != background ? 1 : 0;
+    ReleaseDC(view, dc);
+    win->device->endDraw(1, nullptr);
+    cfg_GRIDON.value = gridOn;
+    EXPECT_GT(ink, 20) << "the box's frame and text at (" << a.x << ", " << a.y << ")-(" << b.x << ", " << b.y << ")";
 }
 
 // A text box goes straight into text entry: what is typed becomes its text at the click

@@ -69,6 +69,8 @@ TEST(Zoom, StepsRefusalsAndTheSixteenBitExtent) {
         {"an extent below 10 is refused", 100, 100, 1000, 50, 1000},
         {"an extent beyond 16 bits is refused, never wrapped", 30000, 30000, 20, -50, 20},
         {"the largest extent that fits", 32767, 100, 100, 0, 100},
+        {"a fit's zoom below 10 steps out no further", 1000, 800, 4, -50, 4},
+        {"a step in from a few percent moves", 1000, 800, 4, 20, 5},
     };
     for (const Case& c : cases) {
         memoryView v(400, 300, 1000, 800);
@@ -129,6 +131,33 @@ TEST_F(WindowDevice, ZoomCentresAndCountsOverscroll) {
     dev.endDraw(1, nullptr);
     EXPECT_EQ(0u, dev.dc);
     EXPECT_EQ(0, dev.ownDCCount);
+    DestroyWindow(w);
+}
+
+// A zoom to an area far taller than the window at 10 percent (a page whose items run far past
+// its sheet, as Fit asks for) shows the whole area: the zoom goes below 10 as far as it needs.
+TEST_F(WindowDevice, ZoomToATallAreaShowsAllOfIt) {
+    HWND w = makeWindow();
+    ASSERT_NE(0u, w);
+    grWindow dev(w);
+    ASSERT_EQ(1, dev.beginDraw(1, nullptr, nullptr));
+    // One unit a pixel at 100 percent, as the editing window sets its page size.
+    dev.pageWidth = GetDeviceCaps(dev.dc, HORZRES);
+    dev.pageHeight = GetDeviceCaps(dev.dc, VERTRES);
+    dev.zoomBy(0, nullptr);
+    box area{0, 0, 4100, 15400};
+    dev.zoomToArea(&area);
+    point origin, size;
+    dev.getView(&origin, &size, 0);
+    EXPECT_LE(origin.y, 0);
+    EXPECT_GE(origin.y + size.y, 15400) << "zoom " << dev.zoom;
+    EXPECT_LE(origin.x, 0);
+    EXPECT_GE(origin.x + size.x, 4100);
+    EXPECT_LT(dev.zoom, 10);
+    const int fitted = dev.zoom;
+    dev.zoomBy(25, nullptr);  // and a step in from there moves
+    EXPECT_GT(dev.zoom, fitted);
+    dev.endDraw(1, nullptr);
     DestroyWindow(w);
 }
 

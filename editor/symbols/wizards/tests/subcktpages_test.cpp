@@ -113,6 +113,17 @@ TEST(SubcircuitSymbols, TemplateParametersAndOptionalNets) {
             EXPECT_STREQ(value.c_str(), got ? got : "(none)") << name;
         }
         EXPECT_EQ(c.skipped, skipped);
+        // Each parameter shows on a place of its own, away from the reference designator.
+        std::vector<point> places;
+        if (const attribute* refdes = back->symbol()->attributes.findById(ATTR_REFDES)) places.push_back(refdes->anchor);
+        for (const auto& [name, value] : c.attributes) {
+            if (name == "PART" || name == "MODEL" || name.rfind("ipin(", 0) == 0) continue;
+            const attribute* a = back->symbol()->attributes.findByName(name.c_str());
+            ASSERT_NE(nullptr, a) << name;
+            for (const point& other : places)
+                EXPECT_FALSE(a->anchor.x == other.x && a->anchor.y == other.y) << name << " over another text\n" << record;
+            places.push_back(a->anchor);
+        }
     }
 }
 
