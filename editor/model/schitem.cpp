@@ -671,8 +671,16 @@ int schitem::addJunctionsToPage(page* pg) {
     const jnlist* own = junctions();
     if (!own) return 0;
     if (!pg) return 1;
+    // A junction whose other item left the page (deleted, or replaced by a version that is not
+    // joined there) stays parked for undo: it would name a version the history lets go.
+    // (A side naming a version of this very item is this item's to follow.)
+    auto gone = [this](const schitem* item) {
+        return item && item != this && item->itemId != itemId &&
+               (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT | ITEM_DELETION_RECORD | ITEM_REVERTED));
+    };
     for (list2pNode* n = own->head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
+        if (gone(j->side[0].item) || gone(j->side[1].item)) continue;
         if (pg->unparkJunction(j) == 1) j->linkIntoList(pg);  // 1: it was parked
     }
     return 0;

@@ -1558,6 +1558,65 @@ TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlis
     EXPECT_EQ(0, editor.code) << read(editor.errors);
 }
 
+// Edit > Push, Packaging > New and File > View Messages of the symbol window, from its menu ids
+// posted to the frame as the menu posts them: Push on BLK opens its schematic blk.sch in a design
+// window; Packaging > New brings up the package wizard's first page (cancelled); View Messages
+// shows the program's message list. Pictures of each.
+TEST_F(DraftwellOnScreen, SymbolWindowPushNewPackageAndViewMessagesAct) {
+    for (const char* name : {"hier.slb", "hier.lib", "blk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/symmodel/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    openSymbol(sandbox / "designs/hier.slb", "BLK");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    auto frames = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::string all;
+        for (const std::string& l : logLines()) all += l + "\n";
+        return all;
+    };
+
+    // Edit > Push: blk.sch in a design window of its own.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32901, 0));
+    std::string shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = frames()).find("blk.sch") != std::string::npos; }, 30000))
+        << shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownSymbol().rfind("symbol none", 0) == 0; }, 30000))
+        << "the schematic's window is the active one";
+    screenshot("draftwell-symbol-push.png");
+
+    // Back to the symbol window: Packaging > New shows the package wizard's first page.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            return shownSymbol().rfind("symbol BLK ", 0) == 0;
+        },
+        30000))
+        << "the symbol window is the active one again";
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32931, 0));
+    ASSERT_TRUE(answerWindow("^Set Up Packaging$", {}, 30000)) << "the package wizard is up";
+    screenshot("draftwell-symbol-new-package.png");
+    EXPECT_TRUE(answerWindow("^Set Up Packaging$", {"Escape"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow("^Set Up Packaging$")) << "Escape cancelled the wizard";
+
+    // File > View Messages: the program's own list.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32919, 0));
+    ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "the message list is up";
+    screenshot("draftwell-symbol-view-messages.png");
+    EXPECT_TRUE(answerWindow("^Messages$", {"Return"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow("^Messages$"));
+
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+}
+
 TEST(DraftwellNoDisplay, SaysItCannotOpenTheDisplayAndEnds) {
     testsupport::Sandbox sandbox;
     for (const char* display : {"DISPLAY=", "DISPLAY=:987"}) {

@@ -452,9 +452,7 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
 
 // Seeds that run whole today, with what a step posts run before the next step as the program's loop
 // runs it. Others still stop at a fault of the model: a junction naming a version the history let
-// go (after moves, deletes, undo and redo): KELBOR_RANDOM_SEED=1 (or 2, 5, 12, 28) shows one. (Since
-// Pop goes back up in the window the walks that push and pop differ: seed 5 now stops at such a
-// junction, seed 15 runs whole.)
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 13u, 15u, 24u, 32u));
+// go (rewiring, aligning): KELBOR_RANDOM_SEED=2 (or 5, 28) shows one.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 15u, 24u, 32u));
 
 }  // namespace

@@ -425,6 +425,37 @@ TEST_F(BusHistory, ABusSplitAndDeletedInOneStepLeavesNothingTouched) {
     pg.commitStep();
 }
 
+// A bus deleted in a step where the wire tapping it changes too: the tap's junction stays parked
+// for undo, the wire's new version does not bring it back naming the deleted bus.
+TEST_F(BusHistory, ATapOfADeletedBusStaysOffThePage) {
+    bus* b = nullptr;
+    wire* w = nullptr;
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        b = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
+        w = build.addWire(point{0, 50}, point{50, 50}, "D3");
+        list2p changes;
+        ASSERT_EQ(1, w->connectCopper(b, 0, &pg, &changes));
+        scope.commit();
+    }
+    ASSERT_EQ(1, pg.junctions.count());
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        ASSERT_NE(nullptr, w->makeNewVersion(&pg));
+        EXPECT_EQ(0, pg.deleteInStep(b));
+        pg.updateTouched(1);
+        scope.commit();
+    }
+    EXPECT_EQ(0, pg.junctions.count()) << "no junction names the deleted bus";
+    EXPECT_EQ(1, pg.undo());
+    pg.commitStep();
+    ASSERT_EQ(1, pg.junctions.count());
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    EXPECT_TRUE(j->side[0].item == b || j->side[1].item == b);
+}
+
 // A wire segment drawn from the middle of a bus taps it; one drawn to a port's pin joins the pin.
 TEST_F(BusEdit, AWireSegmentDrawnFromABusOrToAPort) {
     bus* b = build.addBus(point{0, 0}, point{0, 100}, "D[0-7]");
