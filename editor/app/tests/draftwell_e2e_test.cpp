@@ -2661,4 +2661,33 @@ TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
     EXPECT_EQ(0, editor.code);
 }
 
+// File > Checkpoint on the design window: the checkpoint library's dialog comes up on the open
+// design and takes a checkpoint of it (Create, the options and the description taken as they come).
+TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    sandbox.file("menus.request", "33050\n");
+    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33050, 0));
+    ASSERT_TRUE(answerWindow("^Checkpoints$", {}, 30000)) << "the checkpoint dialog came" << read(editor.errors);
+    screenshot("draftwell-checkpoint-dialog.png");
+    const std::string taken = sandbox / "designs/a/chkpoint.001/a.sch";
+    bool made = false;
+    for (int tries = 0; tries < 3 && !made; ++tries) {
+        EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+c"}, 5000));
+        if (answerWindow("^CheckPoint Options$", {"Return"}, 10000))
+            answerWindow("^CheckPoint Description$", {"Escape"}, 10000);
+        made = testsupport::waitUntil([&] { return ::access(taken.c_str(), F_OK) == 0; }, 15000);
+    }
+    ASSERT_TRUE(made) << "no checkpoint was taken" << read(editor.errors);
+    EXPECT_NE(read(taken).find("RC low-pass filter"), std::string::npos) << "the copy holds the design";
+    EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
 }  // namespace
