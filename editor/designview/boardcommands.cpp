@@ -34,6 +34,10 @@
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
 #include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/document/xref.h"
+#include "editor/foundation/zfile.h"
+#include "platform/base/atomicfile.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/dialog.h"
@@ -164,7 +168,8 @@ public:
         return writeLayoutNetlist(*design->root(), spec, nullptr, [] { return new schematic; }, nullptr);
     }
     bool isTopLevelWindow(schematic*) override { return true; }
-    void bringViewerToFront() override { host_.bringViewerToFront(); }
+    // The Back Annotate command brings the messages forward itself after the run: once.
+    void bringViewerToFront() override {}
     schematic* currentWindowDesign() override { return &root_; }
 
 private:
@@ -289,6 +294,44 @@ int fpgaSettingsCommand(editDesignView& view, schState& st) {
     return fpgaSettingsDialog(view, *st.design, families);
 }
 
+backAnnotationSnapshot::backAnnotationSnapshot(schematic& root) : root_(root) {
+    if (root.targets)
+        for (list2pNode* n = root.targets->head; n; n = n->next)
+            if (attribute* a = root.targets->at(n)) targets_.push_back(a->cloneAttribute());
+    zfile* work = root.xref ? root.xref->workFile() : nullptr;
+    if (work && root.readXref() == 0) {
+        hadXref_ = plat::readWholeFile(work->path().toString(), xref_) == 0;
+    }
+}
+
+backAnnotationSnapshot::~backAnnotationSnapshot() {
+    for (attribute* a : targets_) delete a;
+}
+
+void backAnnotationSnapshot::restore() {
+    commandContext* program = programContext();
+    schematicListMgr* list = program ? program->designList() : nullptr;
+    // The pages let go of the values they show before the values go.
+    if (list) list->clearInstanceAttributes(&root_);
+    else
+        for (auto& r : root_.pageLocations)
+            if (r->pg) r->pg->removeTargetAttributes();
+    if (root_.targets) {
+        root_.targets->deleteAll(0);
+        for (attribute* a : targets_) root_.targets->append(a);
+        targets_.clear();
+    }
+    root_.pendingTargets.deleteAll(0);
+    zfile* work = root_.xref ? root_.xref->workFile() : nullptr;
+    if (hadXref_ && work && plat::writeFileAtomic(work->path().toString(), xref_, plat::NewFile::followUmask) == 0)
+        root_.readXref();
+    if (list) list->reapplyTargets(&root_);
+    else
+        for (auto& r : root_.pageLocations)
+            if (r->pg) root_.applyTargetsToPage(r->pg);
+    repaintProgramViews();
+}
+
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
     schematic& root = *st.design->root();
     installEcoPreview();
@@ -297,8 +340,17 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
     host.backAnnotationChooser = [&view, &root](std::string* tool, std::string* file) {
         return chooseBackAnnotation(view.hwnd(), root.filePath(), tool, file);
     };
-    host.backAnnotationRunner = [&runs, &root](const std::string& tool, const std::string& file) {
-        return runs.backAnnotate(root.filePath(), tool.c_str(), file);
+    host.backAnnotationRunner = [&runs, &root, &view](const std::string& tool, const std::string& file) {
+        backAnnotationSnapshot before(root);
+        const int rc = runs.backAnnotate(root.filePath(), tool.c_str(), file);
+        // A run that failed half way leaves nothing of what it applied.
+        const bool kept = rc == 0 || rc == 1 || rc == static_cast<int>(analysiscmd::msgBackAnnotationSuccessful) ||
+                          rc == analysiscmd::msgNoUnprocessedBackAnnotation || rc == backann::cancelledByUser;
+        if (!kept) {
+            before.restore();
+            boardStatus(view, "Back annotation failed: the design is as it was before.");
+        }
+        return rc;
     };
     return backAnnotate(host, std::string(), std::string(), false);
 }

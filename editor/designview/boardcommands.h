@@ -51,6 +51,26 @@ int fpgaSettingsCommand(editDesignView& view, schState& st);
 // dialogs' and the FPGA configuration's headers cannot meet in one source).
 int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families);
 
+// What a back-annotation may change in the root design (its instance values and its
+// cross-reference), taken before the run and put back when the run fails half way, so that the
+// design is as it was (the run saved it just before).
+class backAnnotationSnapshot {
+public:
+    explicit backAnnotationSnapshot(schematic& root);
+    ~backAnnotationSnapshot();
+    backAnnotationSnapshot(const backAnnotationSnapshot&) = delete;
+    backAnnotationSnapshot& operator=(const backAnnotationSnapshot&) = delete;
+    // Puts the root's instance values and cross-reference back (the loaded pages of the root and
+    // of the designs below show them anew).
+    void restore();
+
+private:
+    schematic& root_;
+    std::vector<class attribute*> targets_;  // owned copies
+    std::string xref_;                       // the cross-reference's text, when it had a work file
+    bool hadXref_ = false;
+};
+
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);

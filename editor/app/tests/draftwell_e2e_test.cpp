@@ -359,6 +359,45 @@ protected:
             << "the symbol window shows " << symbol << ": " << shown;
     }
 
+    // The loose gates packaged and netlisted for the board tool from the menus, then Back Annotate
+    // of the change file up to the preview list on screen; the text editor of the settings notes
+    // the file it is given in "viewed.txt".
+    void backAnnotateUpToThePreview(const std::string& changeFile, editorRun*& started, HWND& frame) {
+        const std::string designs = sandbox / "designs";
+        for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
+            copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+        const std::string viewed = sandbox / "viewed.txt";
+        const std::string viewer =
+            sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
+        const std::string ini = sandbox.file(
+            "config/kelbor/backann.ini",
+            std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
+                "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+        editorRun& editor = *(started = &start({"-i", ini, designs + "/loose.sch"}));
+        ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
+        frame = FindWindow("KelborFrame", nullptr);
+        ASSERT_NE(0u, frame);
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+        ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
+            << "the cross-reference saved with the design" << read(editor.errors);
+
+        const std::string changes = sandbox.file("designs/loose.eco", changeFile);
+        EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
+        ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
+        EXPECT_TRUE(screen().type("^Back Annotate$", changes));
+        EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
+        // Questions on the way (the layout netlist is newer than the one the change file names) are
+        // answered Yes until the preview list comes.
+        bool previewed = false;
+        for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
+            answerWindow("^Draftworks$", {"alt+y"}, 300);
+            previewed = answerWindow("^Back Annotate Preview$", {}, 700);
+        }
+        ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    }
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
@@ -618,41 +657,14 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
 // reads back with the new reference and the swap.
 TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardToolsChangeFile) {
     const std::string designs = sandbox / "designs";
-    for (const char* name : {"loose.sch", "nand.slb", "nand.plb"})
-        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
     const std::string viewed = sandbox / "viewed.txt";
-    const std::string viewer =
-        sandbox.file("view.sh", "echo \"$1\" > '" + viewed + ".part' && mv '" + viewed + ".part' '" + viewed + "'\n");
-    const std::string ini = sandbox.file(
-        "config/kelbor/backann.ini",
-        std::string(kSettings) + "LAYOUTFORMAT=LARKSPAN\n[KELBOR]\nLARKSPANCMD=/bin/true\nTEXTEDITCMD=/bin/sh " + viewer +
-            "\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
-    editorRun& editor = start({"-i", ini, designs + "/loose.sch"});
-    ASSERT_TRUE(waitForLine("page 1 of loose.sch")) << read(editor.errors);
-    const HWND frame = FindWindow("KelborFrame", nullptr);
-    ASSERT_NE(0u, frame);
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
-    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.sch").find("U2") != std::string::npos; }, 60000));
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32850, 0));  // Tools > Create Layout Netlist
-    ASSERT_TRUE(testsupport::waitUntil([&] { return read(designs + "/loose.xrf").find("U2") != std::string::npos; }, 60000))
-        << "the cross-reference saved with the design" << read(editor.errors);
-
-    const std::string changes = sandbox.file("designs/loose.eco",
-                                             "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
-                                             "*pinswap 201\nU1.1 U1.2\n");
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32852, 0));  // Tools > Back Annotate
-    ASSERT_TRUE(answerWindow("^Back Annotate$", {"alt+e", "ctrl+a"}, 30000)) << read(editor.errors);
-    EXPECT_TRUE(screen().type("^Back Annotate$", changes));
-    EXPECT_TRUE(answerWindow("^Back Annotate$", {"Return"}, 5000));
-    // Questions on the way (the layout netlist is newer than the one the change file names) are
-    // answered Yes until the preview list comes.
-    bool previewed = false;
-    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !previewed;) {
-        answerWindow("^Draftworks$", {"alt+y"}, 300);
-        previewed = answerWindow("^Back Annotate Preview$", {}, 700);
-    }
-    ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
+    editorRun* started = nullptr;
+    HWND frame = 0;
+    backAnnotateUpToThePreview("*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                               "*pinswap 201\nU1.1 U1.2\n",
+                               started, frame);
+    if (HasFatalFailure()) return;
+    editorRun& editor = *started;
     screenshot("draftwell-back-annotate-preview.png");
     EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
     ASSERT_TRUE(testsupport::waitUntil([&] { return !read(viewed).empty(); }, 60000)) << "the report was shown";
@@ -667,6 +679,38 @@ TEST_F(DraftwellOnScreen, BackAnnotateAppliesARenameAndAPinSwapFromTheBoardTools
     EXPECT_NE(saved.find("PKGREF=U7"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("PKGREF=U2"), std::string::npos) << saved;
     EXPECT_NE(saved.find("SWAP=I1 I2"), std::string::npos) << saved;
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
+// A change file whose second record names a package the design does not have: Back Annotate
+// fails half way, and the rename it applied first is taken back, so the design saved afterwards
+// is as it was.
+TEST_F(DraftwellOnScreen, BackAnnotateThatFailsHalfWayLeavesTheDesignAsItWas) {
+    const std::string designs = sandbox / "designs";
+    const std::string viewed = sandbox / "viewed.txt";
+    editorRun* started = nullptr;
+    HWND frame = 0;
+    backAnnotateUpToThePreview("*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n"
+                               "*pinswap 201\nU9.1 U9.2\n",
+                               started, frame);
+    if (HasFatalFailure()) return;
+    editorRun& editor = *started;
+    EXPECT_TRUE(answerWindow("^Back Annotate Preview$", {"Return"}, 5000));  // Apply
+    // The swap names a package the design does not have: the run fails after the rename, the
+    // message list says so, and the rename is taken back.
+    ASSERT_TRUE(answerWindow("^Messages - ", {}, 60000)) << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Messages - ", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages - "));
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57603, 0));  // File > Save
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << "the editor took the save and answered after it";
+    const std::string saved = read(designs + "/loose.sch");
+    EXPECT_NE(saved.find("PKGREF=U2"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("U7"), std::string::npos) << saved;
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
@@ -1507,6 +1551,65 @@ TEST_F(DraftwellOnScreen, SymbolWizardFromTheMenuMakesASymbolThatPlacesAndNetlis
     int ampNets = 0;
     for (const std::string& l : nets) ampNets += l.rfind("net U1 ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(2, ampNets) << "both of AMP's pins are netlisted";
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
+        for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code) << read(editor.errors);
+}
+
+// Edit > Push, Packaging > New and File > View Messages of the symbol window, from its menu ids
+// posted to the frame as the menu posts them: Push on BLK opens its schematic blk.sch in a design
+// window; Packaging > New brings up the package wizard's first page (cancelled); View Messages
+// shows the program's message list. Pictures of each.
+TEST_F(DraftwellOnScreen, SymbolWindowPushNewPackageAndViewMessagesAct) {
+    for (const char* name : {"hier.slb", "hier.lib", "blk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/symmodel/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    openSymbol(sandbox / "designs/hier.slb", "BLK");
+    if (HasFatalFailure()) return;
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    auto frames = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::string all;
+        for (const std::string& l : logLines()) all += l + "\n";
+        return all;
+    };
+
+    // Edit > Push: blk.sch in a design window of its own.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32901, 0));
+    std::string shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = frames()).find("blk.sch") != std::string::npos; }, 30000))
+        << shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return shownSymbol().rfind("symbol none", 0) == 0; }, 30000))
+        << "the schematic's window is the active one";
+    screenshot("draftwell-symbol-push.png");
+
+    // Back to the symbol window: Packaging > New shows the package wizard's first page.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            screen().keys("^Kelbor Draftworks", {"ctrl+F6"}, 5000);
+            return shownSymbol().rfind("symbol BLK ", 0) == 0;
+        },
+        30000))
+        << "the symbol window is the active one again";
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32931, 0));
+    ASSERT_TRUE(answerWindow("^Set Up Packaging$", {}, 30000)) << "the package wizard is up";
+    screenshot("draftwell-symbol-new-package.png");
+    EXPECT_TRUE(answerWindow("^Set Up Packaging$", {"Escape"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow("^Set Up Packaging$")) << "Escape cancelled the wizard";
+
+    // File > View Messages: the program's own list.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32919, 0));
+    ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "the message list is up";
+    screenshot("draftwell-symbol-view-messages.png");
+    EXPECT_TRUE(answerWindow("^Messages$", {"Return"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow("^Messages$"));
+
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
         for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$"}) answerWindow(title, {"alt+n"}, 300);
@@ -2502,6 +2605,60 @@ TEST_F(DraftwellOnScreen, ABlockSetUpToANewChildTakesItsPortsAsPinsAfterPop) {
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(30000)) << "the editor did not end";
     EXPECT_NE(read(sandbox / "designs/top.sch").find("child.sch"), std::string::npos) << "the block names its child";
+}
+
+// A page whose parts run far past its sheet (one part near the sheet's corner, one 15,000 units
+// down, as a page of 10,000 parts 40 to a row has them): at the start and after View > Fit both
+// parts show in the window and are drawn where they are. The fit used to stop at 10 percent and
+// leave the view wholly below the sheet, where nothing at all was drawn.
+TEST_F(DraftwellOnScreen, APageWhosePartsRunFarPastItsSheetShowsThemAll) {
+    const std::string symbol =
+        "*symbol R\nd resistor\n@type p\n@attributes\na 0 sp 9 0 12 -4 hln 100 REFDES=R?\n"
+        "a 0 sp 11 0 12 18 hln 100 VALUE=1k\na 0 s 0 0 0 0 hln 100 PART=R\n@pins\n"
+        "p 2 2 3 hln 100 1 n 0 5 h\na 0 u 0 0 0 10 hln 100 PIN=1\np 2 38 3 hrn 100 2 n 40 5 u\n"
+        "a 0 u 0 0 0 10 hln 100 PIN=2\n@graphics 40 10 0 0\nr 0 10 0 30 10\n";
+    sandbox.file("designs/far.slb",
+                 "*version 16.6 0\n@index\nsymloc R 0 " + std::to_string(symbol.size()) + "\n" + symbol);
+    const std::string page = "*page 1 0 0 0 iB\n@ports\n@parts\npart 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n"
+                             "part 2 R 100 15000 h\na 0 ap 13 0 0 0 hln 100 REFDES=R2\n@conn\n@junction\n@attributes\n"
+                             "a 0 s 0:13 0 0 0 hln 100 PAGENO=1\n@graphics\n";
+    sandbox.file("designs/far.sch", "*version 16.6 0\nlib \"far.slb\" 0\nu 3\nR? 3\n@libraries\nfar [.slb]\n@analysis\n"
+                                    "@tessary\n@targets\n@attributes\n@translators\n@setup\n@index\npageloc 1 0 " +
+                                        std::to_string(page.size()) + " generated\n@status\n" + page);
+    editorRun& editor = start({"-i", "fixture.ini", "far.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of far.sch")) << read(editor.errors);
+    // Each part's first pin on the screen, from the test build's hook.
+    auto pins = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        std::map<std::string, std::pair<int, int>> at;
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word, ref;
+            int n = -1, x = 0, y = 0;
+            if (in >> word >> ref >> n >> x >> y && word == "pin" && n == 0) at[ref] = {x, y};
+        }
+        return at;
+    };
+    for (const bool fit : {false, true}) {
+        SCOPED_TRACE(fit ? "after View > Fit" : "at the start");
+        if (fit) runCommands({5121});  // View > Fit
+        const auto at = pins();
+        ASSERT_EQ(2u, at.size());
+        const pngcheck::Picture shot =
+            pngcheck::inspect(screenshot(fit ? "draftwell-far-past-sheet-fit.png" : "draftwell-far-past-sheet.png"), true);
+        ASSERT_TRUE(shot.ok) << shot.error;
+        for (const auto& [ref, p] : at) {
+            EXPECT_TRUE(p.first > 0 && p.first < shot.width && p.second > 0 && p.second < shot.height)
+                << ref << " shows on the screen at " << p.first << ", " << p.second;
+            EXPECT_GT(markedPixels(pixelsIn(shot, screenBox{p.first - 2, p.second - 6, 12, 12})), 0u)
+                << ref << " is drawn at " << p.first << ", " << p.second;
+        }
+    }
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
 }
 
 }  // namespace

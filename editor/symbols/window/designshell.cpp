@@ -121,7 +121,16 @@ int openSymbolSchematic(const std::string& path, const libsymdef& symbol, bool i
     ui::Application* app = ui::Application::instance();
     commandContext* program = programContext();
     if (!app || !program) return 0;
-    if (!isNew) return app->openDocumentFile(path) ? 1 : 0;
+    if (!isNew) {
+        // The design comes to the front, also when it was open already or took the place of the
+        // untitled design of the start.
+        ui::Document* opened = app->openDocumentFile(path);
+        if (!opened) return 0;
+        auto* frame = dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(program->mainWindow()));
+        ui::ChildFrame* child = opened->views().empty() ? nullptr : opened->views().front()->frame();
+        if (frame && child) frame->mdiActivate(child);
+        return 1;
+    }
     program->newSchematic();
     auto* frame = dynamic_cast<ui::MainFrame*>(ui::Window::fromHandle(program->mainWindow()));
     auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
