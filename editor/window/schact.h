@@ -254,6 +254,11 @@ public:
     // The wire (or bus) made again in the page's step from the segments given, the older version
     // staying for undo; its attributes go to the wire that takes the segments.
     static void remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs);
+    // Several wires made again at once: every one leaves the page before any is placed again, so
+    // that no wire takes a leg of another still to go (its junctions would name a version the
+    // history lets go).
+    using wireLegs = std::pair<copper*, std::vector<std::pair<point, point>>>;
+    static void remakeWires(page* pg, const std::vector<wireLegs>& wires);
     // Placing new, pasted or marker items that follow the mouse: 0, 1 with nothing to place, or
     // 2631 when an item would land off the page (nothing is placed then).
     static int placeSelection(schAct& m, schState& st, point* p);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -459,24 +460,40 @@ void joinPlacedPins(page* pg, epart* p) {
 // The wire made again from the segments given (zero-length ones left out); its attributes go to
 // the wire that takes them.
 void schAct::remakeWire(page* pg, copper* w, const std::vector<std::pair<point, point>>& legs) {
-    const bool bus = dynamic_cast<class bus*>(w) != nullptr;
-    pg->deleteInStep(w);  // the older version stays for undo, with its attributes
-    copper* into = nullptr;
-    for (const auto& [a, b] : legs) {
-        if (a.equals(b)) continue;
-        point from = a;
-        segment* s = bus ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
-        s->endPoint = b;
-        s->placeOnPage(pg);
-        // Drawn on the page's damage: the windows repaint where it now lies.
-        if (drawenv* d = pageDamage(pg); d && !(s->flags & ITEM_TRANSIENT)) s->draw(d, 0);
-        if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
-    }
-    if (into) {
-        if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(w->attributes);
-    }
+    remakeWires(pg, {wireLegs{w, legs}});
 }
 
+void schAct::remakeWires(page* pg, const std::vector<wireLegs>& wires) {
+    // What each wire is, taken before it goes: a wire new in this very step is deleted, not kept
+    // for undo.
+    std::vector<bool> isBus;
+    std::vector<std::unique_ptr<attrList>> kept;
+    for (const auto& [w, legs] : wires) {
+        isBus.push_back(dynamic_cast<class bus*>(w) != nullptr);
+        kept.push_back(std::make_unique<attrList>());
+        if (w->attributes)
+            for (list2pNode* n = w->attributes->head; n; n = n->next) kept.back()->append(w->attributes->at(n)->cloneAttribute());
+    }
+    // The older versions stay for undo, with their attributes.
+    for (const auto& [w, legs] : wires) pg->deleteInStep(w);
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        copper* into = nullptr;
+        for (const auto& [a, b] : wires[i].second) {
+            if (a.equals(b)) continue;
+            point from = a;
+            segment* s = isBus[i] ? static_cast<segment*>(new busseg(&from)) : new wireseg(&from);
+            s->endPoint = b;
+            s->placeOnPage(pg);
+            // Drawn on the page's damage: the windows repaint where it now lies.
+            if (drawenv* d = pageDamage(pg); d && !(s->flags & ITEM_TRANSIENT)) s->draw(d, 0);
+            if (!(s->flags & ITEM_TRANSIENT) && s->owner) into = s->owner;
+        }
+        if (into) {
+            if (copper* now = dynamic_cast<copper*>(into->makeNewVersion(pg))) now->mergeAttributes(kept[i].get());
+        }
+        kept[i]->deleteAll(0);
+    }
+}
 
 namespace {
 
@@ -540,7 +557,9 @@ std::vector<schitem*> moveInStep(page* pg, const std::vector<schitem*>& moved, w
         v->flags &= ~ITEM_SELECTION;
         versions.push_back(v);
     }
-    for (copper* c : plan.order) schAct::remakeWire(pg, c, plan.legs[c]);
+    std::vector<schAct::wireLegs> remade;
+    for (copper* c : plan.order) remade.push_back({c, plan.legs[c]});
+    schAct::remakeWires(pg, remade);
     for (schitem* v : versions) {
         if (auto* p = dynamic_cast<epart*>(v)) joinPins(pg, p);
     }

@@ -163,7 +163,9 @@ void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point
     if (v) {
         v->flags &= ~liftedFlag;
         v->resizeTo(r, pg);
-        for (copper* c : wires) schAct::remakeWire(pg, c, geometry[c]);
+        std::vector<schAct::wireLegs> remade;
+        for (copper* c : wires) remade.push_back({c, geometry[c]});
+        schAct::remakeWires(pg, remade);
         v->connectPinsOnPage(pg);
         pg->updateTouched(0);
         pg->markModified(1);

@@ -452,7 +452,8 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
 
 // Seeds that run whole today, with what a step posts run before the next step as the program's loop
 // runs it. Others still stop at a fault of the model: a junction naming a version the history let
-// go (rewiring, aligning): KELBOR_RANDOM_SEED=2 (or 5, 28) shows one.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 15u, 24u, 32u));
+// go or one of an earlier step left naming its item's new version (KELBOR_RANDOM_SEED=5, 14, 18 or 29),
+// a leak (19).
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 15u, 16u, 17u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 30u, 31u, 32u, 33u, 34u, 35u, 36u, 37u, 38u, 39u, 40u));
 
 }  // namespace

@@ -5,11 +5,16 @@
 // cancel, and the zoom picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "editor/draw/shapes.h"
 #include "editor/draw/zrect.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/editcommand.h"
 #include "editor/model/refdes.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
@@ -895,6 +900,28 @@ TEST_F(ActionsTest, DraggingAMarkStartsTheShapesReshape) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(same(copy->corner2, {600, 180})) << "the grabbed corner is the one that follows";
     dragging = false;
+}
+
+// Wires made again (a move, an align, a rewire, a block's resize): a wire new in the very step
+// is deleted rather than kept for undo, and the wire made again still takes its label; wires
+// made again together all leave the page before any leg is placed.
+TEST_F(ActionsTest, WiresMadeAgainKeepTheirLabelsThoughNewInTheStep) {
+    editCommand scope("Move", &pg);
+    scope.begin();
+    wire* w = b->addWire(point{0, 0}, point{100, 0}, "A");
+    wire* other = b->addWire(point{0, 50}, point{100, 50}, "B");
+    schAct::remakeWires(&pg, {{w, {{point{0, 0}, point{100, 0}}}}, {other, {{point{0, 50}, point{100, 100}}}}});
+    pg.updateTouched(1);
+    scope.commit();
+    scope.end();
+    std::vector<std::string> labels;
+    pageItemListIter it(&pg.wires);
+    for (schitem* c = it.first(); c; c = it.next()) {
+        const char* label = c->attributes ? c->attributes->getValueById(ATTR_LABEL) : nullptr;
+        labels.push_back(label ? label : "");
+    }
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), labels);
 }
 
 }  // namespace
