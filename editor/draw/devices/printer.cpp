@@ -199,7 +199,11 @@ bool gdiPrinterSettings::loadDefault() {
 }
 
 void gdiPrinterSettings::runDriverSetup(int prompt) {
-    if (!loadDefault()) return;
+    if (!loadDefault()) {
+        // File > Print Setup asked by the user is never passed over in silence.
+        if (prompt) reportDeviceMessage(msgNoPrinter);
+        return;
+    }
     if (!prompt) return;
     // The driver's own setup is the page-setup dialog on the program's settings.
     PAGESETUPDLG psd;

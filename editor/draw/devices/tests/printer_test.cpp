@@ -86,6 +86,10 @@ protected:
 
 TEST_F(Printing, WithoutAPrinterTheJobSaysSoAndNothingHangs) {
     EXPECT_FALSE(settings->loadDefault());
+    // Print Setup asked for says so; the quiet reload before a print does not.
+    settings->runDriverSetup(0);
+    responder->onMessageBox(IDOK, "Can't find printer.");
+    settings->runDriverSetup(1);
     responder->onMessageBox(IDOK, "Can't find printer.");
     grWPrint dev;
     EXPECT_EQ(0, dev.beginDraw(0, nullptr, nullptr));
