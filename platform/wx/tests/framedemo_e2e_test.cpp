@@ -129,8 +129,14 @@ TEST_F(FrameDemoOnScreen, MenusAcceleratorsToolbarChildrenAndClipboard) {
     run({"xdotool", "key", "Down", "Return"});
     EXPECT_TRUE(waitFor("new Schematic1"));
     // An accelerator.
-    run({"xdotool", "key", "ctrl+n"});
-    EXPECT_TRUE(waitFor("new Schematic2"));
+    // As with the copy below: pressed again only while the new child has not come (the menu just
+    // closed can still be giving the keyboard back when the chord arrives).
+    bool made = false;
+    for (int attempt = 0; attempt < 3 && !made; ++attempt) {
+        run({"xdotool", "key", "ctrl+n"});
+        made = waitFor("new Schematic2", 10000);
+    }
+    EXPECT_TRUE(made) << "log:\n" << testsupport::readFile(logPath);
     // Another child comes to the front when its caption is clicked (it was the active one once
     // before, at the start).
     const std::size_t activated = times("activate amp.sch");
