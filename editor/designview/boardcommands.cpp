@@ -145,8 +145,8 @@ public:
         return list ? list->findByFileName(file) : nullptr;
     }
     bool toolDescribed(const std::string& tool) override {
-        layoutToolSpec spec;
-        return designAnalysisHost::layoutSpec(tool, &spec);
+        layoutToolSpec described;
+        return designAnalysisHost::layoutSpec(tool, &described);
     }
     bool ask(int, const std::string& text) override {
         return askYesNoText(text.c_str(), 29055, view_.hwnd()) == answerYes;
@@ -163,9 +163,9 @@ public:
     }
     void refreshWindows(schematic*) override { repaintProgramViews(); }
     int createNetlist(schematic* design, const std::string& tool) override {
-        layoutToolSpec spec;
-        if (!design || !designAnalysisHost::layoutSpec(tool, &spec)) return 1;
-        return writeLayoutNetlist(*design->root(), spec, nullptr, [] { return new schematic; }, nullptr);
+        layoutToolSpec format;
+        if (!design || !designAnalysisHost::layoutSpec(tool, &format)) return 1;
+        return writeLayoutNetlist(*design->root(), format, nullptr, [] { return new schematic; }, nullptr);
     }
     bool isTopLevelWindow(schematic*) override { return true; }
     // The Back Annotate command brings the messages forward itself after the run: once.
@@ -405,8 +405,8 @@ int packageCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     const char* done = nullptr;
     if (record.function == packageAndAssign) {
         boardStatus(view, textPackaging);
-        layoutToolSpec spec;
-        if (!designAnalysisHost::layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) {
+        layoutToolSpec format;
+        if (!designAnalysisHost::layoutSpec(cfg_LAYOUTFORMAT.value, &format)) {
             host.showError(0, std::string(analysiscmd::textUndefinedLayoutFormat) + cfg_LAYOUTFORMAT.value);
             return 1;
         }
