@@ -252,6 +252,17 @@ protected:
     }
     ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
     void run(UINT id) { app->frame()->routeCommand(id); }
+    // The library's auto-save copy ("parts.slv" beside it) with R's description changed.
+    void autosavedCopy(const std::string& path) {
+        symlib edited;
+        ASSERT_EQ(0, edited.load(path));
+        libsymdef* r = edited.loadSymbol("R");
+        ASSERT_NE(r, nullptr);
+        r->description = "resistor as auto-saved";
+        r->markModified();
+        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
+        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
+    }
     // Part > Get of a symbol of the library through its dialog.
     void get(const std::string& name) {
         responder->onDialog("DLGPARTS").type(301, name).press(IDOK);
@@ -739,16 +750,7 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
 // changed), and the copy is gone.
 TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
     const std::string path = fixture("designs/parts.slb");
-    {
-        symlib edited;
-        ASSERT_EQ(0, edited.load(path));
-        libsymdef* r = edited.loadSymbol("R");
-        ASSERT_NE(r, nullptr);
-        r->description = "resistor as auto-saved";
-        r->markModified();
-        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
-        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
-    }
+    ASSERT_NO_FATAL_FAILURE(autosavedCopy(path));
     const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
     std::filesystem::last_write_time(sandbox / "parts.slv", later);
     responder->onMessageBox(IDYES, "An autosave file with a later date exists");
@@ -768,16 +770,7 @@ TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
 TEST_F(SymbolWindow, NewerCopiesOfALibraryADesignUsesAreOfferedOnceAndTheDesignTakesThem) {
     const std::string path = fixture("designs/parts.slb");
     const std::string design = fixture("designs/a.sch");
-    {
-        symlib edited;
-        ASSERT_EQ(0, edited.load(path));
-        libsymdef* r = edited.loadSymbol("R");
-        ASSERT_NE(r, nullptr);
-        r->description = "resistor as auto-saved";
-        r->markModified();
-        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
-        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
-    }
+    ASSERT_NO_FATAL_FAILURE(autosavedCopy(path));
     sandbox.file("parts.plv", testsupport::readFile(fixture("board/nand.plb")));
     const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
     std::filesystem::last_write_time(sandbox / "parts.slv", later);
