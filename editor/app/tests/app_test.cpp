@@ -366,6 +366,25 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     EXPECT_EQ(list->count(), 0);
 }
 
+// A design named on the command line whose newer auto-save copy is declined with Cancel: the start
+// shows one untitled design in its place.
+TEST_F(App, ACancelledAutosaveQuestionAtTheStartShowsOneUntitledDesign) {
+    const std::string b = fixture("designs/b.sch");
+    fixture("designs/parts.slb");
+    sandbox.file("b.scv", sandbox.read("b.sch"));
+    struct timespec old[2];
+    clock_gettime(CLOCK_REALTIME, &old[0]);
+    old[0].tv_sec -= 100;
+    old[1] = old[0];
+    utimensat(AT_FDCWD, b.c_str(), old, 0);
+    responder->onMessageBox(IDCANCEL, "autosave file");
+    ASSERT_TRUE(start({"-i", settings(kSettings), b}));
+    ASSERT_EQ(1u, designs().size());
+    EXPECT_TRUE(designs().front()->path().empty());
+    EXPECT_EQ(1, app->freshStartFlag);
+    EXPECT_EQ(0, ::access((sandbox / "b.scv").c_str(), F_OK)) << "Cancel leaves the copy";
+}
+
 TEST_F(App, ClosingARootDesignClosesTheDocumentsBelowItFirst) {
     const std::string b = fixture("designs/b.sch");
     const std::string a = fixture("designs/a.sch");
