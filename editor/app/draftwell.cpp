@@ -401,9 +401,9 @@ bool CDraftwellApp::startDocument(const CDraftwellCmdLineInfo& line) {
     bool any = false;
     for (const std::string& file : line.files) any = openDocumentFile(file) != nullptr || any;
     // A start whose files could not be opened (each named in its box) shows an untitled design
-    // rather than an empty frame.
+    // rather than an empty frame (one already there when an auto-save question was cancelled).
     if (!any) {
-        fileNewSchematic();
+        if (!schematicTemplate || schematicTemplate->documents().empty()) fileNewSchematic();
         if (self) self->freshStartFlag = 1;
     }
     return true;
