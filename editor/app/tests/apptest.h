@@ -22,6 +22,9 @@ protected:
         ui::setFailureHandler([](const std::string& what) { ADD_FAILURE() << "ui: " << what; });
         responder = std::make_unique<ui::ScriptedResponder>();
         startFolder_ = plat::currentFolder();
+        // The program works in the sandbox, not where the test runs: what it writes beside its
+        // working folder (a save's backup copies in BACKUP when none is set) goes with the sandbox.
+        ASSERT_TRUE(plat::setCurrentFolder(sandbox.tempFolder()));
     }
     void TearDown() override {
         for (const std::string& e : responder->unused()) ADD_FAILURE() << "expected but not shown: " << e;

@@ -14,6 +14,7 @@
 
 #include "editor/designview/subschematics.h"
 #include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
@@ -71,6 +72,13 @@ public:
 
 class PageCommands : public testsupport::SandboxTest {
 protected:
+    // A design saved over its own file leaves its backup copy in the sandbox, not in a BACKUP
+    // folder where the test runs.
+    void SetUp() override {
+        testsupport::SandboxTest::SetUp();
+        cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    }
+    void TearDown() override { cfg_BACKUP.fromString(""); }
     // A design of pages titled by `titles`, written to its file and read again.
     std::unique_ptr<schematic> design(const std::vector<std::string>& titles) {
         path = sandbox / "pages.sch";

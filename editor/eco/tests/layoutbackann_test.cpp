@@ -10,6 +10,7 @@
 #include "editor/eco/ecomessages.h"
 #include "editor/eco/ecotranslate.h"
 #include "editor/eco/tests/ecotest.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pagelists.h"
@@ -52,8 +53,12 @@ protected:
         for (const char* f : {"divider.slb", "divider.sch"})
             sandbox.file(f, testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/backann/" + f));
         file = sandbox / "divider.sch";
+        // The saves over the design's file leave their backup copies in the sandbox, not in a
+        // BACKUP folder where the test runs.
+        cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     }
     void TearDown() override {
+        cfg_BACKUP.fromString("");
         setEcoReporter(before);
         setEcoPreview(previewBefore);
         theSymbolLibraries().clear();

@@ -1,6 +1,7 @@
 // The frame of the tests that run the simulator writers on designs made in code: a sandbox with
-// zero time stamps in UTC, the reports captured, a shell that never cancels, the tool "KELBOR", and
-// golden files under the test fixtures (written afresh with NETLIST_GOLDEN_UPDATE set).
+// zero time stamps in UTC, the reports captured, a shell that never cancels, the tool "KELBOR",
+// golden files under the test fixtures (written afresh with NETLIST_GOLDEN_UPDATE set), and the
+// backup copies of designs saved over their files kept in the sandbox.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/timestamp.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
@@ -46,8 +48,10 @@ protected:
         theNetlistReporter().setErrorHandler(&capture);
         tool.name = "KELBOR";
         tool.settingsPath = "@SETTINGS@";
+        cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     }
     void TearDown() override {
+        cfg_BACKUP.fromString("");
         theNetlistReporter().setErrorHandler(nullptr);
         timeStamp::zeroTime = 0;
     }
