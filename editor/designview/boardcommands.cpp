@@ -332,7 +332,8 @@ void backAnnotationSnapshot::restore() {
     repaintProgramViews();
 }
 
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+                        const std::string& changeFile, bool silent) {
     schematic& root = *st.design->root();
     installEcoPreview();
     windowBackAnnotationHost runHost(view, root, host);
@@ -352,7 +353,7 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
         }
         return rc;
     };
-    return backAnnotate(host, std::string(), std::string(), false);
+    return backAnnotate(host, tool, changeFile, silent);
 }
 
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {

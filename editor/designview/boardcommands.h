@@ -36,7 +36,10 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // Tools > Back Annotate on the window's design: the Back Annotate dialog (layout tool and change
 // file), the tool's translator over the root (the board tool's preview list and ".blg" report),
 // the log shown. The run's result.
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+// With a tool and a change file given (the tool link's request of a layout tool), no dialog and
+// no save first: the run on that file, its log shown.
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool = {},
+                        const std::string& changeFile = {}, bool silent = false);
 
 // Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
 // through the tool link. Only that tool takes a selection: with another layout format, or without
