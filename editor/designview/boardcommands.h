@@ -24,6 +24,9 @@ constexpr const char* textUnannotating = "Unannotating schematic...";
 constexpr const char* textUnannotationComplete = "Unannotation complete.";
 constexpr const char* textPackagingLost = "Any packaging information will be deleted.Continue?    ";
 constexpr const char* textNoPackageInfo = "No part is selected with package info";
+constexpr const char* textLibrariesReconfigured =
+    "Warning:  libraries will be re-configured.  If you have used symbols specific to family %s, you will get "
+    "'Symbol Not Found' errors and have to fix up the schematic.";
 }  // namespace boardcmd
 
 // The analysis host of the window over the design (its boxes, questions, status line and the
@@ -47,12 +50,16 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
 int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
 
 // Tools > FPGA Settings: the design's XILINX setup in the FPGA Settings dialog (target, family,
-// simulation model, the user's XNF file), stored in the design on OK. 0, 1 for Cancel, or the
-// store's failure.
+// simulation model, the user's XNF file), stored in the design on OK. A new target is the
+// design's implementation; a new family has the design's libraries reconfigured for it (the
+// family's libraries of the FPGA configuration in place of the old family's), after a warning
+// when the design had a family whose symbols it may use. 0, 1 for Cancel, or the failure.
 int fpgaSettingsCommand(editDesignView& view, schState& st);
 // Its dialog over the design's setups with the configured FPGA families (fpgasettingscmd.cpp: the
-// dialogs' and the FPGA configuration's headers cannot meet in one source).
-int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families);
+// dialogs' and the FPGA configuration's headers cannot meet in one source); the target and family
+// chosen on OK.
+int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families,
+                       std::string* target, std::string* family);
 
 // What a back-annotation may change in the root design (its instance values and its
 // cross-reference), taken before the run and put back when the run fails half way, so that the
