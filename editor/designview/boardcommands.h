@@ -27,6 +27,8 @@ constexpr const char* textNoPackageInfo = "No part is selected with package info
 constexpr const char* textLibrariesReconfigured =
     "Warning:  libraries will be re-configured.  If you have used symbols specific to family %s, you will get "
     "'Symbol Not Found' errors and have to fix up the schematic.";
+// The layout format whose change file is applied when its design is opened.
+constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd
 
 // The analysis host of the window over the design (its boxes, questions, status line and the
@@ -43,6 +45,14 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // no save first: the run on that file, its log shown.
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool = {},
                         const std::string& changeFile = {}, bool silent = false);
+
+// Opening a root design with the board tool as the layout format ("LAYOUTFORMAT"): the change
+// file the board tool left beside the design (its description's ECOEXT) is applied as Back
+// Annotate applies it, without the dialog. The change file; "" when nothing applies (another
+// format, no description of it, no such file).
+std::string autoBackAnnotationFile(const schematic& design);
+// 0 when nothing applies, else the run's result.
+int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& host);
 
 // Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
 // through the tool link. Only that tool takes a selection: with another layout format, or without

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/closelevel.h"
 #include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designmessages.h"
@@ -422,6 +423,7 @@ void registerDesignWindowCommands(editDesignView& view) {
         });
     });
     view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
+    view.onCommand(cmd::fileClose, [v] { closeDesignWindows(*v); });
     view.onCommand(cmd::fileViewMessages, [v] {
         withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
     });
@@ -451,4 +453,12 @@ void registerDesignWindowCommands(editDesignView& view) {
 
 std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design) {
     return std::make_unique<windowAnalysisHost>(view, design);
+}
+
+int autoBackAnnotate(editDesignView& view) {
+    schState* st = view.editState();
+    if (!st || !st->design) return 0;
+    if (autoBackAnnotationFile(*st->design).empty()) return 0;
+    windowAnalysisHost host(view, *st->design);
+    return autoBackAnnotate(view, st, host);
 }

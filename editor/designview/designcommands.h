@@ -17,3 +17,7 @@ void registerDesignWindowCommands(editDesignView& view);
 std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view);
 // The analysis host of a design's window over the design (its boxes, questions and status line).
 std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design);
+
+// The window's design just opened: its board tool's change file applied (boardcommands.h). 0 when
+// nothing applies, else the back-annotation run's result.
+int autoBackAnnotate(editDesignView& view);
