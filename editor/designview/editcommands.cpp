@@ -294,8 +294,16 @@ int editPaste(schState* st, int repeat) {
         placeSelectionBy(st, point{at.x - ref.x, at.y - ref.y});
         return 0;
     }
+    // The copies follow the pointer from where it stands now (the menu or key that chose Paste
+    // left it there), and show at once.
     st->actionState = 10;
-    st->first.offset = point{st->x - ref.x, st->y - ref.y};
+    point at{st->x, st->y};
+    if (st->window) {
+        openDevice open(st);
+        at = st->window->pointerOnPage();
+    }
+    st->first.offset = point{at.x - ref.x, at.y - ref.y};
+    st->first.drawMoving(1);
     return 0;
 }
 

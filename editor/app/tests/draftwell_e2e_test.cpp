@@ -1055,6 +1055,102 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     EXPECT_EQ(0, editor.code);
 }
 
+// Edit > Paste with the pointer over the page: the copy's ghost stands at the pointer and goes
+// with it, and the screen differs from the page only where the ghost now stands; Esc leaves the
+// screen as it was (pixels compared before, during and after). Then Edit > Find of R2 typed into
+// its dialog: R2 drawn selected and the count on the status line (a picture to look at).
+TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    const auto [r2x, r2y] = screenOfPagePoint(editor, 360, 300);
+    const auto [ox, oy] = screenOfPagePoint(editor, 0, 0);
+    const auto [gx, gy] = screenOfPagePoint(editor, 10, 10);
+    const int grid = std::max(4, gx - ox);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r2x), at(r2y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    runCommands({57634});  // Edit > Copy
+    // A click on an empty place lets R2 go; the pointer then waits over the page.
+    const auto [ex, ey] = screenOfPagePoint(editor, 260, 280);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture page = testsupport::grabScreen();
+    ASSERT_TRUE(page.ok()) << page.error;
+    // Where the screen differs from the page, in the part of the page the window shows (the
+    // status line shows where the pointer is, and changes with it).
+    struct area {
+        int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    };
+    const auto [left, top] = screenOfPagePoint(editor, 185, 185);
+    const auto [right, bottom] = screenOfPagePoint(editor, 395, 318);
+    auto differing = [&, left = left, top = top, right = right, bottom = bottom](const testsupport::ScreenPicture& now) {
+        area d;
+        for (int y = top; y < std::min({now.height, page.height, bottom}); ++y)
+            for (int x = left; x < std::min({now.width, page.width, right}); ++x)
+                if (now.at(x, y) != page.at(x, y)) {
+                    d.x1 = std::min(d.x1, x), d.y1 = std::min(d.y1, y), d.x2 = std::max(d.x2, x), d.y2 = std::max(d.y2, y);
+                }
+        return d;
+    };
+    // The resistor's ghost: its corner within a grid step of the pointer, no wider than the part.
+    const auto [cx, cy] = screenOfPagePoint(editor, 340, 295);
+    const auto [fx, fy] = screenOfPagePoint(editor, 380, 305);
+    const int width = fx - cx, height = fy - cy;
+    auto ghostAt = [&](int px, int py, area& seen) {
+        return testsupport::waitUntil(
+            [&] {
+                seen = differing(testsupport::grabScreen());
+                return seen.x2 >= seen.x1 && std::abs(seen.x1 - px) <= 2 * grid && std::abs(seen.y1 - py) <= 2 * grid &&
+                       seen.x2 - seen.x1 <= width + 2 * grid && seen.y2 - seen.y1 <= height + 4 * grid;
+            },
+            20000);
+    };
+    runCommands({57637});  // Edit > Paste
+    area seen;
+    EXPECT_TRUE(ghostAt(ex, ey, seen)) << "the ghost at the pointer " << ex << "," << ey << ": the screen differs in "
+                                       << seen.x1 << "," << seen.y1 << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost.png");
+    const auto [nx, ny] = screenOfPagePoint(editor, 290, 215);
+    // The pointer goes in steps, each handled before the next (as a hand moves it).
+    for (int step = 1; step <= 5; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex + (nx - ex) * step / 5), at(ey + (ny - ey) * step / 5)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_TRUE(ghostAt(nx, ny, seen)) << "the ghost went with the pointer to " << nx << "," << ny
+                                       << " and left nothing behind: the screen differs in " << seen.x1 << "," << seen.y1
+                                       << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost-moved.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return differing(testsupport::grabScreen()).x2 < 0; }, 20000))
+        << "Esc took the ghost away and left the page as it was";
+
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57636, 0));  // Edit > Find
+    ASSERT_TRUE(answerWindow("^Find$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Find$", "REFDES"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Tab"}, 5000));
+    EXPECT_TRUE(screen().type("^Find$", "R2"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Find$")) << "the Find dialog took the criterion";
+    ASSERT_TRUE(settled());
+    // R2 in the selection's colour (red) where its body shows, after the fit Find makes.
+    const auto [bx, by] = screenOfPagePoint(editor, 360, 300);
+    const auto [bx2, by2] = screenOfPagePoint(editor, 380, 305);
+    const testsupport::ScreenPicture found = testsupport::grabScreen();
+    int red = 0;
+    for (int y = by - 2 * (by2 - by) - 2; y <= by2 + 2; ++y)
+        for (int x = bx - (bx2 - bx) - 2; x <= bx2 + 2; ++x) red += found.at(x, y) == 0xFF0000;
+    EXPECT_GT(red, 5) << "R2 is drawn selected";
+    screenshot("draftwell-find-selected.png");
+    closeEditor();
+    answerWindow("^Draftworks$", {"alt+n"}, 5000);
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
 // Edit > Attributes from the menu on everything of a page: the global edit question answered with
 // Enter (Yes), the Global Edit Attributes dialog filled by typed keys (LABEL, Tab, N9, Enter);
 // saved, the design's file gives the three ports of the page the label. Pictures of the filled
