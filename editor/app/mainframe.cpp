@@ -16,6 +16,7 @@
 #include "editor/designview/editdesignview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/window/schwnd.h"
 #include "platform/base/xproc.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/comctl.h"
@@ -520,6 +521,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    if (windowsStatus_ && mainStatusBar() == windowsStatus_.get()) setMainStatusBar(nullptr);
     if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
     if (g_frame == this) g_frame = nullptr;
     if (theProgramFrame() == this) setProgramFrame(nullptr);
@@ -539,6 +541,22 @@ HWND CMainFrame::bar(int index) const {
     }
 }
 
+namespace {
+
+// The program's status line behind the editing windows' status bar.
+class windowStatusLine : public editStatusBar {
+public:
+    explicit windowStatusLine(draftwellStatusBar& line) : line_(line) {}
+    void setText(const char* text) override { line_.setText(text); }
+    void setTextId(int id) override { line_.setTextId(static_cast<UINT>(id)); }
+    void setCursorPos(int x, int y) override { line_.setCursorPos(x, y); }
+
+private:
+    draftwellStatusBar& line_;
+};
+
+}  // namespace
+
 bool CMainFrame::createFrame(int showCommand) {
     (void)showCommand;
     registerFrameResources();
@@ -554,6 +572,10 @@ bool CMainFrame::createFrame(int showCommand) {
     plat::publishWindow(hwnd());
     if (!createBars()) return false;
     status_.attach(statusBar());
+    // The design and symbol windows show their prompts, counts and the pointer's position here;
+    // each takes the status line when it is made.
+    windowsStatus_ = std::make_unique<windowStatusLine>(status_);
+    setMainStatusBar(windowsStatus_.get());
     addFrameCommands();
     return true;
 }
@@ -747,6 +769,14 @@ void CMainFrame::viewActivated(ui::View* view, bool active) {
     }
 }
 
+// The frame layer's close asks this once; the bars' state is kept only when the program really
+// ends (a Cancel in a save question keeps it running as it was).
+bool CMainFrame::queryClose() {
+    if (!ui::MainFrame::queryClose()) return false;
+    saveFrameState();
+    return true;
+}
+
 void CMainFrame::saveFrameState() {
     const int kind = viewKind(activeView());
     recordVisible(kind == 2 ? g_mode : kind);
@@ -893,10 +923,6 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             const std::string wanted = titleInMode(reinterpret_cast<const char*>(lParam), g_mode);
             return ui::MainFrame::windowProc(msg, wParam, reinterpret_cast<LPARAM>(wanted.c_str()));
         }
-        break;
-    case WM_CLOSE:
-        if (!queryClose()) return 0;
-        saveFrameState();
         break;
     default:
         break;

@@ -24,6 +24,8 @@
 #include "platform/ui/bars.h"
 #include "platform/ui/frame.h"
 
+class editStatusBar;
+
 // Commands of the frame.
 constexpr UINT ID_VIEW_TOOLBARS = 59392;
 constexpr UINT ID_VIEW_SYMBOL_TOOLBAR = 33053;
@@ -166,6 +168,7 @@ public:
     // Records the visible bars of the active view's kind and writes the bar state, the changed
     // configuration flags and the window position (what closing does).
     void saveFrameState();
+    bool queryClose() override;
     // Tab or Esc in the part combo: the list refilled, the focus back to the active window.
     void partComboDone();
     // The part combo's list: the recent parts, the newest first (refilled when the list changes).
@@ -202,6 +205,7 @@ private:
 
     int barsCreated_ = 0;
     draftwellStatusBar status_;
+    std::unique_ptr<editStatusBar> windowsStatus_;  // the status line as the editing windows use it
     CTrowToolBar standard_;
     CDraftwellToolBar drawing_;
     CTrowToolBar graphics_;

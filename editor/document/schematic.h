@@ -266,6 +266,12 @@ public:
     int loadPage(int n, page** out);
     int unloadPage(int n);
     page* insertPage(int n, const char* title);
+    // The title block "dfltTitleSym" names, from the design's symbol libraries, placed on the
+    // page as an annotation in the bottom right corner of the sheet's drawing area, as part of
+    // the page's making: the page and the design stay as unmodified as they were. 0, also when
+    // the item is empty or the page has a title block; 2814 when the symbol is not found
+    // (reported with its name); 1 when it is no annotation symbol.
+    int placeTitleBlock(page* pg);
     // Adopts a page (taken from its earlier record) as page n: its items get ids of this design.
     int insertExistingPage(int n, page* pg, const char* title);
     // The parts and ports of page n read into a new page the caller deletes; the record is left
@@ -352,6 +358,13 @@ public:
     // libraries given.
     int removeLibraries(genericLib* symbols, genericLib* packages);
     int removeLibrarySpec(const char* name);
+    // The libraries of a programmable-logic family (the FPGA configuration's names for it): 0, or
+    // 1215 for a family the configuration does not name.
+    using familyLibraries = std::function<int(const std::string& family, std::vector<std::string>* names)>;
+    // Switches the design to another family's libraries: the names of the family its FAMILY
+    // attribute names out of its list, FAMILY set, the new family's names in, the libraries loaded.
+    // Nothing without a family or a table. 0 or the first error (the table's first).
+    int setFamily(const std::string& family, const familyLibraries& librariesOf);
     libsymdef* findSymbolDef(const char* name);
     pkgdef* findPackageDef(const char* name, const char* preferredLibrary);
     void collectSymbolLibraries(curlibs& list) const;

@@ -16,12 +16,16 @@
 #include "editor/designview/readonlyview.h"
 #include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/designview/designmessages.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/profile.h"
 #include "editor/model/page.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/model/sheets.h"
+#include "editor/model/symitems.h"
 #include "platform/base/msgloop.h"
 #include "platform/gfx/device.h"
 #include "platform/ui/menu.h"
@@ -34,6 +38,14 @@ class App : public AppRunTest {
 protected:
     std::string settings(const std::string& text) { return sandbox.file("fixture.ini", text); }
     std::vector<ui::Document*> designs() const { return app->schematicTemplate->documents(); }
+    // The file's modification time put back by some minutes (an auto-save copy is then newer).
+    static void olderByMinutes(const std::string& file) {
+        struct timespec old[2];
+        clock_gettime(CLOCK_REALTIME, &old[0]);
+        old[0].tv_sec -= 100;
+        old[1] = old[0];
+        utimensat(AT_FDCWD, file.c_str(), old, 0);
+    }
 };
 
 const char* kSettings =
@@ -207,6 +219,59 @@ TEST_F(App, AChangedStartDesignIsKept) {
     EXPECT_EQ(2u, designs().size());
 }
 
+// The settings' title block stands on the start's untitled design, in the bottom right corner of
+// its sheet, and the design stays untouched (an opened design still takes its window); a title
+// block the libraries do not hold is named, and the design starts without one.
+TEST_F(App, TheStartDesignTakesTheSettingsTitleBlock) {
+    const std::string symbol =
+        "*symbol TITLEBLK\nd title block\n@type k\n@attributes\na 0 s 15 0 60 20 hln 100 TITLE=\n"
+        "a 0 s 15 0 200 80 hln 100 PAGENO=\n@pins\n@graphics 340 90 0 0\nr 0 0 0 340 90\n";
+    sandbox.file("title.slb",
+                 "*version 16.6 0\n@index\nsymloc TITLEBLK 0 " + std::to_string(symbol.size()) + "\n" + symbol);
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    auto ini = [&](const char* name) {
+        return settings(std::string("[Draftworks]\nAUTOSAVE=0\ndfltTitleSym=") + name + "\n[KELBOR]\nLIBPATH=" +
+                        sandbox.path() + "\nBACKUP=" + sandbox.folder("backup") + "\n[PART LIBS]\nLIB1=title [.slb]\n");
+    };
+    ASSERT_TRUE(start({"-i", ini("TITLEBLK")}));
+    auto* untitled = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(untitled && untitled->design);
+    page* pg = nullptr;
+    ASSERT_EQ(0, untitled->design->getPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    annotation* title = pg->findTitleBlock();
+    ASSERT_NE(nullptr, title) << "the start design has its title block";
+    int width = 0, height = 0, letter = 0, unit = 0, pinToPin = 0;
+    pg->getSheetSize(&width, &height, &letter, &unit);
+    getSheetSize(letter, nullptr, nullptr, &pinToPin, nullptr);
+    unscaleByGrid(pinToPin, static_cast<char>(unit), &width, &height);
+    box b = title->placedBox;
+    b.normalize();
+    EXPECT_LE(b.x2, width);
+    EXPECT_LE(b.y2, height);
+    EXPECT_GT(b.x2, width - 10) << "at the right edge of the sheet's drawing area";
+    EXPECT_GT(b.y2, height - 10) << "at the bottom edge";
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    EXPECT_FALSE(untitled->design->needsSave());
+    EXPECT_EQ(untitled, app->openDocumentFile(a)) << "the untouched start design is replaced";
+    stop();
+
+    responder->onDialog("DLGMSGLIST").press(IDOK);
+    ASSERT_TRUE(start({"-i", ini("NOSUCH")}));
+    const std::vector<std::string> listed = designmessages::lines(app->currentDesign());
+    EXPECT_NE(listed.end(), std::find_if(listed.begin(), listed.end(),
+                                         [](const std::string& l) {
+                                             return l.find("Cannot find symbol: NOSUCH") != std::string::npos;
+                                         }))
+        << "the list shown names the symbol";
+    auto* plain = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(plain && plain->design);
+    ASSERT_EQ(0, plain->design->getPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    EXPECT_EQ(nullptr, pg->findTitleBlock());
+}
+
 // A file named on the command line is the file opened, whatever its extension, and opening
 // makes no file of its own.
 TEST_F(App, AFileNamedOnTheCommandLineIsTheFileOpened) {
@@ -282,15 +347,17 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     // An auto-save copy newer than the design, cancelled: nothing more opens.
     const std::string b = fixture("designs/b.sch");
     sandbox.file("b.scv", sandbox.read("a.sch"));
-    struct timespec old[2];
-    clock_gettime(CLOCK_REALTIME, &old[0]);
-    old[0].tv_sec -= 100;
-    old[1] = old[0];
-    utimensat(AT_FDCWD, b.c_str(), old, 0);
+    olderByMinutes(b);
     // The design's backup goes to the configured folder (the working folder is the design's).
     cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    // Cancelled: nothing of b opens; a window with a new untitled design stands in its place.
     responder->onMessageBox(IDCANCEL, "autosave file");
     EXPECT_EQ(app->openDocumentFile(b), nullptr);
+    EXPECT_EQ(list->count(), 2);
+    ASSERT_EQ(designs().size(), 2u);
+    EXPECT_TRUE(designs().back()->path().empty());
+    EXPECT_EQ(designs().back(), app->frame()->activeDocument());
+    designs().back()->closeAllViews();
     EXPECT_EQ(list->count(), 1);
     // Yes puts the copy in the design's place.
     responder->onMessageBox(IDYES, "autosave file");
@@ -301,6 +368,21 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     // Closing the document gives the design back.
     doc->closeAllViews();
     EXPECT_EQ(list->count(), 0);
+}
+
+// A design named on the command line whose newer auto-save copy is declined with Cancel: the start
+// shows one untitled design in its place.
+TEST_F(App, ACancelledAutosaveQuestionAtTheStartShowsOneUntitledDesign) {
+    const std::string b = fixture("designs/b.sch");
+    fixture("designs/parts.slb");
+    sandbox.file("b.scv", sandbox.read("b.sch"));
+    olderByMinutes(b);
+    responder->onMessageBox(IDCANCEL, "autosave file");
+    ASSERT_TRUE(start({"-i", settings(kSettings), b}));
+    ASSERT_EQ(1u, designs().size());
+    EXPECT_TRUE(designs().front()->path().empty());
+    EXPECT_EQ(1, app->freshStartFlag);
+    EXPECT_EQ(0, ::access((sandbox / "b.scv").c_str(), F_OK)) << "Cancel leaves the copy";
 }
 
 TEST_F(App, ClosingARootDesignClosesTheDocumentsBelowItFirst) {

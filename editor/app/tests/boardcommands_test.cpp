@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,6 +181,104 @@ TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
     EXPECT_EQ(missingToolText("Shell", "sh -c true", "X"), "");
     EXPECT_EQ(missingToolText("Shell", "/bin/sh", "X"), "");
     EXPECT_NE(missingToolText("Nothing", "", "X"), "");
+}
+
+}  // namespace
+
+#include "editor/app/tests/apprun.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/libraries/genericlib.h"
+#include "editor/window/edstate.h"
+
+namespace {
+
+// The board flow through the design window's own commands, the program started headless.
+class BoardWindow : public AppRunTest {
+protected:
+    editDesignView* open(const std::vector<const char*>& files, const char* design, const std::string& more = "") {
+        for (const char* f : files) fixture(std::string("board/") + f);
+        const std::string ini = sandbox.file(
+            "board.ini", std::string("[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n") + kInterfaces + more);
+        if (!start({"-i", ini})) return nullptr;
+        if (!app->openDocumentFile(sandbox / design)) return nullptr;
+        return dynamic_cast<editDesignView*>(app->frame()->activeView());
+    }
+};
+
+// File > Reports on a design of two levels: the top's two gates and resistor, and twice the block
+// whose child holds three gates and a resistor. Tools > Package numbers each use of the child on its
+// own (the per-instance values of the saved design name both blocks), the eight gates fill two
+// 7400 packages and the resistors are R1 to R3; the bill of materials saved from the Reports
+// dialog counts them so, as a hand count does.
+TEST_F(BoardWindow, TheBillOfMaterialsOfATwoLevelDesignCountsThePartsOfEveryBlock) {
+    editDesignView* view =
+        open({"twolevel.sch", "gates.sch", "nand.slb", "nand.plb", "res.slb", "res.plb"}, "twolevel.sch");
+    ASSERT_NE(view, nullptr);
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    const std::string saved = sandbox.read("twolevel.sch");
+    for (const char* target :
+         {"t 1;3: a 0 s 0:13 0 0 0 hln 100 PKGREF=R1\n", "t 1;5:1;4: a 0 s 0:13 0 0 0 hln 100 PKGREF=R2\n",
+          "t 1;6:1;4: a 0 s 0:13 0 0 0 hln 100 PKGREF=R3\n"})
+        EXPECT_NE(saved.find(target), std::string::npos) << target << saved;
+
+    responder->onDialog("DLGRPT").press(504).press(IDCANCEL);  // Save As, then Close
+    responder->onFileDialog(sandbox / "twolevel.bom");
+    ASSERT_TRUE(view->runCommand(4113));  // File > Reports
+    const std::string text = sandbox.read("twolevel.bom");
+    // The item lines: item number, count, Mfg ID, attributes and references.
+    std::vector<std::string> items;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::istringstream words(line);
+        std::string item, word;
+        for (words >> item; words >> word;) item += " " + word;
+        items.push_back(item);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"1 2 7400 DIP14 U1, U2", "2 3 R RC05 R1, R2, R3"})) << text;
+}
+
+// Tools > FPGA Settings choosing a family: the design is implemented as XILINX logic and its
+// libraries are the family's of the settings; choosing another family warns first, then the old
+// family's libraries give way to the new one's.
+TEST_F(BoardWindow, FpgaSettingsReconfigureTheLibrariesForTheFamilyChosen) {
+    editDesignView* view = open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+                                "[XILINX]\nCMDLINE=dsgnmgr\nXC3000=xc3000\nXC4000=xc4000;xc4000io\n");
+    ASSERT_NE(view, nullptr);
+    for (const char* library : {"xc3000.slb", "xc4000.slb", "xc4000io.slb"}) {
+        std::string bytes = testsupport::readFile(sandbox / "nand.slb");
+        sandbox.file(library, bytes);
+    }
+    schematic& design = *view->editState()->design;
+    auto libraries = [&design] {
+        std::vector<std::string> specs, names;
+        design.copyLibrarySpecs(specs);
+        for (genericLib* l : design.symbolLibraries.libraries) {
+            const std::string file = l->fileName();
+            names.push_back(file.substr(file.rfind('/') + 1));
+        }
+        std::string all;
+        for (const std::string& s : specs) all += s + ";";
+        all += " loaded:";
+        for (const std::string& n : names) all += " " + n;
+        return all;
+    };
+    responder->onDialog("DLGFPGASETTINGS").check(201).selectString(402, "XC4000").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33049));  // Tools > FPGA Settings
+    EXPECT_STREQ(design.attributeValue("FAMILY"), "XC4000");
+    EXPECT_STREQ(design.implementationName(), "XILINX");
+    EXPECT_EQ(libraries(), "nand [.slb,.plb];xc4000 [.slb];xc4000io [.slb]; loaded: nand.slb xc4000.slb xc4000io.slb");
+
+    // Another family: the warning names the family whose symbols may be gone; OK switches.
+    responder->onDialog("DLGFPGASETTINGS")
+        .call([](HWND dialog) { EXPECT_EQ(IsDlgButtonChecked(dialog, 201), BST_CHECKED) << "the stored target shown"; })
+        .selectString(402, "XC3000")
+        .press(IDOK);
+    responder->onMessageBox(IDOK, "symbols specific to family XC4000");
+    ASSERT_TRUE(view->runCommand(33049));
+    EXPECT_STREQ(design.attributeValue("FAMILY"), "XC3000");
+    EXPECT_EQ(libraries(), "nand [.slb,.plb];xc3000 [.slb]; loaded: nand.slb xc3000.slb");
 }
 
 }  // namespace
