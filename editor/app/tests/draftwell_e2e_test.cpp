@@ -793,6 +793,15 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(screen().waitForNoWindow("^FPGA Settings$"));
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
+    // Tools > Run Tessary: the signal-integrity panel over the design's settings (no layout
+    // netlist yet, so nothing to extract); Cancel keeps the design as it was.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32857, 0));
+    ASSERT_TRUE(answerWindow("^Tessary$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-tessary-panel.png");
+    EXPECT_TRUE(answerWindow("^Tessary$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Tessary$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
     // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
     // running.
