@@ -398,6 +398,24 @@ protected:
         }
         ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
     }
+    // File > Checkpoint chosen on the editor's frame: true once the checkpoint dialog is up.
+    ::testing::AssertionResult openCheckpointDialog() {
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        if (!frame || !PostMessage(frame, WM_COMMAND, 33050, 0)) return ::testing::AssertionFailure() << "no frame";
+        return answerWindow("^Checkpoints$", {}, 30000);
+    }
+    // Create in the checkpoint dialog (the options and the description taken as they come) until
+    // the file `taken` of the new checkpoint is there; the keys pressed again when nothing came.
+    bool takeCheckpointInDialog(const std::string& taken) {
+        bool made = false;
+        for (int tries = 0; tries < 3 && !made; ++tries) {
+            EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+c"}, 5000));
+            if (answerWindow("^CheckPoint Options$", {"Return"}, 10000))
+                answerWindow("^CheckPoint Description$", {"Escape"}, 10000);
+            made = testsupport::waitUntil([&] { return ::access(taken.c_str(), F_OK) == 0; }, 15000);
+        }
+        return made;
+    }
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
@@ -2671,21 +2689,107 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     sandbox.file("menus.request", "33050\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33050, 0));
-    ASSERT_TRUE(answerWindow("^Checkpoints$", {}, 30000)) << "the checkpoint dialog came" << read(editor.errors);
+    ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
     screenshot("draftwell-checkpoint-dialog.png");
     const std::string taken = sandbox / "designs/a/chkpoint.001/a.sch";
-    bool made = false;
-    for (int tries = 0; tries < 3 && !made; ++tries) {
-        EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+c"}, 5000));
-        if (answerWindow("^CheckPoint Options$", {"Return"}, 10000))
-            answerWindow("^CheckPoint Description$", {"Escape"}, 10000);
-        made = testsupport::waitUntil([&] { return ::access(taken.c_str(), F_OK) == 0; }, 15000);
-    }
-    ASSERT_TRUE(made) << "no checkpoint was taken" << read(editor.errors);
+    ASSERT_TRUE(takeCheckpointInDialog(taken)) << "no checkpoint was taken" << read(editor.errors);
     EXPECT_NE(read(taken).find("RC low-pass filter"), std::string::npos) << "the copy holds the design";
     EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
+// File > Checkpoint, Restore: a checkpoint taken of the open design; the first page then emptied
+// and saved, the second emptied and left unsaved. Restore on the checkpoint's row asks about the
+// unsaved changes and about a checkpoint of the working design (No to both), closes the design,
+// copies the checkpoint's files back and opens the design again: the window shows the first page
+// as the checkpoint holds it.
+TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
+    ASSERT_TRUE(takeCheckpointInDialog(sandbox / "designs/a/chkpoint.001/a.sch"))
+        << "no checkpoint was taken" << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+
+    // The first page emptied and saved; the second emptied and not saved.
+    runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
+    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the page was emptied";
+    ask("save.request", "saved 0");
+    ASSERT_EQ(read(sandbox / "designs/a.sch").find("REFDES=R1"), std::string::npos);
+    runCommands({4866});  // Navigate > Next Page
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const std::string& l : ask("titles.request", "frames end"))
+                if (l.find(" p.2") != std::string::npos) return true;
+            return false;
+        },
+        30000))
+        << "the second page came" << read(editor.errors);
+    EXPECT_EQ(1u, pagePins(ask("page.request", "page end")).count("C2.0")) << "C2 is on the second page";
+    runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
+    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the second page was emptied";
+
+    // Restore: the checkpoint's row clicked, Restore, No to both questions.
+    ASSERT_TRUE(openCheckpointDialog()) << read(editor.errors);
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(screen().box("^Checkpoints$", dialog));
+    // The list's first row: the list starts 20 of the dialog's 200 height units down, 7 of its 372
+    // width units in; its header is about a row high.
+    const int rowX = dialog.x + dialog.width * 30 / 372;
+    const int rowY = dialog.y + dialog.height * 20 / 200 + dialog.height * 18 / 200;
+    EXPECT_TRUE(screen().focus("^Checkpoints$"));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(rowX), std::to_string(rowY)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-checkpoint-row.png");
+    // A place of the dialog's own face (between its Journal and Close buttons), as it shows now.
+    const int faceX = dialog.x + dialog.width * 335 / 372, faceY = dialog.y + dialog.height * 128 / 200;
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
+    ASSERT_TRUE(before.ok()) << before.error;
+    bool asked = false;
+    for (int tries = 0; tries < 3 && !asked; ++tries) {
+        EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+r"}, 5000));
+        asked = answerWindow("^Checkpoint$", {}, 10000);
+    }
+    ASSERT_TRUE(asked) << "Restore asked about the unsaved changes" << read(editor.errors);
+    std::vector<std::string> editorQuestions;
+    const bool restored = testsupport::waitUntil(
+        [&] {
+            answerWindow("^Checkpoint$", {"alt+n"}, 300);
+            if (!screen().windows("^Draftworks$").empty()) {
+                editorQuestions.push_back("Draftworks");
+                answerWindow("^Draftworks$", {"alt+n"}, 300);
+            }
+            return read(sandbox / "designs/a.sch").find("REFDES=R1") != std::string::npos;
+        },
+        60000, 200);
+    ASSERT_TRUE(restored) << "the checkpoint's design was copied back" << read(editor.errors);
+    EXPECT_TRUE(editorQuestions.empty()) << "closing the design for the restore asked nothing further";
+    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
+    // The design window shows the restored page.
+    std::map<std::string, std::pair<int, int>> shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); },
+                                       30000))
+        << "the open design shows the restored page" << read(editor.errors);
+    EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
+    screenshot("draftwell-checkpoint-restored-dialog.png");
+    // The design window opened again under the dialog leaves the dialog above it.
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 10000, [&](const testsupport::ScreenPicture& now) {
+        return now.at(faceX, faceY) == before.at(faceX, faceY);
+    })) << "the checkpoint dialog stays above the design window";
+    EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-checkpoint-restored.png");
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
 }
