@@ -2794,4 +2794,69 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
     ASSERT_TRUE(editor.waitForEnd(20000));
 }
 
+// A drag held past the window's edge scrolls the view towards it, a step for each move out there:
+// a selection box dragged out past the right edge, then a part (R1) dragged out past the bottom
+// edge, which the view follows and where the part is dropped.
+TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    screenshot("draftwell-edge-before.png");
+    // Held past the edge, the mouse moves to and fro out there until the page has moved under it
+    // (every move beyond the border is one step).
+    auto dragOut = [&](int fromX, int fromY, int outX, int outY, const std::function<bool()>& scrolled) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(fromX), at(fromY)}));
+        EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+        for (int step = 1; step <= 4; ++step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(fromX + (outX - fromX) * step / 4),
+                                  at(fromY + (outY - fromY) * step / 4)}));
+        int wiggle = 0;
+        const bool moved = testsupport::waitUntil(
+            [&] {
+                ++wiggle;
+                xdotool({"mousemove", "--sync", at(outX + wiggle % 2 * (outX > fromX ? 3 : 0)),
+                         at(outY + wiggle % 2 * (outY > fromY ? 3 : 0))});
+                return scrolled();
+            },
+            30000, 100);
+        return moved;
+    };
+    const auto origin = screenOfPagePoint(editor, 0, 0);
+    // The selection box: from an empty place right of the circuit to past the window's right edge.
+    const auto [sx, sy] = screenOfPagePoint(editor, 500, 80);
+    ASSERT_TRUE(sx > frame.x && sx < frame.x + frame.width && sy > frame.y && sy < frame.y + frame.height)
+        << sx << ", " << sy << " lies in the window";
+    const bool right = dragOut(sx, sy, frame.x + frame.width + 30, sy,
+                               [&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; });
+    screenshot("draftwell-edge-scrolled-right.png");
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(right) << "the view did not scroll while the selection box was held past the right edge"
+                       << read(editor.errors);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
+    screenshot("draftwell-edge-after-box.png");
+
+    // R1 dragged from where it shows now down past the bottom edge: the view follows it down.
+    runCommands({5121});  // View > Fit
+    const auto fitted = screenOfPagePoint(editor, 0, 0);
+    const auto r1 = pagePins(ask("page.request", "page end")).at("R1.0");
+    const bool down = dragOut(r1.first + 10, r1.second, r1.first + 10, frame.y + frame.height + 30,
+                              [&] { return screenOfPagePoint(editor, 0, 0).second < fitted.second; });
+    screenshot("draftwell-edge-scrolled-down.png");
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(down) << "the view did not scroll while R1 was held past the bottom edge" << read(editor.errors);
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-edge-after-move.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
 }  // namespace
