@@ -560,6 +560,14 @@ void schAct::drawFeedback(box*) {
     rubber(*this, st.elbowLeg);
     rubber(*this, st.stretched);
     drawShapeFeedback();
+    // So are a selection box and a selection being dragged (an edge scroll paints the whole window
+    // under them): drawn again, the next move takes them away where they show instead of leaving
+    // their old images behind.
+    if (st.actionState == 11 && st.first.boxValid) st.first.drawDragBox();
+    if (st.actionState == 12) {
+        st.first.drawMoving(1);
+        if (drag) drag->draw(deviceOf(*this));
+    }
 }
 
 int schAct::hoverFeedback(schAct& m, schState& st, point* at) {

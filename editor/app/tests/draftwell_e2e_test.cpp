@@ -2855,10 +2855,27 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     testsupport::ScreenOf::Box frame;
     ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
     screenshot("draftwell-edge-before.png");
+    auto pointerX = [] {
+        const testsupport::ToolAnswer where = testsupport::runTool({"xdotool", "getmouselocation"});
+        return where.out.rfind("x:", 0) == 0 ? std::atoi(where.out.c_str() + 2) : 0;
+    };
+    // Nothing of a drag is left behind in the box of the screen: it shows what View > Redraw
+    // paints afresh there.
+    auto countLeftBehind = [&](int y1, int y2, int x1, int x2, const char* what) {
+        const testsupport::ScreenPicture dropped = testsupport::grabScreen();
+        runCommands({5128});  // View > Redraw
+        ASSERT_TRUE(settled());
+        const testsupport::ScreenPicture redrawn = testsupport::grabScreen();
+        ASSERT_TRUE(dropped.ok() && redrawn.ok()) << dropped.error << redrawn.error;
+        int left = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) left += dropped.at(x, y) != redrawn.at(x, y);
+        EXPECT_EQ(0, left) << "pixels " << what << " left behind until Redraw";
+    };
     // Held past the edge, the mouse moves to and fro out there until the page has moved under it
     // (every move beyond the border is one step).
     auto dragOut = [&](int fromX, int fromY, int outX, int outY, const std::function<bool()>& scrolled) {
-        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(fromX), at(fromY)}));
+        EXPECT_EQ(0, xdotool({"mousemove", at(fromX), at(fromY)}));
         EXPECT_EQ(0, xdotool({"mousedown", "1"}));
         for (int step = 1; step <= 4; ++step)
             EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(fromX + (outX - fromX) * step / 4),
@@ -2888,20 +2905,40 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
     screenshot("draftwell-edge-after-box.png");
+    // The box ends where the pointer let go (the scrolling keeps the pointer over its page point);
+    // right of it on the box's row nothing is left of the box as it was before a scroll step.
+    countLeftBehind(sy - 1, sy + 1, pointerX() + 4, frame.x + frame.width - 4, "the selection box");
 
-    // R1 dragged from where it shows now down past the bottom edge: the view follows it down.
+    // R1 selected with a click, then dragged down past the bottom edge: the view follows it down,
+    // and R1 is dropped below the sheet's box, where it never showed before.
     runCommands({5121});  // View > Fit
     const auto fitted = screenOfPagePoint(editor, 0, 0);
-    const auto r1 = pagePins(ask("page.request", "page end")).at("R1.0");
-    const bool down = dragOut(r1.first + 10, r1.second, r1.first + 10, frame.y + frame.height + 30,
+    const auto [rx, ry] = screenOfPagePoint(editor, 220, 200);  // R1's body
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(rx), at(ry)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const bool down = dragOut(rx, ry, rx, frame.y + frame.height + 30,
                               [&] { return screenOfPagePoint(editor, 0, 0).second < fitted.second; });
     screenshot("draftwell-edge-scrolled-down.png");
     EXPECT_EQ(0, xdotool({"mouseup", "1"}));
     ASSERT_TRUE(down) << "the view did not scroll while R1 was held past the bottom edge" << read(editor.errors);
     ASSERT_TRUE(settled());
     screenshot("draftwell-edge-after-move.png");
+    // The page area below the bars, above the status line.
+    countLeftBehind(frame.y + 140, frame.y + frame.height - 30, frame.x, frame.x + frame.width, "the moved part");
+    // Where R1's first pin is on the page now, from where it shows.
+    const auto o = screenOfPagePoint(editor, 0, 0), far = screenOfPagePoint(editor, 1000, 1000);
+    const auto pin = pagePins(ask("page.request", "page end")).at("R1.0");
+    ASSERT_NE(far.second, o.second);
+    EXPECT_GT((pin.second - o.second) * 1000 / (far.second - o.second), 340) << "R1 was dropped below the sheet's box";
     closeEditor();
-    ASSERT_TRUE(editor.waitForEnd(20000));
+    // The moved part is not kept: No to the save question.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"alt+n"}, 300);
+            return editor.waitForEnd(200);
+        },
+        30000));
 }
 
 }  // namespace
