@@ -2941,4 +2941,63 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
         30000));
 }
 
+// Edit > Graphics Properties on a box selected with a click on its edge: the dialog shows, a wider
+// line and another colour are chosen, and the box is drawn with them and saved with them.
+TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    // The sheet's box runs from (60, 120) to (560, 340); its left edge is clicked.
+    const auto [ex, ey] = screenOfPagePoint(editor, 60, 260);
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
+    ASSERT_TRUE(before.ok()) << before.error;
+    const std::uint32_t line = before.at(ex, ey);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("menus.request", "4373\n");
+    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    EXPECT_TRUE(waitForLine("menu 4373 on -", 1000)) << "Edit > Graphics Properties is enabled for the box";
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
+    ASSERT_TRUE(answerWindow("^Graphics Properties$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-graphics-properties.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+w", "Down", "Down", "Down"}, 5000));
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+c", "Down", "Down"}, 5000));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-graphics-properties-changed.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
+    // The box's edge drawn in another colour, and wider: several pixels across it show the colour.
+    std::uint32_t drawn = line;
+    int across = 0;
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
+        drawn = now.at(ex, ey);
+        across = 0;
+        for (int x = ex - 6; x <= ex + 6; ++x) across += now.at(x, ey) == drawn;
+        return drawn != line && across >= 3;
+    })) << std::hex << "the edge shows " << drawn << " (was " << line << ") " << std::dec << across << " pixels wide";
+    screenshot("draftwell-graphics-properties-drawn.png");
+    // Saved with the line it was given: the box's record is no longer the one it had.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/a.sch");
+    // Its display record names the colour the screen shows and a width.
+    const std::string colour = std::to_string(drawn >> 16 & 0xff) + "/" + std::to_string(drawn >> 8 & 0xff) + "/" +
+                               std::to_string(drawn & 0xff);
+    const std::size_t box = saved.find("r 30 r 0 60 120 560 340 d_info:," + colour + ",");
+    ASSERT_NE(box, std::string::npos) << "the box saved in " << colour << ":\n" << saved;
+    EXPECT_GT(std::atoi(saved.c_str() + saved.find(colour + ",", box) + colour.size() + 1), 0) << "saved wider";
+    closeEditor();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"alt+n"}, 300);
+            return editor.waitForEnd(200);
+        },
+        30000));
+}
+
 }  // namespace
