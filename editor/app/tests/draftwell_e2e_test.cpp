@@ -436,6 +436,16 @@ protected:
         }
         return made;
     }
+    // Closes the editor, No to each save question that comes: true once it has ended.
+    bool closeEditorDiscarding(editorRun& editor) {
+        closeEditor();
+        return testsupport::waitUntil(
+            [&] {
+                answerWindow("^Draftworks$", {"alt+n"}, 300);
+                return editor.waitForEnd(200);
+            },
+            30000);
+    }
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
@@ -2931,14 +2941,8 @@ TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
     const auto pin = pagePins(ask("page.request", "page end")).at("R1.0");
     ASSERT_NE(far.second, o.second);
     EXPECT_GT((pin.second - o.second) * 1000 / (far.second - o.second), 340) << "R1 was dropped below the sheet's box";
-    closeEditor();
-    // The moved part is not kept: No to the save question.
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] {
-            answerWindow("^Draftworks$", {"alt+n"}, 300);
-            return editor.waitForEnd(200);
-        },
-        30000));
+    // The moved part is not kept.
+    EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
 // Edit > Graphics Properties on a box selected with a click on its edge: the dialog shows, a wider
@@ -2991,13 +2995,34 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     const std::size_t box = saved.find("r 30 r 0 60 120 560 340 d_info:," + colour + ",");
     ASSERT_NE(box, std::string::npos) << "the box saved in " << colour << ":\n" << saved;
     EXPECT_GT(std::atoi(saved.c_str() + saved.find(colour + ",", box) + colour.size() + 1), 0) << "saved wider";
-    closeEditor();
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] {
-            answerWindow("^Draftworks$", {"alt+n"}, 300);
-            return editor.waitForEnd(200);
-        },
-        30000));
+
+    // Back to the thinnest line, which lets a style be chosen: the next style (a broken line) is
+    // drawn with gaps along the edge and saved with the box.
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
+    ASSERT_TRUE(answerWindow("^Graphics Properties$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+w", "Home", "alt+y", "Down"}, 5000));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-graphics-properties-style.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
+    int gaps = 0;
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
+        gaps = 0;
+        for (int y = ey - 40; y <= ey + 40; ++y) gaps += now.at(ex, y) != drawn && now.at(ex, y - 1) == drawn;
+        return now.at(ex + 3, ey) != drawn && gaps >= 3;
+    })) << gaps << " gaps along the edge";
+    screenshot("draftwell-graphics-properties-broken.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string again = read(sandbox / "designs/a.sch");
+    // The thinnest line is the layer's own width (kept as it, or named); the style is the box's.
+    const std::string record = "r 30 r 0 60 120 560 340 d_info:," + colour + ",";
+    EXPECT_TRUE(again.find(record + ",1,") != std::string::npos || again.find(record + "0,1,") != std::string::npos)
+        << again;
+    EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
 }  // namespace
