@@ -560,14 +560,14 @@ void schAct::drawFeedback(box*) {
     rubber(*this, st.elbowLeg);
     rubber(*this, st.stretched);
     drawShapeFeedback();
-    // So are a selection box and a selection being dragged (an edge scroll paints the whole window
-    // under them): drawn again, the next move takes them away where they show instead of leaving
-    // their old images behind.
-    if (st.actionState == 11 && st.first.boxValid) st.first.drawDragBox();
-    if (st.actionState == 12) {
-        st.first.drawMoving(1);
-        if (drag) drag->draw(deviceOf(*this));
-    }
+    // What is picked, in its selected look (not while placing: the picked copies are the
+    // ghost); the ghost of what is placed, pasted or moved, and the rubber band of a move.
+    const int s = st.actionState;
+    drawenv* dev = window ? window->device : nullptr;
+    const bool placing = s == schedit::stPlacing || s == schedit::stPlacingMarkers || s == schedit::stPasting;
+    if (!placing) st.first.paintSelected(dev, s != schedit::stMoving);
+    if (placing || s == schedit::stMoving) st.first.paintGhost(dev);
+    if (drag) drag->repaint();
 }
 
 int schAct::hoverFeedback(schAct& m, schState& st, point* at) {
