@@ -3169,7 +3169,15 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     screenshot("draftwell-graphics-properties-changed.png");
     EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
-    // The box's edge drawn in another colour, and wider: several pixels across it show the colour.
+    // Let go of (a click on an empty place), the box's edge is drawn in another colour, and wider:
+    // several pixels across it show the colour.
+    const auto [nx, ny] = screenOfPagePoint(editor, 500, 80);
+    auto letGo = [&] {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(nx), at(ny)}));
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+        ASSERT_TRUE(settled());
+    };
+    letGo();
     std::uint32_t drawn = line;
     int across = 0;
     EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
@@ -3193,6 +3201,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
 
     // Back to the thinnest line, which lets a style be chosen: the next style (a broken line) is
     // drawn with gaps along the edge and saved with the box.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     ASSERT_TRUE(settled());
     EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
@@ -3202,6 +3211,7 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     screenshot("draftwell-graphics-properties-style.png");
     EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
+    letGo();
     int gaps = 0;
     EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
         gaps = 0;
