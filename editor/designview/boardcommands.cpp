@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
+#include "editor/document/libchange.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -37,6 +39,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/document/xref.h"
+#include "editor/foundation/itemlist.h"
 #include "editor/foundation/zfile.h"
 #include "platform/base/atomicfile.h"
 #include "editor/window/edstate.h"
@@ -292,7 +295,46 @@ int fpgaSettingsCommand(editDesignView& view, schState& st) {
         list2pIter it(&names);
         for (void* e = it.first(); e; e = it.next()) families.emplace_back(static_cast<const char*>(e));
     }
-    return fpgaSettingsDialog(view, *st.design, families);
+    schematic& design = *st.design;
+    const char* impl = design.implementationName();
+    const char* family = design.attributeValue("FAMILY");
+    const std::string oldTarget = impl ? impl : "", oldFamily = family ? family : "";
+    std::string target, chosenFamily;
+    if (const int rc = fpgaSettingsDialog(view, design, families, &target, &chosenFamily)) return rc;
+    if (!strcasecmp(target.c_str(), oldTarget.c_str()) && !strcasecmp(chosenFamily.c_str(), oldFamily.c_str()))
+        return 0;
+    if (strcasecmp(target.c_str(), oldTarget.c_str()) != 0)
+        design.setImplementation(target.empty() ? nullptr : target.c_str());
+    design.touch();
+    if (chosenFamily.empty() || !strcasecmp(chosenFamily.c_str(), oldFamily.c_str())) {
+        repaintProgramViews();
+        return 0;
+    }
+    if (!oldFamily.empty()) {
+        char text[400];
+        std::snprintf(text, sizeof text, textLibrariesReconfigured, oldFamily.c_str());
+        if (confirmOkCancelText(text, 29055, view.hwnd()) != IDOK) return 1;
+    }
+    boardStatus(view, "Reconfiguring libraries...");
+    const int rc = design.setFamily(chosenFamily, [](const std::string& name, std::vector<std::string>* names) {
+        xilinxConfig* config = theXilinxConfig();
+        if (!config) return static_cast<int>(msgFamilyNotConfigured);
+        stringList parts;
+        const int r = config->familyParts(name.c_str(), &parts);
+        list2pIter it(&parts);
+        for (void* e = it.first(); e; e = it.next()) names->emplace_back(static_cast<const char*>(e));
+        parts.deleteAll();
+        return r;
+    });
+    boardStatus(view, "");
+    // The loaded pages take their symbols from the libraries now configured.
+    commandContext* program = programContext();
+    if (openDesigns* shell = program ? program->designShell() : nullptr)
+        for (auto& located : design.pageLocations)
+            if (located->pg) refreshPageSymbols(*shell, design, located->pg);
+    repaintProgramViews();
+    if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), chosenFamily.c_str());
+    return rc;
 }
 
 backAnnotationSnapshot::backAnnotationSnapshot(schematic& root) : root_(root) {
@@ -363,8 +405,9 @@ int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& 
 
 }  // namespace
 
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
-    return runBackAnnotationOf(view, st, host, std::string(), std::string(), false);
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+                        const std::string& changeFile, bool silent) {
+    return runBackAnnotationOf(view, st, host, tool, changeFile, silent);
 }
 
 std::string autoBackAnnotationFile(const schematic& design) {

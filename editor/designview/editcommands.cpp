@@ -746,6 +746,30 @@ int showSelectionInView(schState* st) {
     return 0;
 }
 
+int zoomViewTo(schState* st, const box& area) {
+    if (!st || !st->pg || !st->window || !st->window->device) return 1;
+    openDevice open(st);
+    st->history.pushCurrent(*st, open.dev);
+    box shown = area;
+    open.dev->zoomToArea(&shown);
+    st->centreX = (area.x1 + area.x2) / 2;
+    st->centreY = (area.y1 + area.y2) / 2;
+    afterViewChange(st, 0);
+    return 0;
+}
+
+int centreViewOn(schState* st, point at) {
+    if (!st || !st->pg || !st->window || !st->window->device) return 1;
+    openDevice open(st);
+    st->history.pushCurrent(*st, open.dev);
+    point centre = at;
+    open.dev->scrollToShow(&centre);
+    st->centreX = at.x;
+    st->centreY = at.y;
+    afterViewChange(st, 0);
+    return 0;
+}
+
 int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
     if (!st || !st->pg || !st->window) return 1;
     const int s = st->actionState;

@@ -2064,7 +2064,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
-// The texts the workspace manager's stand-in (this test, joined to the bridge as "foliant") was sent.
+// The texts this test was sent as a program joined to the bridge (the workspace manager's or the
+// layout tool's stand-in).
 std::vector<std::string>& managerTexts() {
     static std::vector<std::string> texts;
     return texts;
@@ -2080,6 +2081,104 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The text commands another program of the suite (this test, joined to the bridge as the layout
+// tool) sends the editor over the bridge, answered: File Open opens the design named, a message's
+// GOTO shows page 2 of a.sch (and then page 1 again), FIND selects the net labelled IN there and
+// Clear_Selection takes the selection away, LibraryChange after the symbol library changed shows
+// the new symbol, and BackAnnotate with a tool the settings do not describe says so and answers
+// the sender with the result.
+TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered) {
+    const std::string designs = sandbox / "designs";
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor));
+    // The message viewer the editor starts through the bridge when it first has something to say.
+    useViewerSettings();
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    managerTexts().clear();
+    ASSERT_NE(0u, joinBridge("Larkspan", managerProc));
+    DWORD editorId = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (editorId = bridgeFindApp("Draftworks")) != 0; }, 20000));
+    auto send = [&](const std::string& text) { EXPECT_NE(0, bridgePostCommand(text.c_str(), editorId)) << text; };
+    auto titles = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::string frames;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0) frames += l + "\n";
+        return frames;
+    };
+    auto selected = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        for (const std::string& l : logLines())
+            if (l.rfind("selected ", 0) == 0) return std::atoi(l.c_str() + 9);
+        return -1;
+    };
+    std::string shown;
+    send("File Open \"" + designs + "/b.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = titles()).find("b.sch") != std::string::npos; }, 30000))
+        << shown << read(editor.errors);
+    send("GOTO \"" + designs + "/a.sch\" X=100 Y=100 PAGE=2 ");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (shown = titles()).find("a.sch") != std::string::npos && shown.find("p.2") != std::string::npos; },
+        30000))
+        << shown << read(editor.errors);
+    screenshot("draftwell-toollink-goto.png");
+    // Back to page 1 (its window comes forward), where FIND selects the net labelled IN.
+    send("GOTO \"" + designs + "/a.sch\" X=200 Y=200 PAGE=1 ");
+    send("FIND \"" + designs + "/a.sch\" NET WITH HASSIGNAL=IN ");
+    int count = -1;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) > 0; }, 30000)) << count;
+    screenshot("draftwell-toollink-find.png");
+    send("Clear_Selection \"" + designs + "/a.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
+    // Another program changed the symbol library (R's second pin ten units further right) and says
+    // so: the page shows the new symbol.
+    const auto before = pagePins(logLines());
+    ASSERT_EQ(before.count("R1.1"), 1u) << read(editor.errors);
+    std::string library = read(designs + "/parts.slb");
+    const std::size_t pin = library.find("p 2 38 3 hrn 100 2 n 40 5 u");
+    ASSERT_NE(pin, std::string::npos);
+    library.replace(pin, 27, "p 2 38 3 hrn 100 2 n 50 5 u");
+    sandbox.file("designs/parts.slb", library);
+    send("LibraryChange \"" + designs + "/parts.slb\"");
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"Return"}, 100);
+            selected();
+            after = pagePins(logLines());
+            return after.count("R1.1") && after["R1.1"].first > before.at("R1.1").first;
+        },
+        30000))
+        << read(editor.errors);
+    EXPECT_EQ(after["R1.0"], before.at("R1.0"));
+    // A layout tool's back-annotation with a tool the settings do not describe: the editor says so
+    // and answers the tool with the run's result.
+    send("BackAnnotate \"" + designs + "/a.sch\" NOSUCH \"" + designs + "/a.was\"");
+    const bool answered = testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            answerWindow("^Draftworks$", {"Return"}, 200);
+            return !managerTexts().empty();
+        },
+        60000, 100);
+    ASSERT_TRUE(answered) << read(editor.errors);
+    EXPECT_EQ(managerTexts().front().rfind("BackAnnotate \"" + designs + "/a.sch\" ", 0), 0u) << managerTexts().front();
+    EXPECT_NE(managerTexts().front(), "BackAnnotate \"" + designs + "/a.sch\" 0");
+    bridgeDisconnect();
+    // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
 // Whether the workspace manager's stand-in was sent `text` (its messages served first).
