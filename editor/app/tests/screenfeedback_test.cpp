@@ -83,6 +83,16 @@ protected:
         mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
         mouse(WM_LBUTTONUP, p, 0);
     }
+    // Copy and Paste of what is picked, the copy put down with a click at the page point and the
+    // paste ended with a right click.
+    void pasteOnce(point where) {
+        app->frame()->routeCommand(57634);
+        app->frame()->routeCommand(57637);
+        const POINT at = pixelOf(where);
+        click(at);
+        mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+        mouse(WM_RBUTTONUP, at, 0);
+    }
     // What a Redraw shows: the whole window painted afresh.
     picture redrawn() {
         InvalidateRect(window(), nullptr, TRUE);
@@ -167,14 +177,7 @@ TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
          }},
         {"a paste put down with a click", [&] {
              app->frame()->routeCommand(57642);  // Select All
-             app->frame()->routeCommand(57634);
-             app->frame()->routeCommand(57637);
-             const POINT at = pixelOf(point{150, 350});
-             mouse(WM_MOUSEMOVE, at, 0);
-             mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
-             mouse(WM_LBUTTONUP, at, 0);
-             mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
-             mouse(WM_RBUTTONUP, at, 0);
+             pasteOnce(point{150, 350});
          }},
         {"Rotate", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4363); }},
         {"Flip", [&] { app->frame()->routeCommand(4364); }},
@@ -261,14 +264,7 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
 
     // A pasted copy put down, then moved in its turn.
-    app->frame()->routeCommand(57634);  // Copy (R1 is still picked)
-    app->frame()->routeCommand(57637);  // Paste
-    const POINT down = pixelOf(point{120, 330});
-    mouse(WM_MOUSEMOVE, down, 0);
-    mouse(WM_LBUTTONDOWN, down, MK_LBUTTON);
-    mouse(WM_LBUTTONUP, down, 0);
-    mouse(WM_RBUTTONDOWN, down, MK_RBUTTON);
-    mouse(WM_RBUTTONUP, down, 0);
+    pasteOnce(point{120, 330});  // R1 is still picked
     ASSERT_EQ(1, st->actionState);
     pixelBox placed = differing(now(), redrawn());
     EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
