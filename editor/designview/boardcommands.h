@@ -27,6 +27,10 @@ constexpr const char* textNoPackageInfo = "No part is selected with package info
 constexpr const char* textLibrariesReconfigured =
     "Warning:  libraries will be re-configured.  If you have used symbols specific to family %s, you will get "
     "'Symbol Not Found' errors and have to fix up the schematic.";
+constexpr const char* textNoXilinxInterface = "XILINX is not one of the configured interfaces.";
+constexpr const char* textNoXilinxSubdesigns =
+    "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and "
+    "family.";
 // The layout format whose change file is applied when its design is opened.
 constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd

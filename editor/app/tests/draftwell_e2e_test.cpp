@@ -1174,6 +1174,34 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
         for (int x = bx - (bx2 - bx) - 2; x <= bx2 + 2; ++x) red += found.at(x, y) == 0xFF0000;
     EXPECT_GT(red, 5) << "R2 is drawn selected";
     screenshot("draftwell-find-selected.png");
+
+    // R1 dragged with the mouse, then let go: the screen shows what View > Redraw shows (no box,
+    // ghost or text left behind, none cut off).
+    const auto [r1x, r1y] = screenOfPagePoint(editor, 220, 200);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r1x), at(r1y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r1x + step * grid), at(r1y + step * grid)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(settled());
+    const auto [qx, qy] = screenOfPagePoint(editor, 320, 250);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture moved = testsupport::grabScreen();
+    runCommands({5128});  // View > Redraw
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture again = testsupport::grabScreen();
+    const auto [wx1, wy1] = screenOfPagePoint(editor, 0, 0);
+    int stale = 0;
+    for (int y = std::max(170, wy1); y < std::min({moved.height, again.height, 745}); ++y)
+        for (int x = std::max(70, wx1); x < std::min({moved.width, again.width, 990}); ++x) stale += moved.at(x, y) != again.at(x, y);
+    EXPECT_EQ(0, stale) << "pixels that only a Redraw put right";
+    screenshot("draftwell-moved-part.png");
     closeEditor();
     answerWindow("^Draftworks$", {"alt+n"}, 5000);
     ASSERT_TRUE(editor.waitForEnd(20000));
