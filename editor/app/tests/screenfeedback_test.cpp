@@ -179,6 +179,15 @@ TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
              app->frame()->routeCommand(57642);  // Select All
              pasteOnce(point{150, 350});
          }},
+        {"a wire drawn with the mouse", [&] {
+             app->frame()->routeCommand(4612);  // Draw > Wire
+             const POINT a = pixelOf(point{100, 300}), b = pixelOf(point{160, 300});
+             click(a);
+             mouse(WM_MOUSEMOVE, b, 0);
+             click(b);
+             mouse(WM_RBUTTONDOWN, b, MK_RBUTTON);
+             mouse(WM_RBUTTONUP, b, 0);
+         }},
         {"Rotate", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4363); }},
         {"Flip", [&] { app->frame()->routeCommand(4364); }},
         {"Delete", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4358); }},
