@@ -3258,4 +3258,34 @@ TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
     EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
+// Drawing a wire, the pointer resting in the band along the window's right edge: after the delay
+// the view scrolls right on its own, a step each half delay, and the wire's leg follows.
+TEST_F(DraftwellOnScreen, ThePointerRestingAtTheWindowsEdgeWhileDrawingAWireScrollsTheView) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    runCommands({4612});  // Draw > Wire
+    const auto origin = screenOfPagePoint(editor, 0, 0);
+    const auto [px, py] = screenOfPagePoint(editor, 380, 260);  // an empty place below the wires
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(px), at(py)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    // Into the band (a few pixels wide) inside the window's right edge, and left there.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width - 3), at(py)}));
+    const bool scrolled = testsupport::waitUntil(
+        [&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; }, 30000, 200);
+    screenshot("draftwell-edge-wire.png");
+    ASSERT_TRUE(scrolled) << "the view did not scroll with the pointer resting at the right edge" << read(editor.errors);
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
+    // Away from the edge the scrolling stops: the view stays where it came to.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width / 2), at(py)}));
+    ASSERT_TRUE(settled());
+    const auto stopped = screenOfPagePoint(editor, 0, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0), stopped);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape", "Escape"}));
+    EXPECT_TRUE(closeEditorDiscarding(editor));
+}
+
 }  // namespace
