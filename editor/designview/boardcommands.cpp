@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@
 #include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
+#include "editor/tools/analysisset.h"
+#include "editor/document/hierrefs.h"
+#include "editor/document/designops.h"
 #include "editor/document/libchange.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
@@ -246,6 +251,105 @@ int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
     const std::string command = config ? config->commandLine : std::string("dsgnmgr");
     return startOutsideTool(view, "XACTstep (the Xilinx design manager)", command, "CMDLINE in [XILINX]",
                             host.rootPath());
+}
+
+// The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
+// else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
+// the hierarchy name, once, found beside the root when relative.
+std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
+    std::vector<std::string> files;
+    if (root.isImplementation("XILINX")) {
+        files.push_back(root.filePath());
+        return files;
+    }
+    list2p refs;
+    collectImplementations(root, &refs, 0);
+    const std::filesystem::path folder = std::filesystem::path(root.filePath()).parent_path();
+    for (list2pNode* n = refs.head; n; n = n->next) {
+        auto* r = static_cast<hierSchRef*>(n->data);
+        const std::string ext = std::filesystem::path(r->file).extension().string();
+        const bool schematicFile =
+            !r->file.empty() && r->file[0] != '*' && (ext.empty() || !strcasecmp(ext.c_str(), ".sch"));
+        if (!strcasecmp(r->name.c_str(), "XILINX") && schematicFile) {
+            std::filesystem::path file(r->file);
+            if (file.extension().empty()) file += ".sch";
+            if (file.is_relative()) file = folder / file;
+            const std::string path = file.lexically_normal().string();
+            if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+        }
+        delete r;
+    }
+    refs.clear();
+    return files;
+}
+
+// Tools > Create All XNF: the XNF netlists of every XILINX sub-design of the root (the hierarchy
+// saved first).
+int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
+    const toolDesc* xilinx = theToolDescArray() ? theToolDescArray()->findByName("XILINX") : nullptr;
+    if (!xilinx) {
+        infoBoxText(textNoXilinxInterface, 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() || host.saveHierarchy() != 0) return 1;
+    host.clearMessages();
+    schematic& root = *st.design->root();
+    const std::vector<std::string> files = xilinxSubdesignFiles(root);
+    if (files.empty()) {
+        infoBoxText(textNoXilinxSubdesigns, 29055, view.hwnd());
+        return 1;
+    }
+    boardStatus(view, "Creating XNF netlists...");
+    const std::string ext = xilinx->EXT && *xilinx->EXT ? xilinx->EXT : ".xnf";
+    int result = 0;
+    for (const std::string& file : files) {
+        int rc = 0;
+        if (file == root.filePath()) {
+            rc = writeXnfNetlists(root, ext, nullptr, nullptr);
+        } else {
+            schematic design;
+            rc = design.read(file.c_str());
+            if (rc) host.showError(rc, file);
+            else rc = writeXnfNetlists(design, ext, nullptr, nullptr);
+        }
+        if (rc != 0 && rc != analysiscmd::msgErcWarning && !result) result = rc;
+    }
+    boardStatus(view, result ? "" : "XNF netlists created.");
+    if (result) host.bringViewerToFront();
+    return result;
+}
+
+// Tools > Run Optimizer: the root's simulation netlist (with its optimizer parameters, the ".opt"
+// file) written anew, then the optimizer started on the ".opt" file, or said to be missing.
+int runOptimizer(editDesignView& view, designAnalysisHost& host) {
+    if (!theToolDescArray() || !theToolDescArray()->findByName("KELBOR")) {
+        infoBoxText("KELBOR is not one of the configured interfaces.", 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() && (!host.saveUnderName(analysiscmd::textMustSave) || host.rootPath().empty()))
+        return 1;
+    if (const int rc = createNetlistCommand(host); rc != 0 && rc != analysiscmd::msgErcWarning) return rc;
+    std::string options = host.rootPath();
+    const std::size_t dot = options.rfind('.');
+    if (dot != std::string::npos && options.find('/', dot) == std::string::npos) options.resize(dot);
+    options += ".opt";
+    boardStatus(view, "Starting Optimizer...");
+    const int rc = startOutsideTool(view, "The optimizer", std::string(cfg_OPTIMIZERCMD.value),
+                                    "OPTIMIZERCMD in [KELBOR]", options);
+    boardStatus(view, "");
+    return rc;
+}
+
+// Tools > Use Optimized Params: the root's optimizer-parameter setup switched between the
+// optimized and the initial values; the design needs saving.
+int toggleOptimizedParams(schState& st) {
+    schematic& root = *st.design->root();
+    analysisSetupSet set;
+    if (const int rc = readDesignSetups(root, set)) return rc;
+    set.toggleOptParam();
+    if (const int rc = storeDesignSetups(root, set)) return rc;
+    root.touch();
+    return 0;
 }
 
 }  // namespace
@@ -551,6 +655,13 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
+    view.onCommand(cmd::toolsRunTessary,
+                   withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsCreateAllXnf,
+                   withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
+    view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));
+    view.onCommand(cmd::toolsUseOptimizedParams,
+                   [v] { withDesign(*v, [](schState& st) { toggleOptimizedParams(st); }); });
     view.onCommand(cmd::toolsViewPackageDefinition,
                    [v] { withDesign(*v, [v](schState& st) { viewPackageDefinitions(*v, st); }); });
 }

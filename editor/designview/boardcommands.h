@@ -27,6 +27,10 @@ constexpr const char* textNoPackageInfo = "No part is selected with package info
 constexpr const char* textLibrariesReconfigured =
     "Warning:  libraries will be re-configured.  If you have used symbols specific to family %s, you will get "
     "'Symbol Not Found' errors and have to fix up the schematic.";
+constexpr const char* textNoXilinxInterface = "XILINX is not one of the configured interfaces.";
+constexpr const char* textNoXilinxSubdesigns =
+    "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and "
+    "family.";
 // The layout format whose change file is applied when its design is opened.
 constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd
@@ -94,6 +98,12 @@ private:
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// Tools > Run Tessary: the signal-integrity panel over the root's "@tessary" settings (the layout
+// netlist of the layout format, the routed board, the tool's setup), its buttons writing the
+// tool's control file and starting the tool, or saying which program is missing; the settings
+// stored in the design on OK (tessarycmd.cpp). 0, 1 when it stopped early or was cancelled.
+int runTessaryCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
 // An outside tool the suite starts but does not ship: "" when its command line's program is found
 // here, else what the user is told (the tool, the program looked for and the setting that names

@@ -281,4 +281,79 @@ TEST_F(BoardWindow, FpgaSettingsReconfigureTheLibrariesForTheFamilyChosen) {
     EXPECT_EQ(libraries(), "nand [.slb,.plb];xc3000 [.slb]; loaded: nand.slb xc3000.slb");
 }
 
+// Tools > Use Optimized Params switches the root's optimizer-parameter setup between the
+// optimized and the initial values; the menu item is checked while the optimized ones are used.
+TEST_F(BoardWindow, UseOptimizedParamsTogglesTheSetupAndItsCheck) {
+    editDesignView* view = open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch");
+    ASSERT_NE(view, nullptr);
+    schematic& design = *view->editState()->design;
+    auto setupLine = [&design] {
+        for (const std::string& l : design.analysisLines)
+            if (l.rfind(".opt_param", 0) == 0) return l;
+        return std::string();
+    };
+    EXPECT_EQ(view->facts().optParamMode, 0);
+    ASSERT_TRUE(view->runCommand(32860));  // Tools > Use Optimized Params
+    EXPECT_EQ(setupLine(), ".opt_param -1");
+    EXPECT_NE(view->facts().optParamMode, 0);
+    EXPECT_TRUE(design.modified);
+    ASSERT_TRUE(view->runCommand(32860));
+    EXPECT_EQ(setupLine(), ".opt_param 0");
+    EXPECT_EQ(view->facts().optParamMode, 0);
+}
+
+// Tools > Create All XNF on a design implemented as XILINX logic writes its XNF netlist (the
+// folder named after the design); Run Optimizer writes the simulation netlist and, the optimizer
+// not being installed here, names the program and the setting that names it.
+TEST_F(BoardWindow, CreateAllXnfWritesTheNetlistAndRunOptimizerNamesTheMissingProgram) {
+    editDesignView* view = open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch",
+                                "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\nKELBOR=EXT:.cir\n"
+                                "[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->runCommand(33020));  // Tools > Create All XNF
+    const std::string xnf = sandbox.read("fpga/fpga.xnf");
+    EXPECT_NE(xnf.find("U1"), std::string::npos) << xnf;
+
+    responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found. The setting OPTIMIZERCMD");
+    ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
+    EXPECT_NE(sandbox.read("fpga.cir"), "");
+}
+
+// Without XILINX sub-designs Create All XNF says so and writes nothing.
+TEST_F(BoardWindow, CreateAllXnfWithoutXilinxSubdesignsSaysSo) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch", "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "This design does not contain any XILINX subdesigns.");
+    ASSERT_TRUE(view->runCommand(33020));
+}
+
+// Tools > Run Tessary: the signal-integrity panel over the design's settings (set up, all nets of the
+// routed board); Extract writes the tool's control file with the board's signals and then, the
+// tool not being installed here, names its program and the setting that names it. The settings
+// the panel was opened on stay the design's.
+TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+             "[Draftworks]\nLAYOUTFORMAT=LARKSPAN\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+             "[KELBOR]\nTESSARYCMD=no-such-tessary /FT/RC\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    const std::string board = sandbox.file("loose.brd", ".signal IN\n.signal N1\n");
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist: the netlist the panel shows
+    ASSERT_NE(sandbox.read("loose.lnl"), "");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "mode=all", "pcbfile=" + board};
+    design.hasTessary = 1;
+    responder->onDialog("DLGTESSARY").press(501).press(IDCANCEL);  // Extract, then Cancel
+    responder->onMessageBox(IDOK, "the program \"no-such-tessary\" was not found. The setting TESSARYCMD");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    const std::string control = sandbox.read("loose.pdx");
+    EXPECT_NE(control.find(board), std::string::npos) << control;
+    EXPECT_NE(control.find("IN"), std::string::npos) << control;
+    EXPECT_NE(control.find("N1"), std::string::npos) << control;
+}
+
 }  // namespace
