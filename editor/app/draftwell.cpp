@@ -14,6 +14,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designcommands.h"
 #include "editor/designview/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
@@ -23,6 +24,7 @@
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
+#include "editor/symbols/window/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
@@ -181,6 +183,8 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
     openedDesign opened;
     const int rc = openDesignFile(*list, host, path, nullptr, nullptr, nullptr, 1, opened);
     if (opened.untitled) {
+        // An auto-save question cancelled: the program gives a new untitled design instead.
+        if (rc == 0 && g_app) g_app->openingCancelled = 1;
         list->release(opened.design);
         if (rc == msgDesignInvalid) {
             // The reader's messages have no viewer to go to yet: the box names the design.
@@ -398,9 +402,9 @@ bool CDraftwellApp::startDocument(const CDraftwellCmdLineInfo& line) {
     bool any = false;
     for (const std::string& file : line.files) any = openDocumentFile(file) != nullptr || any;
     // A start whose files could not be opened (each named in its box) shows an untitled design
-    // rather than an empty frame.
+    // rather than an empty frame (one already there when an auto-save question was cancelled).
     if (!any) {
-        fileNewSchematic();
+        if (!schematicTemplate || schematicTemplate->documents().empty()) fileNewSchematic();
         if (self) self->freshStartFlag = 1;
     }
     return true;
@@ -434,11 +438,12 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
-            if (!doc->onOpenDocument(path)) return nullptr;
+            if (!doc->onOpenDocument(path)) return openingRefused();
             doc->setPath(path, true);
             view->setPageNumber(1);
             self->freshStartFlag = 0;
             if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+            autoBackAnnotate(*view);
             return doc;
         }
     }
@@ -451,8 +456,23 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         return opened;
     }
     ui::Document* opened = ui::Application::openDocumentFile(path);
-    if (opened && frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+    if (!opened) return openingRefused();
+    if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+    // The board tool's changes waiting beside a design are applied as it opens.
+    auto* doc = dynamic_cast<CDraftwellDoc*>(opened);
+    if (auto* view = doc && !doc->views().empty() ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr)
+        autoBackAnnotate(*view);
     return opened;
+}
+
+ui::Document* CDraftwellApp::openingRefused() {
+    auto* self = dynamic_cast<draftwell*>(this);
+    if (!self || !self->openingCancelled) return nullptr;
+    self->openingCancelled = 0;
+    ui::View* active = frame_ ? frame_->activeView() : nullptr;
+    auto* view = dynamic_cast<editDesignView*>(active);
+    newDesignWindow(view ? view->editState() : nullptr);
+    return nullptr;
 }
 
 void CDraftwellApp::fileNewSchematic() {
@@ -642,6 +662,7 @@ public:
     void editLibrary() override {
         if (g_app) g_app->editLibrary();
     }
+    openDesigns* designShell() override { return &programOpenDesigns(); }
 };
 
 programCommandContext g_context;

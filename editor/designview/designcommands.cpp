@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/closelevel.h"
 #include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designmessages.h"
@@ -422,6 +423,7 @@ void registerDesignWindowCommands(editDesignView& view) {
         });
     });
     view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
+    view.onCommand(cmd::fileClose, [v] { closeDesignWindows(*v); });
     view.onCommand(cmd::fileViewMessages, [v] {
         withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
     });
@@ -446,7 +448,17 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
     view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
-    registerBoardCommands(view, [](editDesignView& on, schematic& design) -> std::unique_ptr<designAnalysisHost> {
-        return std::make_unique<windowAnalysisHost>(on, design);
-    });
+    registerBoardCommands(view, makeWindowAnalysisHost);
+}
+
+std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design) {
+    return std::make_unique<windowAnalysisHost>(view, design);
+}
+
+int autoBackAnnotate(editDesignView& view) {
+    schState* st = view.editState();
+    if (!st || !st->design) return 0;
+    if (autoBackAnnotationFile(*st->design).empty()) return 0;
+    windowAnalysisHost host(view, *st->design);
+    return autoBackAnnotate(view, st, host);
 }

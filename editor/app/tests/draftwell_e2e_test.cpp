@@ -1055,6 +1055,102 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     EXPECT_EQ(0, editor.code);
 }
 
+// Edit > Paste with the pointer over the page: the copy's ghost stands at the pointer and goes
+// with it, and the screen differs from the page only where the ghost now stands; Esc leaves the
+// screen as it was (pixels compared before, during and after). Then Edit > Find of R2 typed into
+// its dialog: R2 drawn selected and the count on the status line (a picture to look at).
+TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    const auto [r2x, r2y] = screenOfPagePoint(editor, 360, 300);
+    const auto [ox, oy] = screenOfPagePoint(editor, 0, 0);
+    const auto [gx, gy] = screenOfPagePoint(editor, 10, 10);
+    const int grid = std::max(4, gx - ox);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r2x), at(r2y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    runCommands({57634});  // Edit > Copy
+    // A click on an empty place lets R2 go; the pointer then waits over the page.
+    const auto [ex, ey] = screenOfPagePoint(editor, 260, 280);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture page = testsupport::grabScreen();
+    ASSERT_TRUE(page.ok()) << page.error;
+    // Where the screen differs from the page, in the part of the page the window shows (the
+    // status line shows where the pointer is, and changes with it).
+    struct area {
+        int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    };
+    const auto [left, top] = screenOfPagePoint(editor, 185, 185);
+    const auto [right, bottom] = screenOfPagePoint(editor, 395, 318);
+    auto differing = [&, left = left, top = top, right = right, bottom = bottom](const testsupport::ScreenPicture& now) {
+        area d;
+        for (int y = top; y < std::min({now.height, page.height, bottom}); ++y)
+            for (int x = left; x < std::min({now.width, page.width, right}); ++x)
+                if (now.at(x, y) != page.at(x, y)) {
+                    d.x1 = std::min(d.x1, x), d.y1 = std::min(d.y1, y), d.x2 = std::max(d.x2, x), d.y2 = std::max(d.y2, y);
+                }
+        return d;
+    };
+    // The resistor's ghost: its corner within a grid step of the pointer, no wider than the part.
+    const auto [cx, cy] = screenOfPagePoint(editor, 340, 295);
+    const auto [fx, fy] = screenOfPagePoint(editor, 380, 305);
+    const int width = fx - cx, height = fy - cy;
+    auto ghostAt = [&](int px, int py, area& seen) {
+        return testsupport::waitUntil(
+            [&] {
+                seen = differing(testsupport::grabScreen());
+                return seen.x2 >= seen.x1 && std::abs(seen.x1 - px) <= 2 * grid && std::abs(seen.y1 - py) <= 2 * grid &&
+                       seen.x2 - seen.x1 <= width + 2 * grid && seen.y2 - seen.y1 <= height + 4 * grid;
+            },
+            20000);
+    };
+    runCommands({57637});  // Edit > Paste
+    area seen;
+    EXPECT_TRUE(ghostAt(ex, ey, seen)) << "the ghost at the pointer " << ex << "," << ey << ": the screen differs in "
+                                       << seen.x1 << "," << seen.y1 << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost.png");
+    const auto [nx, ny] = screenOfPagePoint(editor, 290, 215);
+    // The pointer goes in steps, each handled before the next (as a hand moves it).
+    for (int step = 1; step <= 5; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex + (nx - ex) * step / 5), at(ey + (ny - ey) * step / 5)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_TRUE(ghostAt(nx, ny, seen)) << "the ghost went with the pointer to " << nx << "," << ny
+                                       << " and left nothing behind: the screen differs in " << seen.x1 << "," << seen.y1
+                                       << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost-moved.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return differing(testsupport::grabScreen()).x2 < 0; }, 20000))
+        << "Esc took the ghost away and left the page as it was";
+
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57636, 0));  // Edit > Find
+    ASSERT_TRUE(answerWindow("^Find$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Find$", "REFDES"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Tab"}, 5000));
+    EXPECT_TRUE(screen().type("^Find$", "R2"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Find$")) << "the Find dialog took the criterion";
+    ASSERT_TRUE(settled());
+    // R2 in the selection's colour (red) where its body shows, after the fit Find makes.
+    const auto [bx, by] = screenOfPagePoint(editor, 360, 300);
+    const auto [bx2, by2] = screenOfPagePoint(editor, 380, 305);
+    const testsupport::ScreenPicture found = testsupport::grabScreen();
+    int red = 0;
+    for (int y = by - 2 * (by2 - by) - 2; y <= by2 + 2; ++y)
+        for (int x = bx - (bx2 - bx) - 2; x <= bx2 + 2; ++x) red += found.at(x, y) == 0xFF0000;
+    EXPECT_GT(red, 5) << "R2 is drawn selected";
+    screenshot("draftwell-find-selected.png");
+    closeEditor();
+    answerWindow("^Draftworks$", {"alt+n"}, 5000);
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
 // Edit > Attributes from the menu on everything of a page: the global edit question answered with
 // Enter (Yes), the Global Edit Attributes dialog filled by typed keys (LABEL, Tab, N9, Enter);
 // saved, the design's file gives the three ports of the page the label. Pictures of the filled
@@ -1940,7 +2036,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
-// The texts the workspace manager's stand-in (this test, joined to the bridge as "foliant") was sent.
+// The texts this test was sent as a program joined to the bridge (the workspace manager's or the
+// layout tool's stand-in).
 std::vector<std::string>& managerTexts() {
     static std::vector<std::string> texts;
     return texts;
@@ -1956,6 +2053,104 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The text commands another program of the suite (this test, joined to the bridge as the layout
+// tool) sends the editor over the bridge, answered: File Open opens the design named, a message's
+// GOTO shows page 2 of a.sch (and then page 1 again), FIND selects the net labelled IN there and
+// Clear_Selection takes the selection away, LibraryChange after the symbol library changed shows
+// the new symbol, and BackAnnotate with a tool the settings do not describe says so and answers
+// the sender with the result.
+TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered) {
+    const std::string designs = sandbox / "designs";
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor));
+    // The message viewer the editor starts through the bridge when it first has something to say.
+    useViewerSettings();
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    managerTexts().clear();
+    ASSERT_NE(0u, joinBridge("Larkspan", managerProc));
+    DWORD editorId = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (editorId = bridgeFindApp("Draftworks")) != 0; }, 20000));
+    auto send = [&](const std::string& text) { EXPECT_NE(0, bridgePostCommand(text.c_str(), editorId)) << text; };
+    auto titles = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::string frames;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0) frames += l + "\n";
+        return frames;
+    };
+    auto selected = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        for (const std::string& l : logLines())
+            if (l.rfind("selected ", 0) == 0) return std::atoi(l.c_str() + 9);
+        return -1;
+    };
+    std::string shown;
+    send("File Open \"" + designs + "/b.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = titles()).find("b.sch") != std::string::npos; }, 30000))
+        << shown << read(editor.errors);
+    send("GOTO \"" + designs + "/a.sch\" X=100 Y=100 PAGE=2 ");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (shown = titles()).find("a.sch") != std::string::npos && shown.find("p.2") != std::string::npos; },
+        30000))
+        << shown << read(editor.errors);
+    screenshot("draftwell-toollink-goto.png");
+    // Back to page 1 (its window comes forward), where FIND selects the net labelled IN.
+    send("GOTO \"" + designs + "/a.sch\" X=200 Y=200 PAGE=1 ");
+    send("FIND \"" + designs + "/a.sch\" NET WITH HASSIGNAL=IN ");
+    int count = -1;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) > 0; }, 30000)) << count;
+    screenshot("draftwell-toollink-find.png");
+    send("Clear_Selection \"" + designs + "/a.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
+    // Another program changed the symbol library (R's second pin ten units further right) and says
+    // so: the page shows the new symbol.
+    const auto before = pagePins(logLines());
+    ASSERT_EQ(before.count("R1.1"), 1u) << read(editor.errors);
+    std::string library = read(designs + "/parts.slb");
+    const std::size_t pin = library.find("p 2 38 3 hrn 100 2 n 40 5 u");
+    ASSERT_NE(pin, std::string::npos);
+    library.replace(pin, 27, "p 2 38 3 hrn 100 2 n 50 5 u");
+    sandbox.file("designs/parts.slb", library);
+    send("LibraryChange \"" + designs + "/parts.slb\"");
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"Return"}, 100);
+            selected();
+            after = pagePins(logLines());
+            return after.count("R1.1") && after["R1.1"].first > before.at("R1.1").first;
+        },
+        30000))
+        << read(editor.errors);
+    EXPECT_EQ(after["R1.0"], before.at("R1.0"));
+    // A layout tool's back-annotation with a tool the settings do not describe: the editor says so
+    // and answers the tool with the run's result.
+    send("BackAnnotate \"" + designs + "/a.sch\" NOSUCH \"" + designs + "/a.was\"");
+    const bool answered = testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            answerWindow("^Draftworks$", {"Return"}, 200);
+            return !managerTexts().empty();
+        },
+        60000, 100);
+    ASSERT_TRUE(answered) << read(editor.errors);
+    EXPECT_EQ(managerTexts().front().rfind("BackAnnotate \"" + designs + "/a.sch\" ", 0), 0u) << managerTexts().front();
+    EXPECT_NE(managerTexts().front(), "BackAnnotate \"" + designs + "/a.sch\" 0");
+    bridgeDisconnect();
+    // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
 // Whether the workspace manager's stand-in was sent `text` (its messages served first).
