@@ -173,7 +173,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
      "Create a subcircuit from the active schematic"},
     {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
-     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+     "Set up and invoke Tessary (signal integrity analysis)"},
     {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"},
     {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
      "Invoke the Kelbor Optimizer (analog optimization)"},
@@ -182,7 +182,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
     {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
-     "Find and highlight the specified Xilinx net.", kNotYet},
+     "Find and highlight the specified Xilinx net."},
     {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
     {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
