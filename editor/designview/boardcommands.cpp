@@ -655,6 +655,8 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
+    view.onCommand(cmd::toolsRunTessary,
+                   withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
     view.onCommand(cmd::toolsCreateAllXnf,
                    withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
     view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));

@@ -99,6 +99,12 @@ private:
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
+// Tools > Run Tessary: the signal-integrity panel over the root's "@tessary" settings (the layout
+// netlist of the layout format, the routed board, the tool's setup), its buttons writing the
+// tool's control file and starting the tool, or saying which program is missing; the settings
+// stored in the design on OK (tessarycmd.cpp). 0, 1 when it stopped early or was cancelled.
+int runTessaryCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
 // An outside tool the suite starts but does not ship: "" when its command line's program is found
 // here, else what the user is told (the tool, the program looked for and the setting that names
 // it, so that a user who installs it knows where to say so).

@@ -171,7 +171,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
      "Create a subcircuit from the active schematic"},
     {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
-     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+     "Set up and invoke Tessary (signal integrity analysis)"},
     {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"},
     {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
      "Invoke the Kelbor Optimizer (analog optimization)"},

@@ -328,4 +328,32 @@ TEST_F(BoardWindow, CreateAllXnfWithoutXilinxSubdesignsSaysSo) {
     ASSERT_TRUE(view->runCommand(33020));
 }
 
+// Tools > Run Tessary: the signal-integrity panel over the design's settings (set up, all nets of the
+// routed board); Extract writes the tool's control file with the board's signals and then, the
+// tool not being installed here, names its program and the setting that names it. The settings
+// the panel was opened on stay the design's.
+TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+             "[Draftworks]\nLAYOUTFORMAT=LARKSPAN\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+             "[KELBOR]\nTESSARYCMD=no-such-tessary /FT/RC\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    const std::string board = sandbox.file("loose.brd", ".signal IN\n.signal N1\n");
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist: the netlist the panel shows
+    ASSERT_NE(sandbox.read("loose.lnl"), "");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "mode=all", "pcbfile=" + board};
+    design.hasTessary = 1;
+    responder->onDialog("DLGTESSARY").press(501).press(IDCANCEL);  // Extract, then Cancel
+    responder->onMessageBox(IDOK, "the program \"no-such-tessary\" was not found. The setting TESSARYCMD");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    const std::string control = sandbox.read("loose.pdx");
+    EXPECT_NE(control.find(board), std::string::npos) << control;
+    EXPECT_NE(control.find("IN"), std::string::npos) << control;
+    EXPECT_NE(control.find("N1"), std::string::npos) << control;
+}
+
 }  // namespace

@@ -821,6 +821,15 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(screen().waitForNoWindow("^FPGA Settings$"));
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
+    // Tools > Run Tessary: the signal-integrity panel over the design's settings (no layout
+    // netlist yet, so nothing to extract); Cancel keeps the design as it was.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32857, 0));
+    ASSERT_TRUE(answerWindow("^Tessary$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-tessary-panel.png");
+    EXPECT_TRUE(answerWindow("^Tessary$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Tessary$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
     // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
     // running.
@@ -1192,16 +1201,36 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     ASSERT_TRUE(settled());
-    const testsupport::ScreenPicture moved = testsupport::grabScreen();
-    runCommands({5128});  // View > Redraw
-    ASSERT_TRUE(settled());
-    const testsupport::ScreenPicture again = testsupport::grabScreen();
-    const auto [wx1, wy1] = screenOfPagePoint(editor, 0, 0);
-    int stale = 0;
-    for (int y = std::max(170, wy1); y < std::min({moved.height, again.height, 745}); ++y)
-        for (int x = std::max(70, wx1); x < std::min({moved.width, again.width, 990}); ++x) stale += moved.at(x, y) != again.at(x, y);
-    EXPECT_EQ(0, stale) << "pixels that only a Redraw put right";
+    // The window's pixels that only View > Redraw puts right.
+    auto staleAfter = [&](const char* what) {
+        const testsupport::ScreenPicture shown = testsupport::grabScreen();
+        runCommands({5128});  // View > Redraw
+        EXPECT_TRUE(settled()) << what;
+        const testsupport::ScreenPicture again = testsupport::grabScreen();
+        int stale = 0;
+        for (int y = 170; y < std::min({shown.height, again.height, 745}); ++y)
+            for (int x = 70; x < std::min({shown.width, again.width, 990}); ++x) stale += shown.at(x, y) != again.at(x, y);
+        return stale;
+    };
+    EXPECT_EQ(0, staleAfter("moved")) << "pixels that only a Redraw put right after the move";
     screenshot("draftwell-moved-part.png");
+    // A box dragged around R2 picks it and shows the box; a click elsewhere lets go of both.
+    const auto [b1x, b1y] = screenOfPagePoint(editor, 330, 285);
+    const auto [b2x, b2y] = screenOfPagePoint(editor, 390, 312);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x), at(b1y)}));
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 3; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x + (b2x - b1x) * step / 3), at(b1y + (b2y - b1y) * step / 3)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, staleAfter("boxed")) << "pixels that only a Redraw put right with R2 boxed";
+    screenshot("draftwell-boxed-part.png");
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, staleAfter("let go")) << "pixels that only a Redraw put right once R2 is let go";
     closeEditor();
     answerWindow("^Draftworks$", {"alt+n"}, 5000);
     ASSERT_TRUE(editor.waitForEnd(20000));
