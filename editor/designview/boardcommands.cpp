@@ -253,9 +253,8 @@ int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
                             host.rootPath());
 }
 
-// The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
-// else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
-// the hierarchy name, once, found beside the root when relative.
+}  // namespace
+
 std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
     std::vector<std::string> files;
     if (root.isImplementation("XILINX")) {
@@ -282,6 +281,8 @@ std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
     refs.clear();
     return files;
 }
+
+namespace {
 
 // Tools > Create All XNF: the XNF netlists of every XILINX sub-design of the root (the hierarchy
 // saved first).
@@ -657,6 +658,8 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
     view.onCommand(cmd::toolsRunTessary,
                    withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsFindXilinxNet,
+                   [v] { withDesign(*v, [v](schState& st) { findXilinxNetCommand(*v, st); }); });
     view.onCommand(cmd::toolsCreateAllXnf,
                    withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
     view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));

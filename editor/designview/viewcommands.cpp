@@ -180,7 +180,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
     {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
-     "Find and highlight the specified Xilinx net.", kNotYet},
+     "Find and highlight the specified Xilinx net."},
     {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
     {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
