@@ -104,6 +104,10 @@ int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host)
 // the hierarchy name, once, found beside the root when relative.
 std::vector<std::string> xilinxSubdesignFiles(schematic& root);
 
+// The XILINX sub-design the user chooses among several (the Select Xilinx Sub Design dialog); ""
+// for Cancel (fpgasettingscmd.cpp).
+std::string chooseXilinxSubdesign(editDesignView& view, const std::vector<std::string>& files);
+
 // Tools > Find Xilinx Net: a net of a XILINX sub-design found by its name (the Find Xilinx Net
 // dialog), selected and shown in a window of that design, the status line saying whether it was
 // found (fpgasettingscmd.cpp). 0 when found, -1 otherwise.

@@ -85,3 +85,9 @@ int findXilinxNetCommand(editDesignView& view, schState& st) {
     if (schWnd* w = view.editing()) w->showStatusText(text);
     return rc == 0 ? 0 : -1;
 }
+
+std::string chooseXilinxSubdesign(editDesignView& view, const std::vector<std::string>& files) {
+    if (!ui::findDialog(0, "DLGNETXILINX")) registerBlockDialogs(0);
+    mgrXilinxSelectSubDesign dialog(files);
+    return dialog.runModalHwnd(view.hwnd()) == IDOK ? dialog.chosenPath() : std::string();
+}

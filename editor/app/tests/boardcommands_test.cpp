@@ -372,4 +372,16 @@ TEST_F(BoardWindow, FindXilinxNetSelectsTheNetNamed) {
     EXPECT_EQ(st->first.count(), 0);
 }
 
+// Tools > Run XACTstep does everything up to starting the FPGA design manager: the hierarchy
+// saved, the XNF netlist of the FPGA design written; the manager not being installed here, it
+// names the program and the setting that names it.
+TEST_F(BoardWindow, RunXactstepWritesTheXnfNetlistAndNamesTheMissingManager) {
+    editDesignView* view = open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch",
+                                "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n[XILINX]\nCMDLINE=no-such-dsgnmgr\n");
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "the program \"no-such-dsgnmgr\" was not found. The setting CMDLINE in [XILINX]");
+    ASSERT_TRUE(view->runCommand(33019));  // Tools > Run XACTstep
+    EXPECT_NE(sandbox.read("fpga/fpga.xnf").find("U1"), std::string::npos);
+}
+
 }  // namespace
