@@ -3114,12 +3114,13 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
         60000, 200);
     ASSERT_TRUE(restored) << "the checkpoint's design was copied back" << read(editor.errors);
     EXPECT_TRUE(editorQuestions.empty()) << "closing the design for the restore asked nothing further";
-    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
-    // The design window shows the restored page.
+    // The design window shows the restored page (the design is opened again once every file is
+    // back and the checkpoint's description file taken away).
     std::map<std::string, std::pair<int, int>> shown;
     EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); },
                                        30000))
         << "the open design shows the restored page" << read(editor.errors);
+    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
     EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
     screenshot("draftwell-checkpoint-restored-dialog.png");
     // The design window opened again under the dialog leaves the dialog above it.
