@@ -68,3 +68,8 @@ int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string&
 class analysisSetupSet;
 int readDesignSetups(schematic& design, analysisSetupSet& set);
 int storeDesignSetups(schematic& design, analysisSetupSet& set);
+// The root's signal-integrity settings (its "@tessary" lines; the defaults without them), and the
+// lines written back from the settings.
+class tessarySettings;
+int readDesignTessary(schematic& design, tessarySettings& settings);
+int storeDesignTessary(schematic& design, tessarySettings& settings);

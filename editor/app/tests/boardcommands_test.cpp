@@ -328,4 +328,60 @@ TEST_F(BoardWindow, CreateAllXnfWithoutXilinxSubdesignsSaysSo) {
     ASSERT_TRUE(view->runCommand(33020));
 }
 
+// Tools > Run Tessary: the signal-integrity panel over the design's settings (set up, all nets of the
+// routed board); Extract writes the tool's control file with the board's signals and then, the
+// tool not being installed here, names its program and the setting that names it. The settings
+// the panel was opened on stay the design's.
+TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+             "[Draftworks]\nLAYOUTFORMAT=LARKSPAN\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+             "[KELBOR]\nTESSARYCMD=no-such-tessary /FT/RC\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    const std::string board = sandbox.file("loose.brd", ".signal IN\n.signal N1\n");
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist: the netlist the panel shows
+    ASSERT_NE(sandbox.read("loose.lnl"), "");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "mode=all", "pcbfile=" + board};
+    design.hasTessary = 1;
+    responder->onDialog("DLGTESSARY").press(501).press(IDCANCEL);  // Extract, then Cancel
+    responder->onMessageBox(IDOK, "the program \"no-such-tessary\" was not found. The setting TESSARYCMD");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    const std::string control = sandbox.read("loose.pdx");
+    EXPECT_NE(control.find(board), std::string::npos) << control;
+    EXPECT_NE(control.find("IN"), std::string::npos) << control;
+    EXPECT_NE(control.find("N1"), std::string::npos) << control;
+}
+
+// Tools > Find Xilinx Net on a design implemented as XILINX logic: the net named in the dialog
+// is selected in the design's window; a name no net has selects nothing.
+TEST_F(BoardWindow, FindXilinxNetSelectsTheNetNamed) {
+    editDesignView* view =
+        open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch", "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    responder->onDialog("DLGNETXILINX").type(301, "N1").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33021));  // Tools > Find Xilinx Net
+    EXPECT_GT(st->first.count(), 0);
+    st->first.clear();
+    responder->onDialog("DLGNETXILINX").type(301, "NOSUCH").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33021));
+    EXPECT_EQ(st->first.count(), 0);
+}
+
+// Tools > Run XACTstep does everything up to starting the FPGA design manager: the hierarchy
+// saved, the XNF netlist of the FPGA design written; the manager not being installed here, it
+// names the program and the setting that names it.
+TEST_F(BoardWindow, RunXactstepWritesTheXnfNetlistAndNamesTheMissingManager) {
+    editDesignView* view = open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch",
+                                "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n[XILINX]\nCMDLINE=no-such-dsgnmgr\n");
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "the program \"no-such-dsgnmgr\" was not found. The setting CMDLINE in [XILINX]");
+    ASSERT_TRUE(view->runCommand(33019));  // Tools > Run XACTstep
+    EXPECT_NE(sandbox.read("fpga/fpga.xnf").find("U1"), std::string::npos);
+}
+
 }  // namespace
