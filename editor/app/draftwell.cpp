@@ -24,6 +24,7 @@
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
+#include "editor/symbols/window/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
@@ -661,6 +662,7 @@ public:
     void editLibrary() override {
         if (g_app) g_app->editLibrary();
     }
+    openDesigns* designShell() override { return &programOpenDesigns(); }
 };
 
 programCommandContext g_context;

@@ -3,6 +3,8 @@
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 #include "editor/netlist/docsource.h"
+#include "editor/netlist/hierrun.h"
+#include "editor/netlist/xnfnetlist.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/eco/bomreport.h"
 #include "editor/netlist/layout/layoutformats.h"
@@ -105,7 +107,19 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     keptReports kept(reports, before);
     reporter.setErrorHandler(&kept);
     batchNetlistShell batch;
-    const int status = runNetlister(tool, *adapter, request.shell ? *request.shell : batch, options);
+    netlistShell& shell = request.shell ? *request.shell : batch;
+    // The design's netlist format ("Hierarchical" in the Netlist Setting of the root) decides
+    // whether a simulator's netlist is one flat circuit or a file for every schematic of the
+    // hierarchy; the layout-versus-schematic netlist is always written schematic by schematic.
+    schematic& root = *design.root();
+    int status = 0;
+    if (!request.ruleCheck && netlistsBySchematic(tool.type, root.hierarchicalNetlist)) {
+        hierRunOptions hierOptions;
+        hierOptions.paramsGlobal = root.dotParamGlobal;
+        status = createHierarchicalNetlist(tool, *adapter, source, shell, hierOptions);
+    } else {
+        status = runNetlister(tool, *adapter, shell, options);
+    }
     const bool reported = reporter.reported();
     reporter.setErrorHandler(before);
     releaseNetlistDesign(adapter);
@@ -163,6 +177,24 @@ int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, n
         located->pg->removeTargetAttributes();
         design.applyTargetsToPage(located->pg);
     }
+    return status;
+}
+
+int writeXnfNetlists(schematic& fpgaDesign, const std::string& ext, netlistShell* shell, std::string* reports) {
+    netlistTool tool;
+    tool.type = toolFpga;
+    tool.name = "XILINX";
+    tool.ext = ext.empty() ? std::string(".xnf") : ext;
+    tool.settingsPath = theCfgStore.settingsPath;
+    netlistDesign* adapter = makeNetlistDesign(fpgaDesign);
+    int status = 0;
+    {
+        documentDesignSource source(fpgaDesign, *adapter, [] { return new schematic; });
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = createXnfNetlist(tool, *adapter, source, shell ? *shell : batch, hierRunOptions{});
+    }
+    releaseNetlistDesign(adapter);
     return status;
 }
 

@@ -59,6 +59,8 @@ constexpr viewCommand kCommands[] = {
     {cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
      "Edit Graphics or Text Properties"},
     {cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"},
+    {cmd::editPinErc, rulePinErc, R, "Edit", "P&in ERC...",
+     "Change the electrical types of a block's pins, or show those of a part's symbol"},
     {cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"},
     {cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"},
     {cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"},
@@ -171,16 +173,16 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
      "Create a subcircuit from the active schematic"},
     {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
-     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+     "Set up and invoke Tessary (signal integrity analysis)"},
     {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"},
     {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
-     "Invoke the Kelbor Optimizer (analog optimization)", kNotYet},
+     "Invoke the Kelbor Optimizer (analog optimization)"},
     {cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
-     "Control use of optimized vs. initial parameters", kNotYet},
+     "Control use of optimized vs. initial parameters"},
     {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
-    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s).", kNotYet},
+    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
-     "Find and highlight the specified Xilinx net.", kNotYet},
+     "Find and highlight the specified Xilinx net."},
     {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
     {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
@@ -272,6 +274,9 @@ commandLook properties(const viewFacts& f) {
 }
 commandLook views(const viewFacts& f) {
     return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
+}
+commandLook pinErc(const viewFacts& f) {
+    return enabledIf(idle(f) && (f.anyBlock || f.anySymbolNotBlock));
 }
 commandLook block(const viewFacts& f) {
     return enabledIf(f.state && f.anyBlock);
@@ -417,7 +422,8 @@ constexpr ruleFn kRules[designRuleCount] = {nullptr,
                                             voltageDisplay,
                                             currentDisplay,
                                             selectAll,
-                                            cut};
+                                            cut,
+                                            pinErc};
 
 }  // namespace
 
@@ -499,6 +505,10 @@ viewFacts factsOfView(schWnd* window) {
     f.viewHistory = st->history.top() != nullptr;
     if (st->design) {
         f.design = true;
+        // Use Optimized Params is checked while the root's setup uses the optimized values.
+        if (const schematic* root = st->design->root())
+            for (const std::string& line : root->analysisLines)
+                if (line.rfind(".opt_param ", 0) == 0) f.optParamMode = std::atoi(line.c_str() + 11);
         f.isRootDesign = !st->rootDesign || st->rootDesign == st->design;
         f.instanceMode = st->design->instanceEdit != 0;
         f.pageNumber = st->pageNumber;

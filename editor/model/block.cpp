@@ -16,6 +16,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
+#include "editor/model/implicitpins.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -100,6 +101,16 @@ int blockSymbol::removePin(int index) {
     delete pins.pinAt(index);
     pins.removeAt(index);
     return 0;
+}
+
+attribute* blockSymbol::findImplicitPinAttr(const char* pinName) const {
+    return findImplicitPin(defaults, pinName);
+}
+
+void blockSymbol::setImplicitPin(const char* pinName, const char* value, bool remove) {
+    setImplicitPinIn(defaults, pinName, value, remove);
+    const int index = findPin(pinName);
+    if (index >= 0) pins.pinAt(index)->hidden = remove ? 0 : 1;
 }
 
 void blockSymbol::placedBox(box* out, point anchor, int mirror, int angle) const {
@@ -405,7 +416,9 @@ void block::addSymbolPin(int x, int y, const char* pinName, int kind) {
     } else if (y != h) {
         nx = x + 2, ny = y + th / 2, hJust = 'l';
     }
-    pin->name.setPlacement(layerPinName, nx, ny, 'h', hJust, y != 0 ? 'b' : 't', 2, nullptr);
+    // The name at the size the symbol's width was measured at (100, as other pins' names): a
+    // smaller one cannot be read at the zoom the block is drawn at.
+    pin->name.setPlacement(layerPinName, nx, ny, 'h', hJust, y != 0 ? 'b' : 't', 100, nullptr);
     s->pins.add(pin);
     // One more pin record; the existing ones keep their numbers and attributes.
     auto* grown = new pinInstance[static_cast<size_t>(pinCount + 1)];

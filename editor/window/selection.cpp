@@ -6,11 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include "editor/document/schematic.h"
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/trace.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
+#include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/symdef.h"
@@ -513,15 +515,24 @@ void invalidateMoved(drawenv* dev, box b, point o, int margin) {
 void selection::drawItemsMoving(bool erase) {
     point o = snapped(offset, false);
     if (drawenv* dev = device()) {
-        const int margin = ghostMargin(dev);
+        // One area for the whole ghost: a large selection asks for one paint, not one per item.
+        box all{};
+        bool any = false;
+        auto take = [&](box b) {
+            b.normalize();
+            if (any) all.unite(b);
+            else all = b;
+            any = true;
+        };
         eachItem(items, [&](schitem* i) {
             if (inFlux(i) || i->ownerCopper()) return;
             if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
             box b;
             i->fullBounds(&b);
-            invalidateMoved(dev, b, o, margin);
+            take(b);
         });
-        if (boxValid) invalidateMoved(dev, dragBox, o, margin);
+        if (boxValid) take(dragBox);
+        if (any) invalidateMoved(dev, all, o, ghostMargin(dev));
     }
     ++(erase ? ghostErases : ghostDraws);
 }
@@ -888,6 +899,33 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
             continue;
         }
         e->invalidate(device());
+        // A picked pin of a block: the Change Pin dialog on a new version's own pin (a part's pins
+        // are its library symbol's, edited in the symbol editor). Not while an instance is edited.
+        auto* pinOwner = dynamic_cast<block*>(current);
+        if (e->pin && !e->attr && pinOwner && !(design && design->targetsApplied())) {
+            pageModifiedState saved;
+            pg->saveModifiedState(&saved);
+            scope.begin();
+            auto* version = dynamic_cast<block*>(current->makeNewVersion(pg));
+            blockSymbol* own = version ? version->privateSymbol() : nullptr;
+            const int index = own ? own->findPin(e->pin->getName()) : -1;
+            if (index >= 0 && version->editPin(index) == 1) {
+                pg->markModified(1);
+                pg->addTouched(version);
+                e->owner = version;
+                e->pin = own->pins.pinAt(index);
+                e->invalidate(device());
+                changed = 1;
+            } else {
+                if (version && version != current) version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+                if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK)
+                    stop = true;
+            }
+            --remaining;
+            n = next;
+            continue;
+        }
         if (!current || !e->attr || e->pinInst) {
             --remaining;
             n = next;

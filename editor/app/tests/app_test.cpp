@@ -21,6 +21,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/libraries/liblist.h"
+#include "editor/window/autopan.h"
 #include "platform/base/profile.h"
 #include "editor/model/page.h"
 #include "editor/foundation/nameutil.h"
@@ -85,6 +86,19 @@ TEST_F(App, TheTeardownGoesInOrder) {
         "modeless dialog list deleted", "files closed",
     };
     EXPECT_EQ(expected, teardownLog());
+}
+
+// The edge scroller is made at start-up with the band and delay of the settings file, and goes at
+// exit: without it no drag past a window's edge ever scrolled.
+TEST_F(App, TheStartUpMakesTheEdgeScrollerFromTheSettingsAndTheExitRemovesIt) {
+    ASSERT_TRUE(start({"-i", settings(std::string(kSettings) + "AutoPanSize=3\nAutoPanSensitivity=400\n")}));
+    autoPan* scroller = edgeScroller();
+    ASSERT_NE(nullptr, scroller);
+    EXPECT_EQ(3, scroller->step);
+    EXPECT_EQ(400, scroller->delay);
+    EXPECT_EQ(2, scroller->timerId);
+    app->exitInstance();
+    EXPECT_EQ(nullptr, edgeScroller());
 }
 
 TEST_F(App, AMissingSettingsFileIsNamedAndTheStartGoesOn) {

@@ -83,6 +83,16 @@ protected:
         mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
         mouse(WM_LBUTTONUP, p, 0);
     }
+    // Copy and Paste of what is picked, the copy put down with a click at the page point and the
+    // paste ended with a right click.
+    void pasteOnce(point where) {
+        app->frame()->routeCommand(57634);
+        app->frame()->routeCommand(57637);
+        const POINT at = pixelOf(where);
+        click(at);
+        mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+        mouse(WM_RBUTTONUP, at, 0);
+    }
     // What a Redraw shows: the whole window painted afresh.
     picture redrawn() {
         InvalidateRect(window(), nullptr, TRUE);
@@ -140,6 +150,60 @@ TEST_F(ScreenFeedback, TheStatusLineLetsGoOfATextOnceTheUserActsAgain) {
     }
 }
 
+// Every change of the page made from a saved design marks it: the page's modified flag and the
+// '*' of the window's title.
+TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
+    ASSERT_TRUE(openShown());
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());  // the saves' backup copies
+    auto title = [&] {
+        char text[512] = {};
+        GetWindowText(view->frame()->hwnd(), text, sizeof text);
+        return std::string(text);
+    };
+    const POINT r1 = pixelOf(point{220, 200});
+    auto pickR1 = [&] {
+        click(pixelOf(point{150, 350}));
+        click(pixelOf(point{220, 200}));
+    };
+    struct step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"a move with the mouse", [&] {
+             pickR1();
+             mouse(WM_LBUTTONDOWN, r1, MK_LBUTTON);
+             for (int i = 1; i <= 3; ++i) mouse(WM_MOUSEMOVE, POINT{r1.x + 10 * i, r1.y + 15 * i}, MK_LBUTTON);
+             mouse(WM_LBUTTONUP, POINT{r1.x + 30, r1.y + 45}, 0);
+         }},
+        {"a paste put down with a click", [&] {
+             app->frame()->routeCommand(57642);  // Select All
+             pasteOnce(point{150, 350});
+         }},
+        {"a wire drawn with the mouse", [&] {
+             app->frame()->routeCommand(4612);  // Draw > Wire
+             const POINT a = pixelOf(point{100, 300}), b = pixelOf(point{160, 300});
+             click(a);
+             mouse(WM_MOUSEMOVE, b, 0);
+             click(b);
+             mouse(WM_RBUTTONDOWN, b, MK_RBUTTON);
+             mouse(WM_RBUTTONUP, b, 0);
+         }},
+        {"Rotate", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4363); }},
+        {"Flip", [&] { app->frame()->routeCommand(4364); }},
+        {"Delete", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4358); }},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        app->frame()->routeCommand(ID_FILE_SAVE);
+        ASSERT_NE('*', title()[0]) << title();
+        const std::uint32_t stamp = st->pg->currentStamp;
+        s.act();
+        ASSERT_NE(stamp, st->pg->currentStamp) << "the page changed";
+        EXPECT_TRUE(st->pg->state & PAGE_MODIFIED);
+        EXPECT_EQ('*', title()[0]) << title();
+    }
+}
+
 // A paste's ghost stands at the pointer and goes with it: the window differs from the page only
 // where the ghost now stands, and not at all once the paste is left.
 TEST_F(ScreenFeedback, APastesGhostFollowsThePointerAndLeavesNoTrail) {
@@ -174,6 +238,34 @@ TEST_F(ScreenFeedback, APastesGhostFollowsThePointerAndLeavesNoTrail) {
     EXPECT_EQ(0, differing(page, now()).count) << "leaving the paste takes the ghost away";
 }
 
+// A box drawn around R1 picks it and shows the box; a click elsewhere lets go of both: nothing
+// of the box stays on the window (the window shows what a Redraw shows at each step).
+TEST_F(ScreenFeedback, ASelectionBoxGoesWithTheSelection) {
+    ASSERT_TRUE(openShown());
+    const POINT from = pixelOf(point{180, 170}), to = pixelOf(point{260, 230});
+    mouse(WM_MOUSEMOVE, from, 0);
+    mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i)
+        mouse(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, to, 0);
+    ASSERT_EQ(1, st->first.count()) << "the box picked R1";
+    pixelBox stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "picked: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    click(pixelOf(point{150, 350}));
+    ASSERT_EQ(0, st->first.count());
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    // Copy gives a part picked with a click its box: shown at once, and gone with the selection.
+    click(pixelOf(point{220, 200}));
+    app->frame()->routeCommand(57634);
+    ASSERT_TRUE(st->first.boxValid);
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "copied: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    click(pixelOf(point{150, 350}));
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "let go again: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+}
+
 // A part moved with the mouse, its reference and value texts with it: the window then shows
 // what a Redraw shows (nothing of the part or its texts left behind, nothing cut off).
 TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
@@ -188,6 +280,20 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     const picture shown = now();
     const pixelBox stale = differing(shown, redrawn());
     EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+
+    // A pasted copy put down, then moved in its turn.
+    pasteOnce(point{120, 330});  // R1 is still picked
+    ASSERT_EQ(1, st->actionState);
+    pixelBox placed = differing(now(), redrawn());
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+    const POINT copy = pixelOf(point{150, 340});
+    click(copy);
+    ASSERT_EQ(1, st->first.count()) << "the copy is picked";
+    mouse(WM_LBUTTONDOWN, copy, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{copy.x + 25 * i, copy.y - 10 * i}, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, POINT{copy.x + 100, copy.y - 40}, 0);
+    placed = differing(now(), redrawn());
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ format with no window:
     flatdistinct  N / 100 distinct blocks of 100 parts, flattened.
 Each case at N and at 10 N. The rounds go over every case and both programs in turn, so that a
 busy moment of the machine spreads over all of them; printed are the medians of the wall time and
-peak memory (maxrss of the process), the ratios ours / outside (medians of each round's ratio), the
-read speed of the flat case (design bytes / wall time) and the ten-times ratios.
+peak memory (maxrss of the process, read through GNU time), the ratios ours / outside (medians of
+each round's ratio), our design bytes over our whole run's wall time (MB/s) and the ten-times ratios.
 
     outside_netlist_bench.py [--build build/release] [--parts 10000] [--rounds 3] [--cases a,b]
 """
