@@ -681,7 +681,22 @@ int schitem::addJunctionsToPage(page* pg) {
     for (list2pNode* n = own->head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         if (gone(j->side[0].item) || gone(j->side[1].item)) continue;
-        if (pg->unparkJunction(j) == 1) j->linkIntoList(pg);  // 1: it was parked
+        if (pg->unparkJunction(j) != 1) continue;  // 1: it was parked
+        j->linkIntoList(pg);
+        // A side still naming the version that let the junction go (a newer one an undo took
+        // back) names this one, which the junction comes back with.
+        for (junctionSide& side : j->side)
+            if (side.item && side.item != this && side.item->itemId == itemId) side.item = this;
+        // Back on the page it is listed by both its items again: the item across may have let
+        // go of it in place when this one moved off (its own version then stood unchanged), and
+        // an item hands only the junctions it lists to its next version.
+        for (const junctionSide& side : j->side) {
+            if (!side.item || side.item == this || side.item->itemId == itemId) continue;
+            if (jnlist* list = side.item->junctions()) {
+                list2pPos pos = nullptr;
+                list->addUnique(j, pos);
+            }
+        }
     }
     return 0;
 }

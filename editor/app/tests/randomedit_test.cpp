@@ -144,6 +144,29 @@ std::string junctionOnOldVersion(page* pg) {
     return {};
 }
 
+
+// A current junction is listed by each item it names (the item hands its junctions to its next
+// version from that list). The first junction missing from its item's list, described.
+std::string junctionNotListed(page* pg) {
+    if (!pg) return {};
+    for (list2pNode* n = pg->junctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if ((j->flags & ITEM_SUPERSEDED) || j->stamp > pg->currentStamp) continue;
+        for (int s = 0; s < 2; ++s) {
+            schitem* item = j->side[s].item;
+            if (!item || (item->flags & ITEM_SUPERSEDED) || item->stamp > pg->currentStamp) continue;
+            const jnlist* list = item->junctionsConst();
+            if (!list) continue;
+            bool listed = false;
+            for (list2pNode* m = list->head; m && !listed; m = m->next) listed = m->data == j;
+            if (!listed)
+                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) +
+                       " is not listed by item " + std::to_string(item->itemId);
+        }
+    }
+    return {};
+}
+
 struct pageCounts {
     int parts = 0, ports = 0, wires = 0, buses = 0, graphics = 0, markers = 0;
     bool operator==(const pageCounts&) const = default;
@@ -439,6 +462,7 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
         const viewFacts facts = factsOfView(window());
         ASSERT_EQ("", sharedWithoutOwner(st->pg)) << "step " << i << "\n" << log();
         ASSERT_EQ("", junctionOnOldVersion(st->pg)) << "step " << i << "\n" << log();
+        ASSERT_EQ("", junctionNotListed(st->pg)) << "step " << i << "\n" << log();
         ASSERT_EQ(facts.selectedItems, st->first.count()) << "step " << i << "\n" << log();
     }
     // The operation under way ends (a placement's floating copies are the window's to delete).
@@ -450,10 +474,7 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
                 questions);
 }
 
-// Seeds that run whole today, with what a step posts run before the next step as the program's loop
-// runs it. Others still stop at a fault of the model: a junction naming a version the history let
-// go or one of an earlier step left naming its item's new version (KELBOR_RANDOM_SEED=5, 14, 18 or 29),
-// a leak (19).
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 15u, 16u, 17u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 30u, 31u, 32u, 33u, 34u, 35u, 36u, 37u, 38u, 39u, 40u));
+// Seeds 1 to 40, with what a step posts run before the next step as the program's loop runs it.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Range(1u, 41u));
 
 }  // namespace
