@@ -464,6 +464,15 @@ void CDraftwellApp::fileNewSchematic() {
         if (self) self->freshStartFlag = 0;
         return;
     }
+    // The settings' title block goes on the new design's page; only then are the part libraries
+    // needed this early.
+    auto* designView = dynamic_cast<editDesignView*>(view);
+    schState* st = designView ? designView->editState() : nullptr;
+    if (st && st->design && st->pg && cfg_dfltTitleSym.value && *cfg_dfltTitleSym.value) {
+        self->loadPartLibraries();
+        // A title block the libraries do not hold is named in the design's message list.
+        if (st->design->placeTitleBlock(st->pg)) designmessages::showWhenAny(st->design, frame_ ? frame_->hwnd() : 0);
+    }
     if (frame_) UpdateWindow(frame_->hwnd());
     self->freshStartFlag = 0;
 }

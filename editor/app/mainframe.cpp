@@ -747,6 +747,14 @@ void CMainFrame::viewActivated(ui::View* view, bool active) {
     }
 }
 
+// The frame layer's close asks this once; the bars' state is kept only when the program really
+// ends (a Cancel in a save question keeps it running as it was).
+bool CMainFrame::queryClose() {
+    if (!ui::MainFrame::queryClose()) return false;
+    saveFrameState();
+    return true;
+}
+
 void CMainFrame::saveFrameState() {
     const int kind = viewKind(activeView());
     recordVisible(kind == 2 ? g_mode : kind);
@@ -893,10 +901,6 @@ LRESULT CMainFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
             const std::string wanted = titleInMode(reinterpret_cast<const char*>(lParam), g_mode);
             return ui::MainFrame::windowProc(msg, wParam, reinterpret_cast<LPARAM>(wanted.c_str()));
         }
-        break;
-    case WM_CLOSE:
-        if (!queryClose()) return 0;
-        saveFrameState();
         break;
     default:
         break;

@@ -166,6 +166,7 @@ public:
     // Records the visible bars of the active view's kind and writes the bar state, the changed
     // configuration flags and the window position (what closing does).
     void saveFrameState();
+    bool queryClose() override;
     // Tab or Esc in the part combo: the list refilled, the focus back to the active window.
     void partComboDone();
     // The part combo's list: the recent parts, the newest first (refilled when the list changes).

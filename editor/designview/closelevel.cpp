@@ -1,6 +1,12 @@
 // Closing a schematic level (see closelevel.h).
 #include "editor/designview/closelevel.h"
 
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/document/schematiclist.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/frame.h"
+
 #include "editor/dialogs/pagesizedlg.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -26,7 +32,8 @@ int askSavePage(schState* st, unsigned captionMessage, int* answer, levelCloseHo
     if (!st || !st->design) return 0;
     if (host.countWindows(st->design, st->pageNumber) > 1) return static_cast<int>(samePageShown);
     page* pg = st->pg;
-    if (!pg || !(pg->state & (PAGE_NEW | PAGE_MODIFIED))) return 0;
+    // Only what the user changed is asked about.
+    if (!pg || !(pg->state & PAGE_MODIFIED)) return 0;
     const std::string caption = captionMessage ? resourceText(captionMessage) : std::string();
     *answer = askYesNoCancel(caption.c_str(), resourceText(savePage).c_str(), 0);
     if (*answer == answerYes) {
@@ -35,14 +42,9 @@ int askSavePage(schState* st, unsigned captionMessage, int* answer, levelCloseHo
         host.status(pageSaved, false);
         return r;
     }
-    if (*answer == answerNo) {
-        if (pg->state & PAGE_NEW) {
-            st->first.clear();
-            st->design->deletePage(st->pageNumber);
-            st->pg = nullptr;
-        }
-        return 0;
-    }
+    // No writes nothing: the page (a new one too) stays one of the design's pages, its changes
+    // left to the design's own save question.
+    if (*answer == answerNo) return 0;
     *answer = IDCANCEL;
     return 0;
 }
@@ -58,6 +60,65 @@ int closeSchematicLevel(schState* st, levelCloseHost& host) {
     if (r == 0 || r == static_cast<int>(samePageShown)) host.closeWindow(st);
     else errorBoxIdAppend(static_cast<unsigned>(r), nullptr);
     return 0;
+}
+
+namespace {
+
+// The level of a design's window as the program shows it: the windows of the view's document, the
+// open-design list, the document's own save question.
+class windowLevelHost : public levelCloseHost {
+public:
+    explicit windowLevelHost(editDesignView& view) : view_(view) {}
+    int countWindows(const schematic* design, int pageNumber) override {
+        int n = 0;
+        ui::Document* doc = view_.document();
+        for (ui::View* v : doc ? doc->views() : std::vector<ui::View*>{}) {
+            auto* e = dynamic_cast<editDesignView*>(v);
+            schState* st = e ? e->editState() : nullptr;
+            if (st && st->design == design && (pageNumber == 0 || st->pageNumber == pageNumber)) ++n;
+        }
+        return n;
+    }
+    bool hasOpenChild(const schematic* design) override {
+        commandContext* program = programContext();
+        schematicListMgr* list = program ? program->designList() : nullptr;
+        for (schematic* d : list ? list->designs() : std::vector<schematic*>{})
+            if (d != design && d->parent == design) return true;
+        return false;
+    }
+    // The document's own question (once, for the whole design) comes before its windows close;
+    // Cancel keeps them.
+    void closeDocument(schematic*) override {
+        ui::Document* doc = view_.document();
+        if (doc && doc->saveModified()) doc->closeAllViews();
+    }
+    void closeWindow(schState*) override {
+        if (ui::ChildFrame* frame = view_.frame(); frame && frame->hwnd()) DestroyWindow(frame->hwnd());
+    }
+    int writePage(schState* st) override {
+        if (!st || !st->pg) return 0;
+        int rc = st->pg->write(nullptr, nullptr);
+        if (rc == pageNotWritten) rc = 0;  // instance values shown: the page stays in memory
+        if (rc == 0) st->pg->clearHistory();
+        return rc;
+    }
+    void status(unsigned message, bool busy) override {
+        if (commandContext* program = programContext()) program->status(resourceText(message));
+        SetCursor(LoadCursor(0, busy ? IDC_WAIT : IDC_ARROW));
+    }
+
+private:
+    editDesignView& view_;
+};
+
+}  // namespace
+
+bool closeWindowLevel(editDesignView& view) {
+    schState* st = view.editState();
+    if (!st || !st->design) return false;
+    windowLevelHost host(view);
+    closeSchematicLevel(st, host);
+    return true;
 }
 
 void registerCloseLevelStrings(HINSTANCE instance) {

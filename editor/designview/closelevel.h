@@ -39,11 +39,16 @@ public:
 // levels open below it; No closes nothing). 0.
 int closeSchematicDocument(schState* st, levelCloseHost& host);
 // The page-save question of a window about to close: 2646 (nothing asked) when another window
-// shows the same page; 29052 Yes/No/Cancel for a new or changed page (Yes writes it, No drops a
-// new page from the design, Cancel sets *answer to IDCANCEL); 0 or the write's failure.
+// shows the same page; 29052 Yes/No/Cancel for a changed page (Yes writes it, No keeps the page
+// and its changes in the open design, Cancel sets *answer to IDCANCEL); 0 or the write's failure.
 int askSavePage(schState* st, unsigned captionMessage, int* answer, levelCloseHost& host);
 // Closes the level the state shows; the window closed is the state's own. 0.
 int closeSchematicLevel(schState* st, levelCloseHost& host);
+
+class editDesignView;
+// The close box of a design's window: its level closed as above, with the window's document and
+// the program's open designs. False when the window shows no design (the frame closes it as any).
+bool closeWindowLevel(editDesignView& view);
 
 // The messages of closing a level into the string table.
 void registerCloseLevelStrings(HINSTANCE instance = 0);

@@ -243,6 +243,9 @@ int placeSelectionBy(schState* st, point by) {
     int placed = 0;
     for (schitem* item : itemsOf(st->first.items)) {
         item->moveBy(by);
+        // Numbered as the mouse's placement numbers them: repeated blocks and parts never share
+        // a name.
+        if (dynamic_cast<part*>(item)) numberPlacedItem(*st, pg, item, item->itemId);
         item->addToPage(pg, 0);
         pg->stampItem(item);
         pg->addTouched(item);

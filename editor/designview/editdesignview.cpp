@@ -1,4 +1,5 @@
 #include "editor/designview/editdesignview.h"
+#include "editor/designview/closelevel.h"
 #include "editor/designview/viewrouting.h"
 
 #include "editor/designview/commandbodies.h"
@@ -286,6 +287,8 @@ void editDesignView::onActivateView(bool active) {
     activated_ = active;
     draftwellViewActivated(this, active);
 }
+
+bool editDesignView::onCloseWindow() { return closeWindowLevel(*this); }
 
 void editDesignView::windowGone() {
     postTitleRefresh(document(), this);

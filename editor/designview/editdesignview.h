@@ -40,6 +40,8 @@ public:
     void onInitialUpdate() override;
     void onUpdate(ui::View* sender, LPARAM hint) override;
     void onActivateView(bool active) override;
+    // The close box closes the window's level of the design (closelevel.h).
+    bool onCloseWindow() override;
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     schWnd* editing() const { return editing_.get(); }
 

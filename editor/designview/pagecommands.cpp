@@ -17,7 +17,9 @@ using namespace pagecmd;
 
 namespace {
 
-bool pageNeedsAsking(const page* pg) { return pg && (pg->state & (PAGE_NEW | PAGE_MODIFIED)) != 0; }
+// Only what the user changed is asked about: a page nobody drew on since it was made, read or
+// written has nothing to lose.
+bool pageNeedsAsking(const page* pg) { return pg && (pg->state & PAGE_MODIFIED) != 0; }
 
 // The state's page let go: the selection emptied and, unless another window still shows it, the
 // windows of that page told to let it go.
@@ -61,12 +63,15 @@ int confirmLeavePage(schState& st, pageCommandHost& host, const char* caption, i
         host.busy(false);
         return rc;
     }
-    if (*answer == answerNo && (st.pg->state & PAGE_NEW) && !(st.pg->state & PAGE_TEMPFILE)) {
-        st.first.clear();
-        st.design->deletePage(st.pageNumber);
-        st.pg = nullptr;
-    }
+    // No writes nothing now: the page (a new one too) stays one of the design's pages with its
+    // changes unsaved, and the design's own save question asks about them before they go.
     return 0;
+}
+
+int keepUnwrittenPage(schState& st) {
+    // A page never written (a new page) has no bytes to be read back from once it is let go.
+    if (!st.pg || !(st.pg->state & PAGE_NEW)) return 0;
+    return st.pg->write(nullptr, nullptr);
 }
 
 int showCurrentPage(schState& st, pageCommandHost& host, int loadResult, bool noRedraw, bool noFit) {
@@ -92,7 +97,6 @@ int newPage(schState& st, pageCommandHost& host, bool noDialog, bool noRedraw, b
         number = st.design->pageCount() + 1;
         if (!host.newPageDialog(&number, &title)) return 1;
         if (title.size() > 100) title.resize(100);
-        const int removedAt = st.pageNumber;
         int answer = answerYes;
         const int rc = confirmLeavePage(st, host, captionNewPage, &answer);
         if (answer == answerCancel) return 1;
@@ -100,8 +104,6 @@ int newPage(schState& st, pageCommandHost& host, bool noDialog, bool noRedraw, b
             host.reportError(rc, "");
             return rc;
         }
-        // No removed the new page that was current: the pages above it moved down by one.
-        if (!st.pg && answer == answerNo && number > removedAt) --number;
         leavePage(st, host, rc == msgPageShownElsewhere);
     }
     number = std::clamp(number, 1, st.design->pageCount() + 1);
@@ -117,21 +119,12 @@ int goToPage(schState& st, pageCommandHost& host, int number) {
         number = host.selectPage(*st.design, st.pageNumber);
         if (number < 1) return 1;
     }
-    const int leaving = st.pageNumber;
     int answer = answerYes;
     const int rc = confirmLeavePage(st, host, captionLoadPage, &answer);
     if (answer == answerCancel) return 1;
     if (rc && rc != msgPageShownElsewhere) {
         host.reportError(rc, "");
         return rc;
-    }
-    if (!st.pg && answer == answerNo) {
-        // The new page that was current is gone.
-        if (number == leaving) {
-            st.pageNumber = 0;
-            return newPage(st, host, true);
-        }
-        if (number > leaving) --number;
     }
     leavePage(st, host, rc == msgPageShownElsewhere);
     if (number > st.design->pageCount()) number = st.design->pageCount();

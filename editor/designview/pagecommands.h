@@ -77,8 +77,12 @@ public:
 
 // The check made before the window leaves its page: 0, a write error, or 2646 when another
 // window shows the same page (nothing asked). *answer 701, 702 or 2 (701 when nothing was asked).
-// Yes writes the page into its temporary page file: the design file is written only by a save.
+// Only a page with changes is asked about. Yes writes the page into its temporary page file: the
+// design file is written only by a save. No keeps the page, changes and all, in the open design.
 int confirmLeavePage(schState& st, pageCommandHost& host, const char* caption, int* answer);
+// Before a window's page is unloaded: a page never written (a new page) goes into its temporary
+// page file, so that it can be read back. 0 or the write's failure.
+int keepUnwrittenPage(schState& st);
 // Navigate > Create Page; with noDialog page 1 without a title. 0, 1 when cancelled, or a
 // message number.
 int newPage(schState& st, pageCommandHost& host, bool noDialog, bool noRedraw = false, bool noFit = false);

@@ -100,7 +100,7 @@ int editorConfiguration(pageSetupHost& host, pageCommandHost& pages, schState& s
     if (!host.runEditorConfiguration(st, &librariesChanged, &pageSettingsChanged)) return 0;
     if (librariesChanged && st.design) {
         host.clearViewerMessages();
-        if (st.pg && (st.pg->state & (PAGE_NEW | PAGE_MODIFIED))) {
+        if (st.pg && (st.pg->state & PAGE_MODIFIED)) {
             host.inform(pagesetupmsg::librariesChanged);
             // Offered until the page is written; Cancel in the question ends the offer.
             for (;;) {
@@ -110,10 +110,17 @@ int editorConfiguration(pageSetupHost& host, pageCommandHost& pages, schState& s
                 pages.reportError(rc, "");
             }
         }
+        // The page is read again below: one never written (a new page, untouched or kept with No)
+        // goes into its page file first, and one that cannot be written stays as it is.
+        bool keep = false;
+        if (const int rc = keepUnwrittenPage(st); rc != 0) {
+            keep = true;
+            if (rc != pageNotWritten) pages.reportError(rc, "");
+        }
         st.first.clear();
         st.second.clear();
         st.third.clear();
-        if (st.pg) host.unloadPageIfLastWindow(*st.design, st.pageNumber);
+        if (st.pg && !keep) host.unloadPageIfLastWindow(*st.design, st.pageNumber);
         st.pg = nullptr;
         host.releaseLibraries();
         const int designReported = host.reloadDesignLibraries(*st.design);

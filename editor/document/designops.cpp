@@ -12,6 +12,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
+#include "editor/model/pagelists.h"
 #include "editor/model/pageservices.h"
 #include "editor/model/symitems.h"
 
@@ -179,6 +180,27 @@ int collectInterfaceNames(schematic& design, std::vector<std::string>* interface
     names.deleteAll(0);
     nets.deleteAll(0);
     return firstError;
+}
+
+std::vector<std::string> referencesInUse(schematic& design) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= design.pageCount(); ++n) {
+        page* pg = nullptr;
+        std::unique_ptr<page> owned;
+        if (design.getPage(n, &pg)) continue;
+        if (!pg) {
+            design.readPageHead(n, &pg);
+            owned.reset(pg);
+        }
+        if (!pg) continue;
+        partiter parts(&pg->parts);
+        for (part* p = parts.first(); p; p = parts.next()) {
+            if (!p->attributes) continue;
+            for (int id : {ATTR_REFDES, ATTR_PKGREF})
+                if (const char* v = p->attributes->getValueById(id); v && *v) names.emplace_back(v);
+        }
+    }
+    return names;
 }
 
 int collectImplementations(schematic& design, list2p* refs, int check) {

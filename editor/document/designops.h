@@ -60,6 +60,10 @@ int collectPorts(schematic& design, const char* name, std::vector<std::unique_pt
 // the order met. A page not in memory is read head-only for it and dropped again. The first error
 // (getting or reading a page, a hidden pin assigned to no net) is answered; the walk goes on.
 int collectInterfaceNames(schematic& design, std::vector<std::string>* interfaceNames, std::vector<std::string>* globals);
+// The reference designators (REFDES and PKGREF values) of every part and block over every page,
+// in the order met; a page not in memory is read head-only for it and dropped again, a page that
+// cannot be read adds nothing.
+std::vector<std::string> referencesInUse(schematic& design);
 // The programmable-logic implementations of the design as `hierSchRef` entries appended to
 // `refs` (a list owning them): the design itself when it has an implementation, else every part
 // carrying IMPL, which names the part's view (the view's file resolved against the part, the

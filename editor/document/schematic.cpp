@@ -16,6 +16,9 @@
 #include "editor/libraries/blockrecords.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/modelhooks.h"
+#include "editor/model/symitems.h"
+#include "editor/model/symbolmessages.h"
+#include "editor/model/sheets.h"
 
 void documentReport(int message, const std::string& text) { reportMessage(static_cast<unsigned>(message), text.c_str()); }
 
@@ -303,6 +306,39 @@ bool schematic::hasErcErrors() const {
 }
 
 symdef* schematic::findSymbol(const char* name) { return findSymbolDef(name); }
+
+int schematic::placeTitleBlock(page* pg) {
+    const char* name = cfg_dfltTitleSym.value;
+    if (!pg || !name || !*name || pg->findTitleBlock()) return 0;
+    symdef* symbol = findSymbol(name);
+    if (!symbol) {
+        reportAt(msgCannotFindSymbol, name, pg->getNumber(), nullptr);
+        return msgCannotFindSymbol;
+    }
+    auto* title = dynamic_cast<annotation*>(page::makeItemForSymbol(nextItemId(), symbol, name));
+    if (!title) return 1;
+    // The sheet's drawing area in drawing units, as the page's other placements measure it.
+    int width = 0, height = 0, letter = 'A', unit = 'i';
+    pg->getSheetSize(&width, &height, &letter, &unit);
+    if (letter != 'X' && letter != 'x') {
+        int pinToPin = 0;
+        ::getSheetSize(letter, nullptr, nullptr, &pinToPin, nullptr);
+        unscaleByGrid(pinToPin, static_cast<char>(unit), &width, &height);
+    }
+    box b;
+    symbol->placedBox(&b, point{0, 0}, 0, 0);
+    b.normalize();
+    // On the grid (of 10), its right and bottom edges at or just inside the area's.
+    const point at{std::max(0, (width - b.x2) / 10 * 10), std::max(0, (height - b.y2) / 10 * 10)};
+    title->moveBy(at);
+    std::int64_t before[4];
+    saveModifiedState(before);
+    const int pageState = pg->state;
+    title->addToPage(pg, 0);
+    pg->state = pageState;
+    restoreModifiedState(before);
+    return 0;
+}
 
 // ---- smaller services ------------------------------------------------------------------------
 

@@ -266,6 +266,12 @@ public:
     int loadPage(int n, page** out);
     int unloadPage(int n);
     page* insertPage(int n, const char* title);
+    // The title block "dfltTitleSym" names, from the design's symbol libraries, placed on the
+    // page as an annotation in the bottom right corner of the sheet's drawing area, as part of
+    // the page's making: the page and the design stay as unmodified as they were. 0, also when
+    // the item is empty or the page has a title block; 2814 when the symbol is not found
+    // (reported with its name); 1 when it is no annotation symbol.
+    int placeTitleBlock(page* pg);
     // Adopts a page (taken from its earlier record) as page n: its items get ids of this design.
     int insertExistingPage(int n, page* pg, const char* title);
     // The parts and ports of page n read into a new page the caller deletes; the record is left

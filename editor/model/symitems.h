@@ -5,6 +5,8 @@
 // the fields, the kinds and the operations the page and the versions rely on are here.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -596,8 +598,10 @@ public:
     // The description of the symbol a library receives: pins of style 'n' with names moved 10
     // units in, the outline shrunk so that the pins stand out as pin lines. The caller owns it.
     blockSymbol* makeLibrarySymbol() const;
-    // The id, the counters' PKGREF, and the symbol's name "blocksym<id>".
-    int assignId(std::uint32_t id, refdesCounters* counters);
+    // The id, the counters' PKGREF, and the symbol's name "blocksym<id>". With `taken`, a number
+    // the counters give whose reference `taken` answers true for is passed over: a block's name
+    // is its path in the hierarchy, so two blocks of a design never share one.
+    int assignId(std::uint32_t id, refdesCounters* counters, const std::function<bool(const char*)>& taken = {});
     // The child design behind the view the implementation names (else DEFAULT) takes the family
     // and implementation change on all its pages, saved first: its result; 0 when no view with a
     // file applies, -1 without an implementation or family, or the opening's message.

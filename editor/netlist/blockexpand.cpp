@@ -95,7 +95,10 @@ struct expander {
     }
 
     void letGoAll() {
-        for (auto& [file, h] : held) source->releaseDesign(h.design);
+        // A design whose packages the records name stays open until the source goes (after the
+        // run's writer): closed here, the writer would read its packages freed.
+        for (auto& [file, h] : held)
+            if (!(closing && h.toEnd)) source->releaseDesign(h.design);
         held.clear();
     }
 
@@ -136,10 +139,10 @@ struct expander {
                 continue;
             }
             const std::string ref = block->pairValue("REFDES");
-            instanceDesign view(*child, design.pathText() + ref + ".",
-                                design.instanceText() + std::to_string(block->page) + ";" +
-                                    std::to_string(block->partId) + ":",
-                                design.fileName(), ref);
+            const std::string instancePath =
+                design.instanceText() + std::to_string(block->page) + ";" + std::to_string(block->partId) + ":";
+            instanceDesign view(*child, design.pathText() + ref + ".", instancePath, design.fileName(), ref);
+            source->enterInstance(*child, instancePath);
             std::unordered_map<std::string, net*> pinNets;
             for (pinGroup& g : block->pins)
                 for (pinRec& m : g.members)

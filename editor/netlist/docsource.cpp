@@ -66,7 +66,36 @@ struct documentDesignSource::opened {
 documentDesignSource::documentDesignSource(schematic& top, netlistDesign& topDesign, factory make)
     : top_(top), topDesign_(topDesign), make_(std::move(make)) {}
 
-documentDesignSource::~documentDesignSource() = default;
+documentDesignSource::~documentDesignSource() {
+    // The documents first: their pages show the top's targets until they go.
+    opened_.clear();
+    for (auto& [t, offset] : targetCursors_) t->cursor = t->target + offset;
+}
+
+void documentDesignSource::enterInstance(netlistDesign& design, const std::string& instancePath) {
+    auto v = fileOfView_.find(&design);
+    if (v == fileOfView_.end()) return;
+    auto it = opened_.find(v->second);
+    if (it == opened_.end() || !it->second->doc || it->second->headsOnly) return;
+    schematic& d = *it->second->doc;
+    if (!cursorsTaken_ && top_.targets) {
+        cursorsTaken_ = true;
+        for (list2pNode* n = top_.targets->head; n; n = n->next)
+            if (auto* t = dynamic_cast<targetAttr*>(top_.targets->at(n)); t && t->target)
+                targetCursors_.emplace_back(t, static_cast<std::size_t>(t->cursor - t->target));
+    }
+    // As the editor shows a block's schematic opened for one instance: the instance's targets laid
+    // over the pages read so far, and over each page read from now on.
+    d.setInstance(nullptr, instancePath.c_str());
+    std::unique_ptr<attrList> found(top_.findTargets(instancePath.c_str()));
+    d.retarget(found.get());
+    d.instanceEdit = 1;
+    for (auto& r : d.pageLocations) {
+        if (!r->pg) continue;
+        r->pg->removeTargetAttributes();
+        d.applyTargetsToPage(r->pg);
+    }
+}
 
 int documentDesignSource::open(const std::string& file, opened*& out) {
     out = nullptr;

@@ -23,6 +23,8 @@ std::string besideDesign(const std::string& designFile, const std::string& name)
 // it is open (a file used by many blocks is read once); a run that asks for it has each closed at
 // its last release. The documents are made by the factory, so
 // the editor gives its own and the tests theirs.
+class targetAttr;
+
 class documentDesignSource : public hierDesignSource {
 public:
     // Makes a new empty document; the source owns it.
@@ -38,6 +40,7 @@ public:
                    netlistDesign*& design) override;
     // Closes the design's document when that was its last reference and closing is on.
     void releaseDesign(netlistDesign* design) override;
+    void enterInstance(netlistDesign& design, const std::string& instancePath) override;
     void closeWhenReleased(bool on) override { closeReleased_ = on; }
     void readPartsAndPortsOnly(bool on) override;
     void partsAndPortsPages(netlistDesign& design, std::vector<std::pair<int, page*>>& out) override;
@@ -61,5 +64,9 @@ private:
     std::unordered_map<const netlistDesign*, std::string> fileOfView_;
     bool closeReleased_ = false;
     bool partsAndPortsOnly_ = false;
+    // Where the top design's targets had their cursors before an instance was entered (entering
+    // moves them past the instance's path): put back when the source goes.
+    std::vector<std::pair<targetAttr*, std::size_t>> targetCursors_;
+    bool cursorsTaken_ = false;
 };
 

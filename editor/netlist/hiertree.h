@@ -58,6 +58,13 @@ public:
     }
     // Drops the reference openDesign took.
     virtual void releaseDesign(netlistDesign* design) { (void)design; }
+    // The design (one openDesign gave) is walked next as the instance of that path ("<page>;<item>:"
+    // per level from the top): its pages show that instance's own values, the top design's
+    // per-instance attributes under the path (the references and gates packaging gave each use of
+    // a block's schematic).
+    virtual void enterInstance(netlistDesign& design, const std::string& instancePath) {
+        (void)design, (void)instancePath;
+    }
     // Whether a design whose last reference is dropped is closed then, its pages and model freed.
     // Off by default: a flat run's records point into the designs of its blocks until the run's
     // end. A schematic-by-schematic run keeps nothing of a design past its release and turns it on,

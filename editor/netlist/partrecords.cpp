@@ -382,6 +382,25 @@ void nlPartRec::addSharedPins(const netList& nets) {
     }
 }
 
+namespace {
+
+// A hierarchical instance path: one or more "<page>;<item>:" steps.
+bool isInstancePath(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t page = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i == page || i >= text.size() || text[i] != ';') return false;
+        const std::size_t item = ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i == item || i >= text.size() || text[i] != ':') return false;
+        ++i;
+    }
+    return !text.empty();
+}
+
+}  // namespace
+
 std::string nlPartRec::instanceKeyText() const {
     // The second word of the key, quotes respected.
     std::string second;
@@ -403,8 +422,14 @@ std::string nlPartRec::instanceKeyText() const {
             }
         }
     };
-    skipWord(nullptr);
+    std::string first;
+    skipWord(&first);
     skipWord(&second);
+    // The designs of a run give the instance path alone ("1;5:" for the block that is item 5 of
+    // page 1), without the design's name before it: that word is the path then. Without it every
+    // use of a block's schematic would share one key, and packaging one use would number the
+    // others' parts over.
+    if (second.empty() && isInstancePath(first)) second = first;
     char tail[64];
     std::snprintf(tail, sizeof tail, "%d;%ld:", page, static_cast<long>(partId));
     return second + tail;

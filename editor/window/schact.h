@@ -157,6 +157,10 @@ using actionHandler = std::function<int(schAct& manager, point* at)>;
 // versions of them in the page's step) and to the other parts' pins lying on them, as a placed or
 // dropped part is.
 void joinPlacedPins(page* pg, epart* p);
+// An item about to go on the page takes the id and, with "autorefdes", its reference designator
+// from the design's counters (a copy of R1 becomes the next R); a block passes over the names
+// the design's parts and blocks already have.
+void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id);
 
 void setActionHandler(unsigned action, actionHandler handler);  // an empty handler removes it
 void clearActionHandlers();

@@ -7,7 +7,9 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include <strings.h>
 
+#include "editor/document/designops.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/window.h"
 #include "editor/draw/drawenv.h"
@@ -695,14 +697,9 @@ refdesCounters* countersOf(schState& st, page* pg) {
     return pg && pg->design ? pg->design->referenceCounters() : nullptr;
 }
 
-// A placed item takes the design's next id and, with "autorefdes", its reference designator from
-// the design's counters (a copy of R1 becomes the next R).
+// A placed item takes the design's next id (see numberPlacedItem).
 void numberPlaced(schState& st, page* pg, schitem* item) {
-    const std::uint32_t id = pg->nextItemId();
-    refdesCounters* counters = cfg_autorefdes.value ? countersOf(st, pg) : nullptr;
-    if (auto* b = dynamic_cast<block*>(item)) b->assignId(id, counters);
-    else if (auto* p = dynamic_cast<part*>(item)) p->assignId(id, counters);
-    else item->setId(id, false);
+    numberPlacedItem(st, pg, item, pg->nextItemId());
 }
 
 std::string labelOf(const schitem* item) {
@@ -711,6 +708,26 @@ std::string labelOf(const schitem* item) {
 }
 
 }  // namespace
+
+void numberPlacedItem(schState& st, page* pg, schitem* item, std::uint32_t id) {
+    refdesCounters* counters = cfg_autorefdes.value ? countersOf(st, pg) : nullptr;
+    if (auto* b = dynamic_cast<block*>(item)) {
+        // The names are gathered once the counters' number is known to be wanted.
+        std::vector<std::string> inUse;
+        bool gathered = false;
+        schematic* design = st.design;
+        b->assignId(id, counters, [&](const char* name) {
+            if (!design) return false;
+            if (!gathered) inUse = referencesInUse(*design), gathered = true;
+            return std::any_of(inUse.begin(), inUse.end(),
+                               [&](const std::string& n) { return strcasecmp(n.c_str(), name) == 0; });
+        });
+    } else if (auto* p = dynamic_cast<part*>(item)) {
+        p->assignId(id, counters);
+    } else {
+        item->setId(id, false);
+    }
+}
 
 // --- placing ------------------------------------------------------------------------------------------
 

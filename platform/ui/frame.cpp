@@ -377,6 +377,8 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return r;
     }
     case WM_CLOSE: {
+        // The view may close its window itself; this object may be gone afterwards.
+        if (view_ && view_->onCloseWindow()) return 0;
         // The last window of a document asks about unsaved changes first.
         Document* doc = document();
         if (doc && doc->views().size() == 1 && !doc->saveModified()) return 0;

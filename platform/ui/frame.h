@@ -155,6 +155,10 @@ public:
     virtual void onUpdate(View* sender, LPARAM hint);
     virtual void onInitialUpdate() { onUpdate(nullptr, 0); }
     virtual void onActivateView(bool active) { (void)active; }
+    // The window's close box (WM_CLOSE on its frame): true when the view closed its window itself
+    // (after what it asks), or chose to keep it; false leaves it to the frame, which asks the
+    // document's question when this is its last window.
+    virtual bool onCloseWindow() { return false; }
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:

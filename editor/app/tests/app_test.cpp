@@ -16,12 +16,16 @@
 #include "editor/designview/readonlyview.h"
 #include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/designview/designmessages.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/libraries/liblist.h"
 #include "platform/base/profile.h"
 #include "editor/model/page.h"
+#include "editor/foundation/nameutil.h"
+#include "editor/model/sheets.h"
+#include "editor/model/symitems.h"
 #include "platform/base/msgloop.h"
 #include "platform/gfx/device.h"
 #include "platform/ui/menu.h"
@@ -205,6 +209,59 @@ TEST_F(App, AChangedStartDesignIsKept) {
     ASSERT_NE(nullptr, opened);
     EXPECT_NE(untitled, opened);
     EXPECT_EQ(2u, designs().size());
+}
+
+// The settings' title block stands on the start's untitled design, in the bottom right corner of
+// its sheet, and the design stays untouched (an opened design still takes its window); a title
+// block the libraries do not hold is named, and the design starts without one.
+TEST_F(App, TheStartDesignTakesTheSettingsTitleBlock) {
+    const std::string symbol =
+        "*symbol TITLEBLK\nd title block\n@type k\n@attributes\na 0 s 15 0 60 20 hln 100 TITLE=\n"
+        "a 0 s 15 0 200 80 hln 100 PAGENO=\n@pins\n@graphics 340 90 0 0\nr 0 0 0 340 90\n";
+    sandbox.file("title.slb",
+                 "*version 16.6 0\n@index\nsymloc TITLEBLK 0 " + std::to_string(symbol.size()) + "\n" + symbol);
+    const std::string a = fixture("designs/a.sch");
+    fixture("designs/parts.slb");
+    auto ini = [&](const char* name) {
+        return settings(std::string("[Draftworks]\nAUTOSAVE=0\ndfltTitleSym=") + name + "\n[KELBOR]\nLIBPATH=" +
+                        sandbox.path() + "\nBACKUP=" + sandbox.folder("backup") + "\n[PART LIBS]\nLIB1=title [.slb]\n");
+    };
+    ASSERT_TRUE(start({"-i", ini("TITLEBLK")}));
+    auto* untitled = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(untitled && untitled->design);
+    page* pg = nullptr;
+    ASSERT_EQ(0, untitled->design->getPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    annotation* title = pg->findTitleBlock();
+    ASSERT_NE(nullptr, title) << "the start design has its title block";
+    int width = 0, height = 0, letter = 0, unit = 0, pinToPin = 0;
+    pg->getSheetSize(&width, &height, &letter, &unit);
+    getSheetSize(letter, nullptr, nullptr, &pinToPin, nullptr);
+    unscaleByGrid(pinToPin, static_cast<char>(unit), &width, &height);
+    box b = title->placedBox;
+    b.normalize();
+    EXPECT_LE(b.x2, width);
+    EXPECT_LE(b.y2, height);
+    EXPECT_GT(b.x2, width - 10) << "at the right edge of the sheet's drawing area";
+    EXPECT_GT(b.y2, height - 10) << "at the bottom edge";
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    EXPECT_FALSE(untitled->design->needsSave());
+    EXPECT_EQ(untitled, app->openDocumentFile(a)) << "the untouched start design is replaced";
+    stop();
+
+    responder->onDialog("DLGMSGLIST").press(IDOK);
+    ASSERT_TRUE(start({"-i", ini("NOSUCH")}));
+    const std::vector<std::string> listed = designmessages::lines(app->currentDesign());
+    EXPECT_NE(listed.end(), std::find_if(listed.begin(), listed.end(),
+                                         [](const std::string& l) {
+                                             return l.find("Cannot find symbol: NOSUCH") != std::string::npos;
+                                         }))
+        << "the list shown names the symbol";
+    auto* plain = dynamic_cast<CDraftwellDoc*>(designs().front());
+    ASSERT_TRUE(plain && plain->design);
+    ASSERT_EQ(0, plain->design->getPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    EXPECT_EQ(nullptr, pg->findTitleBlock());
 }
 
 // A file named on the command line is the file opened, whatever its extension, and opening

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,6 +181,61 @@ TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
     EXPECT_EQ(missingToolText("Shell", "sh -c true", "X"), "");
     EXPECT_EQ(missingToolText("Shell", "/bin/sh", "X"), "");
     EXPECT_NE(missingToolText("Nothing", "", "X"), "");
+}
+
+}  // namespace
+
+#include "editor/app/tests/apprun.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/window/edstate.h"
+
+namespace {
+
+// The board flow through the design window's own commands, the program started headless.
+class BoardWindow : public AppRunTest {
+protected:
+    editDesignView* open(const std::vector<const char*>& files, const char* design) {
+        for (const char* f : files) fixture(std::string("board/") + f);
+        const std::string ini =
+            sandbox.file("board.ini", std::string("[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n") + kInterfaces);
+        if (!start({"-i", ini})) return nullptr;
+        if (!app->openDocumentFile(sandbox / design)) return nullptr;
+        return dynamic_cast<editDesignView*>(app->frame()->activeView());
+    }
+};
+
+// File > Reports on a design of two levels: the top's two gates and resistor, and twice the block
+// whose child holds three gates and a resistor. Tools > Package numbers each use of the child on its
+// own (the per-instance values of the saved design name both blocks), the eight gates fill two
+// 7400 packages and the resistors are R1 to R3; the bill of materials saved from the Reports
+// dialog counts them so, as a hand count does.
+TEST_F(BoardWindow, TheBillOfMaterialsOfATwoLevelDesignCountsThePartsOfEveryBlock) {
+    editDesignView* view =
+        open({"twolevel.sch", "gates.sch", "nand.slb", "nand.plb", "res.slb", "res.plb"}, "twolevel.sch");
+    ASSERT_NE(view, nullptr);
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    const std::string saved = sandbox.read("twolevel.sch");
+    for (const char* target :
+         {"t 1;3: a 0 s 0:13 0 0 0 hln 100 PKGREF=R1\n", "t 1;5:1;4: a 0 s 0:13 0 0 0 hln 100 PKGREF=R2\n",
+          "t 1;6:1;4: a 0 s 0:13 0 0 0 hln 100 PKGREF=R3\n"})
+        EXPECT_NE(saved.find(target), std::string::npos) << target << saved;
+
+    responder->onDialog("DLGRPT").press(504).press(IDCANCEL);  // Save As, then Close
+    responder->onFileDialog(sandbox / "twolevel.bom");
+    ASSERT_TRUE(view->runCommand(4113));  // File > Reports
+    const std::string text = sandbox.read("twolevel.bom");
+    // The item lines: item number, count, Mfg ID, attributes and references.
+    std::vector<std::string> items;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        std::istringstream words(line);
+        std::string item, word;
+        for (words >> item; words >> word;) item += " " + word;
+        items.push_back(item);
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"1 2 7400 DIP14 U1, U2", "2 3 R RC05 R1, R2, R3"})) << text;
 }
 
 }  // namespace

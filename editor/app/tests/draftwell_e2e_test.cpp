@@ -38,6 +38,8 @@
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
+#include "platform/gfx/device.h"
+#include "platform/gfx/gdi.h"
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
@@ -180,6 +182,24 @@ protected:
         const std::string kept = folder + "/" + name;
         copyOf(sandbox / "shot.png", kept);
         return kept;
+    }
+    // A picture of the screen as the X server shows it (a question holds the program's loop, which
+    // takes the program's own pictures), kept in the build's folder of screenshots.
+    void screenPicture(const std::string& name) {
+        testsupport::waitForSteadyScreen(0, 0, 0, 0, 5000);
+        const testsupport::ScreenPicture shot = testsupport::grabScreen();
+        ASSERT_TRUE(shot.ok()) << shot.error;
+        const HDC image = plat::gfx::createMemoryDevice(shot.width, shot.height);
+        ASSERT_NE(0u, image);
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const std::uint32_t p = shot.at(x, y);
+                SetPixelV(image, x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+        const std::string folder = std::string(SUITE_TESTS_DIR) + "/../screen-tests";
+        ::mkdir(folder.c_str(), 0755);
+        EXPECT_TRUE(plat::gfx::writePng(image, folder + "/" + name));
+        DeleteDC(image);
     }
     // The editor's window with the keyboard focus as the test build's hook reports it ("focus
     // <class> <control id>", "focus none"); "" when the editor did not answer.
@@ -435,6 +455,31 @@ TEST_F(DraftwellOnScreen, OffersANewerAutosaveCopyAndOpensItInPlaceOfTheDesign) 
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// A changed design and the close box: the design's save question comes once; No ends the program
+// and leaves the design's file as it was.
+TEST_F(DraftwellOnScreen, ClosingAChangedDesignAsksItsSaveQuestionOnce) {
+    const std::string before = read(sandbox / "designs/a.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", "600", "700"}));
+    runCommands({57642});  // Edit > Select All
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Delete"}));
+    ASSERT_TRUE(settled());
+    closeEditor();
+    int asked = 0;
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !editor.waitForEnd(200);) {
+        if (!screen().waitForWindow("^Draftworks$", 300)) continue;
+        // The program's own picture waits for its loop, which a question holds: the screen is read.
+        if (++asked == 1) screenPicture("draftwell-exit-save-question.png");
+        EXPECT_TRUE(screen().keys("^Draftworks$", {"alt+n"}, 5000));
+        EXPECT_TRUE(screen().waitForNoWindow("^Draftworks$", 10000));
+    }
+    ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
+    EXPECT_EQ(0, editor.code);
+    EXPECT_EQ(1, asked) << "the design's question, once";
+    EXPECT_EQ(before, read(sandbox / "designs/a.sch")) << "No writes nothing";
 }
 
 TEST_F(DraftwellOnScreen, OpensADesignAndALaterStartHandsItsDesignOver) {

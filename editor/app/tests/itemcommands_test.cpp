@@ -272,6 +272,44 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
     EXPECT_EQ(1, static_cast<schitem*>(st->first.items.head->data)->isBlock());
 }
 
+// A new block never takes a name a block of the design has: placed with the mouse after the
+// counters started again (as numbering the designators starts them), repeated by auto-repeat, and
+// pasted again by a repeated paste.
+TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
+    ASSERT_TRUE(open());
+    cfg_autorefdes.setValue(1);
+    auto click = [&](int x, int y) {
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    auto blockNames = [&] {
+        std::vector<std::string> names;
+        pageItemListIter it(&st->pg->parts);
+        for (schitem* i = it.first(); i; i = it.next())
+            if (i->isBlock()) names.push_back(attributeOf(i, "REFDES") + "/" + attributeOf(i, "PKGREF"));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (int x : {100, 160}) {
+        ASSERT_EQ(0, drawBlock(st, 0));
+        click(x, 150);
+    }
+    ASSERT_EQ((std::vector<std::string>{"HB1/HB1", "HB2/HB2"}), blockNames());
+    st->design->counters.resetAll(1);
+    ASSERT_EQ(0, drawBlock(st, 0));
+    click(220, 150);
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, drawBlock(st, 1));
+    st->first.clear();
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* i = it.first(); i && !st->first.count(); i = it.next())
+        if (i->isBlock()) st->first.add(i, 0);
+    ASSERT_EQ(0, editCopy(st));
+    ASSERT_EQ(0, editPaste(st, 1));
+    EXPECT_EQ((std::vector<std::string>{"HB1/HB1", "HB2/HB2", "HB3/HB3", "HB4/HB4", "HB5/HB5"}), blockNames());
+}
+
 // Views: a block's own views are edited as one step; a part's symbol's views are only shown.
 TEST_F(ItemCommands, ViewsEditsABlocksOwnViewsAndShowsAPartsSymbolViews) {
     ASSERT_TRUE(open());

@@ -97,7 +97,8 @@ TEST_F(CloseLevel, AnotherWindowOnTheSchematicClosesOnlyThisOneAfterThePageQuest
         {"changed page, Cancel", 1, PAGE_MODIFIED, IDCANCEL, {}, false},
         {"changed page, Yes", 1, PAGE_MODIFIED, IDYES, {"write", "window"}, false},
         {"changed page, No", 1, PAGE_MODIFIED, IDNO, {"window"}, false},
-        {"new page, No", 1, PAGE_NEW, IDNO, {"window"}, true},
+        {"untouched new page", 1, PAGE_NEW, 0, {"window"}, false},
+        {"changed new page, No", 1, PAGE_NEW | PAGE_MODIFIED, IDNO, {"window"}, false},
         {"unchanged page", 1, PAGE_READ, 0, {"window"}, false},
         {"no page loaded", 1, -1, 0, {"window"}, false},
     };

@@ -172,22 +172,37 @@ TEST_F(PageCommands, LeavingAChangedPageNeverWritesTheDesignFile) {
     EXPECT_EQ(d->pageTitles()[1], "kept");
 }
 
-TEST_F(PageCommands, NoOnANewPageRemovesItAndRenumbers) {
+TEST_F(PageCommands, ANewPageIsAskedAboutOnlyWhenChangedAndNoKeepsIt) {
     auto d = design({"one", "two", "three"});
     showPage(*d, 1);
-    // A new page inserted as page 2; leaving it with No removes it, and page 4 (the old 3) is
-    // then page 3.
+    // A new page inserted as page 2 and left untouched: nothing is asked, the page stays.
     host.newPageNumber = 2;
     ASSERT_EQ(newPage(st, host, false), 0);
     EXPECT_EQ(st.pageNumber, 2);
     EXPECT_EQ(titles(*d), (std::vector<std::string>{"one", "fresh", "two", "three"}));
     host.saveAnswer = pagecmd::answerNo;
     ASSERT_EQ(goToPage(st, host, 4), 0);
-    EXPECT_EQ(titles(*d), (std::vector<std::string>{"one", "two", "three"}));
-    EXPECT_EQ(st.pageNumber, 3);
+    EXPECT_EQ(host.saveAsked, 0) << "an untouched new page has nothing to save";
+    EXPECT_EQ(titles(*d), (std::vector<std::string>{"one", "fresh", "two", "three"}));
+    EXPECT_EQ(st.pageNumber, 4);
     EXPECT_EQ(st.pg->getTitle(), "three");
 
-    // Leaving a new page for its own number gives a fresh page 1 when it was the only page.
+    // Changed and left with No: asked once, and the page is still page 2 with its change.
+    ASSERT_EQ(goToPage(st, host, 2), 0);
+    st.pg->setTitle("drawn on");
+    st.pg->markModified(1);
+    ASSERT_EQ(goToPage(st, host, 3), 0);
+    EXPECT_EQ(host.saveAsked, 1);
+    EXPECT_EQ(titles(*d), (std::vector<std::string>{"one", "drawn on", "two", "three"}));
+    EXPECT_EQ(st.pageNumber, 3);
+    EXPECT_EQ(st.pg->getTitle(), "two");
+    // The design's save writes it.
+    ASSERT_EQ(d->save(path.c_str()), 0);
+    schematic reread;
+    ASSERT_EQ(reread.read(path.c_str()), 0);
+    EXPECT_EQ(reread.pageTitles(), (std::vector<std::string>{"one", "drawn on", "two", "three"}));
+
+    // The only page of a new design, left for Select Page, stays the design's page.
     auto single = design({});
     schState fresh(nullptr);
     fresh.design = single.get();

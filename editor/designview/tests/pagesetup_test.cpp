@@ -203,4 +203,29 @@ TEST_F(PageSetup, ALibraryChangeOffersTheModifiedPageThenShowsTheSamePageAgain) 
               host.calls);
 }
 
+// A new page (never written) through a library change: untouched it is not asked about; changed,
+// No keeps it; either way it is one of the design's pages afterwards, read back as it was.
+TEST_F(PageSetup, ALibraryChangeKeepsANewPageWhetherUntouchedOrDeclined) {
+    host.libraries = true;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed, No" : "untouched");
+        page* fresh = design.insertPage(3, "three");
+        st.pg = fresh;
+        st.pageNumber = 3;
+        if (changed) {
+            fresh->setTitle("drawn on");
+            fresh->markModified(1);
+        }
+        pages.asked = 0;
+        pages.saveAnswer = pagecmd::answerNo;
+        optcmd::editorConfiguration(host, pages, st);
+        EXPECT_EQ(changed ? 1 : 0, pages.asked);
+        EXPECT_EQ(3, design.pageCount());
+        ASSERT_NE(nullptr, st.pg) << "the page is shown again";
+        EXPECT_EQ(3, st.pageNumber);
+        EXPECT_EQ(changed ? "drawn on" : "three", st.pg->getTitle());
+        design.deletePage(3);
+    }
+}
+
 }  // namespace

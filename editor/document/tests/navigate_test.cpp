@@ -2,6 +2,7 @@
 // layer that records what it is asked to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -381,6 +382,15 @@ TEST(HierRefs, FilterCountAndClear) {
 
 }  // namespace
 
+// Reads the three-page design with its page 2 alone in memory.
+void readWithPageTwoAlone(testSchematic& d, const std::string& path) {
+    ASSERT_EQ(0, d.read(path.c_str()));
+    page* pg = nullptr;
+    ASSERT_EQ(0, d.loadPage(2, &pg));
+    for (int n = 1; n <= 3; ++n)
+        if (n != 2 && d.findRecord(n)->pg) d.unloadPage(n);
+}
+
 TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
     const std::string path = sandbox / "ports.sch";
     {
@@ -395,11 +405,7 @@ TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
         ASSERT_EQ(0, d.save(path.c_str()));
     }
     testSchematic d;
-    ASSERT_EQ(0, d.read(path.c_str()));
-    page* pg = nullptr;
-    ASSERT_EQ(0, d.loadPage(2, &pg));
-    for (int n = 1; n <= 3; ++n)
-        if (n != 2 && d.findRecord(n)->pg) d.unloadPage(n);
+    readWithPageTwoAlone(d, path);
 
     std::vector<std::unique_ptr<port>> all;
     EXPECT_EQ(0, collectPorts(d, nullptr, &all));
@@ -407,6 +413,25 @@ TEST_F(NavigateTest, PortsAreCollectedFromEveryPageWithoutKeepingPagesRead) {
     std::vector<std::unique_ptr<port>> vcc;
     EXPECT_EQ(0, collectPorts(d, "Vcc", &vcc));
     EXPECT_EQ(2u, vcc.size()) << "names match without regard to case, over loaded and unloaded pages";
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(n == 2, d.findRecord(n)->pg != nullptr) << "page " << n;
+}
+
+// The names a new block must not take: every part's over every page, the loaded pages as they
+// are, the others read head-only and dropped again.
+TEST_F(NavigateTest, ReferencesInUseComeFromEveryPageWithoutKeepingPagesRead) {
+    const std::string path = sandbox / "names.sch";
+    {
+        testSchematic d;
+        ASSERT_EQ(0, d.createNew(path.c_str()));
+        const char* names[] = {"R1", "HB1", "HB2"};
+        for (int n = 1; n <= 3; ++n) addPart(d, *d.insertPage(n, "p"), "R", names[n - 1], point{100, 100});
+        ASSERT_EQ(0, d.save(path.c_str()));
+    }
+    testSchematic d;
+    readWithPageTwoAlone(d, path);
+    const std::vector<std::string> names = referencesInUse(d);
+    for (const char* name : {"R1", "HB1", "HB2"})
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), name)) << name;
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(n == 2, d.findRecord(n)->pg != nullptr) << "page " << n;
 }
 

@@ -314,6 +314,16 @@ TEST_F(RecordTest, AttributeQueriesAndKeys) {
     EXPECT_EQ(r->instanceKeyText(), "/a b/X11;" + std::to_string(r->partId) + ":");
     r->instanceKeyValue = "top.sch";
     EXPECT_EQ(r->instanceKeyText(), "1;" + std::to_string(r->partId) + ":");
+    // The instance path alone, as the designs of a run give it: a block's schematic has a key of
+    // its own under each block.
+    for (const char* path : {"1;5:", "2;7:1;12:"}) {
+        r->instanceKeyValue = path;
+        EXPECT_EQ(r->instanceKeyText(), std::string(path) + "1;" + std::to_string(r->partId) + ":") << path;
+    }
+    for (const char* notPath : {"1;5", "a;5:", ";5:", "15:"}) {
+        r->instanceKeyValue = notPath;
+        EXPECT_EQ(r->instanceKeyText(), "1;" + std::to_string(r->partId) + ":") << notPath;
+    }
 }
 
 TEST_F(RecordTest, RecordsOfOneRunShareTheirTextsAndKeepTheirMembersApart) {

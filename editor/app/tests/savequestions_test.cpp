@@ -1,0 +1,97 @@
+// The save questions of the running editor headless: Exit asks each design's question once, and
+// closing one of several windows of a design asks only for that window's page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/app/tests/apprun.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/document/schematic.h"
+#include "editor/model/page.h"
+#include "editor/window/edstate.h"
+#include "platform/base/msgloop.h"
+#include "platform/ui/msgbox.h"
+
+namespace {
+
+class SaveQuestions : public AppRunTest {
+protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        design = fixture("designs/a.sch");
+        fixture("designs/parts.slb");
+        ini = sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n");
+    }
+    CDraftwellDoc* document() const {
+        const auto docs = app->schematicTemplate->documents();
+        return docs.empty() ? nullptr : dynamic_cast<CDraftwellDoc*>(docs.front());
+    }
+    // The boxes shown whose text holds `text`.
+    int asked(const std::string& text) const {
+        int n = 0;
+        for (const ui::ShownBox& b : responder->boxes()) n += b.text.find(text) != std::string::npos;
+        return n;
+    }
+    std::string design, ini;
+};
+
+TEST_F(SaveQuestions, ExitAsksOnceForAChangedDesignAndNoEndsTheProgram) {
+    ASSERT_TRUE(start({"-i", ini, design}));
+    CDraftwellDoc* doc = document();
+    ASSERT_TRUE(doc && doc->design);
+    doc->design->markNeedsSave();
+    const std::string before = sandbox.read("a.sch");
+    responder->onMessageBox(IDNO, "Save all changes");
+    const HWND frame = app->frame()->hwnd();
+    SendMessage(frame, WM_CLOSE, 0, 0);
+    plat::pumpPending();
+    EXPECT_EQ(1, asked("Save all changes")) << "asked once";
+    EXPECT_EQ(1u, responder->boxes().size());
+    EXPECT_FALSE(IsWindow(frame)) << "No lets the program end";
+    EXPECT_EQ(before, sandbox.read("a.sch")) << "No writes nothing";
+}
+
+// The close box of one of two windows on a design: the window's changed page is asked about
+// (Cancel keeps the window, No closes it and keeps the page's change in the design); the last
+// window asks the design's question once and closes the document.
+TEST_F(SaveQuestions, TheCloseBoxClosesTheWindowsLevelAskingForItsPage) {
+    ASSERT_TRUE(start({"-i", ini, design}));
+    CDraftwellDoc* doc = document();
+    ASSERT_TRUE(doc && doc->design);
+    ASSERT_TRUE(app->schematicTemplate->newWindow(*doc));
+    ASSERT_EQ(2u, doc->views().size());
+    auto* second = dynamic_cast<editDesignView*>(doc->views().back());
+    ASSERT_TRUE(second && second->editState());
+    second->showPage(2);
+    schState* st = second->editState();
+    ASSERT_EQ(2, st->pageNumber);
+    ASSERT_TRUE(st->pg);
+    st->pg->setTitle("changed");
+    st->pg->markModified(1);
+    const HWND secondFrame = second->frame()->hwnd();
+
+    responder->onMessageBox(IDCANCEL, "Save changes to current page?");
+    SendMessage(secondFrame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(secondFrame)) << "Cancel keeps the window";
+    responder->onMessageBox(IDNO, "Save changes to current page?");
+    SendMessage(secondFrame, WM_CLOSE, 0, 0);
+    plat::pumpPending();
+    EXPECT_FALSE(IsWindow(secondFrame)) << "No closes it";
+    ASSERT_EQ(1u, doc->views().size());
+    EXPECT_EQ(2, doc->design->pageCount());
+    EXPECT_EQ("changed", doc->design->pageTitles().at(1)) << "the change is still in the open design";
+    EXPECT_EQ(2, asked("Save changes to current page?"));
+
+    // The last window: the design's question, once; No closes the document.
+    responder->onMessageBox(IDNO, "Save all changes");
+    const HWND firstFrame = doc->views().front()->frame()->hwnd();
+    SendMessage(firstFrame, WM_CLOSE, 0, 0);
+    plat::pumpPending();
+    EXPECT_FALSE(IsWindow(firstFrame));
+    EXPECT_TRUE(app->schematicTemplate->documents().empty());
+    EXPECT_EQ(1, asked("Save all changes"));
+    EXPECT_EQ(3u, responder->boxes().size());
+}
+
+}  // namespace
