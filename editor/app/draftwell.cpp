@@ -14,6 +14,7 @@
 #include "editor/app/appglobals.h"
 #include "editor/app/appids.h"
 #include "editor/designview/checkpointcmd.h"
+#include "editor/designview/designcommands.h"
 #include "editor/designview/designmessages.h"
 #include "editor/designview/designopen.h"
 #include "editor/designview/designsave.h"
@@ -181,6 +182,8 @@ bool CDraftwellDoc::onOpenDocument(const std::string& path) {
     openedDesign opened;
     const int rc = openDesignFile(*list, host, path, nullptr, nullptr, nullptr, 1, opened);
     if (opened.untitled) {
+        // An auto-save question cancelled: the program gives a new untitled design instead.
+        if (rc == 0 && g_app) g_app->openingCancelled = 1;
         list->release(opened.design);
         if (rc == msgDesignInvalid) {
             // The reader's messages have no viewer to go to yet: the box names the design.
@@ -434,11 +437,12 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         page* pg = nullptr;
         if (view && doc->design && doc->design->getPage(view->pageNumber(), &pg) == 0 && pg &&
             !(pg->state & PAGE_MODIFIED) && !doc->design->needsSave() && doc->path().empty()) {
-            if (!doc->onOpenDocument(path)) return nullptr;
+            if (!doc->onOpenDocument(path)) return openingRefused();
             doc->setPath(path, true);
             view->setPageNumber(1);
             self->freshStartFlag = 0;
             if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+            autoBackAnnotate(*view);
             return doc;
         }
     }
@@ -451,8 +455,23 @@ ui::Document* CDraftwellApp::openDocumentFile(const std::string& name) {
         return opened;
     }
     ui::Document* opened = ui::Application::openDocumentFile(path);
-    if (opened && frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+    if (!opened) return openingRefused();
+    if (frame_) SendMessage(frame_->hwnd(), WM_COMMAND, ID_VIEW_FIT, 0);
+    // The board tool's changes waiting beside a design are applied as it opens.
+    auto* doc = dynamic_cast<CDraftwellDoc*>(opened);
+    if (auto* view = doc && !doc->views().empty() ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr)
+        autoBackAnnotate(*view);
     return opened;
+}
+
+ui::Document* CDraftwellApp::openingRefused() {
+    auto* self = dynamic_cast<draftwell*>(this);
+    if (!self || !self->openingCancelled) return nullptr;
+    self->openingCancelled = 0;
+    ui::View* active = frame_ ? frame_->activeView() : nullptr;
+    auto* view = dynamic_cast<editDesignView*>(active);
+    newDesignWindow(view ? view->editState() : nullptr);
+    return nullptr;
 }
 
 void CDraftwellApp::fileNewSchematic() {

@@ -102,6 +102,9 @@ private:
     int keyFilter_ = 0;
     void addCommands();
     CSymDoc* openSymbolLibrary() const;
+    // An opening that gave no document: after a cancelled auto-save question a window with a new
+    // untitled design stands in (newDesignWindow). Null.
+    ui::Document* openingRefused();
     std::unique_ptr<plat::SingleInstance> instance_;
     std::unique_ptr<schematicListMgr> designList_;
     // What the design windows are bound through (installed from the start-up to the exit).
@@ -119,6 +122,8 @@ public:
     static draftwell* get();
 
     int freshStartFlag = 1;
+    // Set by a design's opening whose auto-save question was cancelled (taken by the opening).
+    int openingCancelled = 0;
     int autoSaveMinutes = 0;
     int librariesLoadedFlag = 0;
     // The marker libraries (their objects belong to the symbol library manager).

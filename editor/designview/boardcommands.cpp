@@ -1,6 +1,7 @@
 #include "editor/designview/boardcommands.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -332,7 +333,12 @@ void backAnnotationSnapshot::restore() {
     repaintProgramViews();
 }
 
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+namespace {
+
+// Back Annotate over the root of the window's design: the tool and change file given (none: the
+// dialog asks), the run taken back when it fails half way.
+int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+                        const std::string& changeFile, bool silent) {
     schematic& root = *st.design->root();
     installEcoPreview();
     windowBackAnnotationHost runHost(view, root, host);
@@ -352,7 +358,35 @@ int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& 
         }
         return rc;
     };
-    return backAnnotate(host, std::string(), std::string(), false);
+    return backAnnotate(host, tool, changeFile, silent);
+}
+
+}  // namespace
+
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
+    return runBackAnnotationOf(view, st, host, std::string(), std::string(), false);
+}
+
+std::string autoBackAnnotationFile(const schematic& design) {
+    if (!design.isRoot() || design.filePath().empty()) return std::string();
+    const std::string format = cfg_LAYOUTFORMAT.value;
+    if (strcasecmp(format.c_str(), boardcmd::autoBackAnnotationTool) != 0) return std::string();
+    // The format is the default one: a settings file that does not describe it has no change
+    // file to look for, and opening a design is no place to complain of the layout settings
+    // (Back Annotate and the layout commands say so when they are chosen).
+    const toolDesc* tool = theToolDescArray() ? theToolDescArray()->findByName(format.c_str()) : nullptr;
+    if (!tool || !tool->EXT || !*tool->EXT || !tool->ECOEXT || !*tool->ECOEXT) return std::string();
+    // Only a change file the board tool has written is applied: opening a design the board
+    // tool never saw runs nothing.
+    const std::string changes = design.pathWithExtension(tool->ECOEXT);
+    struct stat st {};
+    return !changes.empty() && ::stat(changes.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? changes : std::string();
+}
+
+int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& host) {
+    const std::string changes = st && st->design ? autoBackAnnotationFile(*st->design) : std::string();
+    if (changes.empty()) return 0;
+    return runBackAnnotationOf(view, *st, host, boardcmd::autoBackAnnotationTool, changes, true);
 }
 
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host) {

@@ -24,6 +24,8 @@ constexpr const char* textUnannotating = "Unannotating schematic...";
 constexpr const char* textUnannotationComplete = "Unannotation complete.";
 constexpr const char* textPackagingLost = "Any packaging information will be deleted.Continue?    ";
 constexpr const char* textNoPackageInfo = "No part is selected with package info";
+// The layout format whose change file is applied when its design is opened.
+constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd
 
 // The analysis host of the window over the design (its boxes, questions, status line and the
@@ -37,6 +39,14 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // file), the tool's translator over the root (the board tool's preview list and ".blg" report),
 // the log shown. The run's result.
 int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// Opening a root design with the board tool as the layout format ("LAYOUTFORMAT"): the change
+// file the board tool left beside the design (its description's ECOEXT) is applied as Back
+// Annotate applies it, without the dialog. The change file; "" when nothing applies (another
+// format, no description of it, no such file).
+std::string autoBackAnnotationFile(const schematic& design);
+// 0 when nothing applies, else the run's result.
+int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& host);
 
 // Ctrl+K, the layout highlight: the selected parts' references sent to the suite's board tool
 // through the tool link. Only that tool takes a selection: with another layout format, or without

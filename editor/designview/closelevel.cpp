@@ -19,7 +19,10 @@ using namespace closelevelmsg;
 int closeSchematicDocument(schState* st, levelCloseHost& host) {
     if (!st || !st->design) return 0;
     schematic* design = st->design;
-    if (design == st->rootDesign && host.hasOpenChild(design)) {
+    // The top of the window's hierarchy: the design it first showed, else (a window that was never
+    // pushed down) the root of its design.
+    const schematic* top = st->rootDesign ? st->rootDesign : design->root();
+    if (design == top && host.hasOpenChild(design)) {
         const std::string caption = resourceText(29055);
         if (askYesNo(caption.c_str(), resourceText(hierarchyCloses).c_str(), 0) == answerNo) return 0;
     }
@@ -119,6 +122,13 @@ bool closeWindowLevel(editDesignView& view) {
     windowLevelHost host(view);
     closeSchematicLevel(st, host);
     return true;
+}
+
+int closeDesignWindows(editDesignView& view) {
+    schState* st = view.editState();
+    if (!st || !st->design) return 0;
+    windowLevelHost host(view);
+    return closeSchematicDocument(st, host);
 }
 
 void registerCloseLevelStrings(HINSTANCE instance) {

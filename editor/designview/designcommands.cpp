@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/closelevel.h"
 #include "editor/designview/boardcommands.h"
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designmessages.h"
@@ -426,6 +427,7 @@ void registerDesignWindowCommands(editDesignView& view) {
         });
     });
     view.onCommand(cmd::analysisElectricalRuleCheck, tools([](analysisCommandHost& h) { electricalRuleCheck(h); }));
+    view.onCommand(cmd::fileClose, [v] { closeDesignWindows(*v); });
     view.onCommand(cmd::fileViewMessages, [v] {
         withDesign(*v, [v](schState& st) { designmessages::show(st.design, v->hwnd()); });
     });
@@ -453,4 +455,12 @@ void registerDesignWindowCommands(editDesignView& view) {
     registerBoardCommands(view, [](editDesignView& on, schematic& design) -> std::unique_ptr<designAnalysisHost> {
         return std::make_unique<windowAnalysisHost>(on, design);
     });
+}
+
+int autoBackAnnotate(editDesignView& view) {
+    schState* st = view.editState();
+    if (!st || !st->design) return 0;
+    if (autoBackAnnotationFile(*st->design).empty()) return 0;
+    windowAnalysisHost host(view, *st->design);
+    return autoBackAnnotate(view, st, host);
 }

@@ -13,3 +13,7 @@ void registerDesignWindowCommands(editDesignView& view);
 // The page commands' host over the view (its dialogs, boxes and windows), for other bodies that
 // change the window's page.
 std::unique_ptr<pageCommandHost> makeWindowPageHost(editDesignView& view);
+
+// The window's design just opened: its board tool's change file applied (boardcommands.h). 0 when
+// nothing applies, else the back-annotation run's result.
+int autoBackAnnotate(editDesignView& view);

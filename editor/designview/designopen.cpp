@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <vector>
 
+#include "editor/document/libchange.h"
 #include "editor/document/schematiclist.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -91,6 +93,46 @@ int recoverAutosave(const std::string& path, const char* autosaveExtension, int 
     if (plat::writeFileAtomic(path, bytes) != 0) return fail(msgCannotOpenFile, path);
     std::remove(copy.c_str());
     host.showStatus("Copy complete.");
+    return 0;
+}
+
+namespace {
+
+// An auto-save copy that would be offered: strictly newer than its file, or without one.
+bool newerAutosave(const std::string& path, const char* autosaveExtension) {
+    if (path.empty()) return false;
+    long long copyTime = 0, fileTime = 0;
+    if (!modifiedAt(replacedExtension(path, autosaveExtension), &copyTime)) return false;
+    return !modifiedAt(path, &fileTime) || copyTime > fileTime;
+}
+
+}  // namespace
+
+int checkLibraryAutosave(const std::string& symbolPath, const char* symbolExtension, const std::string& packagePath,
+                         const char* packageExtension, designOpenHost& host, openDesigns* designs) {
+    const struct {
+        const std::string& path;
+        const char* extension;
+        bool newer;
+    } libraries[] = {{symbolPath, symbolExtension, newerAutosave(symbolPath, symbolExtension)},
+                     {packagePath, packageExtension, newerAutosave(packagePath, packageExtension)}};
+    if (!libraries[0].newer && !libraries[1].newer) return 0;
+    const int answer = host.askReplaceWithAutosave(symbolPath.empty() ? packagePath : symbolPath);
+    if (answer == IDCANCEL) return 1;
+    if (answer != IDYES) {
+        for (const auto& l : libraries)
+            if (!l.path.empty()) std::remove(replacedExtension(l.path, l.extension).c_str());
+        return 0;
+    }
+    std::vector<std::string> replaced;
+    for (const auto& l : libraries) {
+        if (!l.newer) continue;
+        int failure = 0;
+        recoverAutosave(l.path, l.extension, 1, host, &failure);
+        if (!failure) replaced.push_back(l.path);
+    }
+    // The designs' own objects of a replaced library are read again from what is now its file.
+    if (designs && !replaced.empty()) libraryFilesChangedRequest(*designs, replaced);
     return 0;
 }
 

@@ -40,6 +40,16 @@ public:
 int recoverAutosave(const std::string& path, const char* autosaveExtension, int noQuestion, designOpenHost& host,
                     int* failure = nullptr);
 
+// A symbol library and its package library opened together (either path may be empty), with their
+// auto-save copies (`symbolExtension`, `packageExtension`): when either copy is newer than its
+// library (or there is no library), one question (29091, captioned with the symbol library's
+// path, else the package library's) decides for both. Yes puts each newer copy in its library's
+// place as above; with `designs`, a library the open designs have loaded is read again and their
+// pages show its symbols. No deletes both copies. 1 when the user cancelled, else 0.
+class openDesigns;
+int checkLibraryAutosave(const std::string& symbolPath, const char* symbolExtension, const std::string& packagePath,
+                         const char* packageExtension, designOpenHost& host, openDesigns* designs);
+
 // What the window receives.
 struct openedDesign {
     schematic* design = nullptr;  // one reference, the caller's to release

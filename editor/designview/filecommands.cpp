@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "editor/designview/designsave.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/designview/commandcontext.h"
 #include "editor/designview/printing.h"
 #include "editor/document/schematiclist.h"
@@ -22,6 +23,7 @@
 #include "editor/model/page.h"
 #include "editor/model/zborder.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 #include "platform/base/system.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/cursor.h"
@@ -358,6 +360,18 @@ int fileExportDxf(schState* st, fileCommandHost& host) {
     }
     showStatus(host, stringText(printdlg::msgExportComplete, "Export complete. "));
     return 1;
+}
+
+int newDesignWindow(schState* st) {
+    if (st) ++schState::newDesignCounter;
+    commandContext* program = programContext();
+    if (!program) return 0;
+    program->newSchematic();
+    ui::Application* app = ui::Application::instance();
+    ui::MainFrame* frame = app ? app->mainFrame() : nullptr;
+    auto* view = frame ? dynamic_cast<editDesignView*>(frame->activeView()) : nullptr;
+    if (view && view->editing()) view->editing()->linkDesignToViewer();
+    return 0;
 }
 
 // ---- The commands on a design's window ------------------------------------------------------------

@@ -103,6 +103,11 @@ int exportSelection(schState& st, drawenv& dev);
 int writeDxfExport(const std::string& path, schState* st, schematic& design, int selectedOnly,
                    const std::vector<std::uint32_t>& flags, fileCommandHost& host);
 
+// An opening whose auto-save question was cancelled: the new-design counter counts one more (with
+// a state) and a window with a new untitled design takes the opening's place, linked to the
+// message viewer. 0.
+int newDesignWindow(schState* st);
+
 // Registers Save, Save As, Export, Import, Print and the toolbar's Print on a design's window;
 // `stateOf` gives the window's editing state (null: none).
 void addFileCommands(ui::CommandTarget& target, const std::function<schState*()>& stateOf);

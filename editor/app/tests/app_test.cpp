@@ -346,8 +346,14 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     utimensat(AT_FDCWD, b.c_str(), old, 0);
     // The design's backup goes to the configured folder (the working folder is the design's).
     cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
+    // Cancelled: nothing of b opens; a window with a new untitled design stands in its place.
     responder->onMessageBox(IDCANCEL, "autosave file");
     EXPECT_EQ(app->openDocumentFile(b), nullptr);
+    EXPECT_EQ(list->count(), 2);
+    ASSERT_EQ(designs().size(), 2u);
+    EXPECT_TRUE(designs().back()->path().empty());
+    EXPECT_EQ(designs().back(), app->frame()->activeDocument());
+    designs().back()->closeAllViews();
     EXPECT_EQ(list->count(), 1);
     // Yes puts the copy in the design's place.
     responder->onMessageBox(IDYES, "autosave file");

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "editor/app/tests/apprun.h"
+#include "editor/designview/boardcommands.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 #include "editor/window/edstate.h"
 #include "platform/base/msgloop.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/msgbox.h"
 
 namespace {
@@ -89,6 +92,60 @@ TEST_F(SaveQuestions, TheCloseBoxClosesTheWindowsLevelAskingForItsPage) {
     SendMessage(firstFrame, WM_CLOSE, 0, 0);
     plat::pumpPending();
     EXPECT_FALSE(IsWindow(firstFrame));
+    EXPECT_TRUE(app->schematicTemplate->documents().empty());
+    EXPECT_EQ(1, asked("Save all changes"));
+    EXPECT_EQ(3u, responder->boxes().size());
+}
+
+// Opening a design with the board tool as the layout format: the change file the board tool left
+// beside it runs through Back Annotate; a design without one, or a format the settings do not
+// describe, opens without a word.
+TEST_F(SaveQuestions, OpeningADesignWithTheBoardToolsChangeFileRunsItsBackAnnotation) {
+    for (const char* f : {"board/loose.sch", "board/nand.slb", "board/nand.plb"}) fixture(f);
+    const std::string loose = sandbox / "loose.sch";
+    const std::string other = sandbox.file("other.sch", sandbox.read("loose.sch"));
+    ini = sandbox.file("board.ini", "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=LARKSPAN\n"
+                                    "[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    ASSERT_TRUE(start({"-i", ini}));
+    // Without a change file beside it the design opens without a word.
+    ASSERT_TRUE(app->openDocumentFile(other));
+    EXPECT_TRUE(responder->events().empty());
+    // Nor without a description of the format.
+    sandbox.file("loose.eco", "*Tellurow backwardECO\n*ECOgroupheader 200\n150\n*refrename 201\nU2 U7\n");
+    cfg_LAYOUTFORMAT.assign("UNDESCRIBED");
+    EXPECT_TRUE(autoBackAnnotationFile(*dynamic_cast<CDraftwellDoc*>(app->openDocumentFile(other))->design).empty());
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    // With one, the run of Back Annotate: its question (no layout netlist was made) and its
+    // preview list, cancelled here.
+    responder->onMessageBox(IDYES, "Preview the back annotation?");
+    responder->onDialog("DLGECOLIST_SCH").press(IDCANCEL);
+    ASSERT_TRUE(app->openDocumentFile(loose));
+    EXPECT_EQ((std::vector<std::string>{"dialog DLGECOLIST_SCH"}),
+              std::vector<std::string>(responder->events().end() - 1, responder->events().end()));
+}
+
+// File > Close on the top of a hierarchy with a level below open: 29140 first (No keeps every
+// window), then the design's own question, once; the documents below close with it.
+TEST_F(SaveQuestions, FileCloseOnTheTopOfAnOpenHierarchyWarnsThenAsksOnce) {
+    const std::string b = fixture("designs/b.sch");
+    ASSERT_TRUE(start({"-i", ini, b}));
+    CDraftwellDoc* root = document();
+    ASSERT_TRUE(root && root->design);
+    schematic* child = nullptr;
+    ASSERT_EQ(app->designList()->openSchematic(design, root->design, "1;1:", nullptr, &child, 0), 0);
+    auto* below = dynamic_cast<CDraftwellDoc*>(app->schematicTemplate->openDocumentFile(std::string()));
+    ASSERT_TRUE(below);
+    below->setDesign(child);
+    root->design->markNeedsSave();
+    app->frame()->mdiActivate(root->views().front()->frame());
+    ASSERT_EQ(root, app->frame()->activeDocument());
+
+    responder->onMessageBox(IDNO, "every level of the hierarchy");
+    SendMessage(app->frame()->hwnd(), WM_COMMAND, ID_FILE_CLOSE, 0);
+    EXPECT_EQ(2u, app->schematicTemplate->documents().size()) << "No keeps every window";
+    responder->onMessageBox(IDYES, "every level of the hierarchy");
+    responder->onMessageBox(IDNO, "Save all changes");
+    SendMessage(app->frame()->hwnd(), WM_COMMAND, ID_FILE_CLOSE, 0);
     EXPECT_TRUE(app->schematicTemplate->documents().empty());
     EXPECT_EQ(1, asked("Save all changes"));
     EXPECT_EQ(3u, responder->boxes().size());

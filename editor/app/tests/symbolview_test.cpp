@@ -21,6 +21,7 @@
 #include "editor/draw/devices/printer.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/printersettings.h"
+#include "editor/libraries/liblist.h"
 #include "editor/libraries/symlib.h"
 #include "editor/model/attribute.h"
 #include "editor/model/pindef.h"
@@ -251,6 +252,17 @@ protected:
     }
     ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
     void run(UINT id) { app->frame()->routeCommand(id); }
+    // The library's auto-save copy ("parts.slv" beside it) with R's description changed.
+    void autosavedCopy(const std::string& path) {
+        symlib edited;
+        ASSERT_EQ(0, edited.load(path));
+        libsymdef* r = edited.loadSymbol("R");
+        ASSERT_NE(r, nullptr);
+        r->description = "resistor as auto-saved";
+        r->markModified();
+        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
+        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
+    }
     // Part > Get of a symbol of the library through its dialog.
     void get(const std::string& name) {
         responder->onDialog("DLGPARTS").type(301, name).press(IDOK);
@@ -738,16 +750,7 @@ TEST_F(SymbolModelWindow, PushOpensTheSymbolsSchematicOrMakesANewOne) {
 // changed), and the copy is gone.
 TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
     const std::string path = fixture("designs/parts.slb");
-    {
-        symlib edited;
-        ASSERT_EQ(0, edited.load(path));
-        libsymdef* r = edited.loadSymbol("R");
-        ASSERT_NE(r, nullptr);
-        r->description = "resistor as auto-saved";
-        r->markModified();
-        ASSERT_EQ(0, r->saveAsFile(nullptr, &edited, nullptr, ".sym"));
-        ASSERT_EQ(0, edited.rewriteTo(sandbox / "parts.slv"));
-    }
+    ASSERT_NO_FATAL_FAILURE(autosavedCopy(path));
     const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
     std::filesystem::last_write_time(sandbox / "parts.slv", later);
     responder->onMessageBox(IDYES, "An autosave file with a later date exists");
@@ -759,6 +762,35 @@ TEST_F(SymbolWindow, ANewerAutosaveCopyOfTheLibraryIsOfferedAndTakenOnYes) {
     ASSERT_NE(st->symbol, nullptr);
     EXPECT_EQ("resistor as auto-saved", st->symbol->description) << "the library as the auto-save copy has it";
     EXPECT_FALSE(std::filesystem::exists(sandbox / "parts.slv")) << "the copy took the library's place";
+}
+
+// A design's window uses the library when the symbol window opens it with newer auto-save copies of
+// the library and of its package library: one question for both; Yes puts both in place and the
+// library the design has loaded is read again (R as the copy has it).
+TEST_F(SymbolWindow, NewerCopiesOfALibraryADesignUsesAreOfferedOnceAndTheDesignTakesThem) {
+    const std::string path = fixture("designs/parts.slb");
+    const std::string design = fixture("designs/a.sch");
+    ASSERT_NO_FATAL_FAILURE(autosavedCopy(path));
+    sandbox.file("parts.plv", testsupport::readFile(fixture("board/nand.plb")));
+    const auto later = std::filesystem::last_write_time(path) + std::chrono::seconds(10);
+    std::filesystem::last_write_time(sandbox / "parts.slv", later);
+    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
+    ASSERT_NE(nullptr, app->openDocumentFile(design));
+    ASSERT_NE(nullptr, theSymbolLibraries().cache.findByFileName(path)) << "the design's window loaded the library";
+
+    responder->onMessageBox(IDYES, "An autosave file with a later date exists");
+    ASSERT_NE(nullptr, app->openDocumentFile(path));
+    int asked = 0;
+    for (const ui::ShownBox& b : responder->boxes()) asked += b.text.find("autosave file") != std::string::npos;
+    EXPECT_EQ(1, asked) << "one question for the pair";
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "parts.slv"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "parts.plv"));
+    EXPECT_EQ(testsupport::readFile(sandbox / "nand.plb"), testsupport::readFile(sandbox / "parts.plb"));
+    auto* loaded = dynamic_cast<symlib*>(theSymbolLibraries().cache.findByFileName(path));
+    ASSERT_NE(nullptr, loaded);
+    libsymdef* r = loaded->loadSymbol("R");
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ("resistor as auto-saved", r->description) << "the design's library as the copy has it";
 }
 
 // File > Open of a library that cannot be read: the message list names the library and why.

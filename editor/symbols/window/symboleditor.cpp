@@ -456,17 +456,13 @@ public:
 // window's title, the main frame's status bar and recent files, the document's path.
 class appSymLibraryHost : public symLibraryHost {
 public:
-    // An auto-save copy newer than the library (or its package library) is offered in its place,
-    // as a design's is: Yes puts it in place, No deletes it, Cancel leaves the library closed.
+    // Auto-save copies newer than the library and its package library are offered in their place
+    // with one question, as a design's is: Yes puts them in place (and the open designs take the
+    // library as it now is), No deletes them, Cancel leaves the library closed.
     int autosaveCheck(const std::string& symbolPath, const std::string& packagePath) override {
         designOpenHost asking;
-        int failure = 0;
-        if (recoverAutosave(symbolPath, symeditor::symbolAutosaveExtension, 0, asking, &failure)) return 1;
-        if (failure) asking.reportError(failure, symbolPath);
-        failure = 0;
-        if (!packagePath.empty() && recoverAutosave(packagePath, symeditor::packageAutosaveExtension, 0, asking, &failure)) return 1;
-        if (failure) asking.reportError(failure, packagePath);
-        return 0;
+        return checkLibraryAutosave(symbolPath, symeditor::symbolAutosaveExtension, packagePath,
+                                    symeditor::packageAutosaveExtension, asking, &programOpenDesigns());
     }
     void showMessageList() override { designmessages::showWhenAny(nullptr, ownerWindow()); }
     void libraryLoadFailed(const std::string& path, int result, const std::vector<libReport>& reports) override {
