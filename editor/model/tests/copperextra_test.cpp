@@ -155,33 +155,50 @@ TEST_F(CopperExtra, ConnectJunctionsAtCopiesNoJunctionOfADeletedItem) {
 // A junction parked in a step can be left naming the wire's version of that step (the version
 // let go of it after taking it over, as a delete of several of the wire's segments does). Undo
 // brings it back with the version it restores: the junction then names that one, not the
-// version the undo took back.
+// version the undo took back; so too when the version is another wire's that the step joined
+// this one into (it has that wire's id).
 TEST_F(CopperExtra, AJunctionBroughtBackByUndoNamesTheVersionRestored) {
-    wire* w = nullptr;
-    junction* j = nullptr;
-    inStep([&] {
-        w = build.addWire(point{0, 0}, point{100, 0});
-        j = w->addSelfJunction(&pg, point{50, 0});
-        pg.stampItem(w);
-    });
-    ASSERT_NE(nullptr, j);
-    copper* v = nullptr;
-    inStep([&] {
-        v = static_cast<copper*>(w->makeNewVersion(&pg));
-        if (v) copper::letJunctionGo(j, &pg);
-    });
-    ASSERT_NE(nullptr, v);
-    ASSERT_EQ(0, pg.junctions.count());
-    // Parked as that step leaves it: naming the version, listed by the older one only.
-    j->side[0].item = j->side[1].item = v;
-    list2pPos pos = nullptr;
-    ASSERT_FALSE(v->junctionList.find(j, pos));
-    ASSERT_TRUE(w->junctionList.find(j, pos));
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined into another wire" : "the wire's own version");
+        page pg{0, &design, &where};
+        pageBuilder build{pg};
+        auto inStep = [&pg](auto body) {
+            pageEditScope step(&pg);
+            step.begin();
+            pg.beginStep();
+            body();
+            step.commit();
+        };
+        wire* w = nullptr;
+        junction* j = nullptr;
+        inStep([&] {
+            w = build.addWire(point{0, 0}, point{100, 0});
+            j = w->addSelfJunction(&pg, point{50, 0});
+            pg.stampItem(w);
+        });
+        ASSERT_NE(nullptr, j);
+        copper* v = nullptr;
+        inStep([&] {
+            v = static_cast<copper*>(w->makeNewVersion(&pg));
+            if (!v) return;
+            if (joined) v->itemId = pg.nextItemId();
+            copper::letJunctionGo(j, &pg);
+        });
+        ASSERT_NE(nullptr, v);
+        ASSERT_EQ(0, pg.junctions.count());
+        // Parked as that step leaves it: naming the version, listed by the older one only.
+        j->side[0].item = j->side[1].item = v;
+        list2pPos pos = nullptr;
+        ASSERT_FALSE(v->junctionList.find(j, pos));
+        ASSERT_TRUE(w->junctionList.find(j, pos));
 
-    ASSERT_EQ(1, pg.undo(nullptr));
-    ASSERT_EQ(1, pg.junctions.count()) << "the junction is back on the page";
-    EXPECT_EQ(w, j->side[0].item);
-    EXPECT_EQ(w, j->side[1].item);
+        ASSERT_EQ(1, pg.undo(nullptr));
+        ASSERT_EQ(1, pg.junctions.count()) << "the junction is back on the page";
+        EXPECT_EQ(w, j->side[0].item);
+        EXPECT_EQ(w, j->side[1].item);
+        EXPECT_FALSE(v->junctionList.find(j, pos)) << "the version taken back does not list it";
+        pg.deleteEveryItem();
+    }
 }
 
 // A drawn segment has the copper's kind, the line's ends and a fresh id; it is listed for the
