@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/designview/viewcommands.h"
@@ -408,7 +409,9 @@ protected:
     // holds there what it holds in the editor.
     void checkSaved(const std::string& path) {
         if (!st->design->isRoot() || st->design->instanceEdit) return;
-        if (st->design->needsSave()) return;  // the save did not happen (refused or cancelled)
+        // The save did not happen (refused, or a question on the way answered Cancel): the design
+        // or one of its pages still waits for it.
+        if (hasUnsavedChanges(*st->design)) return;
         schematic copy;
         ASSERT_EQ(0, copy.read(path.c_str())) << path << "\n" << log();
         copy.loadLibraries();
