@@ -42,6 +42,9 @@ packages=(
   # The outside schematic editor the editor's on-screen bench measures itself beside
   # (editor/app/bench/onscreen_bench.py), on the same circuit.
   xschem
+  # GNU time: the netlist bench beside it (editor/netlist/bench/outside_netlist_bench.py) reads each
+  # process's peak memory through it.
+  time
 )
 
 missing=()

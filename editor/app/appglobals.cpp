@@ -15,6 +15,7 @@
 #include "editor/draw/pictures/pictures.h"
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/foundation/gui/msgboxes.h"
@@ -25,6 +26,7 @@
 #include "editor/libraries/pkgclass.h"
 #include "editor/report/errhandler.h"
 #include "editor/tools/tooldesc.h"
+#include "editor/window/autopan.h"
 #include "platform/base/system.h"
 #include "platform/base/winmsg.h"
 #include "platform/ui/msgbox.h"
@@ -62,6 +64,7 @@ struct sessionObjects {
     std::unique_ptr<modelessDialogs> modeless;
     std::unique_ptr<progressDlg> progress;
     std::unique_ptr<helpFile> help;
+    std::unique_ptr<autoPan> edgeScroll;
     bool printer = false;
     bool toolDescriptions = false;
     bool packageClasses = false;
@@ -151,6 +154,10 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     s.cursor = std::make_unique<cursorMgr>();
     s.modeless = std::make_unique<modelessDialogs>();
     s.cursor->setKind(curWait);  // for the rest of the start-up
+    // Edge scrolling: one controller follows whichever editing window the mouse is in; each window
+    // sets its band and delay again from the settings when it becomes the current one.
+    s.edgeScroll = std::make_unique<autoPan>(cfg_AutoPanSize.value, cfg_AutoPanSensitivity.value, 2, 0);
+    setEdgeScroller(s.edgeScroll.get());
 
     thePackageClassIndex().clear();
     s.packageClasses = true;
@@ -225,6 +232,9 @@ int globalTeardown() {
         endErrorReporting();
         step("error handler deleted");
     }
+    // The controller goes before the cursor it sets back (its destructor lets go of it too).
+    if (s.edgeScroll) s.edgeScroll->stop();
+    s.edgeScroll.reset();
     if (s.cursor) {
         s.cursor->setKind(curArrow);
         s.cursor.reset();

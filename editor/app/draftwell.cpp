@@ -24,6 +24,7 @@
 #include "editor/designview/partlibs.h"
 #include "editor/designview/programsim.h"
 #include "editor/designview/windowbinding.h"
+#include "editor/symbols/window/designshell.h"
 #include "editor/dialogs/questions.h"
 #include "editor/document/autosave.h"
 #include "editor/document/hierstate.h"
@@ -401,9 +402,9 @@ bool CDraftwellApp::startDocument(const CDraftwellCmdLineInfo& line) {
     bool any = false;
     for (const std::string& file : line.files) any = openDocumentFile(file) != nullptr || any;
     // A start whose files could not be opened (each named in its box) shows an untitled design
-    // rather than an empty frame.
+    // rather than an empty frame (one already there when an auto-save question was cancelled).
     if (!any) {
-        fileNewSchematic();
+        if (!schematicTemplate || schematicTemplate->documents().empty()) fileNewSchematic();
         if (self) self->freshStartFlag = 1;
     }
     return true;
@@ -661,6 +662,7 @@ public:
     void editLibrary() override {
         if (g_app) g_app->editLibrary();
     }
+    openDesigns* designShell() override { return &programOpenDesigns(); }
 };
 
 programCommandContext g_context;

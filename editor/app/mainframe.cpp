@@ -16,6 +16,7 @@
 #include "editor/designview/editdesignview.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/window/schwnd.h"
 #include "platform/base/xproc.h"
 #include "platform/ui/checklist.h"
 #include "platform/ui/comctl.h"
@@ -520,6 +521,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    if (windowsStatus_ && mainStatusBar() == windowsStatus_.get()) setMainStatusBar(nullptr);
     if (instanceWindow_ && IsWindow(instanceWindow_)) DestroyWindow(instanceWindow_);
     if (g_frame == this) g_frame = nullptr;
     if (theProgramFrame() == this) setProgramFrame(nullptr);
@@ -539,6 +541,22 @@ HWND CMainFrame::bar(int index) const {
     }
 }
 
+namespace {
+
+// The program's status line behind the editing windows' status bar.
+class windowStatusLine : public editStatusBar {
+public:
+    explicit windowStatusLine(draftwellStatusBar& line) : line_(line) {}
+    void setText(const char* text) override { line_.setText(text); }
+    void setTextId(int id) override { line_.setTextId(static_cast<UINT>(id)); }
+    void setCursorPos(int x, int y) override { line_.setCursorPos(x, y); }
+
+private:
+    draftwellStatusBar& line_;
+};
+
+}  // namespace
+
 bool CMainFrame::createFrame(int showCommand) {
     (void)showCommand;
     registerFrameResources();
@@ -554,6 +572,10 @@ bool CMainFrame::createFrame(int showCommand) {
     plat::publishWindow(hwnd());
     if (!createBars()) return false;
     status_.attach(statusBar());
+    // The design and symbol windows show their prompts, counts and the pointer's position here;
+    // each takes the status line when it is made.
+    windowsStatus_ = std::make_unique<windowStatusLine>(status_);
+    setMainStatusBar(windowsStatus_.get());
     addFrameCommands();
     return true;
 }

@@ -24,6 +24,8 @@
 #include "platform/ui/bars.h"
 #include "platform/ui/frame.h"
 
+class editStatusBar;
+
 // Commands of the frame.
 constexpr UINT ID_VIEW_TOOLBARS = 59392;
 constexpr UINT ID_VIEW_SYMBOL_TOOLBAR = 33053;
@@ -203,6 +205,7 @@ private:
 
     int barsCreated_ = 0;
     draftwellStatusBar status_;
+    std::unique_ptr<editStatusBar> windowsStatus_;  // the status line as the editing windows use it
     CTrowToolBar standard_;
     CDraftwellToolBar drawing_;
     CTrowToolBar graphics_;

@@ -3,7 +3,10 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,10 @@
 #include "editor/eco/dialogs/ecodialogs.h"
 #include "editor/eco/dialogs/reportsdlg.h"
 #include "editor/document/annotate.h"
+#include "editor/tools/analysisset.h"
+#include "editor/document/hierrefs.h"
+#include "editor/document/designops.h"
+#include "editor/document/libchange.h"
 #include "editor/document/schematic.h"
 #include "editor/document/schematiclist.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -37,6 +44,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/document/xref.h"
+#include "editor/foundation/itemlist.h"
 #include "editor/foundation/zfile.h"
 #include "platform/base/atomicfile.h"
 #include "editor/window/edstate.h"
@@ -245,6 +253,105 @@ int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
                             host.rootPath());
 }
 
+// The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
+// else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
+// the hierarchy name, once, found beside the root when relative.
+std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
+    std::vector<std::string> files;
+    if (root.isImplementation("XILINX")) {
+        files.push_back(root.filePath());
+        return files;
+    }
+    list2p refs;
+    collectImplementations(root, &refs, 0);
+    const std::filesystem::path folder = std::filesystem::path(root.filePath()).parent_path();
+    for (list2pNode* n = refs.head; n; n = n->next) {
+        auto* r = static_cast<hierSchRef*>(n->data);
+        const std::string ext = std::filesystem::path(r->file).extension().string();
+        const bool schematicFile =
+            !r->file.empty() && r->file[0] != '*' && (ext.empty() || !strcasecmp(ext.c_str(), ".sch"));
+        if (!strcasecmp(r->name.c_str(), "XILINX") && schematicFile) {
+            std::filesystem::path file(r->file);
+            if (file.extension().empty()) file += ".sch";
+            if (file.is_relative()) file = folder / file;
+            const std::string path = file.lexically_normal().string();
+            if (std::find(files.begin(), files.end(), path) == files.end()) files.push_back(path);
+        }
+        delete r;
+    }
+    refs.clear();
+    return files;
+}
+
+// Tools > Create All XNF: the XNF netlists of every XILINX sub-design of the root (the hierarchy
+// saved first).
+int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
+    const toolDesc* xilinx = theToolDescArray() ? theToolDescArray()->findByName("XILINX") : nullptr;
+    if (!xilinx) {
+        infoBoxText(textNoXilinxInterface, 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() || host.saveHierarchy() != 0) return 1;
+    host.clearMessages();
+    schematic& root = *st.design->root();
+    const std::vector<std::string> files = xilinxSubdesignFiles(root);
+    if (files.empty()) {
+        infoBoxText(textNoXilinxSubdesigns, 29055, view.hwnd());
+        return 1;
+    }
+    boardStatus(view, "Creating XNF netlists...");
+    const std::string ext = xilinx->EXT && *xilinx->EXT ? xilinx->EXT : ".xnf";
+    int result = 0;
+    for (const std::string& file : files) {
+        int rc = 0;
+        if (file == root.filePath()) {
+            rc = writeXnfNetlists(root, ext, nullptr, nullptr);
+        } else {
+            schematic design;
+            rc = design.read(file.c_str());
+            if (rc) host.showError(rc, file);
+            else rc = writeXnfNetlists(design, ext, nullptr, nullptr);
+        }
+        if (rc != 0 && rc != analysiscmd::msgErcWarning && !result) result = rc;
+    }
+    boardStatus(view, result ? "" : "XNF netlists created.");
+    if (result) host.bringViewerToFront();
+    return result;
+}
+
+// Tools > Run Optimizer: the root's simulation netlist (with its optimizer parameters, the ".opt"
+// file) written anew, then the optimizer started on the ".opt" file, or said to be missing.
+int runOptimizer(editDesignView& view, designAnalysisHost& host) {
+    if (!theToolDescArray() || !theToolDescArray()->findByName("KELBOR")) {
+        infoBoxText("KELBOR is not one of the configured interfaces.", 29055, view.hwnd());
+        return 1;
+    }
+    if (host.rootPath().empty() && (!host.saveUnderName(analysiscmd::textMustSave) || host.rootPath().empty()))
+        return 1;
+    if (const int rc = createNetlistCommand(host); rc != 0 && rc != analysiscmd::msgErcWarning) return rc;
+    std::string options = host.rootPath();
+    const std::size_t dot = options.rfind('.');
+    if (dot != std::string::npos && options.find('/', dot) == std::string::npos) options.resize(dot);
+    options += ".opt";
+    boardStatus(view, "Starting Optimizer...");
+    const int rc = startOutsideTool(view, "The optimizer", std::string(cfg_OPTIMIZERCMD.value),
+                                    "OPTIMIZERCMD in [KELBOR]", options);
+    boardStatus(view, "");
+    return rc;
+}
+
+// Tools > Use Optimized Params: the root's optimizer-parameter setup switched between the
+// optimized and the initial values; the design needs saving.
+int toggleOptimizedParams(schState& st) {
+    schematic& root = *st.design->root();
+    analysisSetupSet set;
+    if (const int rc = readDesignSetups(root, set)) return rc;
+    set.toggleOptParam();
+    if (const int rc = storeDesignSetups(root, set)) return rc;
+    root.touch();
+    return 0;
+}
+
 }  // namespace
 
 std::string missingToolText(const std::string& tool, const std::string& commandLine, const std::string& setting) {
@@ -292,7 +399,46 @@ int fpgaSettingsCommand(editDesignView& view, schState& st) {
         list2pIter it(&names);
         for (void* e = it.first(); e; e = it.next()) families.emplace_back(static_cast<const char*>(e));
     }
-    return fpgaSettingsDialog(view, *st.design, families);
+    schematic& design = *st.design;
+    const char* impl = design.implementationName();
+    const char* family = design.attributeValue("FAMILY");
+    const std::string oldTarget = impl ? impl : "", oldFamily = family ? family : "";
+    std::string target, chosenFamily;
+    if (const int rc = fpgaSettingsDialog(view, design, families, &target, &chosenFamily)) return rc;
+    if (!strcasecmp(target.c_str(), oldTarget.c_str()) && !strcasecmp(chosenFamily.c_str(), oldFamily.c_str()))
+        return 0;
+    if (strcasecmp(target.c_str(), oldTarget.c_str()) != 0)
+        design.setImplementation(target.empty() ? nullptr : target.c_str());
+    design.touch();
+    if (chosenFamily.empty() || !strcasecmp(chosenFamily.c_str(), oldFamily.c_str())) {
+        repaintProgramViews();
+        return 0;
+    }
+    if (!oldFamily.empty()) {
+        char text[400];
+        std::snprintf(text, sizeof text, textLibrariesReconfigured, oldFamily.c_str());
+        if (confirmOkCancelText(text, 29055, view.hwnd()) != IDOK) return 1;
+    }
+    boardStatus(view, "Reconfiguring libraries...");
+    const int rc = design.setFamily(chosenFamily, [](const std::string& name, std::vector<std::string>* names) {
+        xilinxConfig* config = theXilinxConfig();
+        if (!config) return static_cast<int>(msgFamilyNotConfigured);
+        stringList parts;
+        const int r = config->familyParts(name.c_str(), &parts);
+        list2pIter it(&parts);
+        for (void* e = it.first(); e; e = it.next()) names->emplace_back(static_cast<const char*>(e));
+        parts.deleteAll();
+        return r;
+    });
+    boardStatus(view, "");
+    // The loaded pages take their symbols from the libraries now configured.
+    commandContext* program = programContext();
+    if (openDesigns* shell = program ? program->designShell() : nullptr)
+        for (auto& located : design.pageLocations)
+            if (located->pg) refreshPageSymbols(*shell, design, located->pg);
+    repaintProgramViews();
+    if (rc) errorBoxIdAppend(static_cast<unsigned>(rc), chosenFamily.c_str());
+    return rc;
 }
 
 backAnnotationSnapshot::backAnnotationSnapshot(schematic& root) : root_(root) {
@@ -363,8 +509,9 @@ int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& 
 
 }  // namespace
 
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host) {
-    return runBackAnnotationOf(view, st, host, std::string(), std::string(), false);
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
+                        const std::string& changeFile, bool silent) {
+    return runBackAnnotationOf(view, st, host, tool, changeFile, silent);
 }
 
 std::string autoBackAnnotationFile(const schematic& design) {
@@ -508,6 +655,13 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
                    withHost([v](schState& st, designAnalysisHost& h) { reportsCommand(*v, st, h); }));
     view.onCommand(cmd::toolsConfigureLayoutEditor, [v] { configureLayoutEditor(v->hwnd()); });
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
+    view.onCommand(cmd::toolsRunTessary,
+                   withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsCreateAllXnf,
+                   withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
+    view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));
+    view.onCommand(cmd::toolsUseOptimizedParams,
+                   [v] { withDesign(*v, [](schState& st) { toggleOptimizedParams(st); }); });
     view.onCommand(cmd::toolsViewPackageDefinition,
                    [v] { withDesign(*v, [v](schState& st) { viewPackageDefinitions(*v, st); }); });
 }

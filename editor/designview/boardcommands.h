@@ -24,6 +24,13 @@ constexpr const char* textUnannotating = "Unannotating schematic...";
 constexpr const char* textUnannotationComplete = "Unannotation complete.";
 constexpr const char* textPackagingLost = "Any packaging information will be deleted.Continue?    ";
 constexpr const char* textNoPackageInfo = "No part is selected with package info";
+constexpr const char* textLibrariesReconfigured =
+    "Warning:  libraries will be re-configured.  If you have used symbols specific to family %s, you will get "
+    "'Symbol Not Found' errors and have to fix up the schematic.";
+constexpr const char* textNoXilinxInterface = "XILINX is not one of the configured interfaces.";
+constexpr const char* textNoXilinxSubdesigns =
+    "This design does not contain any XILINX subdesigns.  Use Tools/FPGA Settings to specify the correct target and "
+    "family.";
 // The layout format whose change file is applied when its design is opened.
 constexpr const char* autoBackAnnotationTool = "LARKSPAN";
 }  // namespace boardcmd
@@ -38,7 +45,10 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 // Tools > Back Annotate on the window's design: the Back Annotate dialog (layout tool and change
 // file), the tool's translator over the root (the board tool's preview list and ".blg" report),
 // the log shown. The run's result.
-int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+// With a tool and a change file given (the tool link's request of a layout tool), no dialog and
+// no save first: the run on that file, its log shown.
+int backAnnotateCommand(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool = {},
+                        const std::string& changeFile = {}, bool silent = false);
 
 // Opening a root design with the board tool as the layout format ("LAYOUTFORMAT"): the change
 // file the board tool left beside the design (its description's ECOEXT) is applied as Back
@@ -54,12 +64,16 @@ int autoBackAnnotate(editDesignView& view, schState* st, designAnalysisHost& hos
 int highlightInLayout(editDesignView& view, schState& st, designAnalysisHost& host);
 
 // Tools > FPGA Settings: the design's XILINX setup in the FPGA Settings dialog (target, family,
-// simulation model, the user's XNF file), stored in the design on OK. 0, 1 for Cancel, or the
-// store's failure.
+// simulation model, the user's XNF file), stored in the design on OK. A new target is the
+// design's implementation; a new family has the design's libraries reconfigured for it (the
+// family's libraries of the FPGA configuration in place of the old family's), after a warning
+// when the design had a family whose symbols it may use. 0, 1 for Cancel, or the failure.
 int fpgaSettingsCommand(editDesignView& view, schState& st);
 // Its dialog over the design's setups with the configured FPGA families (fpgasettingscmd.cpp: the
-// dialogs' and the FPGA configuration's headers cannot meet in one source).
-int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families);
+// dialogs' and the FPGA configuration's headers cannot meet in one source); the target and family
+// chosen on OK.
+int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families,
+                       std::string* target, std::string* family);
 
 // What a back-annotation may change in the root design (its instance values and its
 // cross-reference), taken before the run and put back when the run fails half way, so that the
@@ -84,6 +98,12 @@ private:
 // File > Reports on the window's design: the Reports dialog over the root (its bill of materials
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
+
+// Tools > Run Tessary: the signal-integrity panel over the root's "@tessary" settings (the layout
+// netlist of the layout format, the routed board, the tool's setup), its buttons writing the
+// tool's control file and starting the tool, or saying which program is missing; the settings
+// stored in the design on OK (tessarycmd.cpp). 0, 1 when it stopped early or was cancelled.
+int runTessaryCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
 // An outside tool the suite starts but does not ship: "" when its command line's program is found
 // here, else what the user is told (the tool, the program looked for and the setting that names

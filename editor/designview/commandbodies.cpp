@@ -6,6 +6,7 @@
 #include "editor/designview/drawcommands.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/itemcommands.h"
+#include "editor/designview/navwindows.h"
 #include "editor/designview/optionbodies.h"
 #include "editor/designview/recentparts.h"
 #include "editor/document/schematic.h"
@@ -23,25 +24,10 @@ editDesignView* viewShowing(schState* st) {
     return dynamic_cast<editDesignView*>(w);
 }
 
-std::vector<editDesignView*> designViews(schematic* design) {
-    std::vector<editDesignView*> out;
-    ui::Application* app = ui::Application::instance();
-    if (!app) return out;
-    for (const auto& t : app->templates()) {
-        for (ui::Document* d : t->documents()) {
-            for (ui::View* v : d->views()) {
-                auto* e = dynamic_cast<editDesignView*>(v);
-                if (e && e->editState() && e->editState()->design == design) out.push_back(e);
-            }
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 schState* viewFindWindows::windowOn(schematic* design, int pageNumber) {
-    for (editDesignView* v : designViews(design)) {
+    for (editDesignView* v : designViewsOf(design)) {
         if (v->editState()->pageNumber == pageNumber) return v->editState();
     }
     return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/base/types.h"
 
 class curlibs;
+class openDesigns;
 class programSimulation;
 class schematic;
 class schematicListMgr;
@@ -58,6 +59,8 @@ public:
     virtual bool openSymbolWindow(const std::string& libraryPath, const std::string& name) = 0;
     // The symbol library window as File > Edit Library opens it (no symbol chosen).
     virtual void editLibrary() {}
+    // The open designs and their windows as the library changes see them (null: none).
+    virtual openDesigns* designShell() { return nullptr; }
 };
 
 // The program's name, the caption of its boxes.

@@ -452,9 +452,11 @@ void registerDesignWindowCommands(editDesignView& view) {
     view.onCommand(cmd::analysisSetup, tools([](analysisCommandHost& h) { runSetup(h); }));
     view.onCommand(cmd::analysisSimulate, tools([](analysisCommandHost& h) { runSimulate(h); }));
     view.onCommand(cmd::analysisEditStimuli, tools([](analysisCommandHost& h) { editStimuli(h); }));
-    registerBoardCommands(view, [](editDesignView& on, schematic& design) -> std::unique_ptr<designAnalysisHost> {
-        return std::make_unique<windowAnalysisHost>(on, design);
-    });
+    registerBoardCommands(view, makeWindowAnalysisHost);
+}
+
+std::unique_ptr<designAnalysisHost> makeWindowAnalysisHost(editDesignView& view, schematic& design) {
+    return std::make_unique<windowAnalysisHost>(view, design);
 }
 
 int autoBackAnnotate(editDesignView& view) {

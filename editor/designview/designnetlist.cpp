@@ -3,6 +3,8 @@
 #include "editor/document/schematic.h"
 #include "editor/model/page.h"
 #include "editor/netlist/docsource.h"
+#include "editor/netlist/hierrun.h"
+#include "editor/netlist/xnfnetlist.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/eco/bomreport.h"
 #include "editor/netlist/layout/layoutformats.h"
@@ -163,6 +165,24 @@ int packageDesignFor(schematic& design, int scope, const layoutToolSpec& desc, n
         located->pg->removeTargetAttributes();
         design.applyTargetsToPage(located->pg);
     }
+    return status;
+}
+
+int writeXnfNetlists(schematic& fpgaDesign, const std::string& ext, netlistShell* shell, std::string* reports) {
+    netlistTool tool;
+    tool.type = toolFpga;
+    tool.name = "XILINX";
+    tool.ext = ext.empty() ? std::string(".xnf") : ext;
+    tool.settingsPath = theCfgStore.settingsPath;
+    netlistDesign* adapter = makeNetlistDesign(fpgaDesign);
+    int status = 0;
+    {
+        documentDesignSource source(fpgaDesign, *adapter, [] { return new schematic; });
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = createXnfNetlist(tool, *adapter, source, shell ? *shell : batch, hierRunOptions{});
+    }
+    releaseNetlistDesign(adapter);
     return status;
 }
 

@@ -49,6 +49,11 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& tool, netlistShe
 // description, the results written to the design as per-instance values. 0 or 2453 when written.
 int packageDesignFor(schematic& design, int scope, const layoutToolSpec& tool, netlistShell* shell, std::string* reports);
 
+// The XNF netlists of an FPGA design (the programmable-logic vendor's netlist of the design and of
+// each schematic below it, in the folder named after the design): the run's status (0, 2453 or
+// the first error, reported).
+int writeXnfNetlists(schematic& fpgaDesign, const std::string& ext, netlistShell* shell, std::string* reports);
+
 // The bill of materials' netlist of the design (the board tool's layout netlist into
 // "<design>.tmp", the blocks below opened by the run): the netlister's status; *path names it.
 int writeBillOfMaterialsNetlist(schematic& design, netlistShell* shell, std::string* reports, std::string& path);
@@ -63,3 +68,8 @@ int designAnalysisCommands(schematic& design, aliasClient& aliases, std::string&
 class analysisSetupSet;
 int readDesignSetups(schematic& design, analysisSetupSet& set);
 int storeDesignSetups(schematic& design, analysisSetupSet& set);
+// The root's signal-integrity settings (its "@tessary" lines; the defaults without them), and the
+// lines written back from the settings.
+class tessarySettings;
+int readDesignTessary(schematic& design, tessarySettings& settings);
+int storeDesignTessary(schematic& design, tessarySettings& settings);

@@ -13,6 +13,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/tools/analysisset.h"
 #include "editor/tools/ngspicedeck.h"
+#include "editor/tools/tessary.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ std::string readWhole(const std::string& path) {
         std::fclose(f);
     }
     return out;
+}
+
+// The lines of a text (a carriage return before a line end dropped).
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(l);
+        at = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -76,17 +91,43 @@ int storeDesignSetups(schematic& design, analysisSetupSet& set) {
         if (const int rc = set.writeSection(f)) return rc;
         f.close();
     }
-    std::vector<std::string> lines;
-    const std::string text = readWhole(section.path);
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string l = text.substr(at, end - at);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        at = end + 1;
+    const std::vector<std::string> lines = linesOf(readWhole(section.path));
+    root.analysisLines = lines;
+    return 0;
+}
+
+int readDesignTessary(schematic& design, tessarySettings& settings) {
+    schematic& root = *design.root();
+    if (root.tessaryLines.empty()) return 0;
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    {
+        zfile f(pathName(section.path), "w");
+        for (const std::string& l : root.tessaryLines) f.printf("%s\n", l.c_str());
+        f.close();
     }
-    root.analysisLines = std::move(lines);
+    zfile f(pathName(section.path), "r");
+    char first[256] = {};
+    std::string line = f.readLine(first, sizeof first) ? first : "";
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    int status = 0;
+    settings.read(f, line, status);
+    return 0;
+}
+
+int storeDesignTessary(schematic& design, tessarySettings& settings) {
+    schematic& root = *design.root();
+    scratchFile section;
+    if (section.path.empty()) return msgTempFile;
+    {
+        zfile f(pathName(section.path), "w");
+        if (const int rc = settings.write(f)) return rc;
+        f.close();
+    }
+    const std::vector<std::string> lines = linesOf(readWhole(section.path));
+    if (lines.empty()) return 0;  // nothing differs from the defaults: the section stays as it was
+    root.tessaryLines = lines;
+    root.hasTessary = 1;
     return 0;
 }
 

@@ -294,8 +294,16 @@ int editPaste(schState* st, int repeat) {
         placeSelectionBy(st, point{at.x - ref.x, at.y - ref.y});
         return 0;
     }
+    // The copies follow the pointer from where it stands now (the menu or key that chose Paste
+    // left it there), and show at once.
     st->actionState = 10;
-    st->first.offset = point{st->x - ref.x, st->y - ref.y};
+    point at{st->x, st->y};
+    if (st->window) {
+        openDevice open(st);
+        at = st->window->pointerOnPage();
+    }
+    st->first.offset = point{at.x - ref.x, at.y - ref.y};
+    st->first.drawMoving(1);
     return 0;
 }
 
@@ -734,6 +742,30 @@ int showSelectionInView(schState* st) {
         st->centreX = (b.x1 + b.x2) / 2;
         st->centreY = (b.y1 + b.y2) / 2;
     }
+    afterViewChange(st, 0);
+    return 0;
+}
+
+int zoomViewTo(schState* st, const box& area) {
+    if (!st || !st->pg || !st->window || !st->window->device) return 1;
+    openDevice open(st);
+    st->history.pushCurrent(*st, open.dev);
+    box shown = area;
+    open.dev->zoomToArea(&shown);
+    st->centreX = (area.x1 + area.x2) / 2;
+    st->centreY = (area.y1 + area.y2) / 2;
+    afterViewChange(st, 0);
+    return 0;
+}
+
+int centreViewOn(schState* st, point at) {
+    if (!st || !st->pg || !st->window || !st->window->device) return 1;
+    openDevice open(st);
+    st->history.pushCurrent(*st, open.dev);
+    point centre = at;
+    open.dev->scrollToShow(&centre);
+    st->centreX = at.x;
+    st->centreY = at.y;
     afterViewChange(st, 0);
     return 0;
 }

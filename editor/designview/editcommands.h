@@ -127,6 +127,10 @@ int editReplace(schState* st);
 box fitBox(const box& extent, int percent);
 int zoomToFit(schState* st, int flag, int noRedraw);
 int showSelectionInView(schState* st);
+// The window zoomed to the area, or its view moved to show the point at the zoom it has (View >
+// Previous goes back to the view before): 0, 1 without a window.
+int zoomViewTo(schState* st, const box& area);
+int centreViewOn(schState* st, point at);
 int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat);
 int viewArea(schState* st);
 int viewPrevious(schState* st);

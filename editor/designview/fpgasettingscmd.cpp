@@ -10,7 +10,8 @@
 #include "editor/tools/analysissettings.h"
 #include "platform/ui/dialog.h"
 
-int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families) {
+int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vector<std::string>& families,
+                       std::string* target, std::string* family) {
     if (!ui::findDialog(0, "DLGFPGASETTINGS")) registerDialogResources();
     analysisSetupSet set;
     if (readDesignSetups(design, set) != 0) return 1;
@@ -18,9 +19,17 @@ int fpgaSettingsDialog(editDesignView& view, schematic& design, const std::vecto
         auto* fpga = dynamic_cast<analysisSetupXILINX*>(&record);
         if (!fpga) return 0;
         fpga->settings.netlistPath = pathName(design.filePath().c_str());  // "Settings for:"
+        // The target and the family are the design's own (its IMPL and FAMILY attributes); the
+        // setup keeps only the simulation netlist's kind and file.
+        const char* impl = design.implementationName();
+        const char* familyValue = design.attributeValue("FAMILY");
+        fpga->settings.target = impl ? impl : "";
+        fpga->settings.family = familyValue ? familyValue : "";
         mgrFPGASettings dialog(fpga->settings, families);
         if (dialog.runModalHwnd(view.hwnd()) != IDOK) return 0;
         fpga->settings = dialog.settings();
+        *target = fpga->settings.target;
+        *family = fpga->settings.family;
         return 1;
     });
     if (!edited) return 1;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "editor/designview/selectionsteps.h"
@@ -71,7 +72,15 @@ int confirmLeavePage(schState& st, pageCommandHost& host, const char* caption, i
 int keepUnwrittenPage(schState& st) {
     // A page never written (a new page) has no bytes to be read back from once it is let go.
     if (!st.pg || !(st.pg->state & PAGE_NEW)) return 0;
-    return st.pg->write(nullptr, nullptr);
+    // An untouched page put into its page file is no change of the design: an untouched new
+    // design still has nothing to save.
+    // (The change state lives in the root of the design's hierarchy.)
+    schematic* owner = st.design && !(st.pg->state & PAGE_MODIFIED) ? st.design->root() : nullptr;
+    std::int64_t before[4] = {};
+    if (owner) owner->saveModifiedState(before);
+    const int rc = st.pg->write(nullptr, nullptr);
+    if (owner && rc == 0) owner->restoreModifiedState(before);
+    return rc;
 }
 
 int showCurrentPage(schState& st, pageCommandHost& host, int loadResult, bool noRedraw, bool noFit) {

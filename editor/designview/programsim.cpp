@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/designview/biasdisplay.h"
+#include "editor/designview/linkrequests.h"
 #include "editor/designview/optioncommands.h"
 #include "editor/designview/programsim_internal.h"
 #include "editor/document/schematiclist.h"
@@ -90,13 +91,12 @@ private:
     std::vector<std::unique_ptr<plat::Process>> launched_;
 };
 
-// The link's calls into the editor that the runs answer.
-class programLinkHost : public toolLinkHost {
+// The link's calls into the editor: the runs answer theirs, the open designs and their windows
+// the rest.
+class programLinkHost : public programLinkRequests {
 public:
+    explicit programLinkHost(schematicListMgr& designs) : programLinkRequests(designs) {}
     simulationRuns* runs = nullptr;
-    void showMessage(int id, const std::string& text) override {
-        if (id) errorBoxIdAppend(static_cast<unsigned>(id), text.c_str());
-    }
     void onSimulationComplete(const std::string& file, int status) override {
         if (runs) runs->onSimulationComplete(file, status);
     }
@@ -160,7 +160,7 @@ struct programSimulation::impl {
     std::unique_ptr<simulationRuns> runs;
     UINT_PTR timer = 0;
     std::string reports;
-    impl(schematicListMgr& designs, HWND owner) : host(designs, owner) {}
+    impl(schematicListMgr& designs, HWND owner) : linkHost(designs), host(designs, owner) {}
 };
 
 programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool useBridge)

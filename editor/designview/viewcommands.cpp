@@ -171,14 +171,14 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsCreateSubcircuit, ruleWindow, 0, "Tools", "Create &Subcircuit",
      "Create a subcircuit from the active schematic"},
     {cmd::toolsRunTessary, ruleWindow, 0, "Tools", "Run Tessary...",
-     "Set up and invoke Tessary (signal integrity analysis)", kNotYet},
+     "Set up and invoke Tessary (signal integrity analysis)"},
     {cmd::toolsRunMorik, ruleWindow, 0, "Tools", "Run Morik", "Invoke Morik (PLD synthesis)"},
     {cmd::toolsRunOptimizer, ruleWindow, 0, "Tools", "Run &Optimizer",
-     "Invoke the Kelbor Optimizer (analog optimization)", kNotYet},
+     "Invoke the Kelbor Optimizer (analog optimization)"},
     {cmd::toolsUseOptimizedParams, ruleOptimizedParams, 0, "Tools", "&Use Optimized Params",
-     "Control use of optimized vs. initial parameters", kNotYet},
+     "Control use of optimized vs. initial parameters"},
     {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
-    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s).", kNotYet},
+    {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
      "Find and highlight the specified Xilinx net.", kNotYet},
     {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
@@ -499,6 +499,10 @@ viewFacts factsOfView(schWnd* window) {
     f.viewHistory = st->history.top() != nullptr;
     if (st->design) {
         f.design = true;
+        // Use Optimized Params is checked while the root's setup uses the optimized values.
+        if (const schematic* root = st->design->root())
+            for (const std::string& line : root->analysisLines)
+                if (line.rfind(".opt_param ", 0) == 0) f.optParamMode = std::atoi(line.c_str() + 11);
         f.isRootDesign = !st->rootDesign || st->rootDesign == st->design;
         f.instanceMode = st->design->instanceEdit != 0;
         f.pageNumber = st->pageNumber;

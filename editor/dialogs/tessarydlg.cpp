@@ -357,6 +357,12 @@ int mgrTessary::extractSignals(const std::vector<std::string>& names) {
     // The control file is an argument of its own, as are the tool's switches: a path with blanks
     // or shell characters reaches the tool as it is.
     const std::string& configured = services_.config.toolCommand;
+    // The control file is written: a tool that is not installed is named, with its setting.
+    const std::string missing = host.missingTool(configured.empty() ? "tessary.exe" : configured);
+    if (!missing.empty()) {
+        infoBoxText(missing.c_str(), 0, window);
+        return 0;
+    }
     return services_.link->startTool(configured.empty() ? "tessary.exe" : configured.c_str(), bitSignalIntegrity,
                                      static_cast<int>(tessarymsg::starting), nullptr, {control, "/FT", "/RC"}) == 0
                ? 1

@@ -124,6 +124,9 @@ public:
     virtual const boardLibraries* libraries() { return nullptr; }
     // Opens the file in the configured text editor.
     virtual void launchTextEditor(const std::string& /*command*/, const std::string& /*file*/) {}
+    // What the user is told when the tool's program (the command line's first word) is not on
+    // this system: the program and the setting that names it; "" when it is there.
+    virtual std::string missingTool(const std::string& /*commandLine*/) { return {}; }
 };
 
 // What the panel works with besides the editor.

@@ -143,6 +143,27 @@ int schematic::removeLibrarySpec(const char* name) {
     return 0;
 }
 
+int schematic::setFamily(const std::string& family, const familyLibraries& librariesOf) {
+    if (family.empty() || !librariesOf) return 0;
+    std::vector<std::string> added;
+    if (const int rc = librariesOf(family, &added)) return rc;
+    // The entries of the family the design had go, by name (written with or without quotes).
+    const char* old = attributeValue("FAMILY");
+    std::vector<std::string> removed;
+    if (old && *old && librariesOf(old, &removed) == 0)
+        for (const std::string& name : removed) removeLibrarySpec(name.c_str());
+    setAttribute("FAMILY", family.c_str());
+    auto listed = [this](const std::string& name) {
+        if (librarySpecs)
+            for (const std::string& e : *librarySpecs)
+                if (strcasecmp(entryName(e).c_str(), name.c_str()) == 0) return true;
+        return false;
+    };
+    for (const std::string& name : added)
+        if (!listed(name)) addSymbolLibrarySpec(name.c_str());
+    return loadLibraries();
+}
+
 libsymdef* schematic::findSymbolDef(const char* name) {
     if (!name) return nullptr;
     for (schematic* s = this; s; s = s->parent) {

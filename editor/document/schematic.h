@@ -358,6 +358,13 @@ public:
     // libraries given.
     int removeLibraries(genericLib* symbols, genericLib* packages);
     int removeLibrarySpec(const char* name);
+    // The libraries of a programmable-logic family (the FPGA configuration's names for it): 0, or
+    // 1215 for a family the configuration does not name.
+    using familyLibraries = std::function<int(const std::string& family, std::vector<std::string>* names)>;
+    // Switches the design to another family's libraries: the names of the family its FAMILY
+    // attribute names out of its list, FAMILY set, the new family's names in, the libraries loaded.
+    // Nothing without a family or a table. 0 or the first error (the table's first).
+    int setFamily(const std::string& family, const familyLibraries& librariesOf);
     libsymdef* findSymbolDef(const char* name);
     pkgdef* findPackageDef(const char* name, const char* preferredLibrary);
     void collectSymbolLibraries(curlibs& list) const;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,12 @@ xrefList::xrefList(const char* path) {
         if (stored_) pathName(path_).directory(folder);
     }
     // The work file carries the process's id: a run that was killed could not remove its own,
-    // and the next run in that folder does.
-    removeLeftoverXrefWorkFiles(folder.empty() ? plat::tempFolder() : folder);
+    // and the next run in that folder does. Once a process for each folder: the leftovers are
+    // those of runs ended before this one, and every design opened (a thousand blocks read in
+    // turn) would otherwise list the whole folder again.
+    static std::set<std::string> swept;
+    const std::string sweep = folder.empty() ? plat::tempFolder() : folder;
+    if (swept.insert(sweep).second) removeLeftoverXrefWorkFiles(sweep);
     const std::string workName = "xrf." + std::to_string(::getpid());
     zfile* made = nullptr;
     if (openTempZfile("w+t", &made, folder.empty() ? nullptr : folder.c_str(), workName.c_str(), nullptr, nullptr) == 0) {

@@ -30,7 +30,28 @@ bool aliasClient::open(const std::string& path, const char* mode) {
     return true;
 }
 
+void aliasClient::openForLookups(const std::string& path) {
+    close();
+    error_.clear();
+    pendingRead_ = path;
+}
+
+const aliasvc::AliasStore* aliasClient::reader() const {
+    if (!pendingRead_.empty()) {
+        const std::string path = std::move(pendingRead_);
+        pendingRead_.clear();
+        if (factory_) store_ = factory_();
+        if (!store_) {
+            error_ = "the alias library could not make a store";
+        } else if (store_->open(path, "r") != 0) {
+            error_ = store_->errorText();
+        }
+    }
+    return store_.get();
+}
+
 bool aliasClient::close() {
+    pendingRead_.clear();
     if (!store_) return true;
     int rc = store_->close();
     if (rc != 0) error_ = store_->errorText();
@@ -62,19 +83,23 @@ bool aliasClient::addText(const char* text) {
 }
 
 bool aliasClient::deviceOf(const char* reference, std::string& out) const {
-    return store_ && reference && store_->lookup(reference, LookupKind::deviceOfPart, out);
+    const aliasvc::AliasStore* store = reader();
+    return store && reference && store->lookup(reference, LookupKind::deviceOfPart, out);
 }
 
 bool aliasClient::nodeOfNet(const char* net, std::string& out) const {
-    return store_ && net && store_->lookup(net, LookupKind::nodeOfNet, out);
+    const aliasvc::AliasStore* store = reader();
+    return store && net && store->lookup(net, LookupKind::nodeOfNet, out);
 }
 
 bool aliasClient::nodeOfPin(const char* pin, std::string& out) const {
-    return store_ && pin && store_->lookup(pin, LookupKind::nodeOfPin, out);
+    const aliasvc::AliasStore* store = reader();
+    return store && pin && store->lookup(pin, LookupKind::nodeOfPin, out);
 }
 
 bool aliasClient::terminalOf(const char* pin, std::string& out) const {
-    return store_ && pin && store_->lookupTerminal(pin, out);
+    const aliasvc::AliasStore* store = reader();
+    return store && pin && store->lookupTerminal(pin, out);
 }
 
 bool aliasClient::translateName(const char* name, std::string& out, std::size_t size) const {

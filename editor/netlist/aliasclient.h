@@ -37,10 +37,15 @@ public:
     // ("w" while a netlist is written, "r" for reading). False when no store could be made or the
     // open failed (lastError() says why; a damaged file is not read and not touched).
     bool open(const std::string& path, const char* mode);
+    // Closes the current store and opens `path` for reading at the first look-up, not now: a
+    // netlist run reads back the file it wrote only for names its analysis commands translate, and
+    // commands that translate none leave the file unread. A file that cannot be read then answers
+    // every look-up "not found", with lastError() saying why, as a failed open("r") does.
+    void openForLookups(const std::string& path);
     // Closes the store (writing its file when open for writing) and lets it go. False when the
     // file could not be written (lastError() says why; the old file is then as it was).
     bool close();
-    bool hasStore() const { return store_ != nullptr; }
+    bool hasStore() const { return store_ != nullptr || !pendingRead_.empty(); }
     const std::string& lastError() const { return error_; }
 
     // Records of a netlist being written: forwarded to the store; false without a store, with a
@@ -74,9 +79,14 @@ public:
     int parseOutputVariable(const char* text, std::string& out) const;
 
 private:
+    // The store to look names up in: the file of openForLookups read now when it is still to be.
+    const aliasvc::AliasStore* reader() const;
+
     Factory factory_;
-    std::unique_ptr<aliasvc::AliasStore> store_;
-    std::string error_;
+    // Mutable for the read of openForLookups, which the first (const) look-up makes.
+    mutable std::unique_ptr<aliasvc::AliasStore> store_;
+    mutable std::string pendingRead_;  // the file of openForLookups, until it is read
+    mutable std::string error_;
 };
 
 // Messages of netlisting and of the tool runs, handed to the program's message reporter, which

@@ -537,13 +537,14 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
         if (x == msgNetlistAborted || (x && (status == 0 || status == msgNetlistWarnings))) status = x;
     }
 
-    // Net aliases, then the alias store is read back for the analysis commands.
+    // Net aliases, then the alias store is read back for the analysis commands: at their first
+    // look-up, so that commands which translate no name leave the file unread.
     if (status != msgNetlistAborted) {
         for (net* n : ctx.nets.liveNets())
             if (n && !n->name.empty()) writeNetAliases(*n, alias, false, false);
     }
     const bool aliasWritten = alias.close();
-    if (aliasWritten) alias.open(aliasTemp, "r");
+    if (aliasWritten) alias.openForLookups(aliasTemp);
 
     out.cir.put("\n** Analysis setup **\n");
     if (t.analysisCommands) {

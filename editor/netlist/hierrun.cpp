@@ -350,10 +350,11 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
     const bool aliasWritten = alias.close();
     const bool good = status == 0 || status == msgNetlistWarnings;
     if (good && tool.type != toolLvs) {
-        // Only the analysis commands read the alias file back; reading the whole file of a large
-        // hierarchy costs about what writing it did, so a tool without them does not.
+        // Only the analysis commands read the alias file back, at their first look-up; reading the
+        // whole file of a large hierarchy costs about what writing it did, so a tool without them,
+        // or commands that translate no name, leave it unread.
         const bool aliasRead = aliasWritten && tool.analysisCommands;
-        if (aliasRead) alias.open(aliasTemp, "r");
+        if (aliasRead) alias.openForLookups(aliasTemp);
         hierCircuitInput in;
         in.tool = &tool;
         in.topFile = design.fileName();

@@ -1,6 +1,7 @@
 #include "editor/netlist/netlistwalk.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/netnames.h"
+#include "editor/netlist/textset.h"
 
 int mergeStatus(int current, int next) {
     if (next == msgNetlistAborted) return next;
@@ -634,21 +636,47 @@ int buildConnectivity(connCtx& ctx, netlistDesign& design, const std::unordered_
 
 int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     netList& nets = ctx.nets;
-    std::unordered_map<std::string, net*> seen;
+    // Each upper-cased name and the net it was first met on (then the net of the joins since):
+    // a flat table, its texts in one arena, as every block instance of a flat run makes one.
+    textTable<net*> seen;
+    // The names of the net being visited, upper-cased end to end: a join may take the net's own
+    // lists away while its names are still being met.
+    std::string keys;
+    std::vector<std::size_t> ends;
+    auto addKey = [&](const std::string& name) {
+        for (char c : name) keys.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        ends.push_back(keys.size());
+    };
     auto visit = [&](net* n) {
-        std::vector<std::string> names = n->globalNames;
+        keys.clear();
+        ends.clear();
+        for (const std::string& name : n->globalNames) addKey(name);
         // Local names join nets of this design only: a net of a design above (a block's pin net)
         // also carries the bare port names of every instance below it, which name nothing there.
         if (!localLabels && n->order >= designStart)
-            names.insert(names.end(), n->localNames.begin(), n->localNames.end());
-        for (const std::string& s : names) {
-            auto [it, added] = seen.emplace(upperText(s), n);
-            if (!added) it->second = nets.join(it->second, n);
+            for (const std::string& name : n->localNames) addKey(name);
+        std::size_t from = 0;
+        for (std::size_t end : ends) {
+            bool added = false;
+            net*& first = seen.insert(std::string_view(keys).substr(from, end - from), added);
+            from = end;
+            first = added ? n : nets.join(first, n);
         }
     };
     // Earlier designs' nets that absorbed something since the last pass (found through the list of
     // marked nets, not a scan over every earlier net), then this design's.
-    for (net* n : nets.takeChangedBefore(designStart)) {
+    const std::vector<net*> changed = nets.takeChangedBefore(designStart);
+    {
+        // The table is made as large as the names to come at once (a guess: a join may add names
+        // to a net before its visit) rather than doubled again and again.
+        std::size_t names = 0;
+        for (const net* n : changed) names += n->globalNames.size();
+        const std::vector<net*>& ahead = nets.all();
+        for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
+            names += ahead[i]->globalNames.size() + (localLabels ? 0 : ahead[i]->localNames.size());
+        seen.reserve(names);
+    }
+    for (net* n : changed) {
         if (n->live() && (n->flags & netChanged)) {
             n->flags &= ~netChanged;
             visit(n);

@@ -242,6 +242,9 @@ public:
     void apply(std::vector<rbBaseObj*>& moved);
     void draw(drawenv* device);
     void erase();
+    // Draws what the last draw drew once more, on the device it drew on (a paint of the window
+    // has painted the page over it there; `erase` then takes it away again).
+    void repaint() { replay(); }
     void collectChanged(std::vector<rbBaseObj*>& out);
     void collectMoving(std::vector<rbBaseObj*>& out);
     int findConflicts();

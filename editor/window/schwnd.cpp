@@ -279,6 +279,12 @@ point schWnd::toPage(int x, int y) {
     return p;
 }
 
+point schWnd::pointerOnPage() {
+    int x = 0, y = 0;
+    getCursorPos(&x, &y);
+    return toPage(x, y);
+}
+
 void schWnd::send(int code, point at) { actions_->event(code, &at); }
 
 template <class F>

@@ -198,6 +198,9 @@ public:
     static int rightDouble;
     static int keyFlags;
 
+    // Where the mouse pointer is, in page units (over the window or not).
+    point pointerOnPage();
+
     // The application's current editing window.
     static schWnd* current();
     static schWnd* setCurrent(schWnd* w);

@@ -479,33 +479,100 @@ void selection::undraw() {
     });
 }
 
+// The offset on the grid, both ways (a reference point would hold the ghost to one axis).
 point selection::snapped(point p, bool text) const {
     schWnd* w = ownerWindow();
     if (!w || !w->stateOption2()) return p;
-    point ref{0, 0};
-    text ? w->snapTextPoint(&p, &ref) : w->snapPoint(&p, &ref);
+    text ? w->snapTextPoint(&p, nullptr) : w->snapPoint(&p, nullptr);
     return p;
 }
 
+namespace {
+
+// A margin of three pixels on the device, in page units (at least 2): pens and text run a little
+// past the boxes the items report.
+int ghostMargin(drawenv* dev) {
+    int dx = 100, dy = 0;
+    dev->logicalToDeviceDistance(&dx, &dy);
+    return std::max(2, 300 / std::max(1, dx) + 1);
+}
+
+void invalidateMoved(drawenv* dev, box b, point o, int margin) {
+    b.normalize();
+    b.x1 += o.x - margin, b.y1 += o.y - margin, b.x2 += o.x + margin, b.y2 += o.y + margin;
+    dev->invalidate(&b, 0);
+}
+
+}  // namespace
+
+// The ghost is drawn by the window's paint (`paintGhost`) and only there: drawing or erasing it
+// here asks the window to paint again where the ghost stands at the present offset, the items
+// whole with their attribute texts and the drag box. A ghost drawn straight on the window and
+// taken away by drawing the items over it in their own colours left copies behind (the trail),
+// and a paint in between left pieces of it.
 void selection::drawItemsMoving(bool erase) {
     point o = snapped(offset, false);
-    drawenv* dev = device();
-    eachItem(items, [&](schitem* i) {
-        if (inFlux(i) || i->ownerCopper()) return;
-        if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
-        erase ? i->drawUnselectedAt(dev, o.x, o.y) : i->drawSelectedAt(dev, o.x, o.y);
-    });
-    // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
-    if (boxValid) drawDragBox();
+    if (drawenv* dev = device()) {
+        const int margin = ghostMargin(dev);
+        eachItem(items, [&](schitem* i) {
+            if (inFlux(i) || i->ownerCopper()) return;
+            if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
+            box b;
+            i->fullBounds(&b);
+            invalidateMoved(dev, b, o, margin);
+        });
+        if (boxValid) invalidateMoved(dev, dragBox, o, margin);
+    }
     ++(erase ? ghostErases : ghostDraws);
 }
 
 void selection::drawAttributesMoving(bool erase, int force) {
     point o = snapped(offset, true);
     if (!erase && !force && o.x == 0 && o.y == 0) return;
+    drawenv* dev = device();
+    if (!dev) return;
+    const int margin = ghostMargin(dev);
     for (list2pNode* n = entries.head; n; n = n->next) {
         auto* e = static_cast<selectionEntry*>(n->data);
-        if (e->owner && e->attr) e->owner->drawAttributeDragImage(device(), o, e->attr);
+        if (!e->owner || !e->attr) continue;
+        box b;
+        e->owner->fullBounds(&b);
+        invalidateMoved(dev, b, o, margin);
+    }
+}
+
+void selection::paintSelected(drawenv* dev, bool withBox) {
+    if (!dev) return;
+    eachItem(items, [&](schitem* i) {
+        if (i->selection() == 1 && !inFlux(i) && !(i->flags & ITEM_MARKED_DELETE)) i->showSelected(dev, 1);
+    });
+    if (withBox && boxValid) {
+        int op = dev->setRasterOp(ROP_INVERT);
+        dev->drawRect(&dragBox);
+        dev->setRasterOp(op);
+    }
+    if (marks) marks->drawAll(dev);
+}
+
+void selection::paintGhost(drawenv* dev) {
+    if (!dev) return;
+    point o = snapped(offset, false);
+    eachItem(items, [&](schitem* i) {
+        if (inFlux(i) || i->ownerCopper()) return;
+        if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
+        i->drawSelectedAt(dev, o.x, o.y);
+    });
+    // Segments are not drawn here: the drag's rubber band draws the moving ones with their wires.
+    if (boxValid) {
+        box b{dragBox.x1 + o.x, dragBox.y1 + o.y, dragBox.x2 + o.x, dragBox.y2 + o.y};
+        int op = dev->setRasterOp(ROP_INVERT);
+        dev->drawRect(&b);
+        dev->setRasterOp(op);
+    }
+    point t = snapped(offset, true);
+    for (list2pNode* n = t.x || t.y ? entries.head : nullptr; n; n = n->next) {
+        auto* e = static_cast<selectionEntry*>(n->data);
+        if (e->owner && e->attr) e->owner->drawAttributeDragImage(dev, t, e->attr);
     }
 }
 

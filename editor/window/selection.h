@@ -123,6 +123,10 @@ public:
     void moveTo(point pointer, int clamp);
     void drawMoving(int force);
     void eraseMoving();
+    // The window's paint, clipped to its area: the picked items in their selected look with the
+    // marks (and the box when asked), and the ghost at the offset with its box.
+    void paintSelected(drawenv* dev, bool withBox);
+    void paintGhost(drawenv* dev);
     void drawDragBox();
     void invalidateDragBox();
     int dragBoxContains(point p) const;

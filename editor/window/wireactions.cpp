@@ -560,6 +560,14 @@ void schAct::drawFeedback(box*) {
     rubber(*this, st.elbowLeg);
     rubber(*this, st.stretched);
     drawShapeFeedback();
+    // What is picked, in its selected look (not while placing: the picked copies are the
+    // ghost); the ghost of what is placed, pasted or moved, and the rubber band of a move.
+    const int s = st.actionState;
+    drawenv* dev = window ? window->device : nullptr;
+    const bool placing = s == schedit::stPlacing || s == schedit::stPlacingMarkers || s == schedit::stPasting;
+    if (!placing) st.first.paintSelected(dev, s != schedit::stMoving);
+    if (placing || s == schedit::stMoving) st.first.paintGhost(dev);
+    if (drag) drag->repaint();
 }
 
 int schAct::hoverFeedback(schAct& m, schState& st, point* at) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <poll.h>
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ void noteKey(const MSG& m) {
 
 bool takeMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
     State& s = st();
-    if (!s.sources.empty()) plat::serviceWaitSources(0);
+    // Right after the pump's own wait the sources were just looked at: another look would only
+    // cost a system call per message (a cross-process send answered is one wait and one message).
+    if (!s.sources.empty() && !std::exchange(s.sourcesJustWaited, false)) plat::serviceWaitSources(0);
     const std::uint64_t now = plat::tickMs();
     expireTimers(now);
 
@@ -222,6 +225,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     for (;;) {
         if (takeMessage(msg, hwnd, min, max, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         plat::serviceWaitSources(waitTimeout(hwnd, min, max));
+        st().sourcesJustWaited = true;
         if (!validFilter(hwnd)) return -1;
     }
 }

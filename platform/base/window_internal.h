@@ -104,6 +104,7 @@ struct State {
     int nextFilterId = 1;
     std::vector<Source> sources;
     int nextSourceId = 1;
+    bool sourcesJustWaited = false;  // the pump's wait has just served the sources: no second look
     std::function<void()> wakeup;
     bool inWakeup = false;
     std::array<std::uint8_t, 256> keys{};  // 0x80 down, 0x01 toggled

@@ -221,6 +221,9 @@ private:
     void kill(const ConnPtr& c);
     ConnPtr addConn(int fd, bool outgoing, unsigned part);
     ConnPtr outgoingTo(unsigned part);
+    // Writes f to the process holding `part` (numbering it first when a reply is awaited); the
+    // connection it went on, dead if it could not go, or null when there is none.
+    ConnPtr queueFrame(unsigned part, Frame& f, bool awaitReply);
     LRESULT call(unsigned part, Frame f);
     bool ownsWindow(HWND hwnd) const {
         return plat::handleProcessPart(hwnd) == part_ && plat::detail::find(hwnd) != nullptr;
@@ -539,18 +542,9 @@ ConnPtr Transport::addConn(int fd, bool outgoing, unsigned part) {
 
 ConnPtr Transport::outgoingTo(unsigned part) {
     if (!connected_ || part == 0 || part > plat::kMaxProcessPart || part == part_) return nullptr;
-    if (auto it = byPart_.find(part); it != byPart_.end()) {
-        ConnPtr c = it->second;
-        pollfd p{c->fd, POLLIN | POLLRDHUP, 0};
-        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) {
-            // The process went away: take what it answered before, then start afresh (the part may
-            // belong to a new process by now).
-            receive(c);
-            kill(c);
-        } else if (!c->dead) {
-            return c;
-        }
-    }
+    // A process gone away is found out by the write to it (queueFrame), not by a look before each
+    // frame: that look was a system call in every send.
+    if (auto it = byPart_.find(part); it != byPart_.end() && !it->second->dead) return it->second;
     sockaddr_un addr;
     if (!fillAddress(socketPath(part), addr)) return nullptr;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -566,14 +560,28 @@ ConnPtr Transport::outgoingTo(unsigned part) {
     return addConn(fd, true, part);
 }
 
+ConnPtr Transport::queueFrame(unsigned part, Frame& f, bool awaitReply) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = byPart_.count(part) != 0;
+        ConnPtr c = outgoingTo(part);
+        if (!c) return nullptr;
+        if (awaitReply) {
+            if (++c->nextSeq == 0) ++c->nextSeq;
+            f.seq = c->nextSeq;
+            c->waits[f.seq] = std::nullopt;
+        }
+        queue(c, f);
+        // A connection kept from earlier frames whose write failed: its process went away before
+        // the frame left, and the part may belong to a new process by now. Once afresh.
+        if (!c->dead || !kept) return c;
+    }
+    return nullptr;
+}
+
 LRESULT Transport::call(unsigned part, Frame f) {
-    ConnPtr c = outgoingTo(part);
+    ConnPtr c = queueFrame(part, f, true);
     if (!c) return 0;
-    if (++c->nextSeq == 0) ++c->nextSeq;
-    const std::uint32_t seq = c->nextSeq;
-    f.seq = seq;
-    c->waits[seq] = std::nullopt;
-    queue(c, f);
+    const std::uint32_t seq = f.seq;
     for (;;) {
         auto it = c->waits.find(seq);
         if (it->second) {
@@ -596,10 +604,11 @@ LRESULT Transport::send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool Transport::post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!connected_ || !plat::messageCrossesProcesses(msg)) return false;
-    ConnPtr c = outgoingTo(plat::handleProcessPart(hwnd));
-    if (!c || c->out.size() >= kMaxPendingBytes) return false;
-    queue(c, messageFrame(plat::detail::kFramePost, hwnd, msg, wParam, lParam));
-    return !c->dead;
+    const unsigned part = plat::handleProcessPart(hwnd);
+    if (auto it = byPart_.find(part); it != byPart_.end() && it->second->out.size() >= kMaxPendingBytes) return false;
+    Frame f = messageFrame(plat::detail::kFramePost, hwnd, msg, wParam, lParam);
+    const ConnPtr c = queueFrame(part, f, false);
+    return c && !c->dead;
 }
 
 // ---- Serving ------------------------------------------------------------------------------------
@@ -625,6 +634,9 @@ void Transport::flush(const ConnPtr& c) {
             watchOut(c, true);  // the rest goes when the socket has room (serve)
             return;
         } else {
+            // The other end is gone: what it answered before going is still to be taken (a send
+            // further out may be waiting for it).
+            if (c->outgoing) receive(c);
             kill(c);
             return;
         }

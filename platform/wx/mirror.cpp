@@ -1337,11 +1337,24 @@ void applyFocus(HWND hwnd) {
     m->window->SetFocus();
 }
 
+// The shown windows a raised window owns are raised after it: a dialog stays above the frame it
+// was opened on (a design window reopened under the checkpoint dialog brings the frame forward).
+void raiseOwned(HWND owner) {
+    std::vector<HWND> owned;
+    for (auto& [h, m] : st().mirrors)
+        if (h != owner && m->frame && m->frame->IsShown() && GetWindow(h, GW_OWNER) == owner) owned.push_back(h);
+    for (HWND h : owned) {
+        if (Mirror* m = find(h); m && m->frame) m->frame->Raise();
+        raiseOwned(h);
+    }
+}
+
 void applyActivation(HWND hwnd) {
     Mirror* m = find(hwnd);
     if (!m || !m->frame || !m->frame->IsShown() || m->frame->IsActive()) return;
     Applying a;
     m->frame->Raise();
+    raiseOwned(hwnd);
 }
 
 void applyCapture(HWND hwnd) {
@@ -1482,6 +1495,7 @@ void flushMirrors() {
         if (!m || !m->frame || !m->frame->IsShown() || GetWindow(hwnd, GW_HWNDFIRST) != hwnd) continue;
         Applying a;
         m->frame->Raise();
+        raiseOwned(hwnd);
     }
     const std::set<HWND> restack = std::move(s.restack);
     s.restack.clear();

@@ -16,6 +16,10 @@ one sheet. For each program, size and round (the programs in turn, A B A B ...):
             program and of the display server, where a program drawing with the server's own
             primitives has its drawing done);
   redraw    the same for a full redraw (the editor's View > Redraw, the outside editor's Escape).
+  visited   on the 10 n design, after every page has been shown in turn (Navigate > Next Page from
+            page 1 to the last, each step waited out), the process's peak resident memory; the
+            outside editor, whose one sheet holds the whole design from the start, is fitted to
+            the window (every part drawn) and its peak taken.
 Medians of the rounds, and the ratios ours / theirs of each round's figures.
 
   editor/app/bench/onscreen_bench.py [--build build/rel] [--parts 10000] [--rounds 3]
@@ -109,7 +113,7 @@ class program:
         self.label, self.argv, self.cwd, self.env = label, argv, cwd, env
         self.window_name, self.keys = window_name, keys
 
-    def start_up(self, display_env, server, zoom_steps):
+    def start_up(self, display_env, server, zoom_steps, visit_pages=0):
         env = dict(self.env, **display_env)
         t0 = time.monotonic()
         proc = subprocess.Popen(self.argv, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
@@ -140,6 +144,15 @@ class program:
                 redraws = [step_cpu(pids, display_env, self.keys["redraw"]) for _ in range(zoom_steps)]
                 figures["zoom"] = statistics.median(zooms)
                 figures["redraw"] = statistics.median(redraws)
+            if visit_pages:
+                xdo(display_env, "windowfocus", "--sync", window)
+                pids = [proc.pid, server]
+                if "next" in self.keys:
+                    for _ in range(visit_pages - 1):
+                        step_cpu(pids, display_env, self.keys["next"])
+                else:
+                    step_cpu(pids, display_env, self.keys["fit"])
+                figures["visited"] = peak_kb(proc.pid)
         finally:
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
@@ -191,9 +204,12 @@ def main():
         # (the page of n parts is packed onto the largest sheet, where all of it is drawn)
         cases = [("n, 1,000 a page", args.parts, 1000, False), ("10 n, 1,000 a page", args.parts * 10, 1000, False),
                  ("n on one page", args.parts, args.parts, True)]
+        visited_case = "10 n, 1,000 a page"
         # Our View > In and Out ask for the point to zoom about: the click under the pointer gives it.
+        # Navigate > Next Page by the menu's mnemonics (the command has no key of its own).
         ours_keys = {"fit": ["key", "ctrl+n"], "in": ["key", "ctrl+i", "click", "1"],
-                     "out": ["key", "ctrl+o", "click", "1"], "redraw": ["key", "ctrl+l"]}
+                     "out": ["key", "ctrl+o", "click", "1"], "redraw": ["key", "ctrl+l"],
+                     "next": ["key", "--delay", "100", "alt+n", "n"]}
         theirs_keys = {"fit": ["key", "f"], "in": ["key", "shift+z"], "out": ["key", "ctrl+z"],
                        "redraw": ["key", "Escape"]}
         table = []
@@ -220,12 +236,13 @@ def main():
             runs = {p.label: [] for p in progs}
             for _ in range(args.rounds):
                 for p in progs:
-                    f = p.start_up(display_env, xvfb.pid, args.zoom_steps if zoom else 0)
+                    f = p.start_up(display_env, xvfb.pid, args.zoom_steps if zoom else 0,
+                                   -(-parts // per_page) if label == visited_case else 0)
                     if f:
                         runs[p.label].append(f)
             table.append((label, parts, runs))
         print(f"{'design':20} {'parts':>7} {'program':8} {'visible s':>10} {'settled s':>10} {'peak MiB':>9}"
-              f" {'zoom ms':>8} {'redraw ms':>10}")
+              f" {'zoom ms':>8} {'redraw ms':>10} {'visited MiB':>12}")
         for label, parts, runs in table:
             for who, rs in runs.items():
                 if not rs:
@@ -234,12 +251,14 @@ def main():
                 med = {k: statistics.median(r[k] for r in rs) for k in rs[0]}
                 print(f"{label:20} {parts:7} {who:8} {med['visible']:10.3f} {med['settled']:10.3f}"
                       f" {med['peak'] / 1024:9.1f}"
-                      + (f" {med['zoom'] * 1000:8.1f} {med['redraw'] * 1000:10.1f}" if "zoom" in med else ""))
+                      + (f" {med['zoom'] * 1000:8.1f} {med['redraw'] * 1000:10.1f}" if "zoom" in med else "")
+                      + (f" {'':8} {'':10} {med['visited'] / 1024:12.1f}" if "visited" in med else ""))
             if "outside" in runs and runs["outside"] and runs["ours"]:
                 pairs = list(zip(runs["ours"], runs["outside"]))
                 ratio = {k: statistics.median(a[k] / b[k] for a, b in pairs if b[k] > 0) for k in pairs[0][0]}
                 print(f"{'':20} {'':7} {'ratio':8} {ratio['visible']:10.2f} {ratio['settled']:10.2f}"
-                      f" {ratio['peak']:9.2f}" + (f" {ratio['zoom']:8.2f} {ratio['redraw']:10.2f}" if "zoom" in ratio else ""))
+                      f" {ratio['peak']:9.2f}" + (f" {ratio['zoom']:8.2f} {ratio['redraw']:10.2f}" if "zoom" in ratio else "")
+                      + (f" {'':8} {'':10} {ratio['visited']:12.2f}" if "visited" in ratio else ""))
     finally:
         xvfb.terminate()
         xvfb.wait()

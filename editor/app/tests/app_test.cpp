@@ -21,6 +21,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/libraries/liblist.h"
+#include "editor/window/autopan.h"
 #include "platform/base/profile.h"
 #include "editor/model/page.h"
 #include "editor/foundation/nameutil.h"
@@ -38,6 +39,14 @@ class App : public AppRunTest {
 protected:
     std::string settings(const std::string& text) { return sandbox.file("fixture.ini", text); }
     std::vector<ui::Document*> designs() const { return app->schematicTemplate->documents(); }
+    // The file's modification time put back by some minutes (an auto-save copy is then newer).
+    static void olderByMinutes(const std::string& file) {
+        struct timespec old[2];
+        clock_gettime(CLOCK_REALTIME, &old[0]);
+        old[0].tv_sec -= 100;
+        old[1] = old[0];
+        utimensat(AT_FDCWD, file.c_str(), old, 0);
+    }
 };
 
 const char* kSettings =
@@ -77,6 +86,19 @@ TEST_F(App, TheTeardownGoesInOrder) {
         "modeless dialog list deleted", "files closed",
     };
     EXPECT_EQ(expected, teardownLog());
+}
+
+// The edge scroller is made at start-up with the band and delay of the settings file, and goes at
+// exit: without it no drag past a window's edge ever scrolled.
+TEST_F(App, TheStartUpMakesTheEdgeScrollerFromTheSettingsAndTheExitRemovesIt) {
+    ASSERT_TRUE(start({"-i", settings(std::string(kSettings) + "AutoPanSize=3\nAutoPanSensitivity=400\n")}));
+    autoPan* scroller = edgeScroller();
+    ASSERT_NE(nullptr, scroller);
+    EXPECT_EQ(3, scroller->step);
+    EXPECT_EQ(400, scroller->delay);
+    EXPECT_EQ(2, scroller->timerId);
+    app->exitInstance();
+    EXPECT_EQ(nullptr, edgeScroller());
 }
 
 TEST_F(App, AMissingSettingsFileIsNamedAndTheStartGoesOn) {
@@ -339,11 +361,7 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     // An auto-save copy newer than the design, cancelled: nothing more opens.
     const std::string b = fixture("designs/b.sch");
     sandbox.file("b.scv", sandbox.read("a.sch"));
-    struct timespec old[2];
-    clock_gettime(CLOCK_REALTIME, &old[0]);
-    old[0].tv_sec -= 100;
-    old[1] = old[0];
-    utimensat(AT_FDCWD, b.c_str(), old, 0);
+    olderByMinutes(b);
     // The design's backup goes to the configured folder (the working folder is the design's).
     cfg_BACKUP.fromString(sandbox.folder("backup").c_str());
     // Cancelled: nothing of b opens; a window with a new untitled design stands in its place.
@@ -364,6 +382,21 @@ TEST_F(App, DocumentsTakeTheirDesignsFromTheOpenDesignList) {
     // Closing the document gives the design back.
     doc->closeAllViews();
     EXPECT_EQ(list->count(), 0);
+}
+
+// A design named on the command line whose newer auto-save copy is declined with Cancel: the start
+// shows one untitled design in its place.
+TEST_F(App, ACancelledAutosaveQuestionAtTheStartShowsOneUntitledDesign) {
+    const std::string b = fixture("designs/b.sch");
+    fixture("designs/parts.slb");
+    sandbox.file("b.scv", sandbox.read("b.sch"));
+    olderByMinutes(b);
+    responder->onMessageBox(IDCANCEL, "autosave file");
+    ASSERT_TRUE(start({"-i", settings(kSettings), b}));
+    ASSERT_EQ(1u, designs().size());
+    EXPECT_TRUE(designs().front()->path().empty());
+    EXPECT_EQ(1, app->freshStartFlag);
+    EXPECT_EQ(0, ::access((sandbox / "b.scv").c_str(), F_OK)) << "Cancel leaves the copy";
 }
 
 TEST_F(App, ClosingARootDesignClosesTheDocumentsBelowItFirst) {

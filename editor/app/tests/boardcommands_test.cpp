@@ -187,6 +187,7 @@ TEST(OutsideTools, AMissingProgramIsNamedWithItsSetting) {
 
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/libraries/genericlib.h"
 #include "editor/window/edstate.h"
 
 namespace {
@@ -194,10 +195,10 @@ namespace {
 // The board flow through the design window's own commands, the program started headless.
 class BoardWindow : public AppRunTest {
 protected:
-    editDesignView* open(const std::vector<const char*>& files, const char* design) {
+    editDesignView* open(const std::vector<const char*>& files, const char* design, const std::string& more = "") {
         for (const char* f : files) fixture(std::string("board/") + f);
-        const std::string ini =
-            sandbox.file("board.ini", std::string("[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n") + kInterfaces);
+        const std::string ini = sandbox.file(
+            "board.ini", std::string("[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n") + kInterfaces + more);
         if (!start({"-i", ini})) return nullptr;
         if (!app->openDocumentFile(sandbox / design)) return nullptr;
         return dynamic_cast<editDesignView*>(app->frame()->activeView());
@@ -236,6 +237,123 @@ TEST_F(BoardWindow, TheBillOfMaterialsOfATwoLevelDesignCountsThePartsOfEveryBloc
         items.push_back(item);
     }
     EXPECT_EQ(items, (std::vector<std::string>{"1 2 7400 DIP14 U1, U2", "2 3 R RC05 R1, R2, R3"})) << text;
+}
+
+// Tools > FPGA Settings choosing a family: the design is implemented as XILINX logic and its
+// libraries are the family's of the settings; choosing another family warns first, then the old
+// family's libraries give way to the new one's.
+TEST_F(BoardWindow, FpgaSettingsReconfigureTheLibrariesForTheFamilyChosen) {
+    editDesignView* view = open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+                                "[XILINX]\nCMDLINE=dsgnmgr\nXC3000=xc3000\nXC4000=xc4000;xc4000io\n");
+    ASSERT_NE(view, nullptr);
+    for (const char* library : {"xc3000.slb", "xc4000.slb", "xc4000io.slb"}) {
+        std::string bytes = testsupport::readFile(sandbox / "nand.slb");
+        sandbox.file(library, bytes);
+    }
+    schematic& design = *view->editState()->design;
+    auto libraries = [&design] {
+        std::vector<std::string> specs, names;
+        design.copyLibrarySpecs(specs);
+        for (genericLib* l : design.symbolLibraries.libraries) {
+            const std::string file = l->fileName();
+            names.push_back(file.substr(file.rfind('/') + 1));
+        }
+        std::string all;
+        for (const std::string& s : specs) all += s + ";";
+        all += " loaded:";
+        for (const std::string& n : names) all += " " + n;
+        return all;
+    };
+    responder->onDialog("DLGFPGASETTINGS").check(201).selectString(402, "XC4000").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33049));  // Tools > FPGA Settings
+    EXPECT_STREQ(design.attributeValue("FAMILY"), "XC4000");
+    EXPECT_STREQ(design.implementationName(), "XILINX");
+    EXPECT_EQ(libraries(), "nand [.slb,.plb];xc4000 [.slb];xc4000io [.slb]; loaded: nand.slb xc4000.slb xc4000io.slb");
+
+    // Another family: the warning names the family whose symbols may be gone; OK switches.
+    responder->onDialog("DLGFPGASETTINGS")
+        .call([](HWND dialog) { EXPECT_EQ(IsDlgButtonChecked(dialog, 201), BST_CHECKED) << "the stored target shown"; })
+        .selectString(402, "XC3000")
+        .press(IDOK);
+    responder->onMessageBox(IDOK, "symbols specific to family XC4000");
+    ASSERT_TRUE(view->runCommand(33049));
+    EXPECT_STREQ(design.attributeValue("FAMILY"), "XC3000");
+    EXPECT_EQ(libraries(), "nand [.slb,.plb];xc3000 [.slb]; loaded: nand.slb xc3000.slb");
+}
+
+// Tools > Use Optimized Params switches the root's optimizer-parameter setup between the
+// optimized and the initial values; the menu item is checked while the optimized ones are used.
+TEST_F(BoardWindow, UseOptimizedParamsTogglesTheSetupAndItsCheck) {
+    editDesignView* view = open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch");
+    ASSERT_NE(view, nullptr);
+    schematic& design = *view->editState()->design;
+    auto setupLine = [&design] {
+        for (const std::string& l : design.analysisLines)
+            if (l.rfind(".opt_param", 0) == 0) return l;
+        return std::string();
+    };
+    EXPECT_EQ(view->facts().optParamMode, 0);
+    ASSERT_TRUE(view->runCommand(32860));  // Tools > Use Optimized Params
+    EXPECT_EQ(setupLine(), ".opt_param -1");
+    EXPECT_NE(view->facts().optParamMode, 0);
+    EXPECT_TRUE(design.modified);
+    ASSERT_TRUE(view->runCommand(32860));
+    EXPECT_EQ(setupLine(), ".opt_param 0");
+    EXPECT_EQ(view->facts().optParamMode, 0);
+}
+
+// Tools > Create All XNF on a design implemented as XILINX logic writes its XNF netlist (the
+// folder named after the design); Run Optimizer writes the simulation netlist and, the optimizer
+// not being installed here, names the program and the setting that names it.
+TEST_F(BoardWindow, CreateAllXnfWritesTheNetlistAndRunOptimizerNamesTheMissingProgram) {
+    editDesignView* view = open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch",
+                                "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\nKELBOR=EXT:.cir\n"
+                                "[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->runCommand(33020));  // Tools > Create All XNF
+    const std::string xnf = sandbox.read("fpga/fpga.xnf");
+    EXPECT_NE(xnf.find("U1"), std::string::npos) << xnf;
+
+    responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found. The setting OPTIMIZERCMD");
+    ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
+    EXPECT_NE(sandbox.read("fpga.cir"), "");
+}
+
+// Without XILINX sub-designs Create All XNF says so and writes nothing.
+TEST_F(BoardWindow, CreateAllXnfWithoutXilinxSubdesignsSaysSo) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch", "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "This design does not contain any XILINX subdesigns.");
+    ASSERT_TRUE(view->runCommand(33020));
+}
+
+// Tools > Run Tessary: the signal-integrity panel over the design's settings (set up, all nets of the
+// routed board); Extract writes the tool's control file with the board's signals and then, the
+// tool not being installed here, names its program and the setting that names it. The settings
+// the panel was opened on stay the design's.
+TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
+    editDesignView* view =
+        open({"loose.sch", "nand.slb", "nand.plb"}, "loose.sch",
+             "[Draftworks]\nLAYOUTFORMAT=LARKSPAN\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n"
+             "[KELBOR]\nTESSARYCMD=no-such-tessary /FT/RC\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    const std::string board = sandbox.file("loose.brd", ".signal IN\n.signal N1\n");
+    responder->onDialog("DLGANNO").press(IDOK);
+    ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+    ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist: the netlist the panel shows
+    ASSERT_NE(sandbox.read("loose.lnl"), "");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "mode=all", "pcbfile=" + board};
+    design.hasTessary = 1;
+    responder->onDialog("DLGTESSARY").press(501).press(IDCANCEL);  // Extract, then Cancel
+    responder->onMessageBox(IDOK, "the program \"no-such-tessary\" was not found. The setting TESSARYCMD");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    const std::string control = sandbox.read("loose.pdx");
+    EXPECT_NE(control.find(board), std::string::npos) << control;
+    EXPECT_NE(control.find("IN"), std::string::npos) << control;
+    EXPECT_NE(control.find("N1"), std::string::npos) << control;
 }
 
 }  // namespace

@@ -418,6 +418,34 @@ protected:
         }
         ASSERT_TRUE(previewed) << "the preview list came" << read(editor.errors);
     }
+    // File > Checkpoint chosen on the editor's frame: true once the checkpoint dialog is up.
+    ::testing::AssertionResult openCheckpointDialog() {
+        const HWND frame = FindWindow("KelborFrame", nullptr);
+        if (!frame || !PostMessage(frame, WM_COMMAND, 33050, 0)) return ::testing::AssertionFailure() << "no frame";
+        return answerWindow("^Checkpoints$", {}, 30000);
+    }
+    // Create in the checkpoint dialog (the options and the description taken as they come) until
+    // the file `taken` of the new checkpoint is there; the keys pressed again when nothing came.
+    bool takeCheckpointInDialog(const std::string& taken) {
+        bool made = false;
+        for (int tries = 0; tries < 3 && !made; ++tries) {
+            EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+c"}, 5000));
+            if (answerWindow("^CheckPoint Options$", {"Return"}, 10000))
+                answerWindow("^CheckPoint Description$", {"Escape"}, 10000);
+            made = testsupport::waitUntil([&] { return ::access(taken.c_str(), F_OK) == 0; }, 15000);
+        }
+        return made;
+    }
+    // Closes the editor, No to each save question that comes: true once it has ended.
+    bool closeEditorDiscarding(editorRun& editor) {
+        closeEditor();
+        return testsupport::waitUntil(
+            [&] {
+                answerWindow("^Draftworks$", {"alt+n"}, 300);
+                return editor.waitForEnd(200);
+            },
+            30000);
+    }
     static constexpr const char* kSettings = "; settings of the on-screen test\n[Draftworks]\nAUTOSAVE=0\n";
     std::unique_ptr<screentest::ScreenLock> lock;
     std::string settings;
@@ -793,6 +821,15 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(screen().waitForNoWindow("^FPGA Settings$"));
     EXPECT_EQ(read(designs + "/loose.sch"), before);
 
+    // Tools > Run Tessary: the signal-integrity panel over the design's settings (no layout
+    // netlist yet, so nothing to extract); Cancel keeps the design as it was.
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32857, 0));
+    ASSERT_TRUE(answerWindow("^Tessary$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-tessary-panel.png");
+    EXPECT_TRUE(answerWindow("^Tessary$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Tessary$"));
+    EXPECT_EQ(read(designs + "/loose.sch"), before);
+
     // Run Morik and Run XACTstep: neither tool exists here; each says which program is missing
     // and which setting names it. Ctrl+K says that the board tool it would highlight in is not
     // running.
@@ -1079,6 +1116,130 @@ TEST_F(DraftwellOnScreen, DeleteAndCtrlZTypedToTheWindowChangeAndRestoreThePage)
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);
+}
+
+// Edit > Paste with the pointer over the page: the copy's ghost stands at the pointer and goes
+// with it, and the screen differs from the page only where the ghost now stands; Esc leaves the
+// screen as it was (pixels compared before, during and after). Then Edit > Find of R2 typed into
+// its dialog: R2 drawn selected and the count on the status line (a picture to look at).
+TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects) {
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/designs/pins.sch", sandbox / "designs/pins.sch");
+    editorRun& editor = start({"-i", "fixture.ini", "pins.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of pins.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    const auto [r2x, r2y] = screenOfPagePoint(editor, 360, 300);
+    const auto [ox, oy] = screenOfPagePoint(editor, 0, 0);
+    const auto [gx, gy] = screenOfPagePoint(editor, 10, 10);
+    const int grid = std::max(4, gx - ox);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r2x), at(r2y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    runCommands({57634});  // Edit > Copy
+    // A click on an empty place lets R2 go; the pointer then waits over the page.
+    const auto [ex, ey] = screenOfPagePoint(editor, 260, 280);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture page = testsupport::grabScreen();
+    ASSERT_TRUE(page.ok()) << page.error;
+    // Where the screen differs from the page, in the part of the page the window shows (the
+    // status line shows where the pointer is, and changes with it).
+    struct area {
+        int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    };
+    const auto [left, top] = screenOfPagePoint(editor, 185, 185);
+    const auto [right, bottom] = screenOfPagePoint(editor, 395, 318);
+    auto differing = [&, left = left, top = top, right = right, bottom = bottom](const testsupport::ScreenPicture& now) {
+        area d;
+        for (int y = top; y < std::min({now.height, page.height, bottom}); ++y)
+            for (int x = left; x < std::min({now.width, page.width, right}); ++x)
+                if (now.at(x, y) != page.at(x, y)) {
+                    d.x1 = std::min(d.x1, x), d.y1 = std::min(d.y1, y), d.x2 = std::max(d.x2, x), d.y2 = std::max(d.y2, y);
+                }
+        return d;
+    };
+    // The resistor's ghost: its corner within a grid step of the pointer, no wider than the part.
+    const auto [cx, cy] = screenOfPagePoint(editor, 340, 295);
+    const auto [fx, fy] = screenOfPagePoint(editor, 380, 305);
+    const int width = fx - cx, height = fy - cy;
+    auto ghostAt = [&](int px, int py, area& seen) {
+        return testsupport::waitUntil(
+            [&] {
+                seen = differing(testsupport::grabScreen());
+                return seen.x2 >= seen.x1 && std::abs(seen.x1 - px) <= 2 * grid && std::abs(seen.y1 - py) <= 2 * grid &&
+                       seen.x2 - seen.x1 <= width + 2 * grid && seen.y2 - seen.y1 <= height + 4 * grid;
+            },
+            20000);
+    };
+    runCommands({57637});  // Edit > Paste
+    area seen;
+    EXPECT_TRUE(ghostAt(ex, ey, seen)) << "the ghost at the pointer " << ex << "," << ey << ": the screen differs in "
+                                       << seen.x1 << "," << seen.y1 << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost.png");
+    const auto [nx, ny] = screenOfPagePoint(editor, 290, 215);
+    // The pointer goes in steps, each handled before the next (as a hand moves it).
+    for (int step = 1; step <= 5; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex + (nx - ex) * step / 5), at(ey + (ny - ey) * step / 5)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_TRUE(ghostAt(nx, ny, seen)) << "the ghost went with the pointer to " << nx << "," << ny
+                                       << " and left nothing behind: the screen differs in " << seen.x1 << "," << seen.y1
+                                       << "-" << seen.x2 << "," << seen.y2;
+    screenshot("draftwell-paste-ghost-moved.png");
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape"}));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return differing(testsupport::grabScreen()).x2 < 0; }, 20000))
+        << "Esc took the ghost away and left the page as it was";
+
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 57636, 0));  // Edit > Find
+    ASSERT_TRUE(answerWindow("^Find$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Find$", "REFDES"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Tab"}, 5000));
+    EXPECT_TRUE(screen().type("^Find$", "R2"));
+    EXPECT_TRUE(answerWindow("^Find$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Find$")) << "the Find dialog took the criterion";
+    ASSERT_TRUE(settled());
+    // R2 in the selection's colour (red) where its body shows, after the fit Find makes.
+    const auto [bx, by] = screenOfPagePoint(editor, 360, 300);
+    const auto [bx2, by2] = screenOfPagePoint(editor, 380, 305);
+    const testsupport::ScreenPicture found = testsupport::grabScreen();
+    int red = 0;
+    for (int y = by - 2 * (by2 - by) - 2; y <= by2 + 2; ++y)
+        for (int x = bx - (bx2 - bx) - 2; x <= bx2 + 2; ++x) red += found.at(x, y) == 0xFF0000;
+    EXPECT_GT(red, 5) << "R2 is drawn selected";
+    screenshot("draftwell-find-selected.png");
+
+    // R1 dragged with the mouse, then let go: the screen shows what View > Redraw shows (no box,
+    // ghost or text left behind, none cut off).
+    const auto [r1x, r1y] = screenOfPagePoint(editor, 220, 200);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r1x), at(r1y)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(r1x + step * grid), at(r1y + step * grid)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(settled());
+    const auto [qx, qy] = screenOfPagePoint(editor, 320, 250);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture moved = testsupport::grabScreen();
+    runCommands({5128});  // View > Redraw
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture again = testsupport::grabScreen();
+    const auto [wx1, wy1] = screenOfPagePoint(editor, 0, 0);
+    int stale = 0;
+    for (int y = std::max(170, wy1); y < std::min({moved.height, again.height, 745}); ++y)
+        for (int x = std::max(70, wx1); x < std::min({moved.width, again.width, 990}); ++x) stale += moved.at(x, y) != again.at(x, y);
+    EXPECT_EQ(0, stale) << "pixels that only a Redraw put right";
+    screenshot("draftwell-moved-part.png");
+    closeEditor();
+    answerWindow("^Draftworks$", {"alt+n"}, 5000);
+    ASSERT_TRUE(editor.waitForEnd(20000));
 }
 
 // Edit > Attributes from the menu on everything of a page: the global edit question answered with
@@ -1966,7 +2127,8 @@ TEST_F(DraftwellOnScreen, WithTheBridgeRunningTheEditorIsLinkedAndF11StillSimula
     if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
-// The texts the workspace manager's stand-in (this test, joined to the bridge as "foliant") was sent.
+// The texts this test was sent as a program joined to the bridge (the workspace manager's or the
+// layout tool's stand-in).
 std::vector<std::string>& managerTexts() {
     static std::vector<std::string> texts;
     return texts;
@@ -1982,6 +2144,104 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The text commands another program of the suite (this test, joined to the bridge as the layout
+// tool) sends the editor over the bridge, answered: File Open opens the design named, a message's
+// GOTO shows page 2 of a.sch (and then page 1 again), FIND selects the net labelled IN there and
+// Clear_Selection takes the selection away, LibraryChange after the symbol library changed shows
+// the new symbol, and BackAnnotate with a tool the settings do not describe says so and answers
+// the sender with the result.
+TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered) {
+    const std::string designs = sandbox / "designs";
+    plat::Process liaisor;
+    ASSERT_EQ(0, startBridge(liaisor));
+    // The message viewer the editor starts through the bridge when it first has something to say.
+    useViewerSettings();
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    managerTexts().clear();
+    ASSERT_NE(0u, joinBridge("Larkspan", managerProc));
+    DWORD editorId = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (editorId = bridgeFindApp("Draftworks")) != 0; }, 20000));
+    auto send = [&](const std::string& text) { EXPECT_NE(0, bridgePostCommand(text.c_str(), editorId)) << text; };
+    auto titles = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        EXPECT_TRUE(waitForLine("frames end")) << read(editor.errors);
+        std::string frames;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0) frames += l + "\n";
+        return frames;
+    };
+    auto selected = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        for (const std::string& l : logLines())
+            if (l.rfind("selected ", 0) == 0) return std::atoi(l.c_str() + 9);
+        return -1;
+    };
+    std::string shown;
+    send("File Open \"" + designs + "/b.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = titles()).find("b.sch") != std::string::npos; }, 30000))
+        << shown << read(editor.errors);
+    send("GOTO \"" + designs + "/a.sch\" X=100 Y=100 PAGE=2 ");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (shown = titles()).find("a.sch") != std::string::npos && shown.find("p.2") != std::string::npos; },
+        30000))
+        << shown << read(editor.errors);
+    screenshot("draftwell-toollink-goto.png");
+    // Back to page 1 (its window comes forward), where FIND selects the net labelled IN.
+    send("GOTO \"" + designs + "/a.sch\" X=200 Y=200 PAGE=1 ");
+    send("FIND \"" + designs + "/a.sch\" NET WITH HASSIGNAL=IN ");
+    int count = -1;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) > 0; }, 30000)) << count;
+    screenshot("draftwell-toollink-find.png");
+    send("Clear_Selection \"" + designs + "/a.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
+    // Another program changed the symbol library (R's second pin ten units further right) and says
+    // so: the page shows the new symbol.
+    const auto before = pagePins(logLines());
+    ASSERT_EQ(before.count("R1.1"), 1u) << read(editor.errors);
+    std::string library = read(designs + "/parts.slb");
+    const std::size_t pin = library.find("p 2 38 3 hrn 100 2 n 40 5 u");
+    ASSERT_NE(pin, std::string::npos);
+    library.replace(pin, 27, "p 2 38 3 hrn 100 2 n 50 5 u");
+    sandbox.file("designs/parts.slb", library);
+    send("LibraryChange \"" + designs + "/parts.slb\"");
+    std::map<std::string, std::pair<int, int>> after;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            answerWindow("^Draftworks$", {"Return"}, 100);
+            selected();
+            after = pagePins(logLines());
+            return after.count("R1.1") && after["R1.1"].first > before.at("R1.1").first;
+        },
+        30000))
+        << read(editor.errors);
+    EXPECT_EQ(after["R1.0"], before.at("R1.0"));
+    // A layout tool's back-annotation with a tool the settings do not describe: the editor says so
+    // and answers the tool with the run's result.
+    send("BackAnnotate \"" + designs + "/a.sch\" NOSUCH \"" + designs + "/a.was\"");
+    const bool answered = testsupport::waitUntil(
+        [&] {
+            plat::pumpPending();
+            answerWindow("^Draftworks$", {"Return"}, 200);
+            return !managerTexts().empty();
+        },
+        60000, 100);
+    ASSERT_TRUE(answered) << read(editor.errors);
+    EXPECT_EQ(managerTexts().front().rfind("BackAnnotate \"" + designs + "/a.sch\" ", 0), 0u) << managerTexts().front();
+    EXPECT_NE(managerTexts().front(), "BackAnnotate \"" + designs + "/a.sch\" 0");
+    bridgeDisconnect();
+    // File > Exit from the keyboard (the viewer's frame is of the same class as the editor's).
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+f", "x"}));
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000)) << read(editor.errors);
+    ::kill(liaisor.pid(), SIGTERM);
+    if (!liaisor.waitForExit(5000)) ::kill(liaisor.pid(), SIGKILL), liaisor.waitForExit(5000);
 }
 
 // Whether the workspace manager's stand-in was sent `text` (its messages served first).
@@ -2742,23 +3002,325 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     sandbox.file("menus.request", "33050\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
-    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33050, 0));
-    ASSERT_TRUE(answerWindow("^Checkpoints$", {}, 30000)) << "the checkpoint dialog came" << read(editor.errors);
+    ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
     screenshot("draftwell-checkpoint-dialog.png");
     const std::string taken = sandbox / "designs/a/chkpoint.001/a.sch";
-    bool made = false;
-    for (int tries = 0; tries < 3 && !made; ++tries) {
-        EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+c"}, 5000));
-        if (answerWindow("^CheckPoint Options$", {"Return"}, 10000))
-            answerWindow("^CheckPoint Description$", {"Escape"}, 10000);
-        made = testsupport::waitUntil([&] { return ::access(taken.c_str(), F_OK) == 0; }, 15000);
-    }
-    ASSERT_TRUE(made) << "no checkpoint was taken" << read(editor.errors);
+    ASSERT_TRUE(takeCheckpointInDialog(taken)) << "no checkpoint was taken" << read(editor.errors);
     EXPECT_NE(read(taken).find("RC low-pass filter"), std::string::npos) << "the copy holds the design";
     EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
     ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
+// File > Checkpoint, Restore: a checkpoint taken of the open design; the first page then emptied
+// and saved, the second emptied and left unsaved. Restore on the checkpoint's row asks about the
+// unsaved changes and about a checkpoint of the working design (No to both), closes the design,
+// copies the checkpoint's files back and opens the design again: the window shows the first page
+// as the checkpoint holds it.
+TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
+    ASSERT_TRUE(takeCheckpointInDialog(sandbox / "designs/a/chkpoint.001/a.sch"))
+        << "no checkpoint was taken" << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+
+    // The first page emptied and saved; the second emptied and not saved.
+    runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
+    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the page was emptied";
+    ask("save.request", "saved 0");
+    ASSERT_EQ(read(sandbox / "designs/a.sch").find("REFDES=R1"), std::string::npos);
+    runCommands({4866});  // Navigate > Next Page
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const std::string& l : ask("titles.request", "frames end"))
+                if (l.find(" p.2") != std::string::npos) return true;
+            return false;
+        },
+        30000))
+        << "the second page came" << read(editor.errors);
+    EXPECT_EQ(1u, pagePins(ask("page.request", "page end")).count("C2.0")) << "C2 is on the second page";
+    runCommands({57642, 4358});  // Edit > Select All, Edit > Delete
+    EXPECT_EQ(0u, pagePins(ask("page.request", "page end")).size()) << "the second page was emptied";
+
+    // Restore: the checkpoint's row clicked, Restore, No to both questions.
+    ASSERT_TRUE(openCheckpointDialog()) << read(editor.errors);
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(screen().box("^Checkpoints$", dialog));
+    // The list's first row: the list starts 20 of the dialog's 200 height units down, 7 of its 372
+    // width units in; its header is about a row high.
+    const int rowX = dialog.x + dialog.width * 30 / 372;
+    const int rowY = dialog.y + dialog.height * 20 / 200 + dialog.height * 18 / 200;
+    EXPECT_TRUE(screen().focus("^Checkpoints$"));
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(rowX), std::to_string(rowY)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-checkpoint-row.png");
+    // A place of the dialog's own face (between its Journal and Close buttons), as it shows now.
+    const int faceX = dialog.x + dialog.width * 335 / 372, faceY = dialog.y + dialog.height * 128 / 200;
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
+    ASSERT_TRUE(before.ok()) << before.error;
+    bool asked = false;
+    for (int tries = 0; tries < 3 && !asked; ++tries) {
+        EXPECT_TRUE(answerWindow("^Checkpoints$", {"alt+r"}, 5000));
+        asked = answerWindow("^Checkpoint$", {}, 10000);
+    }
+    ASSERT_TRUE(asked) << "Restore asked about the unsaved changes" << read(editor.errors);
+    std::vector<std::string> editorQuestions;
+    const bool restored = testsupport::waitUntil(
+        [&] {
+            answerWindow("^Checkpoint$", {"alt+n"}, 300);
+            if (!screen().windows("^Draftworks$").empty()) {
+                editorQuestions.push_back("Draftworks");
+                answerWindow("^Draftworks$", {"alt+n"}, 300);
+            }
+            return read(sandbox / "designs/a.sch").find("REFDES=R1") != std::string::npos;
+        },
+        60000, 200);
+    ASSERT_TRUE(restored) << "the checkpoint's design was copied back" << read(editor.errors);
+    EXPECT_TRUE(editorQuestions.empty()) << "closing the design for the restore asked nothing further";
+    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
+    // The design window shows the restored page.
+    std::map<std::string, std::pair<int, int>> shown;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); },
+                                       30000))
+        << "the open design shows the restored page" << read(editor.errors);
+    EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
+    screenshot("draftwell-checkpoint-restored-dialog.png");
+    // The design window opened again under the dialog leaves the dialog above it.
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 10000, [&](const testsupport::ScreenPicture& now) {
+        return now.at(faceX, faceY) == before.at(faceX, faceY);
+    })) << "the checkpoint dialog stays above the design window";
+    EXPECT_TRUE(answerWindow("^Checkpoints$", {"Escape"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Checkpoints$"));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-checkpoint-restored.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+}
+
+// A drag held past the window's edge scrolls the view towards it, a step for each move out there:
+// a selection box dragged out past the right edge, then a part (R1) dragged out past the bottom
+// edge, which the view follows and where the part is dropped.
+TEST_F(DraftwellOnScreen, ADragHeldPastTheWindowsEdgeScrollsTheView) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    auto ask = [&](const std::string& request, const std::string& end) {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file(request, "");
+        EXPECT_TRUE(waitForLine(end)) << request << ": " << read(editor.errors);
+        return logLines();
+    };
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    screenshot("draftwell-edge-before.png");
+    auto pointerX = [] {
+        const testsupport::ToolAnswer where = testsupport::runTool({"xdotool", "getmouselocation"});
+        return where.out.rfind("x:", 0) == 0 ? std::atoi(where.out.c_str() + 2) : 0;
+    };
+    // Nothing of a drag is left behind in the box of the screen: it shows what View > Redraw
+    // paints afresh there.
+    auto countLeftBehind = [&](int y1, int y2, int x1, int x2, const char* what) {
+        const testsupport::ScreenPicture dropped = testsupport::grabScreen();
+        runCommands({5128});  // View > Redraw
+        ASSERT_TRUE(settled());
+        const testsupport::ScreenPicture redrawn = testsupport::grabScreen();
+        ASSERT_TRUE(dropped.ok() && redrawn.ok()) << dropped.error << redrawn.error;
+        int left = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) left += dropped.at(x, y) != redrawn.at(x, y);
+        EXPECT_EQ(0, left) << "pixels " << what << " left behind until Redraw";
+    };
+    // Held past the edge, the mouse moves to and fro out there until the page has moved under it
+    // (every move beyond the border is one step).
+    auto dragOut = [&](int fromX, int fromY, int outX, int outY, const std::function<bool()>& scrolled) {
+        EXPECT_EQ(0, xdotool({"mousemove", at(fromX), at(fromY)}));
+        EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+        for (int step = 1; step <= 4; ++step)
+            EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(fromX + (outX - fromX) * step / 4),
+                                  at(fromY + (outY - fromY) * step / 4)}));
+        int wiggle = 0;
+        const bool moved = testsupport::waitUntil(
+            [&] {
+                ++wiggle;
+                xdotool({"mousemove", "--sync", at(outX + wiggle % 2 * (outX > fromX ? 3 : 0)),
+                         at(outY + wiggle % 2 * (outY > fromY ? 3 : 0))});
+                return scrolled();
+            },
+            30000, 100);
+        return moved;
+    };
+    const auto origin = screenOfPagePoint(editor, 0, 0);
+    // The selection box: from an empty place right of the circuit to past the window's right edge.
+    const auto [sx, sy] = screenOfPagePoint(editor, 500, 80);
+    ASSERT_TRUE(sx > frame.x && sx < frame.x + frame.width && sy > frame.y && sy < frame.y + frame.height)
+        << sx << ", " << sy << " lies in the window";
+    const bool right = dragOut(sx, sy, frame.x + frame.width + 30, sy,
+                               [&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; });
+    screenshot("draftwell-edge-scrolled-right.png");
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(right) << "the view did not scroll while the selection box was held past the right edge"
+                       << read(editor.errors);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
+    screenshot("draftwell-edge-after-box.png");
+    // The box ends where the pointer let go (the scrolling keeps the pointer over its page point);
+    // right of it on the box's row nothing is left of the box as it was before a scroll step.
+    countLeftBehind(sy - 1, sy + 1, pointerX() + 4, frame.x + frame.width - 4, "the selection box");
+
+    // R1 selected with a click, then dragged down past the bottom edge: the view follows it down,
+    // and R1 is dropped below the sheet's box, where it never showed before.
+    runCommands({5121});  // View > Fit
+    const auto fitted = screenOfPagePoint(editor, 0, 0);
+    const auto [rx, ry] = screenOfPagePoint(editor, 220, 200);  // R1's body
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(rx), at(ry)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    const bool down = dragOut(rx, ry, rx, frame.y + frame.height + 30,
+                              [&] { return screenOfPagePoint(editor, 0, 0).second < fitted.second; });
+    screenshot("draftwell-edge-scrolled-down.png");
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(down) << "the view did not scroll while R1 was held past the bottom edge" << read(editor.errors);
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-edge-after-move.png");
+    // The page area below the bars, above the status line.
+    countLeftBehind(frame.y + 140, frame.y + frame.height - 30, frame.x, frame.x + frame.width, "the moved part");
+    // Where R1's first pin is on the page now, from where it shows.
+    const auto o = screenOfPagePoint(editor, 0, 0), far = screenOfPagePoint(editor, 1000, 1000);
+    const auto pin = pagePins(ask("page.request", "page end")).at("R1.0");
+    ASSERT_NE(far.second, o.second);
+    EXPECT_GT((pin.second - o.second) * 1000 / (far.second - o.second), 340) << "R1 was dropped below the sheet's box";
+    // The moved part is not kept.
+    EXPECT_TRUE(closeEditorDiscarding(editor));
+}
+
+// Edit > Graphics Properties on a box selected with a click on its edge: the dialog shows, a wider
+// line and another colour are chosen, and the box is drawn with them and saved with them.
+TEST_F(DraftwellOnScreen, GraphicsPropertiesChangesTheLineOfASelectedBox) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    // The sheet's box runs from (60, 120) to (560, 340); its left edge is clicked.
+    const auto [ex, ey] = screenOfPagePoint(editor, 60, 260);
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
+    ASSERT_TRUE(before.ok()) << before.error;
+    const std::uint32_t line = before.at(ex, ey);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("menus.request", "4373\n");
+    ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
+    EXPECT_TRUE(waitForLine("menu 4373 on -", 1000)) << "Edit > Graphics Properties is enabled for the box";
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
+    ASSERT_TRUE(answerWindow("^Graphics Properties$", {}, 30000)) << read(editor.errors);
+    screenshot("draftwell-graphics-properties.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+w", "Down", "Down", "Down"}, 5000));
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+c", "Down", "Down"}, 5000));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-graphics-properties-changed.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
+    // Let go of (a click on an empty place), the box's edge is drawn in another colour, and wider:
+    // several pixels across it show the colour.
+    const auto [nx, ny] = screenOfPagePoint(editor, 500, 80);
+    auto letGo = [&] {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(nx), at(ny)}));
+        EXPECT_EQ(0, xdotool({"click", "1"}));
+        ASSERT_TRUE(settled());
+    };
+    letGo();
+    std::uint32_t drawn = line;
+    int across = 0;
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
+        drawn = now.at(ex, ey);
+        across = 0;
+        for (int x = ex - 6; x <= ex + 6; ++x) across += now.at(x, ey) == drawn;
+        return drawn != line && across >= 3;
+    })) << std::hex << "the edge shows " << drawn << " (was " << line << ") " << std::dec << across << " pixels wide";
+    screenshot("draftwell-graphics-properties-drawn.png");
+    // Saved with the line it was given: the box's record is no longer the one it had.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/a.sch");
+    // Its display record names the colour the screen shows and a width.
+    const std::string colour = std::to_string(drawn >> 16 & 0xff) + "/" + std::to_string(drawn >> 8 & 0xff) + "/" +
+                               std::to_string(drawn & 0xff);
+    const std::size_t box = saved.find("r 30 r 0 60 120 560 340 d_info:," + colour + ",");
+    ASSERT_NE(box, std::string::npos) << "the box saved in " << colour << ":\n" << saved;
+    EXPECT_GT(std::atoi(saved.c_str() + saved.find(colour + ",", box) + colour.size() + 1), 0) << "saved wider";
+
+    // Back to the thinnest line, which lets a style be chosen: the next style (a broken line) is
+    // drawn with gaps along the edge and saved with the box.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(ex), at(ey)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 4373, 0));
+    ASSERT_TRUE(answerWindow("^Graphics Properties$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"alt+w", "Home", "alt+y", "Down"}, 5000));
+    ASSERT_TRUE(settled());
+    screenshot("draftwell-graphics-properties-style.png");
+    EXPECT_TRUE(answerWindow("^Graphics Properties$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Graphics Properties$"));
+    letGo();
+    int gaps = 0;
+    EXPECT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0, 30000, [&](const testsupport::ScreenPicture& now) {
+        gaps = 0;
+        for (int y = ey - 40; y <= ey + 40; ++y) gaps += now.at(ex, y) != drawn && now.at(ex, y - 1) == drawn;
+        return now.at(ex + 3, ey) != drawn && gaps >= 3;
+    })) << gaps << " gaps along the edge";
+    screenshot("draftwell-graphics-properties-broken.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string again = read(sandbox / "designs/a.sch");
+    // The thinnest line is the layer's own width (kept as it, or named); the style is the box's.
+    const std::string record = "r 30 r 0 60 120 560 340 d_info:," + colour + ",";
+    EXPECT_TRUE(again.find(record + ",1,") != std::string::npos || again.find(record + "0,1,") != std::string::npos)
+        << again;
+    EXPECT_TRUE(closeEditorDiscarding(editor));
+}
+
+// Drawing a wire, the pointer resting in the band along the window's right edge: after the delay
+// the view scrolls right on its own, a step each half delay, and the wire's leg follows.
+TEST_F(DraftwellOnScreen, ThePointerRestingAtTheWindowsEdgeWhileDrawingAWireScrollsTheView) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    auto at = [](int v) { return std::to_string(v); };
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    runCommands({4612});  // Draw > Wire
+    const auto origin = screenOfPagePoint(editor, 0, 0);
+    const auto [px, py] = screenOfPagePoint(editor, 380, 260);  // an empty place below the wires
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(px), at(py)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    // Into the band (a few pixels wide) inside the window's right edge, and left there.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width - 3), at(py)}));
+    const bool scrolled = testsupport::waitUntil(
+        [&] { return screenOfPagePoint(editor, 0, 0).first < origin.first; }, 30000, 200);
+    screenshot("draftwell-edge-wire.png");
+    ASSERT_TRUE(scrolled) << "the view did not scroll with the pointer resting at the right edge" << read(editor.errors);
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0).second, origin.second) << "scrolled right only";
+    // Away from the edge the scrolling stops: the view stays where it came to.
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(frame.x + frame.width / 2), at(py)}));
+    ASSERT_TRUE(settled());
+    const auto stopped = screenOfPagePoint(editor, 0, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(screenOfPagePoint(editor, 0, 0), stopped);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"Escape", "Escape"}));
+    EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/boardcommands.h"
+#include "editor/designview/commandcontext.h"
+#include "editor/designview/designcommands.h"
+#include "editor/designview/pagecommands.h"
+#include "editor/designview/pagesetupbodies.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/document/schematic.h"
@@ -149,6 +153,44 @@ TEST_F(SaveQuestions, FileCloseOnTheTopOfAnOpenHierarchyWarnsThenAsksOnce) {
     EXPECT_TRUE(app->schematicTemplate->documents().empty());
     EXPECT_EQ(1, asked("Save all changes"));
     EXPECT_EQ(3u, responder->boxes().size());
+}
+
+// A library change (Editor Configuration) on an untouched page, of a new design and of an opened
+// one: no page question, the page still there, read again, and nothing for the design to save.
+TEST_F(SaveQuestions, AnUntouchedPageIsNotAskedAboutAfterALibraryChange) {
+    struct libraryChange : pageSetupHost {
+        bool runEditorConfiguration(schState&, bool* libraries, bool* pageSettings) override {
+            *libraries = true;
+            *pageSettings = false;
+            return true;
+        }
+        void releaseLibraries() override { programContext()->releaseLibraries(); }
+        int loadPartLibraries() override { return programContext()->loadPartLibraries(); }
+        void unloadPageIfLastWindow(schematic& design, int number) override { design.unloadPage(number); }
+    };
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "a.sch" : "new design");
+        std::vector<std::string> arguments = {"-i", ini};
+        if (opened) arguments.push_back(design);
+        ASSERT_TRUE(start(arguments));
+        CDraftwellDoc* doc = document();
+        auto* view = doc ? dynamic_cast<editDesignView*>(doc->views().front()) : nullptr;
+        ASSERT_TRUE(view && view->editState() && view->editState()->pg);
+        schState& st = *view->editState();
+        const int pages = doc->design->pageCount();
+        const std::size_t boxes = responder->boxes().size();
+        libraryChange change;
+        std::unique_ptr<pageCommandHost> pageHost = makeWindowPageHost(*view);
+        optcmd::editorConfiguration(change, *pageHost, st);
+        EXPECT_EQ(boxes, responder->boxes().size()) << "no question";
+        EXPECT_EQ(pages, doc->design->pageCount());
+        ASSERT_TRUE(st.pg);
+        EXPECT_EQ(1, st.pageNumber);
+        EXPECT_EQ(0, st.pg->state & PAGE_MODIFIED) << "the page read again is not a change";
+        EXPECT_TRUE(doc->saveModified()) << "nothing to save, nothing asked";
+        EXPECT_EQ(boxes, responder->boxes().size());
+        stop();
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void runCommands() {
 // screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
-// <view> <pin>..."), then "page end".
+// <view> <pin>..."), the number of items selected ("selected <n>"), then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
     if (!takeRequest("page.request")) return;
@@ -198,6 +198,7 @@ void logPage() {
                     std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
         }
     }
+    testLog("selected " + std::to_string(st->first.count()));
     testLog("page end");
 }
 // "<dir>/save.request": the current window's design is saved under its own path, its undo history

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -40,8 +41,16 @@ grMSWBase::grMSWBase() {
 
 grMSWBase::~grMSWBase() {
     if (gdiFont) DeleteObject(gdiFont);
-    if (pen) DeleteObject(pen);
+    deleteMadePens();
     if (brush) DeleteObject(brush);
+}
+
+void grMSWBase::deleteMadePens() {
+    for (madePen& m : madePens_) {
+        if (m.handle) DeleteObject(m.handle);
+        m = madePen{};
+    }
+    pen = 0;
 }
 
 int grMSWBase::allowsCharacterPlacement() { return 1; }
@@ -53,9 +62,11 @@ void grMSWBase::applyMapping() {
     if (viewWidth != 0 || viewHeight != 0) SetWindowExtEx(dc, viewWidth, viewHeight, nullptr);
     SetViewportExtEx(dc, viewportWidth, viewportHeight, nullptr);
     SetViewportOrgEx(dc, viewportX, viewportY, nullptr);
+    mappedDc_ = dc;
 }
 
 void grMSWBase::pixelMode() {
+    mappedDc_ = 0;
     SetMapMode(dc, MM_TEXT);
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
@@ -69,7 +80,7 @@ void grMSWBase::selectStockObjects() {
 }
 
 void grMSWBase::dropObjects() {
-    if (pen) DeleteObject(pen);
+    deleteMadePens();
     if (brush) DeleteObject(brush);
     if (gdiFont) DeleteObject(gdiFont);
     pen = brush = gdiFont = 0;
@@ -80,10 +91,20 @@ void grMSWBase::dropObjects() {
 void grMSWBase::selectPen() {
     if (!dc) return;
     if (penChanged || !pen) {
-        HPEN made = CreatePen(lineStyle, lineWidth, penColor);
-        SelectObject(dc, made);
-        if (pen) DeleteObject(pen);
-        pen = made;
+        HPEN found = 0;
+        for (const madePen& m : madePens_)
+            if (m.handle && m.style == lineStyle && m.width == lineWidth && m.color == penColor) found = m.handle;
+        if (!found) {
+            found = CreatePen(lineStyle, lineWidth, penColor);
+            SelectObject(dc, found);
+            // The oldest made pen goes (never the one selected: the new one is, now).
+            madePen& slot = madePens_[nextMadePen_++ % madePens_.size()];
+            if (slot.handle) DeleteObject(slot.handle);
+            slot = madePen{found, lineStyle, lineWidth, penColor};
+        } else {
+            SelectObject(dc, found);
+        }
+        pen = found;
         penChanged = 0;
         return;
     }
@@ -106,16 +127,28 @@ void grMSWBase::selectBrush() {
 void grMSWBase::selectFont(int percent, int fullWidth) {
     if (!dc) return;
     int s = font.size, unused = 0;
-    logicalToDeviceDistance(&s, &unused);
+    if (s == sizeIn_ && mappingNow() == sizeMapping_) {
+        s = sizeOut_;
+    } else {
+        logicalToDeviceDistance(&s, &unused);
+        sizeIn_ = font.size;
+        sizeOut_ = s;
+        sizeMapping_ = mappingNow();
+    }
     int h = static_cast<int>(static_cast<long long>(s) * percent / 100);
     if (h < 1) h = 1;
-    const bool modern = strcasecmp(font.face.c_str(), "Modern") == 0;
+    if (font.face != modernAsked_) {
+        modernAsked_ = font.face;
+        modernFace_ = strcasecmp(font.face.c_str(), "Modern") == 0;
+    }
+    const bool modern = modernFace_;
     const int w = modern && !fullWidth ? (h + 1) / 2 : 0;
     if (h == fontHeight && w == fontCharWidth && !fontChanged && gdiFont) return;
 
     pixelMode();
     fontFaceMatched = 1;
     const int technology = GetDeviceCaps(dc, TECHNOLOGY);
+    fontTechnology_ = technology;
     const bool plotter = technology == DT_PLOTTER;
     const bool rasterPrinter = technology == DT_RASPRINTER;
     std::string expected = font.face;
@@ -327,6 +360,35 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     if (!text || !*text || !dc) return;
     setFont(fspec ? fspec : &font);
     selectFont(size, fullWidth);
+
+    const bool vertical = angle == 900 || angle == 2700;
+    if (!(mappingNow() == extentMapping_) || extents_.size() >= 200000) {
+        extents_.clear();
+        extentFonts_.clear();
+        extentMapping_ = mappingNow();
+    }
+    const extentFont chosen{font, size, fullWidth, vertical ? 1 : 0, fontTechnology_,
+                            cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value};
+    std::uint32_t fontIndex = 0;
+    while (fontIndex < extentFonts_.size() && !(extentFonts_[fontIndex] == chosen)) ++fontIndex;
+    if (fontIndex == extentFonts_.size()) extentFonts_.push_back(chosen);
+    extentKey_.assign(reinterpret_cast<const char*>(&fontIndex), sizeof fontIndex);
+    extentKey_.append(text);
+    auto give = [&](const extentValue& v) {
+        if (height) *height = v.height;
+        if (width) *width = v.width;
+        if (charWidth) *charWidth = v.charWidth;
+        if (ascent) *ascent = v.ascent;
+        if (ascentAgain) *ascentAgain = v.ascent;
+        if (descent) *descent = v.descent;
+        if (internalLeading) *internalLeading = v.internalLeading;
+    };
+    if (auto known = extents_.find(extentKey_); known != extents_.end()) {
+        give(known->second);
+        if (mappedDc_ != dc) applyMapping();  // as a measuring leaves it
+        return;
+    }
+
     pixelMode();
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
@@ -334,7 +396,6 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     const int n = static_cast<int>(std::strlen(text));
     GetTextExtentPoint32(dc, text, n, &ext);
     int X = ext.cx, Y = ext.cy;
-    const bool vertical = angle == 900 || angle == 2700;
     if (!fontFaceMatched && vertical) {
         X = tm.tmAveCharWidth;
         Y = n * tm.tmHeight;
@@ -347,21 +408,13 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     }
     applyMapping();
     pixelsToLogical(dc, &X, &Y);
-    if (height) *height = Y;
-    if (width) *width = X;
     int a = tm.tmAveCharWidth, b = tm.tmAscent;
     if (ttVertical) std::swap(a, b);
     pixelsToLogical(dc, &a, &b);
-    if (charWidth) *charWidth = a;
-    if (ascent) *ascent = b;
-    if (ascentAgain) *ascentAgain = b;
-    if (ascentAgain || descent || internalLeading) {
-        int d = tm.tmDescent, l = tm.tmInternalLeading;
-        pixelsToLogical(dc, &d, &l);
-        if (descent) *descent = d;
-        if (internalLeading) *internalLeading = l;
-    }
+    int d = tm.tmDescent, l = tm.tmInternalLeading;
+    pixelsToLogical(dc, &d, &l);
     applyMapping();
+    give(extents_.emplace(extentKey_, extentValue{Y, X, b, a, d, l}).first->second);
 }
 
 void grMSWBase::getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) {

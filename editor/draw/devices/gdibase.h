@@ -12,6 +12,11 @@
 #include "editor/draw/drawenv.h"
 #include "platform/gfx/gdi.h"
 
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 // The system's description of the font a device chooses (getFontMetrics).
 struct deviceFont {
     LOGFONT logFont;
@@ -119,4 +124,52 @@ protected:
     template <class F>
     int erasing(bool select, F draw);
     int madeFont_ = 0;  // this device made a font before
+
+private:
+    // Extents of the view and of its pixels: what turns a font size into pixels and text pixels
+    // back into logical units.
+    struct mappingKey {
+        int viewWidth = 0, viewHeight = 0, viewportWidth = 0, viewportHeight = 0;
+        bool operator==(const mappingKey&) const = default;
+    };
+    mappingKey mappingNow() const { return {viewWidth, viewHeight, viewportWidth, viewportHeight}; }
+    // A font size turned into pixels last (selectFont asks for it at every text).
+    int sizeIn_ = 0, sizeOut_ = 0;
+    mappingKey sizeMapping_{-1, -1, -1, -1};
+    // Whether the face asked for last is the one of half-width characters.
+    std::string modernAsked_;
+    bool modernFace_ = false;
+
+    // The pens made for the pen settings met lately: a page's items change between a few colours
+    // and widths item by item, and a pen made and deleted at every change cost a tenth of a redraw.
+    struct madePen {
+        HPEN handle = 0;
+        int style = 0, width = 0;
+        COLORREF color = 0;
+    };
+    std::array<madePen, 8> madePens_{};
+    unsigned nextMadePen_ = 0;
+    void deleteMadePens();
+
+    // Text extents measured at the current mapping, by the font as chosen and the text: every
+    // redraw measures each text of the view again (a text too small to read is still measured
+    // for the line that stands for it), and the measuring through the context's mapping calls
+    // was a quarter of a redraw. Dropped when the mapping changes; bounded.
+    struct extentFont {
+        fontSpec spec;
+        int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
+        bool operator==(const extentFont& o) const {
+            return spec == o.spec && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
+                   technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
+        }
+    };
+    struct extentValue {
+        int height = 0, width = 0, ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;
+    };
+    std::vector<extentFont> extentFonts_;
+    std::unordered_map<std::string, extentValue> extents_;  // key: font index, then the text
+    mappingKey extentMapping_{-1, -1, -1, -1};
+    std::string extentKey_;
+    int fontTechnology_ = 0;  // the device technology the selected font was made for
+    HDC mappedDc_ = 0;        // the context whose mapping applyMapping set last (0 after pixelMode)
 };

@@ -18,6 +18,8 @@
 //   design_speed_bench [N [repeats]]      (default 10000 and 3)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
+//   design_speed_bench readdistinct N     reading the design of N / 100 distinct blocks and every
+//                                         block's, in-process
 //   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
 //   design_speed_bench flatcopies N       one flat run of N / 100 copies of a block in-process
 //   design_speed_bench flatdistinct N     one flat run of N / 100 distinct blocks in-process
@@ -253,9 +255,9 @@ int main(int argc, char** argv) {
     // "distinct N" runs the hierarchical netlist of N / 100 distinct blocks, "flatcopies N" and
     // "flatdistinct N" the flat netlist of N / 100 blocks.
     const std::string single = argc > 2 ? argv[1] : "";
-    if (single == "flat" || single == "read" || single == "distinct" || single == "flatcopies" ||
-        single == "flatdistinct") {
-        const kind k = single == "distinct"       ? kind::distinct
+    if (single == "flat" || single == "read" || single == "readdistinct" || single == "distinct" ||
+        single == "flatcopies" || single == "flatdistinct") {
+        const kind k = single == "distinct" || single == "readdistinct" ? kind::distinct
                        : single == "flatcopies"   ? kind::flatCopies
                        : single == "flatdistinct" ? kind::flatDistinct
                                                   : kind::flat;
@@ -263,7 +265,13 @@ int main(int argc, char** argv) {
         int rc = writeCase(folder, c, given) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            rc = single == "read" ? readDesign(c.top) : runCase(k, c.top);
+            if (single == "read" || single == "readdistinct") {
+                rc = readDesign(c.top);
+                for (const std::string& b : c.blocks)
+                    if (!rc) rc = readDesign(b);
+            } else {
+                rc = runCase(k, c.top);
+            }
             // The run's own CPU time and peak: the files were written by a child.
             rusage u{};
             getrusage(RUSAGE_SELF, &u);

@@ -24,9 +24,11 @@ protected:
         EXPECT_TRUE(client.beginSubcircuit("AMP", 2));
         EXPECT_TRUE(client.addNet("INNER", "5"));
         EXPECT_TRUE(client.endSubcircuit());
-        // Netlist writers close and reopen for reading before the analysis commands are written.
+        // Netlist writers close and reopen for reading before the analysis commands are written;
+        // the file is read at the first look-up.
         ASSERT_TRUE(client.close());
-        ASSERT_TRUE(client.open(path, "r")) << client.lastError();
+        client.openForLookups(path);
+        ASSERT_TRUE(client.hasStore());
     }
     std::string path;
     aliasClient client;
@@ -147,6 +149,29 @@ TEST_F(AliasClientFiles, ADamagedFileIsRefusedWithAClearMessageAndKept) {
     EXPECT_FALSE(client.nodeOfNet("OUT", out));
     client.close();
     EXPECT_EQ(sandbox.read("design.als"), bytes);
+}
+
+// A file opened for look-ups is read at the first of them: until then nothing is said about it;
+// a damaged one then answers "not found" with the reason, and stays as it was.
+TEST_F(AliasClientFiles, AFileOpenedForLookUpsIsReadAtTheFirstLookUp) {
+    const std::string bytes = "aliases\t1\nnet\tOUT\tN3\nbogus line\nend\t2\n";
+    const std::string path = sandbox.file("design.als", bytes);
+    aliasClient client;
+    client.openForLookups(path);
+    EXPECT_TRUE(client.hasStore());
+    EXPECT_EQ(client.lastError(), "");
+    std::string out;
+    EXPECT_FALSE(client.nodeOfNet("OUT", out));
+    EXPECT_EQ(client.lastError(),
+              "the alias file \"" + path + "\" is damaged at line 3: unknown record \"bogus line\"; it was not read");
+    EXPECT_FALSE(client.deviceOf("R1", out));
+    EXPECT_TRUE(client.close());
+    EXPECT_EQ(sandbox.read("design.als"), bytes);
+
+    // Never looked up, never read: a file that went before any look-up costs nothing and says nothing.
+    client.openForLookups(sandbox / "gone.als");
+    EXPECT_TRUE(client.close());
+    EXPECT_EQ(client.lastError(), "");
 }
 
 TEST_F(AliasClientFiles, TheDestructorWritesAFileOpenForWriting) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -58,6 +59,25 @@ TEST(TextSet, AgreesWithANodeSetThroughGrowthReserveAndClear) {
             EXPECT_FALSE(set.contains("$N_1"));
         }
     }
+}
+
+// A table keeps beside each text the value its holder put there: the first insertion of a text
+// gives a fresh value, a later one the value as it was left, through the growths of the table.
+TEST(TextTable, KeepsTheValueBesideEachTextThroughGrowth) {
+    textTable<int> table;
+    std::map<std::string, int> reference;
+    std::mt19937 random(128);
+    std::uniform_int_distribution<int> pick(0, 2999);
+    for (int i = 0; i < 10000; ++i) {
+        const std::string text = "X" + std::to_string(pick(random)) + ".0";
+        bool added = false;
+        int& value = table.insert(text, added);
+        auto [at, fresh] = reference.try_emplace(text, 0);
+        ASSERT_EQ(added, fresh) << text;
+        ASSERT_EQ(value, at->second) << text;
+        value = at->second = i;
+    }
+    EXPECT_EQ(table.size(), reference.size());
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ void showDrag(HWND hwnd) {
     box b;
     ghost.bounds(&b);
     ghost.refPoint = from;
-    ghost.drawMoving(0);
     ghost.moveTo(point{from.x + 30, from.y + 40}, 1);
+    ghost.paintGhost(g_window->device);
     drag.draw(g_window->device);
     std::vector<rbBaseObj*> changed;
     drag.collectChanged(changed);

@@ -1,7 +1,7 @@
 // Round trips per second of a cross-process send that carries a 1,024-byte record, the way the
 // suite's programs talk: the sender writes the record into a slot of a shared block and sends the
 // slot's offset to a window of the other process; the receiver reads the record there and answers
-// with its checksum, which the sender checks. Beside it, in the same run and in turns of a tenth of
+// with its checksum, which the sender checks. Beside it, in the same run and in turns of a hundredth of
 // the round trips each, the yardstick: a bare ping-pong of 1,024 bytes over a Unix socket pair
 // with a child process that sends back the checksum. Last, the send's rate over the ping-pong's.
 //
@@ -144,8 +144,9 @@ int sender(long rounds) {
             ++failures;
     };
     for (long i = 0; i < 2000; ++i) roundTrip(i), pingPong(i);  // warm up
-    // Turns of a tenth each, so that a busy moment of the machine falls on both.
-    const long turn = std::max(1L, rounds / 10);
+    // Turns of a hundredth each, so that a busy moment of the machine falls on both alike (with
+    // tenths, one turn's ratio ranged over a factor of ten on a machine shared with other work).
+    const long turn = std::max(1L, rounds / 100);
     double seconds = 0, rawSeconds = 0;
     std::vector<double> ratios;
     for (long done = 0; done < rounds; done += turn) {

@@ -203,6 +203,26 @@ TEST_F(CrossProcessWindows, SendToProcessKilledMidwayReturnsZeroAtOnce) {
     EXPECT_LT(elapsedSince(start), 1000u);
 }
 
+// The connection kept from earlier sends finds out at the next send or post that its process has
+// ended, with no pumping in between: zero and FALSE at once, and the next process is reached.
+TEST_F(CrossProcessWindows, KeptConnectionToAnEndedProcessFailsAtOnce) {
+    const HWND b = startServingPeer("PeerB", "B");
+    ASSERT_NE(0u, b);
+    ASSERT_EQ(3, SendMessage(b, kEcho, 1, 2));
+    ::kill(peers.back().pid(), SIGKILL);
+    ASSERT_TRUE(peers.back().waitForExit(5000));
+    std::uint64_t start = plat::detail::monotonicMs();
+    EXPECT_FALSE(PostMessage(b, kEcho, 0, 0));
+    EXPECT_EQ(0, SendMessage(b, kEcho, 1, 2));
+    EXPECT_LT(elapsedSince(start), 1000u);
+
+    const HWND c = startServingPeer("PeerC", "C");
+    ASSERT_NE(0u, c);
+    EXPECT_EQ(9, SendMessage(c, kEcho, 4, 5));
+    EXPECT_TRUE(PostMessage(c, kEcho, 0, 0));
+    EXPECT_EQ(0, SendMessage(b, kEcho, 1, 2));
+}
+
 TEST_F(CrossProcessWindows, PostsArriveInTheOrderPosted) {
     const HWND b = startServingPeer("PeerB", "B");
     ASSERT_NE(0u, b);

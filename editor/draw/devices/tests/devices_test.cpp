@@ -313,6 +313,48 @@ TEST(Base, TextIsMeasuredAndDrawnUpright) {
     EXPECT_EQ(0, redRightOf);
 }
 
+// A device measures a text as a device fresh at the same mapping and font would, however often
+// the zoom, the font and the pen change between its measurings and lines.
+TEST(Base, MeasuringsAndPensFollowEveryChange) {
+    struct extents {
+        int h = 0, w = 0, a = 0, cw = 0, d = 0, lead = 0;
+        bool operator==(const extents&) const = default;
+    };
+    auto measure = [](grODWin& dev, const fontSpec& f, const char* text, int angle) {
+        dev.setFont(&f);
+        extents e;
+        dev.textExtent(text, 100, angle, &e.h, &e.w, &e.a, &e.cw, nullptr, &e.d, &e.lead, nullptr, 0);
+        return e;
+    };
+    const fontSpec arial{"Arial", 20, 0}, courier{"Courier New", 30, 0};
+    const std::pair<fontSpec, const char*> texts[] = {{arial, "R1"}, {courier, "R1"}, {arial, "100k"}, {arial, "R1"}};
+    memoryView v(300, 200, 300, 200);
+    for (int logicalWidth : {300, 150, 600, 300}) {
+        v.dev.viewWidth = logicalWidth;
+        v.dev.viewHeight = logicalWidth * 2 / 3;
+        v.dev.applyMapping();
+        memoryView fresh(300, 200, logicalWidth, logicalWidth * 2 / 3);
+        for (const auto& [font, text] : texts)
+            for (int angle : {0, 900}) {
+                memoryView once(300, 200, logicalWidth, logicalWidth * 2 / 3);
+                EXPECT_EQ(measure(once.dev, font, text, angle), measure(v.dev, font, text, angle))
+                    << text << " at " << logicalWidth << ", angle " << angle;
+            }
+    }
+    // Lines in colours and widths that come back: each in its own.
+    v.dev.viewWidth = 300;
+    v.dev.viewHeight = 200;
+    v.dev.applyMapping();
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 128, 0)};
+    for (int i = 0; i < 5; ++i) {
+        v.dev.setPenColor(colours[i]);
+        v.dev.setLineWidth(i % 2);
+        v.dev.drawLine(10, 20 + 30 * i, 200, 20 + 30 * i);
+    }
+    auto px = v.pixels();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(colours[i], px.colorAt(100, 20 + 30 * i)) << "line " << i;
+}
+
 TEST(Base, ModernFacesAreHalfAsWideAsHigh) {
     memoryView v(300, 200, 300, 200);
     fontSpec f{"modern", 20, 0};

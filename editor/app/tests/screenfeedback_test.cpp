@@ -1,0 +1,290 @@
+// What a design's window shows of the user's work, read from the window's own picture (headless):
+// what Find selects is drawn selected and counted on the status line, and the ghost of a paste
+// follows the pointer without leaving copies behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/app/mainframe.h"
+#include "editor/app/tests/commandfixture.h"
+#include "editor/designview/commandbodies.h"
+#include "editor/dialogs/finddlg.h"
+#include "editor/draw/devices/window.h"
+#include "editor/draw/layers.h"
+#include "editor/window/schwnd.h"
+#include "platform/gfx/device.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/paint.h"
+
+namespace {
+
+// The window's pixels, painted up to date.
+struct picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The box of the pixels that differ (empty: x2 < x1).
+struct pixelBox {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
+    bool empty() const { return x2 < x1; }
+    void add(int x, int y) {
+        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        ++count;
+    }
+};
+
+class ScreenFeedback : public CommandFixture {
+protected:
+    HWND window() const { return view->editing()->window; }
+    POINT pixelOf(point p) {
+        schWnd* w = view->editing();
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->logicalToDevice(&p);
+        w->device->endDraw(1, nullptr);
+        return POINT{p.x, p.y};
+    }
+    void mouse(UINT msg, POINT p, int keys) {
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    }
+    picture now() {
+        UpdateWindow(window());
+        picture out;
+        const plat::gfx::PixelView v = ui::windowBuffer(window())->pixels();
+        out.width = v.width;
+        out.height = v.height;
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) out.pixels.push_back(v.colorAt(x, y));
+        return out;
+    }
+    static pixelBox differing(const picture& a, const picture& b) {
+        pixelBox d;
+        for (int y = 0; y < std::min(a.height, b.height); ++y)
+            for (int x = 0; x < std::min(a.width, b.width); ++x)
+                if (a.at(x, y) != b.at(x, y)) d.add(x, y);
+        return d;
+    }
+    std::string statusLine() { return ui::statusText(app->frame()->statusBar(), 1); }
+    // Opens the fixture with the status texts going to the program's status line.
+    bool openShown() {
+        if (!open()) return false;
+        feedback().status = nullptr;
+        return true;
+    }
+    // A click as the user makes it: the pointer comes first (the first click on a window only
+    // activates it).
+    void click(POINT p) {
+        mouse(WM_MOUSEMOVE, p, 0);
+        mouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, p, 0);
+    }
+    // Copy and Paste of what is picked, the copy put down with a click at the page point and the
+    // paste ended with a right click.
+    void pasteOnce(point where) {
+        app->frame()->routeCommand(57634);
+        app->frame()->routeCommand(57637);
+        const POINT at = pixelOf(where);
+        click(at);
+        mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+        mouse(WM_RBUTTONUP, at, 0);
+    }
+    // What a Redraw shows: the whole window painted afresh.
+    picture redrawn() {
+        InvalidateRect(window(), nullptr, TRUE);
+        return now();
+    }
+    // Pixels in a page box.
+    pixelBox pixelsOf(box b) {
+        const POINT a = pixelOf(point{b.x1, b.y1}), c = pixelOf(point{b.x2, b.y2});
+        pixelBox out;
+        out.add(std::min(a.x, c.x), std::min(a.y, c.y));
+        out.add(std::max(a.x, c.x), std::max(a.y, c.y));
+        return out;
+    }
+};
+
+// Find selects R2 (page 1 of the fixture) and the window draws it in the selection's colour; the
+// status line counts it.
+TEST_F(ScreenFeedback, FindDrawsWhatItSelectsAndCountsItOnTheStatusLine) {
+    ASSERT_TRUE(openShown());
+    searchCriteria criteria;
+    criteria.addCriterion("REFDES", "R2");
+    viewFindWindows windows;
+    ASSERT_EQ(1, findOnPages(st, criteria.criteria, 0, 1, windows));
+    EXPECT_EQ("1 item(s) selected", statusLine());
+    const picture shown = now();
+    box body;
+    item(2)->bounds(&body);
+    const pixelBox r2 = pixelsOf(body);
+    const COLORREF selected = theLayers().layer(LAYER_SELECTION).info.LineColor;
+    int inColour = 0;
+    for (int y = std::max(0, r2.y1); y <= std::min(shown.height - 1, r2.y2); ++y)
+        for (int x = std::max(0, r2.x1); x <= std::min(shown.width - 1, r2.x2); ++x) inColour += shown.at(x, y) == selected;
+    EXPECT_GT(inColour, 10) << "R2 is drawn in the selection's colour";
+    EXPECT_EQ(0, differing(shown, redrawn()).count) << "what Find shows is what a Redraw shows";
+}
+
+// A text on the status line stays only until the user acts again: a click on the page, and a
+// command that says nothing of its own (Rotate), take "Schematic saved." away.
+TEST_F(ScreenFeedback, TheStatusLineLetsGoOfATextOnceTheUserActsAgain) {
+    ASSERT_TRUE(openShown());
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());  // the saves' backup copies
+    struct step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"a click on the page", [&] { click(pixelOf(point{220, 200})); }},
+        {"Edit > Rotate", [&] { app->frame()->routeCommand(4363); }},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        app->frame()->routeCommand(ID_FILE_SAVE);
+        ASSERT_EQ("Schematic saved.", statusLine());
+        s.act();
+        EXPECT_EQ("", statusLine());
+    }
+}
+
+// Every change of the page made from a saved design marks it: the page's modified flag and the
+// '*' of the window's title.
+TEST_F(ScreenFeedback, EveryChangeOfThePageMarksItModified) {
+    ASSERT_TRUE(openShown());
+    cfg_BACKUP.fromString(sandbox.folder("backup").c_str());  // the saves' backup copies
+    auto title = [&] {
+        char text[512] = {};
+        GetWindowText(view->frame()->hwnd(), text, sizeof text);
+        return std::string(text);
+    };
+    const POINT r1 = pixelOf(point{220, 200});
+    auto pickR1 = [&] {
+        click(pixelOf(point{150, 350}));
+        click(pixelOf(point{220, 200}));
+    };
+    struct step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"a move with the mouse", [&] {
+             pickR1();
+             mouse(WM_LBUTTONDOWN, r1, MK_LBUTTON);
+             for (int i = 1; i <= 3; ++i) mouse(WM_MOUSEMOVE, POINT{r1.x + 10 * i, r1.y + 15 * i}, MK_LBUTTON);
+             mouse(WM_LBUTTONUP, POINT{r1.x + 30, r1.y + 45}, 0);
+         }},
+        {"a paste put down with a click", [&] {
+             app->frame()->routeCommand(57642);  // Select All
+             pasteOnce(point{150, 350});
+         }},
+        {"a wire drawn with the mouse", [&] {
+             app->frame()->routeCommand(4612);  // Draw > Wire
+             const POINT a = pixelOf(point{100, 300}), b = pixelOf(point{160, 300});
+             click(a);
+             mouse(WM_MOUSEMOVE, b, 0);
+             click(b);
+             mouse(WM_RBUTTONDOWN, b, MK_RBUTTON);
+             mouse(WM_RBUTTONUP, b, 0);
+         }},
+        {"Rotate", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4363); }},
+        {"Flip", [&] { app->frame()->routeCommand(4364); }},
+        {"Delete", [&] { app->frame()->routeCommand(57642); app->frame()->routeCommand(4358); }},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        app->frame()->routeCommand(ID_FILE_SAVE);
+        ASSERT_NE('*', title()[0]) << title();
+        const std::uint32_t stamp = st->pg->currentStamp;
+        s.act();
+        ASSERT_NE(stamp, st->pg->currentStamp) << "the page changed";
+        EXPECT_TRUE(st->pg->state & PAGE_MODIFIED);
+        EXPECT_EQ('*', title()[0]) << title();
+    }
+}
+
+// A paste's ghost stands at the pointer and goes with it: the window differs from the page only
+// where the ghost now stands, and not at all once the paste is left.
+TEST_F(ScreenFeedback, APastesGhostFollowsThePointerAndLeavesNoTrail) {
+    ASSERT_TRUE(openShown());
+    click(pixelOf(point{220, 200}));  // R1's body
+    ASSERT_EQ(1, st->first.count());
+    app->frame()->routeCommand(57634);  // Copy
+    click(pixelOf(point{150, 350}));    // nothing there: R1 is let go
+    ASSERT_EQ(0, st->first.count());
+    const picture page = now();
+    app->frame()->routeCommand(57637);  // Paste
+    ASSERT_EQ(10, st->actionState);
+    // A grid step and the ghost's margin in pixels.
+    const POINT origin = pixelOf(point{0, 0}), step = pixelOf(point{15, 15});
+    const int slack = std::max(3, static_cast<int>(step.x - origin.x));
+    for (const point at : {point{260, 320}, point{420, 160}, point{150, 380}}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        const POINT p = pixelOf(at);
+        mouse(WM_MOUSEMOVE, p, 0);
+        const pixelBox ghost = differing(page, now());
+        ASSERT_FALSE(ghost.empty()) << "the ghost shows";
+        EXPECT_LE(std::abs(ghost.x1 - static_cast<int>(p.x)), slack) << "its corner is at the pointer";
+        EXPECT_LE(std::abs(ghost.y1 - static_cast<int>(p.y)), slack);
+        const pixelBox copy = pixelsOf(box{200, 195, 240, 205});
+        EXPECT_LE(ghost.x2 - ghost.x1, copy.x2 - copy.x1 + 2 * slack) << "nothing stays where it was";
+        EXPECT_LE(ghost.y2 - ghost.y1, copy.y2 - copy.y1 + 2 * slack);
+    }
+    const POINT last = pixelOf(point{150, 380});
+    mouse(WM_RBUTTONDOWN, last, MK_RBUTTON);  // a right click ends the paste
+    mouse(WM_RBUTTONUP, last, 0);
+    EXPECT_EQ(1, st->actionState);
+    EXPECT_EQ(0, differing(page, now()).count) << "leaving the paste takes the ghost away";
+}
+
+// A box drawn around R1 picks it and shows the box; a click elsewhere lets go of both: nothing
+// of the box stays on the window (the window shows what a Redraw shows at each step).
+TEST_F(ScreenFeedback, ASelectionBoxGoesWithTheSelection) {
+    ASSERT_TRUE(openShown());
+    const POINT from = pixelOf(point{180, 170}), to = pixelOf(point{260, 230});
+    mouse(WM_MOUSEMOVE, from, 0);
+    mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i)
+        mouse(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, to, 0);
+    ASSERT_EQ(1, st->first.count()) << "the box picked R1";
+    pixelBox stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "picked: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    click(pixelOf(point{150, 350}));
+    ASSERT_EQ(0, st->first.count());
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+}
+
+// A part moved with the mouse, its reference and value texts with it: the window then shows
+// what a Redraw shows (nothing of the part or its texts left behind, nothing cut off).
+TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
+    ASSERT_TRUE(openShown());
+    const POINT from = pixelOf(point{220, 200});
+    click(from);
+    ASSERT_EQ(1, st->first.count());
+    mouse(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{from.x + 15 * i, from.y + 20 * i}, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, POINT{from.x + 60, from.y + 80}, 0);
+    ASSERT_NE(200, item(1)->positionRef()->x) << "R1 moved";
+    const picture shown = now();
+    const pixelBox stale = differing(shown, redrawn());
+    EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+
+    // A pasted copy put down, then moved in its turn.
+    pasteOnce(point{120, 330});  // R1 is still picked
+    ASSERT_EQ(1, st->actionState);
+    pixelBox placed = differing(now(), redrawn());
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+    const POINT copy = pixelOf(point{150, 340});
+    click(copy);
+    ASSERT_EQ(1, st->first.count()) << "the copy is picked";
+    mouse(WM_LBUTTONDOWN, copy, MK_LBUTTON);
+    for (int i = 1; i <= 4; ++i) mouse(WM_MOUSEMOVE, POINT{copy.x + 25 * i, copy.y - 10 * i}, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, POINT{copy.x + 100, copy.y - 40}, 0);
+    placed = differing(now(), redrawn());
+    EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+}
+
+}  // namespace
