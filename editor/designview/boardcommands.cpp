@@ -240,22 +240,60 @@ int runSynthesisTool(editDesignView& view, designAnalysisHost& host) {
     return rc;
 }
 
-// Tools > Run XACTstep: the FPGA design manager the XILINX configuration names, on the root design.
-int runFpgaManager(editDesignView& view, designAnalysisHost& host) {
-    if (!theToolDescArray() || !theToolDescArray()->findByName("XILINX")) {
-        infoBoxText("XILINX is not one of the configured interfaces.", 29055, view.hwnd());
+// The XNF netlists of a XILINX sub-design of the root (the root itself, or its file read on its
+// own); a design that cannot be read is said so. The run's status.
+int xnfNetlistsOf(schematic& root, const std::string& file, const std::string& ext, designAnalysisHost& host) {
+    if (file == root.filePath()) return writeXnfNetlists(root, ext, nullptr, nullptr);
+    schematic design;
+    if (const int rc = design.read(file.c_str())) {
+        host.showError(rc, file);
+        return rc;
+    }
+    return writeXnfNetlists(design, ext, nullptr, nullptr);
+}
+
+// The extension of the XILINX description's netlists.
+std::string xnfExtension(const toolDesc& xilinx) {
+    return xilinx.EXT && *xilinx.EXT ? xilinx.EXT : ".xnf";
+}
+
+// Tools > Run XACTstep: the hierarchy saved, the XNF netlists of the FPGA design (the one XILINX
+// sub-design, or the one chosen) written, then the FPGA design manager the XILINX configuration
+// names started on its XNF file, or said to be missing.
+int runFpgaManager(editDesignView& view, schState& st, designAnalysisHost& host) {
+    const toolDesc* xilinx = theToolDescArray() ? theToolDescArray()->findByName("XILINX") : nullptr;
+    if (!xilinx) {
+        infoBoxText(textNoXilinxInterface, 29055, view.hwnd());
         return 1;
     }
     if (host.rootPath().empty() || host.saveHierarchy() != 0) return 1;
+    schematic& root = *st.design->root();
+    const std::vector<std::string> files = xilinxSubdesignFiles(root);
+    if (files.empty()) {
+        infoBoxText(textNoXilinxSubdesigns, 29055, view.hwnd());
+        return 1;
+    }
+    const std::string file = files.size() == 1 ? files.front() : chooseXilinxSubdesign(view, files);
+    if (file.empty()) return analysiscmd::msgNetlistAborted;
+    host.clearMessages();
+    boardStatus(view, "Creating XNF netlists...");
+    const std::string ext = xnfExtension(*xilinx);
+    const int rc = xnfNetlistsOf(root, file, ext, host);
+    boardStatus(view, "");
+    if (rc != 0 && rc != analysiscmd::msgErcWarning) {
+        if (rc != analysiscmd::msgNetlistAborted) host.bringViewerToFront();
+        return rc;
+    }
+    // The design manager takes the XNF file of the FPGA design ("<design>/<design><EXT>").
+    const std::filesystem::path design(file);
+    const std::string xnf = (design.parent_path() / design.stem() / design.stem()).string() + ext;
     xilinxConfig* config = theXilinxConfig();
     const std::string command = config ? config->commandLine : std::string("dsgnmgr");
-    return startOutsideTool(view, "XACTstep (the Xilinx design manager)", command, "CMDLINE in [XILINX]",
-                            host.rootPath());
+    return startOutsideTool(view, "XACTstep (the Xilinx design manager)", command, "CMDLINE in [XILINX]", xnf);
 }
 
-// The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
-// else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
-// the hierarchy name, once, found beside the root when relative.
+}  // namespace
+
 std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
     std::vector<std::string> files;
     if (root.isImplementation("XILINX")) {
@@ -283,6 +321,8 @@ std::vector<std::string> xilinxSubdesignFiles(schematic& root) {
     return files;
 }
 
+namespace {
+
 // Tools > Create All XNF: the XNF netlists of every XILINX sub-design of the root (the hierarchy
 // saved first).
 int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
@@ -300,18 +340,10 @@ int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
         return 1;
     }
     boardStatus(view, "Creating XNF netlists...");
-    const std::string ext = xilinx->EXT && *xilinx->EXT ? xilinx->EXT : ".xnf";
+    const std::string ext = xnfExtension(*xilinx);
     int result = 0;
     for (const std::string& file : files) {
-        int rc = 0;
-        if (file == root.filePath()) {
-            rc = writeXnfNetlists(root, ext, nullptr, nullptr);
-        } else {
-            schematic design;
-            rc = design.read(file.c_str());
-            if (rc) host.showError(rc, file);
-            else rc = writeXnfNetlists(design, ext, nullptr, nullptr);
-        }
+        const int rc = xnfNetlistsOf(root, file, ext, host);
         if (rc != 0 && rc != analysiscmd::msgErcWarning && !result) result = rc;
     }
     boardStatus(view, result ? "" : "XNF netlists created.");
@@ -647,7 +679,8 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
     view.onCommand(cmd::toolsBackAnnotate,
                    withHost([v](schState& st, designAnalysisHost& h) { backAnnotateCommand(*v, st, h); }));
     view.onCommand(cmd::toolsRunMorik, withHost([v](schState&, designAnalysisHost& h) { runSynthesisTool(*v, h); }));
-    view.onCommand(cmd::toolsRunXactstep, withHost([v](schState&, designAnalysisHost& h) { runFpgaManager(*v, h); }));
+    view.onCommand(cmd::toolsRunXactstep,
+                   withHost([v](schState& st, designAnalysisHost& h) { runFpgaManager(*v, st, h); }));
     view.onCommand(cmd::toolsHighlightInLayout,
                    withHost([v](schState& st, designAnalysisHost& h) { highlightInLayout(*v, st, h); }));
     view.onCommand(cmd::toolsFpgaSettings, [v] { withDesign(*v, [v](schState& st) { fpgaSettingsCommand(*v, st); }); });
@@ -657,6 +690,8 @@ void registerBoardCommands(editDesignView& view, windowHostMaker makeHost) {
     view.onCommand(cmd::toolsBrowseNetlist, withHost([](schState&, designAnalysisHost& h) { browseLayoutNetlist(h); }));
     view.onCommand(cmd::toolsRunTessary,
                    withHost([v](schState& st, designAnalysisHost& h) { runTessaryCommand(*v, st, h); }));
+    view.onCommand(cmd::toolsFindXilinxNet,
+                   [v] { withDesign(*v, [v](schState& st) { findXilinxNetCommand(*v, st); }); });
     view.onCommand(cmd::toolsCreateAllXnf,
                    withHost([v](schState& st, designAnalysisHost& h) { createAllXnf(*v, st, h); }));
     view.onCommand(cmd::toolsRunOptimizer, withHost([v](schState&, designAnalysisHost& h) { runOptimizer(*v, h); }));

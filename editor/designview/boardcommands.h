@@ -99,6 +99,20 @@ private:
 // from the board tool's netlist of the root, Report Setup, Display, Print and Save As).
 int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host);
 
+// The XILINX sub-designs of the root: the root itself when it is implemented as XILINX logic,
+// else each schematic file (".sch" or no extension; "*" names none) the XILINX implementations of
+// the hierarchy name, once, found beside the root when relative.
+std::vector<std::string> xilinxSubdesignFiles(schematic& root);
+
+// The XILINX sub-design the user chooses among several (the Select Xilinx Sub Design dialog); ""
+// for Cancel (fpgasettingscmd.cpp).
+std::string chooseXilinxSubdesign(editDesignView& view, const std::vector<std::string>& files);
+
+// Tools > Find Xilinx Net: a net of a XILINX sub-design found by its name (the Find Xilinx Net
+// dialog), selected and shown in a window of that design, the status line saying whether it was
+// found (fpgasettingscmd.cpp). 0 when found, -1 otherwise.
+int findXilinxNetCommand(editDesignView& view, schState& st);
+
 // Tools > Run Tessary: the signal-integrity panel over the root's "@tessary" settings (the layout
 // netlist of the layout format, the routed board, the tool's setup), its buttons writing the
 // tool's control file and starting the tool, or saying which program is missing; the settings

@@ -32,6 +32,7 @@ constexpr UINT editStimulus = 4372;
 constexpr UINT editSymbol = 4362;
 constexpr UINT editGraphicsProperties = 4373;
 constexpr UINT editViews = 4370;
+constexpr UINT editPinErc = 4378;
 constexpr UINT editConvertBlock = 4369;
 constexpr UINT editRotate = 4363;
 constexpr UINT editFlip = 4364;

@@ -20,6 +20,7 @@
 #include "editor/designview/partcommands.h"
 #include "editor/designview/subschematics.h"
 #include "editor/dialogs/attreditdlg.h"
+#include "editor/dialogs/changedlg.h"
 #include "editor/dialogs/dlgresources.h"
 #include "editor/dialogs/libbrowsedlg.h"
 #include "editor/dialogs/propdlg.h"
@@ -223,6 +224,43 @@ int editViews(schState* st) {
             delete dialog;
         }
         views.deleteAll(0);
+    }
+    endStep(st, scope, changed);
+    return changed ? 0 : 1;
+}
+
+int editPinErc(schState* st) {
+    if (!st || !st->pg) return 1;
+    page* pg = st->pg;
+    selection& sel = st->first;
+    editCommand scope("Pin ERC", pg);
+    int changed = 0;
+    for (schitem* item : selectedItems(sel)) {
+        char description[100] = "";
+        item->describe(description, sizeof description);
+        if (item->isBlock()) {
+            // The dialog works on a new version's own pins; a Cancel or no change gives it back.
+            pageModifiedState saved;
+            pg->saveModifiedState(&saved);
+            scope.begin();
+            auto* version = dynamic_cast<block*>(item->makeNewVersion(pg));
+            blockSymbol* own = version ? version->privateSymbol() : nullptr;
+            auto* dialog = own ? new mgrEdERC(&own->pins, description, 0) : nullptr;
+            const int r = dialog ? dialog->runModalHwnd(ownerOf(st)) : IDCANCEL;
+            if (r == IDOK && dialog->commit()) {
+                takeVersion(sel, pg, item, version);
+                ++changed;
+            } else {
+                if (version && version != item) version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+            }
+            delete dialog;
+        } else if (symdef* def = item->symbolDef(); def && def->pinArray()) {
+            // A part's pins belong to its library symbol: shown, not changed here.
+            auto* dialog = new mgrEdERC(const_cast<pindefArray*>(def->pinArray()), description, 1);
+            dialog->runModalHwnd(ownerOf(st));
+            delete dialog;
+        }
     }
     endStep(st, scope, changed);
     return changed ? 0 : 1;
@@ -434,7 +472,8 @@ int drawBlock(schState* st, int repeat) {
 
 void installAttributeDialogs() {
     static editorAttributeDialogs dialogs;
-    static const bool installed = (setAttributeDialogs(&dialogs), true);
+    static blockPinChange blockPins;
+    static const bool installed = (setAttributeDialogs(&dialogs), setBlockPinDialog(&blockPins), true);
     (void)installed;
 }
 
@@ -451,6 +490,7 @@ void installItemCommandBodies(editDesignView& view) {
     body(cmd::markersShowSelected, [](schState* st, int) { return markerShowSelected(st); });
     body(cmd::markersShowAll, [](schState* st, int) { return markerShowAll(st); });
     body(cmd::editViews, [](schState* st, int) { return editViews(st); });
+    body(cmd::editPinErc, [](schState* st, int) { return editPinErc(st); });
     body(cmd::drawText, [](schState* st, int r) { return drawText(st, r); });
     body(cmd::drawBlock, [](schState* st, int r) { return drawBlock(st, r); });
     // Symbol, Model, Stimulus and Convert Block.

@@ -30,6 +30,10 @@ int editGraphicsProperties(schState* st);
 // Edit > Views: a selected block's own views are edited (OK: a new version with them, one step
 // for all); a part's symbol's views are shown (they belong to its library).
 int editViews(schState* st);
+// Edit > Pin ERC: the Edit Pin ERC dialog on each selected block's own pins (OK: a new version
+// with the chosen types, one step for all), or shown on a part's symbol's pins (they belong to
+// its library). 1 when nothing changed.
+int editPinErc(schState* st);
 // Markers > Mark Advanced: the Library Browser over the marker libraries (not when repeated with
 // a symbol chosen before), then the chosen marker is placed as the other marker commands do.
 int markerAdvanced(schState* st, int repeat);

@@ -180,7 +180,23 @@ int symbolizeDesign(schematic& design, const std::string& name, const std::strin
         if (!seen) ports.push_back(symbolPort{label, p->getErcType()});
     }
     found.clear();
-    const symbolPlan plan = planSymbol(ports, {}, grid, pinLength);
+    // The nets of hidden pins (and global ports) become hidden pins named after their nets, each
+    // carrying its net; Check Schematic matches the hidden pins against the same names. A hidden
+    // pin assigned to no net was reported and stops the symbol.
+    std::vector<std::string> globals;
+    if (collectInterfaceNames(design, nullptr, &globals) != 0) {
+        host.showMessage(msgSymbolizeErrors, "");
+        host.bringViewerToFront();
+        return msgSymbolizeErrors;
+    }
+    std::vector<symbolHiddenNet> hidden;
+    for (const std::string& net : globals) {
+        const bool isPort = std::any_of(ports.begin(), ports.end(), [&](const symbolPort& s) {
+            return strcasecmp(s.name.c_str(), net.c_str()) == 0;
+        });
+        if (!net.empty() && !isPort) hidden.push_back(symbolHiddenNet{net, net});
+    }
+    const symbolPlan plan = planSymbol(ports, hidden, grid, pinLength);
 
     auto lib = std::make_unique<symlib>();
     int rc = fileExists(libraryPath) ? lib->load(libraryPath) : lib->createNew(libraryPath);

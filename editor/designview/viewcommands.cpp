@@ -59,6 +59,8 @@ constexpr viewCommand kCommands[] = {
     {cmd::editGraphicsProperties, ruleProperties, 0, "Edit", "&Graphics Properties...",
      "Edit Graphics or Text Properties"},
     {cmd::editViews, ruleViews, R, "Edit", "Vie&ws...", "Display or change the view for the block or symbol"},
+    {cmd::editPinErc, rulePinErc, R, "Edit", "P&in ERC...",
+     "Change the electrical types of a block's pins, or show those of a part's symbol"},
     {cmd::editConvertBlock, ruleBlock, R, "Edit", "Convert &Block...", "Convert a block to a symbol"},
     {cmd::editRotate, ruleRotate, R | K, "Edit", "R&otate\tCtrl+R", "Rotate the selected item(s)"},
     {cmd::editFlip, ruleFlip, R | K, "Edit", "&Flip\tCtrl+F", "Flip the selected item(s)"},
@@ -180,7 +182,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::toolsRunXactstep, ruleWindow, 0, "Tools", "Run &XACTstep", "Xilinx setup."},
     {cmd::toolsCreateAllXnf, ruleWindow, 0, "Tools", "Create &All XNF", "Generate the .xnf file(s)."},
     {cmd::toolsFindXilinxNet, ruleWindow, 0, "Tools", "&Find Xilinx Net...",
-     "Find and highlight the specified Xilinx net.", kNotYet},
+     "Find and highlight the specified Xilinx net."},
     {cmd::toolsFpgaSettings, ruleNone, U, "Tools", "FP&GA Settings...", "Sets the FPGA simulation settings"},
     {cmd::toolsCreateLvsNetlist, ruleNone, U, "Tools", "Create L&VS Netlist", "Create LVS netlist"},
     // Markers
@@ -272,6 +274,9 @@ commandLook properties(const viewFacts& f) {
 }
 commandLook views(const viewFacts& f) {
     return enabledIf(idle(f) && (f.anyBlock || f.anyNamedViews));
+}
+commandLook pinErc(const viewFacts& f) {
+    return enabledIf(idle(f) && (f.anyBlock || f.anySymbolNotBlock));
 }
 commandLook block(const viewFacts& f) {
     return enabledIf(f.state && f.anyBlock);
@@ -417,7 +422,8 @@ constexpr ruleFn kRules[designRuleCount] = {nullptr,
                                             voltageDisplay,
                                             currentDisplay,
                                             selectAll,
-                                            cut};
+                                            cut,
+                                            pinErc};
 
 }  // namespace
 

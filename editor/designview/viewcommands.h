@@ -122,6 +122,7 @@ enum designRule : int {
     ruleCurrentDisplay,
     ruleSelectAll,
     ruleCut,
+    rulePinErc,  // a block or a part with a symbol selected
     designRuleCount
 };
 

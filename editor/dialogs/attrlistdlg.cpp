@@ -313,7 +313,7 @@ int mgrPlist::initDialog() {
     return 0;
 }
 
-int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, libsymdef* symbol, bool editable,
+int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, symdef* symbol, bool editable,
                  const std::function<void()>& renamed) {
     char name[pinFormRecord::textSize];
     d.getItemText(pinFormName, name, sizeof name);
@@ -390,7 +390,7 @@ int mgrPlist::editPinAttributes() {
     return 1;
 }
 
-int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, libsymdef* symbol,
+int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, symdef* symbol,
                           const attributeHolder& defaults) {
     auto* copies = new attrList;
     if (pin->attributes)

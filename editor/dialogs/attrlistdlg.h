@@ -20,6 +20,7 @@
 class attrList;
 class attribute;
 class libsymdef;
+class symdef;
 class pindef;
 class pindefArray;
 
@@ -87,7 +88,7 @@ private:
 // may hold no blank (reported, the focus on it, 0); a new name renames the symbol's implicit-pin
 // entry and the pin, then `renamed` runs. PIN, ERC and FLOAT follow the form (created hidden when
 // missing); with `editable` the type, the hidden flag and a hidden pin's net too. 1 when stored.
-int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, libsymdef* symbol, bool editable,
+int storePinForm(dialog& d, pinFormRecord* record, pindef* pin, symdef* symbol, bool editable,
                  const std::function<void()>& renamed);
 
 // A command of the pin form's own controls: a new selection of a combo (401-406) into the record's
@@ -98,7 +99,7 @@ int pinFormCommand(mgrUtils& form, dialog& d, int id, WPARAM code, pinFormRecord
 // "Edit Attributes" of a pin form shown in `owner`: runs the Attributes dialog over copies of the
 // pin's attributes with FLOAT, PIN and ERC as the form has them; on OK the copies replace the
 // pin's attributes and the form shows the pin again. 1 on OK.
-int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, libsymdef* symbol,
+int editPinFormAttributes(dlgMgr* owner, mgrUtils* form, pinFormRecord* record, pindef* pin, symdef* symbol,
                           const attributeHolder& defaults);
 
 // Control ids of the Pin List beyond the pin form's.

@@ -203,7 +203,7 @@ int mgrChgT::onCommand(int id, WPARAM code, LPARAM lParam) {
 
 // ---- Change Pin -----------------------------------------------------------------------------
 
-mgrChgP::mgrChgP(pindef* pin, int, libsymdef* symbol, int editable)
+mgrChgP::mgrChgP(pindef* pin, int, symdef* symbol, int editable)
     : dlgMgr(0), pin_(pin), symbol_(symbol), editable_(editable) {
     setTemplate("DLGCHGP");
 }
@@ -240,6 +240,13 @@ int mgrChgP::onCommand(int id, WPARAM code, LPARAM lParam) {
     if (id == pinFormAttributes) return apply(id);
     if (id == IDOK || id == IDCANCEL) return apply(id) ? closeWith(*this, id) : 0;
     return 0;
+}
+
+int blockPinChange::run(pindef* pin, blockSymbol* symbol) {
+    auto* d = new mgrChgP(pin, 0, symbol, 1);
+    const int r = d->runModalHwnd(GetActiveWindow());
+    delete d;
+    return r == IDOK ? ok : cancel;
 }
 
 // ---- Layouts and strings --------------------------------------------------------------------

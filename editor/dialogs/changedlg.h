@@ -12,6 +12,7 @@
 #include "editor/dialogs/dlglayout.h"
 #include "editor/dialogs/mgrutils.h"
 #include "editor/foundation/gui/dlgmgr.h"
+#include "editor/model/blocksym.h"
 
 #include <vector>
 
@@ -71,8 +72,9 @@ private:
 
 class mgrChgP : public dlgMgr, public mgrUtils {
 public:
-    // editable 0: a pin that may not change its type, hidden state or net.
-    mgrChgP(pindef* pin, int unused, libsymdef* symbol, int editable);
+    // editable 0: a pin that may not change its type, hidden state or net. The symbol is a
+    // library's or a block's own: the pin and its hidden net are stored into it.
+    mgrChgP(pindef* pin, int unused, symdef* symbol, int editable);
 
     int initDialog() override;
     int apply(int id) override;
@@ -84,9 +86,15 @@ public:
 
 private:
     pindef* pin_;
-    libsymdef* symbol_;
+    symdef* symbol_;
     int editable_;
     pinFormRecord form_;
+};
+
+// The Change Pin dialog on a block's own pin: what it stores goes into the block's symbol.
+class blockPinChange : public blockPinDialogHook {
+public:
+    int run(pindef* pin, blockSymbol* symbol) override;
 };
 
 std::vector<dlglayout::dialogLayout> changeDialogLayouts();

@@ -205,7 +205,7 @@ char mgrUtils::letterAt(int which, int row) const {
     return row >= 0 && row < lists[which].count ? tables_[which][row].letter : 0;
 }
 
-void mgrUtils::showPin(pindef* pin, libsymdef* symbol, dialog* d, pinFormRecord* record, int fill) {
+void mgrUtils::showPin(pindef* pin, symdef* symbol, dialog* d, pinFormRecord* record, int fill) {
     if (!pin) return;
     const bool ako = symbol && symbol->isAko();
     const int type = pin->type;

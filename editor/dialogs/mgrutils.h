@@ -18,6 +18,7 @@
 
 class genericLib;
 class libsymdef;
+class symdef;
 class pindef;
 class pindefArray;
 
@@ -122,7 +123,7 @@ public:
 
     // Shows the pin in the pin form (the pinFormControl ids); fills `record` when given; with
     // fill the six combos are built, else only their selections move.
-    void showPin(pindef* pin, libsymdef* symbol, dialog* d, pinFormRecord* record, int fill);
+    void showPin(pindef* pin, symdef* symbol, dialog* d, pinFormRecord* record, int fill);
 
     // The letter of row `row` of list `which` (0 when there is no such row or the list holds
     // layers), for reading a combo's choice back.

@@ -10,6 +10,7 @@
 #include "editor/draw/zrect.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/libsearch.h"
+#include "editor/model/implicitpins.h"
 #include "editor/model/text.h"
 #include "platform/base/nocase.h"
 
@@ -449,18 +450,7 @@ int libsymdef::pinErcType(int index) const {
 }
 
 void libsymdef::setImplicitPin(const char* pinName, const char* value, bool remove) {
-    attribute* a = findImplicitPinAttr(pinName);
-    if (remove) {
-        if (a) attributes.deleteOne(a);
-    } else if (a) {
-        a->setValue(value ? value : "");
-    } else {
-        const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
-        a = attribute::attributeByName(key.c_str(), value ? value : "");
-        a->flags |= ATTR_ELSEWHERE;
-        a->valueLayer = 0;
-        attributes.append(a);
-    }
+    setImplicitPinIn(attributes, pinName, value, remove);
     if (pindef* p = findPinByName(pinName)) p->hidden = remove ? 0 : 1;
 }
 
@@ -534,8 +524,7 @@ int libsymdef::chooseView(std::string* value, std::string* viewName) const {
 }
 
 attribute* libsymdef::findImplicitPinAttr(const char* pinName) const {
-    std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
-    return attributes.findByName(key.c_str());
+    return findImplicitPin(attributes, pinName);
 }
 
 void libsymdef::placedBoxCorners(int x, int y, int mirror, int rotation, int* x1, int* y1, int* x2,

@@ -89,7 +89,7 @@ public:
     int linkAkoBase(const char* baseName, symlib* lib, libsymdef* baseDef);
     int detachAkoBase(bool clearEntryName);
     void setType(int letter);
-    bool isAko() const { return akoBase != nullptr; }
+    bool isAko() const override { return akoBase != nullptr; }
 
     // The placed box with the rotation in tenths of a degree; other rotations than 0, 900, 1800
     // and 2700 report 3219 and count as 0.
@@ -112,7 +112,7 @@ public:
     const char* pinInfo(int index, int* hidden, const char** implicitNet) const;
     int pinErcType(int index) const;  // 'x' past the end
     // Sets (creating it) or removes the "ipin(name)" attribute that ties a pin to a net.
-    void setImplicitPin(const char* pinName, const char* value, bool remove);
+    void setImplicitPin(const char* pinName, const char* value, bool remove) override;
 
     // Views: the value of a view (case-insensitive) or null; DEFAULT's; set or add one.
     const char* viewValue(const char* viewName) const override;
@@ -124,7 +124,7 @@ public:
     // (value emptied). With several views the choice is the caller's (a dialog): -1.
     int chooseView(std::string* value, std::string* viewName) const;
     // The "ipin(name)" attribute of a pin name, or null.
-    attribute* findImplicitPinAttr(const char* pinName) const;
+    attribute* findImplicitPinAttr(const char* pinName) const override;
 
     // Editing services of the symbol editor and wizards (symedit.cpp).
     // The side of a pin's direction letter: 'h' 1 left, 'v' 2 bottom, 'u' 3 right, 'd' 4 top.

@@ -16,6 +16,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
+#include "editor/model/implicitpins.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -100,6 +101,16 @@ int blockSymbol::removePin(int index) {
     delete pins.pinAt(index);
     pins.removeAt(index);
     return 0;
+}
+
+attribute* blockSymbol::findImplicitPinAttr(const char* pinName) const {
+    return findImplicitPin(defaults, pinName);
+}
+
+void blockSymbol::setImplicitPin(const char* pinName, const char* value, bool remove) {
+    setImplicitPinIn(defaults, pinName, value, remove);
+    const int index = findPin(pinName);
+    if (index >= 0) pins.pinAt(index)->hidden = remove ? 0 : 1;
 }
 
 void blockSymbol::placedBox(box* out, point anchor, int mirror, int angle) const {

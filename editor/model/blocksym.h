@@ -53,6 +53,9 @@ public:
     int findPin(const char* pinName) const;
     // Takes the pin at the index out (and deletes it); 1 for an index outside the pins.
     int removePin(int index);
+    // A hidden pin's net among the symbol's attributes, as a library symbol keeps it.
+    attribute* findImplicitPinAttr(const char* pinName) const override;
+    void setImplicitPin(const char* pinName, const char* value, bool remove) override;
 
     int typeLetter() const override { return type; }
     point origin() const override { return originPoint; }

@@ -1,8 +1,11 @@
 #include "editor/model/symdef.h"
 
+#include <string>
+
 #include "editor/draw/layers.h"
 #include "editor/foundation/arrays.h"
 #include "editor/model/attribute.h"
+#include "editor/model/implicitpins.h"
 #include "editor/model/pindef.h"
 
 int symdef::pinCount() const {
@@ -41,5 +44,25 @@ void symdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angl
         const char* number = pinNumbers ? pinNumbers->stringAt(i) : nullptr;
         if (mode == drawErase) pin->erase(dev, offset, o, angle, mirror, 0, layer, 0, number, nullptr);
         else pin->draw(dev, offset, o, angle, mirror, 0, layer, 0, number, nullptr);
+    }
+}
+
+attribute* findImplicitPin(const attrList& list, const char* pinName) {
+    const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
+    return list.findByName(key.c_str());
+}
+
+void setImplicitPinIn(attrList& list, const char* pinName, const char* value, bool remove) {
+    attribute* a = findImplicitPin(list, pinName);
+    if (remove) {
+        if (a) list.deleteOne(a);
+    } else if (a) {
+        a->setValue(value ? value : "");
+    } else {
+        const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
+        a = attribute::attributeByName(key.c_str(), value ? value : "");
+        a->flags |= ATTR_ELSEWHERE;
+        a->valueLayer = 0;
+        list.append(a);
     }
 }

@@ -10,6 +10,7 @@
 #include "editor/foundation/geometry.h"
 
 class attrList;
+class attribute;
 class drawenv;
 class constStringArray;
 class pindef;
@@ -57,6 +58,19 @@ public:
 
     // The names of the symbol's views in the symbol's order (empty: no views).
     virtual std::vector<std::string> viewNames() const { return {}; }
+
+    // The nets of hidden pins: the symbol's attribute "ipin(<pin>)" holding a hidden pin's net
+    // (null when none), and setting it (or, with `remove`, taking it away), the pin's hidden
+    // state following. A symbol without such nets has none and keeps none.
+    virtual attribute* findImplicitPinAttr(const char* pinName) const {
+        (void)pinName;
+        return nullptr;
+    }
+    virtual void setImplicitPin(const char* pinName, const char* value, bool remove) {
+        (void)pinName, (void)value, (void)remove;
+    }
+    // True for a symbol whose pins are another symbol's (shown, never edited through it).
+    virtual bool isAko() const { return false; }
 
     int pinCount() const;
     pindef* pinAt(int i) const;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <strings.h>
 
+#include "editor/document/schematic.h"
 #include "editor/draw/drawenv.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/trace.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
+#include "editor/model/blocksym.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/symdef.h"
@@ -888,6 +890,33 @@ int selection::editAttributes(schematic* design, page* pg, editCommand& scope, i
             continue;
         }
         e->invalidate(device());
+        // A picked pin of a block: the Change Pin dialog on a new version's own pin (a part's pins
+        // are its library symbol's, edited in the symbol editor). Not while an instance is edited.
+        auto* pinOwner = dynamic_cast<block*>(current);
+        if (e->pin && !e->attr && pinOwner && !(design && design->targetsApplied())) {
+            pageModifiedState saved;
+            pg->saveModifiedState(&saved);
+            scope.begin();
+            auto* version = dynamic_cast<block*>(current->makeNewVersion(pg));
+            blockSymbol* own = version ? version->privateSymbol() : nullptr;
+            const int index = own ? own->findPin(e->pin->getName()) : -1;
+            if (index >= 0 && version->editPin(index) == 1) {
+                pg->markModified(1);
+                pg->addTouched(version);
+                e->owner = version;
+                e->pin = own->pins.pinAt(index);
+                e->invalidate(device());
+                changed = 1;
+            } else {
+                if (version && version != current) version->revertVersion(pg);
+                pg->restoreModifiedState(&saved);
+                if (remaining >= 2 && confirmOkCancel("Draftworks", "Continue editing selected items?    ", 0) != IDOK)
+                    stop = true;
+            }
+            --remaining;
+            n = next;
+            continue;
+        }
         if (!current || !e->attr || e->pinInst) {
             --remaining;
             n = next;

@@ -356,4 +356,32 @@ TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
     EXPECT_NE(control.find("N1"), std::string::npos) << control;
 }
 
+// Tools > Find Xilinx Net on a design implemented as XILINX logic: the net named in the dialog
+// is selected in the design's window; a name no net has selects nothing.
+TEST_F(BoardWindow, FindXilinxNetSelectsTheNetNamed) {
+    editDesignView* view =
+        open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch", "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    responder->onDialog("DLGNETXILINX").type(301, "N1").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33021));  // Tools > Find Xilinx Net
+    EXPECT_GT(st->first.count(), 0);
+    st->first.clear();
+    responder->onDialog("DLGNETXILINX").type(301, "NOSUCH").press(IDOK);
+    ASSERT_TRUE(view->runCommand(33021));
+    EXPECT_EQ(st->first.count(), 0);
+}
+
+// Tools > Run XACTstep does everything up to starting the FPGA design manager: the hierarchy
+// saved, the XNF netlist of the FPGA design written; the manager not being installed here, it
+// names the program and the setting that names it.
+TEST_F(BoardWindow, RunXactstepWritesTheXnfNetlistAndNamesTheMissingManager) {
+    editDesignView* view = open({"fpga.sch", "nand.slb", "nand.plb"}, "fpga.sch",
+                                "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n[XILINX]\nCMDLINE=no-such-dsgnmgr\n");
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "the program \"no-such-dsgnmgr\" was not found. The setting CMDLINE in [XILINX]");
+    ASSERT_TRUE(view->runCommand(33019));  // Tools > Run XACTstep
+    EXPECT_NE(sandbox.read("fpga/fpga.xnf").find("U1"), std::string::npos);
+}
+
 }  // namespace

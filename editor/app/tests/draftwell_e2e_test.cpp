@@ -845,6 +845,34 @@ TEST_F(DraftwellOnScreen, BackAnnotateDialogAndTheMissingSynthesisAndFpgaTools) 
     ASSERT_TRUE(editor.waitForEnd(5000));
 }
 
+// The FPGA commands from the menu on a design implemented as XILINX logic: Create All XNF writes
+// its XNF netlist, and Find Xilinx Net's dialog finds the net typed in it.
+TEST_F(DraftwellOnScreen, CreateAllXnfAndFindXilinxNetFromTheMenu) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"fpga.sch", "nand.slb", "nand.plb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/" + name, designs + "/" + name);
+    const std::string ini =
+        sandbox.file("config/kelbor/fpga.ini", std::string(kSettings) + "[Draftworks INTERFACES]\nXILINX=EXT:.xnf\n");
+    editorRun& editor = start({"-i", ini, designs + "/fpga.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of fpga.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33020, 0));  // Tools > Create All XNF
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return read(designs + "/fpga/fpga.xnf").find("U1") != std::string::npos; }, 60000))
+        << read(editor.errors);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 33021, 0));  // Tools > Find Xilinx Net
+    ASSERT_TRUE(answerWindow("^Find Xilinx Net$", {}, 30000)) << read(editor.errors);
+    EXPECT_TRUE(screen().type("^Find Xilinx Net$", "N1"));
+    screenshot("draftwell-find-xilinx-net.png");
+    EXPECT_TRUE(answerWindow("^Find Xilinx Net$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Find Xilinx Net$"));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // The menus of a design's window on screen, read back from the menus: on the first page of a
 // design at its root, with nothing selected and no step to undo.
 TEST_F(DraftwellOnScreen, DesignMenusAreEnabledAndCheckedByTheRules) {
@@ -1227,16 +1255,36 @@ TEST_F(DraftwellOnScreen, APastesGhostFollowsThePointerAndFindShowsWhatItSelects
     EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
     EXPECT_EQ(0, xdotool({"click", "1"}));
     ASSERT_TRUE(settled());
-    const testsupport::ScreenPicture moved = testsupport::grabScreen();
-    runCommands({5128});  // View > Redraw
-    ASSERT_TRUE(settled());
-    const testsupport::ScreenPicture again = testsupport::grabScreen();
-    const auto [wx1, wy1] = screenOfPagePoint(editor, 0, 0);
-    int stale = 0;
-    for (int y = std::max(170, wy1); y < std::min({moved.height, again.height, 745}); ++y)
-        for (int x = std::max(70, wx1); x < std::min({moved.width, again.width, 990}); ++x) stale += moved.at(x, y) != again.at(x, y);
-    EXPECT_EQ(0, stale) << "pixels that only a Redraw put right";
+    // The window's pixels that only View > Redraw puts right.
+    auto staleAfter = [&](const char* what) {
+        const testsupport::ScreenPicture shown = testsupport::grabScreen();
+        runCommands({5128});  // View > Redraw
+        EXPECT_TRUE(settled()) << what;
+        const testsupport::ScreenPicture again = testsupport::grabScreen();
+        int stale = 0;
+        for (int y = 170; y < std::min({shown.height, again.height, 745}); ++y)
+            for (int x = 70; x < std::min({shown.width, again.width, 990}); ++x) stale += shown.at(x, y) != again.at(x, y);
+        return stale;
+    };
+    EXPECT_EQ(0, staleAfter("moved")) << "pixels that only a Redraw put right after the move";
     screenshot("draftwell-moved-part.png");
+    // A box dragged around R2 picks it and shows the box; a click elsewhere lets go of both.
+    const auto [b1x, b1y] = screenOfPagePoint(editor, 330, 285);
+    const auto [b2x, b2y] = screenOfPagePoint(editor, 390, 312);
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x), at(b1y)}));
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 3; ++step) {
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(b1x + (b2x - b1x) * step / 3), at(b1y + (b2y - b1y) * step / 3)}));
+        EXPECT_TRUE(settled());
+    }
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, staleAfter("boxed")) << "pixels that only a Redraw put right with R2 boxed";
+    screenshot("draftwell-boxed-part.png");
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", at(qx), at(qy)}));
+    EXPECT_EQ(0, xdotool({"click", "1"}));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(0, staleAfter("let go")) << "pixels that only a Redraw put right once R2 is let go";
     closeEditor();
     answerWindow("^Draftworks$", {"alt+n"}, 5000);
     ASSERT_TRUE(editor.waitForEnd(20000));
@@ -3087,12 +3135,13 @@ TEST_F(DraftwellOnScreen, FileCheckpointRestoresACheckpointIntoTheOpenDesign) {
         60000, 200);
     ASSERT_TRUE(restored) << "the checkpoint's design was copied back" << read(editor.errors);
     EXPECT_TRUE(editorQuestions.empty()) << "closing the design for the restore asked nothing further";
-    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
-    // The design window shows the restored page.
+    // The design window shows the restored page (the design is opened again once every file is
+    // back and the checkpoint's description file taken away).
     std::map<std::string, std::pair<int, int>> shown;
     EXPECT_TRUE(testsupport::waitUntil([&] { return (shown = pagePins(ask("page.request", "page end"))).count("R1.0"); },
                                        30000))
         << "the open design shows the restored page" << read(editor.errors);
+    EXPECT_FALSE(::access((sandbox / "designs/a.dsc").c_str(), F_OK) == 0) << "no description file is left behind";
     EXPECT_TRUE(shown.count("R2.0") && shown.count("C1.0"));
     screenshot("draftwell-checkpoint-restored-dialog.png");
     // The design window opened again under the dialog leaves the dialog above it.

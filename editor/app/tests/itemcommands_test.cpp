@@ -15,6 +15,7 @@
 #include "editor/designview/viewcommands.h"
 #include "editor/designview/recentpartdlg.h"
 #include "editor/app/tests/commandfixture.h"
+#include "editor/dialogs/mgrutils.h"
 #include "editor/dialogs/propdlg.h"
 #include "editor/dialogs/questions.h"
 #include "editor/draw/gprim.h"
@@ -40,6 +41,17 @@ protected:
         for (std::uint32_t id : ids) st->first.add(item(id), 0);
     }
     int lineWidthOfBox() { return item(40)->graphic()->display.lineWidth(); }
+    // A click of the window at the pixel; the floating copy a placement leaves for the next one
+    // is the test's, and the window goes back to idle.
+    void placeAt(int x, int y) {
+        SendMessage(view->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        for (schitem* i : st->first.takeItems())
+            if (!i->stamp && !st->pg->findItem(i->itemId)) delete i;
+        st->first.clearLists();
+        st->actionState = 1;
+    }
 };
 
 // The global edit question decides: Cancel changes nothing, Yes sets one attribute on every
@@ -278,11 +290,6 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
 TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     ASSERT_TRUE(open());
     cfg_autorefdes.setValue(1);
-    auto click = [&](int x, int y) {
-        SendMessage(view->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-        SendMessage(view->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessage(view->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    };
     auto blockNames = [&] {
         std::vector<std::string> names;
         pageItemListIter it(&st->pg->parts);
@@ -293,12 +300,12 @@ TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     };
     for (int x : {100, 160}) {
         ASSERT_EQ(0, drawBlock(st, 0));
-        click(x, 150);
+        placeAt(x, 150);
     }
     ASSERT_EQ((std::vector<std::string>{"HB1/HB1", "HB2/HB2"}), blockNames());
     st->design->counters.resetAll(1);
     ASSERT_EQ(0, drawBlock(st, 0));
-    click(220, 150);
+    placeAt(220, 150);
     cfg_autoRpt.setValue(1);
     ASSERT_EQ(0, drawBlock(st, 1));
     st->first.clear();
@@ -308,6 +315,64 @@ TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     ASSERT_EQ(0, editCopy(st));
     ASSERT_EQ(0, editPaste(st, 1));
     EXPECT_EQ((std::vector<std::string>{"HB1/HB1", "HB2/HB2", "HB3/HB3", "HB4/HB4", "HB5/HB5"}), blockNames());
+}
+
+// A block's pins are its own: a pin picked in the window and edited (the Change Pin dialog by a
+// double click) is renamed in a new version's own symbol, and Edit > Pin ERC changes its pins'
+// electrical types the same way; each is one step that undo takes back. A part's symbol's pin
+// types are only shown.
+TEST_F(ItemCommands, ABlocksPinEditsLandInItsOwnSymbol) {
+    ASSERT_TRUE(open());
+    ASSERT_EQ(0, drawBlock(st, 0));
+    placeAt(100, 150);
+    block* placed = nullptr;
+    pageItemListIter it(&st->pg->parts);
+    for (schitem* i = it.first(); i && !placed; i = it.next()) placed = i->isBlock() ? static_cast<block*>(i) : nullptr;
+    ASSERT_NE(nullptr, placed);
+    placed->buildSymbolFromPorts({{"CLK", 'i'}, {"Q", 'o'}});
+    const std::uint32_t id = placed->itemId;
+    auto current = [&] { return static_cast<block*>(item(id)); };
+    auto pinNames = [&] {
+        std::string names;
+        blockSymbol* s = current()->privateSymbol();
+        for (int i = 0; i < s->pins.count(); ++i) names += std::string(s->pins.pinAt(i)->getName()) + ";";
+        return names;
+    };
+    ASSERT_EQ("CLK;Q;", pinNames());
+
+    // The pin picked and edited.
+    const int clk = placed->privateSymbol()->findPin("CLK");
+    st->first.clear();
+    st->first.addPin(placed, placed->privateSymbol()->pins.pinAt(clk));
+    responder->onDialog("DLGCHGP").expectText(pinFormName, "CLK").setText(pinFormName, "CK").press(IDOK);
+    EXPECT_EQ(0, editSelectionAttributes(st));
+    EXPECT_NE(placed, current()) << "a new version";
+    EXPECT_EQ("CK;Q;", pinNames());
+    EXPECT_NE(0, st->pg->state & PAGE_MODIFIED);
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ("CLK;Q;", pinNames());
+    // Cancel changes nothing and leaves no step.
+    st->first.clear();
+    st->first.addPin(current(), current()->privateSymbol()->pins.pinAt(clk));
+    responder->onDialog("DLGCHGP").setText(pinFormName, "X").press(IDCANCEL);
+    const int stamp = st->pg->currentStamp;
+    EXPECT_EQ(1, editSelectionAttributes(st));
+    EXPECT_EQ("CLK;Q;", pinNames());
+    EXPECT_EQ(stamp, st->pg->currentStamp);
+
+    // Edit > Pin ERC on the block, then on a part.
+    st->first.clear();
+    st->first.add(current(), 0);
+    responder->onDialog("DLGPERC").select(402, 0).selectString(401, "bidir").press(IDOK);
+    EXPECT_EQ(0, editPinErc(st));
+    EXPECT_EQ('b', current()->privateSymbol()->pins.pinAt(clk)->getErcType());
+    ASSERT_EQ(0, editUndo(st));
+    EXPECT_EQ('i', current()->privateSymbol()->pins.pinAt(clk)->getErcType());
+    select({1});
+    responder->onDialog("DLGPERC")
+        .call([](HWND dlg) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK))) << "a part's are only shown"; })
+        .press(IDCANCEL);
+    EXPECT_EQ(1, editPinErc(st));
 }
 
 // Views: a block's own views are edited as one step; a part's symbol's views are only shown.

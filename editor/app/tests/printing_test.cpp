@@ -202,6 +202,55 @@ TEST_F(PrintPdf, PagesOneAndThreeFitOneSheetEach) {
     EXPECT_EQ(nullptr, pg);
 }
 
+// A block prints with its outline, as the window and the DXF show it: the page printed to PDF
+// and drawn into a grey image holds the outline's top edge, a dark run as long as the block is
+// wide, where the block stands.
+TEST_F(PrintPdf, ABlockPrintsItsOutline) {
+    const std::string pageText =
+        "*page 1 0 0 0 iB\n@ports\n@parts\nblock 5 blocksym5 300 200 h\n"
+        "a 0 ap 9 0 0 0 hln 100 REFDES=HB1\n*symbol blocksym5\nd \n@type p\n@attributes\n"
+        "a 0 sp 9 0 0 0 hln 100 REFDES=HB?\na 0 s 0 0 0 0 hln 100 PART=\n@pins\n"
+        "@graphics 200 100 0 0 10\nr 0 0 0 200 100\n*end blocksym\n@conn\n@junction\n"
+        "@attributes\na 0 s 0:13 0 0 0 hln 100 PAGESIZE=A\n@graphics\n";
+    sandbox.file("block.sch",
+                 "*version 16.6 0\nu 10\n@libraries\n@analysis\n@tessary\n@targets\n@attributes\n"
+                 "@translators\n@setup\n@index\npageloc 1 0 " +
+                     std::to_string(pageText.size()) + " p1\n@status\n" + pageText);
+    list.release(design);
+    design = nullptr;
+    ASSERT_EQ(0, list.openSchematic(sandbox / "block.sch", nullptr, nullptr, nullptr, &design, 0));
+    const std::string pdf = sandbox / "block.pdf";
+    EXPECT_EQ(1, print(pdf, 0, {1}));
+    if (runTool({"pdftoppm", "-r", "40", "-gray", pdf, sandbox / "block"}, sandbox / "ppm.txt") != 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    // The grey image: "P5 <width> <height> 255" and a byte a pixel.
+    std::istringstream image(readAll(sandbox / "block-1.pgm"));
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    image >> magic >> width >> height >> depth;
+    image.get();
+    ASSERT_EQ("P5", magic);
+    ASSERT_GT(width, 100);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height);
+    image.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    // The block is a fifth of the sheet wide, in its upper left quarter; the border's lines run
+    // the sheet's whole width and its ticks are short.
+    int longest = 0;
+    for (int y = 0; y < height / 2; ++y) {
+        int run = 0;
+        for (int x = 0; x < width / 2; ++x) {
+            // A run counts where it ends inside the quarter: the border's lines never do.
+            if (pixels[static_cast<std::size_t>(y) * width + x] < 200) {
+                ++run;
+            } else {
+                longest = std::max(longest, run);
+                run = 0;
+            }
+        }
+    }
+    EXPECT_GT(longest, width / 10) << "the outline's top edge";
+}
+
 TEST_F(PrintPdf, TheSelectedAreaPrintsAlone) {
     schState st(nullptr);
     st.design = design;

@@ -255,6 +255,15 @@ TEST_F(ScreenFeedback, ASelectionBoxGoesWithTheSelection) {
     ASSERT_EQ(0, st->first.count());
     stale = differing(now(), redrawn());
     EXPECT_EQ(0, stale.count) << "let go: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    // Copy gives a part picked with a click its box: shown at once, and gone with the selection.
+    click(pixelOf(point{220, 200}));
+    app->frame()->routeCommand(57634);
+    ASSERT_TRUE(st->first.boxValid);
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "copied: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    click(pixelOf(point{150, 350}));
+    stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "let go again: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
 }
 
 // A part moved with the mouse, its reference and value texts with it: the window then shows

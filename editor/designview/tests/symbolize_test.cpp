@@ -14,6 +14,7 @@
 #include "editor/document/schematic.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/symlib.h"
+#include "editor/model/attribute.h"
 #include "editor/model/symitems.h"
 #include "editor/model/testing/pagefixture.h"
 #include "editor/model/testing/testsymbol.h"
@@ -25,23 +26,35 @@ namespace {
 // A design whose interface ports are of three kinds: input, output and bidirectional.
 class portDesign : public schematic {
 public:
-    modeltest::testSymbol in{'h'}, out{'h'}, both{'h'};
+    modeltest::testSymbol in{'h'}, out{'h'}, both{'h'}, global{'g'}, powered{'p'};
     portDesign() {
         in.addPin("1", 0, 0)->setErcType('i');
         out.addPin("1", 0, 0)->setErcType('o');
         both.addPin("1", 0, 0)->setErcType('b');
+        global.addPin("1", 0, 0);
+        powered.addPin("1", 0, 0);
+        powered.addPin("VCC", 0, 10)->hidden = 1;
     }
     symdef* findSymbol(const char* name) override {
         const std::string n = name ? name : "";
-        return n == "IN" ? &in : n == "OUT" ? &out : &both;
+        return n == "IN" ? &in : n == "OUT" ? &out : n == "GLOBAL" ? &global : n == "POWERED" ? &powered : &both;
+    }
+    template <class T>
+    void bind(T* item, const char* kind) {
+        auto* sym = static_cast<modeltest::testSymbol*>(findSymbol(kind));
+        item->symbol = sym;
+        item->allocatePins(sym->pinCount());
+        for (int i = 0; i < sym->pinCount(); ++i) item->pins[i].init(sym->pinAt(i));
+        item->recomputePinPositions();
     }
     void addPort(page& pg, const char* kind, const char* label, int x) {
-        port* p = modeltest::pageBuilder(pg).addPort(kind, point{x, 0}, label);
-        auto* sym = static_cast<modeltest::testSymbol*>(findSymbol(kind));
-        p->symbol = sym;
-        p->allocatePins(sym->pinCount());
-        for (int i = 0; i < sym->pinCount(); ++i) p->pins[i].init(sym->pinAt(i));
-        p->recomputePinPositions();
+        bind(modeltest::pageBuilder(pg).addPort(kind, point{x, 0}, label), kind);
+    }
+    // A part whose hidden pin VCC is on the net given ("" for none).
+    void addPoweredPart(page& pg, const char* net, int x) {
+        part* p = modeltest::pageBuilder(pg).addPart("POWERED", point{x, 200}, "U1");
+        bind(p, "POWERED");
+        p->attributes->append(attribute::attributeByName("ipin(VCC)", net));
     }
 };
 
@@ -79,10 +92,11 @@ protected:
         theSymbolLibraries().clear();
         ASSERT_EQ(::chdir(start.c_str()), 0);
     }
-    // The design top.sch in the sandbox with one page of ports {kind, label}.
-    std::unique_ptr<portDesign> design(const std::vector<std::pair<const char*, std::string>>& ports) {
+    // The design (top.sch) in the sandbox with one page of ports {kind, label}.
+    std::unique_ptr<portDesign> design(const std::vector<std::pair<const char*, std::string>>& ports,
+                                       const char* file = "top.sch") {
         auto d = std::make_unique<portDesign>();
-        EXPECT_EQ(d->createNew((sandbox / "top.sch").c_str()), 0);
+        EXPECT_EQ(d->createNew((sandbox / file).c_str()), 0);
         page* pg = d->insertPage(1, "");
         int x = 0;
         for (const auto& [kind, label] : ports) d->addPort(*pg, kind, label.c_str(), x += 100);
@@ -213,6 +227,44 @@ TEST_F(Symbolize, WritesTheSymbolIntoALibraryThatReadsItBack) {
     libsymdef* elsewhere = other.loadSymbol("HTOP");
     ASSERT_NE(elsewhere, nullptr);
     EXPECT_EQ(std::string(elsewhere->defaultView()), sandbox / "top.sch");
+}
+
+// The nets of hidden pins and global ports become hidden pins named after them on the top and
+// bottom edges, numbered after the ports, each carrying its net; a hidden pin on no net stops the
+// symbol before anything is written.
+TEST_F(Symbolize, HiddenPinNetsBecomeHiddenPinsCarryingTheirNets) {
+    auto d = design({{"IN", "A"}, {"OUT", "Y"}, {"GLOBAL", "GND"}});
+    page* pg = nullptr;
+    ASSERT_EQ(d->getPage(1, &pg), 0);
+    d->addPoweredPart(*pg, "VDD", 400);
+    d->addPoweredPart(*pg, "VDD", 500);  // one net, one pin
+    const std::string library = sandbox / "power.slb";
+    ASSERT_EQ(symbolizeDesign(*d, "HPOW", library, host), 0);
+    EXPECT_TRUE(host.messages.empty());
+    symlib lib;
+    ASSERT_EQ(lib.load(library), 0);
+    libsymdef* s = lib.loadSymbol("HPOW");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->pinArray()->count(), 4);
+    for (const char* name : {"GND", "VDD"}) {
+        SCOPED_TRACE(name);
+        const pindef* p = s->findPinByName(name);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->hidden);
+        EXPECT_GE(std::stoi(p->getPinNumber()), 3) << "numbered after the two ports";
+        EXPECT_TRUE(p->y < 0 || p->y > s->height) << "on the top or bottom edge";
+        EXPECT_STREQ(s->attributes.getValueByName(("ipin(" + std::string(name) + ")").c_str()), name);
+    }
+    EXPECT_STREQ(s->attributes.getValueByName("TEMPLATE"), "X^@refdes %A %GND %VDD %Y @model");
+
+    auto unassigned = design({{"IN", "A"}}, "unassigned.sch");
+    ASSERT_EQ(unassigned->getPage(1, &pg), 0);
+    unassigned->addPoweredPart(*pg, "", 400);
+    host.messages.clear();
+    EXPECT_EQ(symbolizeDesign(*unassigned, "HBAD", sandbox / "bad.slb", host), symbolize::msgSymbolizeErrors);
+    EXPECT_EQ(host.messages, std::vector<int>{symbolize::msgSymbolizeErrors});
+    struct stat st {};
+    EXPECT_NE(::stat((sandbox / "bad.slb").c_str(), &st), 0) << "nothing written";
 }
 
 TEST_F(Symbolize, AThousandPortsOverflowTheTemplateSafely) {
