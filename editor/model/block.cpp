@@ -416,7 +416,9 @@ void block::addSymbolPin(int x, int y, const char* pinName, int kind) {
     } else if (y != h) {
         nx = x + 2, ny = y + th / 2, hJust = 'l';
     }
-    pin->name.setPlacement(layerPinName, nx, ny, 'h', hJust, y != 0 ? 'b' : 't', 2, nullptr);
+    // The name at the size the symbol's width was measured at (100, as other pins' names): a
+    // smaller one cannot be read at the zoom the block is drawn at.
+    pin->name.setPlacement(layerPinName, nx, ny, 'h', hJust, y != 0 ? 'b' : 't', 100, nullptr);
     s->pins.add(pin);
     // One more pin record; the existing ones keep their numbers and attributes.
     auto* grown = new pinInstance[static_cast<size_t>(pinCount + 1)];

@@ -515,15 +515,24 @@ void invalidateMoved(drawenv* dev, box b, point o, int margin) {
 void selection::drawItemsMoving(bool erase) {
     point o = snapped(offset, false);
     if (drawenv* dev = device()) {
-        const int margin = ghostMargin(dev);
+        // One area for the whole ghost: a large selection asks for one paint, not one per item.
+        box all{};
+        bool any = false;
+        auto take = [&](box b) {
+            b.normalize();
+            if (any) all.unite(b);
+            else all = b;
+            any = true;
+        };
         eachItem(items, [&](schitem* i) {
             if (inFlux(i) || i->ownerCopper()) return;
             if (o.x == 0 && o.y == 0 && !(i->flags & ITEM_MARKED_DELETE)) return;
             box b;
             i->fullBounds(&b);
-            invalidateMoved(dev, b, o, margin);
+            take(b);
         });
-        if (boxValid) invalidateMoved(dev, dragBox, o, margin);
+        if (boxValid) take(dragBox);
+        if (any) invalidateMoved(dev, all, o, ghostMargin(dev));
     }
     ++(erase ? ghostErases : ghostDraws);
 }

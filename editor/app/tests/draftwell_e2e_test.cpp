@@ -2197,9 +2197,9 @@ LRESULT managerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // The text commands another program of the suite (this test, joined to the bridge as the layout
 // tool) sends the editor over the bridge, answered: File Open opens the design named, a message's
 // GOTO shows page 2 of a.sch (and then page 1 again), FIND selects the net labelled IN there and
-// Clear_Selection takes the selection away, LibraryChange after the symbol library changed shows
-// the new symbol, and BackAnnotate with a tool the settings do not describe says so and answers
-// the sender with the result.
+// Locate a simulator's device, Clear_Selection takes the selection away, LibraryChange after the
+// symbol library changed shows the new symbol, and BackAnnotate with a tool the settings do not
+// describe says so and answers the sender with the result.
 TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered) {
     const std::string designs = sandbox / "designs";
     plat::Process liaisor;
@@ -2246,6 +2246,11 @@ TEST_F(DraftwellOnScreen, TheToolLinksTextCommandsFromAnotherProgramAreAnswered)
     int count = -1;
     EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) > 0; }, 30000)) << count;
     screenshot("draftwell-toollink-find.png");
+    send("Clear_Selection \"" + designs + "/a.sch\"");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
+    // A simulator's device name located: R2 selected; cleared again.
+    send("Locate DEVICE - \"" + designs + "/a.sch\" R2");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 1; }, 30000)) << count;
     send("Clear_Selection \"" + designs + "/a.sch\"");
     EXPECT_TRUE(testsupport::waitUntil([&] { return (count = selected()) == 0; }, 30000)) << count;
     // Another program changed the symbol library (R's second pin ten units further right) and says

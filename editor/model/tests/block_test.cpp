@@ -84,6 +84,8 @@ TEST_F(Blocks, PortMixGivesSidesRowsAndWidth) {
         EXPECT_EQ(c.width, b->privateSymbol()->outline()->corner2.x);
         EXPECT_EQ(c.height, b->placedBox.y2 - b->placedBox.y1);
         EXPECT_EQ(static_cast<int>(c.ports.size()), b->pinCount) << "one pin record per pin";
+        // The names are shown at the size the width was measured at, readable as other pins'.
+        for (int i = 0; i < b->pinCount; ++i) EXPECT_EQ(100, b->privateSymbol()->pins.pinAt(i)->name.size);
         delete b;
     }
 }
