@@ -107,7 +107,19 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     keptReports kept(reports, before);
     reporter.setErrorHandler(&kept);
     batchNetlistShell batch;
-    const int status = runNetlister(tool, *adapter, request.shell ? *request.shell : batch, options);
+    netlistShell& shell = request.shell ? *request.shell : batch;
+    // The design's netlist format ("Hierarchical" in the Netlist Setting of the root) decides
+    // whether a simulator's netlist is one flat circuit or a file for every schematic of the
+    // hierarchy; the layout-versus-schematic netlist is always written schematic by schematic.
+    schematic& root = *design.root();
+    int status = 0;
+    if (!request.ruleCheck && netlistsBySchematic(tool.type, root.hierarchicalNetlist)) {
+        hierRunOptions hierOptions;
+        hierOptions.paramsGlobal = root.dotParamGlobal;
+        status = createHierarchicalNetlist(tool, *adapter, source, shell, hierOptions);
+    } else {
+        status = runNetlister(tool, *adapter, shell, options);
+    }
     const bool reported = reporter.reported();
     reporter.setErrorHandler(before);
     releaseNetlistDesign(adapter);

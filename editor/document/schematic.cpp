@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/cfgstore.h"
 #include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "editor/libraries/blockrecords.h"
@@ -236,10 +237,16 @@ void schematic::updatePathSeparator() {
 }
 
 void schematic::takeNetlistSettings() {
-    if (const char* v = attributeValue("NetlistFormat"); v && *v)
-        hierarchicalNetlist = strcasecmp(v, "Hierarchical") == 0;
-    if (const char* v = attributeValue("UseTemplates"); v && *v) useTemplates = v;
-    if (const char* v = attributeValue("MakeDotParamGlobal"); v && *v) dotParamGlobal = strcasecmp(v, "TRUE") == 0;
+    // The design's own setting wins; a design without one takes the default the Netlist Setting
+    // dialog saved ("Save as Default").
+    char buffer[1024];
+    const auto value = [&](const char* key) -> const char* {
+        if (const char* v = attributeValue(key); v && *v) return v;
+        return theCfgStore.getString("NETLIST SETTING", key, buffer, sizeof buffer);
+    };
+    if (const char* v = value("NetlistFormat"); v && *v) hierarchicalNetlist = strcasecmp(v, "Hierarchical") == 0;
+    if (const char* v = value("UseTemplates"); v && *v) useTemplates = v;
+    if (const char* v = value("MakeDotParamGlobal"); v && *v) dotParamGlobal = strcasecmp(v, "TRUE") == 0;
 }
 
 void schematic::storeNetlistSettings() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "editor/foundation/zfile.h"
 #include "editor/model/targetpath.h"
+#include "platform/base/atomicfile.h"
 #include "platform/base/nocase.h"
 #include "platform/base/system.h"
 
@@ -77,21 +79,50 @@ int xrefRecord::parse(const char* line) {
 
 std::string xrefRecord::text() const { return instance + "\t" + pkgref + ":" + gate + "\t" + component + "\t" + pkgtype; }
 
+namespace {
+
+// "xrf.<process id>.<number>", the work file's name; *owner the process id.
+bool isXrefWorkName(const std::string& name, pid_t* owner) {
+    const std::string head = "xrf.";
+    if (name.compare(0, head.size(), head) != 0) return false;
+    const std::size_t dot = name.find('.', head.size());
+    if (dot == std::string::npos || dot == head.size() || dot + 1 >= name.size()) return false;
+    const std::string digits = name.substr(head.size(), dot - head.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return false;
+    if (name.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos) return false;
+    *owner = static_cast<pid_t>(std::atol(digits.c_str()));
+    return true;
+}
+
+// The names cross-reference work files had before they carried the process id ("xrf.000").
+bool isNumberedXrefName(const std::string& name) {
+    const std::string head = "xrf.";
+    return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+           name.find_first_not_of("0123456789abcdef", head.size()) == std::string::npos;
+}
+
+}  // namespace
+
 void removeLeftoverXrefWorkFiles(const std::string& folder) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
-    const std::string head = "xrf.";
     std::vector<std::string> gone;
+    std::string target;
+    long writer = 0;
     while (dirent* e = ::readdir(dir)) {
-        // "xrf.<process id>.<number>": a work file of a run whose process has ended.
         const std::string name = e->d_name;
-        if (name.compare(0, head.size(), head) != 0) continue;
-        const std::size_t dot = name.find('.', head.size());
-        if (dot == std::string::npos || dot == head.size() || dot + 1 >= name.size()) continue;
-        const std::string digits = name.substr(head.size(), dot - head.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-        if (name.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos) continue;
-        const pid_t owner = static_cast<pid_t>(std::atol(digits.c_str()));
+        pid_t owner = 0;
+        if (plat::temporaryOf(name, target, writer)) {
+            // What a rewrite of a work file left when its process was killed in the middle
+            // (".xrf.<process id>.<number>.<process id>.<letters>.tmp"): the writer's id tells.
+            pid_t workOwner = 0;
+            if (!isXrefWorkName(target, &workOwner) && !isNumberedXrefName(target)) continue;
+            if (writer > INT_MAX) continue;
+            owner = static_cast<pid_t>(writer);
+        } else if (!isXrefWorkName(name, &owner)) {
+            continue;
+        }
+        // A work file of a run whose process has ended.
         if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
         // Only a plain file of this user: never one another user made, nor a link.
         struct stat st {};

@@ -46,7 +46,9 @@ struct xrefTargetValue {
 };
 
 // Removes the cross-reference work files ("xrf.<process id>.<number>") that runs which have ended
-// left in the folder (a killed editor cannot remove its own); only plain files of this user.
+// left in the folder (a killed editor cannot remove its own), and the temporaries that rewrites of
+// such files left when their writer was killed (".xrf.<...>.<writer's id>.<letters>.tmp", also of
+// work files named the older way, "xrf.000"); only plain files of this user.
 void removeLeftoverXrefWorkFiles(const std::string& folder);
 
 class xrefList {

@@ -163,13 +163,16 @@ int documentDesignSource::blocksUnder(const std::string& file, const std::string
         typedItemIter<part> it(&pg->parts);
         for (part* p = it.first(); p; p = it.next()) {
             const char* v = p->viewFileName(view);
-            if (!isSchematicName(v)) continue;
+            // A view may name its schematic without the extension ("blk" for blk.sch), as the
+            // flat run's expansion finds it: the name is taken as it resolves.
+            if (!v || !*v || v[0] == '*') continue;
             std::string path = besideDesign(d.filePath(), v);
             if (path.empty()) p->resolveSchematicPath(v, &path);
             std::error_code ec;
             // Found nowhere: named beside the design, where the message says it was looked for.
             if (!std::filesystem::exists(path, ec) && std::filesystem::path(v).is_relative())
                 path = (std::filesystem::path(d.filePath()).parent_path() / v).lexically_normal().string();
+            if (!isSchematicName(path.c_str())) continue;
             char instance[1100] = "";
             p->pathText(instance, sizeof instance, 0);
             out.push_back({path, instance});

@@ -54,29 +54,38 @@ std::string temporaryPrefix(const std::string& name) {
     return "." + name + "." + std::to_string(::getpid()) + ".";
 }
 
+bool temporaryOf(const std::string& entry, std::string& name, long& writer) {
+    // ".<name>." digits "." 8 letters or digits ".tmp"
+    const std::string end = ".tmp";
+    const std::size_t tail = 8 + end.size();
+    if (entry.size() < 1 + 1 + 1 + 1 + 1 + tail || entry[0] != '.' ||
+        entry.compare(entry.size() - end.size(), end.size(), end) != 0) {
+        return false;
+    }
+    const std::size_t letters = entry.size() - tail;
+    if (entry[letters - 1] != '.' ||
+        !std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(letters), entry.end() - static_cast<std::ptrdiff_t>(end.size()),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
+        return false;
+    }
+    const std::size_t dot = entry.rfind('.', letters - 2);
+    if (dot == std::string::npos || dot < 2 || letters - 1 - dot < 2 || letters - 1 - dot > 10) return false;
+    const std::string digits = entry.substr(dot + 1, letters - 2 - dot);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    name = entry.substr(1, dot - 1);
+    writer = std::stol(digits);
+    return true;
+}
+
 int removeStaleTemporaries(const std::string& folder, const std::string& name) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
-    const std::string start = "." + name + ".";
-    const std::string end = ".tmp";
     int removed = 0;
+    std::string target;
+    long pid = 0;
     while (const dirent* e = ::readdir(dir)) {
         const std::string entry = e->d_name;
-        // ".<name>." digits "." 8 letters or digits ".tmp"
-        if (entry.size() < start.size() + 1 + 1 + 8 + end.size() || entry.compare(0, start.size(), start) != 0 ||
-            entry.compare(entry.size() - end.size(), end.size(), end) != 0) {
-            continue;
-        }
-        const std::string middle = entry.substr(start.size(), entry.size() - start.size() - end.size());
-        const std::size_t dot = middle.find('.');
-        if (dot == 0 || dot == std::string::npos || dot > 9 || middle.size() != dot + 1 + 8) continue;
-        const auto digitsEnd = middle.begin() + static_cast<std::ptrdiff_t>(dot);
-        if (!std::all_of(middle.begin(), digitsEnd, [](char c) { return c >= '0' && c <= '9'; })) continue;
-        if (!std::all_of(digitsEnd + 1, middle.end(),
-                         [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); })) {
-            continue;
-        }
-        const long pid = std::stol(middle.substr(0, dot));
+        if (!temporaryOf(entry, target, pid) || target != name) continue;
         // A process that runs (or that we may not signal: another user's) keeps its file.
         if (pid <= 0 || pid > INT_MAX || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
         const std::string path = (folder == "/" ? std::string() : folder) + "/" + entry;

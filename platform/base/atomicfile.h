@@ -108,6 +108,9 @@ std::string temporaryPrefix(const std::string& name);
 // run, of this user's; writers that run, other files and names of any other form are left alone.
 // Returns how many were removed.
 int removeStaleTemporaries(const std::string& folder, const std::string& name);
+// Whether a folder entry is such a temporary file: then `name` receives the file it stood for and
+// `writer` the id of the process that made it.
+bool temporaryOf(const std::string& entry, std::string& name, long& writer);
 
 // The file that reading and writing `path` reach: symbolic links followed, as far as they lead.
 std::string resolveFileLinks(const std::string& path);

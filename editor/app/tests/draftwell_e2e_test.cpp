@@ -625,6 +625,36 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     ASSERT_TRUE(editor.waitForEnd(5000));
 }
 
+// Create Netlist on a two-level design whose Netlist Setting is "Hierarchical": the netlist has
+// the top design calling the block's subcircuit, the block's parts written once inside it.
+TEST_F(DraftwellOnScreen, CreateNetlistOfAHierarchicalDesignWritesTheBlockAsASubcircuit) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"hrc.slb", "hrcblk.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/hier/" + name, designs + "/" + name);
+    std::string top = read(std::string(SUITE_TEST_FIXTURES) + "/hier/htop.sch");
+    const std::string title = "a TITLE=htop\n";
+    ASSERT_NE(top.find(title), std::string::npos);
+    top.insert(top.find(title) + title.size(), "a NetlistFormat=Hierarchical\n");
+    testsupport::writeFile(designs + "/htop.sch", top);
+    editorRun& editor = start({"-i", settings, designs + "/htop.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of htop.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 5634, 0));  // Analysis > Create Netlist
+    std::string net;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (net = read(designs + "/htop.net")).find(".ENDS") != std::string::npos; }, 60000, 100))
+        << net << read(editor.errors);
+    EXPECT_EQ(net.rfind("* Draftworks Hierarchical Netlist *\n", 0), 0u) << net;
+    EXPECT_NE(net.find("X_X1          IN MID hrcblk"), std::string::npos) << net;
+    EXPECT_NE(net.find(".SUBCKT hrcblk IN OUT"), std::string::npos) << net;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return std::ifstream(designs + "/htop.cir").good(); }, 30000));
+    screenshot("draftwell-hierarchical-netlist.png");
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // The board flow from the menus on five loose NAND gates: Tools > Package numbers them into two
 // packages (the design saved with them), Create Layout Netlist writes the Protel netlist, then, in
 // a second start configured for EDIF, the EDIF one; each time Run Layout Editor starts pcb-rnd

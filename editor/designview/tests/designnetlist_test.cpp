@@ -92,6 +92,7 @@ TEST(DesignNetlist, ARunOnAnUntouchedDesignLeavesItsFileAlone) {
     ASSERT_EQ(createNetlistCommand(host), 0) << host.reports();
     EXPECT_TRUE(std::filesystem::exists(sandbox / "kept.cir"));
     ASSERT_EQ(createLvsNetlistCommand(host), 0) << host.reports();
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "kept.lvs")) << "the layout-versus-schematic netlist is written";
     EXPECT_FALSE(hasUnsavedChanges(design.document()));
     EXPECT_EQ(sandbox.read("kept.sch"), bytes);
     struct stat after {};

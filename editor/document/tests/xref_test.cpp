@@ -138,8 +138,9 @@ TEST_F(Xref, TheWorkFileGoesWithTheList) {
     EXPECT_FALSE(std::filesystem::exists(work));
 }
 
-// A killed editor could not remove its work file: the next list made in that folder removes the
-// work files of runs that have ended, and no other file.
+// A killed editor could not remove its work file, nor the temporary of a rewrite of it that was
+// under way: the next list made in that folder removes the work files and those temporaries of
+// runs that have ended, and no other file.
 TEST_F(Xref, WorkFilesOfEndedRunsAreRemoved) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
@@ -148,6 +149,20 @@ TEST_F(Xref, WorkFilesOfEndedRunsAreRemoved) {
     const std::string dead = "xrf." + std::to_string(child) + ".000";
     const std::string mine = "xrf." + std::to_string(::getpid()) + ".7f0";
     for (const std::string& name : {dead, mine, std::string("xrf.000"), std::string("xrf.1.x")}) sandbox.file(name, "");
+    const std::string ended = std::to_string(child), running = std::to_string(::getpid());
+    const std::vector<std::string> deadTemporaries = {
+        "." + dead + "." + ended + ".LMX42748.tmp",          // a rewrite of the ended run's work file
+        ".xrf.000." + ended + ".F715II92.tmp",              // of a work file named the older way
+        ".xrf." + running + ".7f0." + ended + ".7AWANHMJ.tmp",  // the writer's id tells, not the name's
+    };
+    const std::vector<std::string> keptTemporaries = {
+        "." + mine + "." + running + ".HWZON7HI.tmp",        // its writer runs
+        ".a.sch." + ended + ".SZG2ZVRL.tmp",                // another file's: its own writer sweeps it
+        ".xrf.1.x." + ended + ".BJNRTO91.tmp",              // no work file's name
+        ".xrf.000." + ended + ".short.tmp",                 // not a writer's temporary
+    };
+    for (const std::string& name : deadTemporaries) sandbox.file(name, "");
+    for (const std::string& name : keptTemporaries) sandbox.file(name, "");
     sandbox.file("a.xrf", "X1\tU1:A\t7400\tDIP14\n");
     std::string work;
     {
@@ -158,6 +173,8 @@ TEST_F(Xref, WorkFilesOfEndedRunsAreRemoved) {
         EXPECT_FALSE(std::filesystem::exists(sandbox / dead));
         for (const char* kept : {"xrf.000", "xrf.1.x"}) EXPECT_TRUE(std::filesystem::exists(sandbox / kept)) << kept;
         EXPECT_TRUE(std::filesystem::exists(sandbox / mine));
+        for (const std::string& name : deadTemporaries) EXPECT_FALSE(std::filesystem::exists(sandbox / name)) << name;
+        for (const std::string& name : keptTemporaries) EXPECT_TRUE(std::filesystem::exists(sandbox / name)) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(work));
 }
