@@ -150,7 +150,7 @@ int drawMode(schState* st, unsigned command, int repeat) {
     if (!st || !st->pg) return 1;
     for (const modeRow& m : kModes) {
         if (m.command != command) continue;
-        st->first.clear();
+        st->dropPlacement();
         // Rewire does not repeat.
         if (repeat && cfg_autoRpt.value && command != cmd::drawRewire)
             return m.shape ? repeatPlaced(st) : repeatSegments(st);
@@ -165,7 +165,7 @@ int drawPlacePart(schState* st, int repeat) {
     if (!st || !st->design || !st->pg || !st->partName[0]) return 1;
     libsymdef* def = st->design->findSymbolDef(st->partName);
     if (!def) return 1;
-    st->first.clear();
+    st->dropPlacement();
     const int type = def->typeLetter();
     if (type == 'e' || !type || !std::strchr("pmindscroghakbvj", type)) {
         errorBox(type == 'e' ? drawmsg::markerSymbol : drawmsg::unknownType, 0);
@@ -181,7 +181,7 @@ int drawPlacePart(schState* st, int repeat) {
 
 int drawInsertPicture(schState* st, const std::string& file, int repeat) {
     if (!st || !st->pg) return 1;
-    st->first.clear();
+    st->dropPlacement();
     if (repeat && cfg_autoRpt.value) return repeatPlaced(st);
     const std::size_t dot = file.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : file.substr(dot);

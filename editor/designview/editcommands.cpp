@@ -133,7 +133,7 @@ namespace {
 int undoRedo(schState* st, bool undo) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
-    st->first.clear();
+    st->dropPlacement();
     const int done = undo ? pg->undo(nullptr) : pg->redo(nullptr);
     if (done && undo) {
         pg->markModified(0);
@@ -269,7 +269,7 @@ int placeSelectionBy(schState* st, point by) {
 
 int editPaste(schState* st, int repeat) {
     if (!st || !st->pg) return 1;
-    st->first.clear();
+    st->dropPlacement();
     if (drawenv* dev = deviceOf(st)) dev->update();
     selection& clip = clipboardSet();
     if (clip.items.last < 0) return 1;
@@ -309,7 +309,7 @@ int editPaste(schState* st, int repeat) {
 
 int editSelectAll(schState* st) {
     if (!st || !st->pg) return 0;
-    st->first.clear();
+    st->dropPlacement();
     list2p found;
     st->pg->selectAll(&found);
     for (list2pNode* n = found.head; n; n = n->next) st->first.add(static_cast<schitem*>(n->data), 0);
@@ -660,7 +660,7 @@ int editReplace(schState* st) {
     *mem.replace = dialog.record();
     mem.replace->libraries = nullptr;
     if (!confirmUndoLoss(st)) return 1;
-    st->first.clear();
+    st->dropPlacement();
     const int n = replaceOnPages(st, mem.replace->targetPart, mem.replace->replacement, mem.replace->keepAttributes,
                                  mem.replace->scope);
     if (n < 0) {
@@ -867,7 +867,7 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
         errorBoxIdAppend(0, (std::string(editmsg::notMarkerSymbol) + name).c_str());
         return 1;
     }
-    st->first.clear();
+    st->dropPlacement();
     schitem* m = page::makeItemForSymbol(st->design->nextItemId(), symbol, name);
     if (!m) return 1;
     setSelectionState(m, 1);

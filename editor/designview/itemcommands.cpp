@@ -441,7 +441,7 @@ int setSelectedMarkerColor(schState* st, const char* name, COLORREF value) {
 
 int drawText(schState* st, int repeat) {
     if (!st || !st->pg) return 1;
-    st->first.clear();
+    st->dropPlacement();
     commandMemory& mem = memoryOf(st);
     if (!repeat || mem.textBuffer.empty()) {
         auto* dialog = new mgrAddTx(mem.textBuffer.c_str());
@@ -461,7 +461,7 @@ int drawText(schState* st, int repeat) {
 
 int drawBlock(schState* st, int repeat) {
     if (!st || !st->pg) return 1;
-    st->first.clear();
+    st->dropPlacement();
     block* item = block::newBlock();
     if (!item) return 1;
     if (st->design) item->setId(st->design->nextItemId(), false);

@@ -102,12 +102,7 @@ void schState::itemGone(schitem* item) {
 
 void schState::leavePage() {
     dropDrawing();
-    // While a part, text, block or paste is placed the working set holds the floating copies,
-    // the state's own; the saved selection holds the page's items.
-    if (actionState == 8 || actionState == 9 || actionState == 10) {
-        for (schitem* copy : first.takeItems()) delete copy;
-    }
-    first.clear();
+    dropPlacement(false);
     third.clear();
     currentGraphic = nullptr;
     lastPlaced.clear();
@@ -115,6 +110,17 @@ void schState::leavePage() {
     lastFixed = nullptr;
     previousWire = nullptr;
     actionState = 1;
+}
+
+void schState::dropPlacement(bool erase) {
+    // While a part, text, block or paste is placed the working set holds the floating copies,
+    // the state's own; the saved selection holds the page's items.
+    if (actionState == 8 || actionState == 9 || actionState == 10) {
+        if (erase) first.eraseMoving();
+        for (schitem* copy : first.takeItems()) delete copy;
+        actionState = 1;
+    }
+    first.clear();
 }
 
 void schState::dropDrawing() {

@@ -148,6 +148,11 @@ public:
     // current graphic and the wire being drawn forgotten, the drawing under way dropped and the
     // action machine idle.
     void leavePage();
+    // Ends a placement under way (a part, text, block or paste following the pointer): its
+    // floating copies, the state's own, are deleted and the machine is idle. The working set is
+    // cleared either way; commands that fill it afresh start here. With `erase` the copies' ghost
+    // is taken off the screen first (the window is there and stays).
+    void dropPlacement(bool erase = true);
     void itemGone(schitem* item) override;
 
     // The counter of untitled designs (File > New moves it on).

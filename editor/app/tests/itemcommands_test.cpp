@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "editor/designview/drawcommands.h"
+#include "editor/designview/editcommands.h"
 #include "editor/app/draftwell.h"
 #include "editor/designview/itemcommands.h"
 #include "editor/designview/commandids.h"
@@ -287,6 +291,33 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
 // A new block never takes a name a block of the design has: placed with the mouse after the
 // counters started again (as numbering the designators starts them), repeated by auto-repeat, and
 // pasted again by a repeated paste.
+// A command that fills the working set afresh while a placement still follows the pointer ends
+// that placement: the floating copy is the operation's own and would otherwise be forgotten (a
+// leak, and a part that reaches no page).
+TEST_F(ItemCommands, ACommandStartedWhileAPlacementFloatsDeletesItsCopy) {
+    struct watchedCopy : schGraph {
+        explicit watchedCopy(bool* gone) : gone_(gone) {}
+        ~watchedCopy() override { *gone_ = true; }
+        bool* gone_;
+    };
+    ASSERT_TRUE(open());
+    const std::vector<std::pair<const char*, std::function<int(schState*)>>> starts = {
+        {"Draw > Block", [](schState* s) { return drawBlock(s, 0); }},
+        {"Edit > Select All", [](schState* s) { return editSelectAll(s); }},
+        {"Edit > Paste", [](schState* s) { return editPaste(s, 0); }},
+    };
+    for (const auto& [name, start] : starts) {
+        bool gone = false;
+        auto* floating = new watchedCopy(&gone);
+        floating->flags |= 1;
+        st->first.add(floating, 0);
+        st->actionState = 8;  // placing
+        start(st);
+        EXPECT_TRUE(gone) << name << " left the floating copy undeleted";
+        st->dropPlacement();
+    }
+}
+
 TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     ASSERT_TRUE(open());
     cfg_autorefdes.setValue(1);

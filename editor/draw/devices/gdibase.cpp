@@ -362,7 +362,7 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     selectFont(size, fullWidth);
 
     const bool vertical = angle == 900 || angle == 2700;
-    if (!(mappingNow() == extentMapping_) || extents_.size() >= 200000) {
+    if (!(mappingNow() == extentMapping_) || extents_.size() >= 32768) {
         extents_.clear();
         extentFonts_.clear();
         extentMapping_ = mappingNow();
@@ -370,23 +370,24 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     const extentFont chosen{font, size, fullWidth, vertical ? 1 : 0, fontTechnology_,
                             cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value};
     std::uint32_t fontIndex = 0;
-    while (fontIndex < extentFonts_.size() && !(extentFonts_[fontIndex] == chosen)) ++fontIndex;
-    if (fontIndex == extentFonts_.size()) extentFonts_.push_back(chosen);
+    while (fontIndex < extentFonts_.size() && !extentFonts_[fontIndex].sameChoice(chosen)) ++fontIndex;
     extentKey_.assign(reinterpret_cast<const char*>(&fontIndex), sizeof fontIndex);
     extentKey_.append(text);
-    auto give = [&](const extentValue& v) {
+    auto give = [&](const extentFont& f, const extentSize& v) {
         if (height) *height = v.height;
         if (width) *width = v.width;
-        if (charWidth) *charWidth = v.charWidth;
-        if (ascent) *ascent = v.ascent;
-        if (ascentAgain) *ascentAgain = v.ascent;
-        if (descent) *descent = v.descent;
-        if (internalLeading) *internalLeading = v.internalLeading;
+        if (charWidth) *charWidth = f.charWidth;
+        if (ascent) *ascent = f.ascent;
+        if (ascentAgain) *ascentAgain = f.ascent;
+        if (descent) *descent = f.descent;
+        if (internalLeading) *internalLeading = f.internalLeading;
     };
-    if (auto known = extents_.find(extentKey_); known != extents_.end()) {
-        give(known->second);
-        if (mappedDc_ != dc) applyMapping();  // as a measuring leaves it
-        return;
+    if (fontIndex < extentFonts_.size()) {
+        if (auto known = extents_.find(extentKey_); known != extents_.end()) {
+            give(extentFonts_[fontIndex], known->second);
+            if (mappedDc_ != dc) applyMapping();  // as a measuring leaves it
+            return;
+        }
     }
 
     pixelMode();
@@ -414,7 +415,15 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     int d = tm.tmDescent, l = tm.tmInternalLeading;
     pixelsToLogical(dc, &d, &l);
     applyMapping();
-    give(extents_.emplace(extentKey_, extentValue{Y, X, b, a, d, l}).first->second);
+    if (fontIndex == extentFonts_.size()) {
+        extentFonts_.push_back(chosen);
+        extentFont& f = extentFonts_.back();
+        f.ascent = b;
+        f.charWidth = a;
+        f.descent = d;
+        f.internalLeading = l;
+    }
+    give(extentFonts_[fontIndex], extents_.emplace(extentKey_, extentSize{Y, X}).first->second);
 }
 
 void grMSWBase::getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) {

@@ -154,20 +154,24 @@ private:
     // Text extents measured at the current mapping, by the font as chosen and the text: every
     // redraw measures each text of the view again (a text too small to read is still measured
     // for the line that stands for it), and the measuring through the context's mapping calls
-    // was a quarter of a redraw. Dropped when the mapping changes; bounded.
+    // was a quarter of a redraw. The font's own figures are kept with the font, a text's size
+    // with the text. Dropped when the mapping changes, and at 32,768 texts (some 2.5 MB: a page
+    // of 10,000 parts has about as many texts as parts; pages visited in turn at one zoom do not
+    // pile up).
     struct extentFont {
         fontSpec spec;
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
-        bool operator==(const extentFont& o) const {
+        int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
+        bool sameChoice(const extentFont& o) const {
             return spec == o.spec && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
                    technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
         }
     };
-    struct extentValue {
-        int height = 0, width = 0, ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;
+    struct extentSize {
+        int height = 0, width = 0;
     };
     std::vector<extentFont> extentFonts_;
-    std::unordered_map<std::string, extentValue> extents_;  // key: font index, then the text
+    std::unordered_map<std::string, extentSize> extents_;  // key: font index, then the text
     mappingKey extentMapping_{-1, -1, -1, -1};
     std::string extentKey_;
     int fontTechnology_ = 0;  // the device technology the selected font was made for
