@@ -1,5 +1,6 @@
 #include "editor/designview/designcommands.h"
 #include "editor/designview/commandids.h"
+#include "editor/designview/editcommands.h"
 #include "editor/designview/subschematics.h"
 #include "editor/designview/windowbinding.h"
 
@@ -84,8 +85,11 @@ public:
     }
     void reportError(int id, const std::string& extra) override { errorBoxIdAppend(static_cast<unsigned>(id), extra.c_str()); }
     void information(const std::string& text) override { infoBoxText(text.c_str(), 29055, view_.hwnd()); }
-    void showPage(schState&, bool noRedraw, bool) override {
+    void showPage(schState& st, bool noRedraw, bool noFit) override {
         if (schWnd* w = view_.editing()) w->refreshTitle();
+        // The page shown fitted into the window, as View > Fit shows it (a page drawn at the
+        // zoom of the one before stays blank where its items lie elsewhere).
+        if (!noFit) zoomToFit(&st, 0, 1);
         if (!noRedraw && view_.hwnd()) InvalidateRect(view_.hwnd(), nullptr, TRUE);
     }
 

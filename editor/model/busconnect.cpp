@@ -84,6 +84,9 @@ void copper::connectJunctionsAt(page* pg, const point& p, copper* other) {
     for (junction* j : at) {
         schitem* x = j->getConnectionsOf(other);
         if (!x || x->itemId == other->itemId || x->itemId == itemId) continue;
+        // A junction the copper still lists for undo (parked when the item across was deleted
+        // or replaced) joins nothing now: its item across is no current version.
+        if (x->flags & (ITEM_SUPERSEDED | ITEM_DELETION_RECORD | ITEM_REVERTED)) continue;
         connectLike(pg, j, x);
     }
 }

@@ -651,7 +651,11 @@ int leavePage(copper* c, page* pg, const copperKind& kind) {
 }
 
 int linkInto(copper* c, page* pg, const copperKind& kind) {
-    if (pg) (pg->*kind.list).append(c);
+    if (!pg) return 0;
+    (pg->*kind.list).append(c);
+    // A copper in a page's list is on that page (one read from the file too): what it lets go
+    // of later (a self-junction a removed segment leaves stale) leaves that page's lists first.
+    c->onPage = pg;
     return 0;
 }
 }  // namespace

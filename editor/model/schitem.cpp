@@ -8,6 +8,7 @@
 #include "editor/draw/drawenv.h"
 #include "editor/draw/layers.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -666,22 +667,56 @@ int schitem::parkJunctions(page* pg, int) {
     return 0;
 }
 
+namespace {
+
+// `item` is one of the versions `v` was made from (a wire or bus made of several lists each).
+bool madeFrom(const schitem* v, const schitem* item) {
+    for (const schitem* o = v->older; o; o = o->older)
+        if (o == item) return true;
+    if (auto* c = dynamic_cast<const copper*>(v); c && c->ancestors)
+        for (list2pNode* n = c->ancestors->head; n; n = n->next)
+            if (n->data == item) return true;
+    return false;
+}
+
+}  // namespace
+
 // Only the junctions that were parked go back on the page's list.
 int schitem::addJunctionsToPage(page* pg) {
     const jnlist* own = junctions();
     if (!own) return 0;
     if (!pg) return 1;
-    // A junction whose other item left the page (deleted, or replaced by a version that is not
-    // joined there) stays parked for undo: it would name a version the history lets go.
-    // (A side naming a version of this very item is this item's to follow.)
-    auto gone = [this](const schitem* item) {
-        return item && item != this && item->itemId != itemId &&
-               (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT | ITEM_DELETION_RECORD | ITEM_REVERTED));
+    // A side naming another version of this very item, or a version made from this one that an
+    // undo took back, is this item's to follow: the junction comes back naming this item.
+    auto follows = [this, pg](const schitem* item) {
+        return item && item != this &&
+               (item->itemId == itemId || (item->stamp > pg->currentStamp && madeFrom(item, this)));
+    };
+    // A junction whose other item left the page (deleted, replaced by a version that is not
+    // joined there, or taken back by an undo) stays parked for undo: it would name a version the
+    // history lets go.
+    auto gone = [this, pg, &follows](const schitem* item) {
+        return item && item != this && !follows(item) &&
+               ((item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT | ITEM_DELETION_RECORD | ITEM_REVERTED)) ||
+                item->stamp > pg->currentStamp);
     };
     for (list2pNode* n = own->head; n; n = n->next) {
         auto* j = static_cast<junction*>(n->data);
         if (gone(j->side[0].item) || gone(j->side[1].item)) continue;
-        if (pg->unparkJunction(j) == 1) j->linkIntoList(pg);  // 1: it was parked
+        if (pg->unparkJunction(j) != 1) continue;  // 1: it was parked
+        j->linkIntoList(pg);
+        for (junctionSide& side : j->side)
+            if (follows(side.item)) side.item = this;
+        // Back on the page it is listed by both its items again: the item across may have let
+        // go of it in place when this one moved off (its own version then stood unchanged), and
+        // an item hands only the junctions it lists to its next version.
+        for (const junctionSide& side : j->side) {
+            if (!side.item || side.item == this) continue;
+            if (jnlist* list = side.item->junctions()) {
+                list2pPos pos = nullptr;
+                list->addUnique(j, pos);
+            }
+        }
     }
     return 0;
 }

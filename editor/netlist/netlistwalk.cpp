@@ -647,7 +647,16 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         for (char c : name) keys.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
         ends.push_back(keys.size());
     };
+    // The first net the pass visits may be one that keeps its many names indexed (the ground net
+    // of a flattened hierarchy carries a name from every block instance before this one): its
+    // names are not put in the table but looked up in its index. That is the same: the table is
+    // empty when it is visited, so its names would all have been new there and pointed at it, and
+    // a name it takes later comes from a net this pass visits, whose own names the table then
+    // holds. For the same reason its later visits (the nets of this design it absorbed) meet
+    // nothing new and are skipped: every one of its names is the table's or its own.
+    net* indexed = nullptr;
     auto visit = [&](net* n) {
+        if (n == indexed) return;
         keys.clear();
         ends.clear();
         for (const std::string& name : n->globalNames) addKey(name);
@@ -658,19 +667,30 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         std::size_t from = 0;
         for (std::size_t end : ends) {
             bool added = false;
-            net*& first = seen.insert(std::string_view(keys).substr(from, end - from), added);
+            const std::string_view key = std::string_view(keys).substr(from, end - from);
+            net*& first = seen.insert(key, added);
             from = end;
+            if (added && indexed && indexed->globalKeys()->count(std::string(key))) {
+                first = nets.join(indexed, n);
+                continue;
+            }
             first = added ? n : nets.join(first, n);
         }
     };
     // Earlier designs' nets that absorbed something since the last pass (found through the list of
     // marked nets, not a scan over every earlier net), then this design's.
     const std::vector<net*> changed = nets.takeChangedBefore(designStart);
+    for (net* n : changed) {
+        if (!n->live() || !(n->flags & netChanged)) continue;
+        if (n->globalKeys()) indexed = n;
+        break;
+    }
     {
         // The table is made as large as the names to come at once (a guess: a join may add names
         // to a net before its visit) rather than doubled again and again.
         std::size_t names = 0;
-        for (const net* n : changed) names += n->globalNames.size();
+        for (const net* n : changed)
+            if (n != indexed) names += n->globalNames.size();
         const std::vector<net*>& ahead = nets.all();
         for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
             names += ahead[i]->globalNames.size() + (localLabels ? 0 : ahead[i]->localNames.size());

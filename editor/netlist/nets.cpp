@@ -10,6 +10,9 @@ std::string upperText(const std::string& s) {
 }
 
 namespace {
+// A net with this many global names keeps them indexed.
+constexpr std::size_t indexedGlobalNames = 32;
+
 bool listHas(const std::vector<std::string>& names, const std::string& n) {
     for (const std::string& s : names) {
         if (plat::equalNoCase(s, n)) return true;
@@ -19,7 +22,10 @@ bool listHas(const std::vector<std::string>& names, const std::string& n) {
 }  // namespace
 
 bool net::hasLocalName(const std::string& n) const { return listHas(localNames, n); }
-bool net::hasGlobalName(const std::string& n) const { return listHas(globalNames, n); }
+bool net::hasGlobalName(const std::string& n) const {
+    if (const auto* keys = globalKeys()) return keys->count(upperText(n)) != 0;
+    return listHas(globalNames, n);
+}
 
 const netDetail& net::noDetail() {
     static const netDetail none;
@@ -60,6 +66,14 @@ bool netAddGlobalName(net& n, const std::string& name) {
     if (name.find(':') != std::string::npos) return true;
     if (n.hasLocalName(name) || n.hasGlobalName(name)) return false;
     insertNetName(n.globalNames.edit(), name);
+    if (n.hasDetail() && n.detail().globalKeys) {
+        n.editDetail().globalKeys->insert(upperText(name));
+    } else if (n.globalNames.size() >= indexedGlobalNames) {
+        auto keys = std::make_unique<std::unordered_set<std::string>>();
+        keys->reserve(n.globalNames.size() * 2);
+        for (const std::string& s : n.globalNames) keys->insert(upperText(s));
+        n.editDetail().globalKeys = std::move(keys);
+    }
     return true;
 }
 
@@ -229,6 +243,7 @@ net* netList::merge(net* into, net* other) {
     // Released, not just emptied: a merged-away net is kept only for its forwarding.
     other->localNames.release();
     other->globalNames.release();
+    if (other->hasDetail()) other->editDetail().globalKeys.reset();
     // The chain is spliced; its nodes reach `into` through the forwarding.
     if (other->connHead) {
         if (into->connTail) into->connTail->next = other->connHead;

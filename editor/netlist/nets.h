@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -115,6 +116,9 @@ struct netDetail {
     std::vector<std::string> pinNames;    // "%s:%s", case-insensitive order
     std::vector<netAttr> attributes;      // collected by collectNetAttributes (the layout writers)
     std::vector<netAttr> wireAttributes;  // copied off the net's wires, waiting to be collected
+    // The global names upper-cased, kept once a net has many (the ground net of a flattened
+    // hierarchy takes one from every block instance): a name is then found without a scan.
+    std::unique_ptr<std::unordered_set<std::string>> globalKeys;
 };
 
 // The fields every net uses during the walk (names, connections, representative, flags, the
@@ -143,6 +147,8 @@ public:
     bool hasLocalName(const std::string& n) const;
     bool hasGlobalName(const std::string& n) const;
     bool hasAnyName() const { return !localNames.empty() || !globalNames.empty(); }
+    // The upper-cased global names when the net keeps them indexed (it has many), else null.
+    const std::unordered_set<std::string>* globalKeys() const { return detail_ ? detail_->globalKeys.get() : nullptr; }
     // Offers a representative; kept when it is smaller than the current one (or there is none).
     void offerRepresentative(std::int32_t id, std::int32_t kind);
     // The rarely filled fields: empty ones until the first editDetail.

@@ -294,11 +294,15 @@ int schWnd::levelTitles(std::vector<std::string>* titles) {
 
 int schWnd::popLevel() {
     if (!windowRecord) return msgNoLevelRecord;
+    // The level's state is used again for the level above: what floats with the mouse belongs to
+    // the operation, which ends here rather than be forgotten with the selection.
+    cancelOperation();
     waitCursor wait;
     return theWindowHost().openParentLevel(this, windowRecord->parent);
 }
 
 int schWnd::popToTop() {
     if (!windowRecord) return msgNoLevelRecord;
+    cancelOperation();
     return theWindowHost().popToTop(this);
 }

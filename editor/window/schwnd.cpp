@@ -231,6 +231,14 @@ schWnd* schWnd::activate() {
     return setCurrent(this);
 }
 
+void schWnd::cancelOperation() {
+    state* st = editState();
+    if (!st || !actions_ || st->machineState() == 1) return;
+    beginDrawing();
+    actions_->event(evRightUp, nullptr);
+    endDrawing();
+}
+
 int schWnd::makeCurrent() {
     schWnd* other = current();
     if (other == this) return 0;
@@ -243,9 +251,7 @@ int schWnd::makeCurrent() {
         if (os->machineState() != 1) {
             // The operation under way in the other window is cancelled on its own device.
             schWnd* previous = other->activate();
-            other->beginDrawing();
-            other->actions_->event(evRightUp, nullptr);
-            other->endDrawing();
+            other->cancelOperation();
             if (previous) previous->activate();
         }
     }

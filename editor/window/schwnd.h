@@ -170,9 +170,14 @@ public:
     void hierarchyPath(hierPath* path, std::string* text, std::size_t size);
     // One title per record from the window's upwards; the count.
     int levelTitles(std::vector<std::string>* titles);
-    // Navigate > Pop: 0, 1 when no window could be opened, 2602 without a record.
+    // The mouse operation under way (a placement, a wire, a box drag) cancelled on the window's
+    // own device, as Esc cancels it; nothing when idle.
+    void cancelOperation();
+    // Navigate > Pop: 0, 1 when no window could be opened, 2602 without a record. The operation
+    // under way ends first (a placement's floating copies go with it).
     int popLevel();
-    // Navigate > Top: 0, 2602 without a record, or the first close's failure.
+    // Navigate > Top: 0, 2602 without a record, or the first close's failure. The operation under
+    // way ends first.
     int popToTop();
 
     // --- levelWindow ------------------------------------------------------------------------

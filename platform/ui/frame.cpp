@@ -374,6 +374,9 @@ LRESULT ChildFrame::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         const LRESULT r = Window::windowProc(msg, wParam, lParam);
         InvalidateRect(hwnd(), nullptr, FALSE);
+        // The frame's title shows the active window's caption, whoever set it (a view that names
+        // its page there as well as the document).
+        if (MainFrame* mf = mainFrame(); mf && mf->activeChild() == this) mf->updateTitle();
         return r;
     }
     case WM_CLOSE: {

@@ -3,9 +3,17 @@
 // asks for a file as Save As does (the writing itself is the document's).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "editor/designview/editdesignview.h"
 #include "editor/app/tests/apprun.h"
+#include "editor/draw/devices/window.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/richedit.h"
 
@@ -60,6 +68,62 @@ TEST_F(DesignView, CommandsCancelTheOperationUnderWayOrActOnIt) {
         app->frame()->routeCommand(s.id);
         EXPECT_EQ(s.after, st->actionState) << s.id;
     }
+}
+
+// Next Page and Previous Page show the page turned to fitted into the window, whatever the
+// zoom of the page before (a large page's items would otherwise lie off the window, which stays
+// blank), and the program's title names the page.
+TEST_F(DesignView, PageTurnsShowThePageFittedWithItsNumberInTheTitle) {
+    fixture("designs/parts.slb");
+    // a.sch with a second page whose two parts lie 15,000 units apart (a design far larger than
+    // its first page).
+    std::ifstream in(fixture("designs/a.sch"));
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string text = whole.str();
+    const std::string c2 = "part 40 C 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=C2\n";
+    const std::string c3 = "part 41 C 15000 12000 h\na 0 ap 13 0 0 0 hln 100 REFDES=C3\n";
+    const std::size_t at = text.find(c2);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + c2.size(), c3);
+    const std::string index = "pageloc 2 613 272 second";
+    text.replace(text.find(index), index.size(), "pageloc 2 613 " + std::to_string(272 + c3.size()) + " second");
+    editDesignView* view = open(sandbox.file("big.sch", text));
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    ASSERT_TRUE(st && st->window && st->window->device);
+    RECT client{};
+    GetClientRect(view->hwnd(), &client);
+    // Every pin of the page shown lies inside the window.
+    auto pinsInside = [&] {
+        int outside = 0, pins = 0;
+        st->window->device->beginDraw(1, nullptr, nullptr);
+        pageItemListIter it(&st->pg->parts);
+        for (schitem* item = it.first(); item; item = it.next()) {
+            auto* p = static_cast<epart*>(item);
+            for (int i = 0; i < p->pinCount; ++i, ++pins) {
+                point at = p->pins[i].at;
+                st->window->device->logicalToDevice(&at);
+                if (at.x < 0 || at.y < 0 || at.x > client.right || at.y > client.bottom) ++outside;
+            }
+        }
+        st->window->device->endDraw(1, nullptr);
+        return pins > 0 && outside == 0;
+    };
+    auto title = [&] {
+        char t[512] = {};
+        GetWindowText(app->frame()->hwnd(), t, sizeof t);
+        return std::string(t);
+    };
+    app->frame()->routeCommand(4866);  // Next Page
+    ASSERT_EQ(2, st->pageNumber);
+    ASSERT_EQ(2, st->pg->parts.count());
+    EXPECT_TRUE(pinsInside()) << "page 2 fitted";
+    EXPECT_NE(std::string::npos, title().find("big.sch  p.2")) << title();
+    app->frame()->routeCommand(4865);  // Previous Page
+    ASSERT_EQ(1, st->pageNumber);
+    EXPECT_TRUE(pinsInside()) << "page 1 fitted";
+    EXPECT_NE(std::string::npos, title().find("big.sch  p.1")) << title();
 }
 
 TEST_F(DesignView, SaveOfAnUntitledDesignAsksForAFile) {

@@ -957,8 +957,9 @@ TEST_F(DraftwellOnScreen, ToolbarPrintWritesThePageOnShowIntoThePrintersFile) {
     EXPECT_EQ(0, editor.code);
 }
 
-// Navigate > Next Page and Previous Page in a design's window: the window's title follows the
-// page shown, and Previous Page is enabled on page 2.
+// Navigate > Next Page and Previous Page in a design's window: the window's title and the
+// program's follow the page shown, the page is shown fitted, and Previous Page is enabled on
+// page 2.
 TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
     ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
@@ -980,6 +981,30 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.2   "}; },
                            30000);
     EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.2   "});
+    // The program's own title names the page too, as the desktop shows it.
+    EXPECT_TRUE(screen().waitForWindow("^Kelbor Draftworks.*a\\.sch  p\\.2"));
+    // The page is shown fitted: its part's two pins lie well apart inside the window.
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("page.request", "");
+    ASSERT_TRUE(waitForLine("page end")) << read(editor.errors);
+    std::vector<std::pair<int, int>> pins;
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word, ref;
+        int index = 0, x = 0, y = 0;
+        if (in >> word >> ref >> index >> x >> y && word == "pin") pins.emplace_back(x, y);
+    }
+    std::remove((sandbox / "log.txt").c_str());
+    testsupport::ScreenOf::Box window;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", window));
+    ASSERT_EQ(pins.size(), 2u);
+    for (const auto& [x, y] : pins) {
+        EXPECT_GT(x, window.x);
+        EXPECT_LT(x, window.x + window.width);
+        EXPECT_GT(y, window.y);
+        EXPECT_LT(y, window.y + window.height);
+    }
+    EXPECT_GT(std::abs(pins[1].first - pins[0].first), window.width / 4) << "the page's items fill the window";
     sandbox.file("menus.request", "4865\n4866\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     std::vector<std::string> menus;
@@ -992,6 +1017,7 @@ TEST_F(DraftwellOnScreen, NextAndPreviousPageMoveTheWindowsPage) {
     testsupport::waitUntil([&] { return (shown = titles()) == std::vector<std::string>{"frame  a.sch  p.1   "}; },
                            30000);
     EXPECT_EQ(shown, std::vector<std::string>{"frame  a.sch  p.1   "});
+    EXPECT_TRUE(screen().waitForWindow("^Kelbor Draftworks.*a\\.sch  p\\.1"));
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

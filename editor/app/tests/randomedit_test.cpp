@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/designview/designsave.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/app/tests/commandfixture.h"
 #include "editor/designview/viewcommands.h"
@@ -139,6 +140,29 @@ std::string junctionOnOldVersion(page* pg) {
                 return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) + " names item " +
                        std::to_string(item->itemId) + " stamp " + std::to_string(item->stamp) + " flags " +
                        std::to_string(item->flags) + ", not the current version";
+        }
+    }
+    return {};
+}
+
+
+// A current junction is listed by each item it names (the item hands its junctions to its next
+// version from that list). The first junction missing from its item's list, described.
+std::string junctionNotListed(page* pg) {
+    if (!pg) return {};
+    for (list2pNode* n = pg->junctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        if ((j->flags & ITEM_SUPERSEDED) || j->stamp > pg->currentStamp) continue;
+        for (int s = 0; s < 2; ++s) {
+            schitem* item = j->side[s].item;
+            if (!item || (item->flags & ITEM_SUPERSEDED) || item->stamp > pg->currentStamp) continue;
+            const jnlist* list = item->junctionsConst();
+            if (!list) continue;
+            bool listed = false;
+            for (list2pNode* m = list->head; m && !listed; m = m->next) listed = m->data == j;
+            if (!listed)
+                return "junction at " + std::to_string(j->anchor.x) + "," + std::to_string(j->anchor.y) +
+                       " is not listed by item " + std::to_string(item->itemId);
         }
     }
     return {};
@@ -385,7 +409,9 @@ protected:
     // holds there what it holds in the editor.
     void checkSaved(const std::string& path) {
         if (!st->design->isRoot() || st->design->instanceEdit) return;
-        if (st->design->needsSave()) return;  // the save did not happen (refused or cancelled)
+        // The save did not happen (refused, or a question on the way answered Cancel): the design
+        // or one of its pages still waits for it.
+        if (hasUnsavedChanges(*st->design)) return;
         schematic copy;
         ASSERT_EQ(0, copy.read(path.c_str())) << path << "\n" << log();
         copy.loadLibraries();
@@ -439,6 +465,7 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
         const viewFacts facts = factsOfView(window());
         ASSERT_EQ("", sharedWithoutOwner(st->pg)) << "step " << i << "\n" << log();
         ASSERT_EQ("", junctionOnOldVersion(st->pg)) << "step " << i << "\n" << log();
+        ASSERT_EQ("", junctionNotListed(st->pg)) << "step " << i << "\n" << log();
         ASSERT_EQ(facts.selectedItems, st->first.count()) << "step " << i << "\n" << log();
     }
     // The operation under way ends (a placement's floating copies are the window's to delete).
@@ -450,10 +477,7 @@ TEST_P(RandomEdits, EveryStepLeavesTheModelSoundAndEverySaveReadsBackWhole) {
                 questions);
 }
 
-// Seeds that run whole today, with what a step posts run before the next step as the program's loop
-// runs it. Others still stop at a fault of the model: a junction naming a version the history let
-// go or one of an earlier step left naming its item's new version (KELBOR_RANDOM_SEED=5, 14, 18 or 29),
-// a leak (19).
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 15u, 16u, 17u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u, 30u, 31u, 32u, 33u, 34u, 35u, 36u, 37u, 38u, 39u, 40u));
+// Seeds 1 to 40, with what a step posts run before the next step as the program's loop runs it.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Range(1u, 41u));
 
 }  // namespace

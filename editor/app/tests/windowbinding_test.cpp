@@ -27,6 +27,7 @@
 #include "editor/draw/zrect.h"
 #include "editor/window/editview.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/atomicfile.h"
 #include "platform/ui/msgbox.h"
@@ -507,6 +508,37 @@ TEST_F(WindowBinding, PopShowsTheLevelAboveWithItsUnsavedPage) {
     EXPECT_EQ(w->windowRecord, nullptr) << "back at the top";
     EXPECT_EQ(list.count(), 1) << "b.sch was let go";
     EXPECT_EQ(st->pg ? st->pg->parts.count() : -1, partsBefore);
+    close(w);
+}
+
+// A placement under way when the window pops up a level ends with it: its floating copy is the
+// operation's, and the level's state, used again above, would otherwise forget it in its
+// selection (a leak, and a part that never reaches any page).
+TEST_F(WindowBinding, PopEndsThePlacementUnderWayAndItsFloatingCopyGoes) {
+    struct watchedCopy : schGraph {
+        explicit watchedCopy(bool* gone) : gone_(gone) {}
+        ~watchedCopy() override { *gone_ = true; }
+        bool* gone_;
+    };
+    schAct::installActions();  // the editing actions, as the program's design window has them
+    schWnd* w = newWindow();
+    ASSERT_EQ(w->bindDesign(path("a.sch").c_str(), nullptr), 0);
+    schState* st = w->schematicEditState();
+    hierPath below;
+    below.push("HB1");
+    ASSERT_NE(w->makeWindowRecord(&below, nullptr), nullptr);
+    keepLevelForPop(w, st);
+    ASSERT_EQ(w->openDesign(st, path("b.sch").c_str(), 1), 0);
+    bool gone = false;
+    auto* floating = new watchedCopy(&gone);
+    floating->flags |= 1;
+    st->first.add(floating, 0);
+    st->actionState = 8;  // placing
+
+    ASSERT_EQ(w->popLevel(), 0);
+    EXPECT_TRUE(gone) << "the floating copy was deleted with its operation";
+    EXPECT_EQ(st->actionState, 1);
+    EXPECT_EQ(st->first.count(), 0);
     close(w);
 }
 

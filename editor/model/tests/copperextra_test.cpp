@@ -27,6 +27,16 @@ protected:
 
     void TearDown() override { pg.commitStep(); }
 
+    // The body as one committed edit step of the page.
+    template <typename Fn>
+    void inStep(Fn body) {
+        pageEditScope step(&pg);
+        step.begin();
+        pg.beginStep();
+        body();
+        step.commit();
+    }
+
     int pinJunctionsOf(const schitem* item) {
         const jnlist* l = const_cast<schitem*>(item)->junctions();
         int n = 0;
@@ -103,6 +113,92 @@ TEST_F(CopperExtra, ConnectJunctionsAtSkipsSelfJunctionsAndTheTaker) {
     EXPECT_EQ(1, v->hasJunctionWith(r, point{10, 0}));
     for (list2pNode* n = v->junctionList.head; n; n = n->next)
         EXPECT_NE(v, static_cast<junction*>(n->data)->getConnectionsOf(v)) << "no self-junction was copied";
+}
+
+// A copper keeps listing, for undo, a junction parked when the item across was deleted. A wire
+// that takes over the copper's connections there copies none of those: the deleted item has no
+// current version to join.
+TEST_F(CopperExtra, ConnectJunctionsAtCopiesNoJunctionOfADeletedItem) {
+    bus* b = nullptr;
+    wire* w = nullptr;
+    inStep([&] {
+        b = build.addBus(point{0, 0}, point{100, 0}, "D[0-3]");
+        w = build.addWire(point{50, 0}, point{50, 60}, "D[1]");
+        EXPECT_NE(nullptr, w->connectAt(&pg, point{50, 0}, b));
+        pg.stampItem(b);
+        pg.stampItem(w);
+    });
+    // The bus changes in a step (relabelled, joined, rerouted): its version lists what the older
+    // one listed. Then the wire is deleted.
+    inStep([&] {
+        EXPECT_NE(nullptr, b->makeNewVersion(&pg));
+        EXPECT_EQ(0, pg.deleteInStep(w));
+    });
+    ASSERT_EQ(nullptr, pg.findItem(w->itemId));
+    auto* bNow = static_cast<bus*>(pg.findItem(b->itemId));
+    ASSERT_NE(nullptr, bNow);
+
+    pageEditScope third(&pg);
+    third.begin();
+    pg.beginStep();
+    wire* v = build.addWire(point{50, 0}, point{50, -40}, "D[1]");
+    v->connectJunctionsAt(&pg, point{50, 0}, bNow);
+    EXPECT_EQ(0, pinJunctionsOf(v)) << "nothing to join: the wire across is deleted";
+    for (list2pNode* n = pg.junctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        for (const junctionSide& side : j->side)
+            EXPECT_FALSE(side.item && side.item->itemId == w->itemId) << "a junction on the page names the deleted wire";
+    }
+    third.commit();
+}
+
+// A junction parked in a step can be left naming the wire's version of that step (the version
+// let go of it after taking it over, as a delete of several of the wire's segments does). Undo
+// brings it back with the version it restores: the junction then names that one, not the
+// version the undo took back; so too when the version is another wire's that the step joined
+// this one into (it has that wire's id).
+TEST_F(CopperExtra, AJunctionBroughtBackByUndoNamesTheVersionRestored) {
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined into another wire" : "the wire's own version");
+        page pg{0, &design, &where};
+        pageBuilder build{pg};
+        auto inStep = [&pg](auto body) {
+            pageEditScope step(&pg);
+            step.begin();
+            pg.beginStep();
+            body();
+            step.commit();
+        };
+        wire* w = nullptr;
+        junction* j = nullptr;
+        inStep([&] {
+            w = build.addWire(point{0, 0}, point{100, 0});
+            j = w->addSelfJunction(&pg, point{50, 0});
+            pg.stampItem(w);
+        });
+        ASSERT_NE(nullptr, j);
+        copper* v = nullptr;
+        inStep([&] {
+            v = static_cast<copper*>(w->makeNewVersion(&pg));
+            if (!v) return;
+            if (joined) v->itemId = pg.nextItemId();
+            copper::letJunctionGo(j, &pg);
+        });
+        ASSERT_NE(nullptr, v);
+        ASSERT_EQ(0, pg.junctions.count());
+        // Parked as that step leaves it: naming the version, listed by the older one only.
+        j->side[0].item = j->side[1].item = v;
+        list2pPos pos = nullptr;
+        ASSERT_FALSE(v->junctionList.find(j, pos));
+        ASSERT_TRUE(w->junctionList.find(j, pos));
+
+        ASSERT_EQ(1, pg.undo(nullptr));
+        ASSERT_EQ(1, pg.junctions.count()) << "the junction is back on the page";
+        EXPECT_EQ(w, j->side[0].item);
+        EXPECT_EQ(w, j->side[1].item);
+        EXPECT_FALSE(v->junctionList.find(j, pos)) << "the version taken back does not list it";
+        pg.deleteEveryItem();
+    }
 }
 
 // A drawn segment has the copper's kind, the line's ends and a fresh id; it is listed for the

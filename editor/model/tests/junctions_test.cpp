@@ -383,6 +383,49 @@ TEST_F(PinsOnAPage, AnItemOfAnEarlierStepIsJoinedThroughItsVersion) {
     pg.deleteEveryItem();
 }
 
+// A part moved off a junction of an earlier step takes it from the part across in place (that
+// part is not versioned for it); the undo brings the junction back listed by both, so that the
+// part across hands it on to its next version instead of leaving it naming one let go.
+TEST_F(PinsOnAPage, AJunctionBroughtBackByUndoIsListedByBothItsParts) {
+    part* left = nullptr;
+    part* right = nullptr;
+    {
+        pageEditScope first(&pg);
+        first.begin();
+        left = put(1, point{100, 100});
+        right = put(2, point{140, 100});  // its A lies on left's B
+        pg.stampItem(left);
+        pg.stampItem(right);
+        ASSERT_EQ(1, left->connectPinsTo(right, &pg));
+        first.commit();
+    }
+    junction* j = static_cast<junction*>(left->pinJunctions.head->data);
+    {
+        pageEditScope move(&pg);
+        move.begin();
+        auto* moved = static_cast<part*>(left->makeNewVersion(&pg));
+        ASSERT_NE(nullptr, moved);
+        moved->dragBy(nullptr, point{0, 200}, 0);
+        pg.updateTouched(1);
+        move.commit();
+    }
+    ASSERT_EQ(0, pg.junctions.count()) << "the junction left the page with the move";
+
+    ASSERT_EQ(1, pg.undo(nullptr));
+    ASSERT_EQ(1, pg.junctions.count());
+    EXPECT_EQ(j, pg.junctions.head->data);
+    list2pPos pos = nullptr;
+    EXPECT_TRUE(right->pinJunctions.find(j, pos)) << "the part across lists the junction again";
+    EXPECT_TRUE(left->pinJunctions.find(j, pos));
+
+    pageEditScope later(&pg);
+    later.begin();
+    schitem* rightNow = right->makeNewVersion(&pg);
+    ASSERT_NE(nullptr, rightNow);
+    EXPECT_EQ(rightNow, j->getConnectionsOf(left)) << "the junction follows the part across to its version";
+    later.commit();
+}
+
 TEST(PinJunctions, BusPinDisplayNames) {
     testSymbol sym;
     sym.addPin("*CLK", 0, 0);

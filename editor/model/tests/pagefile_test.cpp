@@ -264,6 +264,40 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     }
 }
 
+// A wire read from the file is on its page: the self-junction it leaves stale when a segment of a
+// loop is deleted (the wire stays whole; two ends are left where three met) leaves the page's
+// list before it goes. (It was deleted while the page still listed it, and the step's end read it.)
+TEST_F(PageFile, AWireReadFromTheFileLetsItsStaleSelfJunctionLeaveThePage) {
+    // A square loop with a tail at its top right corner, where the three ends meet.
+    const std::string text = "*page 1 0 0 0 iA\n@ports\n@parts\n@conn\nw 2\ns 0 100 100 100 3\n"
+                             "s 100 100 100 200 4\ns 100 200 0 200 5\ns 0 200 0 100 6\ns 100 100 200 100 7\n"
+                             "@junction\nj 100 100\n+ w 2\n+ w 2\n@attributes\n@graphics\n";
+    std::unique_ptr<zfile> file;
+    pageLocation where;
+    int status = -1;
+    auto pg = readPage(text, where, file, &status);
+    ASSERT_EQ(0, status);
+    ASSERT_EQ(1, pg->junctions.count());
+    cuiter wit(&pg->wires);
+    copper* w = wit.first();
+    ASSERT_NE(nullptr, w);
+    segment* side = nullptr;
+    for (list2pNode* n = w->segments.head; n; n = n->next)
+        if (static_cast<segment*>(n->data)->itemId == 4) side = static_cast<segment*>(n->data);
+    ASSERT_NE(nullptr, side);
+    {
+        pageEditScope step(pg.get());
+        step.begin();
+        ASSERT_EQ(0, pg->deleteInStep(side));
+        step.commit();
+    }
+    // Two ends meet at the corner now: no junction stays there.
+    int atTheCorner = 0;
+    for (list2pNode* n = pg->junctions.head; n; n = n->next)
+        atTheCorner += static_cast<junction*>(n->data)->anchor.equals(point{100, 100}) ? 1 : 0;
+    EXPECT_EQ(0, atTheCorner);
+}
+
 TEST_F(PageFile, DamagedRecordsAreReportedAndSkippedAndThePageKeepsTheRest) {
     struct row {
         const char* what;

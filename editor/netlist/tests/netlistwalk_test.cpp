@@ -432,3 +432,48 @@ TEST_F(WalkTest, ItemsAreFoundWhateverTheirIds) {
         EXPECT_EQ(dump, expected) << rw.what;
     }
 }
+
+namespace {
+
+// A block instance's label pass after many instances before it: the ground net carries a name of
+// every earlier instance ("X1.0" ... "X40.0", more than a net keeps in a list alone). A net of the
+// new instance that bears one of those names in another case joins the ground net, and the names
+// it brings are found by the next pass; nets that share a name the ground net lacks join each
+// other only.
+TEST(LabelPass, ANetOfManyNamesIsJoinedByAnyOfThemInAnyCase) {
+    connCtx ctx;
+    netList& nets = ctx.nets;
+    net* ground = nets.create();
+    for (int i = 1; i <= 40; ++i) nets.addGlobalName(ground, "X" + std::to_string(i) + ".0");
+    ASSERT_NE(ground->globalKeys(), nullptr) << "a net of many names keeps them indexed";
+    EXPECT_TRUE(ground->hasGlobalName("x17.0"));
+    EXPECT_FALSE(nets.addGlobalName(ground, "x17.0")) << "a name it has, in another case";
+    net* other = nets.create();
+    nets.addGlobalName(other, "A");
+    nets.markChanged(ground);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::size_t start = nets.addSentinel() + 1;
+        // The second pass's net bears the name the ground net took in the first.
+        net* onGround = nets.create();
+        nets.addGlobalName(onGround, pass == 0 ? "x7.0" : "x41.0");
+        if (pass == 0) nets.addGlobalName(onGround, "X41.0");
+        net* apart1 = nets.create();
+        nets.addGlobalName(apart1, "NEW" + std::to_string(pass));
+        net* apart2 = nets.create();
+        nets.addGlobalName(apart2, "new" + std::to_string(pass));
+        net* toOther = nets.create();
+        nets.addGlobalName(toOther, "a");
+        nets.markChanged(other);
+        ASSERT_EQ(mergeNetsByLabel(ctx, start, false), 0);
+        EXPECT_EQ(nets.find(onGround), ground);
+        EXPECT_EQ(nets.find(apart1), nets.find(apart2));
+        EXPECT_NE(nets.find(apart1), ground);
+        EXPECT_EQ(nets.find(toOther), other);
+        EXPECT_TRUE(ground->live());
+    }
+    EXPECT_TRUE(ground->hasGlobalName("X41.0"));
+    EXPECT_EQ(ground->globalNames.size(), 41u);
+}
+
+}  // namespace

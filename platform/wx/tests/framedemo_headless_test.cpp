@@ -203,6 +203,17 @@ TEST_F(FrameDemo, NewWindowNumbersTitlesAndWindowMenuListsChildren) {
     EXPECT_EQ(lines[0].rfind("activate amp.sch", 0), 0u);
 }
 
+// A view may name more than its document in its window's caption (the page it shows): the
+// frame's title follows the active window's caption as it changes.
+TEST_F(FrameDemo, TheFrameTitleFollowsTheActiveWindowsCaption) {
+    Document* d = app->openDocumentFile(write("amp.sch", "x"));
+    ASSERT_NE(d, nullptr);
+    ChildFrame* child = d->views()[0]->frame();
+    ASSERT_EQ(frame->activeChild(), child);
+    SetWindowText(child->hwnd(), "amp.sch  p.2");
+    EXPECT_EQ(title(frame->hwnd()), "Frame Demo - amp.sch  p.2");
+}
+
 TEST_F(FrameDemo, ClosingAModifiedDocumentAsksAndCancelKeepsIt) {
     Document* d = app->openDocumentFile(write("amp.sch", "x"));
     ASSERT_NE(d, nullptr);
