@@ -340,16 +340,19 @@ void listFromNative(HWND hwnd, bool doubleClick) {
         wxArrayInt sels;
         lb->GetSelections(sels);
         const int n = static_cast<int>(SendMessage(hwnd, LB_GETCOUNT, 0, 0));
+        // The toolkit tells such a list's rows, not its caret (asking for "the" selection is a
+        // fault there): the caret goes to the row the user's action turned, as a click does.
+        int caret = -1;
         for (int i = 0; i < n; ++i) {
             const bool want = sels.Index(i) != wxNOT_FOUND;
             const bool have = SendMessage(hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
             if (want != have) {
                 SendMessage(hwnd, LB_SETSEL, want ? TRUE : FALSE, i);
                 changed = true;
+                caret = i;
             }
         }
-        const int caret = lb->GetSelection();
-        if (caret != wxNOT_FOUND) SendMessage(hwnd, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+        if (caret >= 0 && IsWindow(hwnd)) SendMessage(hwnd, LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
     } else {
         const int sel = lb->GetSelection();
         if (sel != static_cast<int>(SendMessage(hwnd, LB_GETCURSEL, 0, 0))) {

@@ -452,6 +452,38 @@ TEST_F(ShowcaseOnScreen, ListOfSeveralRowsTakesClicksQuietly) {
     expectQuietStandardError();
 }
 
+// The toolkit's own list taking several rows: a click chooses a row and Ctrl+click adds another,
+// each told to the dialog, and the toolkit is asked nothing such a list cannot answer (it would
+// complain on standard error).
+TEST_F(ShowcaseOnScreen, ToolkitListOfSeveralRowsTakesClicksQuietly) {
+    startProgram({}, {"--multiple"});
+    ASSERT_FALSE(waitForLine("dialog ready").empty()) << "the dialog never showed";
+    auto at = places();
+    ASSERT_TRUE(at.count("401")) << readAll(logPath);
+    const Place list = at["401"];
+    auto notices = [&] {
+        int n = 0;
+        for (const std::string& l : readLines(logPath)) n += l == "notify 401 LBN_SELCHANGE";
+        return n;
+    };
+    auto noticesReach = [&](int wanted) {
+        for (int i = 0; i < 100 && notices() < wanted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return notices();
+    };
+    const int before = notices();
+    xdotool({"mousemove", "--sync", std::to_string(list.x + 20), std::to_string(list.y + 25)});
+    xdotool({"click", "1"});
+    EXPECT_EQ(before + 1, noticesReach(before + 1)) << "the click chose no row";
+    xdotool({"mousemove", "--sync", std::to_string(list.x + 20), std::to_string(list.y + 8)});
+    xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    EXPECT_EQ(before + 2, noticesReach(before + 2)) << "Ctrl+click added no row";
+    xdotool({"key", "Escape"});
+    ASSERT_FALSE(waitForLine("canvas ready").empty());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(program.waitForExit(20000));
+    expectQuietStandardError();
+}
+
 // The toolkit draws the list's scroll bar inside the list's rectangle: the list's own client area,
 // and so each row it draws (text, highlight, focus mark), ends where the bar begins.
 TEST_F(ShowcaseOnScreen, ListRowsEndBesideTheirScrollBar) {

@@ -248,7 +248,7 @@ void registerResources(bool multipleList) {
                          ui::editText(kNameEdit, 50, 7, 163, 12, ES_AUTOHSCROLL),
                          ui::autoCheckBox("&Grid visible", kGridCheck, 7, 26, 100, 10),
                          ui::ltext("&Layer:", 602, 7, 44, 40, 8),
-                         ui::listBox(kLayerList, 50, 42, 100, 52, WS_VSCROLL | WS_TABSTOP),
+                         ui::listBox(kLayerList, 50, 42, 100, 52, WS_VSCROLL | WS_TABSTOP | (multipleList ? LBS_EXTENDEDSEL : 0)),
                          ui::pushButton("&Apply", kApplyButton, 160, 42, 53, 14, WS_TABSTOP),
                          ui::defPushButton("OK", IDOK, 106, 111, 50, 14, WS_TABSTOP),
                          ui::pushButton("Cancel", IDCANCEL, 163, 111, 50, 14, WS_TABSTOP)},

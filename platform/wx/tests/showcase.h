@@ -35,8 +35,9 @@ struct Hooks {
     std::function<void(HWND dialog)> columnsShown;
 };
 
-// With `multipleList` the columns dialog's list takes several rows (each click chooses or lets go
-// of its row).
+// With `multipleList` the lists take several rows: the columns dialog's (each click chooses or lets
+// go of its row) and the settings dialog's layer list (the toolkit's own list; a click chooses its
+// row alone, Ctrl+click adds one).
 void registerResources(bool multipleList = false);
 // The painted top-level window, not yet shown. A drag draws a rubber band; the key M asks a question
 // in a message box ("Keep drawing"); Escape closes the window and ends the program's loop.

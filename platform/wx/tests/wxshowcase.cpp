@@ -7,8 +7,8 @@
 // its list is scrolled to and which row is chosen whenever either changes; its OK writes the
 // screenshot and ends the program.
 //
-//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns [--multiple]]
-// (--multiple: the columns dialog's list takes several rows)
+//     wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]
+// (--multiple: the lists take several rows)
 #include "platform/wx/presentation.h"
 #include "platform/wx/tests/showcase.h"
 #include "platform/wx/tests/testicon.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "wxshowcase: unknown argument \"%s\"\n"
-                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns [--multiple]]\n",
+                         "usage: wxshowcase [--log FILE] [--screenshot FILE.png] [--errors FILE] [--columns] [--multiple]\n",
                          a.c_str());
             return 2;
         }
