@@ -791,6 +791,11 @@ void CMainFrame::saveFrameState() {
 }
 
 void CMainFrame::showRepeatCommand(UINT id) {
+    // No command to repeat: the pane is emptied rather than left naming an earlier one.
+    if (id == 0) {
+        status_.setCommandText("");
+        return;
+    }
     const HMENU menu = currentMenu();
     const int n = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < n; ++i) {

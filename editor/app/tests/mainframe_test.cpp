@@ -147,6 +147,8 @@ TEST_F(Frame, TheRepeatableCommandIsItsMenuTextWithoutMnemonicOrKey) {
     EXPECT_EQ("Cmd: Graphics Properties...", pane(2));
     frame->showRepeatCommand(4242);
     EXPECT_EQ("Cmd: Graphics Properties...", pane(2)) << "a command no menu holds changes nothing";
+    frame->showRepeatCommand(0);
+    EXPECT_EQ("", pane(2)) << "no command to repeat names none";
 }
 
 TEST_F(Frame, TheMenusAndKeysOfTheTwoKindsOfWindows) {
