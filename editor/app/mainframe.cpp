@@ -751,6 +751,8 @@ int CMainFrame::viewKind(const ui::View* view) {
 }
 
 void CMainFrame::viewActivated(ui::View* view, bool active) {
+    // The last window gone: no window is left whose command Repeat would run.
+    if (!active && children().empty()) status_.setCommandText("");
     const int kind = viewKind(view);
     if (kind == 2) return;
     // A deactivation that another window of the same kind follows changes nothing on screen.
