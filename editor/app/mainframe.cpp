@@ -751,6 +751,8 @@ int CMainFrame::viewKind(const ui::View* view) {
 }
 
 void CMainFrame::viewActivated(ui::View* view, bool active) {
+    // The last window gone: no window is left whose command Repeat would run.
+    if (!active && children().empty()) status_.setCommandText("");
     const int kind = viewKind(view);
     if (kind == 2) return;
     // A deactivation that another window of the same kind follows changes nothing on screen.
@@ -791,6 +793,11 @@ void CMainFrame::saveFrameState() {
 }
 
 void CMainFrame::showRepeatCommand(UINT id) {
+    // No command to repeat: the pane is emptied rather than left naming an earlier one.
+    if (id == 0) {
+        status_.setCommandText("");
+        return;
+    }
     const HMENU menu = currentMenu();
     const int n = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < n; ++i) {

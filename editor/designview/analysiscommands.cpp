@@ -42,8 +42,10 @@ int digitalTargetCheck(analysisCommandHost& host) {
 }
 
 // A netlist status for the user: problems other than a cancel or warnings bring the message viewer
-// forward (warnings alone never do, and count as success).
+// forward (warnings alone never do, and count as success). The run is over, so its progress text
+// ("Creating netlist...") leaves the status line whatever the outcome.
 int netlistOutcome(analysisCommandHost& host, int rc) {
+    host.status("");
     if (rc != 0 && rc != msgNetlistAborted && rc != msgErcWarning) host.bringViewerToFront();
     return rc == msgErcWarning ? 0 : rc;
 }

@@ -285,6 +285,11 @@ LRESULT editDesignView::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void editDesignView::onActivateView(bool active) {
     activated_ = active;
+    // The status line names what Repeat would run in this window (nothing when it has no such
+    // command), not what another window ran last.
+    if (active)
+        if (programFrame* main = programFrameOf(this))
+            main->showRepeatCommand(static_cast<UINT>(editState() ? editState()->toolCommand : 0));
     draftwellViewActivated(this, active);
 }
 

@@ -14,7 +14,7 @@ public:
     virtual ~programFrame() = default;
     // 1 when the bar of that index is shown.
     virtual int isBarVisible(int index) const = 0;
-    // The command a repeat would run, named on the status line.
+    // The command a repeat would run, named on the status line (0: none, the line names nothing).
     virtual void showRepeatCommand(UINT id) = 0;
     // A view of the frame was activated or deactivated.
     virtual void viewActivated(ui::View* view, bool active) = 0;

@@ -26,6 +26,14 @@ protected:
         if (!path.empty() && !app->openDocumentFile(path)) return nullptr;
         return dynamic_cast<editDesignView*>(app->frame()->activeView());
     }
+    // Two design windows, a.sch and then b.sch (active); false when either did not open.
+    bool openTwo(editDesignView*& a, editDesignView*& b) {
+        fixture("designs/parts.slb");
+        a = open(fixture("designs/a.sch"));
+        if (!a || !app->openDocumentFile(fixture("designs/b.sch"))) return false;
+        b = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        return b && b != a;
+    }
     ui::CommandState update(UINT id) { return app->frame()->routeUpdate(id); }
 };
 
@@ -165,12 +173,8 @@ TEST_F(DesignView, ARightDoubleClickPostsTheRememberedCommand) {
 // The click that activates an inactive design window does not reach its editing window (the
 // selection of everything stays; a click reaching it would change it); the next click does.
 TEST_F(DesignView, TheClickThatActivatesAWindowIsEaten) {
-    fixture("designs/parts.slb");
-    editDesignView* a = open(fixture("designs/a.sch"));
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(app->openDocumentFile(fixture("designs/b.sch")), nullptr);
-    auto* b = dynamic_cast<editDesignView*>(app->frame()->activeView());
-    ASSERT_TRUE(b && b != a);
+    editDesignView *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(openTwo(a, b));
     app->frame()->mdiActivate(a->frame());
     app->frame()->routeCommand(57642);  // Select All
     auto selected = [&] { return a->facts().selectedItems + a->facts().selectedSegments; };
@@ -188,6 +192,22 @@ TEST_F(DesignView, TheClickThatActivatesAWindowIsEaten) {
     EXPECT_EQ(all, selected()) << "and went no further";
     click();
     EXPECT_NE(all, selected()) << "the second click selects afresh";
+}
+
+// The status line's command pane names what Repeat would run in the active window: a window
+// with nothing to repeat shows no command, not the one another window ran last.
+TEST_F(DesignView, TheCommandPaneFollowsTheActiveWindowsRepeat) {
+    editDesignView *a = nullptr, *b = nullptr;
+    ASSERT_TRUE(openTwo(a, b));
+    auto commandPane = [&] { return ui::statusText(app->frame()->statusBar(), 2); };
+    app->frame()->mdiActivate(a->frame());
+    app->frame()->routeCommand(57642);  // Select All
+    app->frame()->routeCommand(4358);   // Delete
+    ASSERT_EQ("Cmd: Delete", commandPane());
+    app->frame()->mdiActivate(b->frame());
+    EXPECT_EQ("", commandPane()) << "b has nothing to repeat";
+    app->frame()->mdiActivate(a->frame());
+    EXPECT_EQ("Cmd: Delete", commandPane()) << "Repeat in a runs Delete again";
 }
 
 // Space and Delete stay in a text or combo control with the focus; elsewhere they are the

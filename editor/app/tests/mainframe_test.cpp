@@ -95,11 +95,13 @@ TEST_F(Frame, FiveBarsAndASymbolWindowSwapsTheBarSetsBack) {
     frame->mdiActivate(design);
     frame->mdiActivate(frame->children().back());
     EXPECT_EQ("00000", visible());
-    // Closing the last window brings the design bars back.
+    // Closing the last window brings the design bars back, and leaves no command to repeat.
+    frame->statusLine().setCommandText("Fit");
     for (ui::ChildFrame* c : frame->children()) SendMessage(c->hwnd(), WM_CLOSE, 0, 0);
     pump();
     EXPECT_TRUE(frame->children().empty());
     EXPECT_EQ("10110", visible());
+    EXPECT_EQ("", pane(2)) << "no window is left to repeat a command in";
 }
 
 TEST_F(Frame, HidingTheSimulationBarAndQuittingStoresItAndTheNextStartKeepsItHidden) {
@@ -147,6 +149,8 @@ TEST_F(Frame, TheRepeatableCommandIsItsMenuTextWithoutMnemonicOrKey) {
     EXPECT_EQ("Cmd: Graphics Properties...", pane(2));
     frame->showRepeatCommand(4242);
     EXPECT_EQ("Cmd: Graphics Properties...", pane(2)) << "a command no menu holds changes nothing";
+    frame->showRepeatCommand(0);
+    EXPECT_EQ("", pane(2)) << "no command to repeat names none";
 }
 
 TEST_F(Frame, TheMenusAndKeysOfTheTwoKindsOfWindows) {

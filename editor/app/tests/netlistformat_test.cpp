@@ -1,11 +1,13 @@
 // Analysis > Create Netlist on a two-level design (two RC blocks in a row) as the design's
 // netlist format asks: "Flat" writes one circuit with the blocks expanded, "Hierarchical" (the
 // design's own setting, or the default the Netlist Setting dialog saved) a subcircuit for the
-// block and the top design calling it. Headless, through the window's command.
+// block and the top design calling it; once written, the status line no longer says the run is
+// going on. Headless, through the window's command.
 #include <filesystem>
 #include <string>
 
 #include "editor/app/tests/apprun.h"
+#include "platform/ui/controls.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ TEST_F(NetlistFormat, CreateNetlistWritesTheFormatTheDesignChose) {
         for (const char* f : {"htop.net", "htop.cir", "htop.als", "hrcblk.net"}) std::filesystem::remove(sandbox / f);
         const std::string net = createNetlist(c.attribute, c.settings);
         ASSERT_FALSE(net.empty()) << "no netlist written";
+        EXPECT_EQ("", ui::statusText(app->frame()->statusBar(), 1)) << "the run's progress text went with it";
         if (c.hierarchical) {
             // The top design calls the block twice; the block's parts are written once, in its
             // subcircuit after the top's lines.

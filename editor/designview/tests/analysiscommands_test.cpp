@@ -143,6 +143,7 @@ TEST(AnalysisCommands, CreateNetlistResultTable) {
         EXPECT_EQ(host.cleared, 1);
         EXPECT_EQ(host.netlists, std::vector<netlistKind>{netlistKind::simulator});
         EXPECT_EQ(host.statuses.front(), textCreatingNetlist);
+        EXPECT_EQ(host.statuses.back(), "") << "the run is over: " << r.status;
     }
 }
 
@@ -174,6 +175,7 @@ TEST(AnalysisCommands, CreateNetlistStopsEarly) {
     below.mergeStatus = 2700;
     EXPECT_EQ(createNetlistCommand(below), 1);
     EXPECT_EQ(below.statuses.front(), textCreatingHierarchicalNetlist);
+    EXPECT_EQ(below.statuses.back(), "") << "the hierarchical run's text goes when it ends";
     EXPECT_EQ(below.viewerRaised, 1);
     EXPECT_EQ(below.errors, std::vector<std::string>{"2700 "});
 
@@ -191,6 +193,7 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
     EXPECT_EQ(createSubcircuitCommand(sub), 0);
     EXPECT_EQ(sub.asked, std::vector<std::string>{textMustSaveForNetlist});
     EXPECT_EQ(sub.netlists, std::vector<netlistKind>{netlistKind::subcircuit});
+    EXPECT_EQ(sub.statuses, (std::vector<std::string>{textCreatingNetlist, ""}));
     fakeTools unnamed;
     unnamed.named = false;
     unnamed.nameGiven = false;
@@ -208,7 +211,7 @@ TEST(AnalysisCommands, SubcircuitAndLvsNetlists) {
         EXPECT_EQ(lvs.netlists, std::vector<netlistKind>{netlistKind::lvs});
         EXPECT_EQ(lvs.viewerRaised > 0, r.raised);
         EXPECT_EQ(lvs.rootSaves, 1);
-        EXPECT_EQ(lvs.statuses, std::vector<std::string>{textCreatingLvsNetlist});
+        EXPECT_EQ(lvs.statuses, (std::vector<std::string>{textCreatingLvsNetlist, ""}));
     }
 }
 

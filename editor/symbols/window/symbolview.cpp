@@ -189,10 +189,9 @@ int CSymView::editPart(const std::string& name) {
 
 void CSymView::onActivateView(bool active) {
     activated_ = active;
-    if (active) {
-        if (symState* st = editState(); st && st->toolCommand)
-            if (programFrame* main = programFrameOf(this)) main->showRepeatCommand(static_cast<UINT>(st->toolCommand));
-    }
+    if (active)
+        if (programFrame* main = programFrameOf(this))
+            main->showRepeatCommand(static_cast<UINT>(editState() ? editState()->toolCommand : 0));
     draftwellViewActivated(this, active);
 }
 
