@@ -113,7 +113,7 @@ int createLvsNetlistCommand(analysisCommandHost& host) {
     return rc;
 }
 
-int runSimulate(analysisCommandHost& host) {
+int runSimulate(analysisCommandHost& host, bool withParasitics) {
     if (digitalTargetCheck(host)) return 1;
     if (host.saveHierarchy() != 0) return 1;
     host.clearMessages();
@@ -126,7 +126,7 @@ int runSimulate(analysisCommandHost& host) {
         if (choice != 1) return 1;
     }
     if (host.appendsPageNumbers() && !host.askOkCancel(textAppendPageNumber)) return 1;
-    const int rc = host.simulate();
+    const int rc = withParasitics ? host.simulateWithParasitics() : host.simulate();
     if (rc != 0 && rc != msgNetlistAborted && rc != msgErcWarning && rc != msgUnableToStartApplication)
         host.bringViewerToFront();
     host.saveRoot();

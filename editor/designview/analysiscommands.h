@@ -50,7 +50,9 @@ constexpr const char* textPortsWithoutStimulus =
 
 // The netlist flavours of `runCreateNetlist`: the simulator description's own type, the
 // layout-versus-schematic type (6) and the subcircuit type (7), set for the run and put back.
-enum class netlistKind { simulator, lvs, subcircuit, layout };
+// withParasitics: the simulator netlist of the signal-integrity description, the routed board's
+// extracted lines of the chosen signals in it.
+enum class netlistKind { simulator, lvs, subcircuit, layout, withParasitics };
 
 }  // namespace analysiscmd
 
@@ -95,6 +97,8 @@ public:
     virtual int mergeFpga() { return 0; }
     // The simulation run (netlist and simulator start): its status.
     virtual int simulate() { return 0; }
+    // The same with the routed board's extracted parasitics (the signal-integrity description).
+    virtual int simulateWithParasitics() { return analysiscmd::msgUnableToStartApplication; }
     // Top-level input and bidirectional interface ports without a stimulus, when the root's
     // restricted option asks for the warning; -1 when the option is off.
     virtual int portsWithoutStimulus() { return -1; }
@@ -136,8 +140,9 @@ int createSubcircuitCommand(analysisCommandHost& host);
 int createLvsNetlistCommand(analysisCommandHost& host);
 // Analysis > Setup (`runSetup`): 0 confirmed, 1 cancelled.
 int runSetup(analysisCommandHost& host);
-// Analysis > Simulate (`runSimulate`).
-int runSimulate(analysisCommandHost& host);
+// Analysis > Simulate (`runSimulate`); withParasitics: the signal-integrity panel's "Simulate w/
+// Parasitics", the same steps over the netlist with the extracted parasitics.
+int runSimulate(analysisCommandHost& host, bool withParasitics = false);
 // Analysis > Edit Stimuli: the root's stimulus library, made when missing, included and opened in
 // the stimulus editor; or, when no stimulus editor is reachable, opened as text in the settings'
 // text editor (and not included: ngspice reads no stimulus library).

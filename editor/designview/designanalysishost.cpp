@@ -5,6 +5,8 @@
 #include "editor/designview/launch.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/tools/signal/parasitic.h"
+#include "editor/tools/tessary.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
 
@@ -53,6 +55,9 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
         request.type = toolDigitalSimulator;
         request.subcircuit = true;
     }
+    if (kind == netlistKind::withParasitics) {
+        if (const int rc = parasiticRequestOf(request)) return rc;
+    }
     reports_.clear();
     if (kind == netlistKind::layout) {
         // The format the command looked up last (the given one, else "LAYOUTFORMAT").
@@ -62,6 +67,30 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
     }
     request.shell = shell_;
     return writeDesignNetlist(kind == netlistKind::subcircuit ? design_ : root_, request, makeDocument_, &reports_);
+}
+
+// The signal-integrity description's circuit: its kind and files, and the root's settings for the
+// routed board (external: included as the board's own netlist; native: the design's ".tln" model of
+// the chosen signals written into the netlist).
+int designAnalysisHost::parasiticRequestOf(designNetlistRequest& request) {
+    const toolDesc* signal = theToolDescArray() ? theToolDescArray()->findByName("TESSARY") : nullptr;
+    request.type = toolSimulatorParasitics;
+    request.toolName = "TESSARY";
+    if (signal && signal->EXT) request.ext = signal->EXT;
+    if (signal && signal->outputExt[0]) request.netExt = signal->outputExt[0];
+    if (signal && signal->outputExt[1]) request.aliasExt = signal->outputExt[1];
+    tessarySettings settings;
+    if (const int rc = readDesignTessary(root_, settings)) return rc;
+    parasiticSettings& p = request.parasitics;
+    p.external = settings.opMode == 1;
+    p.boardFile = settings.pcbFile.getPath();
+    p.minLength = settings.minLength;
+    p.hasSelection = !settings.simulateSignals.empty();
+    for (const auto& s : settings.simulateSignals) p.selection.push_back({s.name, s.word, s.selected});
+    // ngspice reads a "$" after a blank as a comment and calls no subcircuit named with "/": the
+    // model's own nodes get the prefix of its generated net names, its line models "p_ts", ...
+    p.extract = [](const parasiticRequest& r) { return writeParasiticNetlist(r, nullptr, {}, {"N_P", '_'}); };
+    return 0;
 }
 
 int designAnalysisHost::ruleCheck() {

@@ -70,6 +70,7 @@ protected:
     netlistShell* shell_ = nullptr;
 
 private:
+    int parasiticRequestOf(designNetlistRequest& request);
     std::function<schematic*()> makeDocument_;
     std::string reports_;
     std::string layoutName_;  // the layout format looked up last

@@ -201,6 +201,11 @@ public:
         programSimulation* sim = program ? program->simulation() : nullptr;
         return sim ? sim->simulate(root_) : analysiscmd::msgUnableToStartApplication;
     }
+    int simulateWithParasitics() override {
+        commandContext* program = programContext();
+        programSimulation* sim = program ? program->simulation() : nullptr;
+        return sim ? sim->simulateWithParasitics(root_) : analysiscmd::msgUnableToStartApplication;
+    }
     int runSetupDialog(bool digital) override {
         commandContext* program = programContext();
         programSimulation* sim = program ? program->simulation() : nullptr;

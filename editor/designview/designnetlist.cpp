@@ -75,8 +75,11 @@ private:
 int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
                        const std::function<schematic*()>& makeDocument, std::string* reports) {
     netlistTool tool;
-    tool.name = request.ruleCheck ? "erc" : "KELBOR";
+    tool.name = request.ruleCheck ? "erc" : request.toolName.empty() ? "KELBOR" : request.toolName;
     tool.type = request.type;
+    if (!request.netExt.empty()) tool.netExt = request.netExt;
+    if (!request.aliasExt.empty()) tool.aliasExt = request.aliasExt;
+    tool.parasitics = request.parasitics;
     // The library lines of the settings ("KELBOR NETLIST" LINE1, LINE2, ...): the simulator reads
     // the models of the parts made from a model library through them.
     tool.settingsPath = request.settingsPath.empty() ? theCfgStore.settingsPath : request.settingsPath;

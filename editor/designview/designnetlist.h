@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/netlist/parasitics.h"
+
 class aliasClient;
 class netlistShell;
 class schematic;
@@ -18,6 +20,12 @@ struct designNetlistRequest {
     bool forNgspice = true;   // the simulator of this system reads the names whole
     std::string settingsPath;  // the settings file of the "KELBOR NETLIST" lines
     std::string ext;           // the circuit file's extension ("": ".cir")
+    // The description's name and its netlist and alias extensions ("": "KELBOR", ".net", ".als").
+    std::string toolName;
+    std::string netExt;
+    std::string aliasExt;
+    // A run with parasitics: the routed board, the chosen signals and the writer of their model.
+    parasiticSettings parasitics;
     // The run's boxes and progress ("ERC:", "ERC Warning:"): a window's shell shows them; null
     // runs without a screen (the boxes become messages of the design's list).
     netlistShell* shell = nullptr;

@@ -22,13 +22,17 @@ std::string openRootPath(schematicListMgr& designs, const std::string& path) {
 
 std::string rootPathOf(schematic& design) { return design.root() ? design.root()->filePath() : std::string(); }
 
-int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports) {
+int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports,
+                      bool withParasitics) {
     schematic* design = designs.findByPath(path, nullptr);
     if (!design || !design->root()) return 1;
     designAnalysisHost host(*design->root(), [] { return new schematic; });
     bool fpga = false;
     const int status =
-        host.createNetlist(subcircuit ? analysiscmd::netlistKind::subcircuit : analysiscmd::netlistKind::simulator, &fpga);
+        host.createNetlist(subcircuit        ? analysiscmd::netlistKind::subcircuit
+                           : withParasitics ? analysiscmd::netlistKind::withParasitics
+                                            : analysiscmd::netlistKind::simulator,
+                           &fpga);
     if (reports) *reports = host.reports();
     return status;
 }

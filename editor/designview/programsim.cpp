@@ -26,6 +26,8 @@ namespace {
 // The name the editor registers at the bridge under.
 constexpr const char* linkName = "Draftworks";
 constexpr const char* receiverClass = "DraftwellToolLinkWnd";
+// The description of the simulation with the routed board's parasitics.
+constexpr const char* signalToolName = "TESSARY";
 // How often the runs are looked at while a batch run is under way.
 constexpr UINT pollIntervalMs = 250;
 
@@ -37,10 +39,10 @@ public:
         : designs_(designs), path_(std::move(path)), results_(path_) {}
     std::string path() const override { return path_; }
     simulationResults& results() override { return results_; }
-    int createNetlist(const simToolFiles&, bool subcircuit, bool* pldChanged) override {
+    int createNetlist(const simToolFiles& tool, bool subcircuit, bool* pldChanged) override {
         if (pldChanged) *pldChanged = false;
         reports.clear();
-        return netlistOpenDesign(designs_, path_, subcircuit, &reports);
+        return netlistOpenDesign(designs_, path_, subcircuit, &reports, tool.name == signalToolName);
     }
     std::string reports;
 
@@ -202,10 +204,17 @@ simulationRuns& programSimulation::runs() { return *impl_->runs; }
 bool programSimulation::overBridge() const { return impl_->receiver != 0; }
 const std::string& programSimulation::lastReports() const { return impl_->reports; }
 
-int programSimulation::simulate(schematic& design) {
+int programSimulation::simulate(schematic& design) { return simulateWith(design, simulatorFiles()); }
+
+int programSimulation::simulateWithParasitics(schematic& design) {
+    const toolDesc* signal = theToolDescArray() ? theToolDescArray()->findByName(signalToolName) : nullptr;
+    return simulateWith(design, signal ? simToolFiles::of(*signal) : simToolFiles{signalToolName, ".pcr", ".pot", ".pdt", ".ptt"});
+}
+
+int programSimulation::simulateWith(schematic& design, const simToolFiles& tool) {
     simDesign* found = impl_->host.findDesign(rootPathOf(design));
     if (!found) return 1;
-    const int status = impl_->runs->simulate(found, simulatorFiles());
+    const int status = impl_->runs->simulate(found, tool);
     impl_->reports = static_cast<programSimDesign*>(found)->reports;
     // The batch run's end is seen on the idle pass; a timer keeps passes coming while it runs.
     if (impl_->runs->pollSimulators() > 0 && !impl_->timer) {

@@ -15,6 +15,7 @@
 class schematic;
 class schematicListMgr;
 class simulationRuns;
+struct simToolFiles;
 class toolLink;
 
 class programSimulation {
@@ -34,6 +35,9 @@ public:
     // Simulate of the design's hierarchy (its root): the netlist when needed and the simulator
     // started; the runs' status.
     int simulate(schematic& design);
+    // The same with the routed board's extracted parasitics: the signal-integrity description's
+    // circuit (its ".tln" model of the chosen signals in the netlist) run by the simulator.
+    int simulateWithParasitics(schematic& design);
     // Completes the batch runs that ended: the number still running.
     int poll();
     // The Analysis Setup dialog on the root's setups: 0 confirmed, 1 cancelled.
@@ -46,6 +50,7 @@ public:
     const std::string& lastReports() const;
 
 private:
+    int simulateWith(schematic& design, const simToolFiles& tool);
     struct impl;
     std::unique_ptr<impl> impl_;
 };

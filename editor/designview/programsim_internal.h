@@ -13,6 +13,8 @@ std::string openRootPath(schematicListMgr& designs, const std::string& path);
 std::string rootPathOf(schematic& design);
 // The simulator netlist (or subcircuit) of the open design of `path`'s hierarchy: the netlister's
 // status, 1 when the design is no longer open. The netlister's reports go to *reports.
-int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports);
+// withParasitics: the signal-integrity description's netlist instead.
+int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports,
+                      bool withParasitics = false);
 // True when the configured analog or mixed simulator command runs ngspice.
 bool simulatorIsNgspice();

@@ -46,7 +46,14 @@ public:
         runSetup(host_);
         return anyAnalysisEnabled(root_);
     }
-    void simulate(const std::string&) override { view_.runCommand(cmd::analysisSimulate); }
+    // With parasitics the signal-integrity description's circuit is written and simulated; without
+    // them it is the window's own Simulate.
+    void simulate(const std::string& tool) override {
+        if (tool == "TESSARY")
+            runSimulate(host_, true);
+        else
+            view_.runCommand(cmd::analysisSimulate);
+    }
     void markChanged() override { root_.touch(); }
     void clearMessages() override { host_.clearMessages(); }
     void reportMessage(unsigned id, const std::string& text) override { host_.showError(static_cast<int>(id), text); }

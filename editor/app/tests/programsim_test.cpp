@@ -7,9 +7,12 @@
 #include <thread>
 
 #include "editor/designview/designnetlist.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/designview/programsim.h"
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/window/edstate.h"
 #include "editor/tools/analysisset.h"
 #include "editor/draw/layers.h"
 #include "editor/model/conductors.h"
@@ -186,4 +189,40 @@ TEST_F(ProgramSimulateLibraries, AFailedRunSaysSoWithTheFirstError) {
     EXPECT_TRUE(boxSaid("The simulation failed: Error: Could not find include file /nowhere/gone.lib"))
         << (responder->boxes().empty() ? std::string("no box") : responder->boxes().back().text);
     EXPECT_TRUE(boxSaid("rc.out")) << "the listing is named";
+}
+
+// Tools > Run Tessary, "Simulate w/ Parasitics" on the RC design whose board was extracted: the
+// signal-integrity circuit (".pcr") is written by the editor with the routed line of the chosen
+// signal OUT from the design's transmission-line file in its netlist, and the simulator runs it.
+// The line model is a subcircuit of the simulator's library, given here through the settings.
+TEST_F(ProgramSimulateLibraries, SimulateWithParasiticsWritesTheBoardsLinesIntoTheCircuitAndRunsIt) {
+    startWith("LINE1=.lib \"lines.lib\"\n[Draftworks INTERFACES]\nLARKSPAN=EXT:.lnl ECOEXT:.eco\n");
+    sandbox.file("lines.lib", ".subckt p_ts a b params: len=1 l=1 c=1 r=1 g=0\nR1 a b {r}\n.ends\n");
+    sandbox.file("rc.tln", "*OUT\nT1 R1.2 0 C1.1 0 len=500mil r=0.1 l=10n g=0 c=4p\n"
+                           "DEVICE R1.2 PIN1=R1.2\nDEVICE C1.1 PIN1=C1.1\n");
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    schematic& root = *view->editState()->design->root();
+    // Set up: a layout netlist, the routed board, an analysis (Bias Point Detail).
+    sandbox.file("rc.lnl", "netlist\n");
+    const std::string board = sandbox.file("rc.brd", ".signal OUT\n");
+    root.tessaryLines = {"@tessary", "tesyarsetup=1", "mode=all", "pcbfile=" + board, "simulatesig=OUT"};
+    root.hasTessary = 1;
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    responder->onDialog("DLGSETUP").check(206).press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(5636));  // Analysis > Setup
+    responder->onDialog("DLGTESSARY").press(502).press(IDCANCEL);  // Simulate w/ Parasitics, then Cancel
+    ASSERT_TRUE(view->runCommand(32857));                          // Tools > Run Tessary
+    ASSERT_TRUE(idleUntilDone(60000));
+    const std::string circuit = sandbox.read("rc.pcr");
+    EXPECT_NE(circuit.find("- with Parasitics"), std::string::npos) << circuit << app->simulation()->lastReports();
+    const std::string netlist = sandbox.read("rc.pcr") + sandbox.read("rc.pnt");
+    EXPECT_NE(netlist.find("** Tessary Parasitics **"), std::string::npos) << netlist;
+    // The far end of the line is C1's node, named as ngspice reads it; the line is a model ngspice can call.
+    EXPECT_NE(netlist.find("X_P_001 OUT N_P002 p_ts\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find("C_C1         N_P002 0 1u\n"), std::string::npos) << netlist;
+    EXPECT_NE(sandbox.read("rc.pot"), "") << "the simulator ran on the circuit";
+    EXPECT_EQ(sandbox.read("rc.pot").find("rror"), std::string::npos) << sandbox.read("rc.pot");
+    EXPECT_FALSE(boxSaid("simulation failed"));
 }

@@ -35,7 +35,8 @@ void reportPin(const char* format, const std::string& reference, const std::stri
 
 }  // namespace
 
-int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const signalNetMap& netOf) {
+int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const signalNetMap& netOf,
+                          const parasiticNaming& naming) {
     const std::string& tlnPath = r.modelPath;
     int error = 0;
     zfile out(pathName(r.outputPath.c_str()), "wt", &error);
@@ -48,6 +49,8 @@ int writeParasiticNetlist(const parasiticRequest& r, viewerLink* link, const sig
         out.close();
         return -1;
     }
+    model.setNodePrefix(naming.nodePrefix);
+    model.setModelSeparator(naming.modelSeparator);
 
     // The layout tool's net map ("<tool>.xnt") names the schematic net of a board signal.
     const nameMap netMap(r.toolName + ".xnt", folder.string());

@@ -19,4 +19,10 @@ using signalNetMap = std::function<std::string(const std::string& signal)>;
 // written); parasiticModelMissing (-1) when the transmission-line file did not open;
 // parasiticOutputFailed when the scratch file cannot be made; the first write problem of the
 // model's sections otherwise. The package map is "tessary.pmp" in the model's folder.
-int writeParasiticNetlist(const parasiticRequest& request, viewerLink* link, const signalNetMap& netOf = {});
+// How the model's own nodes ("$$P001", ...) and its line models ("p/ts", ...) are named.
+struct parasiticNaming {
+    std::string nodePrefix = "$$P";
+    char modelSeparator = '/';
+};
+int writeParasiticNetlist(const parasiticRequest& request, viewerLink* link, const signalNetMap& netOf = {},
+                          const parasiticNaming& naming = {});

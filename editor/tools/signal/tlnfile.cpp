@@ -551,7 +551,7 @@ int tlnFile::selectCoupled(std::size_t entry, std::vector<tlnSelectEntry>& entri
 
 void tlnFile::nextNodeName(char* buffer, int size) {
     if (!buffer || size <= 0) return;
-    std::snprintf(buffer, static_cast<std::size_t>(size), "$$P%03ld", ++nodeCounter_);
+    std::snprintf(buffer, static_cast<std::size_t>(size), "%s%03ld", nodePrefix_.c_str(), ++nodeCounter_);
 }
 
 std::string tlnFile::nextNodeName() {

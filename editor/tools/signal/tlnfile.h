@@ -129,6 +129,11 @@ public:
     // Selects the entry and every signal coupled to it; 0, or -1 when the entry has no name.
     int selectCoupled(std::size_t entry, std::vector<tlnSelectEntry>& entries) const;
     void nextNodeName(char* buffer, int size);
+    // The generated nodes' prefix ("$$P"; a simulator that reads "$" as a comment needs another)
+    // and the separator in the line models' names ("p/ts"; a simulator that cannot call a
+    // subcircuit named with "/" needs another).
+    void setNodePrefix(std::string prefix) { nodePrefix_ = std::move(prefix); }
+    void setModelSeparator(char separator) { modelSeparator_ = separator; }
     std::string nextNodeName();
 
     // The writer (tlnwriter.cpp). Each answers 0 or the first problem: a write error (8xx) or a
@@ -195,6 +200,8 @@ private:
     std::unordered_map<std::string, tlnNode*> madeByKey_;
     std::unordered_map<std::string, tlnNode*> pinByKey_;
     long nodeCounter_ = 0;
+    std::string nodePrefix_ = "$$P";
+    char modelSeparator_ = '/';
     long lineCounter_ = 0;
     long viaCounter_ = 0;
     int nextSignalId_ = 1;

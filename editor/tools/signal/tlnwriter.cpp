@@ -114,7 +114,7 @@ int tlnFile::writeCoupledGroup(zfile& out, const std::vector<tlnCoupling*>& grou
         const std::string b0 = nodeFor(b.ends[0].node)->name;
         const std::string a1 = nodeFor(a.ends[1].node)->name;
         const std::string b1 = nodeFor(b.ends[1].node)->name;
-        const std::string model = (a.isLong || b.isLong) ? "p/t2c" : "p/l2c";
+        const std::string model = std::string("p") + modelSeparator_ + ((a.isLong || b.isLong) ? "t2c" : "l2c");
         const bool symmetric = b.L == a.L && b.C == a.C && b.R == a.R && b.G == a.G;
         std::string text = "X" + n + " " + a0 + " " + b0 + " " + a1 + " " + b1 + " " + model;
         if (symmetric) {
@@ -229,7 +229,7 @@ int tlnFile::writeLines(zfile& out) {
             continue;
         }
         const std::string n = nextElementName();
-        const std::string model = s->isLong ? "p/ts" : "p/ls";
+        const std::string model = std::string("p") + modelSeparator_ + (s->isLong ? "ts" : "ls");
         const std::string na = nodeFor(s->ends[0].node)->name;
         const std::string nb = nodeFor(s->ends[1].node)->name;
         put(out,
