@@ -273,9 +273,12 @@ LRESULT DispatchMessage(const MSG* msg) {
     if (!msg->hwnd || !find(msg->hwnd)) return 0;
     // Keys and clicks queued before a modal dialog disabled their window's top-level window are
     // dropped, as the native layer drops them once it is disabled: otherwise they reach the owner
-    // inside the dialog's own loop and act on what the dialog is editing.
+    // inside the dialog's own loop and act on what the dialog is editing. A command queued from a
+    // menu, a toolbar or a key chosen just before the dialog opened is the user's input too: run
+    // inside the dialog's loop it would free what the dialog shows.
     const UINT m = msg->message;
-    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST);
+    const bool input = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+                       m == WM_COMMAND;
     if (input && !plat::detail::inputAllowed(msg->hwnd)) return 0;
     if (msg->message == WM_PAINT) return plat::detail::deliverPaint(msg->hwnd, msg->wParam, msg->lParam);
     const WNDPROC proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(msg->hwnd, GWLP_WNDPROC));

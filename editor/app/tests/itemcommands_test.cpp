@@ -288,9 +288,6 @@ TEST_F(ItemCommands, TextAsksForItsTextOnceAndBlockNeedsNoQuestion) {
     EXPECT_EQ(1, static_cast<schitem*>(st->first.items.head->data)->isBlock());
 }
 
-// A new block never takes a name a block of the design has: placed with the mouse after the
-// counters started again (as numbering the designators starts them), repeated by auto-repeat, and
-// pasted again by a repeated paste.
 // A command that fills the working set afresh while a placement still follows the pointer ends
 // that placement: the floating copy is the operation's own and would otherwise be forgotten (a
 // leak, and a part that reaches no page).
@@ -318,6 +315,9 @@ TEST_F(ItemCommands, ACommandStartedWhileAPlacementFloatsDeletesItsCopy) {
     }
 }
 
+// A new block never takes a name a block of the design has: placed with the mouse after the
+// counters started again (as numbering the designators starts them), repeated by auto-repeat, and
+// pasted again by a repeated paste.
 TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     ASSERT_TRUE(open());
     cfg_autorefdes.setValue(1);

@@ -177,14 +177,17 @@ TEST_F(Queue, TranslateTypesCharactersAfterTheirKey) {
 }
 
 // Input queued for a window before its top-level window (a modal dialog's owner) or the window
-// itself was disabled never reaches it; other messages still do.
+// itself was disabled never reaches it, a queued command included; other messages still do.
 TEST_F(Queue, InputToADisabledWindowIsDropped) {
     HWND top = makeWindow("T", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND kid = makeWindow("K", WS_CHILD | WS_VISIBLE, top, 1);
     plat::pumpPending();
     std::vector<UINT> got;
     rec().handlers[kid] = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_KEYDOWN || m == WM_CHAR || m == WM_USER) got.push_back(m);
+        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_KEYDOWN || m == WM_CHAR || m == WM_COMMAND ||
+            m == WM_USER) {
+            got.push_back(m);
+        }
         return std::nullopt;
     };
     auto queueAndPump = [&] {
@@ -192,6 +195,7 @@ TEST_F(Queue, InputToADisabledWindowIsDropped) {
         PostMessage(kid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessage(kid, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         PostMessage(kid, WM_KEYDOWN, VK_DELETE, 1);
+        PostMessage(kid, WM_COMMAND, 100, 0);  // a menu command chosen just before
         PostMessage(kid, WM_USER, 0, 0);
     };
     queueAndPump();
@@ -208,7 +212,8 @@ TEST_F(Queue, InputToADisabledWindowIsDropped) {
     EnableWindow(kid, TRUE);
     queueAndPump();
     plat::pumpPending();
-    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_USER}), got) << "enabled, the window takes its input";
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_COMMAND, WM_USER}), got)
+        << "enabled, the window takes its input";
 }
 
 TEST_F(Queue, MessageFiltersSeeMessagesBeforeTranslation) {
