@@ -159,11 +159,11 @@ private:
     // of 10,000 parts has about as many texts as parts; pages visited in turn at one zoom do not
     // pile up).
     struct extentFont {
-        fontSpec spec;
+        fontSpec face;  // the font as chosen
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
         bool sameChoice(const extentFont& o) const {
-            return spec == o.spec && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
+            return face == o.face && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
                    technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
         }
     };
