@@ -336,14 +336,11 @@ void grMSWBase::logicalToDeviceDistance(int* dx, int* dy) {
 }
 
 namespace {
-// Pixels to logical units with the mapping's extents and both origins 0.
-void pixelsToLogical(HDC dc, int* a, int* b) {
+// Sizes in pixels to logical units: the mapping's extents with both origins at 0.
+void pixelsToLogical(HDC dc, POINT* sizes, int count) {
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
-    POINT q{*a, *b};
-    DPtoLP(dc, &q, 1);
-    *a = q.x;
-    *b = q.y;
+    DPtoLP(dc, sizes, count);
 }
 }  // namespace
 
@@ -374,6 +371,9 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     extentKey_.assign(reinterpret_cast<const char*>(&fontIndex), sizeof fontIndex);
     extentKey_.append(text);
     auto give = [&](const extentFont& f, const extentSize& v) {
+        measuredValid_ = true;
+        measuredFont_ = f.pixels;
+        measuredText_ = v.pixels;
         if (height) *height = v.height;
         if (width) *width = v.width;
         if (charWidth) *charWidth = f.charWidth;
@@ -391,8 +391,13 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
     }
 
     pixelMode();
+    // The font's figures in pixels are the same for each text of it at this mapping: asked once.
+    const bool knownFont = fontIndex < extentFonts_.size();
     TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
+    if (knownFont)
+        tm = extentFonts_[fontIndex].pixels;
+    else
+        GetTextMetrics(dc, &tm);
     SIZE ext{};
     const int n = static_cast<int>(std::strlen(text));
     GetTextExtentPoint32(dc, text, n, &ext);
@@ -408,22 +413,23 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         X = nx;
     }
     applyMapping();
-    pixelsToLogical(dc, &X, &Y);
     int a = tm.tmAveCharWidth, b = tm.tmAscent;
     if (ttVertical) std::swap(a, b);
-    pixelsToLogical(dc, &a, &b);
-    int d = tm.tmDescent, l = tm.tmInternalLeading;
-    pixelsToLogical(dc, &d, &l);
+    POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
+    pixelsToLogical(dc, sizes, knownFont ? 1 : 3);
+    X = sizes[0].x;
+    Y = sizes[0].y;
     applyMapping();
-    if (fontIndex == extentFonts_.size()) {
+    if (!knownFont) {
         extentFonts_.push_back(chosen);
         extentFont& f = extentFonts_.back();
-        f.ascent = b;
-        f.charWidth = a;
-        f.descent = d;
-        f.internalLeading = l;
+        f.pixels = tm;
+        f.ascent = sizes[1].y;
+        f.charWidth = sizes[1].x;
+        f.descent = sizes[2].x;
+        f.internalLeading = sizes[2].y;
     }
-    give(extentFonts_[fontIndex], extents_.emplace(extentKey_, extentSize{Y, X}).first->second);
+    give(extentFonts_[fontIndex], extents_.emplace(extentKey_, extentSize{Y, X, ext}).first->second);
 }
 
 void grMSWBase::getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) {
@@ -613,7 +619,10 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     }
     selectFont(size, 0);
     int H = 0, W = 0, A = 0, CW = 0;
+    measuredValid_ = false;
     textExtent(text, size, angle == 1800 ? 0 : angle, &H, &W, &A, &CW, nullptr, nullptr, nullptr, nullptr, 0);
+    // The measuring selected this font and measured this text in pixels just now.
+    const bool measured = measuredValid_;
     if (!currentDevice || !currentDevice->isTextLegible(H)) {
         point start{x, y};
         if (hJust == 'c') {
@@ -634,10 +643,15 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     logicalToDevice(&p);
     pixelMode();
     TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
     SIZE ext{};
     const int n = static_cast<int>(std::strlen(text));
-    GetTextExtentPoint32(dc, text, n, &ext);
+    if (measured) {
+        tm = measuredFont_;
+        ext = measuredText_;
+    } else {
+        GetTextMetrics(dc, &tm);
+        GetTextExtentPoint32(dc, text, n, &ext);
+    }
     const bool tt = isTrueType(tm);
     const bool vertical = angle == 900 || angle == 2700;
     const int Ey = tt && vertical ? ext.cx : ext.cy;

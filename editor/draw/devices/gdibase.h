@@ -162,6 +162,7 @@ private:
         fontSpec face;  // the font as chosen
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
+        TEXTMETRIC pixels{};  // the device font's figures, in pixels
         bool sameChoice(const extentFont& o) const {
             return face == o.face && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
                    technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
@@ -169,7 +170,13 @@ private:
     };
     struct extentSize {
         int height = 0, width = 0;
+        SIZE pixels{};  // the text's extent as measured, in pixels
     };
+    // What the last measuring of grMSWBase's own found in pixels (the font's figures and the
+    // text's extent), for the drawing of that text that follows it; valid only when set.
+    bool measuredValid_ = false;
+    TEXTMETRIC measuredFont_{};
+    SIZE measuredText_{};
     std::vector<extentFont> extentFonts_;
     std::unordered_map<std::string, extentSize> extents_;  // key: font index, then the text
     mappingKey extentMapping_{-1, -1, -1, -1};
