@@ -21,6 +21,7 @@
 //   design_speed_bench readdistinct N     reading the design of N / 100 distinct blocks and every
 //                                         block's, in-process
 //   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
+//   design_speed_bench copies N           one hierarchical run of N / 100 copies of a block in-process
 //   design_speed_bench flatcopies N       one flat run of N / 100 copies of a block in-process
 //   design_speed_bench flatdistinct N     one flat run of N / 100 distinct blocks in-process
 //   design_speed_bench resave N FOLDER    reads the flat design of N parts and writes every page
@@ -263,8 +264,9 @@ int main(int argc, char** argv) {
     // "flatdistinct N" the flat netlist of N / 100 blocks.
     const std::string single = argc > 2 ? argv[1] : "";
     if (single == "flat" || single == "read" || single == "readdistinct" || single == "distinct" ||
-        single == "flatcopies" || single == "flatdistinct" || single == "resave") {
+        single == "copies" || single == "flatcopies" || single == "flatdistinct" || single == "resave") {
         const kind k = single == "distinct" || single == "readdistinct" ? kind::distinct
+                       : single == "copies"       ? kind::copies
                        : single == "flatcopies"   ? kind::flatCopies
                        : single == "flatdistinct" ? kind::flatDistinct
                                                   : kind::flat;
