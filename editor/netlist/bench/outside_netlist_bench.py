@@ -16,6 +16,10 @@ peak memory (maxrss of the process, read through GNU time), the ratios ours / ou
 each round's ratio), our design bytes over our whole run's wall time (MB/s) and the ten-times ratios.
 
     outside_netlist_bench.py [--build build/release] [--parts 10000] [--rounds 3] [--cases a,b]
+                             [--compare OTHER_BINARY]
+With --compare, another design_speed_bench (the binary before a change) runs in every round too,
+between ours and the outside editor, on the files ours wrote; printed after the table are its
+medians and ours / its ratios.
 """
 import argparse
 import os
@@ -129,6 +133,7 @@ def main():
     ap.add_argument("--parts", type=int, default=10000)
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--cases", default=",".join(CASES))
+    ap.add_argument("--compare", default="")
     args = ap.parse_args()
     ours = os.path.join(args.build, "bench", "design_speed_bench")
     if not os.access(ours, os.X_OK):
@@ -164,10 +169,12 @@ def main():
                     (["-f"] if case.startswith("flat") and case != "flat" else []) + [top]
                 env = dict(os.environ, HOME=theirs_folder)
                 runs.append((case, parts, ours_argv, theirs_argv, theirs_folder, env, ours_bytes, theirs_bytes))
-        figures = {(r[0], r[1]): {"ours": [], "outside": []} for r in runs}
+        figures = {(r[0], r[1]): {"ours": [], "outside": [], "compared": []} for r in runs}
         for _ in range(args.rounds):
             for case, parts, ours_argv, theirs_argv, theirs_folder, env, _, _ in runs:
                 figures[(case, parts)]["ours"].append(run_measured(ours_argv, None, None))
+                if args.compare:
+                    figures[(case, parts)]["compared"].append(run_measured([args.compare] + ours_argv[1:], None, None))
                 figures[(case, parts)]["outside"].append(run_measured(theirs_argv, theirs_folder, env))
         print(f"{'case':13} {'parts':>7} {'MB ours':>8} {'MB out':>7} {'ours s':>8} {'out s':>8} {'time':>6}"
               f" {'ours MiB':>9} {'out MiB':>8} {'memory':>7} {'MB/s':>6} status")
@@ -186,6 +193,19 @@ def main():
         for case in cases:
             a, b = meds[(case, args.parts)], meds[(case, args.parts * 10)]
             print(f"{case:13} x10: ours time {b[0] / a[0]:5.2f} memory {b[1] / a[1]:5.2f}")
+        if args.compare:
+            print(f"compared with {args.compare}:")
+            for case, parts, *_ in runs:
+                f = figures[(case, parts)]
+                o, c, t = f["ours"], f["compared"], f["outside"]
+                cw, ck = statistics.median(x[0] for x in c), statistics.median(x[1] for x in c)
+                rt = statistics.median(a[0] / b[0] for a, b in zip(o, c))
+                rm = statistics.median(a[1] / b[1] for a, b in zip(o, c))
+                ct = statistics.median(a[0] / b[0] for a, b in zip(c, t))
+                cm = statistics.median(a[1] / b[1] for a, b in zip(c, t))
+                print(f"{case:13} {parts:7} compared {cw:8.3f} s {ck / 1024:7.1f} MiB (outside ratio {ct:5.2f} time"
+                      f" {cm:5.2f} memory); ours / compared: time {rt:5.2f} memory {rm:5.2f}"
+                      f" status {max(abs(x[2]) for x in c)}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
