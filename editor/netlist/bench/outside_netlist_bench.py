@@ -16,10 +16,10 @@ peak memory (maxrss of the process, read through GNU time), the ratios ours / ou
 each round's ratio), our design bytes over our whole run's wall time (MB/s) and the ten-times ratios.
 
     outside_netlist_bench.py [--build build/release] [--parts 10000] [--rounds 3] [--cases a,b]
-                             [--compare OTHER_BINARY]
-With --compare, another design_speed_bench (the binary before a change) runs in every round too,
-between ours and the outside editor, on the files ours wrote; printed after the table are its
-medians and ours / its ratios.
+                             [--before FOLDER]
+With --before, a second build folder of ours (the binary before a change) runs in each round too,
+in turn with the other two on the same files; its medians, its ratios to the outside editor's and
+ours / before are printed after the table.
 """
 import argparse
 import os
@@ -133,8 +133,11 @@ def main():
     ap.add_argument("--parts", type=int, default=10000)
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--cases", default=",".join(CASES))
-    ap.add_argument("--compare", default="")
+    ap.add_argument("--before", default="")
     args = ap.parse_args()
+    before = os.path.join(args.before, "bench", "design_speed_bench") if args.before else ""
+    if before and not os.access(before, os.X_OK):
+        sys.exit(f"no {before}")
     ours = os.path.join(args.build, "bench", "design_speed_bench")
     if not os.access(ours, os.X_OK):
         sys.exit(f"no {ours}: build the design_speed_bench target")
@@ -169,12 +172,12 @@ def main():
                     (["-f"] if case.startswith("flat") and case != "flat" else []) + [top]
                 env = dict(os.environ, HOME=theirs_folder)
                 runs.append((case, parts, ours_argv, theirs_argv, theirs_folder, env, ours_bytes, theirs_bytes))
-        figures = {(r[0], r[1]): {"ours": [], "outside": [], "compared": []} for r in runs}
+        figures = {(r[0], r[1]): {"ours": [], "outside": [], "before": []} for r in runs}
         for _ in range(args.rounds):
             for case, parts, ours_argv, theirs_argv, theirs_folder, env, _, _ in runs:
                 figures[(case, parts)]["ours"].append(run_measured(ours_argv, None, None))
-                if args.compare:
-                    figures[(case, parts)]["compared"].append(run_measured([args.compare] + ours_argv[1:], None, None))
+                if before:
+                    figures[(case, parts)]["before"].append(run_measured([before] + ours_argv[1:], None, None))
                 figures[(case, parts)]["outside"].append(run_measured(theirs_argv, theirs_folder, env))
         print(f"{'case':13} {'parts':>7} {'MB ours':>8} {'MB out':>7} {'ours s':>8} {'out s':>8} {'time':>6}"
               f" {'ours MiB':>9} {'out MiB':>8} {'memory':>7} {'MB/s':>6} status")
@@ -193,19 +196,18 @@ def main():
         for case in cases:
             a, b = meds[(case, args.parts)], meds[(case, args.parts * 10)]
             print(f"{case:13} x10: ours time {b[0] / a[0]:5.2f} memory {b[1] / a[1]:5.2f}")
-        if args.compare:
-            print(f"compared with {args.compare}:")
+        if before:
+            print(f"{'before':13} {'parts':>7} {'before s':>8} {'time':>6} {'before MiB':>10} {'memory':>7}"
+                  f" {'ours/before s':>13} {'MiB':>6}")
             for case, parts, *_ in runs:
                 f = figures[(case, parts)]
-                o, c, t = f["ours"], f["compared"], f["outside"]
-                cw, ck = statistics.median(x[0] for x in c), statistics.median(x[1] for x in c)
-                rt = statistics.median(a[0] / b[0] for a, b in zip(o, c))
-                rm = statistics.median(a[1] / b[1] for a, b in zip(o, c))
-                ct = statistics.median(a[0] / b[0] for a, b in zip(c, t))
-                cm = statistics.median(a[1] / b[1] for a, b in zip(c, t))
-                print(f"{case:13} {parts:7} compared {cw:8.3f} s {ck / 1024:7.1f} MiB (outside ratio {ct:5.2f} time"
-                      f" {cm:5.2f} memory); ours / compared: time {rt:5.2f} memory {rm:5.2f}"
-                      f" status {max(abs(x[2]) for x in c)}")
+                o, b, t = f["ours"], f["before"], f["outside"]
+                bw, bk = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
+                rt = statistics.median(x[0] / y[0] for x, y in zip(b, t))
+                rm = statistics.median(x[1] / y[1] for x, y in zip(b, t))
+                ot = statistics.median(x[0] / y[0] for x, y in zip(o, b))
+                om = statistics.median(x[1] / y[1] for x, y in zip(o, b))
+                print(f"{case:13} {parts:7} {bw:8.3f} {rt:6.2f} {bk / 1024:10.1f} {rm:7.2f} {ot:13.2f} {om:6.2f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
