@@ -85,8 +85,27 @@ std::string netDisplayName(const net& n) {
     return netFinalName(n);
 }
 
+net* netList::newRecord() const {
+    net* n;
+    if (givenBack_.empty()) {
+        n = netStore_.make();
+    } else {
+        n = givenBack_.back();
+        givenBack_.pop_back();
+        *n = net();
+    }
+    if (watching_) madeNets_.push_back(n);
+    return n;
+}
+
+netConn* netList::newNode() {
+    netConn* c = connStore_.make();
+    if (watching_) madeNodes_.push_back(c);
+    return c;
+}
+
 net* netList::create() {
-    net* n = netStore_.make();
+    net* n = newRecord();
     n->order = static_cast<std::uint32_t>(order_.size());
     order_.push_back(n);
     return n;
@@ -112,7 +131,7 @@ net* netList::find(net* n) const {
 
 netConn* netList::attach(net* n) {
     n = find(n);
-    netConn* c = connStore_.make();
+    netConn* c = newNode();
     c->owner = n;
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
@@ -122,7 +141,7 @@ netConn* netList::attach(net* n) {
 }
 
 netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
-    netConn* c = connStore_.make();
+    netConn* c = newNode();
     c->pendingOrder = static_cast<std::uint32_t>(order_.size());
     c->pendingRepId = repId;
     c->pendingRepKind = repKind;
@@ -132,7 +151,7 @@ netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
 }
 
 net* netList::makePending(netConn* c) const {
-    net* n = netStore_.make();
+    net* n = newRecord();
     n->order = c->pendingOrder;
     n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
     n->connHead = n->connTail = c;
@@ -188,7 +207,10 @@ bool netList::addLocalName(net* n, const std::string& name) {
     n = find(n);
     const bool added = netAddLocalName(*n, name);
     const bool power = plat::equalNoCase(name, "$D_HI") || plat::equalNoCase(name, "$D_LO");
-    if (added && (power || n->hasLocalName(name))) byName_.emplace(upperText(name), n);
+    if (added && (power || n->hasLocalName(name))) {
+        auto [entry, made] = byName_.emplace(upperText(name), n);
+        if (made && watching_) madeEntries_.push_back(&*entry);
+    }
     return added;
 }
 
@@ -207,7 +229,8 @@ net* netList::findOrCreateGlobal(const std::string& name) {
     auto it = globalByName_.find(key);
     if (it == globalByName_.end()) {
         net* n = local ? local : findOrCreate(name);
-        globalByName_.emplace(key, n);
+        auto [entry, made] = globalByName_.emplace(key, n);
+        if (made && watching_) madeEntries_.push_back(&*entry);
         return n;
     }
     net* n = find(it->second);
@@ -316,7 +339,52 @@ std::size_t netList::countLive() const {
     return n;
 }
 
+void netList::watchMade() {
+    watching_ = true;
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+}
+
+void netList::reclaimDead() {
+    watching_ = false;
+    makeAllPending();
+    // Everything that may still be read points past the nets that died: the nodes and index entries
+    // made since, and the dead nets themselves (some stay in the order until a later purge).
+    for (netConn* c : madeNodes_)
+        if (c->owner) c->owner = find(c->owner);
+    for (auto* entry : madeEntries_) entry->second = find(entry->second);
+    for (net* n : madeNets_)
+        if (n->forward) n->forward = find(n);
+    std::size_t given = 0;
+    for (net* n : madeNets_) {
+        if (!(n->flags & netDead) || (n->flags & netSentinel)) continue;
+        if (n->order < order_.size() && order_[n->order] == n) continue;  // still read in the order
+        n->flags |= netGivenBack;
+        ++given;
+    }
+    if (given) {
+        changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
+                                      [](const net* n) { return (n->flags & netGivenBack) != 0; }),
+                       changed_.end());
+        for (net* n : madeNets_) {
+            if (!(n->flags & netGivenBack)) continue;
+            *n = net();  // its names and detail go now
+            n->flags = netDead;
+            givenBack_.push_back(n);
+        }
+    }
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+}
+
 void netList::clear() {
+    watching_ = false;
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+    givenBack_.clear();
     byName_.clear();
     globalByName_.clear();
     order_.clear();

@@ -30,6 +30,7 @@ constexpr unsigned netNoConnect = 0x80;  // reaches a "c" symbol, or its unconne
 constexpr unsigned netFpgaPins = 0x100;
 constexpr unsigned netSentinel = 0x200;
 constexpr unsigned netChanged = 0x400;   // absorbed another net since the last label pass
+constexpr unsigned netGivenBack = 0x800;  // a dead net's record given back for reuse (netList::reclaimDead)
 
 // A name/value pair of an attribute copied off the drawing.
 struct netAttr {
@@ -235,6 +236,17 @@ public:
     // is listed again). The marked nets from that place on stay listed.
     std::vector<net*> takeChangedBefore(std::size_t before);
 
+    // The records of the nets that die in the walk of one block instance are given back: from
+    // watchMade on, the nets and nodes made are listed; reclaimDead points every node made since
+    // (and every name index entry made since) at its live net, and the records of the listed nets
+    // that died, which nothing then reaches, are reused for the nets made after. A flattened
+    // hierarchy merges away about a net per pin (each pin's wire is a net until the label pass
+    // joins it), and those records were kept to the end of the run. Nets made before watchMade
+    // never forward to one made after it (a join keeps the net made first), so no record of an
+    // earlier design reaches one given back.
+    void watchMade();
+    void reclaimDead();
+
     // Every net in list order, sentinels and dead ones included; use live(). The nets still
     // waiting are made first.
     const std::vector<net*>& all() const {
@@ -275,6 +287,9 @@ private:
         std::size_t used_ = 0;
     };
     net* makePending(netConn* c) const;
+    // A net record: one given back, made empty, or a new one; listed while watching.
+    net* newRecord() const;
+    netConn* newNode();
     void makeAllPending() const;
 
     // Mutable: a read of a waiting node makes its net (the order and the nodes do not change for
@@ -293,4 +308,10 @@ private:
     // Every net marked changed since it was last taken (and possibly merged away since).
     std::vector<net*> changed_;
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
+    // What watchMade lists until reclaimDead; the records given back.
+    bool watching_ = false;
+    mutable std::vector<net*> madeNets_;
+    std::vector<netConn*> madeNodes_;
+    std::vector<std::pair<const std::string, net*>*> madeEntries_;
+    mutable std::vector<net*> givenBack_;
 };
