@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <unordered_map>
 
@@ -37,24 +38,41 @@ std::string withExtension(std::string p, const std::string& ext) {
 
 std::string openFailureText(const std::string& file) { return "Cannot find subschematic " + file; }
 
-// What the block-port check needs of a design's run once its nets are gone: its interface port
-// records and its block records (only names, locations and attributes are read from them). A
-// block is kept as a copy with its pin groups: the record itself would hold the views of every
-// net of its design, and its part belongs to a design that is closed before the check.
-void keepForPortCheck(connCtx& ctx, const std::string& file,
-                      std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& ports,
-                      std::vector<std::unique_ptr<nlPartRec>>& blocks) {
+using portsByFile = std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>;
+
+// What the block-port check needs of a design's run once its nets are gone: its interface ports'
+// member names.
+void keepInterfacePorts(connCtx& ctx, const std::string& file, portsByFile& ports) {
     auto& mine = ports[upperText(file)];
     mine.clear();
+    // The check reads the names of the interface ports' members alone, of all ports together: one
+    // record of names is kept, not the ports (a run of a thousand blocks holds them all).
+    auto names = std::make_unique<nlPortRec>();
+    names->kind = portInterface;
     for (auto& p : ctx.designPorts)
-        if (p && p->kind == portInterface) mine.push_back(std::move(p));
+        if (p && p->kind == portInterface)
+            for (const pinRec& m : p->members) names->members.push_back(pinRec{m.name});
+    if (!names->members.empty()) mine.push_back(std::move(names));
+}
+
+// The design's blocks implemented by schematics, in record order.
+template <typename F>
+void eachBlockRecord(connCtx& ctx, F f) {
     for (auto& r : ctx.parts.records) {
         if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
         if (!plat::equalNoCase(std::filesystem::path(r->implementation.str()).extension().string(), ".sch")) continue;
-        auto kept = std::make_unique<nlPartRec>(*r);
-        kept->takePins(*r);
-        blocks.push_back(std::move(kept));
+        f(*r);
     }
+}
+
+// A block record as the port check reads it once its design's run is over (only names, locations
+// and attributes are read): a copy with its pin groups, since the record itself would hold the
+// views of every net of its design, and its part belongs to a design that is closed before the
+// check.
+std::unique_ptr<nlPartRec> blockForPortCheck(nlPartRec& r) {
+    auto kept = std::make_unique<nlPartRec>(r);
+    kept->takePins(r);
+    return kept;
 }
 
 // A schematic-by-schematic run keeps by value what it needs of each design, so the source
@@ -124,12 +142,11 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
     table.build(d.baseName().c_str(), &list);
 }
 
-// One design's run into the output (the node open and checked); its port and block records kept
-// for the block-port check.
+// One design's run into the output (the node open and checked); `afterRun` takes what the
+// block-port check needs of it.
 int runDesign(const netlistTool& tool, hierNetTree& tree, hierNode& node, netlistShell& shell,
               hierNetlistOutput& output, const hierRunOptions& options,
-              std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& interfacePorts,
-              std::vector<std::unique_ptr<nlPartRec>>& blocks) {
+              const std::function<void(connCtx&)>& afterRun) {
     netlistRunOptions o;
     o.subcircuit = true;
     o.expandHierarchy = false;
@@ -142,7 +159,7 @@ int runDesign(const netlistTool& tool, hierNetTree& tree, hierNode& node, netlis
     // The block lines name the files the tree found: the same view of each block.
     ctx.viewName = tree.translatorText;
     const int rc = runNetlister(tool, *node.design, shell, o, &ctx);
-    keepForPortCheck(ctx, node.file, interfacePorts, blocks);
+    afterRun(ctx);
     return rc;
 }
 
@@ -168,8 +185,7 @@ void prepareTree(hierNetTree& tree, netlistDesign& design, const netlistTool& to
 
 // Each block's pins against the interface ports of its schematic: a pin without a port would
 // give the instance line more nodes than the subcircuit has. The status merged with the checks'.
-int checkEveryBlocksPorts(const std::vector<std::unique_ptr<nlPartRec>>& blocks,
-                          const std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& interfacePorts,
+int checkEveryBlocksPorts(const std::vector<std::unique_ptr<nlPartRec>>& blocks, const portsByFile& interfacePorts,
                           int status) {
     for (const auto& b : blocks) {
         auto it = interfacePorts.find(upperText(b->implementation));
@@ -231,18 +247,25 @@ auto messagesHeldBy(netlistReporter& reporter, heldMessages& to) {
     return atScopeEnd([&reporter, was] { reporter.setErrorHandler(was); });
 }
 
-// What stays of a finished design's part of the run until its turn: its files' texts and alias
-// records packed into one text (in memory or in the scratch file), and, only when it has any,
-// its messages, statuses, block records and list entries. A thousand designs hold a few bytes each.
+// What stays of a finished design's part of the run until its turn: its files' texts, alias
+// records, subcircuit files, circuit commands, include files and equivalences packed into one
+// text (in memory or in the scratch file), and, only when it has any, its messages, statuses,
+// block records and markers. A thousand designs hold a few bytes each.
+// The port check of one block: made when its design's section was (its schematic's section made
+// before), or the block kept to be checked at the end.
+struct portCheck {
+    heldMessages messages;
+    int status = 0;
+    std::unique_ptr<nlPartRec> deferred;
+};
 struct heldRest {
     heldMessages messages;
     std::vector<int> statuses;  // merged in the tree's order
-    std::vector<std::unique_ptr<nlPartRec>> blocks;
-    hierHeldSection lists;  // its calls and texts are packed
+    std::vector<portCheck> checks;
+    hierHeldSection lists;  // its calls, texts and lists of texts are packed
     bool empty() const {
-        return messages.empty() && statuses.empty() && blocks.empty() && lists.subcircuitFiles.empty() &&
-               lists.circuitCommands.empty() && lists.includeFiles.empty() && lists.joins.empty() &&
-               lists.markers.head == nullptr && !lists.pldChanged;
+        return messages.empty() && statuses.empty() && checks.empty() && lists.markers.head == nullptr &&
+               !lists.pldChanged;
     }
 };
 struct heldPart {
@@ -264,7 +287,8 @@ public:
     heldTexts(const heldTexts&) = delete;
     heldTexts& operator=(const heldTexts&) = delete;
 
-    // The section's calls, texts and alias records into the part (the section keeps its lists).
+    // The section's calls, texts, alias records and lists of texts into the part (the section
+    // keeps its markers).
     void store(hierHeldSection& s, heldPart& to) {
         std::string packed;
         auto number = [&packed](std::uint64_t n) { packed.append(reinterpret_cast<const char*>(&n), sizeof n); };
@@ -280,6 +304,17 @@ public:
             text(*s.texts[i]);
         }
         text(s.aliasRecords);
+        auto texts = [&](std::vector<std::string>& list) {
+            number(list.size());
+            for (std::string& t : list) text(t);
+            std::vector<std::string>().swap(list);
+        };
+        texts(s.subcircuitFiles);
+        texts(s.circuitCommands);
+        texts(s.includeFiles);
+        number(s.joins.size());
+        for (auto& [a, b] : s.joins) text(a), text(b);
+        std::vector<std::pair<std::string, std::string>>().swap(s.joins);
         std::vector<std::pair<std::string, bool>>().swap(s.calls);
         std::vector<std::unique_ptr<std::string>>().swap(s.texts);
         to.size = packed.size();
@@ -291,8 +326,7 @@ public:
         memory_ += packed.size();
         to.packed = std::move(packed);
     }
-    // The part's calls, texts and alias records back into the section; false when the scratch
-    // file could not be read.
+    // What store packed back into the section; false when the scratch file could not be read.
     bool load(heldPart& from, hierHeldSection& s) {
         std::string packed;
         if (from.at < 0) {
@@ -331,6 +365,18 @@ public:
             s.texts.push_back(std::make_unique<std::string>(text()));
         }
         s.aliasRecords = text();
+        auto texts = [&](std::vector<std::string>& list) {
+            const std::uint64_t n = number();
+            for (std::uint64_t i = 0; good && i < n; ++i) list.push_back(text());
+        };
+        texts(s.subcircuitFiles);
+        texts(s.circuitCommands);
+        texts(s.includeFiles);
+        const std::uint64_t joins = number();
+        for (std::uint64_t i = 0; good && i < joins; ++i) {
+            std::string a = text();
+            s.joins.emplace_back(std::move(a), text());
+        }
         return good;
     }
 
@@ -403,7 +449,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
     std::vector<heldPart> parts;  // by node, once made
     std::vector<char> begun;      // by node
     std::unordered_map<const hierNode*, std::size_t> indexOf;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>> interfacePorts;  // by file
+    portsByFile interfacePorts;
     heldTexts texts;
     std::vector<frame> stack;
     bool aborted = false;
@@ -461,7 +507,22 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
             });
             if (f.runIt) {
                 int rc = f.checked;
-                if (!rc) rc = runDesign(tool, tree, node, shell, output, options, interfacePorts, rest.blocks);
+                if (!rc)
+                    rc = runDesign(tool, tree, node, shell, output, options, [&](connCtx& ctx) {
+                        keepInterfacePorts(ctx, node.file, interfacePorts);
+                        // The blocks' schematics were made before: each block is checked now,
+                        // its messages held for the end of the run, where the checks report.
+                        eachBlockRecord(ctx, [&](nlPartRec& r) {
+                            portCheck& c = rest.checks.emplace_back();
+                            auto it = interfacePorts.find(upperText(r.implementation));
+                            if (it == interfacePorts.end()) {
+                                c.deferred = blockForPortCheck(r);
+                                return;
+                            }
+                            const auto held = messagesHeldBy(reporter, c.messages);
+                            c.status = checkBlockPorts(r, it->second);
+                        });
+                    });
                 if (rc) rest.statuses.push_back(rc);
                 if (rc == msgNetlistAborted) aborted = true;
             }
@@ -512,7 +573,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
     netlistErrorHandler& to = handler();
     prelude.deliver(to);
     int status = 0;
-    std::vector<std::unique_ptr<nlPartRec>> blocks;
+    std::vector<portCheck> checks;
     parts.resize(tree.nodes.size());
     for (std::size_t i : order) {
         heldPart& part = parts[i];
@@ -521,7 +582,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         if (part.rest) {
             part.rest->messages.deliver(to);
             for (int st : part.rest->statuses) status = mergeStatus(status, st);
-            for (auto& b : part.rest->blocks) blocks.push_back(std::move(b));
+            for (portCheck& c : part.rest->checks) checks.push_back(std::move(c));
         }
         if (part.at >= 0 || !part.packed.empty()) {
             if (!texts.load(part, section)) status = mergeStatus(status, msgCannotOpenFile);
@@ -530,7 +591,16 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         part = heldPart{};
     }
     if (aborted) status = msgNetlistAborted;
-    if (status != msgNetlistAborted) status = checkEveryBlocksPorts(blocks, interfacePorts, status);
+    for (portCheck& c : checks) {
+        if (status == msgNetlistAborted) break;
+        if (c.deferred) {
+            auto it = interfacePorts.find(upperText(c.deferred->implementation));
+            if (it != interfacePorts.end()) status = mergeStatus(status, checkBlockPorts(*c.deferred, it->second));
+            continue;
+        }
+        c.messages.deliver(to);
+        status = mergeStatus(status, c.status);
+    }
     if (status) reportNetlistOutcome(shell, status, reporter.reported());
     return status;
 }
@@ -674,7 +744,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     shell.progressText("Netlisting...");
 
     int status = 0;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>> interfacePorts;  // by file
+    portsByFile interfacePorts;
     std::vector<std::unique_ptr<nlPartRec>> blocks;
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         hierNode& node = tree.nodes[i];
@@ -690,7 +760,11 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
         // here netlists every design; only the FPGA netlist keeps its files per design.
         if (options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node)) {
             rc = tree.checkNode(node);
-            if (!rc) rc = runDesign(tool, tree, node, shell, output, options, interfacePorts, blocks);
+            if (!rc)
+                rc = runDesign(tool, tree, node, shell, output, options, [&](connCtx& ctx) {
+                    keepInterfacePorts(ctx, node.file, interfacePorts);
+                    eachBlockRecord(ctx, [&](nlPartRec& r) { blocks.push_back(blockForPortCheck(r)); });
+                });
             if (rc) status = mergeStatus(status, rc);
         }
         // Every tool type walks the files below, so a digital simulator gets a subcircuit file of
