@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/aliasclient.h"
@@ -106,10 +108,32 @@ bool isSchematicFile(const std::string& file) {
     return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
 }
 
+// Whether the part's record would be named SUBPARAM (its PART attribute, else its symbol's name):
+// only such records give a design its parameters.
+bool isSubParamPart(part* p) {
+    const char type = p->symbol ? p->symbol->typeLetter() : 'p';
+    const char* name = p->getSymbolName();
+    // A record of a part of type c has no attributes: its symbol's name stands.
+    if (type != 'c' && p->attributes) {
+        for (list2pNode* n = p->attributes->head; n; n = n->next) {
+            auto* a = static_cast<attribute*>(n->data);
+            if (!a || !plat::equalNoCase(a->name(), "part")) continue;
+            const char* v = a->value ? a->value : "";
+            bool blank = true;
+            for (const char* c = v; *c && blank; ++c) blank = std::isspace(static_cast<unsigned char>(*c)) != 0;
+            if (!blank) name = v;
+            break;
+        }
+    }
+    return name && plat::equalNoCase(name, "SUBPARAM");
+}
+
 // The subcircuit parameters of one open design (the visible attributes of its SUBPARAM parts)
 // into the table, and its interface-port names in the order its run meets them into `order`.
+// With `subParamPartsOnly` a record is made of the SUBPARAM parts alone (the design's own run
+// checks the references of every part and reports what is wrong with them).
 void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTable& table,
-                         std::vector<std::string>* order) {
+                         std::vector<std::string>* order, bool subParamPartsOnly = false) {
     partRecordRun run;
     run.toolType = toolSimulator;
     run.design = &d;
@@ -120,7 +144,16 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
     std::vector<std::pair<int, page*>> pages;
     source.partsAndPortsPages(d, pages);
     for (const auto& [n, pg] : pages) {
-        records.addPage(pg, n, run, references, nullptr);
+        if (!subParamPartsOnly) {
+            records.addPage(pg, n, run, references, nullptr);
+        } else {
+            typedItemIter<part> parts(&pg->parts);
+            for (part* p = parts.first(); p; p = parts.next()) {
+                if (!isSubParamPart(p)) continue;
+                int st = 0;
+                if (auto r = createPartRecord(p, n, run, references, nullptr, st)) records.add(std::move(r));
+            }
+        }
         if (!order) continue;
         typedItemIter<port> ports(&pg->ports);
         for (port* p = ports.first(); p; p = ports.next()) {
@@ -475,7 +508,12 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         }
         f.runIt = options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node);
         if (f.runIt) f.checked = tree.checkNode(node);
-        addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)]);
+        {
+            // What the parameters' records would report, the design's run reports (once).
+            heldMessages repeated;
+            const auto quiet = messagesHeldBy(reporter, repeated);
+            addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)], true);
+        }
         if (!node.file.empty()) {
             const std::size_t before = tree.nodes.size();
             f.expanded = tree.expandNode(node, source);
