@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/aliasclient.h"
@@ -106,10 +108,32 @@ bool isSchematicFile(const std::string& file) {
     return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
 }
 
+// Whether the part's record would be named SUBPARAM (its PART attribute, else its symbol's name):
+// only such records give a design its parameters.
+bool isSubParamPart(part* p) {
+    const char type = p->symbol ? p->symbol->typeLetter() : 'p';
+    const char* name = p->getSymbolName();
+    // A record of a part of type c has no attributes: its symbol's name stands.
+    if (type != 'c' && p->attributes) {
+        for (list2pNode* n = p->attributes->head; n; n = n->next) {
+            auto* a = static_cast<attribute*>(n->data);
+            if (!a || !plat::equalNoCase(a->name(), "part")) continue;
+            const char* v = a->value ? a->value : "";
+            bool blank = true;
+            for (const char* c = v; *c && blank; ++c) blank = std::isspace(static_cast<unsigned char>(*c)) != 0;
+            if (!blank) name = v;
+            break;
+        }
+    }
+    return name && plat::equalNoCase(name, "SUBPARAM");
+}
+
 // The subcircuit parameters of one open design (the visible attributes of its SUBPARAM parts)
 // into the table, and its interface-port names in the order its run meets them into `order`.
+// With `subParamPartsOnly` a record is made of the SUBPARAM parts alone (the design's own run
+// checks the references of every part and reports what is wrong with them).
 void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTable& table,
-                         std::vector<std::string>* order) {
+                         std::vector<std::string>* order, bool subParamPartsOnly = false) {
     partRecordRun run;
     run.toolType = toolSimulator;
     run.design = &d;
@@ -120,7 +144,16 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
     std::vector<std::pair<int, page*>> pages;
     source.partsAndPortsPages(d, pages);
     for (const auto& [n, pg] : pages) {
-        records.addPage(pg, n, run, references, nullptr);
+        if (!subParamPartsOnly) {
+            records.addPage(pg, n, run, references, nullptr);
+        } else {
+            typedItemIter<part> parts(&pg->parts);
+            for (part* p = parts.first(); p; p = parts.next()) {
+                if (!isSubParamPart(p)) continue;
+                int st = 0;
+                if (auto r = createPartRecord(p, n, run, references, nullptr, st)) records.add(std::move(r));
+            }
+        }
         if (!order) continue;
         typedItemIter<port> ports(&pg->ports);
         for (port* p = ports.first(); p; p = ports.next()) {
@@ -290,41 +323,59 @@ public:
     // The section's calls, texts, alias records and lists of texts into the part (the section
     // keeps its markers).
     void store(hierHeldSection& s, heldPart& to) {
-        std::string packed;
-        auto number = [&packed](std::uint64_t n) { packed.append(reinterpret_cast<const char*>(&n), sizeof n); };
-        auto text = [&](std::string& t) {
-            number(t.size());
-            packed += t;
-            std::string().swap(t);
+        // The pieces in their order, handed to `f` as bytes: each number in 8 bytes, each text
+        // with its size before it.
+        auto each = [&s](auto&& f) {
+            auto number = [&f](std::uint64_t n) { f(reinterpret_cast<const char*>(&n), sizeof n); };
+            auto text = [&](const std::string& t) {
+                number(t.size());
+                f(t.data(), t.size());
+            };
+            auto texts = [&](const std::vector<std::string>& list) {
+                number(list.size());
+                for (const std::string& t : list) text(t);
+            };
+            number(s.calls.size());
+            for (std::size_t i = 0; i < s.calls.size(); ++i) {
+                number(s.calls[i].second ? 1 : 0);
+                text(s.calls[i].first);
+                text(*s.texts[i]);
+            }
+            text(s.aliasRecords);
+            texts(s.subcircuitFiles);
+            texts(s.circuitCommands);
+            texts(s.includeFiles);
+            number(s.joins.size());
+            for (const auto& [a, b] : s.joins) text(a), text(b);
         };
-        number(s.calls.size());
-        for (std::size_t i = 0; i < s.calls.size(); ++i) {
-            number(s.calls[i].second ? 1 : 0);
-            text(s.calls[i].first);
-            text(*s.texts[i]);
+        std::size_t total = 0;
+        each([&total](const char*, std::size_t n) { total += n; });
+        to.size = total;
+        // Written from the texts themselves, so a large design's text is never held twice.
+        bool written = false;
+        if (memory_ + total > inMemoryBytes && !failed_ && open()) {
+            long long at = end_;
+            written = true;
+            each([&](const char* data, std::size_t n) {
+                if (written && !write(data, n, at)) written = false;
+                at += static_cast<long long>(n);
+            });
         }
-        text(s.aliasRecords);
-        auto texts = [&](std::vector<std::string>& list) {
-            number(list.size());
-            for (std::string& t : list) text(t);
-            std::vector<std::string>().swap(list);
-        };
-        texts(s.subcircuitFiles);
-        texts(s.circuitCommands);
-        texts(s.includeFiles);
-        number(s.joins.size());
-        for (auto& [a, b] : s.joins) text(a), text(b);
+        if (written) {
+            to.at = end_;
+            end_ += static_cast<long long>(total);
+        } else {
+            memory_ += total;
+            to.packed.reserve(total);
+            each([&to](const char* data, std::size_t n) { to.packed.append(data, n); });
+        }
+        std::string().swap(s.aliasRecords);
+        std::vector<std::string>().swap(s.subcircuitFiles);
+        std::vector<std::string>().swap(s.circuitCommands);
+        std::vector<std::string>().swap(s.includeFiles);
         std::vector<std::pair<std::string, std::string>>().swap(s.joins);
         std::vector<std::pair<std::string, bool>>().swap(s.calls);
         std::vector<std::unique_ptr<std::string>>().swap(s.texts);
-        to.size = packed.size();
-        if (memory_ + packed.size() > inMemoryBytes && !failed_ && write(packed)) {
-            to.at = end_;
-            end_ += static_cast<long long>(packed.size());
-            return;
-        }
-        memory_ += packed.size();
-        to.packed = std::move(packed);
     }
     // What store packed back into the section; false when the scratch file could not be read.
     bool load(heldPart& from, hierHeldSection& s) {
@@ -382,15 +433,15 @@ public:
 
 private:
     static constexpr std::size_t inMemoryBytes = std::size_t(64) << 10;
-    bool write(const std::string& t) {
-        if (!file_ && !(file_ = std::tmpfile())) {
-            failed_ = true;
-            return false;
-        }
+    bool open() {
+        if (!file_ && !(file_ = std::tmpfile())) failed_ = true;
+        return file_ != nullptr;
+    }
+    bool write(const char* data, std::size_t size, long long at) {
         std::size_t done = 0;
-        while (done < t.size()) {
-            const ssize_t n = ::pwrite(::fileno(file_), t.data() + done, t.size() - done,
-                                       static_cast<off_t>(end_) + static_cast<off_t>(done));
+        while (done < size) {
+            const ssize_t n = ::pwrite(::fileno(file_), data + done, size - done,
+                                       static_cast<off_t>(at) + static_cast<off_t>(done));
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
@@ -475,7 +526,12 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         }
         f.runIt = options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node);
         if (f.runIt) f.checked = tree.checkNode(node);
-        addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)]);
+        {
+            // What the parameters' records would report, the design's run reports (once).
+            heldMessages repeated;
+            const auto quiet = messagesHeldBy(reporter, repeated);
+            addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)], true);
+        }
         if (!node.file.empty()) {
             const std::size_t before = tree.nodes.size();
             f.expanded = tree.expandNode(node, source);

@@ -995,6 +995,16 @@ TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
     EXPECT_NE(cir.find(commands), std::string::npos) << commands << "\n" << cir;
 }
 
+// A problem of a block's parts (here a reference used twice) is reported once, by the block's
+// run: the parameters of the designs are taken without a report of their own.
+TEST_F(HierNetlistTest, APartProblemOfABlockIsReportedOnce) {
+    writeBlock("rc.sch", {resistor("R1", "OUT", "0")});
+    writeTop();
+    EXPECT_NE(run(), 0);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 1);
+    EXPECT_FALSE(exists("top.net"));
+}
+
 // A block pin without an interface port is reported at the end of the run, after every section,
 // for each block in the order of the designs that use it, as the two passes reported it.
 TEST_F(HierNetlistTest, PortChecksReportInTheTreesOrder) {
