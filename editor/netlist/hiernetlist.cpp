@@ -76,15 +76,9 @@ std::string floatingFixupText(const netlistRunData& run) {
     return text + "\n\n";
 }
 
+// The store takes the alias text line by line itself, blank lines left out.
 void addAliasLines(aliasClient* alias, const std::string& text) {
-    if (!alias) return;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        if (end > from) alias->addText(text.substr(from, end - from).c_str());
-        from = end + 1;
-    }
+    if (alias && !text.empty()) alias->addText(text.c_str());
 }
 
 std::string withExtension(const std::string& path, const std::string& extension) {

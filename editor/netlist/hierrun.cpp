@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <unordered_map>
 
+#include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/netlist/aliasclient.h"
@@ -37,24 +40,41 @@ std::string withExtension(std::string p, const std::string& ext) {
 
 std::string openFailureText(const std::string& file) { return "Cannot find subschematic " + file; }
 
-// What the block-port check needs of a design's run once its nets are gone: its interface port
-// records and its block records (only names, locations and attributes are read from them). A
-// block is kept as a copy with its pin groups: the record itself would hold the views of every
-// net of its design, and its part belongs to a design that is closed before the check.
-void keepForPortCheck(connCtx& ctx, const std::string& file,
-                      std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& ports,
-                      std::vector<std::unique_ptr<nlPartRec>>& blocks) {
+using portsByFile = std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>;
+
+// What the block-port check needs of a design's run once its nets are gone: its interface ports'
+// member names.
+void keepInterfacePorts(connCtx& ctx, const std::string& file, portsByFile& ports) {
     auto& mine = ports[upperText(file)];
     mine.clear();
+    // The check reads the names of the interface ports' members alone, of all ports together: one
+    // record of names is kept, not the ports (a run of a thousand blocks holds them all).
+    auto names = std::make_unique<nlPortRec>();
+    names->kind = portInterface;
     for (auto& p : ctx.designPorts)
-        if (p && p->kind == portInterface) mine.push_back(std::move(p));
+        if (p && p->kind == portInterface)
+            for (const pinRec& m : p->members) names->members.push_back(pinRec{m.name});
+    if (!names->members.empty()) mine.push_back(std::move(names));
+}
+
+// The design's blocks implemented by schematics, in record order.
+template <typename F>
+void eachBlockRecord(connCtx& ctx, F f) {
     for (auto& r : ctx.parts.records) {
         if (!r || (r->flags & recLeaf) || r->implementation.empty() || r->implementation[0] == '*') continue;
         if (!plat::equalNoCase(std::filesystem::path(r->implementation.str()).extension().string(), ".sch")) continue;
-        auto kept = std::make_unique<nlPartRec>(*r);
-        kept->takePins(*r);
-        blocks.push_back(std::move(kept));
+        f(*r);
     }
+}
+
+// A block record as the port check reads it once its design's run is over (only names, locations
+// and attributes are read): a copy with its pin groups, since the record itself would hold the
+// views of every net of its design, and its part belongs to a design that is closed before the
+// check.
+std::unique_ptr<nlPartRec> blockForPortCheck(nlPartRec& r) {
+    auto kept = std::make_unique<nlPartRec>(r);
+    kept->takePins(r);
+    return kept;
 }
 
 // A schematic-by-schematic run keeps by value what it needs of each design, so the source
@@ -88,10 +108,32 @@ bool isSchematicFile(const std::string& file) {
     return plat::equalNoCase(std::filesystem::path(file).extension().string(), ".sch");
 }
 
+// Whether the part's record would be named SUBPARAM (its PART attribute, else its symbol's name):
+// only such records give a design its parameters.
+bool isSubParamPart(part* p) {
+    const char type = p->symbol ? p->symbol->typeLetter() : 'p';
+    const char* name = p->getSymbolName();
+    // A record of a part of type c has no attributes: its symbol's name stands.
+    if (type != 'c' && p->attributes) {
+        for (list2pNode* n = p->attributes->head; n; n = n->next) {
+            auto* a = static_cast<attribute*>(n->data);
+            if (!a || !plat::equalNoCase(a->name(), "part")) continue;
+            const char* v = a->value ? a->value : "";
+            bool blank = true;
+            for (const char* c = v; *c && blank; ++c) blank = std::isspace(static_cast<unsigned char>(*c)) != 0;
+            if (!blank) name = v;
+            break;
+        }
+    }
+    return name && plat::equalNoCase(name, "SUBPARAM");
+}
+
 // The subcircuit parameters of one open design (the visible attributes of its SUBPARAM parts)
 // into the table, and its interface-port names in the order its run meets them into `order`.
+// With `subParamPartsOnly` a record is made of the SUBPARAM parts alone (the design's own run
+// checks the references of every part and reports what is wrong with them).
 void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTable& table,
-                         std::vector<std::string>* order) {
+                         std::vector<std::string>* order, bool subParamPartsOnly = false) {
     partRecordRun run;
     run.toolType = toolSimulator;
     run.design = &d;
@@ -102,7 +144,16 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
     std::vector<std::pair<int, page*>> pages;
     source.partsAndPortsPages(d, pages);
     for (const auto& [n, pg] : pages) {
-        records.addPage(pg, n, run, references, nullptr);
+        if (!subParamPartsOnly) {
+            records.addPage(pg, n, run, references, nullptr);
+        } else {
+            typedItemIter<part> parts(&pg->parts);
+            for (part* p = parts.first(); p; p = parts.next()) {
+                if (!isSubParamPart(p)) continue;
+                int st = 0;
+                if (auto r = createPartRecord(p, n, run, references, nullptr, st)) records.add(std::move(r));
+            }
+        }
         if (!order) continue;
         typedItemIter<port> ports(&pg->ports);
         for (port* p = ports.first(); p; p = ports.next()) {
@@ -124,12 +175,11 @@ void addDesignParameters(netlistDesign& d, hierDesignSource& source, subParamTab
     table.build(d.baseName().c_str(), &list);
 }
 
-// One design's run into the output (the node open and checked); its port and block records kept
-// for the block-port check.
+// One design's run into the output (the node open and checked); `afterRun` takes what the
+// block-port check needs of it.
 int runDesign(const netlistTool& tool, hierNetTree& tree, hierNode& node, netlistShell& shell,
               hierNetlistOutput& output, const hierRunOptions& options,
-              std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& interfacePorts,
-              std::vector<std::unique_ptr<nlPartRec>>& blocks) {
+              const std::function<void(connCtx&)>& afterRun) {
     netlistRunOptions o;
     o.subcircuit = true;
     o.expandHierarchy = false;
@@ -142,7 +192,7 @@ int runDesign(const netlistTool& tool, hierNetTree& tree, hierNode& node, netlis
     // The block lines name the files the tree found: the same view of each block.
     ctx.viewName = tree.translatorText;
     const int rc = runNetlister(tool, *node.design, shell, o, &ctx);
-    keepForPortCheck(ctx, node.file, interfacePorts, blocks);
+    afterRun(ctx);
     return rc;
 }
 
@@ -168,8 +218,7 @@ void prepareTree(hierNetTree& tree, netlistDesign& design, const netlistTool& to
 
 // Each block's pins against the interface ports of its schematic: a pin without a port would
 // give the instance line more nodes than the subcircuit has. The status merged with the checks'.
-int checkEveryBlocksPorts(const std::vector<std::unique_ptr<nlPartRec>>& blocks,
-                          const std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>>& interfacePorts,
+int checkEveryBlocksPorts(const std::vector<std::unique_ptr<nlPartRec>>& blocks, const portsByFile& interfacePorts,
                           int status) {
     for (const auto& b : blocks) {
         auto it = interfacePorts.find(upperText(b->implementation));
@@ -231,18 +280,25 @@ auto messagesHeldBy(netlistReporter& reporter, heldMessages& to) {
     return atScopeEnd([&reporter, was] { reporter.setErrorHandler(was); });
 }
 
-// What stays of a finished design's part of the run until its turn: its files' texts and alias
-// records packed into one text (in memory or in the scratch file), and, only when it has any,
-// its messages, statuses, block records and list entries. A thousand designs hold a few bytes each.
+// What stays of a finished design's part of the run until its turn: its files' texts, alias
+// records, subcircuit files, circuit commands, include files and equivalences packed into one
+// text (in memory or in the scratch file), and, only when it has any, its messages, statuses,
+// block records and markers. A thousand designs hold a few bytes each.
+// The port check of one block: made when its design's section was (its schematic's section made
+// before), or the block kept to be checked at the end.
+struct portCheck {
+    heldMessages messages;
+    int status = 0;
+    std::unique_ptr<nlPartRec> deferred;
+};
 struct heldRest {
     heldMessages messages;
     std::vector<int> statuses;  // merged in the tree's order
-    std::vector<std::unique_ptr<nlPartRec>> blocks;
-    hierHeldSection lists;  // its calls and texts are packed
+    std::vector<portCheck> checks;
+    hierHeldSection lists;  // its calls, texts and lists of texts are packed
     bool empty() const {
-        return messages.empty() && statuses.empty() && blocks.empty() && lists.subcircuitFiles.empty() &&
-               lists.circuitCommands.empty() && lists.includeFiles.empty() && lists.joins.empty() &&
-               lists.markers.head == nullptr && !lists.pldChanged;
+        return messages.empty() && statuses.empty() && checks.empty() && lists.markers.head == nullptr &&
+               !lists.pldChanged;
     }
 };
 struct heldPart {
@@ -264,35 +320,64 @@ public:
     heldTexts(const heldTexts&) = delete;
     heldTexts& operator=(const heldTexts&) = delete;
 
-    // The section's calls, texts and alias records into the part (the section keeps its lists).
+    // The section's calls, texts, alias records and lists of texts into the part (the section
+    // keeps its markers).
     void store(hierHeldSection& s, heldPart& to) {
-        std::string packed;
-        auto number = [&packed](std::uint64_t n) { packed.append(reinterpret_cast<const char*>(&n), sizeof n); };
-        auto text = [&](std::string& t) {
-            number(t.size());
-            packed += t;
-            std::string().swap(t);
+        // The pieces in their order, handed to `f` as bytes: each number in 8 bytes, each text
+        // with its size before it.
+        auto each = [&s](auto&& f) {
+            auto number = [&f](std::uint64_t n) { f(reinterpret_cast<const char*>(&n), sizeof n); };
+            auto text = [&](const std::string& t) {
+                number(t.size());
+                f(t.data(), t.size());
+            };
+            auto texts = [&](const std::vector<std::string>& list) {
+                number(list.size());
+                for (const std::string& t : list) text(t);
+            };
+            number(s.calls.size());
+            for (std::size_t i = 0; i < s.calls.size(); ++i) {
+                number(s.calls[i].second ? 1 : 0);
+                text(s.calls[i].first);
+                text(*s.texts[i]);
+            }
+            text(s.aliasRecords);
+            texts(s.subcircuitFiles);
+            texts(s.circuitCommands);
+            texts(s.includeFiles);
+            number(s.joins.size());
+            for (const auto& [a, b] : s.joins) text(a), text(b);
         };
-        number(s.calls.size());
-        for (std::size_t i = 0; i < s.calls.size(); ++i) {
-            number(s.calls[i].second ? 1 : 0);
-            text(s.calls[i].first);
-            text(*s.texts[i]);
+        std::size_t total = 0;
+        each([&total](const char*, std::size_t n) { total += n; });
+        to.size = total;
+        // Written from the texts themselves, so a large design's text is never held twice.
+        bool written = false;
+        if (memory_ + total > inMemoryBytes && !failed_ && open()) {
+            long long at = end_;
+            written = true;
+            each([&](const char* data, std::size_t n) {
+                if (written && !write(data, n, at)) written = false;
+                at += static_cast<long long>(n);
+            });
         }
-        text(s.aliasRecords);
+        if (written) {
+            to.at = end_;
+            end_ += static_cast<long long>(total);
+        } else {
+            memory_ += total;
+            to.packed.reserve(total);
+            each([&to](const char* data, std::size_t n) { to.packed.append(data, n); });
+        }
+        std::string().swap(s.aliasRecords);
+        std::vector<std::string>().swap(s.subcircuitFiles);
+        std::vector<std::string>().swap(s.circuitCommands);
+        std::vector<std::string>().swap(s.includeFiles);
+        std::vector<std::pair<std::string, std::string>>().swap(s.joins);
         std::vector<std::pair<std::string, bool>>().swap(s.calls);
         std::vector<std::unique_ptr<std::string>>().swap(s.texts);
-        to.size = packed.size();
-        if (memory_ + packed.size() > inMemoryBytes && !failed_ && write(packed)) {
-            to.at = end_;
-            end_ += static_cast<long long>(packed.size());
-            return;
-        }
-        memory_ += packed.size();
-        to.packed = std::move(packed);
     }
-    // The part's calls, texts and alias records back into the section; false when the scratch
-    // file could not be read.
+    // What store packed back into the section; false when the scratch file could not be read.
     bool load(heldPart& from, hierHeldSection& s) {
         std::string packed;
         if (from.at < 0) {
@@ -331,20 +416,32 @@ public:
             s.texts.push_back(std::make_unique<std::string>(text()));
         }
         s.aliasRecords = text();
+        auto texts = [&](std::vector<std::string>& list) {
+            const std::uint64_t n = number();
+            for (std::uint64_t i = 0; good && i < n; ++i) list.push_back(text());
+        };
+        texts(s.subcircuitFiles);
+        texts(s.circuitCommands);
+        texts(s.includeFiles);
+        const std::uint64_t joins = number();
+        for (std::uint64_t i = 0; good && i < joins; ++i) {
+            std::string a = text();
+            s.joins.emplace_back(std::move(a), text());
+        }
         return good;
     }
 
 private:
     static constexpr std::size_t inMemoryBytes = std::size_t(64) << 10;
-    bool write(const std::string& t) {
-        if (!file_ && !(file_ = std::tmpfile())) {
-            failed_ = true;
-            return false;
-        }
+    bool open() {
+        if (!file_ && !(file_ = std::tmpfile())) failed_ = true;
+        return file_ != nullptr;
+    }
+    bool write(const char* data, std::size_t size, long long at) {
         std::size_t done = 0;
-        while (done < t.size()) {
-            const ssize_t n = ::pwrite(::fileno(file_), t.data() + done, t.size() - done,
-                                       static_cast<off_t>(end_) + static_cast<off_t>(done));
+        while (done < size) {
+            const ssize_t n = ::pwrite(::fileno(file_), data + done, size - done,
+                                       static_cast<off_t>(at) + static_cast<off_t>(done));
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
@@ -403,7 +500,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
     std::vector<heldPart> parts;  // by node, once made
     std::vector<char> begun;      // by node
     std::unordered_map<const hierNode*, std::size_t> indexOf;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>> interfacePorts;  // by file
+    portsByFile interfacePorts;
     heldTexts texts;
     std::vector<frame> stack;
     bool aborted = false;
@@ -429,7 +526,12 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         }
         f.runIt = options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node);
         if (f.runIt) f.checked = tree.checkNode(node);
-        addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)]);
+        {
+            // What the parameters' records would report, the design's run reports (once).
+            heldMessages repeated;
+            const auto quiet = messagesHeldBy(reporter, repeated);
+            addDesignParameters(*node.design, source, parameters, &output.portOrder[upperText(node.file)], true);
+        }
         if (!node.file.empty()) {
             const std::size_t before = tree.nodes.size();
             f.expanded = tree.expandNode(node, source);
@@ -461,7 +563,22 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
             });
             if (f.runIt) {
                 int rc = f.checked;
-                if (!rc) rc = runDesign(tool, tree, node, shell, output, options, interfacePorts, rest.blocks);
+                if (!rc)
+                    rc = runDesign(tool, tree, node, shell, output, options, [&](connCtx& ctx) {
+                        keepInterfacePorts(ctx, node.file, interfacePorts);
+                        // The blocks' schematics were made before: each block is checked now,
+                        // its messages held for the end of the run, where the checks report.
+                        eachBlockRecord(ctx, [&](nlPartRec& r) {
+                            portCheck& c = rest.checks.emplace_back();
+                            auto it = interfacePorts.find(upperText(r.implementation));
+                            if (it == interfacePorts.end()) {
+                                c.deferred = blockForPortCheck(r);
+                                return;
+                            }
+                            const auto held = messagesHeldBy(reporter, c.messages);
+                            c.status = checkBlockPorts(r, it->second);
+                        });
+                    });
                 if (rc) rest.statuses.push_back(rc);
                 if (rc == msgNetlistAborted) aborted = true;
             }
@@ -512,7 +629,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
     netlistErrorHandler& to = handler();
     prelude.deliver(to);
     int status = 0;
-    std::vector<std::unique_ptr<nlPartRec>> blocks;
+    std::vector<portCheck> checks;
     parts.resize(tree.nodes.size());
     for (std::size_t i : order) {
         heldPart& part = parts[i];
@@ -521,7 +638,7 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         if (part.rest) {
             part.rest->messages.deliver(to);
             for (int st : part.rest->statuses) status = mergeStatus(status, st);
-            for (auto& b : part.rest->blocks) blocks.push_back(std::move(b));
+            for (portCheck& c : part.rest->checks) checks.push_back(std::move(c));
         }
         if (part.at >= 0 || !part.packed.empty()) {
             if (!texts.load(part, section)) status = mergeStatus(status, msgCannotOpenFile);
@@ -530,7 +647,16 @@ int netlistTreeOnce(const netlistTool& tool, netlistDesign& design, hierDesignSo
         part = heldPart{};
     }
     if (aborted) status = msgNetlistAborted;
-    if (status != msgNetlistAborted) status = checkEveryBlocksPorts(blocks, interfacePorts, status);
+    for (portCheck& c : checks) {
+        if (status == msgNetlistAborted) break;
+        if (c.deferred) {
+            auto it = interfacePorts.find(upperText(c.deferred->implementation));
+            if (it != interfacePorts.end()) status = mergeStatus(status, checkBlockPorts(*c.deferred, it->second));
+            continue;
+        }
+        c.messages.deliver(to);
+        status = mergeStatus(status, c.status);
+    }
     if (status) reportNetlistOutcome(shell, status, reporter.reported());
     return status;
 }
@@ -674,7 +800,7 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
     shell.progressText("Netlisting...");
 
     int status = 0;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<nlPortRec>>> interfacePorts;  // by file
+    portsByFile interfacePorts;
     std::vector<std::unique_ptr<nlPartRec>> blocks;
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
         hierNode& node = tree.nodes[i];
@@ -690,7 +816,11 @@ int netlistEachSchematic(const netlistTool& tool, netlistDesign& design, hierDes
         // here netlists every design; only the FPGA netlist keeps its files per design.
         if (options.renetlistAll || tool.type != toolFpga || tree.isOutOfDate(node)) {
             rc = tree.checkNode(node);
-            if (!rc) rc = runDesign(tool, tree, node, shell, output, options, interfacePorts, blocks);
+            if (!rc)
+                rc = runDesign(tool, tree, node, shell, output, options, [&](connCtx& ctx) {
+                    keepInterfacePorts(ctx, node.file, interfacePorts);
+                    eachBlockRecord(ctx, [&](nlPartRec& r) { blocks.push_back(blockForPortCheck(r)); });
+                });
             if (rc) status = mergeStatus(status, rc);
         }
         // Every tool type walks the files below, so a digital simulator gets a subcircuit file of

@@ -142,8 +142,7 @@ netConn* netList::attach(net* n) {
 
 netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
     netConn* c = newNode();
-    c->pendingOrder = static_cast<std::uint32_t>(order_.size());
-    c->pendingRepId = repId;
+    c->waiting = {static_cast<std::uint32_t>(order_.size()), repId};
     c->pendingRepKind = repKind;
     order_.push_back(nullptr);
     pending_.push_back(c);
@@ -152,12 +151,14 @@ netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
 
 net* netList::makePending(netConn* c) const {
     net* n = newRecord();
-    n->order = c->pendingOrder;
-    n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+    const netConn::waitingNet waiting = c->waiting;
+    c->next = nullptr;  // in a chain from here on
+    n->order = waiting.order;
+    n->offerRepresentative(waiting.repId, c->pendingRepKind);
     n->connHead = n->connTail = c;
     n->connCount = 1;
     c->owner = n;
-    order_[c->pendingOrder] = n;
+    order_[waiting.order] = n;
     return n;
 }
 
@@ -178,14 +179,16 @@ net* netList::joinPending(net* n, netConn* c) {
     if (c->owner) return join(n, c->owner);
     // The node's own net would be made later than `n`: the merge into `n` would bring only the
     // node, its representative and the mark of a change, so the net is never made.
-    if (n->order < c->pendingOrder) {
+    const netConn::waitingNet waiting = c->waiting;
+    if (n->order < waiting.order) {
         c->owner = n;
-        order_[c->pendingOrder] = &vacated_;
+        order_[waiting.order] = &vacated_;
+        c->next = nullptr;
         if (n->connTail) n->connTail->next = c;
         else n->connHead = c;
         n->connTail = c;
         ++n->connCount;
-        n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+        n->offerRepresentative(waiting.repId, c->pendingRepKind);
         markChanged(n);
         return n;
     }

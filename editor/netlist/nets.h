@@ -95,15 +95,21 @@ private:
 // The node of one pin member or port member. The node stays the same for the run; its net is
 // found through the forwarding of merged nets (netList::netOf).
 struct netConn {
-    netConn* next = nullptr;
+    // A waiting node is in no net's chain: the place of its next node then holds its net's place in
+    // the creation order and the representative id that net offers when made (a large design has a
+    // node per pin: the record is kept at 32 bytes).
+    struct waitingNet {
+        std::uint32_t order;
+        std::int32_t repId;
+    };
+    union {
+        netConn* next = nullptr;
+        waitingNet waiting;
+    };
     net* owner = nullptr;  // the net it was attached to; may since have been merged away; null while
                            // the node waits for its net (netList::attachPending)
     onDemandList<netAttr> attributes;
-    // While the node waits: its net's place in the creation order and the representative that net
-    // offers when made.
-    std::uint32_t pendingOrder = 0;
-    std::int32_t pendingRepId = -1;
-    std::int32_t pendingRepKind = 0;
+    std::int32_t pendingRepKind = 0;  // the representative kind of a waiting node's net
 };
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and

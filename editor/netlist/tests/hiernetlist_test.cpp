@@ -101,6 +101,46 @@ protected:
         return createHierarchicalNetlist(tool, top.design(), source, shell, o);
     }
     bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
+    // The hierarchy of top.sch netlisted in two passes, the parameters of every design first, then
+    // each design in the tree's order: its status, messages, netlist text and circuit commands
+    // (the alias file is written to two.als).
+    struct twoPasses {
+        int status = 0;
+        std::vector<nltest::captured> messages;
+        std::string net;
+        std::vector<std::string> circuitCommands;
+    };
+    twoPasses runInTwoPasses() {
+        capture.messages.clear();
+        twoPasses out;
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRootLists root;
+        subParamTable parameters;
+        aliasClient alias;
+        EXPECT_TRUE(alias.open(sandbox / "two.als", "w"));
+        hierNetlistOutput output;
+        output.alias = &alias;
+        output.root = &root;
+        output.parameters = &parameters;
+        output.topFile = top.design().fileName();
+        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
+        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, hierRunOptions{});
+        EXPECT_TRUE(alias.close());
+        if (!output.files.empty() && output.files.front().first == sandbox / "top.net")
+            out.net = output.files.front().second;
+        out.messages = capture.messages;
+        out.circuitCommands = root.circuitCommands;
+        return out;
+    }
+    static void sameMessages(const std::vector<nltest::captured>& a, const std::vector<nltest::captured>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].number, b[i].number) << i;
+            EXPECT_EQ(a[i].text, b[i].text) << i;
+        }
+    }
     bool mentioned(unsigned number, const std::string& text) {
         for (const auto& m : capture.messages)
             if (m.number == number && m.text.find(text) != std::string::npos) return true;
@@ -944,35 +984,47 @@ TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
     EXPECT_GE(capture.count(msgTemplateUndefined), 4);
 
     // The same hierarchy in two passes, as the run made it before.
-    capture.messages.clear();
-    nlgen::openedDesign top;
-    ASSERT_EQ(top.open(sandbox / "top.sch"), 0);
-    documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
-    netlistRootLists root;
-    subParamTable parameters;
-    aliasClient alias;
-    ASSERT_TRUE(alias.open(sandbox / "two.als", "w"));
-    hierNetlistOutput output;
-    output.alias = &alias;
-    output.root = &root;
-    output.parameters = &parameters;
-    output.topFile = top.design().fileName();
-    collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
-    EXPECT_EQ(netlistEachSchematic(tool, top.design(), source, shell, output, hierRunOptions{}), status);
-    ASSERT_TRUE(alias.close());
-    ASSERT_FALSE(output.files.empty());
-    EXPECT_EQ(output.files.front().first, sandbox / "top.net");
-    EXPECT_EQ(output.files.front().second, net);
+    const twoPasses two = runInTwoPasses();
+    EXPECT_EQ(two.status, status);
+    EXPECT_EQ(two.net, net);
     EXPECT_EQ(sandbox.read("two.als"), als);
-    ASSERT_EQ(capture.messages.size(), oncePass.size());
-    for (std::size_t i = 0; i < oncePass.size(); ++i) {
-        EXPECT_EQ(capture.messages[i].number, oncePass[i].number) << i;
-        EXPECT_EQ(capture.messages[i].text, oncePass[i].text) << i;
-    }
+    sameMessages(two.messages, oncePass);
     std::string commands;
-    for (const std::string& c : root.circuitCommands) commands += c + "\n";
-    EXPECT_EQ(root.circuitCommands.size(), 3u);
+    for (const std::string& c : two.circuitCommands) commands += c + "\n";
+    EXPECT_EQ(two.circuitCommands.size(), 3u);
     EXPECT_NE(cir.find(commands), std::string::npos) << commands << "\n" << cir;
+}
+
+// A problem of a block's parts (here a reference used twice) is reported once, by the block's
+// run: the parameters of the designs are taken without a report of their own.
+TEST_F(HierNetlistTest, APartProblemOfABlockIsReportedOnce) {
+    writeBlock("rc.sch", {resistor("R1", "OUT", "0")});
+    writeTop();
+    EXPECT_NE(run(), 0);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 1);
+    EXPECT_FALSE(exists("top.net"));
+}
+
+// A block pin without an interface port is reported at the end of the run, after every section,
+// for each block in the order of the designs that use it, as the two passes reported it.
+TEST_F(HierNetlistTest, PortChecksReportInTheTreesOrder) {
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    nlgen::defineBlockSymbol("RC4", {"IN", "OUT", "TRIM"}, "rc.sch");
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
+                                                        {"RC4", "X1", {"IN", "OUT", "T"}, {}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"MIDB", "X1", {"A", "B"}, {}},
+                                                        {"RC3", "X2", {"B", "C", "S"}, {}}}}),
+              0);
+    EXPECT_EQ(run(), msgErc);
+    const auto oncePass = capture.messages;
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_TRUE(mentioned(msgNoIfPort, "TRIM"));
+    const twoPasses two = runInTwoPasses();
+    EXPECT_EQ(two.status, msgErc);
+    sameMessages(two.messages, oncePass);
 }
 
 // The source closes a design at its last release only while a run asks for it; a design still
