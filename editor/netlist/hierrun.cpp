@@ -323,41 +323,59 @@ public:
     // The section's calls, texts, alias records and lists of texts into the part (the section
     // keeps its markers).
     void store(hierHeldSection& s, heldPart& to) {
-        std::string packed;
-        auto number = [&packed](std::uint64_t n) { packed.append(reinterpret_cast<const char*>(&n), sizeof n); };
-        auto text = [&](std::string& t) {
-            number(t.size());
-            packed += t;
-            std::string().swap(t);
+        // The pieces in their order, handed to `f` as bytes: each number in 8 bytes, each text
+        // with its size before it.
+        auto each = [&s](auto&& f) {
+            auto number = [&f](std::uint64_t n) { f(reinterpret_cast<const char*>(&n), sizeof n); };
+            auto text = [&](const std::string& t) {
+                number(t.size());
+                f(t.data(), t.size());
+            };
+            auto texts = [&](const std::vector<std::string>& list) {
+                number(list.size());
+                for (const std::string& t : list) text(t);
+            };
+            number(s.calls.size());
+            for (std::size_t i = 0; i < s.calls.size(); ++i) {
+                number(s.calls[i].second ? 1 : 0);
+                text(s.calls[i].first);
+                text(*s.texts[i]);
+            }
+            text(s.aliasRecords);
+            texts(s.subcircuitFiles);
+            texts(s.circuitCommands);
+            texts(s.includeFiles);
+            number(s.joins.size());
+            for (const auto& [a, b] : s.joins) text(a), text(b);
         };
-        number(s.calls.size());
-        for (std::size_t i = 0; i < s.calls.size(); ++i) {
-            number(s.calls[i].second ? 1 : 0);
-            text(s.calls[i].first);
-            text(*s.texts[i]);
+        std::size_t total = 0;
+        each([&total](const char*, std::size_t n) { total += n; });
+        to.size = total;
+        // Written from the texts themselves, so a large design's text is never held twice.
+        bool written = false;
+        if (memory_ + total > inMemoryBytes && !failed_ && open()) {
+            long long at = end_;
+            written = true;
+            each([&](const char* data, std::size_t n) {
+                if (written && !write(data, n, at)) written = false;
+                at += static_cast<long long>(n);
+            });
         }
-        text(s.aliasRecords);
-        auto texts = [&](std::vector<std::string>& list) {
-            number(list.size());
-            for (std::string& t : list) text(t);
-            std::vector<std::string>().swap(list);
-        };
-        texts(s.subcircuitFiles);
-        texts(s.circuitCommands);
-        texts(s.includeFiles);
-        number(s.joins.size());
-        for (auto& [a, b] : s.joins) text(a), text(b);
+        if (written) {
+            to.at = end_;
+            end_ += static_cast<long long>(total);
+        } else {
+            memory_ += total;
+            to.packed.reserve(total);
+            each([&to](const char* data, std::size_t n) { to.packed.append(data, n); });
+        }
+        std::string().swap(s.aliasRecords);
+        std::vector<std::string>().swap(s.subcircuitFiles);
+        std::vector<std::string>().swap(s.circuitCommands);
+        std::vector<std::string>().swap(s.includeFiles);
         std::vector<std::pair<std::string, std::string>>().swap(s.joins);
         std::vector<std::pair<std::string, bool>>().swap(s.calls);
         std::vector<std::unique_ptr<std::string>>().swap(s.texts);
-        to.size = packed.size();
-        if (memory_ + packed.size() > inMemoryBytes && !failed_ && write(packed)) {
-            to.at = end_;
-            end_ += static_cast<long long>(packed.size());
-            return;
-        }
-        memory_ += packed.size();
-        to.packed = std::move(packed);
     }
     // What store packed back into the section; false when the scratch file could not be read.
     bool load(heldPart& from, hierHeldSection& s) {
@@ -415,15 +433,15 @@ public:
 
 private:
     static constexpr std::size_t inMemoryBytes = std::size_t(64) << 10;
-    bool write(const std::string& t) {
-        if (!file_ && !(file_ = std::tmpfile())) {
-            failed_ = true;
-            return false;
-        }
+    bool open() {
+        if (!file_ && !(file_ = std::tmpfile())) failed_ = true;
+        return file_ != nullptr;
+    }
+    bool write(const char* data, std::size_t size, long long at) {
         std::size_t done = 0;
-        while (done < t.size()) {
-            const ssize_t n = ::pwrite(::fileno(file_), t.data() + done, t.size() - done,
-                                       static_cast<off_t>(end_) + static_cast<off_t>(done));
+        while (done < size) {
+            const ssize_t n = ::pwrite(::fileno(file_), data + done, size - done,
+                                       static_cast<off_t>(at) + static_cast<off_t>(done));
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
