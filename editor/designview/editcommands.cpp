@@ -135,7 +135,9 @@ int undoRedo(schState* st, bool undo) {
     page* pg = st->pg;
     st->dropPlacement();
     const int done = undo ? pg->undo(nullptr) : pg->redo(nullptr);
-    if (done && undo) {
+    // A redo changes the page as much as an undo does: left unmarked, a redo made after a save
+    // closed without the save question and lost the step it brought back.
+    if (done) {
         pg->markModified(0);
         if (st->design) st->design->setModified(1);
     }

@@ -21,7 +21,12 @@ namespace {
 
 zfilePool* thePool = nullptr;
 
-bool hasChar(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+// A mode is a few letters, asked about on every line read: a plain look at them, not a search.
+bool hasChar(const std::string& s, char c) {
+    for (const char ch : s)
+        if (ch == c) return true;
+    return false;
+}
 
 // The mode handed to the C library: the access letter and "+" and "b" of ours ("t" means nothing
 // on this system).

@@ -1,6 +1,7 @@
 #include "editor/model/attribute.h"
 #include "editor/model/sharedtexts.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -136,12 +137,34 @@ const predefinedAttribute& predefinedRow(int id) {
     return rows[(id >= 0 && id < ATTR_PREDEFINED_COUNT) ? id : ATTR_TAG];
 }
 
+namespace {
+
+// The rows by the first letter of their names (every row's name begins with a capital), in row
+// order: every attribute read asks for its name's row, and compares only the names of its letter.
+struct rowsByLetter {
+    std::int8_t first[26];  // the first row of each letter's run in `order`
+    std::int8_t count[26];
+    std::int8_t order[ATTR_PREDEFINED_COUNT];
+    rowsByLetter() : first(), count(), order() {
+        int n = 0;
+        for (int letter = 0; letter < 26; ++letter) {
+            first[letter] = static_cast<std::int8_t>(n);
+            for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i)
+                if (rows[i].name[0] == 'A' + letter) order[n++] = static_cast<std::int8_t>(i);
+            count[letter] = static_cast<std::int8_t>(n - first[letter]);
+        }
+    }
+};
+
+}  // namespace
+
 int predefinedIdOf(const char* name) {
     if (!name) return -1;
-    // Every attribute read asks: a first letter that differs (other than in case) settles a row
-    // without comparing the rest.
-    for (int i = 0; i < ATTR_PREDEFINED_COUNT; ++i) {
-        if (((rows[i].name[0] ^ name[0]) & ~0x20) != 0) continue;
+    static const rowsByLetter byLetter;
+    const int letter = (static_cast<unsigned char>(name[0]) & ~0x20) - 'A';
+    if (letter < 0 || letter >= 26) return -1;
+    for (int k = 0; k < byLetter.count[letter]; ++k) {
+        const int i = byLetter.order[byLetter.first[letter] + k];
         if (strcasecmp(rows[i].name, name) == 0) return i;
     }
     return -1;
@@ -658,7 +681,9 @@ int attribute::parseAttribute(char* line) {
     }
     if (ended) return msgAttributeInvalidFormat;
 
-    mask = static_cast<unsigned>(std::strtoul(field[0], nullptr, 10));
+    long plainMask = 0;
+    mask = plainDecimal(field[0], &plainMask) ? static_cast<unsigned>(plainMask)
+                                              : static_cast<unsigned>(std::strtoul(field[0], nullptr, 10));
     const char* kindWord = field[1];
     char* colon = std::strchr(field[2], ':');
     if (colon) {

@@ -129,22 +129,15 @@ void jconnrArray::setSecond(int i, const char* second) {
 
 // --- junction ----------------------------------------------------------------------------------
 
-junction::junction() {
-    side[0].conns = new jconnArray;
-    side[1].conns = new jconnArray;
-}
+junction::junction() = default;
 
 junction::~junction() {
-    for (auto& s : side) {
-        delete s.conns;
-        delete s.named;
-    }
+    for (auto& s : side) delete s.named;
 }
 
 int junction::addConnection(int s, schitem* item, int pin, int signal) {
     if (!item || s < 0 || s > 1) return 1;
     side[s].item = item;
-    if (!side[s].conns) side[s].conns = new jconnArray;
     side[s].conns->add(pin, signal);
     return 0;
 }
@@ -300,9 +293,6 @@ int junction::matchSignals(schitem* item) {
     for (auto& s : side) {
         if (s.item && s.item->itemId == item->itemId) s.item = item;
     }
-    for (auto& s : side) {
-        if (!s.conns) s.conns = new jconnArray;
-    }
     const jconn* c0 = side[0].conns->connAt(0);
     const jconn* c1 = side[1].conns->connAt(0);
     const int p0 = c0 ? c0->pin : -1;
@@ -449,7 +439,7 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
     while (sides < 2 && current && !endsSides(line)) {
         junctionSide& sd = side[sides];
         delete sd.named;
-        sd.named = new jconnrArray;
+        sd.named = nullptr;
         const char* p = line;
         char kindText[recordTokenMax + 1], idText[recordTokenMax + 1], nameText[recordTokenMax + 1];
         nameText[0] = 0;
@@ -470,6 +460,8 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
             if (!nextRecordLong(&q, &id) || id < 0 || id > 0xFFFFFFFFL) return fail(msgJunctionFormat, "line:\n\t%s");
             sd.itemId = static_cast<std::uint32_t>(id);
         }
+        // A wire's or a port's side ('w', 's') is found by its id alone: it keeps no texts.
+        if (sd.kind != 'w' && sd.kind != 's') sd.named = new jconnrArray;
         switch (sd.kind) {
             case 'P': case 'S': case 'b': {
                 sd.named->add(sd.kind == 'P' ? nameText : nullptr, nullptr);
@@ -492,7 +484,6 @@ char* junction::read(zfile* f, char* line, int size, int* message) {
                 current = f->readLine(line, size, &err);
                 break;
             case 's': case 'w':
-                sd.named->add(nullptr, nullptr);
                 current = f->readLine(line, size, &err);
                 break;
             default:

@@ -30,6 +30,8 @@ public:
     jconn* connAt(int i) const;
     void add(int pin, int signal);
     void removeLast();
+    // Empties the array; a heap block of a side of many stays for the next connections.
+    void clear() { count_ = 0; }
 
     // Two arrays a junction, tens of thousands on a read page: they come from a pool.
     static void* operator new(std::size_t bytes);
@@ -90,9 +92,21 @@ private:
     char localTexts_[40];
 };
 
+// A side's connections, held in the side itself (a junction is the most numerous item of a read
+// page, and an array of its own cost an allocation a side). It reads like the pointer to the array
+// it stands for, and is never null.
+class jconnSlot {
+public:
+    jconnArray* operator->() const { return &conns_; }
+    operator jconnArray*() const { return &conns_; }
+
+private:
+    mutable jconnArray conns_;
+};
+
 struct junctionSide {
     schitem* item = nullptr;       // not owned
-    jconnArray* conns = nullptr;   // owned
+    jconnSlot conns;
     jconnrArray* named = nullptr;  // owned; the texts as read, until the page relinks the side
     std::uint32_t itemId = 0;      // as read; all bits set for a side given by name
     char kind = 0;                 // kind letter as read: w b P p i S s n

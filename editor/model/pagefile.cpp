@@ -604,26 +604,53 @@ char* page::readLegacyText(zfile* f, char* line, int size, int* status) {
 
 namespace {
 
-// The item lists by id, built once per relinking so that a page of many junctions stays linear:
-// one sorted array, the lists' order kept among equal ids (parts before view points before
-// markers).
-using idIndex = std::vector<std::pair<std::uint32_t, schitem*>>;
+// The item lists by id, built once per relinking so that a page of many junctions stays linear.
+// A page's ids lie in a narrow range: the index is then an array over the range, a slot for each
+// id holding the first item of the lists' order with that id (parts before view points before
+// markers). A range much wider than the items (ids given by hand, or a file that spreads them)
+// keeps the items sorted by id instead, the lists' order kept among equal ids.
+class idIndex {
+public:
+    void add(const pageItemList& list) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next()) items_.emplace_back(item->itemId, item);
+    }
 
-void indexList(idIndex& index, const pageItemList& list) {
-    pageItemListIter it(list);
-    for (schitem* item = it.first(); item; item = it.next()) index.emplace_back(item->itemId, item);
-}
+    void finish() {
+        if (items_.empty()) return;
+        std::uint32_t low = items_.front().first, high = low;
+        for (const auto& [id, item] : items_) {
+            low = std::min(low, id);
+            high = std::max(high, id);
+        }
+        const std::uint64_t span = std::uint64_t{high} - low + 1;
+        if (span <= 4 * items_.size() + 1024) {
+            base_ = low;
+            slots_.assign(static_cast<std::size_t>(span), nullptr);
+            for (const auto& [id, item] : items_) {
+                schitem*& slot = slots_[id - low];
+                if (!slot) slot = item;
+            }
+            items_.clear();
+            items_.shrink_to_fit();
+            return;
+        }
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
 
-void sortIndex(idIndex& index) {
-    std::stable_sort(index.begin(), index.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-}
+    schitem* find(std::uint32_t id) const {
+        if (!slots_.empty()) return id >= base_ && id - base_ < slots_.size() ? slots_[id - base_] : nullptr;
+        auto found = std::lower_bound(items_.begin(), items_.end(), id,
+                                      [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+        return found != items_.end() && found->first == id ? found->second : nullptr;
+    }
 
-schitem* lookUp(const idIndex& index, std::uint32_t id) {
-    auto found = std::lower_bound(index.begin(), index.end(), id,
-                                  [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-    return found != index.end() && found->first == id ? found->second : nullptr;
-}
+private:
+    std::vector<std::pair<std::uint32_t, schitem*>> items_;
+    std::vector<schitem*> slots_;
+    std::uint32_t base_ = 0;
+};
 
 // The signal names of an item (a bus's or port's LABEL); null when it has none.
 const char* labelOf(schitem* item) { return attributeValue(item, ATTR_LABEL); }
@@ -632,13 +659,13 @@ const char* labelOf(schitem* item) { return attributeValue(item, ATTR_LABEL); }
 
 int page::resolveJunctions(list2p* fixups) {
     idIndex wiresById, busesById, portsById, symbolsById;
-    indexList(wiresById, wires);
-    indexList(busesById, buses);
-    indexList(portsById, ports);
-    indexList(symbolsById, parts);
-    indexList(symbolsById, viewPoints);
-    indexList(symbolsById, markers);
-    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) sortIndex(*index);
+    wiresById.add(wires);
+    busesById.add(buses);
+    portsById.add(ports);
+    symbolsById.add(parts);
+    symbolsById.add(viewPoints);
+    symbolsById.add(markers);
+    for (idIndex* index : {&wiresById, &busesById, &portsById, &symbolsById}) index->finish();
 
     int result = 0;
     int anyFailed = 0;
@@ -650,24 +677,26 @@ int page::resolveJunctions(list2p* fixups) {
     }
     for (junction* j : all) {
         schitem* found[2] = {nullptr, nullptr};
-        std::unique_ptr<jconnArray> made[2];
+        // The connections are made in the side's own array: a junction that fails is deleted.
+        jconnArray* made[2] = {j->side[0].conns, j->side[1].conns};
         bool failed = false;
         bool pinReported = false;
         for (int s = 0; s < 2 && !failed; ++s) {
             junctionSide& sd = j->side[s];
-            made[s] = std::make_unique<jconnArray>();
+            made[s]->clear();
+            // A wire's or port's side carries no texts and may have none.
             jconnrArray* texts = sd.named;
             const int count = texts ? texts->count() : 0;
             schitem* item = nullptr;
             switch (sd.kind) {
                 case 'w':
-                    item = lookUp(wiresById, sd.itemId);
+                    item = wiresById.find(sd.itemId);
                     if (!item) { failed = true; break; }
                     made[s]->add(-1, -1);
                     if (!(s == 1 && found[0] == item)) item->addJunction(j);
                     break;
                 case 'b': {
-                    item = lookUp(busesById, sd.itemId);
+                    item = busesById.find(sd.itemId);
                     if (!item) { failed = true; break; }
                     const char* label = labelOf(item);
                     for (int i = 0; i < count; ++i) {
@@ -685,7 +714,7 @@ int page::resolveJunctions(list2p* fixups) {
                     break;
                 }
                 case 'S': case 's': {
-                    item = lookUp(portsById, sd.itemId);
+                    item = portsById.find(sd.itemId);
                     if (!item) { failed = true; break; }
                     if (sd.kind == 's') {
                         made[s]->add(0, -1);
@@ -701,7 +730,7 @@ int page::resolveJunctions(list2p* fixups) {
                     break;
                 }
                 case 'P': case 'p': case 'i': {
-                    item = lookUp(symbolsById, sd.itemId);
+                    item = symbolsById.find(sd.itemId);
                     if (!item) { failed = true; break; }
                     const char* pinName = count > 0 ? texts->firstAt(0) : nullptr;
                     const int pin = pinName ? item->pinIndexOfName(pinName) : -1;
@@ -754,6 +783,9 @@ int page::resolveJunctions(list2p* fixups) {
             anyFailed = 1;
             jctsIter it(junctions);
             if (it.find(j)) it.removeCurrent();
+            // Its items let it go as the junction of no connections it was while it was read.
+            made[0]->clear();
+            made[1]->clear();
             for (int s = 0; s < 2; ++s) {
                 if (found[s] && (j->side[s].kind == 'w' || j->side[s].kind == 'b')) {
                     list2pPos pos = nullptr;
@@ -772,8 +804,6 @@ int page::resolveJunctions(list2p* fixups) {
             junctionSide& sd = j->side[s];
             delete sd.named;
             sd.named = nullptr;
-            delete sd.conns;
-            sd.conns = made[s].release();
             sd.item = found[s];
         }
     }

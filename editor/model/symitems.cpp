@@ -43,6 +43,32 @@ int initDeletionRecord(schitem* record, const schitem* item) {
 
 // --- pinInstance --------------------------------------------------------------------------------
 
+namespace {
+// A part's pin records are one array, one a part of a read page: arrays of up to four records
+// (the array's size word included) come from a pool each, larger ones from the heap.
+fixedPool pinArrayPools[] = {fixedPool(sizeof(std::size_t) + 1 * sizeof(pinInstance)),
+                             fixedPool(sizeof(std::size_t) + 2 * sizeof(pinInstance)),
+                             fixedPool(sizeof(std::size_t) + 3 * sizeof(pinInstance)),
+                             fixedPool(sizeof(std::size_t) + 4 * sizeof(pinInstance))};
+
+fixedPool* pinArrayPool(std::size_t bytes) {
+    for (fixedPool& pool : pinArrayPools)
+        if (pool.takes(bytes)) return &pool;
+    return nullptr;
+}
+}  // namespace
+
+void* pinInstance::operator new[](std::size_t bytes) {
+    fixedPool* pool = pinArrayPool(bytes);
+    return pool ? pool->take(bytes) : ::operator new[](bytes);
+}
+
+void pinInstance::operator delete[](void* p, std::size_t bytes) {
+    fixedPool* pool = pinArrayPool(bytes);
+    if (pool) pool->give(p, bytes);
+    else ::operator delete[](p);
+}
+
 pinInstance::~pinInstance() {
     delete[] pinNumber;
     if (attributes) {

@@ -74,6 +74,9 @@ public:
     attrList* attributes = nullptr;  // owned; made on first use
 
     pinInstance() = default;
+    // A part's records are an array: short arrays come from pools.
+    static void* operator new[](std::size_t bytes);
+    static void operator delete[](void* p, std::size_t bytes);
     pinInstance(const pinInstance&) = delete;
     pinInstance& operator=(const pinInstance&) = delete;
     ~pinInstance();

@@ -82,6 +82,14 @@ bool aliasClient::addText(const char* text) {
     return store_->addText(text) == 0;
 }
 
+void aliasClient::holdRecords(std::string* into) {
+    if (store_) store_->holdRecords(into);
+}
+
+void aliasClient::addHeldRecords(const std::string& lines) {
+    if (store_) store_->addHeldRecords(lines);
+}
+
 bool aliasClient::deviceOf(const char* reference, std::string& out) const {
     const aliasvc::AliasStore* store = reader();
     return store && reference && store->lookup(reference, LookupKind::deviceOfPart, out);

@@ -56,6 +56,10 @@ public:
     bool beginSubcircuit(const char* name, int pinCount);
     bool endSubcircuit();
     bool addText(const char* text);
+    // Records held apart and put in their place later (a section of the file made before the
+    // sections that come first): see AliasStore::holdRecords.
+    void holdRecords(std::string* into);
+    void addHeldRecords(const std::string& lines);
 
     // One lookup each: the device of a part reference, the node of a net, the node of a part pin
     // "reference:pin", the device terminal of a part pin. `out` receives the text found; false

@@ -161,7 +161,11 @@ struct expander {
             for (auto& [name, n] : pinNets) pinNames.emplace_back(n, ctx.nets.find(n)->localNames);
             const std::size_t scope = ctx.nets.nameScope;
             ctx.nets.nameScope = ctx.nets.size();
+            // The records of the nets the instance's walk merged away are given back for the next
+            // instance: a flattened hierarchy's nets follow its live nets, not every pin it walked.
+            ctx.nets.watchMade();
             int st = buildConnectivity(ctx, view, &pinNets);
+            ctx.nets.reclaimDead();
             ctx.nets.nameScope = scope;
             std::unordered_map<net*, std::unordered_set<std::string>> allowed;
             for (auto& [n, names] : pinNames) allowed[ctx.nets.find(n)].insert(names.begin(), names.end());

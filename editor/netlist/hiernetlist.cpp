@@ -76,15 +76,9 @@ std::string floatingFixupText(const netlistRunData& run) {
     return text + "\n\n";
 }
 
+// The store takes the alias text line by line itself, blank lines left out.
 void addAliasLines(aliasClient* alias, const std::string& text) {
-    if (!alias) return;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        if (end > from) alias->addText(text.substr(from, end - from).c_str());
-        from = end + 1;
-    }
+    if (alias && !text.empty()) alias->addText(text.c_str());
 }
 
 std::string withExtension(const std::string& path, const std::string& extension) {
@@ -180,7 +174,7 @@ int programmableLogicStep(netlistDesign& design, connCtx& ctx, const netlistTool
     pldOutput pld;
     const int st = writePldEdif(design, ctx, t.logicDevice, pld);
     text += pld.device;
-    if (pldSideChanged(cnlPath, pld.sideFile)) out.pldChanged = true;
+    if (pldSideChanged(cnlPath, pld.sideFile)) out.notePldChanged();
     out.file(designFileWithExtension(design, pldEdifExtension), false) = std::move(pld.edif);
     out.file(cnlPath, false) = std::move(pld.sideFile);
     return st;
@@ -210,6 +204,10 @@ constexpr std::size_t spillBytes = std::size_t(1) << 16;
 }  // namespace
 
 std::string& hierNetlistOutput::file(const std::string& path, bool append) {
+    if (held_) {
+        held_->calls.emplace_back(path, append);
+        return *held_->texts.emplace_back(std::make_unique<std::string>());
+    }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].first != path) continue;
         if (append) {
@@ -240,6 +238,54 @@ void hierNetlistOutput::spill(std::size_t index) {
     // The next design's text is about as long: the room stays, unless one design was huge.
     if (text.capacity() > 16 * spillBytes) std::string().swap(text);
     else text.clear();
+}
+
+void hierNetlistOutput::holdSection(hierHeldSection* section) {
+    held_ = section;
+    if (alias) alias->holdRecords(section ? &section->aliasRecords : nullptr);
+}
+
+void hierNetlistOutput::replay(hierHeldSection& section) {
+    for (std::size_t i = 0; i < section.calls.size() && i < section.texts.size(); ++i) {
+        const auto& [path, append] = section.calls[i];
+        std::string& text = file(path, append);
+        std::string& held = *section.texts[i];
+        // A file opened afresh starts empty: what its writer wrote is the whole text.
+        if (text.empty()) text.swap(held);
+        else text += held;
+        std::string().swap(held);
+    }
+    if (alias && !section.aliasRecords.empty()) alias->addHeldRecords(section.aliasRecords);
+    std::string().swap(section.aliasRecords);
+    for (const std::string& f : section.subcircuitFiles) addSubcircuitFile(f);
+    for (const std::string& c : section.circuitCommands) addCircuitCommand(c);
+    for (const std::string& f : section.includeFiles) addIncludeFile(f);
+    for (const auto& [a, b] : section.joins) joinEquivalent(a, b);
+    // The markers change lists: the section's list lets go of them without deleting them.
+    list2pIter it(&section.markers);
+    for (void* m = it.first(); m; m = it.next()) markers.add(static_cast<namedItem*>(m));
+    section.markers.clear();
+    if (section.pldChanged) pldChanged = true;
+}
+
+void hierNetlistOutput::addSubcircuitFile(const std::string& path) {
+    std::vector<std::string>& list = held_ ? held_->subcircuitFiles : subcircuitFiles;
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+}
+
+void hierNetlistOutput::addCircuitCommand(const std::string& text) {
+    if (held_) held_->circuitCommands.push_back(text);
+    else if (root) root->circuitCommands.push_back(text);
+}
+
+void hierNetlistOutput::addIncludeFile(const std::string& path) {
+    if (held_) held_->includeFiles.push_back(path);
+    else if (root) root->includeFiles.push_back(path);
+}
+
+void hierNetlistOutput::joinEquivalent(const std::string& a, const std::string& b) {
+    if (held_) held_->joins.emplace_back(a, b);
+    else if (root) root->equivalences.join(a, b);
 }
 
 void hierNetlistOutput::stage(const std::string& path, std::unique_ptr<plat::ReplaceFile> file) {
@@ -432,8 +478,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
     const std::string path =
         digital ? designFileWithExtension(design, ".sub") : withExtension(out.topFile, t.netExt);
     std::string& text = out.file(path, !top && !digital);
-    if (digital && std::find(out.subcircuitFiles.begin(), out.subcircuitFiles.end(), path) == out.subcircuitFiles.end())
-        out.subcircuitFiles.push_back(path);
+    if (digital) out.addSubcircuitFile(path);
     int status = 0;
     auto keep = [&status](int r) {
         if (r && status == 0) status = r;
@@ -513,7 +558,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             if (st) continue;
             if (isCommandText(pt.line)) {
                 if (isLocalDefinition(pt.line, run.paramsGlobal)) text += pt.line + "\n";
-                else if (out.root) out.root->circuitCommands.push_back(pt.line);
+                else if (out.root) out.addCircuitCommand(pt.line);
             } else if (makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
                                              run.designParameters, view, instance, definition, multiAlias)) {
                 text += wrappedText(instance.front());
@@ -540,7 +585,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             optimizerDone = true;
             const std::string par = designFileWithExtension(design, ".par");
             out.file(par, false) = "* Optimizer Parameters *\n\n" + paramLines(optimizerParamsOf(rec), false);
-            if (out.root) out.root->includeFiles.push_back(par);
+            if (out.root) out.addIncludeFile(par);
             continue;
         }
         if (model && plat::equalNoCase(*model, "*IGNORE*")) continue;
@@ -554,14 +599,14 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
     if (!top) {
         const std::string path = design.pathText();
         for (int n = 1; n <= design.pageCount(); ++n)
-            if (page* pg = design.pageAt(n)) addPageMarkers(*pg, path, out.markers);
+            if (page* pg = design.pageAt(n)) addPageMarkers(*pg, path, out.markerList());
     }
     for (net* n : ctx.nets.liveNets()) {
         if (!n || n->name.empty()) continue;
         if (out.alias) writeNetAliases(*n, *out.alias, false, false);
         if (out.root)
             writeNodeEquivalences(*n, true, [&out](const std::string& a, const std::string& b) {
-                out.root->equivalences.join(a, b);
+                out.joinEquivalent(a, b);
             });
     }
     text += floatingFixupText(run);

@@ -31,6 +31,20 @@ bool subcktSortPins(const netlistTool& tool);
 bool subcktLocalizeHiddenPins(const netlistTool& tool);
 bool subcktForMultiDevice(const netlistTool& tool);
 
+// What one design's run gave the files and lists of a schematic-by-schematic run, held apart
+// while designs that come before it in the netlist are still to be made: the run reads each
+// design once, a design's blocks before the design's own section (which needs their parameters
+// and port order), and hands the sections over in the hierarchy's order afterwards.
+struct hierHeldSection {
+    std::vector<std::pair<std::string, bool>> calls;  // file(path, append), in the order made
+    std::vector<std::unique_ptr<std::string>> texts;  // what was written to each call's text
+    std::string aliasRecords;                         // the alias file's lines of the design
+    std::vector<std::string> subcircuitFiles, circuitCommands, includeFiles;
+    std::vector<std::pair<std::string, std::string>> joins;  // equivalent node names
+    itemList markers;
+    bool pldChanged = false;
+};
+
 // The files and the shared state of one schematic-by-schematic run.
 struct hierNetlistOutput {
     // The text of a file: a design that opens its file for writing empties it, one that appends
@@ -41,6 +55,18 @@ struct hierNetlistOutput {
     std::string& file(const std::string& path, bool append);
     // A file written whole elsewhere (under its temporary name) joins the set, last.
     void stage(const std::string& path, std::unique_ptr<plat::ReplaceFile> written);
+    // From now on (null: no longer) the writers' texts, alias records, markers, subcircuit files,
+    // circuit commands and equivalences go into the section; `replay` hands a section's over as if
+    // its design's run made them now.
+    void holdSection(hierHeldSection* section);
+    void replay(hierHeldSection& section);
+    // What a design's writer adds to the run's lists, into the held section when there is one.
+    itemList& markerList() { return held_ ? held_->markers : markers; }
+    void addSubcircuitFile(const std::string& path);
+    void addCircuitCommand(const std::string& text);
+    void addIncludeFile(const std::string& path);
+    void joinEquivalent(const std::string& a, const std::string& b);
+    void notePldChanged() { (held_ ? held_->pldChanged : pldChanged) = true; }
     // Every file put in place together (commitTogether, runfiles.h), then the files of
     // `removals` that the run did not write are deleted: 0, or 2533 with the path that failed,
     // and then no file was changed. A run that does not commit leaves every old file as it was
@@ -75,6 +101,7 @@ private:
     };
     void spill(std::size_t index);
     std::deque<written> written_;
+    hierHeldSection* held_ = nullptr;
     std::vector<std::pair<std::string, std::unique_ptr<plat::ReplaceFile>>> staged_;
 };
 

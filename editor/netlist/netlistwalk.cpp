@@ -868,18 +868,23 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
     return result;
 }
 
-runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<templateNetViews>()) {
+runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<templateNetViews>()), nets_(ctx.nets) {
     for (auto& r : ctx.parts.records) {
         r->refreshTemplateView(ctx.nets, views_);
         records_.push_back(r.get());
     }
-    for (net* n : ctx.nets.liveNets()) {
-        for (const std::string& s : n->localNames) byName_.emplace(upperText(s), n);
-        for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), n);
-    }
 }
 
 const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {
+    if (!namesIndexed_) {
+        // Made at the first expression that names a net: most templates name none, and the index of
+        // every name of a large run was as large as the nets' own lists.
+        namesIndexed_ = true;
+        for (net* n : nets_.liveNets()) {
+            for (const std::string& s : n->localNames) byName_.emplace(upperText(s), n);
+            for (const std::string& s : n->globalNames) byName_.emplace(upperText(s), n);
+        }
+    }
     auto it = byName_.find(upperText(path + name));
     return it == byName_.end() ? nullptr : views_->viewOf(it->second);
 }

@@ -136,7 +136,8 @@ void writePortStimuli(std::string& out, const std::vector<std::unique_ptr<nlPort
 int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nlPortRec>>& interfacePorts);
 
 // The run's nets and records as the template stages' expressions see them. Made after naming
-// (it refreshes every record's pin view); a name is one hash lookup.
+// (it refreshes every record's pin view); a name is one hash lookup in an index of the nets' names
+// made at the first look-up (the nets do not change while parts are written).
 class runExpressionScope : public expressionScope {
 public:
     explicit runExpressionScope(connCtx& ctx);
@@ -150,8 +151,10 @@ private:
     std::vector<const expansionContext*> records_;
     // The same views the records' pins are shown through: one view of a net at a time.
     std::shared_ptr<templateNetViews> views_;
+    const netList& nets_;
     // The nets by their names; a net is viewed when an expression finds it.
-    std::unordered_map<std::string, const net*> byName_;
+    mutable std::unordered_map<std::string, const net*> byName_;
+    mutable bool namesIndexed_ = false;
 };
 
 // Merges a status by the run's rule: 0 and 2453 give way to an error, an error stays, 2431 wins.

@@ -259,6 +259,14 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
     // the texts): sized for the list it would count every merged-away place. The key is written
     // into one string.
     std::string key;
+    // A conflict needs a generated name: when no net takes one (every net of the run is named by a
+    // label or a port) the name sets are not filled, and a large run does not hold a copy of every
+    // name while it is named.
+    bool anyGenerated = !state.generatedNames.empty();
+    for (net* n : nets.all()) {
+        if (anyGenerated) break;
+        anyGenerated = n->live() && !n->named && !ownNetName(*n);
+    }
     for (net* n : nets.all()) {
         if (!n->live()) continue;
         if (n->named) continue;  // named by the programmable-logic step: neither counted nor checked again
@@ -267,6 +275,7 @@ int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool la
         if (generated) generatedName.format(state.counter + 1, n->name);
         else n->name = *own;
         n->named = true;
+        if (!anyGenerated) continue;
         const std::string& name = n->name;
         key.assign(name);
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

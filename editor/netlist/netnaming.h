@@ -59,7 +59,8 @@ struct namingState {
 // a programmable-logic name, the FPGA rule (fewest hierarchy levels), the first local, the first
 // global name, or the generated text.
 std::string assignNetName(net& n, const std::string& generated, bool& isGenerated);
-// Names every live net in list order: 0, or 2485 after the first reported conflict.
+// Names every live net in list order: 0, or 2485 after the first reported conflict. The state's
+// name sets are filled only when some net takes a generated name (or the state holds some).
 int nameNets(netList& nets, const std::string& tmpl, namingState& state, bool layout);
 // Names the programmable-logic nets (flag 0x10) in the order of their sorted pin names.
 int nameLogicNets(netList& nets, const std::string& tmpl);

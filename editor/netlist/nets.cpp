@@ -85,8 +85,27 @@ std::string netDisplayName(const net& n) {
     return netFinalName(n);
 }
 
+net* netList::newRecord() const {
+    net* n;
+    if (givenBack_.empty()) {
+        n = netStore_.make();
+    } else {
+        n = givenBack_.back();
+        givenBack_.pop_back();
+        *n = net();
+    }
+    if (watching_) madeNets_.push_back(n);
+    return n;
+}
+
+netConn* netList::newNode() {
+    netConn* c = connStore_.make();
+    if (watching_) madeNodes_.push_back(c);
+    return c;
+}
+
 net* netList::create() {
-    net* n = netStore_.make();
+    net* n = newRecord();
     n->order = static_cast<std::uint32_t>(order_.size());
     order_.push_back(n);
     return n;
@@ -112,7 +131,7 @@ net* netList::find(net* n) const {
 
 netConn* netList::attach(net* n) {
     n = find(n);
-    netConn* c = connStore_.make();
+    netConn* c = newNode();
     c->owner = n;
     if (n->connTail) n->connTail->next = c;
     else n->connHead = c;
@@ -122,9 +141,8 @@ netConn* netList::attach(net* n) {
 }
 
 netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
-    netConn* c = connStore_.make();
-    c->pendingOrder = static_cast<std::uint32_t>(order_.size());
-    c->pendingRepId = repId;
+    netConn* c = newNode();
+    c->waiting = {static_cast<std::uint32_t>(order_.size()), repId};
     c->pendingRepKind = repKind;
     order_.push_back(nullptr);
     pending_.push_back(c);
@@ -132,13 +150,15 @@ netConn* netList::attachPending(std::int32_t repId, std::int32_t repKind) {
 }
 
 net* netList::makePending(netConn* c) const {
-    net* n = netStore_.make();
-    n->order = c->pendingOrder;
-    n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+    net* n = newRecord();
+    const netConn::waitingNet waiting = c->waiting;
+    c->next = nullptr;  // in a chain from here on
+    n->order = waiting.order;
+    n->offerRepresentative(waiting.repId, c->pendingRepKind);
     n->connHead = n->connTail = c;
     n->connCount = 1;
     c->owner = n;
-    order_[c->pendingOrder] = n;
+    order_[waiting.order] = n;
     return n;
 }
 
@@ -159,14 +179,16 @@ net* netList::joinPending(net* n, netConn* c) {
     if (c->owner) return join(n, c->owner);
     // The node's own net would be made later than `n`: the merge into `n` would bring only the
     // node, its representative and the mark of a change, so the net is never made.
-    if (n->order < c->pendingOrder) {
+    const netConn::waitingNet waiting = c->waiting;
+    if (n->order < waiting.order) {
         c->owner = n;
-        order_[c->pendingOrder] = &vacated_;
+        order_[waiting.order] = &vacated_;
+        c->next = nullptr;
         if (n->connTail) n->connTail->next = c;
         else n->connHead = c;
         n->connTail = c;
         ++n->connCount;
-        n->offerRepresentative(c->pendingRepId, c->pendingRepKind);
+        n->offerRepresentative(waiting.repId, c->pendingRepKind);
         markChanged(n);
         return n;
     }
@@ -188,7 +210,10 @@ bool netList::addLocalName(net* n, const std::string& name) {
     n = find(n);
     const bool added = netAddLocalName(*n, name);
     const bool power = plat::equalNoCase(name, "$D_HI") || plat::equalNoCase(name, "$D_LO");
-    if (added && (power || n->hasLocalName(name))) byName_.emplace(upperText(name), n);
+    if (added && (power || n->hasLocalName(name))) {
+        auto [entry, made] = byName_.emplace(upperText(name), n);
+        if (made && watching_) madeEntries_.push_back(&*entry);
+    }
     return added;
 }
 
@@ -207,7 +232,8 @@ net* netList::findOrCreateGlobal(const std::string& name) {
     auto it = globalByName_.find(key);
     if (it == globalByName_.end()) {
         net* n = local ? local : findOrCreate(name);
-        globalByName_.emplace(key, n);
+        auto [entry, made] = globalByName_.emplace(key, n);
+        if (made && watching_) madeEntries_.push_back(&*entry);
         return n;
     }
     net* n = find(it->second);
@@ -316,7 +342,45 @@ std::size_t netList::countLive() const {
     return n;
 }
 
+void netList::watchMade() {
+    watching_ = true;
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+}
+
+void netList::reclaimDead() {
+    watching_ = false;
+    makeAllPending();
+    // Everything that may still be read points past the nets that died: the nodes and index entries
+    // made since, and the dead nets themselves (some stay in the order until a later purge).
+    for (netConn* c : madeNodes_)
+        if (c->owner) c->owner = find(c->owner);
+    for (auto* entry : madeEntries_) entry->second = find(entry->second);
+    for (net* n : madeNets_)
+        if (n->forward) n->forward = find(n);
+    // The list of marked nets may still name a net given back: made empty, the record is unmarked
+    // and skipped there, and marked again in its next use it is listed anew (the list's readers
+    // take each net once). The list is not scanned here: a run without label passes never empties
+    // it, and a scan per instance would cost every net marked before.
+    for (net* n : madeNets_) {
+        if (!(n->flags & netDead) || (n->flags & netSentinel)) continue;
+        if (n->order < order_.size() && order_[n->order] == n) continue;  // still read in the order
+        *n = net();  // its names and detail go now
+        n->flags = netDead;
+        givenBack_.push_back(n);
+    }
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+}
+
 void netList::clear() {
+    watching_ = false;
+    madeNets_.clear();
+    madeNodes_.clear();
+    madeEntries_.clear();
+    givenBack_.clear();
     byName_.clear();
     globalByName_.clear();
     order_.clear();

@@ -94,15 +94,21 @@ private:
 // The node of one pin member or port member. The node stays the same for the run; its net is
 // found through the forwarding of merged nets (netList::netOf).
 struct netConn {
-    netConn* next = nullptr;
+    // A waiting node is in no net's chain: the place of its next node then holds its net's place in
+    // the creation order and the representative id that net offers when made (a large design has a
+    // node per pin: the record is kept at 32 bytes).
+    struct waitingNet {
+        std::uint32_t order;
+        std::int32_t repId;
+    };
+    union {
+        netConn* next = nullptr;
+        waitingNet waiting;
+    };
     net* owner = nullptr;  // the net it was attached to; may since have been merged away; null while
                            // the node waits for its net (netList::attachPending)
     onDemandList<netAttr> attributes;
-    // While the node waits: its net's place in the creation order and the representative that net
-    // offers when made.
-    std::uint32_t pendingOrder = 0;
-    std::int32_t pendingRepId = -1;
-    std::int32_t pendingRepKind = 0;
+    std::int32_t pendingRepKind = 0;  // the representative kind of a waiting node's net
 };
 
 // What a net holds only in some runs or only once it is final: its logic name, its terminals and
@@ -235,6 +241,17 @@ public:
     // is listed again). The marked nets from that place on stay listed.
     std::vector<net*> takeChangedBefore(std::size_t before);
 
+    // The records of the nets that die in the walk of one block instance are given back: from
+    // watchMade on, the nets and nodes made are listed; reclaimDead points every node made since
+    // (and every name index entry made since) at its live net, and the records of the listed nets
+    // that died, which nothing then reaches, are reused for the nets made after. A flattened
+    // hierarchy merges away about a net per pin (each pin's wire is a net until the label pass
+    // joins it), and those records were kept to the end of the run. Nets made before watchMade
+    // never forward to one made after it (a join keeps the net made first), so no record of an
+    // earlier design reaches one given back.
+    void watchMade();
+    void reclaimDead();
+
     // Every net in list order, sentinels and dead ones included; use live(). The nets still
     // waiting are made first.
     const std::vector<net*>& all() const {
@@ -275,6 +292,9 @@ private:
         std::size_t used_ = 0;
     };
     net* makePending(netConn* c) const;
+    // A net record: one given back, made empty, or a new one; listed while watching.
+    net* newRecord() const;
+    netConn* newNode();
     void makeAllPending() const;
 
     // Mutable: a read of a waiting node makes its net (the order and the nodes do not change for
@@ -293,4 +313,10 @@ private:
     // Every net marked changed since it was last taken (and possibly merged away since).
     std::vector<net*> changed_;
     std::unordered_map<std::string, net*> globalByName_;  // upper-cased global signal name
+    // What watchMade lists until reclaimDead; the records given back.
+    bool watching_ = false;
+    mutable std::vector<net*> madeNets_;
+    std::vector<netConn*> madeNodes_;
+    std::vector<std::pair<const std::string, net*>*> madeEntries_;
+    mutable std::vector<net*> givenBack_;
 };

@@ -20,7 +20,8 @@ std::string fixedValue(const nlPartRec& r, const char* name) {
 
 // The packager's working pairs live among the record's extra pairs.
 nlPair* findExtra(nlPartRec& r, const char* name) {
-    for (nlPair& p : r.extraPairs)
+    if (r.extraPairs.empty()) return nullptr;
+    for (nlPair& p : r.extraPairs.edit())
         if (plat::equalNoCase(p.name, name)) return &p;
     return nullptr;
 }

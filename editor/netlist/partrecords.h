@@ -5,6 +5,7 @@
 // about it point. The records never write back to the drawing.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -70,17 +71,48 @@ public:
         return *this;
     }
 
-    const std::string& str() const { return text_ ? *text_ : emptyText(); }
+    sharedRecordText(const sharedRecordText& other) : body_(other.body_) {
+        if (body_) body_->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    sharedRecordText(sharedRecordText&& other) noexcept : body_(other.body_) { other.body_ = nullptr; }
+    sharedRecordText& operator=(const sharedRecordText& other) {
+        sharedRecordText copy(other);
+        return *this = std::move(copy);
+    }
+    sharedRecordText& operator=(sharedRecordText&& other) noexcept {
+        if (this != &other) {
+            release();
+            body_ = other.body_;
+            other.body_ = nullptr;
+        }
+        return *this;
+    }
+    ~sharedRecordText() { release(); }
+
+    const std::string& str() const { return body_ ? body_->text : emptyText(); }
 
 private:
+    // The text and the count of its holders in one block, held through one pointer: every record
+    // carries four of these.
+    struct body {
+        std::atomic<std::size_t> holders{1};
+        const std::string text;
+        explicit body(const std::string& t) : text(t) {}
+    };
     void assign(const std::string& text) {
-        text_ = text.empty() ? nullptr : std::make_shared<const std::string>(text);
+        body* made = text.empty() ? nullptr : new body(text);  // before the release: `text` may be ours
+        release();
+        body_ = made;
+    }
+    void release() {
+        if (body_ && body_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete body_;
+        body_ = nullptr;
     }
     static const std::string& emptyText() {
         static const std::string empty;
         return empty;
     }
-    std::shared_ptr<const std::string> text_;
+    body* body_ = nullptr;
 };
 
 inline bool operator==(const sharedRecordText& a, const std::string& b) { return a.str() == b; }
@@ -146,7 +178,8 @@ struct pinGroup {
     char ercType = 'n';
     char kind = 'n';        // the pin's type letter
     pinMemberRange members;
-    std::vector<nlPair> attributes;
+    // Most pins carry none: one pointer until the first.
+    onDemandList<nlPair> attributes;
 };
 
 // What making the records of a page takes from the run.
@@ -218,7 +251,7 @@ public:
     std::vector<nlPair> attrs;
     std::vector<pinGroup> pins;
     const netlistPackage* package = nullptr;
-    std::vector<nlPair> extraPairs;
+    onDemandList<nlPair> extraPairs;  // most records have none
     sharedRecordText implementation;
     sharedRecordText path;        // printed hierarchical path
     sharedRecordText instanceKeyValue;

@@ -652,6 +652,17 @@ int AliasStore::endSubcircuit() {
     return rc;
 }
 
+void AliasStore::holdRecords(std::string* into) {
+    if (mode_ != 'w') return;
+    tables_.journal = into ? into : &text_;
+}
+
+void AliasStore::addHeldRecords(std::string_view lines) {
+    if (mode_ != 'w') return;
+    text_ += lines;
+    spill();
+}
+
 int AliasStore::addText(std::string_view text) {
     if (mode_ != 'w') return EBADF;
     int status = 0;

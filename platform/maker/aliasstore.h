@@ -170,6 +170,14 @@ public:
     // of that form (the sound lines are still recorded).
     int addText(std::string_view text);
 
+    // Records held apart: while `into` is set, the lines of the records added (counted as
+    // always) go to `into` instead of the file, so that a writer that makes a later part of the
+    // file first can put them in their place with addHeldRecords. Null writes to the file again.
+    void holdRecords(std::string* into);
+    // Lines a holdRecords section gathered, written where the file stands now (their records
+    // were counted when they were added).
+    void addHeldRecords(std::string_view lines);
+
     // Lookups answer from the records of the open store (read or written so far).
     bool lookup(std::string_view name, LookupKind kind, std::string& out) const;
     bool lookupTerminal(std::string_view pin, std::string& out) const;

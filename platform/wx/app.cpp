@@ -25,6 +25,8 @@
 #include <wx/timer.h>
 #include <wx/display.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -248,6 +250,22 @@ void followTheme() {
     SetSysColors(static_cast<int>(idx.size()), idx.data(), col.data());
 }
 
+// The desktop's theme fades a widget's colours from one state to the next over a fifth of a second.
+// The window's gaining the focus as it first shows restyles every bar, button and tab at once, and
+// the toolkit then draws the whole window sixty times a second until the fades end: most of the
+// time from a program's window appearing to its being ready. The programs change states at once.
+// A style sheet of the user's own comes after the program's and may still ask for the fades.
+void changeStatesAtOnce() {
+    GtkCssProvider* css = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(css, "* { transition: none; }", -1, nullptr)) {
+        if (GdkScreen* screen = gdk_screen_get_default()) {
+            gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css),
+                                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        }
+    }
+    g_object_unref(css);
+}
+
 void assertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     std::fprintf(stderr, "wx: assertion %s failed in %s (%s:%d): %s\n", static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
@@ -411,7 +429,9 @@ bool start(int& argc, char** argv) {
 
     detail::takeScreenMetrics();
     detail::followTheme();
+    detail::changeStatesAtOnce();
     detail::applyProgramIcon();
+    detail::useSharedScreenImages(true);
 
     ui::setBackend(&detail::screenBackend());
     plat::setQueueWakeup([] { detail::wakeup(); });
@@ -458,6 +478,7 @@ void stop() {
     s.watches.clear();
     s.timer.reset();
     s.started = false;
+    detail::useSharedScreenImages(false);
     wxEntryCleanup();
 }
 

@@ -88,6 +88,13 @@ TEST_F(CommandBodies, CutWithPickedAttributesKeepsTheOwnersAndUndoBringsThemBack
     EXPECT_EQ("R1", attributeOf(item(1), "REFDES"));
     ASSERT_EQ(0, editRedo(st));
     EXPECT_NE("R1", attributeOf(item(1), "REFDES"));
+
+    // Undone, saved, then redone: the page differs from its file again and says so.
+    ASSERT_EQ(0, editUndo(st));
+    ASSERT_EQ(0, st->design->save((sandbox / "undone.sch").c_str()));
+    ASSERT_FALSE(st->pg->state & PAGE_MODIFIED);
+    ASSERT_EQ(0, editRedo(st));
+    EXPECT_TRUE(st->pg->state & PAGE_MODIFIED) << "a redo after a save marks the page, so closing asks to save";
 }
 
 // Select All then Delete empties the page, wires with their segments included, as one step that

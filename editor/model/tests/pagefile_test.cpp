@@ -133,6 +133,74 @@ TEST_F(PageFile, EveryItemKindMatchesTheGoldenFileAndRoundTripsByteForByte) {
     EXPECT_EQ(first, writePage(*read, "second.sch"));
 }
 
+// The relinking finds a junction's items by id through an array over the page's ids, or, for ids
+// spread wider than the page's items, through the items sorted by id: under either the junctions
+// bind to the same items and the page writes back the same bytes, and of two wires that share an
+// id the first in the page's order is the one found.
+TEST_F(PageFile, JunctionsBindWhateverTheIdsOfThePage) {
+    const struct {
+        const char* why;
+        std::uint32_t (*id)(std::uint32_t);
+    } schemes[] = {
+        {"as made", [](std::uint32_t id) { return id; }},
+        {"far from zero", [](std::uint32_t id) { return id + 3000000000u; }},
+        {"spread wide", [](std::uint32_t id) { return id * 100003u + 7u; }},
+    };
+    for (const auto& scheme : schemes) {
+        for (const bool shared : {false, true}) {
+            SCOPED_TRACE(std::string(scheme.why) + (shared ? ", two wires of one id" : ""));
+            pageLocation where;
+            where.number = 1;
+            page pg(0, &design, &where);
+            pg.sheetLetter = 'A';
+            fillEveryKind(pg, design);
+            for (pageItemList* list : std::initializer_list<pageItemList*>{&pg.parts, &pg.ports, &pg.markers,
+                                                                           &pg.viewPoints, &pg.annotations}) {
+                pageItemListIter it(*list);
+                for (schitem* item = it.first(); item; item = it.next()) item->itemId = scheme.id(item->itemId);
+            }
+            std::vector<copper*> wires;
+            for (culist* list : std::initializer_list<culist*>{&pg.wires, &pg.buses}) {
+                cuiter it(list);
+                for (copper* c = it.first(); c; c = it.next()) {
+                    c->itemId = scheme.id(c->itemId);
+                    if (list == &pg.wires) wires.push_back(c);
+                }
+            }
+            ASSERT_GE(wires.size(), 2u);
+            // The last wire takes the first one's id: its junctions name that id.
+            if (shared) wires.back()->itemId = wires.front()->itemId;
+            int status = -1;
+            const std::string first = writePage(pg, "first.sch", &status);
+            ASSERT_EQ(0, status);
+
+            std::unique_ptr<zfile> file;
+            pageLocation back;
+            back.number = 1;
+            auto read = readPage(first, back, file, &status);
+            EXPECT_EQ(0, status) << ::testing::PrintToString(design.reports);
+            std::vector<copper*> readWires;
+            cuiter wit(&read->wires);
+            for (copper* c = wit.first(); c; c = wit.next()) readWires.push_back(c);
+            ASSERT_EQ(wires.size(), readWires.size());
+            // Every junction is bound on both sides, to an item of the id its record names, and a
+            // wire side to the first wire of that id.
+            jctsIter jit(&read->junctions);
+            int junctions = 0;
+            for (junction* j = jit.first(); j; j = jit.next(), ++junctions) {
+                for (const junctionSide& sd : j->side) {
+                    ASSERT_NE(nullptr, sd.item);
+                    EXPECT_EQ(sd.itemId, sd.item->itemId);
+                    if (sd.kind == 'w' && shared && sd.itemId == wires.front()->itemId)
+                        EXPECT_EQ(readWires.front(), sd.item);
+                }
+            }
+            EXPECT_EQ(3, junctions);
+            if (!shared) EXPECT_EQ(first, writePage(*read, "again.sch"));
+        }
+    }
+}
+
 TEST_F(PageFile, EmptyPageWritesTheSixSectionsAndReadsBackClean) {
     pageLocation where;
     where.number = 1;

@@ -15,14 +15,19 @@
 // and designs in turn, so that a busy moment of the machine spreads over all of them. Last, the
 // ten-times ratios of time and memory.
 //
-//   design_speed_bench [N [repeats]]      (default 10000 and 3)
+//   design_speed_bench [N [repeats]]      (default 10000 and 3; N at least 1000)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
 //   design_speed_bench readdistinct N     reading the design of N / 100 distinct blocks and every
 //                                         block's, in-process
 //   design_speed_bench distinct N         one hierarchical run of N / 100 distinct blocks in-process
+//   design_speed_bench copies N           one hierarchical run of N / 100 copies of a block in-process
 //   design_speed_bench flatcopies N       one flat run of N / 100 copies of a block in-process
 //   design_speed_bench flatdistinct N     one flat run of N / 100 distinct blocks in-process
+//   design_speed_bench resave N FOLDER    reads the flat design of N parts and writes every page
+//                                         again from the model into FOLDER/flatN.pages, each
+//                                         compared with its bytes in the design file (a change of
+//                                         the model must keep what a save writes)
 //   design_speed_bench <case> N FOLDER    the same with the case's files kept in FOLDER (written
 //                                         when not there): for timing the whole process from outside
 #include <fcntl.h>
@@ -45,6 +50,9 @@
 #include "editor/netlist/hierrun.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/testing/designgen.h"
+
+// pageresave.cpp
+int resaveDesign(const std::string& path, const std::string& out);
 
 namespace {
 
@@ -256,8 +264,9 @@ int main(int argc, char** argv) {
     // "flatdistinct N" the flat netlist of N / 100 blocks.
     const std::string single = argc > 2 ? argv[1] : "";
     if (single == "flat" || single == "read" || single == "readdistinct" || single == "distinct" ||
-        single == "flatcopies" || single == "flatdistinct") {
+        single == "copies" || single == "flatcopies" || single == "flatdistinct" || single == "resave") {
         const kind k = single == "distinct" || single == "readdistinct" ? kind::distinct
+                       : single == "copies"       ? kind::copies
                        : single == "flatcopies"   ? kind::flatCopies
                        : single == "flatdistinct" ? kind::flatDistinct
                                                   : kind::flat;
@@ -265,7 +274,9 @@ int main(int argc, char** argv) {
         int rc = writeCase(folder, c, given) ? 0 : 1;
         if (!rc) {
             const auto t0 = std::chrono::steady_clock::now();
-            if (single == "read" || single == "readdistinct") {
+            if (single == "resave") {
+                rc = resaveDesign(c.top, folder + "/" + kindName(k) + std::to_string(c.parts) + ".pages");
+            } else if (single == "read" || single == "readdistinct") {
                 rc = readDesign(c.top);
                 for (const std::string& b : c.blocks)
                     if (!rc) rc = readDesign(b);
@@ -284,7 +295,8 @@ int main(int argc, char** argv) {
         if (!given) std::filesystem::remove_all(folder);
         return rc;
     }
-    const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    // The copies case has N / 1,000 copies of its block: at least one.
+    const int n = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 10000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<caseFiles> cases;
     for (kind k : {kind::flat, kind::distinct, kind::copies, kind::flatCopies, kind::flatDistinct})

@@ -16,6 +16,10 @@ peak memory (maxrss of the process, read through GNU time), the ratios ours / ou
 each round's ratio), our design bytes over our whole run's wall time (MB/s) and the ten-times ratios.
 
     outside_netlist_bench.py [--build build/release] [--parts 10000] [--rounds 3] [--cases a,b]
+                             [--before FOLDER]
+With --before, a second build folder of ours (the binary before a change) runs in each round too,
+in turn with the other two on the same files; its medians, its ratios to the outside editor's and
+ours / before are printed after the table.
 """
 import argparse
 import os
@@ -129,7 +133,11 @@ def main():
     ap.add_argument("--parts", type=int, default=10000)
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--cases", default=",".join(CASES))
+    ap.add_argument("--before", default="")
     args = ap.parse_args()
+    before = os.path.join(args.before, "bench", "design_speed_bench") if args.before else ""
+    if before and not os.access(before, os.X_OK):
+        sys.exit(f"no {before}")
     ours = os.path.join(args.build, "bench", "design_speed_bench")
     if not os.access(ours, os.X_OK):
         sys.exit(f"no {ours}: build the design_speed_bench target")
@@ -164,10 +172,12 @@ def main():
                     (["-f"] if case.startswith("flat") and case != "flat" else []) + [top]
                 env = dict(os.environ, HOME=theirs_folder)
                 runs.append((case, parts, ours_argv, theirs_argv, theirs_folder, env, ours_bytes, theirs_bytes))
-        figures = {(r[0], r[1]): {"ours": [], "outside": []} for r in runs}
+        figures = {(r[0], r[1]): {"ours": [], "outside": [], "before": []} for r in runs}
         for _ in range(args.rounds):
             for case, parts, ours_argv, theirs_argv, theirs_folder, env, _, _ in runs:
                 figures[(case, parts)]["ours"].append(run_measured(ours_argv, None, None))
+                if before:
+                    figures[(case, parts)]["before"].append(run_measured([before] + ours_argv[1:], None, None))
                 figures[(case, parts)]["outside"].append(run_measured(theirs_argv, theirs_folder, env))
         print(f"{'case':13} {'parts':>7} {'MB ours':>8} {'MB out':>7} {'ours s':>8} {'out s':>8} {'time':>6}"
               f" {'ours MiB':>9} {'out MiB':>8} {'memory':>7} {'MB/s':>6} status")
@@ -186,6 +196,18 @@ def main():
         for case in cases:
             a, b = meds[(case, args.parts)], meds[(case, args.parts * 10)]
             print(f"{case:13} x10: ours time {b[0] / a[0]:5.2f} memory {b[1] / a[1]:5.2f}")
+        if before:
+            print(f"{'before':13} {'parts':>7} {'before s':>8} {'time':>6} {'before MiB':>10} {'memory':>7}"
+                  f" {'ours/before s':>13} {'MiB':>6}")
+            for case, parts, *_ in runs:
+                f = figures[(case, parts)]
+                o, b, t = f["ours"], f["before"], f["outside"]
+                bw, bk = statistics.median(x[0] for x in b), statistics.median(x[1] for x in b)
+                rt = statistics.median(x[0] / y[0] for x, y in zip(b, t))
+                rm = statistics.median(x[1] / y[1] for x, y in zip(b, t))
+                ot = statistics.median(x[0] / y[0] for x, y in zip(o, b))
+                om = statistics.median(x[1] / y[1] for x, y in zip(o, b))
+                print(f"{case:13} {parts:7} {bw:8.3f} {rt:6.2f} {bk / 1024:10.1f} {rm:7.2f} {ot:13.2f} {om:6.2f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

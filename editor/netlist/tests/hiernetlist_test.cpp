@@ -101,6 +101,46 @@ protected:
         return createHierarchicalNetlist(tool, top.design(), source, shell, o);
     }
     bool exists(const std::string& f) { return std::filesystem::exists(sandbox / f); }
+    // The hierarchy of top.sch netlisted in two passes, the parameters of every design first, then
+    // each design in the tree's order: its status, messages, netlist text and circuit commands
+    // (the alias file is written to two.als).
+    struct twoPasses {
+        int status = 0;
+        std::vector<nltest::captured> messages;
+        std::string net;
+        std::vector<std::string> circuitCommands;
+    };
+    twoPasses runInTwoPasses() {
+        capture.messages.clear();
+        twoPasses out;
+        nlgen::openedDesign top;
+        EXPECT_EQ(top.open(sandbox / "top.sch"), 0);
+        documentDesignSource source(top.document(), top.design(), nlgen::newDocument);
+        netlistRootLists root;
+        subParamTable parameters;
+        aliasClient alias;
+        EXPECT_TRUE(alias.open(sandbox / "two.als", "w"));
+        hierNetlistOutput output;
+        output.alias = &alias;
+        output.root = &root;
+        output.parameters = &parameters;
+        output.topFile = top.design().fileName();
+        collectSubcircuitParameters(top.design(), source, parameters, &output.portOrder);
+        out.status = netlistEachSchematic(tool, top.design(), source, shell, output, hierRunOptions{});
+        EXPECT_TRUE(alias.close());
+        if (!output.files.empty() && output.files.front().first == sandbox / "top.net")
+            out.net = output.files.front().second;
+        out.messages = capture.messages;
+        out.circuitCommands = root.circuitCommands;
+        return out;
+    }
+    static void sameMessages(const std::vector<nltest::captured>& a, const std::vector<nltest::captured>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].number, b[i].number) << i;
+            EXPECT_EQ(a[i].text, b[i].text) << i;
+        }
+    }
     bool mentioned(unsigned number, const std::string& text) {
         for (const auto& m : capture.messages)
             if (m.number == number && m.text.find(text) != std::string::npos) return true;
@@ -868,9 +908,10 @@ TEST(HierRun, TheToolTypesNetlistedSchematicBySchematic) {
 // An interface port of a generated design (outside the namespace the model's port is in scope).
 nlgen::partSpec portPart(const char* name) { return {"PORT", name, {}, {}}; }
 
-// A schematic-by-schematic run keeps one block design open at a time: each is closed once its
-// part of the netlist is made, whatever the depth, so a hierarchy of many distinct blocks needs
-// the memory of its largest design, not of all of them.
+// A schematic-by-schematic run reads each block design once and keeps one branch of the
+// hierarchy open: a design stays open while the designs it uses are made, and each is closed once
+// its part of the netlist is made, so a hierarchy of many distinct blocks needs the memory of its
+// largest branch, not of all of its designs.
 TEST_F(HierNetlistTest, OneBlockDesignIsOpenAtATime) {
     nlgen::defineBlockSymbol("RC2", {"IN", "OUT"}, "rc2.sch");
     nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
@@ -893,12 +934,97 @@ TEST_F(HierNetlistTest, OneBlockDesignIsOpenAtATime) {
     });
     ASSERT_EQ(createHierarchicalNetlist(tool, top.design(), source, shell, hierRunOptions{}), 0)
         << (capture.messages.empty() ? std::string() : capture.messages.back().text);
-    EXPECT_GE(made, 3);
-    EXPECT_EQ(mostAlive, 1);
+    EXPECT_EQ(made, 3);      // rc, mid and rc2, each once
+    EXPECT_EQ(mostAlive, 2);  // mid stays open while rc2 is made
     EXPECT_EQ(nlgen::liveDocuments(), 1);
     const std::string net = sandbox.read("top.net");
     for (const char* section : {".SUBCKT rc IN OUT", ".SUBCKT mid IN OUT", ".SUBCKT rc2 IN OUT"})
         EXPECT_EQ(count(net, section), 1) << section << "\n" << net;
+}
+
+// The run reads each design once and makes a design's blocks before the design's own section;
+// the sections, alias records, circuit commands and messages come out in the hierarchy's order
+// all the same: the top first, then level by level. The same run in two passes (the parameters
+// of every design first, then each design in the tree's order) gives the same files and messages.
+TEST_F(HierNetlistTest, ReadingEachDesignOnceKeepsTheTreesOrder) {
+    nlgen::defineBlockSymbol("AMP", {"P10", "P2", "OUT"}, "amp.sch");
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    nlgen::defineBlockSymbol("LEAF", {"IN", "OUT"}, "leaf.sch");
+    // 2531 in every design, each naming its own part.
+    auto noTemplate = [](const char* ref) { return partSpec{"R", ref, {"IN", "OUT"}, {}}; };
+    writeBlock("amp.sch", {resistor("R2", "P10", "P2"), noTemplate("R51")}, {portPart("P10"), portPart("P2"), portPart("OUT")});
+    writeBlock("rc.sch", {{"R", "P1", {"", ""}, {{"PART", "SUBPARAM"}, {"GAIN", "2"}}},
+                          {"R", "R6", {"OUT", "0"}, {{"TEMPLATE", "R^@REFDES %1 %2 @GAIN"}}},
+                          {"R", "R7", {"OUT", "0"}, {{"MODEL", "RMOD"}}},
+                          {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"rc.lib\""}}}});
+    writeBlock("leaf.sch", {noTemplate("R53"), {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"leaf.lib\""}}}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"), noTemplate("R52"),
+                                                        {"RC", "X1", {"IN", "M"}, {}},
+                                                        {"LEAF", "X2", {"M", "OUT"}, {}},
+                                                        {"R", "R9", {"OUT", "0"}, {{"TEMPLATE", ".lib \"mid.lib\""}}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch",
+                                 {{{"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                                   noTemplate("R5"),
+                                   {"AMP", "X1", {"IN", "A", "B"}, {}},
+                                   {"MIDB", "X2", {"B", "C"}, {}},
+                                   {"RC", "X3", {"C", "OUT"}, {}}}}),
+              0);
+    tool.subcktSettings["SortPin"] = "no";
+    // Made first: amp, then rc and leaf below mid, then mid, then the top.
+    const int status = run();
+    ASSERT_TRUE(status == 0 || status == msgNetlistWarnings) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const auto oncePass = capture.messages;
+    const std::string net = sandbox.read("top.net"), als = sandbox.read("top.als"), cir = sandbox.read("top.cir");
+    EXPECT_LT(net.find(".SUBCKT amp"), net.find(".SUBCKT mid"));
+    EXPECT_LT(net.find(".SUBCKT mid"), net.find(".SUBCKT rc"));
+    EXPECT_LT(net.find(".SUBCKT rc"), net.find(".SUBCKT leaf"));
+    EXPECT_NE(net.find(" IN A B amp \n"), std::string::npos) << net;  // the ports' order
+    EXPECT_NE(net.find(".SUBCKT rc IN OUT PARAMS: GAIN=2\n"), std::string::npos) << net;
+    EXPECT_GE(capture.count(msgTemplateUndefined), 4);
+
+    // The same hierarchy in two passes, as the run made it before.
+    const twoPasses two = runInTwoPasses();
+    EXPECT_EQ(two.status, status);
+    EXPECT_EQ(two.net, net);
+    EXPECT_EQ(sandbox.read("two.als"), als);
+    sameMessages(two.messages, oncePass);
+    std::string commands;
+    for (const std::string& c : two.circuitCommands) commands += c + "\n";
+    EXPECT_EQ(two.circuitCommands.size(), 3u);
+    EXPECT_NE(cir.find(commands), std::string::npos) << commands << "\n" << cir;
+}
+
+// A problem of a block's parts (here a reference used twice) is reported once, by the block's
+// run: the parameters of the designs are taken without a report of their own.
+TEST_F(HierNetlistTest, APartProblemOfABlockIsReportedOnce) {
+    writeBlock("rc.sch", {resistor("R1", "OUT", "0")});
+    writeTop();
+    EXPECT_NE(run(), 0);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 1);
+    EXPECT_FALSE(exists("top.net"));
+}
+
+// A block pin without an interface port is reported at the end of the run, after every section,
+// for each block in the order of the designs that use it, as the two passes reported it.
+TEST_F(HierNetlistTest, PortChecksReportInTheTreesOrder) {
+    nlgen::defineBlockSymbol("RC3", {"IN", "OUT", "SENSE"}, "rc.sch");
+    nlgen::defineBlockSymbol("RC4", {"IN", "OUT", "TRIM"}, "rc.sch");
+    nlgen::defineBlockSymbol("MIDB", {"IN", "OUT"}, "mid.sch");
+    writeBlock("rc.sch");
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "mid.sch", {{portPart("IN"), portPart("OUT"),
+                                                        {"RC4", "X1", {"IN", "OUT", "T"}, {}}}}),
+              0);
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {{{"MIDB", "X1", {"A", "B"}, {}},
+                                                        {"RC3", "X2", {"B", "C", "S"}, {}}}}),
+              0);
+    EXPECT_EQ(run(), msgErc);
+    const auto oncePass = capture.messages;
+    EXPECT_TRUE(mentioned(msgNoIfPort, "SENSE"));
+    EXPECT_TRUE(mentioned(msgNoIfPort, "TRIM"));
+    const twoPasses two = runInTwoPasses();
+    EXPECT_EQ(two.status, msgErc);
+    sameMessages(two.messages, oncePass);
 }
 
 // The source closes a design at its last release only while a run asks for it; a design still

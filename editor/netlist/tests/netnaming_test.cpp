@@ -1,6 +1,8 @@
 // Net naming and the net-level writers, on net lists made directly.
 #include "editor/netlist/netnaming.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "editor/netlist/tests/netlistfake.h"
@@ -483,6 +485,72 @@ TEST(NetListTest, APurgeFromAPlaceAndTheChangedNetsBeforeIt) {
     l.purgeDead();
     EXPECT_EQ(l.size(), 3u);
     EXPECT_EQ(l.countLive(), 3u);
+}
+
+// The nets a block instance's walk merged away give their records back: every node, name index
+// entry and dead net made in the window reads the live net after it, a dead net still in the order
+// keeps its record, and the next net made reuses a record given back, empty.
+TEST(NetListTest, DeadNetsOfAWatchedWalkAreReused) {
+    netList l;
+    net* before = l.create();
+    l.addLocalName(before, "PIN");
+    l.findOrCreateGlobal("GND");
+    netConn* early = l.attach(before);
+    l.watchMade();
+    net* a = l.create();
+    l.addLocalName(a, "A");
+    netConn* onA = l.attach(a);
+    net* b = l.create();
+    l.addLocalName(b, "B");
+    netConn* onB = l.attach(b);
+    net* g = l.findOrCreateGlobal("VCC");  // an index entry made in the window
+    netConn* waiting = l.attachPending(7, 0);
+    l.join(a, b);                          // b dies, forwarding to a
+    l.join(before, a);                     // a dies into the net made before the window
+    l.joinPending(l.find(g), waiting);     // the waiting node's net, made later than g, never made
+    net* other = l.create();
+    net* stays = l.create();  // dies, and leaves the order with the purge
+    l.join(other, stays);
+    l.purgeDead(2);                        // a, b and stays go from the order
+    net* inOrder = l.create();
+    net* late = l.create();
+    l.join(inOrder, late);                 // late dies after the purge: still in the order
+    l.reclaimDead();
+
+    EXPECT_EQ(l.netOf(onA), before);
+    EXPECT_EQ(l.netOf(onB), before);
+    EXPECT_EQ(l.netOf(early), before);
+    EXPECT_EQ(l.netOf(waiting), g);
+    EXPECT_EQ(l.findByName("PIN"), before);
+    EXPECT_EQ(l.findByName("A"), before);
+    EXPECT_EQ(l.findByName("B"), before);
+    EXPECT_EQ(l.findOrCreateGlobal("VCC"), g);
+    EXPECT_EQ(l.find(late), inOrder);
+    EXPECT_TRUE(before->hasLocalName("A") && before->hasLocalName("B"));
+
+    // a, b and stays were given back (their places left the order); late was not.
+    std::vector<net*> reused;
+    for (int i = 0; i < 3; ++i) reused.push_back(l.create());
+    for (net* n : {a, b, stays}) EXPECT_NE(std::find(reused.begin(), reused.end(), n), reused.end());
+    for (net* n : reused) {
+        EXPECT_TRUE(n->live());
+        EXPECT_FALSE(n->hasAnyName());
+        EXPECT_EQ(n->connCount, 0u);
+        EXPECT_EQ(n->forward, nullptr);
+        EXPECT_EQ(l.all()[n->order], n);
+    }
+    EXPECT_NE(l.create(), late);
+    // The list of marked nets still names `a` (it absorbed b): its record reused and unmarked is
+    // not taken for it; marked in its new use, it is taken once.
+    net* extra = l.create();
+    l.join(a, extra);
+    EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{before, g, other, inOrder, a}));
+    // A net joined to a reused record does not reach the nets that once held it.
+    l.addLocalName(reused[0], "FRESH");
+    EXPECT_EQ(l.findByName("FRESH"), reused[0]);
+    EXPECT_EQ(l.netOf(onB), before);
+    l.purgeDead();
+    EXPECT_EQ(l.countLive(), l.size());
 }
 
 }  // namespace
