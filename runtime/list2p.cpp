@@ -22,8 +22,10 @@ namespace {
 // Nodes are the most numerous objects of a read design (about fourteen a part: the page's item
 // lists, every attribute list, a wire's segments). They come from blocks of the process's own,
 // one node after the other, and a released node goes onto a free list that the next node is taken
-// from: 24 bytes a node instead of a heap block of 32 with its own header, and releasing a long
-// list touches only its nodes. Blocks are kept for the process (a design read again reuses them);
+// from: 24 bytes a node instead of a heap block of 32 with its own header. The free list is linked
+// through the nodes' own `next`, so a list that is cleared joins it whole, its chain as it stands
+// (a page's teardown clears some hundred thousand lists), and its nodes are used again in their
+// order. Blocks are kept for the process (a design read again reuses them);
 // each block's first word chains it to the one before, so every block stays reachable. Under the
 // address sanitizer a free node is poisoned: using one after it was released, or releasing it
 // twice (the unlinking reads it first), stops the program as a heap misuse does.
@@ -33,15 +35,11 @@ struct nodeBlock {
 constexpr std::size_t nodeBlockBytes = 64 * 1024;
 constexpr std::size_t nodesPerBlock = (nodeBlockBytes - sizeof(nodeBlock)) / sizeof(list2pNode);
 
-struct freeNode {
-    freeNode* next;
-};
-static_assert(sizeof(freeNode) <= sizeof(list2pNode) && alignof(list2pNode) >= alignof(freeNode));
 
 nodeBlock* lastBlock = nullptr;
 list2pNode* unusedNodes = nullptr;  // the rest of the last block, never handed out yet
 std::size_t unusedCount = 0;
-freeNode* freeNodes = nullptr;
+list2pNode* freeNodes = nullptr;
 
 void poison(void* node) {
 #ifdef LIST2P_POISONED_NODES
@@ -61,7 +59,7 @@ void unpoison(void* node) {
 
 list2pNode* newNode() {
     if (freeNodes) {
-        freeNode* f = freeNodes;
+        list2pNode* f = freeNodes;
         unpoison(f);
         freeNodes = f->next;
         return new (f) list2pNode;
@@ -84,7 +82,7 @@ list2pNode* newNode() {
 
 void releaseNode(list2pNode* n) {
     n->~list2pNode();
-    auto* f = reinterpret_cast<freeNode*>(n);
+    list2pNode* f = n;
     f->next = freeNodes;
     freeNodes = f;
     poison(f);
@@ -189,12 +187,20 @@ void* list2p::prevAt(list2pPos& pos) {
 list2pPos* list2p::newPosition() const { return new list2pPos(head); }
 
 void list2p::clear() {
+#ifdef LIST2P_POISONED_NODES
+    // Each node is poisoned on its own.
     list2pNode* n = head;
     while (n) {
         list2pNode* next = n->next;
         releaseNode(n);
         n = next;
     }
+#else
+    if (head) {
+        tail->next = freeNodes;
+        freeNodes = head;
+    }
+#endif
     head = tail = nullptr;
     last = -1;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 
 namespace plat::gfx::detail {
 
@@ -13,9 +15,60 @@ bool sizeAllowed(long long width, long long height) {
            width * height <= maxPixels;
 }
 
+namespace {
+ScreenPixelMemory& screenMemory() {
+    static ScreenPixelMemory memory;
+    return memory;
+}
+// The stores whose pixels are in the backend's memory: moved to the heap when it takes it back.
+std::unordered_set<PixelStore*>& givenStores() {
+    static std::unordered_set<PixelStore*> stores;
+    return stores;
+}
+}  // namespace
+
+PixelStore::PixelStore(int width, int height, std::uint32_t fill, bool screen)
+    : size_(static_cast<std::size_t>(width) * height) {
+    const ScreenPixelMemory& m = screenMemory();
+    if (screen && m.allocate && m.release) given_ = m.allocate(width, height);
+    if (given_) {
+        std::fill_n(given_, size_, fill);
+        givenStores().insert(this);
+    } else {
+        heap_.assign(size_, fill);
+    }
+}
+
+PixelStore::~PixelStore() {
+    if (!given_) return;
+    givenStores().erase(this);
+    screenMemory().release(given_);
+}
+
+void PixelStore::swap(PixelStore& other) noexcept {
+    heap_.swap(other.heap_);
+    std::swap(given_, other.given_);
+    std::swap(size_, other.size_);
+    auto& stores = givenStores();
+    for (PixelStore* p : {this, &other}) {
+        if (p->given_) {
+            stores.insert(p);
+        } else {
+            stores.erase(p);
+        }
+    }
+}
+
+void PixelStore::moveToHeap() {
+    if (!given_) return;
+    heap_.assign(given_, given_ + size_);
+    givenStores().erase(this);
+    screenMemory().release(std::exchange(given_, nullptr));
+}
+
 bool Surface::resize(int w, int h, std::uint32_t fill) {
     if (!sizeAllowed(w, h)) return false;
-    std::vector<std::uint32_t> next(static_cast<std::size_t>(w) * h, fill | 0xFF000000u);
+    PixelStore next(w, h, fill | 0xFF000000u, screen);
     int cw = std::min(w, width);
     int ch = std::min(h, height);
     for (int y = 0; y < ch; ++y)
@@ -218,6 +271,17 @@ bool scalable(const Mapping& m) { return m.mode == MM_ISOTROPIC || m.mode == MM_
 }  // namespace
 
 }  // namespace plat::gfx::detail
+
+namespace plat::gfx {
+
+void setScreenPixelMemory(const ScreenPixelMemory& memory) {
+    // The buffers in the memory given so far go back to the heap before its giver goes.
+    const std::vector<detail::PixelStore*> given(detail::givenStores().begin(), detail::givenStores().end());
+    for (detail::PixelStore* store : given) store->moveToHeap();
+    detail::screenMemory() = memory;
+}
+
+}  // namespace plat::gfx
 
 namespace plat::gfx {
 

@@ -129,6 +129,7 @@ struct ScreenBuffer::Impl {
 };
 
 ScreenBuffer::ScreenBuffer(int width, int height, COLORREF fill) : impl_(new Impl) {
+    impl_->surface->screen = true;
     if (!impl_->surface->resize(width, height, pixelOf(fill))) impl_->surface->resize(1, 1, pixelOf(fill));
     impl_->surface->dirty = false;
 }

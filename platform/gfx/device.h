@@ -51,6 +51,18 @@ std::vector<std::uint8_t> encodePng(HDC hdc);
 // The image a window paints into. The window owns it; the presentation backend blits its pixels
 // and refreshes the rectangle that changed. Any number of device contexts may draw into it at
 // once (a paint and feedback drawn outside the paint); each is freed with DeleteDC.
+// Where screen buffers keep their pixels: on the heap unless the presentation backend gives memory
+// the display reads directly (a shared image), so that showing a buffer copies nothing on the
+// program's side and holds no second image for the upload. `allocate` returns room for
+// width x height pixels in rows of exactly `width` (or null: the heap is used), `release` takes
+// back what it gave. Buffers made earlier stay where they are; setting it again (empty when the
+// display goes) first moves every buffer in the memory given so far to the heap.
+struct ScreenPixelMemory {
+    std::uint32_t* (*allocate)(int width, int height) = nullptr;
+    void (*release)(std::uint32_t* pixels) = nullptr;
+};
+void setScreenPixelMemory(const ScreenPixelMemory& memory);
+
 class ScreenBuffer {
 public:
     explicit ScreenBuffer(int width = 1, int height = 1, COLORREF fill = RGB(255, 255, 255));

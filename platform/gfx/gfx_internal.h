@@ -30,11 +30,38 @@ inline COLORREF colorOf(std::uint32_t p) {
     return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
 }
 
+// A surface's pixels: on the heap, or for a screen buffer in the memory the presentation backend
+// gives (setScreenPixelMemory), which the display reads directly.
+class PixelStore {
+public:
+    PixelStore() = default;
+    // width x height pixels of `fill`; `screen`: in the backend's memory where it gives some.
+    PixelStore(int width, int height, std::uint32_t fill, bool screen);
+    ~PixelStore();
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+
+    std::uint32_t* data() { return given_ ? given_ : heap_.data(); }
+    const std::uint32_t* data() const { return given_ ? given_ : heap_.data(); }
+    std::size_t size() const { return size_; }
+    std::uint32_t* begin() { return data(); }
+    std::uint32_t* end() { return data() + size_; }
+    void swap(PixelStore& other) noexcept;
+    // The pixels copied to the heap and the backend's memory given back.
+    void moveToHeap();
+
+private:
+    std::vector<std::uint32_t> heap_;
+    std::uint32_t* given_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // An image of opaque 0xFFRRGGBB pixels, rows of `width` pixels, top to bottom.
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> px;
+    PixelStore px;
+    bool screen = false;  // a window's screen buffer: its pixels where the display reads them
     bool dirty = false;
     RECT dirtyRect{};
 

@@ -431,6 +431,7 @@ bool start(int& argc, char** argv) {
     detail::followTheme();
     detail::changeStatesAtOnce();
     detail::applyProgramIcon();
+    detail::useSharedScreenImages(true);
 
     ui::setBackend(&detail::screenBackend());
     plat::setQueueWakeup([] { detail::wakeup(); });
@@ -477,6 +478,7 @@ void stop() {
     s.watches.clear();
     s.timer.reset();
     s.started = false;
+    detail::useSharedScreenImages(false);
     wxEntryCleanup();
 }
 

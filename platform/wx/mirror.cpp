@@ -499,10 +499,15 @@ private:
         // updated rectangles are painted straight from them, with no copy, as one clipped paint.
         wxGraphicsContext* gc = dc.GetGraphicsContext();
         auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+        // A buffer in a shared image is handed to the server where it is (sharedimage.cpp).
+        cairo_surface_t* shared = cr && v.data ? sharedScreenImage(v.data) : nullptr;
         if (cr && v.data && v.stride % 4 == 0 && v.stride >= v.width * 4) {
-            cairo_surface_t* image = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(v.data)), CAIRO_FORMAT_RGB24, v.width,
-                v.height, v.stride);
+            cairo_surface_t* image =
+                shared ? cairo_surface_reference(shared)
+                       : cairo_image_surface_create_for_data(
+                             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(v.data)), CAIRO_FORMAT_RGB24,
+                             v.width, v.height, v.stride);
+            if (shared) cairo_surface_mark_dirty(shared);  // drawn into behind the library's back
             if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
                 cairo_save(cr);
                 cairo_new_path(cr);
@@ -517,6 +522,9 @@ private:
                 cairo_set_source_surface(cr, image, 0, 0);
                 cairo_paint(cr);
                 cairo_restore(cr);
+                // The server reads a shared image after the paint's requests went: the buffer is
+                // drawn into again only once it has (a wait for the server, no copy).
+                if (shared) cairo_surface_flush(shared);
                 cairo_surface_destroy(image);
                 return;
             }

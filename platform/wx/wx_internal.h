@@ -5,6 +5,7 @@
 #include "platform/ui/backend.h"
 #include "platform/ui/cursor.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ class wxString;
 class wxWindow;
 class wxFrame;
 class wxTopLevelWindow;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace wxui::detail {
 
@@ -83,6 +85,13 @@ void takeScreenMetrics();
 // The program's icon on every native top-level window, and on one just made.
 void applyProgramIcon();
 void applyProgramIcon(wxTopLevelWindow* window);
+
+// ---- Screen buffers in the display's shared images (sharedimage.cpp) -------------------------------
+// Windows' buffers made from now on live in images the X server reads directly (on), or on the
+// heap again (off: every buffer is moved there, before the display goes).
+void useSharedScreenImages(bool on);
+// The shared image whose pixels start at `pixels`, or null (a buffer on the heap).
+cairo_surface_t* sharedScreenImage(const std::uint32_t* pixels);
 
 // ---- Keys (keys.cpp) ----------------------------------------------------------------------------
 // The virtual key (Windows value) of a toolkit key code; 0 when there is none.

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using gfxtest::Canvas;
 
@@ -217,6 +218,64 @@ TEST(GfxScreenBuffer, DevicesDrawIntoTheWindowImageAndReportWhatChanged) {
     EXPECT_FALSE(buf.resize(0, 20));
     DeleteDC(paint);
     DeleteDC(feedback);
+}
+
+namespace {
+
+// Memory a presentation backend would give screen buffers: blocks of its own, counted.
+struct GivenBlocks {
+    static inline std::vector<std::vector<std::uint32_t>> blocks;
+    static inline int live = 0;
+    static std::uint32_t* allocate(int width, int height) {
+        blocks.emplace_back(static_cast<std::size_t>(width) * height, 0x12345678u);
+        ++live;
+        return blocks.back().data();
+    }
+    static void release(std::uint32_t*) { --live; }
+    static bool holds(const std::uint32_t* p) {
+        for (auto& b : blocks) {
+            if (b.data() == p) return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(GfxScreenBuffer, PixelsLiveInTheMemoryTheBackendGivesUntilItTakesItBack) {
+    GivenBlocks::blocks.reserve(16);  // the blocks stay where they are
+    plat::gfx::ScreenBuffer before(8, 8, RGB(1, 2, 3));
+    plat::gfx::ScreenPixelMemory memory;
+    memory.allocate = GivenBlocks::allocate;
+    memory.release = GivenBlocks::release;
+    plat::gfx::setScreenPixelMemory(memory);
+    HDC memoryDevice = plat::gfx::createMemoryDevice(6, 6);
+    plat::gfx::ScreenBuffer buf(30, 20, RGB(0, 0, 255));
+    // Only screen buffers made from now on: not one made before, not a memory device's bitmap.
+    EXPECT_EQ(1, GivenBlocks::live);
+    EXPECT_FALSE(GivenBlocks::holds(before.pixels().data));
+    ASSERT_TRUE(GivenBlocks::holds(buf.pixels().data));
+    EXPECT_EQ(RGB(0, 0, 255), buf.pixels().colorAt(29, 19));  // filled, not left as given
+    HDC dc = buf.getDC();
+    MoveToEx(dc, 2, 3, nullptr);
+    LineTo(dc, 12, 3);
+    EXPECT_EQ(RGB(0, 0, 0), buf.pixels().colorAt(5, 3));
+    // A resize takes a new block, keeps what stays and gives the old one back.
+    EXPECT_TRUE(buf.resize(40, 25, RGB(255, 0, 0)));
+    EXPECT_EQ(1, GivenBlocks::live);
+    ASSERT_TRUE(GivenBlocks::holds(buf.pixels().data));
+    EXPECT_EQ(RGB(0, 0, 0), buf.pixels().colorAt(5, 3));
+    EXPECT_EQ(RGB(255, 0, 0), buf.pixels().colorAt(35, 22));
+    // The backend takes its memory back (its display goes): the pixels move to the heap.
+    plat::gfx::setScreenPixelMemory({});
+    EXPECT_EQ(0, GivenBlocks::live);
+    EXPECT_FALSE(GivenBlocks::holds(buf.pixels().data));
+    EXPECT_EQ(RGB(0, 0, 0), buf.pixels().colorAt(5, 3));
+    EXPECT_EQ(RGB(0, 0, 255), buf.pixels().colorAt(29, 19));
+    LineTo(dc, 12, 10);  // the device draws into the moved pixels
+    EXPECT_EQ(RGB(0, 0, 0), buf.pixels().colorAt(12, 8));
+    DeleteDC(dc);
+    DeleteDC(memoryDevice);
 }
 
 TEST(GfxImages, PngOfADeviceAndOfABitmap) {
