@@ -545,7 +545,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             }
             keep(st);
             if (st) continue;
-            text += wrappedText(pt.line);
+            appendWrappedText(text, pt.line);
             addAliasLines(out.alias, pt.alias);
             continue;
         }
@@ -561,12 +561,12 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
                 else if (out.root) out.addCircuitCommand(pt.line);
             } else if (makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
                                              run.designParameters, view, instance, definition, multiAlias)) {
-                text += wrappedText(instance.front());
+                appendWrappedText(text, instance.front());
                 kept.insert(kept.end(), definition.begin(), definition.end());
                 if (out.alias) out.alias->addText(multiAlias.c_str());
                 continue;
             } else {
-                text += wrappedText(pt.line);
+                appendWrappedText(text, pt.line);
             }
             addAliasLines(out.alias, pt.alias);
             continue;
@@ -617,7 +617,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         text += ".ENDS    " + subName + "\n";
         if (!digital && out.alias) out.alias->endSubcircuit();
     }
-    for (const std::string& d : kept) text += wrappedText(d);
+    for (const std::string& d : kept) appendWrappedText(text, d);
     return status;
 }
 
@@ -659,7 +659,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             keep(writeDeviceAlias(view, deviceAlias));
             const int st = blockInstance(view, rec, out, scope, pt);
             keep(st);
-            if (!st) text += wrappedText(pt.line);
+            if (!st) appendWrappedText(text, pt.line);
             continue;
         }
         if (!primitive || logic) continue;
@@ -678,7 +678,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             if (startsNoCase(pt.line, ".param")) text += pt.line + "\n";
             continue;
         }
-        text += wrappedText(pt.line);
+        appendWrappedText(text, pt.line);
     }
     keep(programmableLogicStep(design, ctx, t, out, text));
     if (xilinxPresent) status = xilinxStep(ctx, text, status);

@@ -359,23 +359,16 @@ void netList::reclaimDead() {
     for (auto* entry : madeEntries_) entry->second = find(entry->second);
     for (net* n : madeNets_)
         if (n->forward) n->forward = find(n);
-    std::size_t given = 0;
+    // The list of marked nets may still name a net given back: made empty, the record is unmarked
+    // and skipped there, and marked again in its next use it is listed anew (the list's readers
+    // take each net once). The list is not scanned here: a run without label passes never empties
+    // it, and a scan per instance would cost every net marked before.
     for (net* n : madeNets_) {
         if (!(n->flags & netDead) || (n->flags & netSentinel)) continue;
         if (n->order < order_.size() && order_[n->order] == n) continue;  // still read in the order
-        n->flags |= netGivenBack;
-        ++given;
-    }
-    if (given) {
-        changed_.erase(std::remove_if(changed_.begin(), changed_.end(),
-                                      [](const net* n) { return (n->flags & netGivenBack) != 0; }),
-                       changed_.end());
-        for (net* n : madeNets_) {
-            if (!(n->flags & netGivenBack)) continue;
-            *n = net();  // its names and detail go now
-            n->flags = netDead;
-            givenBack_.push_back(n);
-        }
+        *n = net();  // its names and detail go now
+        n->flags = netDead;
+        givenBack_.push_back(n);
     }
     madeNets_.clear();
     madeNodes_.clear();

@@ -30,7 +30,6 @@ constexpr unsigned netNoConnect = 0x80;  // reaches a "c" symbol, or its unconne
 constexpr unsigned netFpgaPins = 0x100;
 constexpr unsigned netSentinel = 0x200;
 constexpr unsigned netChanged = 0x400;   // absorbed another net since the last label pass
-constexpr unsigned netGivenBack = 0x800;  // a dead net's record given back for reuse (netList::reclaimDead)
 
 // A name/value pair of an attribute copied off the drawing.
 struct netAttr {

@@ -15,7 +15,7 @@
 // and designs in turn, so that a busy moment of the machine spreads over all of them. Last, the
 // ten-times ratios of time and memory.
 //
-//   design_speed_bench [N [repeats]]      (default 10000 and 3)
+//   design_speed_bench [N [repeats]]      (default 10000 and 3; N at least 1000)
 //   design_speed_bench flat N             one flat run in-process, for a profiler
 //   design_speed_bench read N             reading that design alone, in-process
 //   design_speed_bench readdistinct N     reading the design of N / 100 distinct blocks and every
@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
         if (!given) std::filesystem::remove_all(folder);
         return rc;
     }
-    const int n = argc > 1 ? std::max(100, std::atoi(argv[1])) : 10000;
+    // The copies case has N / 1,000 copies of its block: at least one.
+    const int n = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 10000;
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::vector<caseFiles> cases;
     for (kind k : {kind::flat, kind::distinct, kind::copies, kind::flatCopies, kind::flatDistinct})

@@ -540,6 +540,11 @@ TEST(NetListTest, DeadNetsOfAWatchedWalkAreReused) {
         EXPECT_EQ(l.all()[n->order], n);
     }
     EXPECT_NE(l.create(), late);
+    // The list of marked nets still names `a` (it absorbed b): its record reused and unmarked is
+    // not taken for it; marked in its new use, it is taken once.
+    net* extra = l.create();
+    l.join(a, extra);
+    EXPECT_EQ(l.takeChangedBefore(l.size()), (std::vector<net*>{before, g, other, inOrder, a}));
     // A net joined to a reused record does not reach the nets that once held it.
     l.addLocalName(reused[0], "FRESH");
     EXPECT_EQ(l.findByName("FRESH"), reused[0]);
