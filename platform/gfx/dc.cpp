@@ -21,9 +21,11 @@ ScreenPixelMemory& screenMemory() {
     return memory;
 }
 // The stores whose pixels are in the backend's memory: moved to the heap when it takes it back.
+// Never destroyed: screen buffers held by statics of the layers above go when the program ends,
+// after this file's statics would.
 std::unordered_set<PixelStore*>& givenStores() {
-    static std::unordered_set<PixelStore*> stores;
-    return stores;
+    static auto* stores = new std::unordered_set<PixelStore*>;
+    return *stores;
 }
 }  // namespace
 
