@@ -76,11 +76,6 @@ std::string floatingFixupText(const netlistRunData& run) {
     return text + "\n\n";
 }
 
-// The store takes the alias text line by line itself, blank lines left out.
-void addAliasLines(aliasClient* alias, const std::string& text) {
-    if (alias && !text.empty()) alias->addText(text.c_str());
-}
-
 std::string withExtension(const std::string& path, const std::string& extension) {
     std::string p = path.empty() ? std::string("<new>") : path;
     const std::size_t slash = p.find_last_of('/');
@@ -127,6 +122,31 @@ struct partText {
         pins.clear(), nodes.clear();
     }
 };
+
+// A name that stands in an alias line as it is: the store reads such a line back into the same
+// device and pin records.
+bool plainAliasName(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '(' || c == ')' || c == '=') return false;
+    }
+    return true;
+}
+
+// A part's alias entry: the records the stage collected when its text is one line made of them
+// alone (as many pairs as pins), so that the store need not read the line again; any other text
+// the store reads line by line. The stage's device keeps the blanks written after it.
+void addPartAliases(aliasClient* alias, const partText& t) {
+    if (!alias || t.alias.empty()) return;
+    const std::string device = t.device.substr(0, t.device.find_last_not_of(' ') + 1);
+    const bool records = t.alias.find('\n') == std::string::npos && t.pins.size() == t.nodes.size() &&
+                         plainAliasName(device) && plainAliasName(t.aliasName) &&
+                         std::all_of(t.pins.begin(), t.pins.end(), plainAliasName) &&
+                         std::all_of(t.nodes.begin(), t.nodes.end(), plainAliasName) &&
+                         std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.pins.size();
+    if (records) alias->addDevice(device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
+    else alias->addText(t.alias.c_str());
+}
 
 int expandPart(const expansionContext& view, const std::string& tmpl, const expressionScope& scope, partText& t) {
     t.clear();
@@ -545,8 +565,8 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
             }
             keep(st);
             if (st) continue;
-            text += wrappedText(pt.line);
-            addAliasLines(out.alias, pt.alias);
+            appendWrappedText(text, pt.line);
+            addPartAliases(out.alias, pt);
             continue;
         }
         if (!primitive || xilinx || (rec.flags & recLogic)) continue;
@@ -561,14 +581,14 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
                 else if (out.root) out.addCircuitCommand(pt.line);
             } else if (makeMultiDeviceSubckt(t, pt.expanded, rec, design.baseName(), pt.pins, pt.nodes,
                                              run.designParameters, view, instance, definition, multiAlias)) {
-                text += wrappedText(instance.front());
+                appendWrappedText(text, instance.front());
                 kept.insert(kept.end(), definition.begin(), definition.end());
                 if (out.alias) out.alias->addText(multiAlias.c_str());
                 continue;
             } else {
-                text += wrappedText(pt.line);
+                appendWrappedText(text, pt.line);
             }
-            addAliasLines(out.alias, pt.alias);
+            addPartAliases(out.alias, pt);
             continue;
         }
         if (plat::equalNoCase(rec.pairValue("PART"), "OPTPARAM")) {
@@ -617,7 +637,7 @@ int kelborHierNetlist::writeHierNetlist(netlistRunData& run) {
         text += ".ENDS    " + subName + "\n";
         if (!digital && out.alias) out.alias->endSubcircuit();
     }
-    for (const std::string& d : kept) text += wrappedText(d);
+    for (const std::string& d : kept) appendWrappedText(text, d);
     return status;
 }
 
@@ -659,7 +679,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             keep(writeDeviceAlias(view, deviceAlias));
             const int st = blockInstance(view, rec, out, scope, pt);
             keep(st);
-            if (!st) text += wrappedText(pt.line);
+            if (!st) appendWrappedText(text, pt.line);
             continue;
         }
         if (!primitive || logic) continue;
@@ -678,7 +698,7 @@ int kelborHierNetlist::writeLvsNetlist(netlistRunData& run) {
             if (startsNoCase(pt.line, ".param")) text += pt.line + "\n";
             continue;
         }
-        text += wrappedText(pt.line);
+        appendWrappedText(text, pt.line);
     }
     keep(programmableLogicStep(design, ctx, t, out, text));
     if (xilinxPresent) status = xilinxStep(ctx, text, status);

@@ -5,6 +5,9 @@
 #include "runtime/textutil.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <cctype>
 #include <cstdio>
 
@@ -31,6 +34,37 @@ constexpr std::size_t attributeValueSize = 1024;
 constexpr int passLimit = 10000;
 
 thread_local std::vector<std::string> g_expansionStack;
+
+// Working texts of the expansions in progress on this thread, one a nesting level, kept from
+// part to part so that a pass finds its room made instead of growing a new text a character at
+// a time.
+thread_local std::vector<std::unique_ptr<markedText>> g_scratch;
+thread_local std::size_t g_scratchDepth = 0;
+
+class scratchText {
+public:
+    scratchText() {
+        if (g_scratchDepth == g_scratch.size()) g_scratch.push_back(std::make_unique<markedText>());
+        text_ = g_scratch[g_scratchDepth++].get();
+        text_->clear();
+    }
+    ~scratchText() { --g_scratchDepth; }
+    scratchText(const scratchText&) = delete;
+    scratchText& operator=(const scratchText&) = delete;
+    markedText& get() { return *text_; }
+
+private:
+    markedText* text_;
+};
+
+// Characters a pass copies as they stand when unprotected: printable, and no operator, quote,
+// backslash or pin mark.
+constexpr auto plainText = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 34; c <= 126; ++c) plain[c] = true;
+    for (unsigned char c : {'"', '%', '\\', '^', '@', '&', '?', '~', '#'}) plain[c] = false;
+    return plain;
+}();
 
 bool isBlankText(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
@@ -194,10 +228,21 @@ bool expansionPass::run() {
         case '~':
         case '#':
             break;
-        default:
-            put(c, 0);
-            ++i;
+        default: {
+            // A run of plain text goes in at once, unless it would reach the limit (then put
+            // reports it a character at a time as before).
+            std::size_t e = i + 1;
+            while (e < n && plainText[static_cast<unsigned char>(in_.text[e])] && !in_.isProtected(e)) ++e;
+            if (out_.size() + (e - i) < limit_) {
+                out_.text.append(in_.text, i, e - i);
+                out_.marks.append(e - i, 0);
+                i = e;
+            } else {
+                put(c, 0);
+                ++i;
+            }
             continue;
+        }
         }
         if (c == '#' && pinMode) {
             put(c, 0);
@@ -299,7 +344,8 @@ int expandMarked(const expansionContext& part, markedText& work, std::size_t siz
         work.clear();
         return tmplBufferOverflow;
     }
-    markedText other;
+    scratchText scratch;
+    markedText& other = scratch.get();
     for (int pass = 0; pass < passLimit; ++pass) {
         other.clear();
         expansionPass p(part, work, other, size, valueMap, quoting, status, overflowReported);
@@ -358,6 +404,113 @@ bool expandAttributeMarked(const expansionContext& part, std::string_view name, 
     return found;
 }
 
+// A template of plain text, pin references, attribute references "@NAME" and hierarchy markers
+// only, as most symbols' are. Two passes over it give its text with each reference replaced by
+// the part's own value and each marker by "!" and the path, as long as no value or path holds an
+// operator (the second pass then finds nothing to do). So it is split once per template text and
+// filled per part; a part it does not fit (a value missing, blank or with an operator, a text
+// too long) is expanded the whole way, with nothing reported before.
+struct plainTemplate {
+    enum class piece : unsigned char { text, attribute, marker };
+    struct step {
+        piece kind;
+        std::uint32_t from, length;
+    };
+    std::string text;
+    std::vector<step> steps;
+    bool plain = false;
+};
+
+constexpr const char* operatorChars = "@&?~#^\\";
+
+void splitPlain(std::string_view tmpl, plainTemplate& t) {
+    t.text.assign(tmpl);
+    t.steps.clear();
+    t.plain = false;
+    std::size_t literal = 0;
+    auto flush = [&](std::size_t to) {
+        if (to > literal) t.steps.push_back({plainTemplate::piece::text, std::uint32_t(literal), std::uint32_t(to - literal)});
+    };
+    std::string name;
+    const std::size_t n = tmpl.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = tmpl[i];
+        if (c == '^') {
+            flush(i);
+            t.steps.push_back({plainTemplate::piece::marker, 0, 0});
+            literal = ++i;
+            continue;
+        }
+        if (c == '@') {
+            const int len = scanAttributeName(tmpl.substr(i + 1, 101), name);
+            if (len <= 0) return;
+            flush(i);
+            t.steps.push_back({plainTemplate::piece::attribute, std::uint32_t(i + 1), std::uint32_t(len)});
+            i += 1 + static_cast<std::size_t>(len);
+            literal = i;
+            continue;
+        }
+        // "%#*": a width reference, text in every pass. Any other operator, a backslash or a
+        // quote the passes would read.
+        if (c == '#' && i > 0 && tmpl[i - 1] == '%') {
+            ++i;
+            continue;
+        }
+        if (c == '&' || c == '?' || c == '~' || c == '#' || c == '\\') return;
+        ++i;
+    }
+    flush(n);
+    t.plain = true;
+}
+
+// The split of the template text, from the last few met on this thread.
+const plainTemplate& plainTemplateOf(std::string_view tmpl) {
+    constexpr std::size_t kept = 16;
+    thread_local std::vector<plainTemplate> split;
+    thread_local std::size_t next = 0;
+    for (const plainTemplate& t : split) {
+        if (t.text == tmpl) return t;
+    }
+    plainTemplate* t = nullptr;
+    if (split.size() < kept) {
+        t = &split.emplace_back();
+    } else {
+        t = &split[next];
+        next = (next + 1) % kept;
+    }
+    splitPlain(tmpl, *t);
+    return *t;
+}
+
+bool fillPlain(const expansionContext& part, const plainTemplate& t, std::string& out, std::size_t size) {
+    if (!t.plain || !g_expansionStack.empty() || size == 0 || t.text.size() + 1 >= size) return false;
+    out.clear();
+    for (const plainTemplate::step& s : t.steps) {
+        switch (s.kind) {
+        case plainTemplate::piece::text:
+            out.append(t.text, s.from, s.length);
+            break;
+        case plainTemplate::piece::marker:
+            out += '!';
+            if (part.toolType() != tmplToolLayout && !part.hierarchicalNetlist()) {
+                const std::string path = part.pathText();
+                if (path.find_first_of(operatorChars) != std::string::npos) return false;
+                out += path;
+            }
+            break;
+        case plainTemplate::piece::attribute: {
+            const std::string* v = part.findAttribute(std::string_view(t.text).substr(s.from, s.length));
+            if (!v || isBlankText(*v) || v->size() + 1 >= attributeValueSize ||
+                v->find_first_of(operatorChars) != std::string::npos)
+                return false;
+            out += *v;
+            break;
+        }
+        }
+    }
+    return out.size() + 2 < size;
+}
+
 }  // namespace
 
 int scanAttributeName(std::string_view text, std::string& name) {
@@ -374,7 +527,13 @@ int scanAttributeName(std::string_view text, std::string& name) {
 
 int expandTemplate(const expansionContext& part, std::string_view tmpl, std::string& out, std::size_t size,
                    const templateValueMap* valueMap, bool quoting) {
-    markedText work;
+    // The template is looked up before `out` is touched: it may be a piece of it.
+    const plainTemplate& plain = plainTemplateOf(tmpl);
+    if (fillPlain(part, plain, out, size)) return 0;
+    // Expanded the whole way from the kept copy: a fill given up may have changed `out`.
+    if (plain.plain) tmpl = plain.text;
+    scratchText scratch;
+    markedText& work = scratch.get();
     // The text is expanded in the caller's string, whose room a writer keeps from part to part,
     // unless the template is a piece of that string.
     const bool inOut = tmpl.data() >= out.data() && tmpl.data() < out.data() + out.size();

@@ -6,6 +6,7 @@
 #include "runtime/textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -45,6 +46,27 @@ std::string pinKey(std::string_view written) {
     return legalizeNameSymbols(name);
 }
 
+// Whether pinKey would change the text: most pin names hold none of these characters, and are
+// then compared and written as they stand.
+bool changedByPinKey(std::string_view name) {
+    for (char c : name) {
+        if (c == '[' || c == ']' || c == '<' || c == '=' || c == '>' || c == '\\') return true;
+    }
+    return false;
+}
+
+// The pin key of `written` in `key`, made without a copy when it is the text itself.
+std::string_view pinKeyOf(std::string_view written, std::string& key) {
+    if (!changedByPinKey(written)) return written;
+    key = pinKey(written);
+    return key;
+}
+
+bool sameKey(std::string_view member, std::string_view key) {
+    if (!changedByPinKey(member)) return plat::equalNoCase(member, key);
+    return plat::equalNoCase(pinKey(member), key);
+}
+
 // Where a member sits among the part's pin groups.
 struct memberPlace {
     std::size_t group = 0;
@@ -53,12 +75,12 @@ struct memberPlace {
 
 // The first connected member whose name is the key. The name is compared first: asking a
 // record for a member's net looks the net up.
-bool findConnectedMember(const expansionContext& part, const std::string& key, memberPlace& at) {
+bool findConnectedMember(const expansionContext& part, std::string_view key, memberPlace& at) {
     const std::size_t groups = part.pinGroupCount();
     for (std::size_t g = 0; g < groups; ++g) {
         const std::size_t members = part.pinMemberCount(g);
         for (std::size_t m = 0; m < members; ++m) {
-            if (plat::equalNoCase(pinKey(part.pinMemberName(g, m)), key) && part.pinMemberNet(g, m)) {
+            if (sameKey(part.pinMemberName(g, m), key) && part.pinMemberNet(g, m)) {
                 at = {g, m};
                 return true;
             }
@@ -89,6 +111,13 @@ bool findStarGroup(const expansionContext& part, const std::string& key, std::si
     }
     return false;
 }
+
+// The characters the pin stage acts on after a line's device; the others are copied as they are.
+constexpr auto plainStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'%', '{', '}', '!', '\n'}) stops[c] = true;
+    return stops;
+}();
 
 // Lines that begin (after blanks) with a letter and whose first '%' starts a pin reference.
 int countPinLines(const std::string& text) {
@@ -195,8 +224,14 @@ bool templateNetIsMixed(const templateNet& net) {
     return (kinds & (kinds - 1)) != 0 || (net.flags & tmplNetPlNameSet) != 0;
 }
 
-bool lacksImplicitPin(const expansionContext& part, const std::string& pin) {
-    return part.findAttribute("ipin(" + pin + ")") == nullptr;
+bool lacksImplicitPin(const expansionContext& part, std::string_view pin) {
+    // The attribute's name "ipin(<pin>)" is made on the stack for the pin names of a symbol.
+    char name[64];
+    if (pin.size() + 6 > sizeof name) return part.findAttribute("ipin(" + std::string(pin) + ")") == nullptr;
+    std::memcpy(name, "ipin(", 5);
+    std::memcpy(name + 5, pin.data(), pin.size());
+    name[5 + pin.size()] = ')';
+    return part.findAttribute(std::string_view(name, pin.size() + 6)) == nullptr;
 }
 
 bool globalNetName(std::string& name) {
@@ -214,7 +249,7 @@ bool pinNameOfNet(const expansionContext& part, const templateNet& net, std::str
     auto isPinName = [&](const std::string& candidate) {
         const std::size_t groups = part.pinGroupCount();
         for (std::size_t g = 0; g < groups; ++g) {
-            if (skipHidden && !lacksImplicitPin(part, std::string(part.pinGroupName(g)))) continue;
+            if (skipHidden && !lacksImplicitPin(part, part.pinGroupName(g))) continue;
             const std::size_t members = part.pinMemberCount(g);
             for (std::size_t m = 0; m < members; ++m) {
                 if (plat::equalNoCase(part.pinMemberName(g, m), candidate)) return true;
@@ -244,7 +279,7 @@ int writeNode(const expansionContext& part, std::string_view memberName, const t
     dropBrackets(node);
     int status = hasIllegalNameChar(node.c_str()) ? tmplIllegalNetName : 0;
 
-    const bool hidden = !lacksImplicitPin(part, std::string(memberName));
+    const bool hidden = !lacksImplicitPin(part, memberName);
     if (hidden || (net && (net->flags & tmplNetPlNameSet))) {
         const bool localized = hiddenPinsLocalized(part);
         std::string used;
@@ -259,7 +294,11 @@ int writeNode(const expansionContext& part, std::string_view memberName, const t
     }
     netlist += node;
 
-    const std::string pin = legalizeNameSymbols(pinName);
+    std::string legal;
+    const bool changed = std::any_of(pinName.begin(), pinName.end(),
+                                     [](char c) { return c == '<' || c == '=' || c == '>' || c == '\\'; });
+    if (changed) legal = legalizeNameSymbols(pinName);
+    const std::string& pin = changed ? legal : pinName;
     if (status == 0 && aliasOpen) {
         if (hasIllegalNameChar(pin.c_str())) return tmplIllegalPinName;
         alias += pin;
@@ -295,6 +334,7 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     bool firstLine = true;
     bool bangName = false;
     int braces = 0;
+    std::string keyText, changedKey;
     const std::size_t n = expanded.size();
     std::size_t i = 0;
 
@@ -364,18 +404,22 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
             }
             std::size_t e = j;
             while (e < n && !std::strchr(" \t\r\n%,)]", expanded[e])) ++e;
-            const std::string written = expanded.substr(j, e - j);
+            std::string_view written(expanded.data() + j, e - j);
             // "A[3]": the closing bracket belongs to the name.
-            if (e < n && expanded[e] == ']' && written.find('[') != std::string::npos) ++e;
-            const std::string key = pinKey(written);
+            if (e < n && expanded[e] == ']' && written.find('[') != std::string_view::npos) {
+                ++e;
+                written = std::string_view(expanded.data() + j, e - j);
+            }
+            keyText.assign(pinKeyOf(written, changedKey));
+            const std::string& key = keyText;
             i = e;
             if (width) {
                 int w = 0;
-                if (pinGroupWidth(part, key, w) != 0) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                if (pinGroupWidth(part, key, w) != 0) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 work += std::to_string(w);
             } else if (star) {
                 std::size_t g = 0;
-                if (!findStarGroup(part, key, g)) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                if (!findStarGroup(part, key, g)) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 const std::string starName = "*" + key;
                 std::vector<char> buffer(starName.size() + 32);
                 const std::size_t members = part.pinMemberCount(g);
@@ -392,7 +436,7 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
                 }
             } else {
                 memberPlace m;
-                if (!findConnectedMember(part, key, m)) return abandon(reportLineError(part, tmplNoSuchPin, written));
+                if (!findConnectedMember(part, key, m)) return abandon(reportLineError(part, tmplNoSuchPin, std::string(written)));
                 const std::size_t before = work.size();
                 const int st = writeNode(part, part.pinMemberName(m.group, m.member), part.pinMemberNet(m.group, m.member),
                                          key, work, alias, aliasOpen, collect, outputs);
@@ -422,9 +466,16 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
             }
             lineStart = true;
             break;
-        default:
-            work += c;
-            break;
+        default: {
+            // A run of plain text goes in at once.
+            std::size_t e = i + 1;
+            if (!bangName) {
+                while (e < n && !plainStops[static_cast<unsigned char>(expanded[e])]) ++e;
+            }
+            work.append(expanded, i, e - i);
+            i = e;
+            continue;
+        }
         }
         ++i;
     }
@@ -561,7 +612,7 @@ int blockInstanceLine(const expansionContext& part, const std::string& subcircui
     std::vector<std::string> pins;
     const std::size_t groups = part.pinGroupCount();
     for (std::size_t g = 0; g < groups; ++g) {
-        if (dropHidden && !lacksImplicitPin(part, std::string(part.pinGroupName(g)))) continue;
+        if (dropHidden && !lacksImplicitPin(part, part.pinGroupName(g))) continue;
         const std::size_t members = part.pinMemberCount(g);
         for (std::size_t m = 0; m < members; ++m) {
             const std::string_view name = part.pinMemberName(g, m);

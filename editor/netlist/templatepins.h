@@ -55,7 +55,7 @@ const expansionContext* findByPathAndRefdes(const std::vector<const expansionCon
                                             const std::string& path, const std::string& refdes);
 
 // True when the part has no attribute "ipin(" + pin + ")" (a hidden pin).
-bool lacksImplicitPin(const expansionContext& part, const std::string& pin);
+bool lacksImplicitPin(const expansionContext& part, std::string_view pin);
 
 // "$G_" in front of a net name, unless it is "0", begins with "$G_" (any case) or is one of the
 // fixed logic nets; true when the name changed.

@@ -3,15 +3,21 @@
 namespace plat {
 
 void appendEscapedField(std::string& out, std::string_view text) {
-    for (char c : text) {
+    // Most fields hold nothing to escape: the runs between escaped characters go in whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r') continue;
+        out.append(text, from, i - from);
+        from = i + 1;
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        default: out += c;
         }
     }
+    out.append(text, from, std::string_view::npos);
 }
 
 bool unescapeField(std::string_view field, std::string& out) {

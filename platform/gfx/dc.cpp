@@ -21,9 +21,11 @@ ScreenPixelMemory& screenMemory() {
     return memory;
 }
 // The stores whose pixels are in the backend's memory: moved to the heap when it takes it back.
+// Never destroyed: screen buffers held by statics of the layers above go when the program ends,
+// after this file's statics would.
 std::unordered_set<PixelStore*>& givenStores() {
-    static std::unordered_set<PixelStore*> stores;
-    return stores;
+    static auto* stores = new std::unordered_set<PixelStore*>;
+    return *stores;
 }
 }  // namespace
 
@@ -149,14 +151,6 @@ int deviceCaps(const Dc& dc, int index) {
 }
 
 // ---- Coordinates ------------------------------------------------------------------------------
-
-void lpToDp(const DcState& st, double x, double y, double& dx, double& dy) {
-    const Mapping& m = st.map;
-    double px = (x - m.wOrg.x) * static_cast<double>(m.vExt.cx) / m.wExt.cx + m.vOrg.x;
-    double py = (y - m.wOrg.y) * static_cast<double>(m.vExt.cy) / m.wExt.cy + m.vOrg.y;
-    dx = px * st.outer.sx + st.outer.ox;
-    dy = py * st.outer.sy + st.outer.oy;
-}
 
 void dpToLp(const DcState& st, double dx, double dy, double& x, double& y) {
     const Mapping& m = st.map;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -204,6 +205,34 @@ std::string AliasTables::key(std::string_view name) const {
 
 void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
     if (!journal) return;
+    // A netlist run journals hundreds of thousands of records, whose fields seldom hold a
+    // character to escape: such a line is measured and copied in one go.
+    static constexpr auto escaped = [] {
+        std::array<unsigned char, 256> table{};
+        for (unsigned char c : {'\\', '\t', '\n', '\r'}) table[c] = 1;
+        return table;
+    }();
+    std::size_t size = fields.size();  // the TABs and the LF
+    unsigned char toEscape = 0;
+    for (std::string_view f : fields) {
+        size += f.size();
+        for (char c : f) toEscape |= escaped[static_cast<unsigned char>(c)];
+    }
+    if (!toEscape) {
+        std::string& out = *journal;
+        const std::size_t at = out.size();
+        out.resize(at + size);
+        char* p = out.data() + at;
+        bool first = true;
+        for (std::string_view f : fields) {
+            if (!first) *p++ = '\t';
+            first = false;
+            if (!f.empty()) std::memcpy(p, f.data(), f.size());
+            p += f.size();
+        }
+        *p = '\n';
+        return;
+    }
     bool first = true;
     for (std::string_view f : fields) {
         if (!first) *journal += '\t';

@@ -15,9 +15,11 @@ namespace wxui::detail {
 
 namespace {
 
+// Never destroyed: buffers still held by the window layer's own statics are freed after this
+// file's statics would be, when the program ends.
 std::unordered_map<const std::uint32_t*, cairo_surface_t*>& images() {
-    static std::unordered_map<const std::uint32_t*, cairo_surface_t*> map;
-    return map;
+    static auto* map = new std::unordered_map<const std::uint32_t*, cairo_surface_t*>;
+    return *map;
 }
 
 std::uint32_t* allocate(int width, int height) {

@@ -205,6 +205,69 @@ TEST_F(TemplateExpand, SubcircuitParametersAndTheParentInstance) {
     EXPECT_FALSE(parameterValue(part, text, "TAU", ""));
 }
 
+// A symbol's template is split once and filled part by part; whatever a part holds, the text is
+// the one the passes make.
+TEST_F(TemplateExpand, ATemplateFilledPartByPartGivesWhatThePassesMake) {
+    const std::string resistor = "R^@REFDES %1 %2 @VALUE";
+    part.set("REFDES", "R1").set("VALUE", "10k");
+    EXPECT_EQ(expand(resistor), "R!R1 %1 %2 10k");
+    part.set("REFDES", "R2").set("VALUE", "22k");
+    EXPECT_EQ(expand(resistor), "R!R2 %1 %2 22k");
+
+    fakePart block;
+    block.set("REFDES", "X1").set("VALUE", "from the block").set("A", "z");
+    struct row {
+        const char* value;  // of VALUE; null: none
+        const char* path;
+        const char* expected;
+    } rows[] = {
+        {"@INNER", "", "R!R2 %1 %2 5k"},                 // a value with an operator is expanded
+        {"a\\nb", "", "R!R2 %1 %2 a\nb"},                // and one with a backslash
+        {"   ", "X1.", "R!X1.R2 %1 %2 from the block"},  // a blank value: the instance's
+        {nullptr, "X1.", "R!X1.R2 %1 %2 from the block"},
+        {"1k", "Y@A.", "R!Yz.R2 %1 %2 1k"},             // a path the second pass reads
+        {"%#*D", "", "R!R2 %1 %2 %#*D"},
+        {"\"q\"", "", "R!R2 %1 %2 \"q\""},
+    };
+    for (const row& r : rows) {
+        part.attributes.clear();
+        part.set("REFDES", "R2").set("INNER", "5k");
+        if (r.value) part.set("VALUE", r.value);
+        part.path = r.path;
+        part.up = *r.path ? &block : nullptr;
+        EXPECT_EQ(expand(resistor), r.expected) << (r.value ? r.value : "(none)") << " " << r.path;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+
+    // A missing value is reported once, as the passes report it.
+    part.attributes.clear();
+    part.up = nullptr;
+    part.path.clear();
+    part.set("REFDES", "R3").set("component", "RES");
+    int status = 0;
+    EXPECT_EQ(expand(resistor, &status), "R!R3 %1 %2 ");
+    EXPECT_EQ(status, tmplAttribute);
+    EXPECT_EQ(recorder.count(tmplAttribute), 1);
+    recorder.messages.clear();
+
+    // More templates than are kept split, then the first again; and a template that is the
+    // caller's own text, filled or expanded the whole way.
+    part.set("VALUE", "4k7");
+    for (int i = 0; i < 40; ++i) {
+        const std::string tmpl = "C" + std::to_string(i) + "^@REFDES @VALUE";
+        EXPECT_EQ(expand(tmpl), "C" + std::to_string(i) + "!R3 4k7");
+    }
+    EXPECT_EQ(expand(resistor), "R!R3 %1 %2 4k7");
+    std::string own = resistor;
+    EXPECT_EQ(expandTemplate(part, own, own, 4096, nullptr, false), 0);
+    EXPECT_EQ(own, "R!R3 %1 %2 4k7");
+    part.set("VALUE", "@INNER").set("INNER", "5k");
+    own = resistor;
+    EXPECT_EQ(expandTemplate(part, std::string_view(own), own, 4096, nullptr, false), 0);
+    EXPECT_EQ(own, "R!R3 %1 %2 5k");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(TemplateExpand, OverflowIsReportedAndNothingIsCut) {
     part.set("BIG", std::string(600, 'b'));
     int status = 0;
