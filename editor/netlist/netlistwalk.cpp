@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <typeinfo>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
@@ -287,7 +288,13 @@ bool designWalk::plainWireWithoutNet(schitem* item, itemKind kind) const {
 itemKind designWalk::kindOf(schitem* item) {
     walkItem& known = items_.edit(item);
     if (known.kind == itemKind::unknown) {
-        if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
+        // Most items are exactly a wire, a part or a port: their type names their kind without a
+        // walk of the class tree (a wire is no bus, a part or port no conductor).
+        const std::type_info& type = typeid(*item);
+        if (type == typeid(wire)) known.kind = itemKind::wire;
+        else if (type == typeid(part)) known.kind = itemKind::part;
+        else if (type == typeid(port)) known.kind = itemKind::port;
+        else if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
         else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
         else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
         else known.kind = itemKind::other;
