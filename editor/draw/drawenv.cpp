@@ -38,8 +38,9 @@ box viewState::visibleArea() const {
 }
 
 bool fontSpec::operator==(const fontSpec& other) const {
+    // Faces are mostly the very same name: compared as bytes first, without case only then.
     return size == other.size && angle == other.angle &&
-           strcasecmp(face.c_str(), other.face.c_str()) == 0;
+           (face == other.face || strcasecmp(face.c_str(), other.face.c_str()) == 0);
 }
 
 drawenv::drawenv() {

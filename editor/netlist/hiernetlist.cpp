@@ -135,15 +135,16 @@ bool plainAliasName(const std::string& text) {
 
 // A part's alias entry: the records the stage collected when its text is one line made of them
 // alone (as many pairs as pins), so that the store need not read the line again; any other text
-// the store reads line by line.
+// the store reads line by line. The stage's device keeps the blanks written after it.
 void addPartAliases(aliasClient* alias, const partText& t) {
     if (!alias || t.alias.empty()) return;
+    const std::string device = t.device.substr(0, t.device.find_last_not_of(' ') + 1);
     const bool records = t.alias.find('\n') == std::string::npos && t.pins.size() == t.nodes.size() &&
-                         plainAliasName(t.device) && plainAliasName(t.aliasName) &&
+                         plainAliasName(device) && plainAliasName(t.aliasName) &&
                          std::all_of(t.pins.begin(), t.pins.end(), plainAliasName) &&
                          std::all_of(t.nodes.begin(), t.nodes.end(), plainAliasName) &&
                          std::size_t(std::count(t.alias.begin(), t.alias.end(), '=')) == t.pins.size();
-    if (records) alias->addDevice(t.device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
+    if (records) alias->addDevice(device.c_str(), t.aliasName.c_str(), nullptr, t.pins, t.nodes);
     else alias->addText(t.alias.c_str());
 }
 

@@ -152,14 +152,6 @@ int deviceCaps(const Dc& dc, int index) {
 
 // ---- Coordinates ------------------------------------------------------------------------------
 
-void lpToDp(const DcState& st, double x, double y, double& dx, double& dy) {
-    const Mapping& m = st.map;
-    double px = (x - m.wOrg.x) * static_cast<double>(m.vExt.cx) / m.wExt.cx + m.vOrg.x;
-    double py = (y - m.wOrg.y) * static_cast<double>(m.vExt.cy) / m.wExt.cy + m.vOrg.y;
-    dx = px * st.outer.sx + st.outer.ox;
-    dy = py * st.outer.sy + st.outer.oy;
-}
-
 void dpToLp(const DcState& st, double dx, double dy, double& x, double& y) {
     const Mapping& m = st.map;
     double px = (dx - st.outer.ox) / st.outer.sx;

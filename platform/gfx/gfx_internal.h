@@ -207,7 +207,14 @@ int printerCaps(const PrintJob& job, int index);
 // ---- Coordinates ------------------------------------------------------------------------------
 
 constexpr double coordLimit = 134217727.0;  // device coordinates are kept within 27 bits
-void lpToDp(const DcState& st, double x, double y, double& dx, double& dy);
+// Every point drawn passes through here: kept inline.
+inline void lpToDp(const DcState& st, double x, double y, double& dx, double& dy) {
+    const Mapping& m = st.map;
+    double px = (x - m.wOrg.x) * static_cast<double>(m.vExt.cx) / m.wExt.cx + m.vOrg.x;
+    double py = (y - m.wOrg.y) * static_cast<double>(m.vExt.cy) / m.wExt.cy + m.vOrg.y;
+    dx = px * st.outer.sx + st.outer.ox;
+    dy = py * st.outer.sy + st.outer.oy;
+}
 void dpToLp(const DcState& st, double dx, double dy, double& x, double& y);
 POINT toDevice(const DcState& st, int x, int y);  // rounded and kept within range
 POINT toLogical(const DcState& st, int x, int y);
@@ -249,6 +256,10 @@ struct Path {
     std::vector<Sub> subs;
 
     void begin() { subs.push_back(Sub{pts.size(), 0, false}); }
+    void clear() {
+        pts.clear();
+        subs.clear();
+    }
     void add(double x, double y) {
         pts.push_back(PtD{x, y});
         ++subs.back().count;
@@ -292,6 +303,8 @@ FillStyle fillOfBrush(const Brush& brush, const DcState& st);
 // outline (pixel units), each pixel changed once.
 void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
                const StrokeStyle& ss);
+// The same for one straight line (pixel units), without building a path where none is needed.
+void drawLineSegment(Dc& dc, const PtD& a, const PtD& b, const StrokeStyle& ss);
 
 // ---- Pixel operations -------------------------------------------------------------------------
 

@@ -340,29 +340,45 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
 }
 
 HGDIOBJ GetStockObject(int index) {
-    auto o = stockObject(index);
-    return o ? o->handle : 0;
+    ensureStock();
+    const Table& t = table();
+    if (index < 0 || static_cast<std::size_t>(index) >= t.stock.size() || !t.stock[index]) return 0;
+    return t.stock[index]->handle;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = findDc(hdc);
-    auto o = findObject(object);
-    if (!dc || !o) return 0;
+    if (!dc) return 0;
     DcState& st = dc->st;
+    // Drawing selects the pen or font it already has again and again: nothing to change then.
+    if (object && (object == st.pen->handle || object == st.font->handle || object == st.brush->handle)) {
+        const Object* same = object == st.pen->handle    ? static_cast<const Object*>(st.pen.get())
+                             : object == st.font->handle ? static_cast<const Object*>(st.font.get())
+                                                         : static_cast<const Object*>(st.brush.get());
+        std::size_t index;
+        std::uint64_t gen;
+        Table& t = table();
+        // Still the object the handle names (a deleted object's handle names nothing).
+        if (decode(object, index, gen) && index < t.slots.size() && t.slots[index].generation == gen &&
+            t.slots[index].object.get() == same)
+            return object;
+    }
+    auto o = findObject(object);
+    if (!o) return 0;
     switch (o->kind) {
     case Kind::pen: {
         HGDIOBJ prev = st.pen->handle;
-        st.pen = std::static_pointer_cast<Pen>(o);
+        st.pen = std::static_pointer_cast<Pen>(std::move(o));
         return prev;
     }
     case Kind::brush: {
         HGDIOBJ prev = st.brush->handle;
-        st.brush = std::static_pointer_cast<Brush>(o);
+        st.brush = std::static_pointer_cast<Brush>(std::move(o));
         return prev;
     }
     case Kind::font: {
         HGDIOBJ prev = st.font->handle;
-        st.font = std::static_pointer_cast<Font>(o);
+        st.font = std::static_pointer_cast<Font>(std::move(o));
         return prev;
     }
     case Kind::bitmap: {

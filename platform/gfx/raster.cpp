@@ -583,9 +583,49 @@ bool singleSegment(const Path& p) {
     return p.subs.size() == 1 && !p.subs[0].closed && p.subs[0].count == 2;
 }
 
+// One straight one-pixel line within the box: its pixels are distinct and run monotonically, so
+// the first and the last give the changed box.
+void thinSegment(Surface& s, const RECT& box, int rop, const PtD& a, const PtD& b, const StrokeStyle& ss) {
+    const RopMask color = ropMask(rop, pixelOf(ss.color)), gapColor = ropMask(rop, pixelOf(ss.gapColor));
+    Dash dash;
+    dash.pattern = ss.dashes;
+    dash.count = ss.dashCount;
+    dash.start();
+    POINT first{}, last{};
+    bool any = false;
+    linePixels(pixelCoord(a.x), pixelCoord(a.y), pixelCoord(b.x), pixelCoord(b.y), box, dash,
+               [&](int x, int y, bool gap) {
+                   applyHit(s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
+                   if (!any) first = POINT{x, y};
+                   any = true;
+                   last = POINT{x, y};
+               });
+    if (any)
+        s.markDirty(RECT{std::min(first.x, last.x), std::min(first.y, last.y), std::max(first.x, last.x) + 1,
+                         std::max(first.y, last.y) + 1});
+}
+
 }  // namespace
 
 // ---- Shapes -----------------------------------------------------------------------------------
+
+void drawLineSegment(Dc& dc, const PtD& a, const PtD& b, const StrokeStyle& ss) {
+    if (ss.none) return;
+    Surface* s = dc.isPrinter() ? nullptr : dc.raster();
+    if (!s || !ss.thin) {
+        Path p;
+        p.begin();
+        p.add(a.x, a.y);
+        p.add(b.x, b.y);
+        drawShape(dc, nullptr, FillStyle{}, &p, ss);
+        return;
+    }
+    const int rop = dc.st.rop2;
+    if (rop == R2_NOP) return;
+    const RECT box = drawableBox(dc);
+    if (isEmpty(box)) return;
+    thinSegment(*s, box, rop, a, b, ss);
+}
 
 void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke,
                const StrokeStyle& ss) {
@@ -604,25 +644,24 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
     const RopMask color = ropMask(rop, pixelOf(ss.color)), gapColor = ropMask(rop, pixelOf(ss.gapColor));
 
     if (!haveFill && haveStroke && ss.thin && singleSegment(*stroke)) {
-        Dash dash;
-        dash.pattern = ss.dashes;
-        dash.count = ss.dashCount;
-        dash.start();
-        const PtD& a = stroke->pts[stroke->subs[0].first];
-        const PtD& b = stroke->pts[stroke->subs[0].first + 1];
-        // The pixels run monotonically, so the first and the last give the changed box.
-        POINT first{}, last{};
-        bool any = false;
-        linePixels(pixelCoord(a.x), pixelCoord(a.y), pixelCoord(b.x), pixelCoord(b.y), box, dash,
-                   [&](int x, int y, bool gap) {
-                       applyHit(*s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
-                       if (!any) first = POINT{x, y};
-                       any = true;
-                       last = POINT{x, y};
-                   });
-        if (any)
-            s->markDirty(RECT{std::min(first.x, last.x), std::min(first.y, last.y),
-                              std::max(first.x, last.x) + 1, std::max(first.y, last.y) + 1});
+        thinSegment(*s, box, rop, stroke->pts[stroke->subs[0].first], stroke->pts[stroke->subs[0].first + 1], ss);
+        return;
+    }
+    // A solid box with no outline (window backgrounds, filled rectangles) is painted row by row:
+    // the pixels a mask of it would cover, without the mask.
+    RECT solid;
+    if (haveFill && !haveStroke && fs.hatch < 0 && fill->isBox(solid)) {
+        const RECT r = intersect(intersect(solid, box), s->bounds());
+        if (isEmpty(r)) return;
+        const RopMask paint = ropMask(rop, pixelOf(fs.color));
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::uint32_t* row = s->row(y);
+            if (paint.a == 0)
+                std::fill(row + r.left, row + r.right, paint.x);
+            else
+                for (int x = r.left; x < r.right; ++x) row[x] = paint(row[x]);
+        }
+        s->markDirty(r);
         return;
     }
 

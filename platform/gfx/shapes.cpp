@@ -184,13 +184,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* position) {
 BOOL LineTo(HDC hdc, int x, int y) {
     Dc* dc = findDc(hdc);
     if (!dc) return FALSE;
-    Path p;
-    p.begin();
-    PtD a = deviceD(dc->st, dc->st.cur.x, dc->st.cur.y);
-    p.add(a.x, a.y);
-    PtD b = deviceD(dc->st, x, y);
-    p.add(b.x, b.y);
-    drawShape(*dc, nullptr, FillStyle{}, &p, strokeOf(*dc));
+    drawLineSegment(*dc, deviceD(dc->st, dc->st.cur.x, dc->st.cur.y), deviceD(dc->st, x, y), strokeOf(*dc));
     dc->st.cur = POINT{x, y};
     return TRUE;
 }
@@ -216,7 +210,10 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     auto [dc, ss, d, empty] = shapeBox(hdc, left, top, right, bottom);
     if (!dc || empty) return dc != nullptr;
-    Path stroke, fill;
+    // A page draws thousands: the paths' storage is kept from one to the next.
+    static thread_local Path stroke, fill;
+    stroke.clear();
+    fill.clear();
     rectPath(stroke, d.left, d.top, d.right - 1, d.bottom - 1);
     // Without a pen the filled area is one pixel smaller to the right and below.
     if (ss.none)

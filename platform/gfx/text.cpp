@@ -168,8 +168,27 @@ struct RealFont {
     BYTE pitchFamily = 0;
     std::vector<int> low;  // advances of code points below 256, -1 = not measured
     std::unordered_map<char32_t, int> high;
+    // The face the font is loaded as (a reference held), for drawing without a layout.
+    PangoFont* own = nullptr;
+
+    // A text of common characters is drawn from its glyphs without being laid out again: each
+    // such character's glyph and advance as a layout of it alone gives them, taken from the font
+    // itself (no other face stands in), and the baseline all those one-character layouts share.
+    // Fonts are laid out without kerning or ligatures, so a line of them has the same glyphs at
+    // the sum of the advances: shaping every text at every zoom step was most of a step's work.
+    struct Glyph {
+        PangoGlyph id = 0;
+        int width = 0;
+        int xOffset = 0;
+        int yOffset = 0;
+        signed char state = -1;  // -1 not looked at, 0 laid out with the text, 1 drawn directly
+    };
+    std::vector<Glyph> direct;  // by code point below 256; empty when the font draws none so
+    int baselineUnits = 0;      // Pango units from the line's top
+    bool baselineKnown = false;
 
     ~RealFont() {
+        if (own) g_object_unref(own);
         if (layout) g_object_unref(layout);
         if (attrs) pango_attr_list_unref(attrs);
         if (desc) pango_font_description_free(desc);
@@ -196,6 +215,53 @@ struct RealFont {
         return v;
     }
     int height() const { return ascent + descent; }
+
+    const Glyph* directGlyph(char32_t c) {
+        if (c >= direct.size()) return nullptr;
+        Glyph& g = direct[c];
+        if (g.state < 0) g.state = probe(c, g) ? 1 : 0;
+        return g.state > 0 ? &g : nullptr;
+    }
+    // Draws the text at (x, top of its line) as a layout of it would, when every character is one
+    // drawn directly; false (nothing drawn) otherwise.
+    bool drawDirect(cairo_t* cr, const std::u32string& s, std::size_t from, std::size_t n, double x,
+                    double baseline) {
+        if (direct.empty() || n == 0) return false;
+        static thread_local std::vector<const Glyph*> found;
+        static thread_local std::vector<cairo_glyph_t> glyphs;
+        found.clear();
+        for (std::size_t i = from; i < from + n; ++i) {
+            const Glyph* g = directGlyph(s[i]);
+            if (!g) return false;
+            found.push_back(g);
+        }
+        // The same arithmetic as the layout's renderer: the line's top from the baseline, the
+        // current point as Cairo keeps it, the glyphs from there along the advances.
+        const double top = baseline - baselineUnits / static_cast<double>(PANGO_SCALE);
+        cairo_move_to(cr, x, top);
+        double x0 = 0, y0 = 0;
+        cairo_get_current_point(cr, &x0, &y0);
+        const double baseX = x0 + 0 / static_cast<double>(PANGO_SCALE);
+        const double baseY = y0 + static_cast<double>(baselineUnits) / PANGO_SCALE;
+        glyphs.clear();
+        int position = 0;
+        for (const Glyph* g : found) {
+            cairo_glyph_t cg;
+            cg.index = g->id;
+            cg.x = baseX + static_cast<double>(position + g->xOffset) / PANGO_SCALE;
+            cg.y = g->yOffset == 0 ? baseY : baseY + static_cast<double>(g->yOffset) / PANGO_SCALE;
+            glyphs.push_back(cg);
+            position += g->width;
+        }
+        cairo_scaled_font_t* sf = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(own));
+        if (!sf || cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) return false;
+        cairo_save(cr);
+        cairo_set_scaled_font(cr, sf);
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        cairo_restore(cr);
+        return true;
+    }
+
     // The widest advance of the printable code points below 256: measured at the first asking
     // (text metrics), not when the font is realised. Drawing realises a font for every size a zoom
     // meets, and a size search several, and none of them asks for it.
@@ -212,6 +278,47 @@ struct RealFont {
 
 private:
     int maxWidth_ = -1;
+
+    // Printable ASCII and Latin-1 letters and signs (not the soft hyphen, which a layout hides):
+    // one glyph each, of the font's own, at no offset a neighbour could change.
+    bool probe(char32_t c, Glyph& g) {
+        if (!((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD))) return false;
+        std::string t;
+        appendUtf8(t, c);
+        pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
+        if (pango_layout_get_line_count(layout) != 1) return false;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (!line || !line->runs || line->runs->next) return false;
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        if (!run->item || run->item->analysis.font != own || !run->glyphs || run->glyphs->num_glyphs != 1)
+            return false;
+        // The font's own attributes only (its features, and the showing of line breaks a
+        // one-paragraph layout adds): nothing that draws or moves the glyphs.
+        for (GSList* a = run->item->analysis.extra_attrs; a; a = a->next) {
+            const PangoAttrType type = static_cast<PangoAttribute*>(a->data)->klass->type;
+            if (type != PANGO_ATTR_FONT_FEATURES && type != PANGO_ATTR_SHOW) return false;
+        }
+#if PANGO_VERSION_CHECK(1, 50, 0)
+        if (run->y_offset != 0 || run->start_x_offset != 0 || run->end_x_offset != 0) return false;
+#endif
+        const PangoGlyphInfo& gi = run->glyphs->glyphs[0];
+        if (gi.glyph == PANGO_GLYPH_EMPTY || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return false;
+        PangoRectangle logical;
+        pango_layout_line_get_extents(line, nullptr, &logical);
+        if (logical.x != 0) return false;
+        const int b = pango_layout_get_baseline(layout);
+        if (!baselineKnown) {
+            baselineUnits = b;
+            baselineKnown = true;
+        } else if (b != baselineUnits) {
+            return false;
+        }
+        g.id = gi.glyph;
+        g.width = gi.geometry.width;
+        g.xOffset = gi.geometry.x_offset;
+        g.yOffset = gi.geometry.y_offset;
+        return true;
+    }
 };
 
 PangoFontDescription* describe(const std::string& family, double em, const LOGFONT& lf) {
@@ -294,7 +401,9 @@ RealFont* realise(const LOGFONT& lf, double em) {
             if (fam && !choice.known) f->face = fam;
             pango_font_description_free(real);
         }
-        g_object_unref(pf);
+        f->own = pf;
+        // Underlined and struck-out fonts draw lines a layout adds: those are laid out always.
+        if (!lf.lfUnderline && !lf.lfStrikeOut && PANGO_IS_CAIRO_FONT(pf)) f->direct.resize(256);
     }
     if (f->ascent + f->descent <= 0) {
         f->ascent = std::max(1, static_cast<int>(std::lround(em * 0.93)));
@@ -416,7 +525,10 @@ struct TextJob {
 void showText(cairo_t* cr, RealFont& f, const TextJob& job, double ox, double baseline, double sx) {
     PangoLayout* layout = f.layout;
     PangoAttrList* extra = nullptr;
+    // Surfaces that keep the text with the glyphs (documents) are given it by the layout.
+    const bool direct = !cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
     auto place = [&](const std::u32string& s, double u, int underline) {
+        if (direct && underline < 0 && f.drawDirect(cr, s, 0, s.size(), u / sx, baseline)) return;
         std::string t = utf8Of(s);
         pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
         if (underline >= 0) {

@@ -336,14 +336,11 @@ void grMSWBase::logicalToDeviceDistance(int* dx, int* dy) {
 }
 
 namespace {
-// Pixels to logical units with the mapping's extents and both origins 0.
-void pixelsToLogical(HDC dc, int* a, int* b) {
+// Sizes in pixels to logical units: the mapping's extents with both origins at 0.
+void pixelsToLogical(HDC dc, POINT* sizes, int count) {
     SetWindowOrgEx(dc, 0, 0, nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
-    POINT q{*a, *b};
-    DPtoLP(dc, &q, 1);
-    *a = q.x;
-    *b = q.y;
+    DPtoLP(dc, sizes, count);
 }
 }  // namespace
 
@@ -371,9 +368,11 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
                             cfg_BASEFONTWEIGHT.value, cfg_BASEFONTITALIC.value, cfg_RASTERFONT.value};
     std::uint32_t fontIndex = 0;
     while (fontIndex < extentFonts_.size() && !extentFonts_[fontIndex].sameChoice(chosen)) ++fontIndex;
-    extentKey_.assign(reinterpret_cast<const char*>(&fontIndex), sizeof fontIndex);
-    extentKey_.append(text);
+    const std::size_t n = std::strlen(text);
     auto give = [&](const extentFont& f, const extentSize& v) {
+        measuredValid_ = true;
+        measuredFont_ = f.pixels;
+        measuredText_ = v.pixels;
         if (height) *height = v.height;
         if (width) *width = v.width;
         if (charWidth) *charWidth = f.charWidth;
@@ -383,23 +382,27 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         if (internalLeading) *internalLeading = f.internalLeading;
     };
     if (fontIndex < extentFonts_.size()) {
-        if (auto known = extents_.find(extentKey_); known != extents_.end()) {
-            give(extentFonts_[fontIndex], known->second);
+        if (const extentSize* known = extents_.find(fontIndex, text, n)) {
+            give(extentFonts_[fontIndex], *known);
             if (mappedDc_ != dc) applyMapping();  // as a measuring leaves it
             return;
         }
     }
 
     pixelMode();
+    // The font's figures in pixels are the same for each text of it at this mapping: asked once.
+    const bool knownFont = fontIndex < extentFonts_.size();
     TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
+    if (knownFont)
+        tm = extentFonts_[fontIndex].pixels;
+    else
+        GetTextMetrics(dc, &tm);
     SIZE ext{};
-    const int n = static_cast<int>(std::strlen(text));
-    GetTextExtentPoint32(dc, text, n, &ext);
+    GetTextExtentPoint32(dc, text, static_cast<int>(n), &ext);
     int X = ext.cx, Y = ext.cy;
     if (!fontFaceMatched && vertical) {
         X = tm.tmAveCharWidth;
-        Y = n * tm.tmHeight;
+        Y = static_cast<int>(n) * tm.tmHeight;
     }
     const bool ttVertical = isTrueType(tm) && vertical;
     if (ttVertical) {
@@ -408,22 +411,90 @@ void grMSWBase::textExtent(const char* text, int size, int angle, int* height, i
         X = nx;
     }
     applyMapping();
-    pixelsToLogical(dc, &X, &Y);
     int a = tm.tmAveCharWidth, b = tm.tmAscent;
     if (ttVertical) std::swap(a, b);
-    pixelsToLogical(dc, &a, &b);
-    int d = tm.tmDescent, l = tm.tmInternalLeading;
-    pixelsToLogical(dc, &d, &l);
+    POINT sizes[3] = {{X, Y}, {a, b}, {tm.tmDescent, tm.tmInternalLeading}};
+    pixelsToLogical(dc, sizes, knownFont ? 1 : 3);
+    X = sizes[0].x;
+    Y = sizes[0].y;
     applyMapping();
-    if (fontIndex == extentFonts_.size()) {
+    if (!knownFont) {
         extentFonts_.push_back(chosen);
         extentFont& f = extentFonts_.back();
-        f.ascent = b;
-        f.charWidth = a;
-        f.descent = d;
-        f.internalLeading = l;
+        f.pixels = tm;
+        f.ascent = sizes[1].y;
+        f.charWidth = sizes[1].x;
+        f.descent = sizes[2].x;
+        f.internalLeading = sizes[2].y;
     }
-    give(extentFonts_[fontIndex], extents_.emplace(extentKey_, extentSize{Y, X}).first->second);
+    give(extentFonts_[fontIndex], extents_.insert(fontIndex, text, n, extentSize{Y, X, ext}));
+}
+
+std::uint64_t grMSWBase::extentTable::hashOf(std::uint32_t font, const char* text, std::size_t length) {
+    std::uint64_t h = 1469598103934665603ULL ^ font;  // FNV-1a over the font index and the bytes
+    for (std::size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 1099511628211ULL;
+    h ^= h >> 29;
+    return h | 1;  // never 0, the empty mark
+}
+
+const char* grMSWBase::extentTable::textOf(const slot& s) const {
+    if (s.length <= sizeof s.text) return s.text;
+    std::uint32_t at = 0;
+    std::memcpy(&at, s.text, sizeof at);
+    return arena_.data() + at;
+}
+
+const grMSWBase::extentSize* grMSWBase::extentTable::find(std::uint32_t font, const char* text,
+                                                          std::size_t length) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t h = hashOf(font, text, length);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const slot& s = slots_[i];
+        if (s.hash == 0) return nullptr;
+        if (s.hash == h && s.font == font && s.length == length && std::memcmp(textOf(s), text, length) == 0)
+            return &s.value;
+    }
+}
+
+const grMSWBase::extentSize& grMSWBase::extentTable::insert(std::uint32_t font, const char* text, std::size_t length,
+                                                            const extentSize& v) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) {
+        std::vector<slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const slot& s : old) {
+            if (s.hash == 0) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].hash != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    slot made;
+    made.hash = hashOf(font, text, length);
+    made.font = font;
+    made.length = static_cast<std::uint32_t>(length);
+    if (length <= sizeof made.text) {
+        std::memcpy(made.text, text, length);
+    } else {
+        const auto at = static_cast<std::uint32_t>(arena_.size());
+        arena_.append(text, length);
+        std::memcpy(made.text, &at, sizeof at);
+    }
+    made.value = v;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = made.hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = made;
+    ++size_;
+    return slots_[i].value;
+}
+
+void grMSWBase::extentTable::clear() {
+    if (size_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), slot{});
+    arena_.clear();
+    size_ = 0;
 }
 
 void grMSWBase::getFontMetrics(const fontSpec* fspec, deviceFont* out, int size) {
@@ -613,7 +684,10 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     }
     selectFont(size, 0);
     int H = 0, W = 0, A = 0, CW = 0;
+    measuredValid_ = false;
     textExtent(text, size, angle == 1800 ? 0 : angle, &H, &W, &A, &CW, nullptr, nullptr, nullptr, nullptr, 0);
+    // The measuring selected this font and measured this text in pixels just now.
+    const bool measured = measuredValid_;
     if (!currentDevice || !currentDevice->isTextLegible(H)) {
         point start{x, y};
         if (hJust == 'c') {
@@ -634,10 +708,15 @@ int grMSWBase::drawText(const char* text, int x, int y, int size, int hJust, int
     logicalToDevice(&p);
     pixelMode();
     TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
     SIZE ext{};
     const int n = static_cast<int>(std::strlen(text));
-    GetTextExtentPoint32(dc, text, n, &ext);
+    if (measured) {
+        tm = measuredFont_;
+        ext = measuredText_;
+    } else {
+        GetTextMetrics(dc, &tm);
+        GetTextExtentPoint32(dc, text, n, &ext);
+    }
     const bool tt = isTrueType(tm);
     const bool vertical = angle == 900 || angle == 2700;
     const int Ey = tt && vertical ? ext.cx : ext.cy;

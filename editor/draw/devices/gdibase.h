@@ -13,8 +13,8 @@
 #include "platform/gfx/gdi.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The system's description of the font a device chooses (getFontMetrics).
@@ -162,6 +162,7 @@ private:
         fontSpec face;  // the font as chosen
         int size = 0, fullWidth = 0, vertical = 0, technology = 0, weight = 0, italic = 0, raster = 0;
         int ascent = 0, charWidth = 0, descent = 0, internalLeading = 0;  // in logical units
+        TEXTMETRIC pixels{};  // the device font's figures, in pixels
         bool sameChoice(const extentFont& o) const {
             return face == o.face && size == o.size && fullWidth == o.fullWidth && vertical == o.vertical &&
                    technology == o.technology && weight == o.weight && italic == o.italic && raster == o.raster;
@@ -169,11 +170,41 @@ private:
     };
     struct extentSize {
         int height = 0, width = 0;
+        SIZE pixels{};  // the text's extent as measured, in pixels
+    };
+    // What the last measuring of grMSWBase's own found in pixels (the font's figures and the
+    // text's extent), for the drawing of that text that follows it; valid only when set.
+    bool measuredValid_ = false;
+    TEXTMETRIC measuredFont_{};
+    SIZE measuredText_{};
+    // The extents by font index and text: one array of slots probed in turn, a text of up to 16
+    // bytes kept in its slot and a longer one in an arena, grown by doubling and cleared without
+    // freeing. A redraw looks up every text of the view: a node table's scattered nodes made that
+    // a tenth of a redraw, and refilling it at a new zoom a node per text.
+    class extentTable {
+    public:
+        const extentSize* find(std::uint32_t font, const char* text, std::size_t length) const;
+        const extentSize& insert(std::uint32_t font, const char* text, std::size_t length, const extentSize& v);
+        void clear();
+        std::size_t size() const { return size_; }
+
+    private:
+        struct slot {
+            std::uint64_t hash = 0;  // 0: empty
+            std::uint32_t font = 0;
+            std::uint32_t length = 0;
+            char text[16] = {};  // the text, or its place in the arena (longer texts)
+            extentSize value;
+        };
+        static std::uint64_t hashOf(std::uint32_t font, const char* text, std::size_t length);
+        const char* textOf(const slot& s) const;
+        std::vector<slot> slots_;
+        std::string arena_;
+        std::size_t size_ = 0;
     };
     std::vector<extentFont> extentFonts_;
-    std::unordered_map<std::string, extentSize> extents_;  // key: font index, then the text
+    extentTable extents_;
     mappingKey extentMapping_{-1, -1, -1, -1};
-    std::string extentKey_;
     int fontTechnology_ = 0;  // the device technology the selected font was made for
     HDC mappedDc_ = 0;        // the context whose mapping applyMapping set last (0 after pixelMode)
 };

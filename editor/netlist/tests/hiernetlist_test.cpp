@@ -185,6 +185,21 @@ TEST_F(HierNetlistTest, TwoLevelsGiveOneSubcircuitSectionPerSchematic) {
         EXPECT_EQ(e.path().string().find(".tmp~"), std::string::npos) << e.path();
 }
 
+// A part's alias entry reaches the file as the records its line holds: a one-line part's given
+// to the store as records, a part of several devices (a subcircuit of its own) as before.
+TEST_F(HierNetlistTest, APartsAliasRecordsAreTheOnesItsLineHolds) {
+    writeBlock("rc.sch", {{"R", "R9", {"IN", "OUT"}, {{"TEMPLATE", "R^@REFDES %1 %2 1k\\nC^@REFDES %1 %2 1p"}}}});
+    writeTop();
+    ASSERT_EQ(run(), 0) << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+    const std::string als = sandbox.read("top.als");
+    EXPECT_NE(als.find("device\tV_V1\tV1\npin\tV1\t1\tIN\npin\tV1\t2\t0\n"), std::string::npos) << als;
+    EXPECT_NE(als.find("subckt\trc\t2\ndevice\tR_R1\tR1\npin\tR1\t1\tIN\npin\tR1\t2\tOUT\n"
+                       "device\tC_C1\tC1\npin\tC1\t1\tOUT\npin\tC1\t2\t0\n"
+                       "device\tX_R9\tR9\npin\tR9\t1\tIN\npin\tR9\t2\tOUT\n"),
+              std::string::npos)
+        << als;
+}
+
 // The analysis commands are written from the aliases of this run: the alias file is read back
 // for them once every design is netlisted.
 TEST_F(HierNetlistTest, AnalysisCommandsReadTheRunsAliases) {

@@ -20,6 +20,7 @@ TEST(GfxObjects, SelectReturnsThePreviousObjectOfItsKind) {
     HBRUSH br = CreateHatchBrush(HS_CROSS, RGB(0, 0, 1));
     EXPECT_EQ(GetStockObject(BLACK_PEN), SelectObject(cv.dc, a));
     EXPECT_EQ(a, SelectObject(cv.dc, b));
+    EXPECT_EQ(b, SelectObject(cv.dc, b));  // selected again: itself
     EXPECT_EQ(b, GetCurrentObject(cv.dc, OBJ_PEN));
     EXPECT_EQ(GetStockObject(WHITE_BRUSH), SelectObject(cv.dc, br));
     EXPECT_EQ(GetStockObject(SYSTEM_FONT), GetCurrentObject(cv.dc, OBJ_FONT));

@@ -202,6 +202,50 @@ TEST(GfxTextOut, CurrentPositionRotationAndClipping) {
     EXPECT_GE(ink.right - ink.left, 61);
 }
 
+// Texts of common characters are drawn from their glyphs without a layout; a soft hyphen at the
+// end (which a layout hides) sends the same text through the layout. Both must give the same
+// pixels, in every face, size, slant, stretch, alignment and background.
+TEST(GfxTextOut, CommonCharactersDrawAsTheLaidOutLine) {
+    struct FontCase {
+        int height;
+        const char* face;
+        int weight;
+        int escapement;
+        int width;
+    };
+    const FontCase fonts[] = {
+        {-3, "Arial", FW_NORMAL, 0, 0},       {-7, "Arial", FW_NORMAL, 0, 0},
+        {-12, "Arial", FW_BOLD, 0, 0},        {20, "Times New Roman", FW_NORMAL, 0, 0},
+        {-13, "Courier New", FW_NORMAL, 0, 0}, {-16, "Arial", FW_NORMAL, 900, 0},
+        {-15, "Arial", FW_NORMAL, 450, 0},    {-14, "Arial", FW_NORMAL, 0, 4},
+        {-31, "Times New Roman", FW_BOLD, 2700, 9},
+    };
+    const char* texts[] = {"R1234", "1k", "Wg \xC9\xE9 \xFF|", "AVAT  x", "~!@#$%^&*()_+{}"};
+    const UINT aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM};
+    for (const FontCase& fc : fonts)
+        for (const char* t : texts)
+            for (UINT align : aligns) {
+                SCOPED_TRACE(std::string(fc.face) + " " + std::to_string(fc.height) + " " +
+                             std::to_string(fc.escapement) + " " + t + " " + std::to_string(align));
+                const std::string direct = t, laidOut = direct + "\xAD";
+                Canvas a(240, 240), b(240, 240);
+                for (Canvas* cv : {&a, &b}) {
+                    SelectObject(cv->dc, CreateFont(fc.height, fc.width, fc.escapement, 0, fc.weight, 0, 0, 0,
+                                                    ANSI_CHARSET, 0, 0, 0, 0, fc.face));
+                    SetTextAlign(cv->dc, align);
+                    SetBkColor(cv->dc, RGB(0, 0, 255));
+                    SetBkMode(cv->dc, align == (TA_LEFT | TA_TOP) ? OPAQUE : TRANSPARENT);
+                }
+                ASSERT_EQ(extent(a.dc, direct).cx, extent(b.dc, laidOut).cx);
+                TextOut(a.dc, 120, 120, direct.data(), static_cast<int>(direct.size()));
+                TextOut(b.dc, 120, 120, laidOut.data(), static_cast<int>(laidOut.size()));
+                EXPECT_GT(a.count(kBlack), 0);
+                EXPECT_EQ(a.snapshot(), b.snapshot());
+                DeleteObject(SelectObject(a.dc, GetStockObject(SYSTEM_FONT)));
+                DeleteObject(SelectObject(b.dc, GetStockObject(SYSTEM_FONT)));
+            }
+}
+
 TEST(GfxDrawText, WordBreaksFollowTheTable) {
     Canvas cv(10, 10);
     Font f(cv.dc, -13, "Courier New");  // every character 8 pixels wide

@@ -341,6 +341,20 @@ TEST(Base, MeasuringsAndPensFollowEveryChange) {
                     << text << " at " << logicalWidth << ", angle " << angle;
             }
     }
+    // Many texts, short and long (past what a slot holds), twice over: every one as measured alone,
+    // as the kept extents grow and after they were let go at a new mapping.
+    for (int logicalWidth : {300, 600})
+        for (int round = 0; round < 2; ++round) {
+            v.dev.viewWidth = logicalWidth;
+            v.dev.viewHeight = logicalWidth * 2 / 3;
+            v.dev.applyMapping();
+            memoryView once(300, 200, logicalWidth, logicalWidth * 2 / 3);  // each text new to it
+            for (int i = 0; i < 3000; i += 7) {
+                const std::string text = (i % 2 ? "R" : "A much longer value text ") + std::to_string(i);
+                ASSERT_EQ(measure(once.dev, arial, text.c_str(), 0), measure(v.dev, arial, text.c_str(), 0))
+                    << text << " at " << logicalWidth << ", round " << round;
+            }
+        }
     // Lines in colours and widths that come back: each in its own.
     v.dev.viewWidth = 300;
     v.dev.viewHeight = 200;
