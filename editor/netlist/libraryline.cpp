@@ -2,6 +2,7 @@
 
 #include "editor/foundation/zfile.h"
 
+#include <array>
 #include <cctype>
 
 namespace {
@@ -52,22 +53,36 @@ std::string wrappedText(const std::string& text) {
 }
 
 void appendWrappedText(std::string& out, std::string_view text) {
+    // A line breaks before a blank or "{" whose word would pass column 78. The words between go in
+    // whole: every netlist line passes here.
+    static constexpr auto breaks = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : {' ', '\t', '\n', '{'}) table[c] = true;
+        return table;
+    }();
+    auto wordEnd = [&](std::size_t from) {
+        while (from < text.size() && !breaks[static_cast<unsigned char>(text[from])]) ++from;
+        return from;
+    };
     const std::size_t start = out.size();
     out.reserve(start + text.size() + text.size() / 32 + 2);
     int column = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = wordEnd(0);
+    out.append(text.data(), i);
+    column += int(i);
+    while (i < text.size()) {
         const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '{') {
-            std::size_t end = i + 1;
-            while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '{')
-                ++end;
-            if (column + int(end - i - 1) > 78) {
-                out += "\n+ ";
-                column = 0;
-            }
+        const std::size_t end = wordEnd(i + 1);
+        if (c == '\n') {
+            column = 0;
+        } else if (column + int(end - i - 1) > 78) {
+            out += "\n+ ";
+            column = 0;
         }
         out += c;
-        column = c == '\n' ? 0 : column + 1;
+        out.append(text.data() + i + 1, end - i - 1);
+        column = (c == '\n' ? 0 : column + 1) + int(end - i - 1);
+        i = end;
     }
     if (out.size() == start || out.back() != '\n') out += '\n';
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <typeinfo>
 
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
@@ -173,10 +174,14 @@ namespace {
 // filled for, and a look-up is an index and a compare. An item whose id falls outside the range,
 // or whose slot another item holds (a file may repeat an id), is kept in a side map by address,
 // so every item keeps a value of its own whatever its id.
+// Its kind is found once, when a junction first names it: a page's item is met at each of its
+// junctions, and the type test is the same answer every time.
+enum class itemKind : std::uint8_t { unknown, other, wire, bus, port, part };
 struct walkItem {
     net* wire = nullptr;
     nlPortRec* port = nullptr;
     nlPartRec* record = nullptr;
+    itemKind kind = itemKind::unknown;
 };
 
 class pageItemTable {
@@ -250,9 +255,10 @@ private:
     net* netOfNode(const node& x) const { return x.pendingPin ? ctx_.nets.netOf(x.pendingPin) : x.n; }
 
     int walkPage(page* pg, int pageNumber);
-    node resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
-    net* wireNet(copper* w, int member, int pageNumber, int& status, net* joined = nullptr);
-    bool plainWireWithoutNet(copper* w) const;
+    itemKind kindOf(schitem* item);
+    node resolve(schitem* item, itemKind kind, const jconn& c, int pageNumber, int& status, net* joined = nullptr);
+    net* wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined = nullptr);
+    bool plainWireWithoutNet(schitem* item, itemKind kind) const;
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
@@ -273,18 +279,34 @@ private:
 
 // A wire (not a bus) met for the first time: the walk may give it the net it is about to be joined
 // to instead of a net of its own.
-bool designWalk::plainWireWithoutNet(copper* w) const {
-    if (!w) return false;
-    const walkItem* known = items_.find(w);
-    return (!known || !known->wire) && !dynamic_cast<bus*>(w);
+bool designWalk::plainWireWithoutNet(schitem* item, itemKind kind) const {
+    if (kind != itemKind::wire) return false;
+    const walkItem* known = items_.find(item);
+    return !known || !known->wire;
+}
+
+itemKind designWalk::kindOf(schitem* item) {
+    walkItem& known = items_.edit(item);
+    if (known.kind == itemKind::unknown) {
+        // Most items are exactly a wire, a part or a port: their type names their kind without a
+        // walk of the class tree (a wire is no bus, a part or port no conductor).
+        const std::type_info& type = typeid(*item);
+        if (type == typeid(wire)) known.kind = itemKind::wire;
+        else if (type == typeid(part)) known.kind = itemKind::part;
+        else if (type == typeid(port)) known.kind = itemKind::port;
+        else if (auto* w = dynamic_cast<copper*>(item)) known.kind = dynamic_cast<bus*>(w) ? itemKind::bus : itemKind::wire;
+        else if (dynamic_cast<port*>(item)) known.kind = itemKind::port;
+        else if (dynamic_cast<part*>(item)) known.kind = itemKind::part;
+        else known.kind = itemKind::other;
+    }
+    return known.kind;
 }
 
 // `joined`, for a plain wire met for the first time, is the net it joins at once: the wire then
 // takes that net, and what it brings (its representative, label and attributes) goes where the
 // merge of a net of its own would have put it. Most wires of a large design end on a pin, and a
 // net each that is merged away at once was most of the run's nets.
-net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net* joined) {
-    const bool isBus = dynamic_cast<bus*>(w) != nullptr;
+net* designWalk::wireNet(copper* w, bool isBus, int member, int pageNumber, int& status, net* joined) {
     if (!isBus) member = -1;
     net** slot;
     if (isBus) {
@@ -336,13 +358,15 @@ net* designWalk::wireNet(copper* w, int member, int pageNumber, int& status, net
     return n;
 }
 
-designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumber, int& status, net* joined) {
+designWalk::node designWalk::resolve(schitem* item, itemKind kind, const jconn& c, int pageNumber, int& status,
+                                     net* joined) {
     node out;
-    if (auto* w = dynamic_cast<copper*>(item)) {
-        out.n = wireNet(w, c.signal, pageNumber, status, joined);
+    if (kind == itemKind::wire || kind == itemKind::bus) {
+        out.n = wireNet(static_cast<copper*>(item), kind == itemKind::bus, c.signal, pageNumber, status, joined);
         return out;
     }
-    if (auto* pt = dynamic_cast<port*>(item)) {
+    if (kind == itemKind::port) {
+        auto* pt = static_cast<port*>(item);
         const walkItem* known = items_.find(pt);
         if (!known || !known->port) return out;
         nlPortRec& r = *known->port;
@@ -357,7 +381,8 @@ designWalk::node designWalk::resolve(schitem* item, const jconn& c, int pageNumb
         out.n = ctx_.nets.netOf(r.members[m].conn);
         return out;
     }
-    if (auto* p = dynamic_cast<part*>(item)) {
+    if (kind == itemKind::part) {
+        auto* p = static_cast<part*>(item);
         // A junction joins items of its own page: the page's records are the only ones to look in.
         const walkItem* known = items_.find(p);
         nlPartRec* r = known ? known->record : nullptr;
@@ -394,6 +419,10 @@ int designWalk::walkPage(page* pg, int pageNumber) {
             continue;
         }
         if (a == b) continue;  // a wire's own junction
+        const itemKind aKind = kindOf(a);
+        const itemKind bKind = kindOf(b);
+        const bool aCopper = aKind == itemKind::wire || aKind == itemKind::bus;
+        const bool bCopper = bKind == itemKind::wire || bKind == itemKind::bus;
         const int pairs = std::max(1, std::max(n0, n1));
         for (int i = 0; i < pairs; ++i) {
             jconn c0, c1;
@@ -407,21 +436,19 @@ int designWalk::walkPage(page* pg, int pageNumber) {
             // A pin whose net is not made yet is joined by joinPending, which makes the net only
             // when it is the one to survive.
             node x, y;
-            auto* aCopper = dynamic_cast<copper*>(a);
-            auto* bCopper = dynamic_cast<copper*>(b);
-            if (aCopper && !bCopper && plainWireWithoutNet(aCopper)) {
-                y = resolve(b, c1, pageNumber, status);
+            if (aCopper && !bCopper && plainWireWithoutNet(a, aKind)) {
+                y = resolve(b, bKind, c1, pageNumber, status);
                 y.n = netOfNode(y);
                 y.pendingPin = nullptr;
-                x = resolve(a, c0, pageNumber, status, y.n);
-            } else if (bCopper && !aCopper && plainWireWithoutNet(bCopper)) {
-                x = resolve(a, c0, pageNumber, status);
+                x = resolve(a, aKind, c0, pageNumber, status, y.n);
+            } else if (bCopper && !aCopper && plainWireWithoutNet(b, bKind)) {
+                x = resolve(a, aKind, c0, pageNumber, status);
                 x.n = netOfNode(x);
                 x.pendingPin = nullptr;
-                y = resolve(b, c1, pageNumber, status, x.n);
+                y = resolve(b, bKind, c1, pageNumber, status, x.n);
             } else {
-                x = resolve(a, c0, pageNumber, status);
-                y = resolve(b, c1, pageNumber, status);
+                x = resolve(a, aKind, c0, pageNumber, status);
+                y = resolve(b, bKind, c1, pageNumber, status);
             }
             if (x.pendingPin && y.pendingPin) x.n = netOfNode(x), x.pendingPin = nullptr;
             if (x.n && y.pendingPin) ctx_.nets.joinPending(x.n, y.pendingPin);
@@ -643,8 +670,13 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // lists away while its names are still being met.
     std::string keys;
     std::vector<std::size_t> ends;
+    // std::toupper of every byte, asked once a pass rather than once a character of every name.
+    char upper[256];
+    for (int c = 0; c < 256; ++c) upper[c] = static_cast<char>(std::toupper(c));
     auto addKey = [&](const std::string& name) {
-        for (char c : name) keys.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        const std::size_t at = keys.size();
+        keys.resize(at + name.size());
+        for (std::size_t i = 0; i < name.size(); ++i) keys[at + i] = upper[static_cast<unsigned char>(name[i])];
         ends.push_back(keys.size());
     };
     // The first net the pass visits may be one that keeps its many names indexed (the ground net

@@ -463,17 +463,19 @@ void splitPlain(std::string_view tmpl, plainTemplate& t) {
     t.plain = true;
 }
 
-// The split of the template text, from the last few met on this thread.
+// The split of the template text, from the last few met on this thread (kept in place: a split
+// handed out never moves).
 const plainTemplate& plainTemplateOf(std::string_view tmpl) {
     constexpr std::size_t kept = 16;
-    thread_local std::vector<plainTemplate> split;
+    thread_local std::array<plainTemplate, kept> split;
+    thread_local std::size_t used = 0;
     thread_local std::size_t next = 0;
-    for (const plainTemplate& t : split) {
-        if (t.text == tmpl) return t;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (split[i].text == tmpl) return split[i];
     }
     plainTemplate* t = nullptr;
-    if (split.size() < kept) {
-        t = &split.emplace_back();
+    if (used < kept) {
+        t = &split[used++];
     } else {
         t = &split[next];
         next = (next + 1) % kept;

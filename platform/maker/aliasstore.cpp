@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -206,13 +207,18 @@ void AliasTables::journalLine(std::initializer_list<std::string_view> fields) {
     if (!journal) return;
     // A netlist run journals hundreds of thousands of records, whose fields seldom hold a
     // character to escape: such a line is measured and copied in one go.
+    static constexpr auto escaped = [] {
+        std::array<unsigned char, 256> table{};
+        for (unsigned char c : {'\\', '\t', '\n', '\r'}) table[c] = 1;
+        return table;
+    }();
     std::size_t size = fields.size();  // the TABs and the LF
-    bool plain = true;
+    unsigned char toEscape = 0;
     for (std::string_view f : fields) {
         size += f.size();
-        for (char c : f) plain = plain && c != '\\' && c != '\t' && c != '\n' && c != '\r';
+        for (char c : f) toEscape |= escaped[static_cast<unsigned char>(c)];
     }
-    if (plain) {
+    if (!toEscape) {
         std::string& out = *journal;
         const std::size_t at = out.size();
         out.resize(at + size);

@@ -44,6 +44,33 @@ TEST_F(LibraryLineTest, QuotingAndRecognition) {
     }
 }
 
+// Where a line breaks: before a blank, TAB or "{" whose word would pass column 78, counted from
+// the line's start (a "\n" starts a line, a "\r" is a column); appended after what the text
+// holds already.
+TEST_F(LibraryLineTest, WrapBreaksBeforeTheWordThatPassesColumn78) {
+    const std::string a70(70, 'A'), a75(75, 'A'), a76(76, 'A'), a77(77, 'A'), a78(78, 'A');
+    struct row {
+        std::string text, expected;
+    } rows[] = {
+        {"", "\n"},
+        {"abc\n", "abc\n"},
+        {"X\n" + std::string(80, 'a'), "X\n" + std::string(80, 'a') + "\n"},
+        {a70 + " " + std::string(8, 'B'), a70 + " " + std::string(8, 'B') + "\n"},
+        {a70 + " " + std::string(9, 'B'), a70 + "\n+  " + std::string(9, 'B') + "\n"},
+        {a75 + "{x+yyyy}", a75 + "\n+ {x+yyyy}\n"},
+        {a78 + "\tB", a78 + "\n+ \tB\n"},
+        {a78 + " " + std::string(77, 'B') + " C", a78 + "\n+  " + std::string(77, 'B') + "\n+  C\n"},
+        {a76 + "\n" + std::string(76, 'B') + " CC", a76 + "\n" + std::string(76, 'B') + " CC\n"},
+        {a77 + "\r BB", a77 + "\r\n+  BB\n"},
+        {"R1  N1 N2 1k", "R1  N1 N2 1k\n"},
+    };
+    for (const row& r : rows) {
+        std::string out = "kept\n";
+        appendWrappedText(out, r.text);
+        EXPECT_EQ(out, "kept\n" + r.expected) << r.text;
+    }
+}
+
 TEST_F(LibraryLineTest, LongLinesWrapAndLongNamesSplit) {
     // Words after column 78 go to "+ " lines (whose "+ " is not counted).
     std::string text = ".PROBE";
