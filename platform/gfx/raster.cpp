@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -61,13 +62,23 @@ namespace {
 
 // Applying an idempotent operation twice to a pixel gives what applying it once gives, so a
 // pixel reached twice by one shape needs no care; the others must be applied exactly once.
-bool idempotent(int code) {
+bool idempotentOf(int code) {
     for (std::uint32_t p = 0; p < 2; ++p)
         for (std::uint32_t d = 0; d < 2; ++d) {
             std::uint32_t once = rop2(code, p, d) & 1;
             if ((rop2(code, p, once) & 1) != once) return false;
         }
     return true;
+}
+
+// Asked for every shape: the sixteen operations' answers worked out once.
+bool idempotent(int code) {
+    static const auto known = [] {
+        std::array<bool, 17> t{};
+        for (int c = 1; c <= 16; ++c) t[static_cast<std::size_t>(c)] = idempotentOf(c);
+        return t;
+    }();
+    return code >= 1 && code <= 16 ? known[static_cast<std::size_t>(code)] : idempotentOf(code);
 }
 
 // With the pen fixed, a binary raster operation is, bit by bit, one of 0, 1, d or not d: so it is
@@ -662,6 +673,23 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
                 for (int x = r.left; x < r.right; ++x) row[x] = paint(row[x]);
         }
         s->markDirty(r);
+        return;
+    }
+
+    if (!haveFill && haveStroke && ss.thin && idempotent(rop)) {
+        // No fill to keep apart and an operation a pixel may meet twice: each pixel as it comes.
+        RECT touched{0, 0, 0, 0};
+        bool any = false;
+        thinPath(*stroke, box, ss, [&](int x, int y, bool gap) {
+            applyHit(*s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
+            if (!any) touched = RECT{x, y, x + 1, y + 1};
+            any = true;
+            touched.left = std::min<LONG>(touched.left, x);
+            touched.right = std::max<LONG>(touched.right, x + 1);
+            touched.top = std::min<LONG>(touched.top, y);
+            touched.bottom = std::max<LONG>(touched.bottom, y + 1);
+        });
+        if (any) s->markDirty(touched);
         return;
     }
 

@@ -563,14 +563,13 @@ void showText(cairo_t* cr, RealFont& f, const TextJob& job, double ox, double ba
 }
 
 // The rotated character cell as a fill path (edge units).
-Path cellPath(double x, double y, double angle, double u0, double u1, double v0, double v1) {
+void cellPath(Path& p, double x, double y, double angle, double u0, double u1, double v0, double v1) {
     double c = std::cos(angle), s = std::sin(angle);
     auto at = [&](double u, double v) { return PtD{x + u * c + v * s, y - u * s + v * c}; };
-    Path p;
+    p.clear();
     p.begin();
     for (PtD q : {at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)}) p.add(q.x, q.y);
     p.close();
-    return p;
 }
 
 // Draws text at a device point; returns the advance along the baseline in device units.
@@ -600,7 +599,8 @@ int drawTextDevice(Dc& dc, const TextJob& job) {
     const bool rotated = std::fabs(angle) > 1e-9;
     const COLORREF textColor = dc.st.textColor, bkColor = dc.st.bkColor;
     const bool opaqueBk = dc.st.bkMode == OPAQUE;
-    Path cell = cellPath(job.x, job.y, angle, ox, ox + width, baseline - f.ascent, baseline + f.descent);
+    static thread_local Path cell;  // kept between texts: a page draws thousands
+    cellPath(cell, job.x, job.y, angle, ox, ox + width, baseline - f.ascent, baseline + f.descent);
 
     if (dc.isPrinter()) {
         cairo_t* cr = printContext(dc);
