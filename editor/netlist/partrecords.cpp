@@ -455,8 +455,10 @@ const templateNet* templateNetViews::viewOf(const net* n) {
     const std::size_t at = n->order - firstOrder_;
     if (at >= byOrder_.size()) byOrder_.resize(at + 1, nullptr);
     if (const templateNet* made = byOrder_[at]) return made;
-    templateNet& t = views_.emplace_back();
+    // A view let go of by release() is filled again: its texts keep their room.
+    templateNet& t = made_.size() < views_.size() ? views_[made_.size()] : views_.emplace_back();
     if (n->named) t.name = n->name;
+    else t.name.clear();
     t.plName = n->detail().plName;
     t.names = n->localNames;
     t.otherNames = n->globalNames;
@@ -469,7 +471,6 @@ const templateNet* templateNetViews::viewOf(const net* n) {
 void templateNetViews::release() {
     for (std::uint32_t order : made_) byOrder_[order - firstOrder_] = nullptr;
     made_.clear();
-    views_.clear();
 }
 
 void nlPartRec::refreshTemplateView(const netList& nets) {

@@ -227,6 +227,8 @@ public:
     void release();
 
 private:
+    // The views in use are the first made_.size(); those after them were let go of and are
+    // filled again as views are asked for (a writer releases them after every part).
     std::deque<templateNet> views_;
     // From the lowest order asked for on: a hierarchical run's list holds the nets of every design
     // so far, while one design's records reach only its own.
