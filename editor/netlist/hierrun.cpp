@@ -856,11 +856,15 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         return false;
     };
     if (!openAlias()) return msgCannotOpenFile;
-    auto made = std::make_unique<hierNetlistOutput>();
-    made->alias = &alias;
-    made->root = &root;
-    made->parameters = &parameters;
-    made->topFile = design.fileName();
+    auto freshOutput = [&]() {
+        auto o = std::make_unique<hierNetlistOutput>();
+        o->alias = &alias;
+        o->root = &root;
+        o->parameters = &parameters;
+        o->topFile = design.fileName();
+        return o;
+    };
+    auto made = freshOutput();
     // Each file read once, the sections put in the tree's order afterwards.
     int status = netlistTreeOnce(tool, design, source, shell, *made, options, parameters);
     if (status == hierarchyHasCycle) {
@@ -869,11 +873,7 @@ int createHierarchicalNetlist(const netlistTool& tool, netlistDesign& design, hi
         // the one pass made goes unwritten and unreported.
         root.clear();
         if (!openAlias()) return msgCannotOpenFile;
-        made = std::make_unique<hierNetlistOutput>();
-        made->alias = &alias;
-        made->root = &root;
-        made->parameters = &parameters;
-        made->topFile = design.fileName();
+        made = freshOutput();
         collectSubcircuitParameters(design, source, parameters, &made->portOrder);
         status = netlistEachSchematic(tool, design, source, shell, *made, options);
     }
