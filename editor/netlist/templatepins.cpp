@@ -46,20 +46,13 @@ std::string pinKey(std::string_view written) {
     return legalizeNameSymbols(name);
 }
 
-// Whether pinKey would change the text: most pin names hold none of these characters, and are
-// then compared and written as they stand.
-bool changedByPinKey(std::string_view name) {
-    for (char c : name) {
-        if (c == '[' || c == ']' || c == '<' || c == '=' || c == '>' || c == '\\') return true;
-    }
-    return false;
+// Whether legalizeNameSymbols would change the text, and whether pinKey would: most pin names
+// hold none of these characters, and are then compared and written as they stand.
+bool changedByLegalizing(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return c == '<' || c == '=' || c == '>' || c == '\\'; });
 }
-
-// The pin key of `written` in `key`, made without a copy when it is the text itself.
-std::string_view pinKeyOf(std::string_view written, std::string& key) {
-    if (!changedByPinKey(written)) return written;
-    key = pinKey(written);
-    return key;
+bool changedByPinKey(std::string_view name) {
+    return name.find_first_of("[]") != std::string_view::npos || changedByLegalizing(name);
 }
 
 bool sameKey(std::string_view member, std::string_view key) {
@@ -295,8 +288,7 @@ int writeNode(const expansionContext& part, std::string_view memberName, const t
     netlist += node;
 
     std::string legal;
-    const bool changed = std::any_of(pinName.begin(), pinName.end(),
-                                     [](char c) { return c == '<' || c == '=' || c == '>' || c == '\\'; });
+    const bool changed = changedByLegalizing(pinName);
     if (changed) legal = legalizeNameSymbols(pinName);
     const std::string& pin = changed ? legal : pinName;
     if (status == 0 && aliasOpen) {
@@ -334,7 +326,7 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
     bool firstLine = true;
     bool bangName = false;
     int braces = 0;
-    std::string keyText, changedKey;
+    std::string keyText;
     const std::size_t n = expanded.size();
     std::size_t i = 0;
 
@@ -410,7 +402,8 @@ int substitutePins(const expansionContext& part, const std::string& expanded, st
                 ++e;
                 written = std::string_view(expanded.data() + j, e - j);
             }
-            keyText.assign(pinKeyOf(written, changedKey));
+            if (changedByPinKey(written)) keyText = pinKey(written);
+            else keyText.assign(written);
             const std::string& key = keyText;
             i = e;
             if (width) {
