@@ -35,7 +35,6 @@ struct nodeBlock {
 constexpr std::size_t nodeBlockBytes = 64 * 1024;
 constexpr std::size_t nodesPerBlock = (nodeBlockBytes - sizeof(nodeBlock)) / sizeof(list2pNode);
 
-
 nodeBlock* lastBlock = nullptr;
 list2pNode* unusedNodes = nullptr;  // the rest of the last block, never handed out yet
 std::size_t unusedCount = 0;
@@ -82,10 +81,9 @@ list2pNode* newNode() {
 
 void releaseNode(list2pNode* n) {
     n->~list2pNode();
-    list2pNode* f = n;
-    f->next = freeNodes;
-    freeNodes = f;
-    poison(f);
+    n->next = freeNodes;
+    freeNodes = n;
+    poison(n);
 }
 
 }  // namespace

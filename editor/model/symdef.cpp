@@ -47,19 +47,25 @@ void symdef::drawPlacedNumbered(drawenv* dev, point anchor, int mirror, int angl
     }
 }
 
+namespace {
+
+// "ipin(<pin>)", the name of a hidden pin's net attribute.
+std::string implicitPinKey(const char* pinName) { return std::string("ipin(") + (pinName ? pinName : "") + ")"; }
+
+}  // namespace
+
 attribute* findImplicitPin(const attrList& list, const char* pinName) {
-    const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
-    return list.findByName(key.c_str());
+    return list.findByName(implicitPinKey(pinName).c_str());
 }
 
 void setImplicitPinIn(attrList& list, const char* pinName, const char* value, bool remove) {
-    attribute* a = findImplicitPin(list, pinName);
+    const std::string key = implicitPinKey(pinName);
+    attribute* a = list.findByName(key.c_str());
     if (remove) {
         if (a) list.deleteOne(a);
     } else if (a) {
         a->setValue(value ? value : "");
     } else {
-        const std::string key = std::string("ipin(") + (pinName ? pinName : "") + ")";
         a = attribute::attributeByName(key.c_str(), value ? value : "");
         a->flags |= ATTR_ELSEWHERE;
         a->valueLayer = 0;

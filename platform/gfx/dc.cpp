@@ -275,10 +275,6 @@ void setScreenPixelMemory(const ScreenPixelMemory& memory) {
     detail::screenMemory() = memory;
 }
 
-}  // namespace plat::gfx
-
-namespace plat::gfx {
-
 void setScreenMetrics(int width, int height, int dpi) {
     detail::ScreenMetrics& s = detail::screen();
     if (width > 0) s.width = width;

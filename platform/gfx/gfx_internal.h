@@ -186,7 +186,7 @@ std::shared_ptr<T> findAs(HGDIOBJ handle, Kind kind) {
 }
 Dc* findDc(HDC handle);
 void removeObject(HGDIOBJ handle);  // takes the handle out of the table
-std::shared_ptr<Object> stockObject(int index);
+const std::shared_ptr<Object>& stockObject(int index);  // null for no such object
 std::shared_ptr<Bitmap> defaultBitmap();
 void initState(DcState& st);  // default objects and attributes
 HDC newDc(DcKind kind, std::shared_ptr<Surface> windowSurface);

@@ -162,30 +162,34 @@ HGDIOBJ addObject(std::shared_ptr<Object> object) {
     return h;
 }
 
-std::shared_ptr<Object> findObject(HGDIOBJ handle) {
+namespace {
+// The table's entry for a live handle (null when the handle names nothing), no reference taken.
+const std::shared_ptr<Object>* entryOf(HGDIOBJ handle) {
     std::size_t index;
     std::uint64_t gen;
     Table& t = table();
     if (!decode(handle, index, gen) || index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[index];
-    if (s.generation != gen) return nullptr;
-    return s.object;
+    return s.generation == gen ? &s.object : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Object> findObject(HGDIOBJ handle) {
+    const std::shared_ptr<Object>* entry = entryOf(handle);
+    return entry ? *entry : nullptr;
 }
 
 Dc* findDc(HDC handle) {
-    std::size_t index;
-    std::uint64_t gen;
-    Table& t = table();
-    if (!decode(handle, index, gen) || index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[index];
-    if (s.generation != gen || !s.object || s.object->kind != Kind::dc) return nullptr;
-    return static_cast<Dc*>(s.object.get());
+    const std::shared_ptr<Object>* entry = entryOf(handle);
+    if (!entry || !*entry || (*entry)->kind != Kind::dc) return nullptr;
+    return static_cast<Dc*>(entry->get());
 }
 
-std::shared_ptr<Object> stockObject(int index) {
+const std::shared_ptr<Object>& stockObject(int index) {
+    static const std::shared_ptr<Object> none;
     ensureStock();
     Table& t = table();
-    if (index < 0 || static_cast<std::size_t>(index) >= t.stock.size()) return nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= t.stock.size()) return none;
     return t.stock[index];
 }
 
@@ -340,31 +344,20 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
 }
 
 HGDIOBJ GetStockObject(int index) {
-    ensureStock();
-    const Table& t = table();
-    if (index < 0 || static_cast<std::size_t>(index) >= t.stock.size() || !t.stock[index]) return 0;
-    return t.stock[index]->handle;
+    const std::shared_ptr<Object>& o = stockObject(index);
+    return o ? o->handle : 0;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     Dc* dc = findDc(hdc);
     if (!dc) return 0;
     DcState& st = dc->st;
+    const std::shared_ptr<Object>* entry = entryOf(object);  // a deleted object's handle names nothing
+    if (!entry || !*entry) return 0;
     // Drawing selects the pen or font it already has again and again: nothing to change then.
-    if (object && (object == st.pen->handle || object == st.font->handle || object == st.brush->handle)) {
-        const Object* same = object == st.pen->handle    ? static_cast<const Object*>(st.pen.get())
-                             : object == st.font->handle ? static_cast<const Object*>(st.font.get())
-                                                         : static_cast<const Object*>(st.brush.get());
-        std::size_t index;
-        std::uint64_t gen;
-        Table& t = table();
-        // Still the object the handle names (a deleted object's handle names nothing).
-        if (decode(object, index, gen) && index < t.slots.size() && t.slots[index].generation == gen &&
-            t.slots[index].object.get() == same)
-            return object;
-    }
-    auto o = findObject(object);
-    if (!o) return 0;
+    const Object* named = entry->get();
+    if (named == st.pen.get() || named == st.font.get() || named == st.brush.get()) return object;
+    std::shared_ptr<Object> o = *entry;
     switch (o->kind) {
     case Kind::pen: {
         HGDIOBJ prev = st.pen->handle;

@@ -678,18 +678,15 @@ void drawShape(Dc& dc, const Path* fill, const FillStyle& fs, const Path* stroke
 
     if (!haveFill && haveStroke && ss.thin && idempotent(rop)) {
         // No fill to keep apart and an operation a pixel may meet twice: each pixel as it comes.
-        RECT touched{0, 0, 0, 0};
-        bool any = false;
+        RECT touched{box.right, box.bottom, box.left, box.top};  // empty until a pixel within the box
         thinPath(*stroke, box, ss, [&](int x, int y, bool gap) {
             applyHit(*s, Hit{x, y, gap}, color, gapColor, ss.opaqueGaps);
-            if (!any) touched = RECT{x, y, x + 1, y + 1};
-            any = true;
             touched.left = std::min<LONG>(touched.left, x);
             touched.right = std::max<LONG>(touched.right, x + 1);
             touched.top = std::min<LONG>(touched.top, y);
             touched.bottom = std::max<LONG>(touched.bottom, y + 1);
         });
-        if (any) s->markDirty(touched);
+        if (touched.right > touched.left) s->markDirty(touched);
         return;
     }
 

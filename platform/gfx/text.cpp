@@ -224,14 +224,13 @@ struct RealFont {
     }
     // Draws the text at (x, top of its line) as a layout of it would, when every character is one
     // drawn directly; false (nothing drawn) otherwise.
-    bool drawDirect(cairo_t* cr, const std::u32string& s, std::size_t from, std::size_t n, double x,
-                    double baseline) {
-        if (direct.empty() || n == 0) return false;
+    bool drawDirect(cairo_t* cr, const std::u32string& s, double x, double baseline) {
+        if (direct.empty() || s.empty()) return false;
         static thread_local std::vector<const Glyph*> found;
         static thread_local std::vector<cairo_glyph_t> glyphs;
         found.clear();
-        for (std::size_t i = from; i < from + n; ++i) {
-            const Glyph* g = directGlyph(s[i]);
+        for (char32_t c : s) {
+            const Glyph* g = directGlyph(c);
             if (!g) return false;
             found.push_back(g);
         }
@@ -241,7 +240,7 @@ struct RealFont {
         cairo_move_to(cr, x, top);
         double x0 = 0, y0 = 0;
         cairo_get_current_point(cr, &x0, &y0);
-        const double baseX = x0 + 0 / static_cast<double>(PANGO_SCALE);
+        const double baseX = x0;
         const double baseY = y0 + static_cast<double>(baselineUnits) / PANGO_SCALE;
         glyphs.clear();
         int position = 0;
@@ -528,7 +527,7 @@ void showText(cairo_t* cr, RealFont& f, const TextJob& job, double ox, double ba
     // Surfaces that keep the text with the glyphs (documents) are given it by the layout.
     const bool direct = !cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
     auto place = [&](const std::u32string& s, double u, int underline) {
-        if (direct && underline < 0 && f.drawDirect(cr, s, 0, s.size(), u / sx, baseline)) return;
+        if (direct && underline < 0 && f.drawDirect(cr, s, u / sx, baseline)) return;
         std::string t = utf8Of(s);
         pango_layout_set_text(layout, t.c_str(), static_cast<int>(t.size()));
         if (underline >= 0) {
