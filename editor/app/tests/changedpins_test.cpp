@@ -1,14 +1,18 @@
 // A design whose part's symbol lost one pin name (its library renamed the pin) keeps every other
 // connection through the program: opened with the library already changed, or open while the
-// library changes under it, then netlisted and saved. The connection of the renamed pin is kept in
-// the design's file, and a library change that changed the open design shows as its change mark
-// before the run saves it. Headless, through the window's commands.
+// library changes under it, then run through Create Netlist (which saves a changed design first,
+// then refuses the netlist for the renamed pin left unconnected) and saved. The connection of the
+// renamed pin is kept in the design's file, and a library change that changed the open design shows
+// as its change mark before the run saves it. Headless, through the window's commands.
 #include <string>
 
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/document/libchange.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/symbols/window/designshell.h"
+#include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/base/window.h"
 
@@ -37,9 +41,18 @@ protected:
         text.replace(at, std::string("p 2 38 3 hrn 100 2 n").size(), "p 2 38 3 hrn 100 B n");
         sandbox.file("rc.slb", text);
     }
-    std::string netlistLineOf(const std::string& net, const std::string& head) {
-        const std::size_t at = net.find(head);
-        return at == std::string::npos ? std::string() : net.substr(at, net.find('\n', at) - at);
+    // Create Netlist, which ends on the ERC's refusal: pin B of R1 is unconnected.
+    void runNetlist() {
+        responder->onMessageBox(IDOK, "netlist not created");
+        responder->onDialog("DLGMSGLIST").press(IDCANCEL);
+        ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
+    }
+    // The number of R1's connections on the page the window shows (its pin 1 to IN, pin 2 to OUT).
+    int joinedPinsOfR1() {
+        auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        schState* st = view ? view->editState() : nullptr;
+        auto* r1 = st && st->pg ? dynamic_cast<epart*>(st->pg->findItem(2)) : nullptr;
+        return r1 ? r1->pinJunctions.count() : -1;
     }
     std::string windowTitle() {
         auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
@@ -57,10 +70,8 @@ TEST_F(ChangedPins, ADesignOpenedOnTheChangedLibraryKeepsItsOtherConnections) {
     const std::string before = sandbox.read("rc.sch");
     ASSERT_TRUE(start({"-i", ini, design}));
     EXPECT_EQ(windowTitle().find('*'), std::string::npos) << windowTitle();
-    ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
-    const std::string net = sandbox.read("rc.net");
-    EXPECT_EQ(netlistLineOf(net, "R_R1 ").find("R_R1 "), 0u) << net;
-    EXPECT_NE(netlistLineOf(net, "R_R1 ").find(" IN "), std::string::npos) << "pin 1 kept its net: " << net;
+    EXPECT_EQ(1, joinedPinsOfR1()) << "pin 1 stays joined";
+    runNetlist();
     EXPECT_EQ(sandbox.read("rc.sch"), before) << "the run rewrote a design it had not changed";
     stop();
     const std::string saved = sandbox.read("rc.sch");
@@ -77,9 +88,9 @@ TEST_F(ChangedPins, ALibraryChangedUnderAnOpenDesignKeepsItsOtherConnectionsThro
     renamePinTwo();
     EXPECT_EQ(0, libraryFilesChangedRequest(programOpenDesigns(), {library}));
     EXPECT_NE(windowTitle().find('*'), std::string::npos) << "the change is shown: " << windowTitle();
-    ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
-    const std::string net = sandbox.read("rc.net");
-    EXPECT_NE(netlistLineOf(net, "R_R1 ").find(" IN "), std::string::npos) << "pin 1 kept its net: " << net;
+    EXPECT_EQ(1, joinedPinsOfR1()) << "pin 1 stays joined";
+    runNetlist();
+    EXPECT_EQ(windowTitle().find('*'), std::string::npos) << "the run saved the design: " << windowTitle();
     const std::string saved = sandbox.read("rc.sch");
     EXPECT_NE(saved.find(pinOneRecord), std::string::npos) << saved;
     EXPECT_NE(saved.find(pinTwoRecord), std::string::npos) << saved;
