@@ -151,14 +151,14 @@ TEST_F(DesignMessages, SimulateSaysWhichAnalysisNgspiceCannotRun) {
 // File > Reports when the bill of materials' netlist cannot be made: the dialog closes and the
 // list with the netlist's messages comes forward; no scratch netlist stays beside the design.
 TEST_F(DesignMessages, ReportsShowsWhyTheBillOfMaterialsNetlistFailed) {
-    startOn("messages/float.sch");
+    startOn("messages/nosym/nosym.sch", "messages/nosym/rc.slb");
     responder->onMessageBox(IDYES, "has not been packaged");
     responder->onDialog("DLGRPT").press(501);  // Display
     expectList();
     ASSERT_TRUE(app->frame()->routeCommand(4113));  // File > Reports
     EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
     EXPECT_TRUE(listedHas("Netlist/ERC errors - netlist not created.")) << all();
-    EXPECT_FALSE(std::filesystem::exists(sandbox / "float.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "nosym.tmp"));
 }
 
 // A design whose package library has a damaged index: the box names the library and what is wrong
@@ -166,9 +166,9 @@ TEST_F(DesignMessages, ReportsShowsWhyTheBillOfMaterialsNetlistFailed) {
 TEST_F(DesignMessages, ADamagedPackageLibraryIsNamedWithWhatIsWrong) {
     for (const char* f : {"board/nand.slb", "board/loose.sch"}) fixture(f);
     std::string plb = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/nand.plb");
-    const std::size_t at = plb.find("symloc 7400 0 ");
+    const std::size_t at = plb.find("symloc 7400 0 135\n");
     ASSERT_NE(at, std::string::npos);
-    plb.replace(at, 14, "symloc 7400 x ");
+    plb.replace(at, 18, "symloc 7400 0\n");  // the entry's length is gone
     sandbox.file("nand.plb", plb);
     ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
     responder->onMessageBox(IDOK, "nand.plb");

@@ -8,6 +8,7 @@
 
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/partcommands.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/draw/devices/window.h"
 #include "editor/model/pagelists.h"
@@ -219,7 +220,10 @@ TEST_F(DesignView, TheNextCommandTakesAFailedCommandsWordOffTheStatusLine) {
     ASSERT_NE(view, nullptr);
     auto messagePane = [&] { return ui::statusText(app->frame()->statusBar(), 1); };
     view->editState()->first.clear();
-    app->frame()->routeCommand(4362);  // Edit > Symbol, nothing selected
+    cfg_WarnUndoRedoSymlib.setValue(0);  // no question before the symbol is looked for
+    app->frame()->routeCommand(4362);    // Edit > Symbol, nothing selected
+    cfg_WarnUndoRedoSymlib.setValue(1);
+    cfg_WarnUndoRedoSymlib.changed = 0;
     ASSERT_EQ(partmsg::noSymbolSelected, messagePane());
     app->frame()->routeCommand(5128);  // View > Redraw
     EXPECT_EQ("", messagePane());
