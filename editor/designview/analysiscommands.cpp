@@ -227,6 +227,7 @@ int handBoardToPcbRnd(analysisCommandHost& host, const std::string& format, cons
     host.status(textHandingBoardOver);
     std::string file;
     const int rc = host.writeBoardHandover(&file);
+    host.status("");
     // Packaging changed the design: it is saved as Create Layout Netlist saves it.
     host.saveRoot();
     if (rc != 0 && rc != msgErcWarning) {
