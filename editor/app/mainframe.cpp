@@ -1013,4 +1013,3 @@ void registerFrameDialogs() {
 
     registerBiasOptionsDialog();
 }
-

@@ -232,7 +232,6 @@ private:
     CMainFrame* frame_;
 };
 
-
 // Registers the bars' button strips and the frame's strings.
 void registerFrameResources();
 // Registers the templates of the About box, the Toolbars and the bias-point dialogs, measured with the dialog font

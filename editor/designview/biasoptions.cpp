@@ -7,7 +7,9 @@
 #include "platform/ui/comctl.h"
 #include "platform/ui/resources.h"
 
-CSimDatOpt::CSimDatOpt() : dlgMgr(0) { setTemplate("DLGSIMDATOPT"); }
+CSimDatOpt::CSimDatOpt() : dlgMgr(0) {
+    setTemplate("DLGSIMDATOPT");
+}
 
 int CSimDatOpt::initDialog() {
     const HWND spin = GetDlgItem(window, spinId);
@@ -46,8 +48,8 @@ void registerBiasOptionsDialog() {
         const ui::DialogUnits f = b.controls[i].rect;
         b.controls.insert(b.controls.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                           ui::control("", CSimDatOpt::spinId, UPDOWN_CLASS,
-                                      UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, static_cast<short>(f.x + f.cx), f.y,
-                                      10, f.cy));
+                                      UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                                      static_cast<short>(f.x + f.cx), f.y, 10, f.cy));
         break;
     }
     ui::registerDialog(b);

@@ -31,8 +31,8 @@ public:
 
 private:
     schematic& root_;
-    int page_ = -1;              // the page whose ports were listed last (counted from 0)
-    std::vector<port*> ports_;   // its interface ports, in the order listed
-    std::set<int> loadedHere_;   // pages read for the listing (counted from 0)
-    bool pageChanged_ = false;   // a port of the page took a stimulus
+    int page_ = -1;             // the page whose ports were listed last (counted from 0)
+    std::vector<port*> ports_;  // its interface ports, in the order listed
+    std::set<int> loadedHere_;  // pages read for the listing (counted from 0)
+    bool pageChanged_ = false;  // a port of the page took a stimulus
 };

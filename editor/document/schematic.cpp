@@ -161,7 +161,9 @@ void schematic::clearShownBiasValues() {
     biasValuesShown = false;
 }
 
-int schematic::hasBiasResults() { return root()->biasResultsFile.empty() ? 0 : 1; }
+int schematic::hasBiasResults() {
+    return root()->biasResultsFile.empty() ? 0 : 1;
+}
 
 biasResultLookup* schematic::loadBiasResults() {
     const std::string& path = root()->biasResultsFile;

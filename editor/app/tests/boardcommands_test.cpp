@@ -329,7 +329,7 @@ TEST_F(BoardWindow, RunOptimizerWritesThePartsParametersIntoTheOptFileFirst) {
     fixture("partdialogs/opt.sch");
     sandbox.file("opt.opt", "* Version 1.0\n@others\nkept line\n");
     const std::string ini = sandbox.file("opt.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces +
-                                                       "KELBOR=EXT:.cir\n[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
+                                                        "KELBOR=EXT:.cir\n[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
     ASSERT_TRUE(start({"-i", ini}));
     ASSERT_TRUE(app->openDocumentFile(sandbox / "opt.sch"));
     auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());

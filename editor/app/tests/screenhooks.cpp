@@ -205,7 +205,8 @@ void logPage() {
     for (schitem* item = points.first(); item; item = points.next()) {
         auto* v = static_cast<setviewpt*>(item);
         const std::string node = v->getNodeName(), value = v->biasValue();
-        testLog("viewpoint " + (node.empty() ? std::string("-") : node) + " " + (value.empty() ? std::string("-") : value));
+        testLog("viewpoint " + (node.empty() ? std::string("-") : node) + " " +
+                (value.empty() ? std::string("-") : value));
     }
     testLog("selected " + std::to_string(st->first.count()));
     testLog("page end");

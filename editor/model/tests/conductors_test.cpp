@@ -179,8 +179,7 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
 // the wire's longest segment, laid out as a segment's label is, and is not written there: the
 // wire is written back as it was read. A segment's own label is not doubled.
 TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
-    const std::string text =
-        "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 120 200 11\ns 120 200 300 200 12\n";
+    const std::string text = "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 120 200 11\ns 120 200 300 200 12\n";
     recordReader in(sandbox, text + "j 1 1\n");
     wire back;
     int message = -1;
@@ -199,7 +198,8 @@ TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
     EXPECT_TRUE(!shorter->attributes || !shorter->attributes->findById(ATTR_LABEL));
     EXPECT_EQ(text, writtenText(sandbox, [&](zfile* f) { return back.write(f, 0); }));
 
-    const std::string own = "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 300 200 11\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n";
+    const std::string own =
+        "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 300 200 11\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n";
     recordReader ownIn(sandbox, own + "j 1 1\n", "own.txt");
     wire labelled;
     ASSERT_NE(nullptr, labelled.read(ownIn.file(), ownIn.line, sizeof ownIn.line, &message));
