@@ -4,34 +4,11 @@
 #pragma once
 
 #include <memory>
-#include <string>
-
-#include "editor/netlist/netlistdriver.h"
-#include "platform/base/types.h"
 
 class editDesignView;
 class designAnalysisHost;
 class pageCommandHost;
 class schematic;
-
-// The netlist runs of a window: their message lines go to the design's messages, their boxes
-// ("ERC:", "ERC Warning:") are shown over the window. The program's progress box shows what the
-// run does, with Cancel: a cancelled run stops (2431) and writes no file. The box is opened by the
-// first run of a command and closed with the shell.
-class windowNetlistShell : public batchNetlistShell {
-public:
-    explicit windowNetlistShell(HWND owner) : owner_(owner) {}
-    ~windowNetlistShell() override;
-    windowNetlistShell(const windowNetlistShell&) = delete;
-    windowNetlistShell& operator=(const windowNetlistShell&) = delete;
-    void progressText(const std::string& text) override;
-    bool cancelled(int percent) override;
-    void box(int number, const std::string& caption, const std::string& text) override;
-
-private:
-    HWND owner_;
-    bool opened_ = false;
-};
 
 // Adds the handlers of those commands to the view.
 void registerDesignWindowCommands(editDesignView& view);
