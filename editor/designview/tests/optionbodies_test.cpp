@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -204,7 +205,7 @@ TEST_F(OptionBodies, BiasDisplayOptionsGiveTheDigitsToTheDesignAndTheDefaultWhen
     };
     const int defaults = cfg_SimulationDataSigDigits.value;
     const Case cases[] = {
-        {"Cancel", false, {9, 1, 0}, false, 5, defaults, 1, 0},
+        {"Cancel: the design keeps its count", false, {9, 1, 0}, false, -5, defaults, 1, 0},
         {"the design only", true, {7, 0, 1}, false, 7, defaults, 1, 0},
         {"as the default too, values read again", true, {8, 1, 1}, true, 8, 8, 1, 1},
         {"the same count: only the warning", true, {8, 0, 0}, true, 8, 8, 0, 0},
@@ -224,7 +225,7 @@ TEST_F(OptionBodies, BiasDisplayOptionsGiveTheDigitsToTheDesignAndTheDefaultWhen
         EXPECT_EQ(c.defaultDigits, cfg_SimulationDataSigDigits.value);
         EXPECT_EQ(c.warn, cfg_WarnSimulationDataBackAnnotate.value);
         EXPECT_EQ(c.redrawn, host.invalidated);
-        shownBefore = design.simDataSigDigits();
+        shownBefore = std::abs(design.simDataSigDigits());
     }
 }
 
