@@ -16,6 +16,7 @@
 #include "editor/designview/biasoptions.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/itemcommands.h"
+#include "editor/draw/devices/displaydlg.h"
 #include "editor/draw/devices/markercolor.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -849,6 +850,7 @@ void CMainFrame::chooseMarkerColor() {
         combo.getSelectedName(name);
     } else {
         // The bar stands on a side or floats upright: the list is the dialog's.
+        if (!ui::findDialog(0, "#153")) registerDisplayDialogResources(0);
         mgrMarkerColor dialog;
         dialog.selected = box ? static_cast<int>(SendMessage(box, CB_GETCURSEL, 0, 0)) : 0;
         if (dialog.runModalHwnd(hwnd()) != IDOK || dialog.selected < 0) return;
