@@ -30,6 +30,7 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/resources.h"
 
 bool optionBodiesHost::runAutoRepeat(autoRepeatRecord& record, char unit) {
     mgrRep d(record, unit);
@@ -39,6 +40,7 @@ bool optionBodiesHost::runAutoRepeat(autoRepeatRecord& record, char unit) {
 }
 
 bool optionBodiesHost::runBiasOptions(biasOptionsRecord& record) {
+    if (!ui::findDialog(0, "DLGSIMDATOPT")) registerBiasOptionsDialog();
     CSimDatOpt d;
     d.digits = record.digits;
     d.saveAsDefault = record.saveAsDefault;

@@ -2102,11 +2102,9 @@ TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
 TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     const std::string designs = sandbox / "designs";
-    for (const char* name : {"rcview.sch", "rc.slb"})
+    // The design's library holds the view point's symbol beside the parts'.
+    for (const char* name : {"rcview.sch", "rcview.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, designs + "/" + name);
-    // The shipped marker library, which holds the view point's symbol.
-    sandbox.file("config/kelbor/fixture.ini",
-                 std::string(kSettings) + "[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR + "/../share/kelbor/lib\n");
     editorRun& editor = start({"-i", "fixture.ini", "rcview.sch"});
     ASSERT_TRUE(waitForLine("page 1 of rcview.sch")) << read(editor.errors);
     auto viewPoints = [&] {
@@ -2129,7 +2127,16 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
     screenshot("draftwell-viewpoint-page1.png");
     runCommands({4866});  // Navigate > Next Page
-    ASSERT_TRUE(waitForLine("page 2 of rcview.sch")) << read(editor.errors);
+    // The window's caption names the page it shows.
+    auto onPageTwo = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        if (!waitForLine("frames end")) return false;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0 && l.find("p.2") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(onPageTwo, 30000)) << read(editor.errors);
     const std::vector<std::string> second = viewPoints();
     ASSERT_EQ(1u, second.size());
     EXPECT_EQ(shown[0], second[0]) << "the page read after the run shows the run's value";
