@@ -71,6 +71,9 @@ int schematic::readPage(int n, page** out) {
         pg->setAttributeValue(ATTR_PAGECOUNT, std::to_string(pageCount()).c_str());
         pg->setAttributeValue(ATTR_PAGENO, std::to_string(n).c_str());
         pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
+        // Values are shown, not edits: the modified mark stays as the read left it here too.
+        showBiasOnReadPage(*pg);
+        pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
     }
     *out = r->pg;
     return rc;

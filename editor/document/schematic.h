@@ -160,8 +160,16 @@ public:
     // Set when the pages were given bias values; an edit then takes them off again, as they no
     // longer belong to the circuit drawn.
     bool biasValuesShown = false;
-    // Takes the bias values off every loaded page of the design.
+    // Takes the bias values off every loaded page of the design (view points included).
     void clearShownBiasValues();
+    // At the root: the bias-point file ("<design>.1op") of the run whose values the pages show;
+    // empty while no run's values are shown. A page read later shows them too.
+    std::string biasResultsFile;
+    int hasBiasResults() override;
+    biasResultLookup* loadBiasResults() override;
+    // A page just read takes the shown run's values (with "BiasBackAnnotate" on): its view
+    // points, voltages and currents.
+    void showBiasOnReadPage(page& pg);
     // At the root, while positive: the edits under way only show or hide result values, which
     // leaves the results current and their values on the pages.
     int resultsDisplayEdits = 0;

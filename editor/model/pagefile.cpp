@@ -554,7 +554,9 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
             if (!def && design) {
                 symdef* markerDef = design->findMarkerSymbol(head.symbolName);
-                if (markerDef && markerDef->typeLetter() == 'e') def = markerDef;
+                // Markers and view points (voltage 'v', current 'j') come from the marker library.
+                const int type = markerDef ? markerDef->typeLetter() : 0;
+                if (type == 'e' || type == 'v' || type == 'j') def = markerDef;
             }
             if (!def) {
                 char extra[160];
