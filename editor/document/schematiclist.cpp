@@ -116,7 +116,7 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
     // opened (opening one would wait for a writer). Only a path that does not exist is a new
     // design: one that cannot be examined (a loop of links, a folder that may not be searched) is
     // refused too, rather than opened empty under that name.
-    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
+    if (struct stat info{}; ::stat(file.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
         return msgCannotOpenSchematic;
     if (same.empty()) {
         if (int refused = claimFile(designPathKey(path))) return refused;

@@ -143,7 +143,8 @@ TEST_F(ProgramTest, AMemberCutShortIsAnErrorAndIsNotWritten) {
         for (const char* member : {"libs/R.sym", "libs/C.sym"}) std::remove((sandbox / member).c_str());
         const std::string errors = sandbox / "errors.txt";
         EXPECT_EQ(runWithErrors({program, "/x", "libs/cut.slb"}, sandbox.path(), errors), 1);
-        EXPECT_NE(testsupport::readFile(errors).find("symbol C is cut short"), std::string::npos) << testsupport::readFile(errors);
+        EXPECT_NE(testsupport::readFile(errors).find("symbol C is cut short"), std::string::npos)
+            << testsupport::readFile(errors);
         EXPECT_EQ(sandbox.read("libs/cut.lst"), "R.sym \tR\n");
         EXPECT_FALSE(::access((sandbox / "libs/C.sym").c_str(), F_OK) == 0);
         EXPECT_EQ(sandbox.read("libs/cut.slb"), cut);

@@ -194,8 +194,9 @@ TEST_F(FileCommands, ASaveRefusedForAPageReadInPartSaysWhyAndKeepsTheFile) {
         errors.clear();
         EXPECT_NE(0, as ? saveDesignAsCommand(design, host) : saveDesignCommand(design, host));
         ASSERT_EQ(1u, errors.size());
-        EXPECT_EQ("2801 page 1 of " + path + " was read only in part (the file ends inside it): the design is not saved, "
-                  "and the file is kept as it was",
+        EXPECT_EQ("2801 page 1 of " + path +
+                      " was read only in part (the file ends inside it): the design is not saved, "
+                      "and the file is kept as it was",
                   errors[0]);
     }
     EXPECT_EQ(cut, readAll(path));

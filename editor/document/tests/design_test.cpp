@@ -695,7 +695,8 @@ TEST_F(Design, ASaveFailingOnAFullDiskLeavesNothingItMade) {
     EXPECT_TRUE(d.autosaveDirty);
     std::vector<std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(sandbox.path()))
-        if (entry.path().extension() == ".sch" && entry.path().filename() != "two.sch") copies.push_back(entry.path().filename().string());
+        if (entry.path().extension() == ".sch" && entry.path().filename() != "two.sch")
+            copies.push_back(entry.path().filename().string());
     EXPECT_TRUE(copies.empty()) << ::testing::PrintToString(copies);
     EXPECT_FALSE(std::filesystem::exists(sandbox / "backup"));
     // With room again the same design saves.

@@ -296,11 +296,13 @@ TEST_F(WholeFile, APageCopiedUnreadIsTakenFromItsOwnBlock) {
 // deleted and no page is saved under another's number or title.
 TEST_F(WholeFile, APageChangeOnADamagedIndexKeepsEachPageWithItsOwnBlock) {
     const std::string first = firstPage, second = secondPage;
-    const std::string third = replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
-                                       "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
+    const std::string third =
+        replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
+                 "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
     const long at2 = static_cast<long>(first.size()), at3 = at2 + static_cast<long>(second.size());
-    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 40 " + std::to_string(second.size()) +
-                              " second\npageloc 3 " + std::to_string(at3) + " " + std::to_string(third.size()) + " third\n";
+    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 40 " +
+                              std::to_string(second.size()) + " second\npageloc 3 " + std::to_string(at3) + " " +
+                              std::to_string(third.size()) + " third\n";
     const std::string original = replaced(headerText, "@INDEX@", index) + first + second + third;
     struct change {
         const char* what;
@@ -416,7 +418,8 @@ TEST_F(WholeFile, APageReadInPartSaysWhyWhenReadAndWhenSaved) {
         EXPECT_EQ(2801, design.save(path.c_str()));
         ASSERT_FALSE(capture.messages.empty());
         EXPECT_NE(std::string::npos, capture.messages.back().find(said)) << capture.messages.back();
-        EXPECT_NE(std::string::npos, capture.messages.back().find("the file is kept as it was")) << capture.messages.back();
+        EXPECT_NE(std::string::npos, capture.messages.back().find("the file is kept as it was"))
+            << capture.messages.back();
         EXPECT_EQ(c.text, sandbox.read("design/top.sch"));
     }
 }

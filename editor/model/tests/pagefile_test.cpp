@@ -353,7 +353,7 @@ TEST_F(PageFile, ACopperHealedByADroppedJunctionKeepsNoRetiredSegment) {
         cuiter it(head[0] == 'b' ? &pg->buses : &pg->wires);
         copper* c = it.first();
         ASSERT_NE(nullptr, c);
-        EXPECT_EQ(0, c->segments.last);  // one segment
+        EXPECT_EQ(0, c->segments.last);   // one segment
         EXPECT_EQ(-1, pg->touched.last);  // nothing left for a step to delete
     }
 }

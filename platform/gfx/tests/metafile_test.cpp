@@ -164,11 +164,11 @@ void record(std::vector<std::uint8_t>& b, std::uint32_t type, const std::vector<
 // rectangle can show.
 std::vector<std::uint8_t> hugePenPicture() {
     std::vector<std::uint8_t> body;
-    record(body, 38, {1, 0, 134217727, 0, 0x0000FF});  // CREATEPEN ih1, solid, red
-    record(body, 37, {1});                              // SELECTOBJECT
+    record(body, 38, {1, 0, 134217727, 0, 0x0000FF});            // CREATEPEN ih1, solid, red
+    record(body, 37, {1});                                       // SELECTOBJECT
     record(body, 37, {static_cast<std::int32_t>(0x80000005u)});  // the stock null brush
-    record(body, 42, {-2850000, -2850000, 2850000, 2850000});  // ELLIPSE
-    record(body, 14, {0, 16, 20});                             // EOF
+    record(body, 42, {-2850000, -2850000, 2850000, 2850000});    // ELLIPSE
+    record(body, 14, {0, 16, 20});                               // EOF
     std::vector<std::uint8_t> b;
     put32(b, 1);
     put32(b, 88);
