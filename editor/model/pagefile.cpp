@@ -956,6 +956,21 @@ int page::resolveJunctions(list2p* fixups) {
             reportRead(this, msgReconnecting, name ? name : "", &item->anchor);
         }
     }
+    // A junction let go above may have healed a joint of its copper: the segment that joined its
+    // neighbour is retired for a step to delete, and outside any step (a page being read) none
+    // will, so it goes now.
+    if (anyFailed && !scopeOpen && !stepBegun) {
+        std::vector<segment*> retired;
+        for (list2pNode* n = touched.head; n; n = n->next) {
+            auto* seg = dynamic_cast<segment*>(static_cast<schitem*>(n->data));
+            if (seg && (seg->flags & ITEM_TRANSIENT) && !seg->owner) retired.push_back(seg);
+        }
+        for (segment* seg : retired) {
+            removeTouched(seg);
+            forgetIndexed(seg);
+            delete seg;
+        }
+    }
     jctsIter it(junctions);
     for (junction* j = it.first(); j; j = it.next()) j->updateDot();
     return result;
