@@ -144,8 +144,8 @@ private:
 };
 
 // The page's connection rules run with the rule check's walk: an unlabelled interface port is an
-// error, a labelled one joined to nothing a warning, one on a wire nothing; a page with a view
-// point asks for the bias point.
+// error, a labelled one joined to nothing a warning (named apart from the wire IN, which would share
+// the name), one on the wire nothing; a page with a view point asks for the bias point.
 TEST_F(WalkTest, PageConnectionRulesRunWithTheWalk) {
     struct row {
         const char* label;
@@ -156,7 +156,7 @@ TEST_F(WalkTest, PageConnectionRulesRunWithTheWalk) {
     };
     const row rows[] = {
         {nullptr, false, false, 2911, {2908}},
-        {"IN", false, true, msgNetlistWarnings, {2918}},
+        {"EN", false, true, msgNetlistWarnings, {2918}},
         {"IN", true, false, 0, {}},
     };
     for (const row& rw : rows) {
