@@ -405,9 +405,16 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     // named on the command line); the batch run that would follow is not made ("quit").
     out += ".control\nset appendwrite\n";
     if (!c.harmonics.empty()) out += "set nfreqs=" + c.harmonics + "\n";
+    // Every analysis starts from the circuit as read, at the temperature of its pass: the
+    // sensitivity analysis leaves the devices perturbed and their temperature values stale, so an
+    // analysis after it (or the next temperature's) would run on another circuit. "reset" reads
+    // the circuit again and forgets the options set since, so the temperature is set after it.
+    const std::string temperature = loop                         ? "option temp=$temperature\n"
+                                    : c.temperatures.size() == 1 ? "option temp=" + c.temperatures[0] + "\n"
+                                                                 : "";
     std::string body;
     for (const std::string& a : c.analyses) {
-        body += a + "\nwrite\n";
+        body += "reset\n" + temperature + a + "\nwrite\n";
         // The noise analysis makes two plots, the integrated noise after the spectrum.
         if (a.rfind("noise ", 0) == 0) body += "setplot previous\nwrite\n";
         if (a.rfind("tran ", 0) == 0 && !c.fourier.empty()) body += c.fourier + "\n";
@@ -415,9 +422,8 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     if (loop) {
         out += "foreach temperature";
         for (const std::string& t : c.temperatures) out += " " + t;
-        out += "\noption temp=$temperature\n" + body + "end\n";
+        out += "\n" + body + "end\n";
     } else {
-        if (c.temperatures.size() == 1) out += "option temp=" + c.temperatures[0] + "\n";
         out += body;
     }
     out += "quit\n.endc\n";
