@@ -232,6 +232,10 @@ HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 
 
 schematic* CDraftwellApp::currentDesign() const {
     ui::View* view = frame_ ? frame_->activeView() : nullptr;
+    // The design the active window shows, whatever level Push or Pop left it on.
+    if (auto* edit = dynamic_cast<editDesignView*>(view)) {
+        if (schState* st = edit->editState(); st && st->design) return st->design;
+    }
     auto* doc = view ? dynamic_cast<CDraftwellDoc*>(view->document()) : nullptr;
     return doc ? doc->design : nullptr;
 }

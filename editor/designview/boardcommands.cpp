@@ -584,7 +584,9 @@ int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     context.showNetlistMessages = [&host] { host.bringViewerToFront(); };
     context.programReport = &programReport();
     mgrReports dialog(std::move(context));
-    dialog.runModalHwnd(view.hwnd());
+    // The bill of materials' netlist failed: the dialog closed so that its messages, which say
+    // why, come to the front.
+    if (dialog.runModalHwnd(view.hwnd()) == reportsDisplay) host.bringViewerToFront();
     return 0;
 }
 

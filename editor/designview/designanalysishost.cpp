@@ -136,6 +136,16 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
     return ::launchWithFile(command.c_str(), file.c_str()) == 1 ? 0 : 1;
 }
 
+int designAnalysisHost::writeBoardHandover(std::string* file) {
+    layoutToolSpec spec;
+    if (!layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) return 1;
+    reports_.clear();
+    std::string path;
+    const int rc = ::writeBoardHandover(root_, spec, shell_, makeDocument_, &reports_, path);
+    if (file) *file = path;
+    return rc;
+}
+
 int designAnalysisHost::formatMajor() { return schematicWriterMajor; }
 int designAnalysisHost::formatMinor() { return schematicWriterMinor; }
 

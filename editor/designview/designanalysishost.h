@@ -36,6 +36,7 @@ public:
     // The description of a layout format with a name and an extension: false when there is none.
     static bool layoutSpec(const std::string& name, layoutToolSpec* spec);
     int launchWithFile(const std::string& command, const std::string& file) override;
+    int writeBoardHandover(std::string* file) override;
     int formatMajor() override;
     int formatMinor() override;
     // The netlister's reports of the last run.

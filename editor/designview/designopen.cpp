@@ -165,7 +165,10 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
         list.release(design);
         return untitled(rc);
     } else if (rc != 0 && rc != msgDesignLibraryMissing) {
-        host.reportError(rc, path);
+        // A library of the design that would not load is named with what is wrong with it (the
+        // design's own path would say nothing of either).
+        if (design && !design->libraryFailure.empty()) host.reportError(0, design->libraryFailure);
+        else host.reportError(rc, path);
         if (design) list.release(design);
         return untitled(rc);
     }

@@ -276,9 +276,18 @@ int editPaste(schState* st, int repeat) {
     selection& clip = clipboardSet();
     if (clip.items.last < 0) return 1;
     st->first.copyFrom(clip);
-    // The copies are new items of the design.
+    // The copies are new items of the design. A part copy is numbered when it is placed, as a
+    // placed part is: the reference its source's user fixed names the source, not the copy.
     for (schitem* item : itemsOf(st->first.items)) {
         if (st->design) item->setId(st->design->nextItemId(), false);
+        auto* copy = dynamic_cast<part*>(item);
+        if (!copy || !copy->attributes) continue;
+        for (int id : {ATTR_PKGREF, ATTR_REFDES}) {
+            attribute* reference = copy->attributes->findById(id);
+            if (!reference || !(reference->flags & ATTR_FIXED) || copy->attributes->isShared(reference)) continue;
+            reference->flags &= ~ATTR_FIXED;
+            reference->flags |= ATTR_AUTOMATIC;
+        }
     }
     st->first.computeBounds();
     point ref;

@@ -132,6 +132,9 @@ public:
     std::unique_ptr<std::vector<std::string>> librarySpecs;  // null until read or set
     curlibs symbolLibraries;
     pkgliblist packageLibraries;
+    // The first library of the design's lists that was there but would not load, at the last
+    // loading of the lists: what is wrong with it and its name ("" when every one loaded).
+    std::string libraryFailure;
     changeLog changes;
     // The sections another subsystem reads and writes, kept line for line meanwhile.
     std::vector<std::string> analysisLines;

@@ -1,4 +1,5 @@
 #include "editor/model/page.h"
+#include "editor/model/heldjunction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +129,7 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
 }
 
 page::~page() {
+    forgetHeldJunctions(this);
     notifyChange(pageChangeKind::closing, true);
     observers_.clear();
     deleteEveryItem();

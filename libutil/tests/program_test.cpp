@@ -93,6 +93,20 @@ TEST_F(ProgramTest, AutomaticRunReportsFatalErrorsAndFails) {
     EXPECT_EQ(testsupport::readFile(errors).find("error"), std::string::npos) << testsupport::readFile(errors);
 }
 
+// A flag the program does not know: the usage on standard error, a non-zero exit, and the
+// library named with it untouched (no member files, no list file).
+TEST_F(ProgramTest, AnUnknownFlagIsRefusedWithTheUsageAndNothingIsWritten) {
+    sandbox.file("libs/a.slb", fixture("broken.slb"));
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    const std::string errors = sandbox / "errors.txt";
+    EXPECT_EQ(runWithErrors({program, "-q", "libs/a.slb"}, sandbox.path(), errors), 2);
+    const std::string said = testsupport::readFile(errors);
+    EXPECT_NE(said.find("unknown flag \"-q\""), std::string::npos) << said;
+    EXPECT_NE(said.find("Usage: glyphkeep"), std::string::npos) << said;
+    EXPECT_EQ(sandbox.read("libs/a.slb"), fixture("broken.slb"));
+    EXPECT_FALSE(::access((sandbox / "libs/a.lst").c_str(), F_OK) == 0);
+}
+
 TEST_F(ProgramTest, FixingEveryFileOfADesignFolderTouchesOnlyItsLibraries) {
     const std::string designText =
         "*version 16.6 0\nu 40\n@attributes\n@index\npageloc 1 0 63 main\n@status\n*page 1 0 0 0 iB\n@parts\n"

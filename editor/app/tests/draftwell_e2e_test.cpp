@@ -732,6 +732,67 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
     }
 }
 
+// The shipped digital and board parts (two gates of a 74HC00, a 74HC74, two resistors, an LED, a
+// five-pin header) packaged from the menu, then Tools > Run Layout Editor with the shipped command
+// line: pcb-rnd opens with the board handed over, every part placed with its footprint and every
+// net with its pins (the board it saved counted), shown zoomed onto its parts.
+TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string designs = sandbox / "designs";
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", designs + "/starter.sch");
+    // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process.
+    const std::string pidFile = sandbox / "pcb-rnd.pid";
+    const std::string program =
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec pcb-rnd --gui gtk2_gdk \"$@\"\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string board = sandbox / "starter.lht";
+    const std::string ini =
+        sandbox.file("config/kelbor/starter.ini",
+                     std::string(kSettings) + "LAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR +
+                         "/../share/kelbor/lib\nLARKSPANCMD=" + program +
+                         " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
+                         "rc/action_string=ImportSch();SaveTo(LayoutAs," +
+                         board + ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+    editorRun& editor = start({"-i", ini, designs + "/starter.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of starter.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return read(designs + "/starter.sch").find("U2") != std::string::npos; }, 60000))
+        << "the packaged design was saved" << read(editor.errors);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32851, 0));  // Tools > Run Layout Editor
+    std::string saved;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !boardtest::boardNets(saved = read(board)).empty(); }, 120000, 100))
+        << "pcb-rnd saved no board " << board << read(editor.errors);
+    EXPECT_EQ(boardtest::boardNets(saved).size(), 8u) << saved;
+    for (const char* part : {"refdes=U1", "refdes=U2", "refdes=R1", "refdes=R2", "refdes=D1", "refdes=J1",
+                             "footprint=dip(14)", "footprint=acy(400)", "footprint=LED5", "footprint=connector(1,5)"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+
+    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":").
+    const int pid = std::atoi(read(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    const testsupport::ScreenOf layout(pid);
+    unsigned long window = 0;
+    ASSERT_TRUE(layout.waitForWindow("pcb-rnd$", 60000, &window));
+    EXPECT_EQ(0, xdotool({"windowsize", std::to_string(window), "1200", "900"}));
+    for (const char* action : {"Select(All)", "Zoom(Selected)", "Unselect(All)"}) {
+        EXPECT_TRUE(layout.keys("pcb-rnd$", {"colon"}));
+        EXPECT_TRUE(layout.type("pcb-rnd$", action));
+        EXPECT_TRUE(layout.keys("pcb-rnd$", {"Return"}));
+    }
+    screenshot("pcb-rnd-board-after-run-layout-editor.png");
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // F10 in the symbol window (File > Edit Library): the program's own message list (the symbol
 // editor's messages belong to no design), not the menu bar.
 TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {

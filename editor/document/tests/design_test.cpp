@@ -221,7 +221,9 @@ TEST_F(Design, AMissingSymbolReadsAsUnknownAndRefusesTheSave) {
     EXPECT_EQ(before, sandbox.read("two.sch"));  // nothing written
 }
 
-TEST_F(Design, AJunctionToAVanishedPinIsDeletedAndThePartReconnected) {
+// The connection of the vanished pin is reported and kept for the file (the part's other pins stay
+// joined); reading changes nothing, so the page is not marked modified and nothing reconnects.
+TEST_F(Design, AJunctionToAVanishedPinIsReportedAndKeptForTheFile) {
     const std::string path = design(fixture("golden.sch", sandbox.path()));
     testSchematic d;
     ASSERT_EQ(0, d.read(path.c_str()));
@@ -233,7 +235,8 @@ TEST_F(Design, AJunctionToAVanishedPinIsDeletedAndThePartReconnected) {
     page* pg = nullptr;
     EXPECT_EQ(2809, d.loadPage(1, &pg));
     EXPECT_EQ(1, count(capture.messages, 2852)) << ::testing::PrintToString(capture.messages);
-    EXPECT_EQ(1, count(capture.messages, 2853)) << ::testing::PrintToString(capture.messages);
+    EXPECT_EQ(0, count(capture.messages, 2853)) << ::testing::PrintToString(capture.messages);
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
 }
 
 TEST_F(Design, AnUnknownSheetLetterReadsAsA) {

@@ -185,6 +185,26 @@ TEST_F(NgspiceRuns, CommandsInNgspiceSyntax) {
     EXPECT_EQ(result, msgCommandFieldMissing);
     set.setEnabled(analysisSetupSet::indexTF, 0);
 
+    // The transient setup's default print step (0: the simulator chooses) is a step ngspice
+    // takes, a fiftieth of the printed interval; a step given is written as it stands.
+    auto* tran = set.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN);
+    set.setEnabled(analysisSetupSet::indexTRAN, 1);
+    struct {
+        const char *step, *final, *delay, *expected;
+    } steps[] = {
+        {"0ns", "1000ns", "", ".tran 2e-08 1000ns\n"},
+        {"0", "20ms", "10ms", ".tran 0.0002 20ms 10ms\n"},
+        {"0.1ms", "20ms", "", ".tran 0.1ms 20ms\n"},
+        {"0", "{tstop}", "", ".tran 0 {tstop}\n"},  // not a number: as it stands
+    };
+    for (const auto& c : steps) {
+        tran->texts[0] = c.step;
+        tran->texts[1] = c.final;
+        tran->texts[2] = c.delay;
+        EXPECT_EQ(commands(set), c.expected) << c.step << " " << c.final;
+    }
+    set.setEnabled(analysisSetupSet::indexTRAN, 0);
+
     // A refused analysis: named in the file as a comment and reported; nothing of it written.
     reports.clear();
     set.setEnabled(analysisSetupSet::indexMC, 1);
@@ -238,6 +258,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
              tran->texts[6] = "5";
              s.setEnabled(analysisSetupSet::indexTRAN, 1);
          }},
+        {"transient as the setup makes it (print step 0ns, final time 1000ns)",
+         [](analysisSetupSet& s) { s.setEnabled(analysisSetupSet::indexTRAN, 1); }},
         {"transfer function",
          [](analysisSetupSet& s) {
              auto* tf = s.recordAs<analysisSetupTF>(analysisSetupSet::indexTF);
@@ -258,7 +280,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
              s.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[0] = "0.1ms";
              s.setEnabled(analysisSetupSet::indexTRAN, 1);
          }},
-        {"one temperature", [](analysisSetupSet& s) {
+        {"one temperature",
+         [](analysisSetupSet& s) {
              s.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures = "50";
              s.setEnabled(analysisSetupSet::indexTEMP, 1);
          }},
