@@ -1,4 +1,5 @@
 #include "editor/app/draftwell.h"
+#include "editor/foundation/gui/foundation_resources.h"
 #include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
 #include "editor/designview/commandcontext.h"
@@ -220,6 +221,8 @@ bool CDraftwellDoc::onSaveDocument(const std::string& path) {
 CDraftwellApp::CDraftwellApp()
     : ui::Application("Kelbor", productName), designList_(std::make_unique<draftwellSchematicListMgr>()) {
     registerDraftwellResources();
+    // The foundation's boxes the program shows: the progress box of netlist runs and printing.
+    registerFoundationResources();
     addCommands();
 }
 

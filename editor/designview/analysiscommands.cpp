@@ -190,6 +190,15 @@ int editStimuli(analysisCommandHost& host) {
             return rc;
         }
     }
+    // The ports without a stimulus get one in the library when the root asks for it.
+    if (host.generatesPortStimuli()) {
+        host.clearMessages();
+        if (const int rc = host.generatePortStimuli(library)) {
+            host.showError(rc, textUnableToStartStimulusEditor);
+            host.bringViewerToFront();
+            return rc;
+        }
+    }
     if (!editor) {
         // Edited as text, the library is not put in the include setup: the circuit writer for
         // ngspice refuses a stimulus library, and that would stop every later run.

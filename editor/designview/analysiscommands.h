@@ -38,6 +38,7 @@ constexpr const char* textNoSimulatorFile = "Not written yet (Create Netlist or 
 constexpr const char* textNoLayoutNetlist = "Not written yet (Create Layout Netlist writes it): ";
 constexpr const char* textLogNotSupported = "Back annotation log not supported with ";
 constexpr const char* textStartingStimulusEditor = "Starting Stimulus Editor...";
+constexpr const char* textUnableToStartStimulusEditor = "Unable to start Stimulus Editor";
 constexpr const char* textStartingLayoutEditor = "Starting Larkspan...";
 constexpr const char* textHandingBoardOver = "Writing the board for pcb-rnd...";
 constexpr const char* textNotPackaged =
@@ -103,6 +104,10 @@ public:
     // Top-level input and bidirectional interface ports without a stimulus, when the root's
     // restricted option asks for the warning; -1 when the option is off.
     virtual int portsWithoutStimulus() { return -1; }
+    // The root's option to generate the stimuli of those ports is on; the generation itself into
+    // the stimulus library: 0 or an error.
+    virtual bool generatesPortStimuli() { return false; }
+    virtual int generatePortStimuli(const std::string& /*library*/) { return 0; }
     // The root's option "Append Page number to wire labels" is on.
     virtual bool appendsPageNumbers() { return false; }
     // A stimulus editor program is reachable (through the tool link); without one the stimulus

@@ -1,4 +1,5 @@
 #include "editor/designview/designanalysishost.h"
+#include "editor/designview/designstimuli.h"
 
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/designsave.h"
@@ -144,6 +145,24 @@ int designAnalysisHost::writeBoardHandover(std::string* file) {
     const int rc = ::writeBoardHandover(root_, spec, shell_, makeDocument_, &reports_, path);
     if (file) *file = path;
     return rc;
+}
+
+int designAnalysisHost::portsWithoutStimulus() {
+    if (!(root_.setupFlags & setupNoStimWarnings)) return -1;
+    designStimuli ports(root_);
+    int status = 0;
+    const int missing = checkPortStimuli(ports, nullptr, true, &status);
+    return status ? 0 : missing;
+}
+
+bool designAnalysisHost::generatesPortStimuli() {
+    return (root_.setupFlags & setupAutoGenStim) != 0;
+}
+
+int designAnalysisHost::generatePortStimuli(const std::string& library) {
+    designStimuli ports(root_);
+    if (checkPortStimuli(ports, &library, false) <= 0) return 0;
+    return writePortStimuli(ports, &library, {});
 }
 
 int designAnalysisHost::formatMajor() { return schematicWriterMajor; }

@@ -178,5 +178,12 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
     host.showStatus("Loading page...");
     const int loaded = design->loadPage(out.pageNumber, &out.pg);
     host.showStatus("Page loaded.");
+    // A page read only in part is said at once, with why: the window shows what was read, and
+    // the design cannot be saved.
+    if (const std::string why = design->partialPageReason(out.pageNumber); !why.empty())
+        host.reportError(msgInvalidFormat,
+                         "page " + std::to_string(out.pageNumber) + " of " + design->filePath() +
+                             " was read only in part (" + why +
+                             "): the items after that point are missing, and the design cannot be saved");
     return loaded ? loaded : 0;
 }

@@ -874,7 +874,8 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
         errorBoxIdAppend(0, (std::string(editmsg::markerMissing) + name).c_str());
         return 1;
     }
-    if (symbol->typeLetter() != 'e') {
+    // A view point (voltage 'v', current 'j') is placed as a marker is.
+    if (const int type = symbol->typeLetter(); type != 'e' && type != 'v' && type != 'j') {
         errorBoxIdAppend(0, (std::string(editmsg::notMarkerSymbol) + name).c_str());
         return 1;
     }

@@ -666,6 +666,20 @@ namespace {
 
 // "<letter> <id>", the copper's attribute lines, then one "s" record a segment. A header
 // without an id gives nothing (and 2822 when `missingId` is set).
+// A label that the file gives the whole wire or bus, not one of its segments, shows on the segment
+// a label is drawn on: as a copy for display, which is never written, so the file keeps its form.
+void showWholeLabel(copper* c) {
+    const attribute* label = c->attributes ? c->attributes->findById(ATTR_LABEL) : nullptr;
+    segment* s = label && label->value && *label->value ? c->textSegment() : nullptr;
+    if (!s) return;
+    if (!s->attributes) s->attributes = new attrList;
+    if (s->attributes->findById(ATTR_LABEL)) return;
+    auto* shown = new attribute(*label);
+    shown->flags |= ATTR_DERIVED;
+    s->attributes->append(shown);
+    s->layoutLabel(shown);
+}
+
 char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
@@ -700,6 +714,7 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
         if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
         c->updateBounds();
     }
+    if (!c->labelSegment) showWholeLabel(c);
     return next;
 }
 

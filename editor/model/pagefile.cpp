@@ -554,7 +554,9 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
             if (!def && design) {
                 symdef* markerDef = design->findMarkerSymbol(head.symbolName);
-                if (markerDef && markerDef->typeLetter() == 'e') def = markerDef;
+                // Markers and view points (voltage 'v', current 'j') come from the marker library.
+                const int type = markerDef ? markerDef->typeLetter() : 0;
+                if (type == 'e' || type == 'v' || type == 'j') def = markerDef;
             }
             if (!def) {
                 char extra[160];
@@ -952,6 +954,21 @@ int page::resolveJunctions(list2p* fixups) {
             const char* name = attributeValue(item, ATTR_REFDES);
             if (!name) name = attributeValue(item, ATTR_LABEL);
             reportRead(this, msgReconnecting, name ? name : "", &item->anchor);
+        }
+    }
+    // A junction let go above may have healed a joint of its copper: the segment that joined its
+    // neighbour is retired for a step to delete, and outside any step (a page being read) none
+    // will, so it goes now.
+    if (anyFailed && !scopeOpen && !stepBegun) {
+        std::vector<segment*> retired;
+        for (list2pNode* n = touched.head; n; n = n->next) {
+            auto* seg = dynamic_cast<segment*>(static_cast<schitem*>(n->data));
+            if (seg && (seg->flags & ITEM_TRANSIENT) && !seg->owner) retired.push_back(seg);
+        }
+        for (segment* seg : retired) {
+            removeTouched(seg);
+            forgetIndexed(seg);
+            delete seg;
         }
     }
     jctsIter it(junctions);

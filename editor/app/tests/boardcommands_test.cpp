@@ -4,6 +4,8 @@
 // EDIF netlists with every net and part.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <cctype>
@@ -484,6 +486,33 @@ TEST_F(BoardWindow, CreateAllXnfWritesTheNetlistAndRunOptimizerNamesTheMissingPr
     responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found. The setting OPTIMIZERCMD");
     ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
     EXPECT_NE(sandbox.read("fpga.cir"), "");
+}
+
+// Run Optimizer on a design with an optimizer part: the part's parameters go into the "@params"
+// section of "<design>.opt" (the file's other lines kept) before the optimizer, missing here, is
+// named; a ".opt" that cannot be written is said so and no optimizer is started.
+TEST_F(BoardWindow, RunOptimizerWritesThePartsParametersIntoTheOptFileFirst) {
+    fixture("partdialogs/pd.slb");
+    fixture("partdialogs/opt.sch");
+    sandbox.file("opt.opt", "* Version 1.0\n@others\nkept line\n");
+    const std::string ini = sandbox.file("opt.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces +
+                                                        "KELBOR=EXT:.cir\n[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
+    ASSERT_TRUE(start({"-i", ini}));
+    ASSERT_TRUE(app->openDocumentFile(sandbox / "opt.sch"));
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found");
+    ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
+    const std::string written = sandbox.read("opt.opt");
+    for (const char* line : {"kept line\n", "@params\n", "param RLOAD "})
+        EXPECT_NE(std::string::npos, written.find(line)) << line << "\n" << written;
+
+    // A folder where the file should be: the box says so, and the optimizer is not asked for.
+    std::remove((sandbox / "opt.opt").c_str());
+    ::mkdir((sandbox / "opt.opt").c_str(), 0755);
+    ::mkdir((sandbox / "opt.opt/x").c_str(), 0755);
+    responder->onMessageBox(IDOK, "The optimizer's parameters could not be written");
+    ASSERT_TRUE(view->runCommand(32859));
 }
 
 // Without XILINX sub-designs Create All XNF says so and writes nothing.

@@ -2157,6 +2157,81 @@ TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
     EXPECT_EQ(0, editor.code);
 }
 
+// View points on screen: F11 on the RC design with a view point on its OUT wire shows the run's
+// voltage there (the divider's 3.75 V); page 2, read only when the user goes to it, shows the same
+// value on its own view point. Before the run both are empty. Pictures of both pages.
+TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    const std::string designs = sandbox / "designs";
+    // The design's library holds the view point's symbol beside the parts'.
+    for (const char* name : {"rcview.sch", "rcview.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", "fixture.ini", "rcview.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rcview.sch")) << read(editor.errors);
+    auto viewPoints = [&] {
+        std::vector<std::string> found;
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        for (const std::string& l : logLines())
+            if (l.rfind("viewpoint ", 0) == 0) found.push_back(l);
+        return found;
+    };
+    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - -"})) << "no value before a run";
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
+    const std::string bias = designs + "/rcview.1op";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
+        << read(editor.errors) << read(designs + "/rcview.out");
+    std::vector<std::string> shown;
+    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - -"}; }, 30000);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
+    screenshot("draftwell-viewpoint-page1.png");
+    runCommands({4866});  // Navigate > Next Page
+    // The window's caption names the page it shows.
+    auto onPageTwo = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        if (!waitForLine("frames end")) return false;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0 && l.find("p.2") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(onPageTwo, 30000)) << read(editor.errors);
+    const std::vector<std::string> second = viewPoints();
+    ASSERT_EQ(1u, second.size());
+    EXPECT_EQ(shown[0], second[0]) << "the page read after the run shows the run's value";
+    screenshot("draftwell-viewpoint-page2.png");
+    closeEditorDiscarding(editor);
+}
+
+// Analysis > Display Results on Schematic > Display Options from its key (Ctrl+Shift+C): the
+// dialog shows the design's digits; 6 typed and OK give the design the count, which the saved
+// design keeps. A picture of the dialog.
+TEST_F(DraftwellOnScreen, BiasDisplayOptionsFromTheKeyGiveTheDesignItsDigits) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+shift+c"}));
+    const std::string dialog = "^Bias Point Data Display Options$";
+    ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
+    screenshot("draftwell-bias-options.png");
+    std::vector<std::string> clear = {"End"};
+    clear.insert(clear.end(), 4, "BackSpace");
+    EXPECT_TRUE(screen().keys(dialog, clear));
+    EXPECT_TRUE(testsupport::typeText("6", 40));
+    EXPECT_TRUE(screen().keys(dialog, {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.sch").find("SimDataSigDigits=6"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // Optimizer Parameters on screen: a double click on the optimizer part of opt.sch opens its
 // dialog (the part's own edit); a parameter GAIN typed into the fields and added reaches the saved
 // design as the second parameter, after the RLOAD of the part's symbol. Pictures of the dialog

@@ -175,6 +175,39 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
     EXPECT_EQ(again, writtenText(sandbox, [&](zfile* f) { return second.write(f, 0); }));
 }
 
+// A label the file gives the whole wire (on the wire's own line, no segment carrying it) shows on
+// the wire's longest segment, laid out as a segment's label is, and is not written there: the
+// wire is written back as it was read. A segment's own label is not doubled.
+TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
+    const std::string text = "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 120 200 11\ns 120 200 300 200 12\n";
+    recordReader in(sandbox, text + "j 1 1\n");
+    wire back;
+    int message = -1;
+    ASSERT_NE(nullptr, back.read(in.file(), in.line, sizeof in.line, &message));
+    EXPECT_EQ(0, message);
+    EXPECT_EQ(nullptr, back.labelSegment) << "no segment of the file holds it";
+    auto* longest = static_cast<segment*>(back.segments.tail->data);
+    ASSERT_NE(nullptr, longest->attributes);
+    const attribute* shown = longest->attributes->findById(ATTR_LABEL);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_STREQ("OUT", shown->value);
+    EXPECT_TRUE(shown->isDisplayed());
+    EXPECT_EQ(210, shown->anchor.x) << "over the middle of the segment";
+    EXPECT_EQ(198, shown->anchor.y);
+    auto* shorter = static_cast<segment*>(back.segments.head->data);
+    EXPECT_TRUE(!shorter->attributes || !shorter->attributes->findById(ATTR_LABEL));
+    EXPECT_EQ(text, writtenText(sandbox, [&](zfile* f) { return back.write(f, 0); }));
+
+    const std::string own =
+        "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 300 200 11\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n";
+    recordReader ownIn(sandbox, own + "j 1 1\n", "own.txt");
+    wire labelled;
+    ASSERT_NE(nullptr, labelled.read(ownIn.file(), ownIn.line, sizeof ownIn.line, &message));
+    auto* only = static_cast<segment*>(labelled.segments.head->data);
+    EXPECT_EQ(only, labelled.labelSegment);
+    EXPECT_EQ(1, only->attributes->count());
+}
+
 TEST_F(WireRecords, DamagedAndEmptyWires) {
     wire empty;
     int rc = 0;

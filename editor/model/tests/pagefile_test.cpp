@@ -411,6 +411,32 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
     }
 }
 
+// A junction naming a missing wire is let go while the page is read; where it stood between two
+// segments of one copper in line, the two heal into one, and the segment that joined its
+// neighbour is deleted then (no edit step is open to delete it later, and nothing else would).
+TEST_F(PageFile, ACopperHealedByADroppedJunctionKeepsNoRetiredSegment) {
+    const char* coppers[] = {"b 9\na 0 sr 3 0 0 0 hln 100 LABEL=D[0:7]\n", "w 9\n"};
+    for (const char* head : coppers) {
+        SCOPED_TRACE(head);
+        design.reports.clear();
+        const std::string side = head[0] == 'b' ? "+ b 9\n D[3]\n" : "+ w 9\n";
+        const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n") + head +
+                                 "s 500 200 550 200 10\ns 550 200 600 200 11\n@junction\nj 550 200\n" + side +
+                                 "+ w 99\n@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_EQ(msgInvalidConnections, status);
+        EXPECT_EQ(0, pg->junctions.count());
+        cuiter it(head[0] == 'b' ? &pg->buses : &pg->wires);
+        copper* c = it.first();
+        ASSERT_NE(nullptr, c);
+        EXPECT_EQ(0, c->segments.last);   // one segment
+        EXPECT_EQ(-1, pg->touched.last);  // nothing left for a step to delete
+    }
+}
+
 // A wire read from the file is on its page: the self-junction it leaves stale when a segment of a
 // loop is deleted (the wire stays whole; two ends are left where three met) leaves the page's
 // list before it goes. (It was deleted while the page still listed it, and the step's end read it.)
