@@ -150,8 +150,12 @@ void schematic::setModified(int stamp) {
 }
 
 void schematic::clearShownBiasValues() {
+    // The values go from the pages' windows too: taking them off is a page-wide change.
     for (const auto& record : pageLocations)
-        if (record && record->pg) record->pg->clearBiasValues();
+        if (record && record->pg) {
+            record->pg->clearBiasValues();
+            record->pg->notifyWholePage();
+        }
     biasValuesShown = false;
 }
 
