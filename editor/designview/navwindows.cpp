@@ -83,14 +83,12 @@ void programNavigation::clearSelection(void* window) {
     schState* st = stateOf(window);
     if (!st) return;
     st->first.clear();
-    repaint(st);
 }
 
 void programNavigation::select(void* window, schitem* item) {
     schState* st = stateOf(window);
     if (!st || !item || st->first.contains(item)) return;
     st->first.add(item, 0);
-    repaint(st);
 }
 
 int programNavigation::selectionBounds(void* window, box* out) {

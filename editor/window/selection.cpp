@@ -13,11 +13,14 @@
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
+#include "editor/model/conductorarea.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/symdef.h"
 #include "editor/model/symitems.h"
+#include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/selectionnotice.h"
 #include "platform/ui/dialog.h"
 
 namespace {
@@ -34,6 +37,24 @@ int anyItem(const list2p& l, F f) {
     for (void* e = it.first(); e; e = it.next())
         if (f(static_cast<schitem*>(e))) return 1;
     return 0;
+}
+// The page a set shows, when the set is its window's picked items.
+page* shownPageOf(const selection& sel) {
+    schState* st = sel.window ? sel.window->schematicEditState() : nullptr;
+    return st && &st->first == &sel ? st->pg : nullptr;
+}
+// The frame's area with the pen's margin (a few pixels in page units).
+box frameAreaOf(const selection& sel) {
+    box b = sel.dragBox;
+    b.normalize();
+    int margin = 2;
+    if (drawenv* dev = currentDevice) {
+        int dx = 100, dy = 0;
+        dev->logicalToDeviceDistance(&dx, &dy);
+        margin = std::max(2, 400 / std::max(1, dx) + 1);
+    }
+    b.inflate(margin);
+    return b;
 }
 // The wire or bus of a segment, else the item itself.
 schitem* ownerOrSelf(schitem* item) {
@@ -156,6 +177,7 @@ selection::~selection() {
 
 drawenv* selection::device() const { return currentDevice; }
 
+
 schWnd* selection::ownerWindow() const { return window ? window : schWnd::current(); }
 
 int selection::contains(schitem* item) const {
@@ -178,6 +200,7 @@ int selection::add(schitem* item, int withAttached) {
         items.append(item);
         setState(item, 1);
         item->showSelected(device(), 1);
+        if (shownPageOf(*this)) announcePicked(*this, item);
     }
     if (withAttached) {
         if (auto* c = dynamic_cast<copper*>(item->ownerCopper())) {
@@ -185,6 +208,7 @@ int selection::add(schitem* item, int withAttached) {
             for (void* e = it.first(); e; e = it.next()) {
                 auto* s = static_cast<schitem*>(e);
                 if (inFlux(s)) continue;
+                if (!s->selection() && shownPageOf(*this)) announcePicked(*this, s);
                 setState(s, 1);
                 if (!contains(s)) items.append(s);
             }
@@ -201,6 +225,7 @@ int selection::remove(schitem* item) {
         items.removeAt(pos);
         setState(item, 0);
         item->invalidate(device());
+        announcePicked(*this, item);
     }
     rebuildMarks();
     return 0;
@@ -211,6 +236,13 @@ int selection::clear() {
         marks->invalidate(device(), 0);
         delete marks;
         marks = nullptr;
+    }
+    // What was picked is drawn plain again, and the frame goes.
+    if (shownPageOf(*this)) {
+        eachItem(items, [&](schitem* i) {
+            if (i->selection()) announcePicked(*this, i);
+        });
+        if (boxValid) announcePicked(*this, frameAreaOf(*this));
     }
     eachItem(items, [](schitem* i) { setState(i, 0); });
     clearLists();
@@ -269,13 +301,17 @@ int selection::resync(page* pg) {
         bool undone = pg && (item->stamp > pg->currentStamp || (c && c->stamp > pg->currentStamp));
         bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
         if (stale) {
+            const int picked = item->selection();
             setState(item, 0);
             changed = 1;
             schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
             if (auto* wire = dynamic_cast<copper*>(now); wire && dynamic_cast<segment*>(item))
                 now = wire->segmentById(item->itemId);
             if (now && !now->isDeletionRecord()) {
+                // The item's current version stays picked, and shows it.
                 n->data = now;
+                if (picked && !now->selection()) setState(now, picked);
+                announcePicked(*this, now);
             } else {
                 list2pPos pos = n;
                 items.removeAt(pos);
@@ -1035,4 +1071,41 @@ int selection::editItems(schematic* design, page* pg) {
     scope.end();
     if (marks) marks->invalidate(device(), 0);
     return changed;
+}
+
+// --- what is picked, on the page's windows --------------------------------------------------------
+
+void announcePicked(selection& sel, schitem* item) {
+    if (!item) return;
+    page* pg = shownPageOf(sel);
+    drawenv* d = pg ? pg->damage() : nullptr;
+    drawenv* on = d ? d : currentDevice;
+    if (!on) return;
+    if (!invalidateConductor(on, item)) item->invalidate(on);
+    // A change of the page's look that is no edit: it goes out as a page-wide notice of its area.
+    if (d) pg->notifyChange(pageChangeKind::pageWide);
+}
+
+void announcePicked(selection& sel, box area) {
+    area.normalize();
+    page* pg = shownPageOf(sel);
+    drawenv* d = pg ? pg->damage() : nullptr;
+    drawenv* on = d ? d : currentDevice;
+    if (!on) return;
+    on->invalidate(&area, 0);
+    if (d) pg->notifyChange(pageChangeKind::pageWide);
+}
+
+void setSelectionFrame(selection& sel, const box& b) {
+    if (sel.boxValid) announcePicked(sel, frameAreaOf(sel));
+    sel.dragBox = b;
+    sel.boxValid = 1;
+    announcePicked(sel, frameAreaOf(sel));
+}
+
+point ghostOffsetOf(const selection& sel) {
+    point p = sel.offset;
+    schWnd* w = sel.ownerWindow();
+    if (w && w->stateOption2()) w->snapPoint(&p, nullptr);
+    return p;
 }
