@@ -385,9 +385,10 @@ int turn(schState* st, bool rotate) {
     }
     box b;
     selectionBox(st, &b);
-    point pivot;
-    if (placingState(st->actionState)) pivot = point{st->x, st->y};
-    else pivot = point{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+    // Floating copies turn about the pointer, which stands at their reference point moved by the
+    // offset; anything else about the middle of its box.
+    point pivot{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+    if (placingState(st->actionState)) pivot = point{sel.refPoint.x + sel.offset.x, sel.refPoint.y + sel.offset.y};
     if (st->window && st->snapOption()) st->window->snapPoint(&pivot, nullptr);
     const bool rubber = cfg_rubberband.value != 0;
     std::vector<schitem*> items;

@@ -19,10 +19,6 @@ schState* stateOf(void* window) {
     return static_cast<schState*>(window);
 }
 
-void repaint(schState* st) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, TRUE);
-}
-
 }  // namespace
 
 std::vector<editDesignView*> designViewsOf(schematic* design) {
