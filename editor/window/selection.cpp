@@ -704,6 +704,14 @@ void selection::rebuildMarks() {
         if (itemHandlePoints(item, pts, vals) > 0) marks->add(pts.data(), vals.data(), static_cast<int>(pts.size()));
     }
     marks->drawAll(device());
+    // The marks are part of what the page's windows show of the pick.
+    if (shownPageOf(*this) && device()) {
+        for (const selectionMark& m : marks->marks) {
+            box b = m.extent(device());
+            b.inflate(2);
+            announcePicked(*this, b);
+        }
+    }
 }
 
 void selection::hideMarks() {

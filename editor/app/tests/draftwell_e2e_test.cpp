@@ -2940,7 +2940,7 @@ TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
     };
     auto at = [&](int px, int py) {
         const auto [x, y] = screenOfPagePoint(editor, px, py);
-        EXPECT_EQ(0, xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}));
+        EXPECT_EQ(0, xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
     };
     auto click = [&](int px, int py, int clicks = 1) {
         at(px, py);
