@@ -43,17 +43,22 @@ page* shownPageOf(const selection& sel) {
     schState* st = sel.window ? sel.window->schematicEditState() : nullptr;
     return st && &st->first == &sel ? st->pg : nullptr;
 }
-// The frame's area with the pen's margin (a few pixels in page units).
-box frameAreaOf(const selection& sel) {
-    box b = sel.dragBox;
-    b.normalize();
+// A few pixels of the current device in page units (at least 2): pens, the selected look and the
+// frame run a little past the boxes the items report.
+int pixelMargin() {
     int margin = 2;
     if (drawenv* dev = currentDevice) {
         int dx = 100, dy = 0;
         dev->logicalToDeviceDistance(&dx, &dy);
         margin = std::max(2, 400 / std::max(1, dx) + 1);
     }
-    b.inflate(margin);
+    return margin;
+}
+// The frame's area with the pen's margin.
+box frameAreaOf(const selection& sel) {
+    box b = sel.dragBox;
+    b.normalize();
+    b.inflate(pixelMargin());
     return b;
 }
 // The wire or bus of a segment, else the item itself.
@@ -1090,6 +1095,11 @@ void announcePicked(selection& sel, schitem* item) {
     drawenv* on = d ? d : currentDevice;
     if (!on) return;
     if (!invalidateConductor(on, item)) item->invalidate(on);
+    box b;
+    item->fullBounds(&b);
+    b.normalize();
+    b.inflate(pixelMargin());
+    on->invalidate(&b, 0);
     // A change of the page's look that is no edit: it goes out as a page-wide notice of its area.
     if (d) pg->notifyChange(pageChangeKind::pageWide);
 }
