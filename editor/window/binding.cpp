@@ -24,8 +24,6 @@ namespace {
 windowHost g_defaultHost;
 windowHost* g_host = nullptr;
 int g_findIncludesSelected = 0;
-// Pixels a hundred page units take in a new design's window: a part's texts about 12 pixels high.
-constexpr int kNewDesignPixels = 240;
 
 // The wait cursor while an opening runs, the previous cursor back at the end.
 class waitCursor {
@@ -128,12 +126,6 @@ int schWnd::bindDesign(const char* name, schState* source) {
         device->zoomBy(0, &centre);
     } else {
         device->zoomBy(0, nullptr);
-        // A new design opens at its sheet's top left corner, near enough that a placed part's
-        // texts read (the whole sheet across the screen makes them a few pixels high).
-        int across = 100, down = 0;
-        device->logicalToDeviceDistance(&across, &down);
-        if (across > 0 && across < kNewDesignPixels)
-            device->zoomBy((kNewDesignPixels - across) * 100 / across, nullptr);
     }
     const int attached = attachDesign(st, source);
     if (!result) result = attached;
