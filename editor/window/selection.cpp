@@ -182,7 +182,6 @@ selection::~selection() {
 
 drawenv* selection::device() const { return currentDevice; }
 
-
 schWnd* selection::ownerWindow() const { return window ? window : schWnd::current(); }
 
 int selection::contains(schitem* item) const {

@@ -326,9 +326,10 @@ TEST_F(ScreenFeedback, AFloatingPartTurnsAboutThePointerAndLandsWhereClicked) {
         EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
         const pixelBox ghost = differing(page, shown);
         ASSERT_FALSE(ghost.empty()) << "the ghost shows";
-        EXPECT_TRUE(ghost.x1 - slack <= p.x && p.x <= ghost.x2 + slack && ghost.y1 - slack <= p.y && p.y <= ghost.y2 + slack)
-            << "the ghost " << ghost.x1 << "," << ghost.y1 << "-" << ghost.x2 << "," << ghost.y2 << " is at the pointer "
-            << p.x << "," << p.y;
+        EXPECT_TRUE(ghost.x1 - slack <= p.x && p.x <= ghost.x2 + slack && ghost.y1 - slack <= p.y &&
+                    p.y <= ghost.y2 + slack)
+            << "the ghost " << ghost.x1 << "," << ghost.y1 << "-" << ghost.x2 << "," << ghost.y2
+            << " is at the pointer " << p.x << "," << p.y;
         if (turns == 1) EXPECT_GT(ghost.y2 - ghost.y1, ghost.x2 - ghost.x1) << "it stands tall";
         else EXPECT_GT(ghost.x2 - ghost.x1, ghost.y2 - ghost.y1) << "it lies again, turned round";
     }
@@ -346,7 +347,8 @@ TEST_F(ScreenFeedback, AFloatingPartTurnsAboutThePointerAndLandsWhereClicked) {
     EXPECT_TRUE(b.x1 - 15 <= at.x && at.x <= b.x2 + 15 && b.y1 - 15 <= at.y && at.y <= b.y2 + 15)
         << "landed at " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2;
     const pixelBox stale = differing(now(), redrawn());
-    EXPECT_EQ(0, stale.count) << "landed: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    EXPECT_EQ(0, stale.count) << "landed: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
 }
 
 // The zoom keys with the pointer over the window zoom about the pointer at once (the page point
@@ -379,7 +381,7 @@ TEST_F(ScreenFeedback, ZoomKeysZoomAboutThePointerAndTheBarAboutTheMiddleOfTheVi
     RECT client{};
     GetClientRect(window(), &client);
     const POINT middle{client.right / 2, client.bottom / 2};
-    SetCursorPos(-100, -100);  // over the bar, away from the window
+    SetCursorPos(-100, -100);                      // over the bar, away from the window
     for (const UINT command : {33010u, 33011u}) {  // the bar's Zoom In, Zoom Out
         SCOPED_TRACE(command);
         const point before = pageAt(middle);
@@ -414,35 +416,65 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
         const char* name;
         std::function<void()> act;
     } steps[] = {
-        {"a part floating", [&] {
+        {"a part floating",
+         [&] {
              recentPartsOnThisWindow()->placeByName("R");
              mouse(WM_MOUSEMOVE, pixelOf(point{240, 360}), 0);
          }},
         {"the floating part turned", [&] { route(4363); }},
-        {"the part put down", [&] { click(pixelOf(point{240, 360})); }},
-        {"placing ended", [&] { rightClick(point{240, 360}); }},
-        {"the wire labelled by a double click", [&] { doubleClick(point{150, 200}); }},
-        {"R1 picked", [&] { click(pixelOf(point{220, 200})); }},
+        {"the part put down",
+         [&] {
+             click(pixelOf(point{240, 360}));
+         }},
+        {"placing ended",
+         [&] {
+             rightClick(point{240, 360});
+         }},
+        {"the wire labelled by a double click",
+         [&] {
+             doubleClick(point{150, 200});
+         }},
+        {"R1 picked",
+         [&] {
+             click(pixelOf(point{220, 200}));
+         }},
         {"R1 rotated", [&] { route(4363); }},
         {"R1 flipped", [&] { route(4364); }},
         {"R1 copied", [&] { route(57634); }},
         {"R1 deleted", [&] { route(4358); }},
         {"undone", [&] { route(57643); }},
         {"redone", [&] { route(57644); }},
-        {"the paste floating", [&] {
+        {"the paste floating",
+         [&] {
              route(57637);
              mouse(WM_MOUSEMOVE, pixelOf(point{120, 330}), 0);
          }},
-        {"the paste put down", [&] { click(pixelOf(point{120, 330})); }},
-        {"the paste ended", [&] { rightClick(point{120, 330}); }},
-        {"pasted again", [&] {
+        {"the paste put down",
+         [&] {
+             click(pixelOf(point{120, 330}));
+         }},
+        {"the paste ended",
+         [&] {
+             rightClick(point{120, 330});
+         }},
+        {"pasted again",
+         [&] {
              route(57637);
              mouse(WM_MOUSEMOVE, pixelOf(point{420, 160}), 0);
          }},
-        {"the second paste put down", [&] { click(pixelOf(point{420, 160})); }},
-        {"the second paste ended", [&] { rightClick(point{420, 160}); }},
+        {"the second paste put down",
+         [&] {
+             click(pixelOf(point{420, 160}));
+         }},
+        {"the second paste ended",
+         [&] {
+             rightClick(point{420, 160});
+         }},
         {"Select All", [&] { route(57642); }},
-        {"nothing picked", [&] { click(pixelOf(point{150, 380})); }},
+        {"nothing picked",
+         [&] {
+             click(pixelOf(point{150, 380}));
+         }},
     };
     for (const step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -457,7 +489,7 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
 // ghost shows at the pointer and the copy is put down there.
 TEST_F(ScreenFeedback, EachPasteFollowsThePointerAndLandsWhereClicked) {
     ASSERT_TRUE(openShown());
-    click(pixelOf(point{220, 200}));  // R1's body
+    click(pixelOf(point{220, 200}));    // R1's body
     app->frame()->routeCommand(57634);  // Copy
     click(pixelOf(point{150, 350}));    // let go
     const POINT origin = pixelOf(point{0, 0}), step = pixelOf(point{15, 15});
