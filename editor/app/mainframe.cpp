@@ -865,7 +865,8 @@ void CMainFrame::addFrameCommands() {
     onUpdateCommand(ID_PART_COMBO, [this](ui::CommandState& s) { s.enable(viewKind(activeView()) == 0); });
     onCommand(ID_MARKER_COLOR, [this] {
         const HWND combo = simulation_.markerCombo.handle();
-        if (combo && IsWindowVisible(combo) && ui::commandNotifyCode() == 0) SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        if (combo && IsWindowVisible(combo) && ui::commandNotifyCode() == 0)
+            SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     });
     onUpdateCommand(ID_MARKER_COLOR, [this](ui::CommandState& s) { s.enable(viewKind(activeView()) == 0); });
     for (UINT page : {ID_HELP_HOME_PAGE, ID_HELP_SUPPORT}) {
@@ -994,8 +995,8 @@ void registerFrameDialogs() {
         const ui::DialogUnits f = b.controls[i].rect;
         b.controls.insert(b.controls.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                           ui::control("", CSimDatOpt::spinId, UPDOWN_CLASS,
-                                      UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, static_cast<short>(f.x + f.cx), f.y,
-                                      10, f.cy));
+                                      UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                                      static_cast<short>(f.x + f.cx), f.y, 10, f.cy));
         break;
     }
     ui::registerDialog(b);
@@ -1003,7 +1004,9 @@ void registerFrameDialogs() {
 
 // ---- Bias-point display options -----------------------------------------------------------------
 
-CSimDatOpt::CSimDatOpt() : dlgMgr(0) { setTemplate("DLGSIMDATOPT"); }
+CSimDatOpt::CSimDatOpt() : dlgMgr(0) {
+    setTemplate("DLGSIMDATOPT");
+}
 
 int CSimDatOpt::initDialog() {
     const HWND spin = GetDlgItem(window, spinId);

@@ -112,7 +112,7 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
     const std::string file = designFilePath(path);
     // Only a regular file is a design: a folder or a device is refused, and a pipe is never
     // opened (opening one would wait for a writer).
-    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
+    if (struct stat info{}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
     if (same.empty()) {
         if (int refused = claimFile(designPathKey(path))) return refused;
     }

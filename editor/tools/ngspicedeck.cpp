@@ -215,8 +215,8 @@ public:
         std::string v = ngspiceOutputVariable(translated);
         if (v.empty()) {
             report(msgCommandFieldMissing,
-                   std::string(what) + ": ngspice takes node voltages V(node) and voltage-source currents here, not \"" +
-                       text + "\"",
+                   std::string(what) +
+                       ": ngspice takes node voltages V(node) and voltage-source currents here, not \"" + text + "\"",
                    context_);
             keepFirst(c_.result, msgCommandFieldMissing);
         }

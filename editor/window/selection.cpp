@@ -305,16 +305,14 @@ int selection::resync(page* pg) {
         bool undone = pg && (item->stamp > pg->currentStamp || (c && c->stamp > pg->currentStamp));
         bool stale = (item->flags & (ITEM_SUPERSEDED | ITEM_TRANSIENT)) || (c && (c->flags & ITEM_SUPERSEDED)) || undone;
         if (stale) {
-            const int picked = item->selection();
             setState(item, 0);
             changed = 1;
             schitem* now = pg ? pg->findItem(item->itemId) : nullptr;
             if (auto* wire = dynamic_cast<copper*>(now); wire && dynamic_cast<segment*>(item))
                 now = wire->segmentById(item->itemId);
             if (now && !now->isDeletionRecord()) {
-                // The item's current version stays picked, and shows it.
+                // The item's current version takes its place, and shows what it now is.
                 n->data = now;
-                if (picked && !now->selection()) setState(now, picked);
                 announcePicked(*this, now);
             } else {
                 list2pPos pos = n;

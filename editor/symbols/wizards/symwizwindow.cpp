@@ -45,9 +45,13 @@ void symStateWizardWindow::setPackage(pkgdef* package) {
     if (st_->package.get() != package) st_->package.reset(package);
 }
 
-void symStateWizardWindow::newLibrary() { symNewLibrary(st_, 0); }
+void symStateWizardWindow::newLibrary() {
+    symNewLibrary(st_, 0);
+}
 
-int symStateWizardWindow::openLibrary(const std::string& path) { return symOpenLibrary(st_, nullptr, path.c_str()); }
+int symStateWizardWindow::openLibrary(const std::string& path) {
+    return symOpenLibrary(st_, nullptr, path.c_str());
+}
 
 int symStateWizardWindow::savePackage(pkgdef* package) {
     return st_->packageLibrary ? symWizSavePackage(*st_->packageLibrary, package) : msgLibCannotWrite;

@@ -258,7 +258,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
              s.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[0] = "0.1ms";
              s.setEnabled(analysisSetupSet::indexTRAN, 1);
          }},
-        {"one temperature", [](analysisSetupSet& s) {
+        {"one temperature",
+         [](analysisSetupSet& s) {
              s.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures = "50";
              s.setEnabled(analysisSetupSet::indexTEMP, 1);
          }},
