@@ -153,10 +153,12 @@ void schematic::setModified(int stamp) {
 }
 
 void schematic::clearShownBiasValues() {
+    // The values go from the pages' windows too: taking them off is a page-wide change.
     for (const auto& record : pageLocations)
         if (record && record->pg) {
             record->pg->clearBiasValues();
             record->pg->clearViewPointValues();
+            record->pg->notifyWholePage();
         }
     biasValuesShown = false;
 }

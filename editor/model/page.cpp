@@ -12,6 +12,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductorarea.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/markerplace.h"
@@ -1271,10 +1272,14 @@ void page::unsubscribe(pageObserver* observer) {
 void page::damageTouched() {
     drawenv* sink = damage();
     if (!sink) return;
+    // A wire or bus has no area of its own as an item: its segments' lines and labels are its area.
+    auto area = [sink](schitem* item) {
+        if (!invalidateConductor(sink, item)) item->invalidate(sink);
+    };
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
-        if (!(item->flags & ITEM_TRANSIENT)) item->invalidate(sink);
-        if (item->older) item->older->invalidate(sink);
+        if (!(item->flags & ITEM_TRANSIENT)) area(item);
+        if (item->older) area(item->older);
     }
 }
 

@@ -2853,11 +2853,10 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         EXPECT_TRUE(settled());
     };
     // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
+    // The new design opens at its sheet's corner, where the page points below show.
     EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
-    // The whole sheet in the window (View > Entire Page), so the page points below show.
-    ++actions;
-    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
     EXPECT_TRUE(settled());
+    screenshot("draftwell-first-circuit-new.png");
 
     // Four parts from the part browser (Ctrl+G, the name, Place & Close), each dropped with a click
     // (its first pin lands on the point) and the placing ended with Esc.
@@ -2901,9 +2900,8 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("Escape");
     screenshot("draftwell-first-circuit-wired.png");
 
-    // The output net named: a click on the wire from R to C, Edit > Label, OUT.
-    clickAt(200, 100);
-    key("ctrl+e");
+    // The output net named: a double click on the wire from R to C opens its label, OUT.
+    clickAt(200, 100, 2);
     ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
     EXPECT_TRUE(settled());
     type("OUT");
@@ -3020,6 +3018,150 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     EXPECT_NEAR(hand, found, 0.02 * hand) << "v(OUT) at t = RC";
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "the settings file stays";
     std::printf("first circuit: %d user actions\n", actions);
+    EXPECT_LT(actions, 58) << "fewer actions than the 58 it once took";
+}
+
+// After every ordinary command the window shows what View > Redraw shows: a scripted sequence on
+// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click,
+// a part moved, rotated, flipped and deleted, undo and redo, a copy pasted, push into a block and
+// pop, the bias display on and off) compares, after each step, the design window's client area on
+// the screen with the same area once Redraw has painted it afresh, pixel for pixel.
+TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"hrc.slb", "hrcblk.sch", "htop.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/hier/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", settings, designs + "/htop.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of htop.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});  // View > Entire Page: the page points below show
+    ASSERT_TRUE(settled());
+    struct area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    auto clientArea = [&] {
+        area a;
+        screenOfPagePoint(editor, 0, 0);
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word;
+            if (in >> word && word == "client") in >> a.x >> a.y >> a.width >> a.height;
+        }
+        return a;
+    };
+    std::vector<std::string> differing;
+    int steps = 0;
+    // The window now and once Redraw painted it: the same pixels.
+    auto sameAsRedrawn = [&](const std::string& step) {
+        ++steps;
+        EXPECT_TRUE(settled()) << step;
+        const area a = clientArea();
+        const testsupport::ScreenPicture shown = testsupport::grabScreen();
+        ASSERT_TRUE(shown.ok()) << shown.error;
+        runCommands({5128});  // View > Redraw
+        EXPECT_TRUE(settled()) << step;
+        const testsupport::ScreenPicture redrawn = testsupport::grabScreen();
+        ASSERT_TRUE(redrawn.ok()) << redrawn.error;
+        int count = 0, x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x; x < a.x + a.width; ++x)
+                if (shown.at(x, y) != redrawn.at(x, y)) {
+                    ++count;
+                    x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+                }
+        if (count) {
+            differing.push_back(step + ": " + std::to_string(count) + " pixels in " + std::to_string(x1) + "," +
+                                std::to_string(y1) + "-" + std::to_string(x2) + "," + std::to_string(y2));
+            screenPicture("draftwell-redraw-" + std::to_string(steps) + "-after.png");
+        }
+    };
+    auto at = [&](int px, int py) {
+        const auto [x, y] = screenOfPagePoint(editor, px, py);
+        EXPECT_EQ(0, xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    };
+    auto click = [&](int px, int py, int clicks = 1) {
+        at(px, py);
+        EXPECT_EQ(0, xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"}));
+    };
+    auto keys = [&](const std::vector<std::string>& k) { EXPECT_TRUE(screen().keys("^Kelbor Draftworks", k)); };
+    sameAsRedrawn("opened");
+
+    // A part placed as the part browser places it, put down with a click, the placing ended.
+    sandbox.file("place.request", "R");
+    ASSERT_TRUE(waitForLine("placing R 1")) << read(editor.errors);
+    at(160, 300);
+    sameAsRedrawn("a part floating");
+    keys({"ctrl+r"});
+    sameAsRedrawn("the floating part turned");
+    click(160, 300);
+    sameAsRedrawn("the turned part put down");
+    keys({"Escape"});
+    sameAsRedrawn("placing ended");
+
+    // A wire drawn with the mouse, and labelled by a double click on it.
+    runCommands({4612});  // Draw > Wire
+    click(500, 200);
+    at(560, 200);
+    click(560, 200);
+    keys({"Escape"});
+    sameAsRedrawn("a wire drawn");
+    click(530, 200, 2);
+    ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(screen().type("^Set Attribute Value$", "N1"));
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    sameAsRedrawn("the wire labelled");
+
+    // R1 picked, moved with the mouse, rotated, flipped, deleted; undo and redo.
+    click(420, 400);
+    sameAsRedrawn("R1 picked");
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int i = 1; i <= 4; ++i) at(420 + 10 * i, 400 + 10 * i);
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    sameAsRedrawn("R1 moved");
+    keys({"ctrl+r"});
+    sameAsRedrawn("R1 rotated");
+    keys({"ctrl+f"});
+    sameAsRedrawn("R1 flipped");
+    keys({"Delete"});
+    sameAsRedrawn("R1 deleted");
+    keys({"ctrl+z"});
+    sameAsRedrawn("undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("redone");
+
+    // V1 copied and pasted: the copy follows the pointer and lands where clicked.
+    click(120, 200);
+    keys({"ctrl+c"});
+    sameAsRedrawn("V1 copied");
+    keys({"ctrl+v"});
+    at(600, 400);
+    sameAsRedrawn("the paste floating");
+    click(600, 400);
+    sameAsRedrawn("the paste put down");
+    keys({"Escape"});
+    sameAsRedrawn("the paste ended");
+    click(50, 50);
+    sameAsRedrawn("nothing picked");
+
+    // Into X1's design and back.
+    click(220, 200);
+    keys({"F2"});
+    ASSERT_TRUE(waitForLine("page 1 of hrcblk.sch") || settled()) << read(editor.errors);
+    sameAsRedrawn("pushed into X1");
+    keys({"F3"});
+    for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;)
+        if (!answerWindow("^Draftworks$", {"alt+n"}, 500)) break;
+    sameAsRedrawn("popped back");
+
+    // The bias display on and off.
+    runCommands({33072});
+    sameAsRedrawn("bias display switched");
+    runCommands({33072});
+    sameAsRedrawn("bias display switched back");
+
+    EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+    EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
 // The hierarchy from the window, as a user builds it: Draw > Block dropped with a click, Push (F2)
@@ -3221,8 +3363,36 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     sandbox.file("menus.request", "33050\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
+    // The design window's client area, and how much of it the design covers.
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    screenOfPagePoint(editor, 0, 0);
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        if (in >> word && word == "client") in >> cx >> cy >> cw >> ch;
+    }
+    ASSERT_GT(cw * ch, 0);
+    auto drawn = [&](const testsupport::ScreenPicture& shot, const testsupport::ScreenOf::Box& hidden) {
+        std::map<std::uint32_t, int> colours;
+        for (int y = cy; y < cy + ch; ++y)
+            for (int x = cx; x < cx + cw; ++x)
+                if (x < hidden.x || y < hidden.y || x >= hidden.x + hidden.width || y >= hidden.y + hidden.height)
+                    ++colours[shot.at(x, y)];
+        int most = 0, all = 0;
+        for (const auto& [colour, n] : colours) most = std::max(most, n), all += n;
+        return all - most;  // pixels not of the background
+    };
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
     ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
     screenshot("draftwell-checkpoint-dialog.png");
+    // The design stays drawn in the window behind the dialog (where the dialog does not cover it).
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(screen().box("^Checkpoints$", dialog));
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    const int shownBefore = drawn(before, dialog), shownWith = drawn(testsupport::grabScreen(), dialog);
+    EXPECT_GT(shownBefore, 0);
+    EXPECT_GE(shownWith, shownBefore * 9 / 10) << "the design window is not blank behind the dialog";
     const std::string taken = sandbox / "designs/a/chkpoint.001/a.sch";
     ASSERT_TRUE(takeCheckpointInDialog(taken)) << "no checkpoint was taken" << read(editor.errors);
     EXPECT_NE(read(taken).find("RC low-pass filter"), std::string::npos) << "the copy holds the design";

@@ -128,7 +128,7 @@ void runCommands() {
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
 // <view> <pin>..."), each view point ("viewpoint <node> <value>"), the number of items selected
-// ("selected <n>"), then "page end".
+// ("selected <n>"), the window's client area on the screen, then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
     if (!takeRequest("page.request")) return;
@@ -209,6 +209,13 @@ void logPage() {
                 (value.empty() ? std::string("-") : value));
     }
     testLog("selected " + std::to_string(st->first.count()));
+    // The window's client area on the screen ("client <x> <y> <width> <height>").
+    RECT client{};
+    GetClientRect(w->window, &client);
+    POINT corner{0, 0};
+    ClientToScreen(w->window, &corner);
+    testLog("client " + std::to_string(corner.x) + " " + std::to_string(corner.y) + " " +
+            std::to_string(client.right - client.left) + " " + std::to_string(client.bottom - client.top));
     testLog("page end");
 }
 // "<dir>/save.request": the current window's design is saved under its own path, its undo history

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/tests/recordio.h"
@@ -126,6 +128,52 @@ TEST(SegmentGeometry, LabelPlacement) {
     EXPECT_EQ(8, a->anchor.y);
     EXPECT_EQ('c', a->hJust);
     delete a;
+}
+
+// A label laid out on a segment that shows other texts stays on the segment: a text it would
+// cover lifts it to just above that text; a text elsewhere on the page leaves it where it goes.
+TEST(SegmentGeometry, ALabelStaysOnItsSegmentBesideTheSegmentsOtherTexts) {
+    struct {
+        const char* name;
+        point other;  // where the segment's other text stands
+        bool lifted;  // the label goes just above it
+    } cases[] = {
+        {"another text far below the segment", {20, 400}, false},
+        {"another text far above it", {20, -350}, false},
+        {"another text where the label goes", {20, 8}, true},
+    };
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    auto onPage = [](const attribute* t) {
+        return box{t->extent.x1 + t->anchor.x, t->extent.y1 + t->anchor.y, t->extent.x2 + t->anchor.x,
+                   t->extent.y2 + t->anchor.y};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seg horizontal(0, 10, 40, 10);
+        horizontal.attributes = new attrList;
+        attribute* other = attribute::attributeByName("NOTE", "1.25V");
+        other->valueLayer = LAYER_WIRELABEL;
+        other->anchor = c.other;
+        other->hJust = 'c';
+        other->vJust = 'n';
+        other->updateExtent();
+        ASSERT_TRUE(other->isDisplayed());
+        horizontal.attributes->append(other);
+        attribute* label = attribute::attributeById(ATTR_LABEL, "OUT", LAYER_WIRELABEL);
+        horizontal.attributes->append(label);
+        horizontal.layoutLabel(label);
+        ASSERT_GT(label->extent.ymax() - label->extent.ymin(), 0) << "the texts are measured";
+        EXPECT_EQ(20, label->anchor.x);
+        const box mine = onPage(label), theirs = onPage(other);
+        EXPECT_FALSE(mine.intersect(theirs)) << "the label covers no other text";
+        if (c.lifted) {
+            EXPECT_LT(mine.ymax(), theirs.ymin());
+            EXPECT_LE(theirs.ymin() - mine.ymax(), 2) << "just above it";
+        } else {
+            EXPECT_EQ(8, label->anchor.y) << "on its segment";
+        }
+    }
 }
 
 class WireRecords : public SandboxTest {};
