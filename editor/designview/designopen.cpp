@@ -184,6 +184,6 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
         host.reportError(msgInvalidFormat,
                          "page " + std::to_string(out.pageNumber) + " of " + design->filePath() +
                              " was read only in part (" + why +
-                             "): the items after that point are missing, and the design cannot be saved");
+                             "): what could not be read is missing from the page, and the design cannot be saved");
     return loaded ? loaded : 0;
 }

@@ -89,7 +89,7 @@ void reportPartialPage(schematic& design, int n) {
     if (why.empty()) return;
     char detail[1400];
     std::snprintf(detail, sizeof detail,
-                  "page %d of %s was read only in part (%s): the items after that point are missing from the "
+                  "page %d of %s was read only in part (%s): what could not be read is missing from the "
                   "page, and the design cannot be saved",
                   n, design.filePath().c_str(), why.c_str());
     documentReport(msgInvalidFormat, detail);

@@ -17,9 +17,13 @@ namespace {
 class DesignMessages : public AppRunTest {
 protected:
     // The design and its library (the RC design's own unless said).
+    // A design whose part names a symbol its library lacks (and no stand-in) loses that part on
+    // reading: the open says so at once, before anything else.
     void startOn(const std::string& name, const std::string& library = "sim/rc.slb") {
         fixture(library);
         design = fixture(name);
+        if (name.find("nosym") != std::string::npos)
+            responder->onMessageBox(IDOK, "page 1 of " + (sandbox / "nosym.sch") + " was read only in part");
         ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
         ASSERT_NE(app->currentDesign(), nullptr);
     }

@@ -595,6 +595,8 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheMessag
     for (const char* name : {"nosym.sch", "rc.slb"})
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/messages/nosym/" + name, designs + "/" + name);
     editorRun& editor = start({"-i", settings, designs + "/nosym.sch"});
+    // The part without its symbol is lost on reading, which the open says at once.
+    ASSERT_TRUE(answerWindow("^Error$", {"Return"}, 30000)) << read(editor.errors);
     ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
     const HWND frame = FindWindow("KelborFrame", nullptr);
     ASSERT_NE(0u, frame);
@@ -2493,6 +2495,8 @@ TEST_F(DraftwellOnScreen, CreateNetlistOnAMissingSymbolShowsTheReasonInTheViewer
     };
 
     editorRun& editor = start({"-i", "fixture.ini", designs + "/nosym.sch"});
+    // The part without its symbol is lost on reading, which the open says at once.
+    ASSERT_TRUE(answerWindow("^Error$", {"Return"}, 30000)) << read(editor.errors);
     ASSERT_TRUE(waitForLine("page 1 of nosym.sch")) << read(editor.errors);
     EXPECT_TRUE(testsupport::waitUntil([&] { return told("DSNMGR_WKS_FILE_OPEN " + designs + "/nosym.sch"); }, 20000))
         << "the workspace manager was not told the design opened";

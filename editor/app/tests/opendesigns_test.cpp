@@ -425,8 +425,8 @@ TEST_F(OpenDesigns, APageReadInPartIsSaidWhenTheDesignOpens) {
     EXPECT_EQ(0, opened.untitled);
     ASSERT_EQ(1u, host.errors.size()) << ::testing::PrintToString(host.errors);
     EXPECT_EQ("2801 page 1 of " + p +
-                  " was read only in part (the file ends inside it): the items after that point are missing, "
-                  "and the design cannot be saved",
+                  " was read only in part (the file ends inside it): what could not be read is missing from the "
+                  "page, and the design cannot be saved",
               host.errors[0]);
     list.release(opened.design);
 }

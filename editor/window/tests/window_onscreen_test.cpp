@@ -1,5 +1,5 @@
 // The editing window on a real screen (the test script runs this under Xvfb): the fixture design's
-// page shows, two wheel notches scroll it down, a notch with Shift sideways, two with Ctrl zoom in
+// page shows, two wheel notches with Ctrl scroll it down, a notch with Shift sideways, two plain ones zoom in
 // about the pointer, the zoom-out key zooms out and Backspace goes back to the view before it.
 // Pictures are kept in <build>/screen-tests/window. A real double click (xdotool) gives the
 // events 0 then 3 through the toolkit. A dragged part's wires turn into Z wires and the rubber
@@ -74,13 +74,13 @@ TEST_F(WindowOnScreen, ShowsThePageAndFollowsWheelAndKeys) {
     std::map<std::string, shownView> s = stepsOf(text);
     ASSERT_EQ(6u, s.size()) << text;
     EXPECT_GT(s["shown"].paints, 0) << text;
-    EXPECT_GT(s["wheel-down"].y, s["shown"].y) << text;
-    EXPECT_EQ(s["wheel-down"].x, s["shown"].x) << text;
-    EXPECT_GT(s["shift-wheel"].x, s["wheel-down"].x) << text;
-    EXPECT_EQ(s["shown"].zoom * 144 / 100, s["ctrl-wheel"].zoom) << text;
-    EXPECT_EQ(s["ctrl-wheel"].zoom * 100 / 120, s["key-zoom-out"].zoom) << text;
-    EXPECT_EQ(s["ctrl-wheel"].zoom, s["key-previous"].zoom) << text;
-    EXPECT_EQ(s["ctrl-wheel"].x, s["key-previous"].x) << text;
+    EXPECT_GT(s["ctrl-wheel-down"].y, s["shown"].y) << text;
+    EXPECT_EQ(s["ctrl-wheel-down"].x, s["shown"].x) << text;
+    EXPECT_GT(s["shift-wheel"].x, s["ctrl-wheel-down"].x) << text;
+    EXPECT_EQ(s["shown"].zoom * 144 / 100, s["wheel-zoom"].zoom) << text;
+    EXPECT_EQ(s["wheel-zoom"].zoom * 100 / 120, s["key-zoom-out"].zoom) << text;
+    EXPECT_EQ(s["wheel-zoom"].zoom, s["key-previous"].zoom) << text;
+    EXPECT_EQ(s["wheel-zoom"].x, s["key-previous"].x) << text;
     EXPECT_GT(s["key-previous"].paints, s["shown"].paints) << text;
     for (const char* picture : {"page", "zoomed"}) {
         const std::string png = pictures + "/editing-window-" + picture + ".png";

@@ -1,5 +1,6 @@
 // Shows page 1 of a design in an editing window on the screen and plays a recorded input on it:
-// two wheel notches down, one with Shift (sideways), two with Ctrl (zoom in about a point), the
+// two wheel notches down with Ctrl (scrolling), one with Shift (sideways), two plain ones (zoom in
+// about a point), the
 // zoom-out key, Backspace (previous view). After each step it prints the view ("step <name>
 // origin=x,y zoom=z thumbs=h,v paints=n"); pictures of the page as first shown and after the zoom
 // are written (<folder>/<prefix>-page.png, <folder>/<prefix>-zoomed.png).
@@ -51,9 +52,9 @@ struct step {
 
 const step script[] = {
     {"shown", 0, 0, 0, 0, "page"},
-    {"wheel-down", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 300, 200, nullptr},
+    {"ctrl-wheel-down", WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-240)), 300, 200, nullptr},
     {"shift-wheel", WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-120)), 300, 200, nullptr},
-    {"ctrl-wheel", WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 240), 250, 150, "zoomed"},
+    {"wheel-zoom", WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 250, 150, "zoomed"},
     {"key-zoom-out", WM_KEYDOWN, VK_SUBTRACT, 0, 0, nullptr},
     {"key-previous", WM_KEYDOWN, VK_BACK, 0, 0, nullptr},
 };
