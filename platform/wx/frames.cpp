@@ -52,7 +52,6 @@ struct FrameMenus {
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
-    wxMenu* reopened = nullptr;  // the popup opened again for its new items (reopen)
 };
 
 // A menu item's native id: the ids go round, skipping those still naming an item, so a program that
@@ -147,35 +146,6 @@ void remeasure(wxMenu* native) {
     }
 }
 
-gboolean openAgain(gpointer data) {
-    auto* item = static_cast<GtkWidget*>(data);
-    GtkWidget* shell = gtk_widget_get_parent(item);
-    if (shell && GTK_IS_MENU_SHELL(shell) && gtk_widget_get_mapped(item)) {
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(shell));
-        gtk_widget_mnemonic_activate(item, FALSE);
-    }
-    g_object_unref(item);
-    return G_SOURCE_REMOVE;
-}
-
-// The toolkit sizes a menu for the items it had as it opened and keeps that size: a popup of the
-// menu bar whose items were added or removed as it opened (the Window menu's list, the recent
-// files) would show cut short with scroll arrows. It is closed and opened again at once, measured
-// with its items as they are now (the second opening changes none of them).
-void reopen(FrameMenus& fm, wxMenu* native) {
-    GtkWidget* menu = native->m_menu;
-    GtkWidget* item = menu && GTK_IS_MENU(menu) ? gtk_menu_get_attach_widget(GTK_MENU(menu)) : nullptr;
-    GtkWidget* shell = item ? gtk_widget_get_parent(item) : nullptr;
-    if (fm.reopened == native || !shell || !GTK_IS_MENU_BAR(shell)) {
-        fm.reopened = nullptr;
-        remeasure(native);
-        return;
-    }
-    fm.reopened = native;
-    g_object_ref(item);
-    g_idle_add(openAgain, item);
-}
-
 // Brings the items of an open native popup up to the ui popup (after WM_INITMENUPOPUP).
 void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
     const int n = GetMenuItemCount(menu);
@@ -187,10 +157,9 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
             native->Destroy(gone);
         }
         fill(fm, native, menu);
-        reopen(fm, native);
+        remeasure(native);
         return;
     }
-    if (fm.reopened == native) fm.reopened = nullptr;
     for (int i = 0; i < n; ++i) {
         wxMenuItem* it = native->FindItemByPosition(static_cast<std::size_t>(i));
         const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
@@ -338,8 +307,6 @@ void bindMenuEvents(HWND hwnd, wxFrame* frame) {
         if (--it->second.openCount == 0) {
             queueAction([hwnd] {
                 if (!IsWindow(hwnd)) return;
-                // A popup opened again meanwhile (reopen) keeps the menu loop.
-                if (auto m = menus().find(hwnd); m != menus().end() && m->second.openCount > 0) return;
                 ui::endMenuLoop(hwnd);
                 if (auto m = menus().find(hwnd); m != menus().end() && (m->second.dirty || m->second.shown != GetMenu(hwnd))) rebuild(hwnd);
             });
