@@ -69,6 +69,13 @@ else()
   if(SUITE_ENV)
     set(env_property " ENVIRONMENT ${q_open}${SUITE_ENV}${q_close}")
   endif()
+  # The cases on a real screen run with GLib's criticals fatal: a program of the suite emits none
+  # in normal use, and one that does ends there with the stack that made it.
+  set(screen_env "G_DEBUG=fatal-criticals")
+  if(SUITE_ENV)
+    set(screen_env "${SUITE_ENV};${screen_env}")
+  endif()
+  set(serial_env_property " ENVIRONMENT ${q_open}${screen_env}${q_close}")
   list(REMOVE_DUPLICATES suites)
   # Suites of one name can live in two executables: a suite's test is named after both.
   get_filename_component(exe_name "${SUITE_EXE}" NAME)
@@ -97,7 +104,7 @@ else()
       set(full "${suite}.${name}")
       string(APPEND text
         "add_test(${q_open}${full}${q_close} ${q_open}${SUITE_EXE}${q_close} ${q_open}--gtest_filter=${full}${q_close})\n"
-        "set_tests_properties(${q_open}${full}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${SUITE_TIMEOUT}${env_property}"
+        "set_tests_properties(${q_open}${full}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${SUITE_TIMEOUT}${serial_env_property}"
         " SKIP_REGULAR_EXPRESSION ${q_open}\\[  SKIPPED \\]${q_close})\n")
     endforeach()
   endforeach()

@@ -93,7 +93,7 @@ void glyphkeepCommandLine::parse(const std::vector<std::string>& args) {
                 case 'x': mode = modeExpand; break;
                 case 'c': mode = modeCompress; break;
                 case 'n': keepMembers = true; break;
-                default: break;  // the program's other flags (none changes a library)
+                default: unknownFlags.push_back(arg); break;
             }
             continue;
         }
@@ -111,6 +111,21 @@ void glyphkeepCommandLine::parse(const std::vector<std::string>& args) {
         }
         files.push_back(arg);
     }
+}
+
+std::string glyphkeepUsage(const std::vector<std::string>& unknownFlags) {
+    std::string text;
+    for (const std::string& flag : unknownFlags) text += "glyphkeep: unknown flag \"" + flag + "\"\n";
+    text +=
+        "Usage: glyphkeep [-i settings-file] [-f | -x | -c] [-n] [library ...]\n"
+        "  -f  fix the index of each library (expand, then compress): the default\n"
+        "  -x  expand each library into member files and a list file\n"
+        "  -c  compress each library's list file and members back into the library\n"
+        "  -n  keep the member files after a compress\n"
+        "  -i  read the settings from the file named (else the suite's settings file)\n"
+        "Flags may begin with \"/\" instead of \"-\"; only their first letter counts, in lower case.\n"
+        "Without a library the dialog asks for one.\n";
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,6 +369,11 @@ void libraryUtilityDialog::processLibrary(const std::string& libraryPath) {
 int runGlyphkeep(const std::vector<std::string>& args) {
     glyphkeepCommandLine options;
     options.parse(args);
+    if (!options.unknownFlags.empty()) {
+        // A mistyped flag must not run something else on the libraries named with it.
+        std::fputs(glyphkeepUsage(options.unknownFlags).c_str(), stderr);
+        return 2;
+    }
     const std::string settings = options.settingsFile.empty() ? utilitySettingsPath() : options.settingsFile;
     loadConfiguration(settings, "glyphkeep");
     registerGlyphkeepResources();

@@ -17,14 +17,19 @@ struct glyphkeepCommandLine {
     int mode = modeFix;
     bool keepMembers = false;  // the flag n
     std::vector<std::string> files;
+    // The flags the program does not know, as given (the run is refused: nothing is processed).
+    std::vector<std::string> unknownFlags;
 
     // Takes the arguments after the program name. Flags begin with "-", or with "/" when the
     // argument is not a path of this system (no second "/", nothing of that name); only their first
     // letter counts, in lower case: i (settings file: the rest of the flag, else the next
-    // argument), f, x, c, n. Any other flag is left alone. A name with "*" or "?" adds every file
-    // it matches by its full path; any other name is added as written.
+    // argument), f, x, c, n. Any other flag goes to `unknownFlags`. A name with "*" or "?" adds
+    // every file it matches by its full path; any other name is added as written.
     void parse(const std::vector<std::string>& args);
 };
+
+// What the program says on standard error when its command line holds a flag it does not know.
+std::string glyphkeepUsage(const std::vector<std::string>& unknownFlags);
 
 // Control ids and resources of the dialog.
 namespace glyphkeepIds {
@@ -88,6 +93,7 @@ void loadConfiguration(const std::string& settingsFile, const char* programName)
 std::string glyphkeepLibPath();
 // Registers the dialogs and strings of the program.
 void registerGlyphkeepResources();
-// The whole program after the toolkit is up: options, settings, the dialog. Returns 0, or 1 when
-// a library of an automatic run failed.
+// The whole program after the toolkit is up: options, settings, the dialog. Returns 0, 1 when
+// a library of an automatic run failed, or 2 when the command line holds an unknown flag (the
+// usage is written to standard error; no settings are read and no library is touched).
 int runGlyphkeep(const std::vector<std::string>& args);

@@ -264,6 +264,8 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
     }
     // Nothing is written beside a file that is not a library of the kind its name gives.
     if (!isLibraryOfItsKind(path, bytes, "Expand")) return 1;
+    const long libraryEnd = static_cast<long>(bytes.size());
+    const bool endsWithLineEnd = !bytes.empty() && bytes.back() == '\n';
     libraryReader in(std::move(bytes));
     std::string line;
     bool incomplete = false;
@@ -338,6 +340,12 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
     }
     const long baseOffset = memberStart;
     const std::string keyword = libraryKeyword(kind_);
+    // A library cut short (a copy that stopped, a full disk) ends inside its last member: the file
+    // ends inside a line, or the index names members that begin past its end. That member's entry
+    // runs past the end too; it is not written, so that nothing is packed from it.
+    bool cutShort = !endsWithLineEnd;
+    for (const auto& e : symlocList_) cutShort = cutShort || e.position >= libraryEnd - baseOffset;
+    bool failed = false;
 
     bool more = true;  // `line` holds the first line of the next member
     long lineStart = memberStart;
@@ -373,7 +381,14 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
             content += line;
         }
         const long next = more ? lineStart : in.offset();
-        if (fileName.empty()) {
+        long indexedEnd = 0;
+        const bool runsPastEnd = indexed && (__builtin_add_overflow(indexed->position, indexed->length, &indexedEnd) ||
+                                             indexedEnd > libraryEnd - baseOffset);
+        if (!more && cutShort && runsPastEnd) {
+            say(std::string("Expand: fatal error: ") + libraryKindWord(kind_) + " " + name +
+                " is cut short (the library ends inside it): not written");
+            failed = true;
+        } else if (fileName.empty()) {
             say("Expand: ***** Not writing file for " + name + " *****");
             incomplete = true;
         } else {
@@ -406,6 +421,7 @@ int libraryOperations::expandLibrary(const std::string& libraryPath) {
     checkSymlocCounts();
     clearList();
     closingLines("Expand");
+    if (failed) return 1;
     return incomplete ? 3 : 0;
 }
 
@@ -507,8 +523,8 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
         }
     }
     const int namedKind = libraryKindOfExtension(libraryPath);
-    std::FILE* list = std::fopen(listPath.c_str(), "r");
-    if (!list) {
+    std::string listText;
+    if (plat::readWholeFile(listPath, listText) != 0) {
         say("Compress: fatal error: can't open list file: " + listArg);
         return 1;
     }
@@ -524,15 +540,20 @@ int libraryOperations::compressLibrary(const std::string& listArg, const std::st
     std::string work;
     std::vector<std::string> compressed;  // members this run put into the library
     int files = 0, errors = 0;
-    char buffer[kListPiece + 1];
-    while (std::fgets(buffer, sizeof buffer, list)) {
-        const std::string member = memberOf(buffer);
+    // The list is taken in pieces of at most kListPiece characters, each ending after its line
+    // feed, as a line reader of that size hands them out (a NUL ends a piece's text).
+    for (std::size_t at = 0; at < listText.size();) {
+        std::size_t end = listText.find('\n', at);
+        end = std::min(end == std::string::npos ? listText.size() : end + 1, at + kListPiece);
+        std::string piece = listText.substr(at, end - at);
+        at = end;
+        piece = piece.substr(0, piece.find('\0'));
+        const std::string member = memberOf(piece);
         if (member.empty()) continue;
         ++files;
         if (compressMember(member, work) != 0) ++errors;
         else compressed.push_back(member);
     }
-    std::fclose(list);
     if (!errors && files > 0 && ((existingKind >= 0 && existingKind != kind_) || (namedKind >= 0 && namedKind != kind_))) {
         say(std::string("Compress: fatal error: not a ") + libraryKindWord(kind_) + " library: " + libraryArg);
         clearList();

@@ -23,9 +23,7 @@ SOURCE_EXTENSIONS = (".cpp", ".h")
 # rule -> {file: occurrences still allowed}
 ALLOWED = {
     "undo step outside editor/model": {},
-    "currentDevice in editor/model": {
-        "editor/model/textbox.cpp": 1,
-    },
+    "currentDevice in editor/model": {},
     "bare command number": {},
 }
 

@@ -13,6 +13,9 @@ python3 scripts/check-layering.py
 # So are the editor's structural rules: undo steps only through the model's edit command, no device
 # in the model, commands named rather than numbered (scripts/check-editor-rules.py).
 python3 scripts/check-editor-rules.py
+# The folder READMEs say who installs each hook: the folder named must call the setter
+# (scripts/check-readme-hooks.py), so a hook that moves cannot leave a wrong line behind.
+python3 scripts/check-readme-hooks.py
 
 # The layout (.clang-format) is checked on the lines the working tree changes against HEAD, in dry
 # run: a developer's own change is held to it, while committed code - a clean clone checks nothing -

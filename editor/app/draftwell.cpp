@@ -1,4 +1,5 @@
 #include "editor/app/draftwell.h"
+#include "editor/foundation/gui/foundation_resources.h"
 #include "editor/designview/waveformwindow.h"
 #include "editor/report/markertraces.h"
 #include "editor/designview/commandcontext.h"
@@ -220,6 +221,8 @@ bool CDraftwellDoc::onSaveDocument(const std::string& path) {
 CDraftwellApp::CDraftwellApp()
     : ui::Application("Kelbor", productName), designList_(std::make_unique<draftwellSchematicListMgr>()) {
     registerDraftwellResources();
+    // The foundation's boxes the program shows: the progress box of netlist runs and printing.
+    registerFoundationResources();
     addCommands();
 }
 
@@ -232,6 +235,10 @@ HWND CDraftwellApp::mainWindowHandle() const { return frame_ ? frame_->hwnd() : 
 
 schematic* CDraftwellApp::currentDesign() const {
     ui::View* view = frame_ ? frame_->activeView() : nullptr;
+    // The design the active window shows, whatever level Push or Pop left it on.
+    if (auto* edit = dynamic_cast<editDesignView*>(view)) {
+        if (schState* st = edit->editState(); st && st->design) return st->design;
+    }
     auto* doc = view ? dynamic_cast<CDraftwellDoc*>(view->document()) : nullptr;
     return doc ? doc->design : nullptr;
 }

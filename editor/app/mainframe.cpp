@@ -14,7 +14,11 @@
 #include "editor/app/handover.h"
 #include "editor/designview/recentpartdlg.h"
 #include "editor/designview/recentparts.h"
+#include "editor/designview/biasoptions.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/designview/itemcommands.h"
+#include "editor/draw/devices/displaydlg.h"
+#include "editor/draw/devices/markercolor.h"
 #include "editor/dialogs/dlgpattern.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/window/schwnd.h"
@@ -832,6 +836,37 @@ void CMainFrame::nextMarkerColor() {
     if (isBarVisible(barSimulation)) simulation_.markerCombo.selectNextColour();
 }
 
+void CMainFrame::chooseMarkerColor() {
+    COstleColorCombo& combo = simulation_.markerCombo;
+    const HWND box = combo.handle();
+    COLORREF colour = 0;
+    std::string name;
+    if (box && IsWindowVisible(box)) {
+        // The button of the bar opens the list; a colour picked from it is the chosen one.
+        if (ui::commandNotifyCode() == 0) {
+            SendMessage(box, CB_SHOWDROPDOWN, TRUE, 0);
+            return;
+        }
+        if (ui::commandNotifyCode() != CBN_SELENDOK || combo.getSelected(&colour, nullptr, 0) < 0) return;
+        combo.getSelectedName(name);
+    } else {
+        // The bar stands on a side or floats upright: the list is the dialog's.
+        if (!ui::findDialog(0, "#153")) registerDisplayDialogResources(0);
+        mgrMarkerColor dialog;
+        dialog.selected = box ? static_cast<int>(SendMessage(box, CB_GETCURSEL, 0, 0)) : 0;
+        if (dialog.runModalHwnd(hwnd()) != IDOK || dialog.selected < 0) return;
+        const auto& entries = dialog.combo.entries();
+        if (dialog.selected >= static_cast<int>(entries.size())) return;
+        colour = entries[static_cast<std::size_t>(dialog.selected)].colour;
+        name = entries[static_cast<std::size_t>(dialog.selected)].name;
+        // The bar's colour follows, for the markers placed next.
+        if (box) SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(dialog.selected), 0);
+    }
+    // The markers selected in the active design window take it ("None" takes their colour off).
+    if (auto* view = dynamic_cast<editDesignView*>(activeView()))
+        if (schState* st = view->editState()) setSelectedMarkerColor(st, name.c_str(), colour);
+}
+
 void CMainFrame::addFrameCommands() {
     onCommand(ID_VIEW_STATUS_BAR, [this] {
         status_.show(IsWindowVisible(statusBar()) ? 0 : 1);
@@ -864,10 +899,7 @@ void CMainFrame::addFrameCommands() {
         }
     });
     onUpdateCommand(ID_PART_COMBO, [this](ui::CommandState& s) { s.enable(viewKind(activeView()) == 0); });
-    onCommand(ID_MARKER_COLOR, [this] {
-        const HWND combo = simulation_.markerCombo.handle();
-        if (combo && IsWindowVisible(combo) && ui::commandNotifyCode() == 0) SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    });
+    onCommand(ID_MARKER_COLOR, [this] { chooseMarkerColor(); });
     onUpdateCommand(ID_MARKER_COLOR, [this](ui::CommandState& s) { s.enable(viewKind(activeView()) == 0); });
     for (UINT page : {ID_HELP_HOME_PAGE, ID_HELP_SUPPORT}) {
         onCommand(page, [this, page] {
@@ -987,48 +1019,5 @@ void registerFrameDialogs() {
         if (c.id == CViewSchToolbars::listId) c.className = WC_CHECKLIST, c.style |= LBS_NOTIFY;
     ui::registerDialog(t);
 
-    static const dialogLayout bias{"DLGSIMDATOPT",
-                                   "Bias Point Data Display Options",
-                                   {{label("Significant &digits:"), number(CSimDatOpt::digitsId, 4)},
-                                    {check("&Save as default", CSimDatOpt::saveId).over(2)},
-                                    {check("&Warn when updating with bias information", CSimDatOpt::warnId).over(2)}},
-                                   {defButton("OK", IDOK), button("Cancel", IDCANCEL)}};
-    ui::DialogTemplate b = resolve(bias);
-    // The spin control sits on the right end of its field, whose buddy it is (the control before it).
-    for (std::size_t i = 0; i < b.controls.size(); ++i) {
-        if (b.controls[i].id != CSimDatOpt::digitsId) continue;
-        const ui::DialogUnits f = b.controls[i].rect;
-        b.controls.insert(b.controls.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                          ui::control("", CSimDatOpt::spinId, UPDOWN_CLASS,
-                                      UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, static_cast<short>(f.x + f.cx), f.y,
-                                      10, f.cy));
-        break;
-    }
-    ui::registerDialog(b);
-}
-
-// ---- Bias-point display options -----------------------------------------------------------------
-
-CSimDatOpt::CSimDatOpt() : dlgMgr(0) { setTemplate("DLGSIMDATOPT"); }
-
-int CSimDatOpt::initDialog() {
-    const HWND spin = GetDlgItem(window, spinId);
-    SendMessage(spin, UDM_SETRANGE, 0, static_cast<LPARAM>(MAKELONG(16, 2)));
-    SendMessage(spin, UDM_SETPOS, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(digits), 0)));
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", digits);
-    setItemText(digitsId, text);
-    if (saveAsDefault) checkItem(saveId);
-    if (warnWhenUpdating) checkItem(warnId);
-    return 1;
-}
-
-int CSimDatOpt::apply(int id) {
-    if (id != IDOK) return 1;
-    long value = 0;
-    if (!readNumberField(*this, digitsId, 2, 16, &value)) return 0;
-    digits = static_cast<int>(value);
-    saveAsDefault = isItemChecked(saveId) ? 1 : 0;
-    warnWhenUpdating = isItemChecked(warnId) ? 1 : 0;
-    return 1;
+    registerBiasOptionsDialog();
 }

@@ -11,13 +11,13 @@
 //   draftwellStatusBar    the panes: cursor position, message, repeatable command
 //   CMainFrame            the frame
 //   CViewSchToolbars      View > Toolbars..., a check list of the design bars
-//   CSimDatOpt            the bias-point display options
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "editor/designview/biasoptions.h"
 #include "editor/designview/programframe.h"
 #include "editor/draw/devices/combos.h"
 #include "editor/foundation/gui/dlgmgr.h"
@@ -188,6 +188,9 @@ public:
     // ---- Marker colour ----
     int markerColor(const char* key, char* text, int size);
     void nextMarkerColor();
+    // The marker-colour command: the bar's list, or its dialog while the bar's list is hidden; the
+    // colour chosen goes on the selected markers of the active design window.
+    void chooseMarkerColor();
 
     CDraftwellToolBar& drawingBar() { return drawing_; }
     CDraftwellSimToolBar& simulationBar() { return simulation_; }
@@ -227,19 +230,6 @@ public:
 private:
     void applyRow();
     CMainFrame* frame_;
-};
-
-// The bias-point display options: significant digits (2 to 16, with a spin control), save as
-// default, warn when updating with bias information.
-class CSimDatOpt : public dlgMgr {
-public:
-    CSimDatOpt();
-    int initDialog() override;
-    int apply(int id) override;
-    int digits = 4;
-    int saveAsDefault = 0;
-    int warnWhenUpdating = 1;
-    static constexpr int digitsId = 301, spinId = 302, saveId = 201, warnId = 202;
 };
 
 // Registers the bars' button strips and the frame's strings.

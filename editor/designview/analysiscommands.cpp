@@ -1,4 +1,5 @@
 #include "editor/designview/analysiscommands.h"
+#include "editor/designview/launch.h"
 #include "platform/base/process.h"
 #include "platform/base/system.h"
 
@@ -197,6 +198,15 @@ int editStimuli(analysisCommandHost& host) {
             return rc;
         }
     }
+    // The ports without a stimulus get one in the library when the root asks for it.
+    if (host.generatesPortStimuli()) {
+        host.clearMessages();
+        if (const int rc = host.generatePortStimuli(library)) {
+            host.showError(rc, textUnableToStartStimulusEditor);
+            host.bringViewerToFront();
+            return rc;
+        }
+    }
     if (!editor) {
         // Edited as text, the library is not put in the include setup: the circuit writer for
         // ngspice refuses a stimulus library, and that would stop every later run.
@@ -204,6 +214,52 @@ int editStimuli(analysisCommandHost& host) {
     }
     host.includeFile(library);
     return host.openInStimulusEditor(library);
+}
+
+namespace {
+
+// The offer to package a design that was never packaged: 0 goes on (packaged, or the user's No),
+// 1 for Cancel, or the packager's error.
+int offerPackaging(analysisCommandHost& host) {
+    if (host.hasPackagingRecord()) return 0;
+    const int answer = host.askThree(textNotPackaged);  // 0 Yes, 1 No, 2 Cancel
+    if (answer == 2) return 1;
+    if (answer == 0) {
+        const int packaged = host.package();
+        if (packaged != 0 && packaged != msgErcWarning) return packaged;
+    }
+    return 0;
+}
+
+// Run Layout Editor for pcb-rnd: the board in its own netlist form, then pcb-rnd on it.
+int handBoardToPcbRnd(analysisCommandHost& host, const std::string& format, const std::string& command) {
+    std::string ext;
+    if (!host.layoutFormat(format, &ext) || ext.empty()) {
+        host.showError(0, textUndefinedLayoutFormat + format);
+        return 1;
+    }
+    if (host.saveHierarchy() != 0) return 1;
+    host.clearMessages();
+    if (const int rc = offerPackaging(host)) return rc;
+    host.status(textHandingBoardOver);
+    std::string file;
+    const int rc = host.writeBoardHandover(&file);
+    host.status("");
+    // Packaging changed the design: it is saved as Create Layout Netlist saves it.
+    host.saveRoot();
+    if (rc != 0 && rc != msgErcWarning) {
+        if (rc != msgNetlistAborted) host.bringViewerToFront();
+        return rc;
+    }
+    return host.launchWithFile(command, file);
+}
+
+}  // namespace
+
+bool startsPcbRnd(const std::string& commandLine) {
+    const std::string program = programOfCommand(commandLine);
+    const std::size_t slash = program.rfind('/');
+    return (slash == std::string::npos ? program : program.substr(slash + 1)) == "pcb-rnd";
 }
 
 int createLayoutNetlist(analysisCommandHost& host, const std::string& format) {
@@ -216,14 +272,7 @@ int createLayoutNetlist(analysisCommandHost& host, const std::string& format) {
     }
     if (saveHierarchyFirst(host)) return 1;
     host.clearMessages();
-    if (!host.hasPackagingRecord()) {
-        const int answer = host.askThree(textNotPackaged);  // 0 Yes, 1 No, 2 Cancel
-        if (answer == 2) return 1;
-        if (answer == 0) {
-            const int packaged = host.package();
-            if (packaged != 0 && packaged != msgErcWarning) return packaged;
-        }
-    }
+    if (const int rc = offerPackaging(host)) return rc;
     bool fpga = false;
     const int rc = host.createNetlist(netlistKind::layout, &fpga);
     host.saveRoot();
@@ -234,6 +283,7 @@ int createLayoutNetlist(analysisCommandHost& host, const std::string& format) {
 int runLayoutEditor(analysisCommandHost& host) {
     const std::string format = host.setting("LAYOUTFORMAT");
     const std::string command = host.setting("LARKSPANCMD");
+    if (startsPcbRnd(command)) return handBoardToPcbRnd(host, format, command);
     std::string ext;
     host.layoutFormat(format, &ext);
     const std::string netlist = withExtension(host.rootPath(), ext);

@@ -38,7 +38,9 @@ constexpr const char* textNoSimulatorFile = "Not written yet (Create Netlist or 
 constexpr const char* textNoLayoutNetlist = "Not written yet (Create Layout Netlist writes it): ";
 constexpr const char* textLogNotSupported = "Back annotation log not supported with ";
 constexpr const char* textStartingStimulusEditor = "Starting Stimulus Editor...";
+constexpr const char* textUnableToStartStimulusEditor = "Unable to start Stimulus Editor";
 constexpr const char* textStartingLayoutEditor = "Starting Larkspan...";
+constexpr const char* textHandingBoardOver = "Writing the board for pcb-rnd...";
 constexpr const char* textNotPackaged =
     "Warning:  the schematic has not been packaged.Do you want to package it?    ";
 constexpr const char* textAppendPageNumber =
@@ -102,6 +104,10 @@ public:
     // Top-level input and bidirectional interface ports without a stimulus, when the root's
     // restricted option asks for the warning; -1 when the option is off.
     virtual int portsWithoutStimulus() { return -1; }
+    // The root's option to generate the stimuli of those ports is on; the generation itself into
+    // the stimulus library: 0 or an error.
+    virtual bool generatesPortStimuli() { return false; }
+    virtual int generatePortStimuli(const std::string& /*library*/) { return 0; }
     // The root's option "Append Page number to wire labels" is on.
     virtual bool appendsPageNumbers() { return false; }
     // A stimulus editor program is reachable (through the tool link); without one the stimulus
@@ -122,6 +128,9 @@ public:
     virtual int package() { return 0; }
     // Runs an outside program with a file (`launchWithFile`): 0 or an error.
     virtual int launchWithFile(const std::string& /*command*/, const std::string& /*file*/) { return 0; }
+    // The board for pcb-rnd written from the root design with the "LAYOUTFORMAT" description
+    // (`writeBoardHandover`): the run's status; *file names the file.
+    virtual int writeBoardHandover(std::string* /*file*/) { return 1; }
     // The layout editor linked or started through the tool link and told to open the file.
     virtual int startLayoutEditor(const std::string& /*command*/, const std::string& /*file*/) { return 0; }
     // The back-annotation run for the root design with the tool's name: its result.
@@ -152,8 +161,13 @@ int editStimuli(analysisCommandHost& host);
 int writeStimulusLibrary(const std::string& path, int major, int minor);
 // Tools > Create Layout Netlist (`createLayoutNetlist`) with the given or the configured format.
 int createLayoutNetlist(analysisCommandHost& host, const std::string& format);
-// Tools > Run Layout Editor.
+// Tools > Run Layout Editor. A "LARKSPANCMD" that starts pcb-rnd (its program named pcb-rnd, with
+// or without a folder) is given the board in pcb-rnd's own netlist form, whatever the format:
+// the hierarchy saved, packaging offered as Create Layout Netlist offers it, the board written
+// (`writeBoardHandover`) and its file put in place of "%f" (`launchWithFile`).
 int runLayoutEditor(analysisCommandHost& host);
+// The command line starts pcb-rnd.
+bool startsPcbRnd(const std::string& commandLine);
 // Tools > Back Annotate (`backAnnotate`): a given tool and change file, or the dialog's.
 int backAnnotate(analysisCommandHost& host, const std::string& tool, const std::string& changeFile, bool silent);
 // Tools > Browse Back Annotation Log (`browseBackAnnotationLog`).

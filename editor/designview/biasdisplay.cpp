@@ -49,9 +49,12 @@ int showBiasOnPages(const std::vector<schematic*>& designs, const std::string& b
     for (schematic* design : designs) {
         if (!design || !attachNetAliases(*design)) continue;
         design->biasValuesShown = true;
+        // Pages read later take the values from the same file.
+        design->root()->biasResultsFile = biasFile;
         for (const auto& record : design->pageLocations)
             if (record && record->pg) {
                 record->pg->showBiasVoltages(results.get());
+                record->pg->updateSimViewPoints(results.get());
                 ++shown;
             }
     }

@@ -44,6 +44,8 @@
 #include "editor/model/attribute.h"
 #include "editor/model/page.h"
 #include "editor/document/xref.h"
+#include "editor/netlist/optfile.h"
+#include "editor/model/symitems.h"
 #include "editor/foundation/itemlist.h"
 #include "editor/foundation/zfile.h"
 #include "platform/base/atomicfile.h"
@@ -351,8 +353,35 @@ int createAllXnf(editDesignView& view, schState& st, designAnalysisHost& host) {
     return result;
 }
 
-// Tools > Run Optimizer: the root's simulation netlist (with its optimizer parameters, the ".opt"
-// file) written anew, then the optimizer started on the ".opt" file, or said to be missing.
+// The parameters of the root design's first optimizer part into the "@params" section of its
+// ".opt" file (the file's other lines kept): 0, 1 when the design has no such part (nothing is
+// written), or -1 when the file cannot be written (it stays as it was).
+int writeOptimizerFile(schematic& root, const std::string& path) {
+    for (int n = 1; n <= root.pageCount(); ++n) {
+        page* pg = nullptr;
+        root.getPage(n, &pg);
+        const bool loadedHere = !pg;
+        if (loadedHere && root.loadPage(n, &pg) != 0 && !pg) continue;
+        part* found = nullptr;
+        pageItemListIter it(pg ? &pg->parts : nullptr);
+        for (schitem* item = it.first(); item && !found; item = it.next()) {
+            auto* p = dynamic_cast<part*>(item);
+            if (p && p->isOptimizerPart()) found = p;
+        }
+        std::vector<optParam> params;
+        if (found) found->getOptimizerParameters(&params);
+        if (loadedHere) root.unloadPage(n);
+        if (!found) continue;
+        optimizerParamList list;
+        for (const optParam& p : params)
+            list.push_back({p.name, p.enable ? 1 : 0, p.initval, p.curval, p.loval, p.hival, p.tol});
+        return writeOptParams(path, list);
+    }
+    return 1;
+}
+
+// Tools > Run Optimizer: the root's simulation netlist written anew and its optimizer part's
+// parameters into the ".opt" file, then the optimizer started on that file, or said to be missing.
 int runOptimizer(editDesignView& view, designAnalysisHost& host) {
     if (!theToolDescArray() || !theToolDescArray()->findByName("KELBOR")) {
         infoBoxText("KELBOR is not one of the configured interfaces.", 29055, view.hwnd());
@@ -365,6 +394,11 @@ int runOptimizer(editDesignView& view, designAnalysisHost& host) {
     const std::size_t dot = options.rfind('.');
     if (dot != std::string::npos && options.find('/', dot) == std::string::npos) options.resize(dot);
     options += ".opt";
+    schState* st = view.editState();
+    if (st && st->design && writeOptimizerFile(*st->design->root(), options) < 0) {
+        errorBox(("The optimizer's parameters could not be written to " + options).c_str(), view.hwnd());
+        return 1;
+    }
     boardStatus(view, "Starting Optimizer...");
     const int rc = startOutsideTool(view, "The optimizer", std::string(cfg_OPTIMIZERCMD.value),
                                     "OPTIMIZERCMD in [KELBOR]", options);
@@ -584,7 +618,9 @@ int reportsCommand(editDesignView& view, schState& st, designAnalysisHost& host)
     context.showNetlistMessages = [&host] { host.bringViewerToFront(); };
     context.programReport = &programReport();
     mgrReports dialog(std::move(context));
-    dialog.runModalHwnd(view.hwnd());
+    // The bill of materials' netlist failed: the dialog closed so that its messages, which say
+    // why, come to the front.
+    if (dialog.runModalHwnd(view.hwnd()) == reportsDisplay) host.bringViewerToFront();
     return 0;
 }
 

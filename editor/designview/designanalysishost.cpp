@@ -1,4 +1,5 @@
 #include "editor/designview/designanalysishost.h"
+#include "editor/designview/designstimuli.h"
 
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/designsave.h"
@@ -141,6 +142,34 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
     const int started = setting ? ::launchWithFile(command.c_str(), file.c_str(), setting)
                                 : ::launchWithFile(command.c_str(), file.c_str());
     return started == 1 ? 0 : 1;
+}
+
+int designAnalysisHost::writeBoardHandover(std::string* file) {
+    layoutToolSpec spec;
+    if (!layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) return 1;
+    reports_.clear();
+    std::string path;
+    const int rc = ::writeBoardHandover(root_, spec, shell_, makeDocument_, &reports_, path);
+    if (file) *file = path;
+    return rc;
+}
+
+int designAnalysisHost::portsWithoutStimulus() {
+    if (!(root_.setupFlags & setupNoStimWarnings)) return -1;
+    designStimuli ports(root_);
+    int status = 0;
+    const int missing = checkPortStimuli(ports, nullptr, true, &status);
+    return status ? 0 : missing;
+}
+
+bool designAnalysisHost::generatesPortStimuli() {
+    return (root_.setupFlags & setupAutoGenStim) != 0;
+}
+
+int designAnalysisHost::generatePortStimuli(const std::string& library) {
+    designStimuli ports(root_);
+    if (checkPortStimuli(ports, &library, false) <= 0) return 0;
+    return writePortStimuli(ports, &library, {});
 }
 
 int designAnalysisHost::formatMajor() { return schematicWriterMajor; }

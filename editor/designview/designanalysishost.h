@@ -36,6 +36,12 @@ public:
     // The description of a layout format with a name and an extension: false when there is none.
     static bool layoutSpec(const std::string& name, layoutToolSpec* spec);
     int launchWithFile(const std::string& command, const std::string& file) override;
+    int writeBoardHandover(std::string* file) override;
+    // The root's restricted options about its interface ports' stimuli ("@setup"), over the
+    // design's ".stl" library.
+    int portsWithoutStimulus() override;
+    bool generatesPortStimuli() override;
+    int generatePortStimuli(const std::string& library) override;
     int formatMajor() override;
     int formatMinor() override;
     // The netlister's reports of the last run.

@@ -17,6 +17,7 @@
 #include "editor/designview/designsave.h"
 #include "editor/designview/commandcontext.h"
 #include "editor/designview/editdesignview.h"
+#include "editor/designview/launch.h"
 #include "editor/designview/pagecommands.h"
 #include "editor/designview/programsim.h"
 #include "editor/document/schematiclist.h"
@@ -28,6 +29,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/commondlg.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/foundation/gui/progressdlg.h"
 #include "editor/model/schitem.h"
 #include "editor/report/errhandler.h"
 #include "editor/netlist/netlistdriver.h"
@@ -131,18 +133,52 @@ private:
     editDesignView& view_;
 };
 
+}  // namespace
+
 // The netlist runs of a window: their message lines go to the design's messages, their boxes
-// ("ERC:", "ERC Warning:") are shown over the window.
+// ("ERC:", "ERC Warning:") are shown over the window. The program's progress box shows what the
+// run does, with Cancel: a cancelled run stops (2431) and writes no file. The box is opened by the
+// first run of a command and closed with the shell.
 class windowNetlistShell : public batchNetlistShell {
 public:
     explicit windowNetlistShell(HWND owner) : owner_(owner) {}
-    void box(int, const std::string& caption, const std::string& text) override {
-        MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
-    }
+    ~windowNetlistShell() override;
+    windowNetlistShell(const windowNetlistShell&) = delete;
+    windowNetlistShell& operator=(const windowNetlistShell&) = delete;
+    void progressText(const std::string& text) override;
+    bool cancelled(int percent) override;
+    void box(int number, const std::string& caption, const std::string& text) override;
 
 private:
     HWND owner_;
+    bool opened_ = false;
 };
+
+windowNetlistShell::~windowNetlistShell() {
+    if (progressDlg* progress = opened_ ? progressDlg::current() : nullptr) progress->close();
+}
+
+void windowNetlistShell::progressText(const std::string& text) {
+    progressDlg* progress = progressDlg::current();
+    if (!progress) return;
+    // The program's one box: opened by the first run of the command, its text replaced after.
+    if (!opened_ && !progress->box()) opened_ = progress->start(text.c_str(), -1, 0) == 0 && progress->box();
+    else if (opened_) progress->setMessage(text.c_str());
+}
+
+bool windowNetlistShell::cancelled(int percent) {
+    progressDlg* progress = opened_ ? progressDlg::current() : nullptr;
+    if (!progress) return false;
+    if (percent >= 0) progress->setPercent(percent);
+    else progress->pump();
+    return progress->runState() == 1;
+}
+
+void windowNetlistShell::box(int, const std::string& caption, const std::string& text) {
+    MessageBox(owner_, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+}
+
+namespace {
 
 class windowAnalysisHost : public designAnalysisHost {
 public:
@@ -264,6 +300,20 @@ public:
     }
     void reportText(const std::string& text) override { errorBox(text.c_str(), view_.hwnd()); }
     bool askYesNo(const std::string& text) override { return askYesNoText(text.c_str(), 29055, view_.hwnd()) == 701; }
+    void openInTextEditor(const std::string& file) override {
+        const std::string command = textEditorCommand(cfg_TEXTEDITCMD.value);
+        if (::launchWithFile(command.c_str(), file.c_str()) != 1)
+            errorBox(("The text editor could not be started: " + command).c_str(), view_.hwnd());
+    }
+    void startMessages() override {
+        if (schematic* root = rootOfView()) {
+            designmessages::select(*root);
+            designmessages::begin(*root);
+        }
+    }
+    void showMessages() override {
+        if (schematic* root = rootOfView()) designmessages::showWhenAny(root, view_.hwnd());
+    }
     int descend(const lowerLevel& level) override {
         schWnd* w = view_.editing();
         schState* st = view_.editState();
@@ -283,6 +333,10 @@ public:
     }
 
 private:
+    schematic* rootOfView() {
+        schState* st = view_.editState();
+        return st && st->design ? st->design->root() : nullptr;
+    }
     editDesignView& view_;
 };
 

@@ -8,6 +8,7 @@
 #include "editor/netlist/netlistdriver.h"
 #include "editor/eco/bomreport.h"
 #include "editor/netlist/layout/layoutformats.h"
+#include "editor/netlist/layout/tedaxnetlist.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/netlist/packager.h"
 #include "editor/netlist/schematicdesign.h"
@@ -104,6 +105,7 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     options.subcircuit = request.subcircuit;
     options.write = !request.ruleCheck;
     options.report = !request.ruleCheck;
+    options.pageRules = request.ruleCheck;
     options.blockSource = &source;
     netlistReporter& reporter = theNetlistReporter();
     netlistErrorHandler* before = reporter.errorHandler();
@@ -160,6 +162,31 @@ int writeLayoutNetlist(schematic& design, const layoutToolSpec& desc, netlistShe
     // The cross-reference the run wrote is the design's list from now on: read, it is what the
     // next save writes beside the design and what Back Annotate looks references up in.
     if (tool.type == toolLayoutXref && (status == 0 || status == msgNetlistWarnings)) design.readXref();
+    return status;
+}
+
+int writeBoardHandover(schematic& design, const layoutToolSpec& desc, netlistShell* shell,
+                       const std::function<schematic*()>& makeDocument, std::string* reports, std::string& path) {
+    netlistTool tool = layoutToolOf(desc);
+    // Not the tool's netlist: no cross-reference list and no record of a run of the tool.
+    tool.type = toolLayout;
+    tool.ext = ".tdx";
+    netlistDesign* adapter = makeNetlistDesign(design);
+    documentDesignSource source(design, *adapter, makeDocument);
+    netlistRunOptions options;
+    options.blockSource = &source;
+    const std::string designPath = design.filePath();
+    options.writerFactory = [designPath](const netlistTool& t) -> std::unique_ptr<netlist> {
+        return std::make_unique<tedaxNetlist>(t, designPath);
+    };
+    int status = 0;
+    {
+        reportsKept kept(reports);
+        batchNetlistShell batch;
+        status = runNetlister(tool, *adapter, shell ? *shell : batch, options);
+    }
+    path = designFileWithExtension(*adapter, tool.ext);
+    releaseNetlistDesign(adapter);
     return status;
 }
 

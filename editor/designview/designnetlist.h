@@ -52,6 +52,12 @@ struct layoutToolSpec {
 };
 int writeLayoutNetlist(schematic& design, const layoutToolSpec& tool, netlistShell* shell,
                        const std::function<schematic*()>& makeDocument, std::string* reports);
+// The board as Run Layout Editor hands it to pcb-rnd: the layout tool's run over the root design
+// (its packages, pins and nets, its maps) written as pcb-rnd's tEDAx netlist "<design>.tdx"
+// (editor/netlist/layout/tedaxnetlist.h); *path names it. The run's status (0, 2453, 2431 or a
+// message number); the design's change records are not touched.
+int writeBoardHandover(schematic& design, const layoutToolSpec& tool, netlistShell* shell,
+                       const std::function<schematic*()>& makeDocument, std::string* reports, std::string& path);
 // The Package command's run over the root design: the packager with the scope (0 keep valid
 // references, 1 keep only those the user marked, 2 renumber everything) and the layout tool's
 // description, the results written to the design as per-instance values. 0 or 2453 when written.

@@ -165,7 +165,10 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
         list.release(design);
         return untitled(rc);
     } else if (rc != 0 && rc != msgDesignLibraryMissing) {
-        host.reportError(rc, path);
+        // A library of the design that would not load is named with what is wrong with it (the
+        // design's own path would say nothing of either).
+        if (design && !design->libraryFailure.empty()) host.reportError(0, design->libraryFailure);
+        else host.reportError(rc, path);
         if (design) list.release(design);
         return untitled(rc);
     }
@@ -175,5 +178,12 @@ int openDesignFile(schematicListMgr& list, designOpenHost& host, const std::stri
     host.showStatus("Loading page...");
     const int loaded = design->loadPage(out.pageNumber, &out.pg);
     host.showStatus("Page loaded.");
+    // A page read only in part is said at once, with why: the window shows what was read, and
+    // the design cannot be saved.
+    if (const std::string why = design->partialPageReason(out.pageNumber); !why.empty())
+        host.reportError(msgInvalidFormat,
+                         "page " + std::to_string(out.pageNumber) + " of " + design->filePath() +
+                             " was read only in part (" + why +
+                             "): the items after that point are missing, and the design cannot be saved");
     return loaded ? loaded : 0;
 }

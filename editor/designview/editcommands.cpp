@@ -29,6 +29,7 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/selectionnotice.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/textutil.h"
 
@@ -56,8 +57,7 @@ std::vector<schitem*> itemsOf(const list2p& list) {
 bool selectionBox(schState* st, box* out) {
     if (!st || st->first.items.last < 0) return false;
     st->first.computeBounds();
-    st->first.boxValid = 1;
-    st->first.dragBox = st->first.boundsBox;
+    setSelectionFrame(st->first, st->first.boundsBox);
     if (out) *out = st->first.boundsBox;
     return true;
 }
@@ -228,7 +228,6 @@ int editDelete(schState* st) {
     }
     scope.end();
     st->actionState = 1;
-    selsteps::repaint(st);
     return changed ? 0 : 1;
 }
 
@@ -265,7 +264,6 @@ int placeSelectionBy(schState* st, point by) {
     st->first.offset = point{};
     if (schitem* f = st->first.items.head ? static_cast<schitem*>(st->first.items.head->data) : nullptr)
         st->first.refPoint = f->positionRef() ? *f->positionRef() : f->anchor;
-    selsteps::repaint(st);
     return placed;
 }
 
@@ -276,9 +274,18 @@ int editPaste(schState* st, int repeat) {
     selection& clip = clipboardSet();
     if (clip.items.last < 0) return 1;
     st->first.copyFrom(clip);
-    // The copies are new items of the design.
+    // The copies are new items of the design. A part copy is numbered when it is placed, as a
+    // placed part is: the reference its source's user fixed names the source, not the copy.
     for (schitem* item : itemsOf(st->first.items)) {
         if (st->design) item->setId(st->design->nextItemId(), false);
+        auto* copy = dynamic_cast<part*>(item);
+        if (!copy || !copy->attributes) continue;
+        for (int id : {ATTR_PKGREF, ATTR_REFDES}) {
+            attribute* reference = copy->attributes->findById(id);
+            if (!reference || !(reference->flags & ATTR_FIXED) || copy->attributes->isShared(reference)) continue;
+            reference->flags &= ~ATTR_FIXED;
+            reference->flags |= ATTR_AUTOMATIC;
+        }
     }
     st->first.computeBounds();
     point ref;
@@ -316,7 +323,6 @@ int editSelectAll(schState* st) {
     st->pg->selectAll(&found);
     for (list2pNode* n = found.head; n; n = n->next) st->first.add(static_cast<schitem*>(n->data), 0);
     selectionBox(st, nullptr);
-    selsteps::repaint(st);
     return st->first.count();
 }
 
@@ -360,7 +366,7 @@ schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const st
 }
 
 // Ends the edit step of a selection command: one step when anything changed, the selection
-// following the page and the window repainted either way.
+// following the page either way (the step's and the selection's notices repaint the windows).
 void endSelectionEdit(schState* st, editCommand& scope, int changed) {
     page* pg = st->pg;
     if (changed) {
@@ -371,7 +377,6 @@ void endSelectionEdit(schState* st, editCommand& scope, int changed) {
     }
     scope.end();
     st->first.resync(pg);
-    selsteps::repaint(st);
 }
 
 int turn(schState* st, bool rotate) {
@@ -387,29 +392,48 @@ int turn(schState* st, bool rotate) {
     }
     box b;
     selectionBox(st, &b);
-    point pivot;
-    if (placingState(st->actionState)) pivot = point{st->x, st->y};
-    else pivot = point{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+    // Floating copies turn about the pointer, which stands at their reference point moved by the
+    // offset; anything else about the middle of its box.
+    point pivot{(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2};
+    if (placingState(st->actionState)) pivot = point{sel.refPoint.x + sel.offset.x, sel.refPoint.y + sel.offset.y};
     if (st->window && st->snapOption()) st->window->snapPoint(&pivot, nullptr);
     const bool rubber = cfg_rubberband.value != 0;
     std::vector<schitem*> items;
     for (schitem* i : itemsOf(sel.items)) {
         if (i->selection() == 1 || rubber) items.push_back(i);
     }
+    // Floating copies keep their own places and show at the ghost's offset: they turn about the
+    // point under the pointer taken back into their own places, and are tested where they land.
+    const bool floating = placingState(st->actionState);
+    const point landing = floating ? ghostOffsetOf(sel) : point{};
+    if (floating) pivot = point{pivot.x - landing.x, pivot.y - landing.y};
     // Every item is tested before any is turned: nothing ends up partly off the page.
     for (schitem* i : items) {
         if (rotate ? !i->canRotate() : !i->canMirror()) continue;
-        point shift{};
+        point shift = landing;
         if (!(rotate ? i->canRotateAt(&pivot, &shift) : i->canMirrorAt(&pivot, &shift))) {
             beepExclamation();
-            if (placingState(st->actionState)) showStatus(st, offPage);
+            if (floating) showStatus(st, offPage);
             else errorBox(offPage, 0);
             return 1;
         }
     }
-    if (placingState(st->actionState)) {
+    if (floating) {
+        openDevice open(st);
+        sel.eraseMoving();
         for (schitem* i : items) rotate ? i->rotate(&pivot) : i->mirror(&pivot);
+        if (sel.boxValid) {
+            // A paste's box turns with its copies.
+            point a{sel.dragBox.x1, sel.dragBox.y1}, b{sel.dragBox.x2, sel.dragBox.y2};
+            for (point* p : {&a, &b}) {
+                if (rotate) rotatePoint(p, pivot, 0, 0, 900, 0);
+                else p->x = 2 * pivot.x - p->x;
+            }
+            sel.dragBox = box{a.x, a.y, b.x, b.y};
+            sel.dragBox.normalize();
+        }
         sel.computeBounds();
+        sel.drawMoving(1);
         return 0;
     }
     page* pg = st->pg;
@@ -432,6 +456,8 @@ int turn(schState* st, bool rotate) {
         if (i->selection() != 1 || (i->flags & ITEM_TRANSIENT)) sel.remove(i);
     }
     endSelectionEdit(st, scope, changed);
+    // The frame goes round the items where they now stand.
+    if (sel.boxValid && sel.bounds(&b)) setSelectionFrame(sel, b);
     return changed ? 0 : 1;
 }
 
@@ -540,7 +566,6 @@ int editLabel(schState* st) {
     if (changedAny) pg->updateTouched(1);
     scope.end();
     sel.resync(pg);
-    selsteps::repaint(st);
     return changedAny ? 0 : 1;
 }
 
@@ -672,7 +697,6 @@ int editReplace(schState* st) {
     char text[64];
     std::snprintf(text, sizeof text, editmsg::itemsReplaced, n);
     showStatus(st, text);
-    selsteps::repaint(st);
     return 0;
 }
 
@@ -783,8 +807,11 @@ int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
     openDevice open(st);
     drawenv* dev = open.dev;
     if (!dev) return 1;
-    point centre{st->centreX, st->centreY};
-    if (s != 1) centre = point{st->x, st->y};
+    // The bar's buttons keep the middle of what the window shows in the middle.
+    point origin, size;
+    dev->getView(&origin, &size, 0);
+    point centre{origin.x + size.x / 2, origin.y + size.y / 2};
+    if (s != 1 && !aboutCentre) centre = point{st->x, st->y};
     st->history.pushCurrent(*st, dev);
     dev->zoomBy(in ? cfg_zoomdelta.value : -cfg_zoomdelta.value, &centre);
     st->savedZoom = dev->zoom;
@@ -865,7 +892,8 @@ int markerPlaceNamed(schState* st, const char* name, int repeat) {
         errorBoxIdAppend(0, (std::string(editmsg::markerMissing) + name).c_str());
         return 1;
     }
-    if (symbol->typeLetter() != 'e') {
+    // A view point (voltage 'v', current 'j') is placed as a marker is.
+    if (const int type = symbol->typeLetter(); type != 'e' && type != 'v' && type != 'j') {
         errorBoxIdAppend(0, (std::string(editmsg::notMarkerSymbol) + name).c_str());
         return 1;
     }
@@ -936,6 +964,5 @@ int markerClearAll(schState* st) {
     }
     st->first.resync(st->pg);
     showStatus(st, "");
-    selsteps::repaint(st);
     return removed ? 0 : 1;
 }

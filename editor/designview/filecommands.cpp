@@ -229,7 +229,9 @@ int saveDesignCommand(schematic* design, fileCommandHost& host) {
     const int rc = saveDesignFile(*design, nullptr, 1, {}, host.status);
     waitCursor(host, false);
     if (rc == 0) return 0;
-    showError(host, static_cast<unsigned>(rc), design->filePath());
+    // A design refused for a page read in part says which page, why, and that the file is kept.
+    const std::string refused = design->notSavedText();
+    showError(host, static_cast<unsigned>(rc), refused.empty() ? design->filePath() : refused);
     return 1;
 }
 
@@ -249,7 +251,8 @@ int saveDesignAsCommand(schematic* design, fileCommandHost& host) {
     const int rc = saveDesignFile(*design, newPath.c_str(), 1, {}, host.status);
     waitCursor(host, false);
     if (rc != 0) {
-        showError(host, static_cast<unsigned>(rc), newPath);
+        const std::string refused = design->notSavedText();
+        showError(host, static_cast<unsigned>(rc), refused.empty() ? newPath : refused);
         if (rc == static_cast<int>(filecmd::msgFileDidNotOpen) && host.designs) host.designs->releaseFile(newPath);
     }
     if (releasesOldHold(oldPath, design->filePath()) && host.designs) host.designs->releaseFile(oldPath);

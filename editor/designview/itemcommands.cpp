@@ -93,7 +93,6 @@ int editSelectionAttributes(schState* st) {
         char text[64];
         std::snprintf(text, sizeof text, itemmsg::itemsUpdated, updated);
         showStatus(st, text);
-        repaint(st);
         return 0;
     }
     // Each item's own attribute editor (and each picked attribute's value editor) in turn.
@@ -103,7 +102,6 @@ int editSelectionAttributes(schState* st) {
     if (changed) markChanged(st);
     pg->updateTouched(1);
     sel.resync(pg);
-    repaint(st);
     return changed ? 0 : 1;
 }
 

@@ -19,10 +19,6 @@ schState* stateOf(void* window) {
     return static_cast<schState*>(window);
 }
 
-void repaint(schState* st) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, TRUE);
-}
-
 }  // namespace
 
 std::vector<editDesignView*> designViewsOf(schematic* design) {
@@ -83,14 +79,12 @@ void programNavigation::clearSelection(void* window) {
     schState* st = stateOf(window);
     if (!st) return;
     st->first.clear();
-    repaint(st);
 }
 
 void programNavigation::select(void* window, schitem* item) {
     schState* st = stateOf(window);
     if (!st || !item || st->first.contains(item)) return;
     st->first.add(item, 0);
-    repaint(st);
 }
 
 int programNavigation::selectionBounds(void* window, box* out) {

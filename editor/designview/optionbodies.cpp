@@ -1,8 +1,10 @@
 #include "editor/designview/optionbodies.h"
 
 #include "editor/designview/biasdisplay.h"
+#include "editor/designview/biasoptions.h"
 #include "editor/designview/commandids.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -28,11 +30,23 @@
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
 #include "platform/ui/commdlg.h"
+#include "platform/ui/resources.h"
 
 bool optionBodiesHost::runAutoRepeat(autoRepeatRecord& record, char unit) {
     mgrRep d(record, unit);
     if (d.runModalHwnd(0) != 1) return false;
     record = d.record();
+    return true;
+}
+
+bool optionBodiesHost::runBiasOptions(biasOptionsRecord& record) {
+    if (!ui::findDialog(0, "DLGSIMDATOPT")) registerBiasOptionsDialog();
+    CSimDatOpt d;
+    d.digits = record.digits;
+    d.saveAsDefault = record.saveAsDefault;
+    d.warnWhenUpdating = record.warnWhenUpdating;
+    if (d.runModalHwnd(0) != 1) return false;
+    record = {d.digits, d.saveAsDefault, d.warnWhenUpdating};
     return true;
 }
 
@@ -153,6 +167,25 @@ void displayPreferences(optionBodiesHost& host) {
 std::string biasFileOf(const std::string& designPath) {
     if (designPath.empty()) return "";
     return std::filesystem::path(designPath).replace_extension(".1op").string();
+}
+
+void biasDisplayOptions(optionBodiesHost& host, schState* st) {
+    schematic* design = st ? st->design : nullptr;
+    biasOptionsRecord r;
+    const int shown = design ? std::abs(design->simDataSigDigits()) : cfg_SimulationDataSigDigits.value;
+    r.digits = shown;
+    r.warnWhenUpdating = cfg_WarnSimulationDataBackAnnotate.value ? 1 : 0;
+    if (!host.runBiasOptions(r)) return;
+    storeIfDifferent(cfg_WarnSimulationDataBackAnnotate, r.warnWhenUpdating);
+    if (r.saveAsDefault) storeIfDifferent(cfg_SimulationDataSigDigits, r.digits);
+    if (!design || r.digits == shown) return;
+    design->setSimDataSigDigits(r.digits);
+    schematic* root = design->root();
+    const std::string file = biasFileOf(root ? root->filePath() : std::string());
+    std::error_code error;
+    if (file.empty() || !std::filesystem::exists(file, error)) return;
+    showBiasOnPages({design}, file, r.digits);
+    host.invalidateCurrentWindow();
 }
 
 void toggleBiasDisplay(optionBodiesHost& host, schState* st) {
@@ -335,6 +368,11 @@ void installOptionBodies(editDesignView& view) {
     });
     body(cmd::resultsShowHideSelectedCurrents, [](schState* st, int) {
         optcmd::showHideSelectedResults(st, LAYER_SIM_CURRENTS);
+        return 0;
+    });
+    body(cmd::resultsDisplayOptions, [v](schState* st, int) {
+        programOptions host(*v);
+        optcmd::biasDisplayOptions(host, st);
         return 0;
     });
     body(cmd::resultsEnable, [v](schState* st, int) {

@@ -14,8 +14,16 @@ class editDesignView;
 class schematic;
 class schState;
 
+// What Display Results' Display Options shows and the user leaves.
+struct biasOptionsRecord {
+    int digits = 4;
+    int saveAsDefault = 0;
+    int warnWhenUpdating = 1;
+};
+
 class optionBodiesHost : public optionsHost {
 public:
+    virtual bool runBiasOptions(biasOptionsRecord& record);
     // The dialogs: true for OK with the record as the user left it.
     virtual bool runAutoRepeat(autoRepeatRecord& record, char unit);
     virtual bool runAutoNaming(autoNamingRecord& record);
@@ -48,6 +56,11 @@ void toggleBiasLayer(int index);
 // are shown when not all of them are, else hidden, as one step; the results stay current. The
 // number of items changed.
 int showHideSelectedResults(schState* st, int layer);
+// Analysis > Display Results on Schematic > Display Options: the design's digits for bias values
+// and the warning option. OK stores the option when it changed, makes the digits the editor's
+// default when asked and they differ, and gives a changed count to the design, whose bias values
+// are then read again from the root's ".1op" file when there is one.
+void biasDisplayOptions(optionBodiesHost& host, schState* st);
 // The design path with ".1op" in place of its extension ("" for "").
 std::string biasFileOf(const std::string& designPath);
 }  // namespace optcmd

@@ -8,9 +8,11 @@
 #include <cstdio>
 
 #include "editor/designview/selectionsteps.h"
+#include "editor/document/dsl.h"
 #include "editor/document/schematic.h"
 #include "editor/model/editcommand.h"
 #include "editor/model/page.h"
+#include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
 #include "editor/window/edstate.h"
 
@@ -316,8 +318,59 @@ int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected
         return 0;
     }
     const std::size_t dot = level.file.rfind('.');
-    if (dot != std::string::npos && strcasecmp(level.file.c_str() + dot, ".dsl") == 0) return 1;
+    if (dot != std::string::npos && strcasecmp(level.file.c_str() + dot, ".dsl") == 0)
+        return pushProcedure(st, host, level);
     return host.descend(level);
+}
+
+int pushProcedure(schState& st, pushHost& host, const lowerLevel& level) {
+    auto* item = dynamic_cast<basepart*>(level.item);
+    if (!item || !item->symbol || !st.design) return 1;
+    const attribute* own = item->findAttribute("plmodel");
+    const attribute* model = own ? own : item->findAttribute("model");
+    std::string name = model && model->value ? model->value : "";
+    if (name.empty()) name = item->getSymbolName() ? item->getSymbolName() : "";
+    if (name.empty()) return 1;
+    // A procedure file not found beside the design or along the library path is made in the
+    // design's folder.
+    std::string file = level.file;
+    if (!file.empty() && file[0] != '/') {
+        const std::string design = st.design->filePath();
+        const std::size_t slash = design.rfind('/');
+        if (slash != std::string::npos) file = design.substr(0, slash + 1) + file;
+    }
+    // The block names its procedure from now on (one step of the page).
+    if (!own && st.pg) {
+        editCommand command("Procedure Name", st.pg);
+        auto* version = dynamic_cast<basepart*>(command.versionOf(st.pg, item));
+        if (version) {
+            if (!version->attributes) version->attributes = new attrList;
+            version->attributes->append(attribute::attributeByName("plmodel", name.c_str()));
+            command.commit();
+            selsteps::takeVersion(st.first, st.pg, item, version);
+            item = version;
+        }
+    }
+    std::vector<dslPin> pins;
+    for (int i = 0; i < item->symbol->pinCount(); ++i) {
+        const pindef* pin = item->symbol->pinAt(i);
+        if (pin) pins.push_back({pin->getName(), static_cast<char>(pin->getErcType()), false});
+    }
+    dslLocation where;
+    where.page = st.pageNumber;
+    where.source = name;
+    where.reference = level.instance;
+    where.x = item->anchor.x;
+    where.y = item->anchor.y;
+    host.startMessages();
+    dslFile procedures{pathName(file)};
+    const int rc = procedures.findProcedure(name) ? procedures.checkProcedure(name, pins, where)
+                                                  : procedures.writeTemplate(name, pins, where);
+    host.showMessages();
+    if (rc == msgDslMismatch) host.reportText(textProcedureMismatch);
+    if (rc != 0 && rc != msgDslMismatch) return rc;
+    host.openInTextEditor(file);
+    return 0;
 }
 
 int editSchematicInstance(schState& st, instanceModeHost& host) {

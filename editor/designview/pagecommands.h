@@ -158,6 +158,9 @@ public:
     virtual bool askYesNo(const std::string& /*text*/) { return false; }
     // The file in the text editor through the tool link.
     virtual void openInTextEditor(const std::string& /*file*/) {}
+    // The root design's message list emptied for what follows, and shown when it holds any.
+    virtual void startMessages() {}
+    virtual void showMessages() {}
     // The window goes down to the level: 0 or the opening's message number.
     virtual int descend(const lowerLevel& level) = 0;
 };
@@ -169,9 +172,16 @@ bool findLowerLevel(const std::vector<schitem*>& items, lowerLevel* out);
 // when there is none or the dialog was cancelled (the page as it was).
 bool setUpBlockLevel(schState& st, const std::vector<schitem*>& items, lowerLevel* out);
 // Navigate > Push into the first selected item with a level below (a block without one is set up
-// first). 0, 1 when nothing was pushed
-// into, or the descent's result. Procedure (".dsl") levels are not pushed into.
+// first). 0, 1 when nothing was pushed into, or the descent's result; a procedure (".dsl") level
+// is pushProcedure's.
 int pushInto(schState& st, pushHost& host, const std::vector<schitem*>& selected);
+constexpr const char* textProcedureMismatch = "Mismatch between DSL procedure interface nodes and DSL pins.";
+// Push into an item whose level below is a procedure file: the procedure its "plmodel" (else
+// "model") attribute names, else its symbol's name; a "plmodel" is added to the item (one step)
+// when it had none. A procedure the file lacks gets a template (the file made when missing);
+// one it has is checked against the item's pins, the problems listed in the design's messages.
+// The file then opens in the text editor. 0, or the file's error (2439).
+int pushProcedure(schState& st, pushHost& host, const lowerLevel& level);
 
 // Push: the lower level's file must lie in an existing folder. 0, else 1 with the message (the
 // block's or the part's, with the path appended) in *message.

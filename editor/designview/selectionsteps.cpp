@@ -51,7 +51,6 @@ void endStep(schState* st, editCommand& scope, int changed) {
     }
     scope.end();
     st->first.resync(st->pg);
-    repaint(st);
 }
 
 }  // namespace selsteps

@@ -23,8 +23,8 @@ void setSelectionState(schitem* item, int s);
 std::vector<schitem*> selectedItems(const selection& sel);
 // The page and the design marked modified.
 void markChanged(schState* st);
-// The window repainted (its background erased first when asked); the one repaint of a window that
-// the commands ask for.
+// The window repainted (its background erased first when asked), for what changes the whole
+// view (a zoom, Redraw); an edit's and a selection's own change notices repaint what they change.
 void repaint(schState* st, bool erase = false);
 // The changed version takes its older one's place in the selection and is redrawn.
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version);

@@ -154,7 +154,7 @@ constexpr viewCommand kCommands[] = {
     {cmd::resultsEnableCurrentDisplay, ruleCurrentDisplay, 0, kResults, "Enable Current Display",
      "Enable display of bias currents\nEnable Bias Current Display"},
     {cmd::resultsDisplayOptions, ruleResultsOptions, 0, kResults, "Display Options...",
-     "Edit the Bias Point Data Display options\nOptions for Bias Point Data", kNotYet},
+     "Edit the Bias Point Data Display options\nOptions for Bias Point Data"},
     // Tools
     {cmd::toolsPackage, ruleWindow, 0, "Tools", "&Package...", "Package and/or annotate the active schematic"},
     {cmd::toolsCreateLayoutNetlist, ruleLayout, 0, "Tools", "&Create Layout Netlist", "Create a layout netlist"},

@@ -49,7 +49,14 @@ hierLevelState* listWindowHost::newLevelRecord(schWnd* window, hierLevelState* p
 }
 
 int listWindowHost::openParentLevel(schWnd* window, hierLevelState* parent) {
-    return onOpenParentLevel ? onOpenParentLevel(window, parent) : openParentInWindow(window, parent, levels_);
+    if (onOpenParentLevel) return onOpenParentLevel(window, parent);
+    const int rc = openParentInWindow(window, parent, levels_);
+    // The window's document follows it back up as it followed it down: the commands that ask the
+    // program for its current design (Checkpoint, the save of a checkpoint restore) must find the
+    // design the window shows, not the one it left.
+    schState* st = window ? window->schematicEditState() : nullptr;
+    if (rc == 0 && st && st->design) setDocumentDesign(window, st->design);
+    return rc;
 }
 
 void keepLevelForPop(schWnd* window, schState* left) {

@@ -7,6 +7,7 @@
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/zfile.h"
+#include "editor/libraries/libformat.h"
 #include "editor/libraries/pkgdef.h"
 #include "editor/libraries/symlib.h"
 
@@ -33,6 +34,7 @@ std::string entryName(const std::string& entry) {
 int schematic::loadLibraries() {
     symbolLibraries.libraries.clear();
     packageLibraries.libraries.clear();
+    libraryFailure.clear();
     if (!librarySpecs) return 0;
     // Relative names resolve against the design's folder.
     std::string folder;
@@ -49,6 +51,12 @@ int schematic::loadLibraries() {
                 char text[2200];
                 std::snprintf(text, sizeof text, "Local library '%s' not found for '%s'", name.c_str(), filePath().c_str());
                 documentReport(msgLocalLibraryMissing, text);
+            }
+            if (rc && rc != msgLibNotFound && libraryFailure.empty()) {
+                // The library message's text ends where the library's name goes.
+                const char* known = libraryMessageText(rc);
+                libraryFailure =
+                    (known && *known ? std::string(known) : "Library error " + std::to_string(rc) + ": ") + name;
             }
             if (rc && !result) result = rc;
         };

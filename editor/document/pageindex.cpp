@@ -11,6 +11,7 @@
 
 pageRecord::pageRecord(int pageNumber, long at, long bytes, const char* text) {
     number = pageNumber;
+    fileNumber = bytes > 0 ? pageNumber : 0;
     offset = at;
     length = bytes;
     title = text ? text : "";
@@ -62,6 +63,7 @@ int schematic::readPage(int n, page** out) {
         rc = pg->read();
         const int partial = (pg->state & PAGE_PARTIAL) ? 1 : 0;
         r->readPartial = fromTempFile ? (r->readPartial | partial) : partial;
+        r->readPartial |= r->fileEndsInside;
         // A child opened on its own shows its own values; one opened for an instance the
         // instance's.
         if (isRoot() || instanceEdit) applyTargetsToPage(pg);
@@ -71,6 +73,9 @@ int schematic::readPage(int n, page** out) {
         pg->setAttributeValue(ATTR_PAGECOUNT, std::to_string(pageCount()).c_str());
         pg->setAttributeValue(ATTR_PAGENO, std::to_string(n).c_str());
         pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
+        // Values are shown, not edits: the modified mark stays as the read left it here too.
+        showBiasOnReadPage(*pg);
+        pg->state = (pg->state & ~PAGE_MODIFIED) | wasModified;
     }
     *out = r->pg;
     return rc;
@@ -78,19 +83,59 @@ int schematic::readPage(int n, page** out) {
 
 namespace {
 
-// A page read only in part says so, with what it means for the user's work.
+// A page read only in part says so, with why and what it means for the user's work.
 void reportPartialPage(schematic& design, int n) {
-    pageRecord* r = design.findRecord(n);
-    if (!r || !r->pg || !(r->pg->state & PAGE_PARTIAL)) return;
+    const std::string why = design.partialPageReason(n);
+    if (why.empty()) return;
     char detail[1400];
     std::snprintf(detail, sizeof detail,
-                  "page %d of %s was not read whole (the file ends or a record is damaged inside it): the "
-                  "items after that point are missing from the page, and the design cannot be saved",
-                  n, design.filePath().c_str());
+                  "page %d of %s was read only in part (%s): the items after that point are missing from the "
+                  "page, and the design cannot be saved",
+                  n, design.filePath().c_str(), why.c_str());
     documentReport(msgInvalidFormat, detail);
 }
 
+// Whether the record's bytes hold a line longer than a page's reader takes whole.
+bool holdsOverlongLine(pageRecord& r) {
+    if (!r.file || r.length <= 0 || r.offset < 0) return false;
+    long remembered = 0;
+    if (r.file->tell(&remembered)) return false;
+    bool overlong = false;
+    if (r.file->seek(r.offset, SEEK_SET) == 0) {
+        char line[1024];
+        int err = 0;
+        long at = r.offset;
+        while (!overlong && at < r.offset + r.length) {
+            if (!r.file->readLine(line, sizeof line, &err, 1)) break;
+            overlong = std::strlen(line) == sizeof line - 1 && line[sizeof line - 2] != '\n';
+            if (r.file->tell(&at)) break;
+        }
+    }
+    r.file->seek(remembered, SEEK_SET);
+    return overlong;
+}
+
 }  // namespace
+
+std::string schematic::partialPageReason(int n) {
+    pageRecord* r = findRecord(n);
+    if (!r) return std::string();
+    if (r->fileEndsInside) return "the file ends inside it";
+    if (!r->readPartial && !(r->pg && (r->pg->state & PAGE_PARTIAL))) return std::string();
+    if (!r->hasTempFile() && holdsOverlongLine(*r)) return "a line in it is longer than 1,022 characters";
+    return "a record in it is damaged";
+}
+
+std::string schematic::notSavedText() {
+    for (auto& r : pageLocations) {
+        if (!r->readPartial && !r->fileEndsInside && !(r->pg && (r->pg->state & PAGE_PARTIAL))) continue;
+        std::string why = partialPageReason(r->number);
+        if (why.empty()) why = "a record in it is damaged";
+        return "page " + std::to_string(r->number) + " of " + filePath() + " was read only in part (" + why +
+               "): the design is not saved, and the file is kept as it was";
+    }
+    return std::string();
+}
 
 int schematic::loadPage(int n, page** out) {
     int rc = readPage(n, out);
@@ -130,13 +175,28 @@ int schematic::rescanPageOffsets() {
     if (!file) return msgCannotOpenSchematic;
     long remembered = 0;
     file->tell(&remembered);
+    long fileEnd = 0;
+    if (file->seek(0, SEEK_END) || file->tell(&fileEnd)) fileEnd = -1;
     file->seek(dataOffset, SEEK_SET);
-    for (int i = 0; i < pageCount(); ++i) {
+    // Every block of the file is looked at: a page deleted since the read still has its block there.
+    for (;;) {
         int number = 0;
         long offset = 0, length = 0;
         if (page::scanHeader(this, file.get(), &number, &offset, &length) || length <= 0) break;
-        pageRecord* r = findRecord(number);
+        // A block goes to the record that named it in the file, whatever number inserted or
+        // deleted pages have given that record since.
+        pageRecord* r = nullptr;
+        for (const auto& each : pageLocations) {
+            if (number <= 0 || each->fileNumber != number) continue;
+            r = each.get();
+            break;
+        }
         if (r && !r->ownsFile) {
+            // The entry found its page where it said, but the page's block runs on past the end of
+            // the file: the file was cut short inside the page (a length longer than the whole
+            // file is a damaged entry instead).
+            if (r->offset == offset && offset + length == fileEnd && r->length > length && r->length <= fileEnd)
+                r->fileEndsInside = 1;
             r->offset = offset;
             r->length = length;
         }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-constexpr int msgUnlabeledPort = 2908;       // "Unlabeled port."
+#include "editor/model/symitems.h"  // msgUnlabeledPort 2908 "Unlabeled port."
+
 constexpr int msgNoPortStimulus = 2931;      // "There is no stimulus on Interface port '%s', schematic "
 constexpr int msgUnlabeledPortStimulus = 2932;  // "Unabled to generate digital stimulus for unlabeled port."
 

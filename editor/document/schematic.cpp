@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/document/biasview.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/cfgstore.h"
 #include "editor/foundation/nameutil.h"
@@ -141,6 +142,8 @@ void schematic::setModified(int stamp) {
         }
         for (schematic* s = this; s; s = s->isRoot() ? nullptr : s->parent)
             if (s->biasValuesShown) s->clearShownBiasValues();
+        // A page read from now on shows no values either.
+        r->biasResultsFile.clear();
     }
     if (stamp || child) {
         r->modified = 1;
@@ -150,9 +153,32 @@ void schematic::setModified(int stamp) {
 }
 
 void schematic::clearShownBiasValues() {
+    // The values go from the pages' windows too: taking them off is a page-wide change.
     for (const auto& record : pageLocations)
-        if (record && record->pg) record->pg->clearBiasValues();
+        if (record && record->pg) {
+            record->pg->clearBiasValues();
+            record->pg->clearViewPointValues();
+            record->pg->notifyWholePage();
+        }
     biasValuesShown = false;
+}
+
+int schematic::hasBiasResults() {
+    return root()->biasResultsFile.empty() ? 0 : 1;
+}
+
+biasResultLookup* schematic::loadBiasResults() {
+    const std::string& path = root()->biasResultsFile;
+    return path.empty() ? nullptr : openBiasResults(path, simDataSigDigits()).release();
+}
+
+void schematic::showBiasOnReadPage(page& pg) {
+    if (!cfg_BiasBackAnnotate.value || !hasBiasResults() || !aliasLookup()) return;
+    std::unique_ptr<biasResultLookup> results(loadBiasResults());
+    if (!results) return;
+    pg.updateSimViewPoints(results.get());
+    pg.showBiasVoltages(results.get());
+    biasValuesShown = true;
 }
 
 void schematic::pageChanged() {

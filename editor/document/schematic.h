@@ -96,6 +96,13 @@ public:
     // The page was not read whole from the bytes the record holds (records left out, or its end
     // not found): a save refuses the design rather than write the page short.
     int readPartial = 0;
+    // The number of the page whose block in the design file the record names, as the file's page
+    // headers give it: the index is mended by it after pages were inserted or deleted and renumbered
+    // the records. 0 for a page that has no block in the file (a new one).
+    int fileNumber = 0;
+    // The file ends inside the page's block as the index gave it (a copy cut short): the page is
+    // short however well what is left reads, and a save refuses the design.
+    int fileEndsInside = 0;
 };
 
 class schematic : public designLink {
@@ -132,6 +139,9 @@ public:
     std::unique_ptr<std::vector<std::string>> librarySpecs;  // null until read or set
     curlibs symbolLibraries;
     pkgliblist packageLibraries;
+    // The first library of the design's lists that was there but would not load, at the last
+    // loading of the lists: what is wrong with it and its name ("" when every one loaded).
+    std::string libraryFailure;
     changeLog changes;
     // The sections another subsystem reads and writes, kept line for line meanwhile.
     std::vector<std::string> analysisLines;
@@ -157,8 +167,16 @@ public:
     // Set when the pages were given bias values; an edit then takes them off again, as they no
     // longer belong to the circuit drawn.
     bool biasValuesShown = false;
-    // Takes the bias values off every loaded page of the design.
+    // Takes the bias values off every loaded page of the design (view points included).
     void clearShownBiasValues();
+    // At the root: the bias-point file ("<design>.1op") of the run whose values the pages show;
+    // empty while no run's values are shown. A page read later shows them too.
+    std::string biasResultsFile;
+    int hasBiasResults() override;
+    biasResultLookup* loadBiasResults() override;
+    // A page just read takes the shown run's values (with "BiasBackAnnotate" on): its view
+    // points, voltages and currents.
+    void showBiasOnReadPage(page& pg);
     // At the root, while positive: the edits under way only show or hide result values, which
     // leaves the results current and their values on the pages.
     int resultsDisplayEdits = 0;
@@ -284,6 +302,12 @@ public:
     std::vector<std::string> pageTitles() const;
     int deletePage(int n);
     int rescanPageOffsets();
+    // Why page n was read only in part, in the user's words ("the file ends inside it"); empty when
+    // it was read whole or is not loaded.
+    std::string partialPageReason(int n);
+    // What a save of a design with a page read only in part says: which page, why, and that the
+    // file is kept; empty when every page was read whole.
+    std::string notSavedText();
     // Every loaded page with changes (new or modified) into its temporary page file; the first
     // error (2899 for a page that still shows "UNKNOWN" symbols).
     int writeChangedPages();

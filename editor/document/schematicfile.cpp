@@ -588,15 +588,13 @@ int schematic::save(const char* path) {
     };
 
     // A page that was not read whole is never written: the file keeps what it holds, and the
-    // user is told which page stands in the way.
-    for (auto& r : pageLocations) {
-        if (!r->readPartial && !(r->pg && (r->pg->state & PAGE_PARTIAL))) continue;
-        char detail[1200];
-        std::snprintf(detail, sizeof detail, "page %d of %s was not read whole: the design is not saved", r->number,
-                      filePath().c_str());
-        documentReport(msgInvalidFormat, detail);
-        return fail(msgInvalidFormat);
-    }
+    // user is told which page stands in the way and why.
+    auto refusedForAPartialPage = [&]() {
+        const std::string text = notSavedText();
+        if (!text.empty()) documentReport(msgInvalidFormat, text);
+        return !text.empty();
+    };
+    if (refusedForAPartialPage()) return fail(msgInvalidFormat);
     // A loaded page with changes not yet written, and a page never written at all (a new page),
     // go into their temporary page files first: a save never takes a page's old bytes for its
     // present state. A page that cannot be written stops the save before anything changes.
@@ -615,6 +613,8 @@ int schematic::save(const char* path) {
     if (!unchangedBlocksFit()) {
         documentReport(msgInvalidPageOffset, filePath().c_str());
         rescanPageOffsets();
+        // The rescan may find the file cut short inside a page never read.
+        if (refusedForAPartialPage()) return fail(msgInvalidFormat);
         if (!unchangedBlocksFit()) return fail(msgInvalidPageOffset);
     }
     std::uint32_t sum = checksumStart;
@@ -643,8 +643,14 @@ int schematic::save(const char* path) {
             int rc = writeDesignTo(temp.toString(), &start, nullptr, nullptr, plat::NewFile::followUmask);
             pageSource_ = nullptr;
             savedChecksum = oldSum;
+            if (rc) {
+                // Nothing of the design is in the copy: the name taken for it is given back, and
+                // the caller hears why the save failed.
+                std::remove(temp.toString().c_str());
+                return fail(rc);
+            }
             documentReport(msgBackupFailed, temp.toString());
-            return fail(rc ? rc : msgBackupFailed);
+            return fail(msgBackupFailed);
         }
     }
 
@@ -672,6 +678,7 @@ int schematic::save(const char* path) {
         // Without the new file the records point nowhere: a page not loaded then reports that it
         // cannot be read, and nothing reads the file object that is gone.
         r->setFile(open ? file.get() : nullptr, start + running, r->length);
+        r->fileNumber = open ? r->number : 0;
         running += r->length;
     }
     if (!open) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <algorithm>
 
 #include "editor/document/schematic.h"
@@ -111,8 +113,11 @@ int schematicListMgr::openSchematic(const std::string& path, schematic* parent, 
     // copy too); the file read is the one named.
     const std::string file = designFilePath(path);
     // Only a regular file is a design: a folder or a device is refused, and a pipe is never
-    // opened (opening one would wait for a writer).
-    if (struct stat info {}; ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return msgCannotOpenSchematic;
+    // opened (opening one would wait for a writer). Only a path that does not exist is a new
+    // design: one that cannot be examined (a loop of links, a folder that may not be searched) is
+    // refused too, rather than opened empty under that name.
+    if (struct stat info{}; ::stat(file.c_str(), &info) == 0 ? !S_ISREG(info.st_mode) : errno != ENOENT)
+        return msgCannotOpenSchematic;
     if (same.empty()) {
         if (int refused = claimFile(designPathKey(path))) return refused;
     }

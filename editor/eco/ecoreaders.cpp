@@ -25,10 +25,19 @@ void say(unsigned number, const std::string& text) {
     if (ecoReporter* r = currentEcoReporter()) r->report(number, text);
 }
 
-// A package reference renamed: 0, or 2005 after the failure was said with 29415.
+// A package reference renamed: 0, or 2005 after the failure was said with 29415 and its reason
+// (a reference the design's cross-reference does not hold is a part the design does not have).
 int renamePart(ecoDesign& ops, const std::string& oldRef, const std::string& newRef) {
-    if (!ops.setInstanceAttribute("pkgref", newRef.c_str(), oldRef.c_str())) return 0;
-    say(ecomsg::backAnnotationError, formatted(ecomsg::renamingPart, {oldRef, newRef}));
+    const int rc = ops.setInstanceAttribute("pkgref", newRef.c_str(), oldRef.c_str());
+    if (!rc) return 0;
+    std::string text = formatted(ecomsg::renamingPart, {oldRef, newRef});
+    if (rc == ecomsg::noXrfEntry) {
+        text += ": part " + oldRef + " is not in the design";
+    } else {
+        const std::string reason = ecoMessageText(static_cast<unsigned>(rc));
+        text += ": " + (reason.empty() ? "error " + std::to_string(rc) : reason);
+    }
+    say(ecomsg::backAnnotationError, text);
     return ecomsg::backAnnotationError;
 }
 

@@ -680,11 +680,13 @@ int openTempZfile(const char* mode, zfile** out, const char* directory, const ch
 namespace {
 
 // A folder that backups can go to: an existing folder the user may write, or a new one (0755).
-bool usableBackupFolder(const std::string& folder) {
+// `made` is set when the folder was made here, so that a copy that fails can take it away again.
+bool usableBackupFolder(const std::string& folder, bool* made) {
     if (folder.empty()) return false;
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) == 0;
-    return ::mkdir(folder.c_str(), 0755) == 0;
+    *made = ::mkdir(folder.c_str(), 0755) == 0;
+    return *made;
 }
 
 }  // namespace
@@ -692,15 +694,16 @@ bool usableBackupFolder(const std::string& folder) {
 int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
     if (file.state_ == zfile::stateFailed) return 1;
     std::string folder;
+    bool made = false;
     if (!backupDirectory.path.empty()) {
         const std::string configured = fileSpec(backupDirectory.path).onDisk();
-        if (usableBackupFolder(configured)) folder = configured;
+        if (usableBackupFolder(configured, &made)) folder = configured;
     }
     if (folder.empty()) {
         const std::string cwd = plat::currentFolder();
         if (cwd.empty()) return 1;
         folder = (cwd == "/" ? std::string() : cwd) + "/BACKUP";
-        if (!usableBackupFolder(folder)) return 1;
+        if (!usableBackupFolder(folder, &made)) return 1;
     }
     std::string name;
     file.fileName(name);
@@ -718,6 +721,8 @@ int saveBackupCopy(zfile& file, const pathName& backupDirectory) {
     const plat::NewFile access = (st.st_mode & 077) == 0 ? plat::NewFile::privateToUser : plat::NewFile::followUmask;
     int rc = plat::writeFileAtomic(backup, bytes, access);
     if (rc != 0) {
+        // A folder made for this copy goes with the copy that failed (only while it is empty).
+        if (made) ::rmdir(folder.c_str());
         if (rc == EACCES || rc == EPERM) return msgBackupPermission;
         if (rc == EBADF) return msgBackupBadFile;
         if (rc == ENOSPC || rc == EDQUOT || rc == EIO) return msgDiskWriteFailed;

@@ -1,4 +1,5 @@
 #include "editor/model/conductors.h"
+#include "editor/model/conductorarea.h"
 
 #include "editor/model/attribute.h"
 #include "editor/model/itemsupport.h"
@@ -159,17 +160,25 @@ void segment::layoutLabel(attribute* a) {
     a->vJust = 'n';
     a->updateExtent();
     if (!attributes) return;
-    const box* last = nullptr;
-    for (list2pNode* n = attributes->head; n; n = n->next) {
-        attribute* other = attributes->at(n);
-        if (other == a || !other->isDisplayed()) continue;
-        const box& ob = other->extent;
-        if (ob.intersect(a->extent) || (other->anchor.y != 0 && other->anchor.y <= ob.ymin())) last = &ob;
-    }
-    if (last) {
-        const int height = a->extent.ymax() - a->extent.ymin();
-        a->anchor.y = last->ymin() - height / 2;
-        a->updateExtent();
+    // The label stays on its segment: it moves up only past the segment's texts it would cover,
+    // each time to just above the one it meets. (An extent is kept from its text's anchor: the
+    // boxes compared are on the page.)
+    auto onPage = [](const attribute* t) {
+        return box{t->extent.x1 + t->anchor.x, t->extent.y1 + t->anchor.y, t->extent.x2 + t->anchor.x,
+                   t->extent.y2 + t->anchor.y};
+    };
+    for (int pass = 0; pass < attributes->count(); ++pass) {
+        const box mine = onPage(a);
+        bool met = false;
+        box theirs;
+        for (list2pNode* n = attributes->head; n && !met; n = n->next) {
+            attribute* other = attributes->at(n);
+            if (other == a || !other->isDisplayed()) continue;
+            theirs = onPage(other);
+            met = theirs.intersect(mine) != 0;
+        }
+        if (!met) return;
+        a->anchor.y = theirs.ymin() - std::max(a->extent.y1, a->extent.y2) - 1;
     }
 }
 
@@ -666,6 +675,20 @@ namespace {
 
 // "<letter> <id>", the copper's attribute lines, then one "s" record a segment. A header
 // without an id gives nothing (and 2822 when `missingId` is set).
+// A label that the file gives the whole wire or bus, not one of its segments, shows on the segment
+// a label is drawn on: as a copy for display, which is never written, so the file keeps its form.
+void showWholeLabel(copper* c) {
+    const attribute* label = c->attributes ? c->attributes->findById(ATTR_LABEL) : nullptr;
+    segment* s = label && label->value && *label->value ? c->textSegment() : nullptr;
+    if (!s) return;
+    if (!s->attributes) s->attributes = new attrList;
+    if (s->attributes->findById(ATTR_LABEL)) return;
+    auto* shown = new attribute(*label);
+    shown->flags |= ATTR_DERIVED;
+    s->attributes->append(shown);
+    s->layoutLabel(shown);
+}
+
 char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool missingId) {
     if (message) *message = 0;
     if (!f || !line) return nullptr;
@@ -700,6 +723,7 @@ char* readCopper(copper* c, zfile* f, char* line, int size, int* message, bool m
         if (!c->labelSegment && s->hasLabel()) c->labelSegment = s;
         c->updateBounds();
     }
+    if (!c->labelSegment) showWholeLabel(c);
     return next;
 }
 
@@ -772,4 +796,27 @@ int bus::writeJunctionSide(zfile* f, jconnArray* conns) {
         if (int rc = f->printf(" %s\n", member)) return rc;
     }
     return result;
+}
+
+namespace {
+int invalidateSegment(drawenv* dev, segment* s) {
+    box b;
+    s->bounds(&b);
+    b.inflate(2);
+    dev->invalidate(&b, 0);
+    if (s->attributes) {
+        for (list2pNode* n = s->attributes->head; n; n = n->next)
+            s->attributes->at(n)->invalidate(dev, nullptr, nullptr, 0, 0, nullptr);
+    }
+    return 1;
+}
+}  // namespace
+
+int invalidateConductor(drawenv* dev, schitem* item) {
+    if (!dev || !item) return 0;
+    if (auto* s = dynamic_cast<segment*>(item)) return invalidateSegment(dev, s);
+    auto* c = dynamic_cast<copper*>(item);
+    if (!c) return 0;
+    for (list2pNode* n = c->segments.head; n; n = n->next) invalidateSegment(dev, static_cast<segment*>(n->data));
+    return 1;
 }

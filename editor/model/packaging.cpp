@@ -418,7 +418,8 @@ int part::applyAttribute(attribute** a, int* removed, page* pg, schematic* desig
         if (!current) {
             if (ids[k] != ATTR_PKGREF && texts[k].empty()) continue;
             attribute* fresh = attribute::attributeById(ids[k], texts[k].c_str(), LAYER_ATTRIBUTES);
-            if (ids[k] == ATTR_GATE) setAttributeFlag(fresh, ATTR_FIXED);
+            // A gate or a footprint the user picks is the user's: packaging keeps it.
+            if (ids[k] != ATTR_PKGREF) setAttributeFlag(fresh, ATTR_FIXED);
             replacePartAttribute(*this, nullptr, fresh, pg);
         } else if (texts[k] != current->value) {
             attribute* fresh = current->cloneAttribute();

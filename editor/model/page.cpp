@@ -1,4 +1,5 @@
 #include "editor/model/page.h"
+#include "editor/model/heldjunction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "editor/draw/layers.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
+#include "editor/model/conductorarea.h"
 #include "editor/model/conductors.h"
 #include "editor/model/junction.h"
 #include "editor/model/markerplace.h"
@@ -128,6 +130,7 @@ page::page(int, designLink* owningDesign, pageLocation* loc)
 }
 
 page::~page() {
+    forgetHeldJunctions(this);
     notifyChange(pageChangeKind::closing, true);
     observers_.clear();
     deleteEveryItem();
@@ -1269,10 +1272,14 @@ void page::unsubscribe(pageObserver* observer) {
 void page::damageTouched() {
     drawenv* sink = damage();
     if (!sink) return;
+    // A wire or bus has no area of its own as an item: its segments' lines and labels are its area.
+    auto area = [sink](schitem* item) {
+        if (!invalidateConductor(sink, item)) item->invalidate(sink);
+    };
     for (list2pNode* n = touched.head; n; n = n->next) {
         auto* item = static_cast<schitem*>(n->data);
-        if (!(item->flags & ITEM_TRANSIENT)) item->invalidate(sink);
-        if (item->older) item->older->invalidate(sink);
+        if (!(item->flags & ITEM_TRANSIENT)) area(item);
+        if (item->older) area(item->older);
     }
 }
 

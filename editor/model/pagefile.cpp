@@ -15,6 +15,7 @@
 #include <cstring>
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -202,7 +204,134 @@ int writeList(zfile* f, const pageItemList& list) {
     return 0;
 }
 
+// The held records of every page that has some, by page (see heldjunction.h).
+std::unordered_map<const page*, std::vector<heldJunction>>& heldStore() {
+    static auto* store = new std::unordered_map<const page*, std::vector<heldJunction>>;  // outlives every page
+    return *store;
+}
+
+// The item of a held record's side on the page: a wire or bus that runs through the junction
+// point, or the part, port or other symbol item of that id. A record whose item was deleted, or
+// whose wire was moved off the point, is no longer written.
+bool heldSidePresent(const page& pg, char kind, std::uint32_t id, point at) {
+    const auto anyOf = [&](const pageItemList& list, auto test) {
+        pageItemListIter it(list);
+        for (schitem* item = it.first(); item; item = it.next())
+            if (item->itemId == id && test(item)) return true;
+        return false;
+    };
+    const auto always = [](schitem*) { return true; };
+    switch (kind) {
+    case 'w':
+    case 'b':
+        return anyOf(kind == 'w' ? pg.wires : pg.buses, [&](schitem* item) {
+            for (list2pNode* n = static_cast<copper*>(item)->segments.head; n; n = n->next)
+                if (static_cast<segment*>(n->data)->containsPoint(at)) return true;
+            return false;
+        });
+    case 'P':
+    case 'p':
+    case 'i': return anyOf(pg.parts, always) || anyOf(pg.viewPoints, always) || anyOf(pg.markers, always);
+    case 'S':
+    case 's': return anyOf(pg.ports, always);
+    default: return false;
+    }
+}
+
+// A held record the page joins again by a junction of its own (an undo brought the connection
+// back) is not written twice.
+bool heldRecordJoined(const page& pg, const heldJunction& h) {
+    pageItemListIter it(pg.junctions);
+    for (schitem* item = it.first(); item; item = it.next()) {
+        auto* j = static_cast<junction*>(item);
+        if (!j->anchor.equals(h.anchor) || !j->side[0].item || !j->side[1].item) continue;
+        const std::uint32_t a = j->side[0].item->itemId, b = j->side[1].item->itemId;
+        if ((a == h.ids[0] && b == h.ids[1]) || (a == h.ids[1] && b == h.ids[0])) return true;
+    }
+    return false;
+}
+
+int writeHeldJunctions(zfile* f, const page& pg) {
+    for (const heldJunction& h : heldJunctionsOf(pg)) {
+        if (!heldSidePresent(pg, h.kinds[0], h.ids[0], h.anchor) ||
+            !heldSidePresent(pg, h.kinds[1], h.ids[1], h.anchor))
+            continue;
+        if (heldRecordJoined(pg, h)) continue;
+        if (int rc = f->write(h.record.data(), 1, h.record.size())) return rc;
+    }
+    return 0;
+}
+
+// The record of a junction as it was read: its point and its sides' texts, before they were
+// bound to items (the form the junction reader takes back).
+heldJunction heldFromRead(const junction& j) {
+    heldJunction h;
+    h.anchor = j.anchor;
+    h.record = "j " + std::to_string(j.anchor.x) + " " + std::to_string(j.anchor.y) + "\n";
+    for (int s = 0; s < 2; ++s) {
+        const junctionSide& sd = j.side[s];
+        h.kinds[s] = sd.kind;
+        h.ids[s] = sd.itemId;
+        h.record += std::string("+ ") + sd.kind + " " + std::to_string(sd.itemId);
+        const jconnrArray* texts = sd.named;
+        const int count = texts ? texts->count() : 0;
+        if ((sd.kind == 'P' || sd.kind == 'p' || sd.kind == 'i') && count > 0 && texts->firstAt(0))
+            h.record += std::string(" ") + texts->firstAt(0);
+        h.record += "\n";
+        if (sd.kind == 'P' || sd.kind == 'S' || sd.kind == 'b') {
+            for (int i = 0; i < count; ++i)
+                if (const char* member = texts->secondAt(i); member && *member)
+                    h.record += std::string(" ") + member + "\n";
+        }
+    }
+    return h;
+}
+
 }  // namespace
+
+const std::vector<heldJunction>& heldJunctionsOf(const page& pg) {
+    static const std::vector<heldJunction> none;
+    auto found = heldStore().find(&pg);
+    return found == heldStore().end() ? none : found->second;
+}
+
+void forgetHeldJunctions(const page* pg) {
+    heldStore().erase(pg);
+}
+
+int holdJunction(page& pg, junction* j) {
+    if (!j) return 0;
+    // The items' own side writers know the pin and member names: the record is written as a save
+    // would write it, into a scratch file, and kept as text.
+    zfile* f = nullptr;
+    if (int rc = openTempZfile("w+b", &f, nullptr, nullptr, "held", ".tmp")) return rc;
+    int rc = j->write(f, 0);
+    if (!rc) rc = f->flush();
+    if (!rc) rc = f->seek(0, SEEK_SET);
+    heldJunction h;
+    h.anchor = j->anchor;
+    if (!rc) {
+        char line[pageLineSize];
+        int err = 0;
+        while (const char* l = f->readLine(line, pageLineSize, &err, 1)) h.record += l;
+        if (!h.record.empty() && h.record.back() != '\n') h.record += '\n';
+    }
+    destroyTempFile(f);
+    if (rc) return rc;
+    for (int s = 0; s < 2; ++s) {
+        const schitem* item = j->side[s].item;
+        h.ids[s] = item ? item->itemId : 0;
+        // The side's letter as written: the second field of its line.
+        std::size_t line = 0;
+        for (int skip = 0; skip <= s && line != std::string::npos; ++skip) {
+            line = h.record.find("\n+ ", line);
+            if (line != std::string::npos) line += 3;
+        }
+        h.kinds[s] = line != std::string::npos && line < h.record.size() ? h.record[line] : 0;
+    }
+    heldStore()[&pg].push_back(std::move(h));
+    return 0;
+}
 
 int page::write(zfile* file, long* length) {
     if (length) *length = 0;
@@ -259,6 +388,7 @@ int page::write(zfile* file, long* length) {
     }
     if (int rc = f->printf("@junction\n")) return fail(rc);
     if (int rc = writeList(f, junctions)) return fail(rc);
+    if (int rc = writeHeldJunctions(f, *this)) return fail(rc);
     if (int rc = f->printf("@attributes\n")) return fail(rc);
     if (pageAttributes) {
         if (int rc = pageAttributes->write(f, 0)) return fail(rc);
@@ -424,7 +554,9 @@ char* page::readSymbolRecords(zfile* f, char* line, int size, const char* keywor
             symdef* def = design ? design->findSymbol(head.symbolName) : nullptr;
             if (!def && design) {
                 symdef* markerDef = design->findMarkerSymbol(head.symbolName);
-                if (markerDef && markerDef->typeLetter() == 'e') def = markerDef;
+                // Markers and view points (voltage 'v', current 'j') come from the marker library.
+                const int type = markerDef ? markerDef->typeLetter() : 0;
+                if (type == 'e' || type == 'v' || type == 'j') def = markerDef;
             }
             if (!def) {
                 char extra[160];
@@ -681,6 +813,7 @@ int page::resolveJunctions(list2p* fixups) {
         jconnArray* made[2] = {j->side[0].conns, j->side[1].conns};
         bool failed = false;
         bool pinReported = false;
+        bool held = false;
         for (int s = 0; s < 2 && !failed; ++s) {
             junctionSide& sd = j->side[s];
             made[s]->clear();
@@ -742,15 +875,19 @@ int page::resolveJunctions(list2p* fixups) {
                     else if (!ep || !ep->findPinAtPoint(j->anchor, &atIndex)) pinMessage = msgPinMoved;
                     else if (atIndex != pin) pinMessage = msgPinRenamed;
                     if (pinMessage) {
-                        char extra[300];
-                        std::snprintf(extra, sizeof extra, "pin %s on symbol %s", pinName ? pinName : "",
-                                      symbolNameOf(item));
+                        // Only this connection waits: it is kept in the file as read, for a symbol
+                        // that has the pin at this point again, and the part's other pins stay
+                        // joined.
+                        heldStore()[this].push_back(heldFromRead(*j));
+                        const char* owner = attributeValue(item, ATTR_REFDES);
+                        if (!owner) owner = attributeValue(item, ATTR_LABEL);
+                        char extra[400];
+                        std::snprintf(extra, sizeof extra,
+                                      "pin %s of %s (symbol %s); the connection is kept in the file",
+                                      pinName ? pinName : "", owner ? owner : "", symbolNameOf(item));
                         reportRead(this, pinMessage, extra, &j->anchor);
                         pinReported = true;
-                        if (fixups) {
-                            list2pPos pos = nullptr;
-                            fixups->addUnique(item, pos);
-                        }
+                        held = true;
                         failed = true;
                         break;
                     }
@@ -797,7 +934,8 @@ int page::resolveJunctions(list2p* fixups) {
                 j->side[s].item = nullptr;
             }
             delete j;
-            markModified(0);
+            // A held connection stays in the file: the page is as it was read.
+            if (!held) markModified(0);
             continue;
         }
         for (int s = 0; s < 2; ++s) {
@@ -816,6 +954,21 @@ int page::resolveJunctions(list2p* fixups) {
             const char* name = attributeValue(item, ATTR_REFDES);
             if (!name) name = attributeValue(item, ATTR_LABEL);
             reportRead(this, msgReconnecting, name ? name : "", &item->anchor);
+        }
+    }
+    // A junction let go above may have healed a joint of its copper: the segment that joined its
+    // neighbour is retired for a step to delete, and outside any step (a page being read) none
+    // will, so it goes now.
+    if (anyFailed && !scopeOpen && !stepBegun) {
+        std::vector<segment*> retired;
+        for (list2pNode* n = touched.head; n; n = n->next) {
+            auto* seg = dynamic_cast<segment*>(static_cast<schitem*>(n->data));
+            if (seg && (seg->flags & ITEM_TRANSIENT) && !seg->owner) retired.push_back(seg);
+        }
+        for (segment* seg : retired) {
+            removeTouched(seg);
+            forgetIndexed(seg);
+            delete seg;
         }
     }
     jctsIter it(junctions);
@@ -859,6 +1012,7 @@ int page::read() {
     } resetActive;
 
     state = PAGE_READ;
+    forgetHeldJunctions(this);
     char buffer[pageLineSize];
     char* line = buffer;
     int err = 0;

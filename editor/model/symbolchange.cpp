@@ -2,6 +2,7 @@
 // another one), numbering with reference counters, and the pin operations that take junctions
 // apart or lay wire stubs at pins.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "editor/foundation/nameutil.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
+#include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
 #include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
@@ -39,6 +41,56 @@ void dropJunction(junction* j, page* pg) {
         else if (j->stamp < pg->currentStamp) j->undoVersion(pg);
     }
     if (j->stamp < 1) delete j;
+}
+
+// The index of the symbol's pin of that name (any case); -1 when it has none.
+int pinIndexIn(const symdef& symbol, const char* name) {
+    for (int i = 0; name && i < symbol.pinCount(); ++i)
+        if (const pindef* p = symbol.pinAt(i); p && strcasecmp(p->getName(), name) == 0) return i;
+    return -1;
+}
+
+// Before an item takes a symbol with other pins: a copy of each of its junctions whose pins the
+// new symbol has by the same names at the junction's point, its own sides renumbered for the new
+// pins (made again once the item is back on the page). Each other junction is held by the page,
+// which keeps its record in the file, and reported with the item and the pin.
+std::vector<junction*> carryJunctionsOver(epart& item, page* pg, const symdef& newSymbol) {
+    std::vector<junction*> copies;
+    for (list2pNode* n = item.pinJunctions.head; n; n = n->next) {
+        auto* j = static_cast<junction*>(n->data);
+        auto copy = std::make_unique<junction>();
+        if (copy->copyJunction(nullptr, *j)) continue;
+        const char* lost = nullptr;
+        for (junctionSide& sd : copy->side) {
+            if (!sd.item || sd.item->itemId != item.itemId) continue;
+            for (int i = 0; !lost && i < sd.conns->count(); ++i) {
+                jconn* c = sd.conns->connAt(i);
+                const pindef* was = item.symbol ? item.symbol->pinAt(c->pin) : nullptr;
+                const char* name = was ? was->getName() : "";
+                const int now = pinIndexIn(newSymbol, name);
+                point at{};
+                if (now < 0 || newSymbol.pinPosition(now, item.anchor, item.mirrored, item.rotation, &at) < 0 ||
+                    !at.equals(j->anchor)) {
+                    lost = name;
+                    break;
+                }
+                c->pin = now;
+            }
+        }
+        if (!lost) {
+            copies.push_back(copy.release());
+            continue;
+        }
+        holdJunction(*pg, j);
+        const char* owner = item.attributes ? item.attributes->getValueById(ATTR_REFDES) : nullptr;
+        if (!owner && item.attributes) owner = item.attributes->getValueById(ATTR_LABEL);
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "pin %s of %s (symbol %s), page %d, at (%d, %d); the connection is kept in the file", lost,
+                      owner ? owner : "", item.getSymbolName(), pg->getNumber(), j->anchor.x, j->anchor.y);
+        reportMessage(msgPinNotFound, text);
+    }
+    return copies;
 }
 
 }  // namespace
@@ -128,10 +180,12 @@ int basepart::changeSymbol(page*, const char* newName, symdef* newSymbol, int ke
 int epart::changeSymbol(page* pg, const char* newName, symdef* newSymbol, int keepOwnAttributes,
                         refdesCounters* counters) {
     const bool samePins = !symbol || (newSymbol && symbol->pinArray() && symbol->pinArray() == newSymbol->pinArray());
+    std::vector<junction*> rejoin;
     if (samePins) {
         symbol = newSymbol;
     } else {
-        // Other pins: the connections are taken apart and made again for the new ones.
+        // Other pins: the connections are taken apart and made again for the new ones, by pin name.
+        if (pg && newSymbol) rejoin = carryJunctionsOver(*this, pg, *newSymbol);
         if (pg) {
             detachPinJunctions(pg);
             removeFromPage(pg, 0);
@@ -145,6 +199,32 @@ int epart::changeSymbol(page* pg, const char* newName, symdef* newSymbol, int ke
     if (!samePins && pg) {
         addToPage(pg, 0);
         connectPinsOnPage(pg);
+        for (junction* j : rejoin) {
+            schitem* other = nullptr;
+            for (junctionSide& sd : j->side) {
+                if (sd.item && sd.item->itemId == itemId) {
+                    sd.item = this;
+                    continue;
+                }
+                // The other item's version for this step (taking the old junction apart made it).
+                if (sd.item && sd.item->stamp > 0 && sd.item->stamp < pg->currentStamp) {
+                    if (schitem* current = sd.item->makeNewVersion(pg)) sd.item = current;
+                }
+                other = sd.item;
+            }
+            bool made = false;
+            for (list2pNode* n = pinJunctions.head; n && !made; n = n->next)
+                made = static_cast<junction*>(n->data)->sameAs(*j) != 0;
+            if (made) {
+                delete j;
+                continue;
+            }
+            addJunction(j);
+            if (other) other->addJunction(j);
+            j->addToPage(pg, 0);
+        }
+    } else {
+        for (junction* j : rejoin) delete j;
     }
     if (!keepOwnAttributes && counters) {
         const std::uint32_t newId = pg ? pg->nextItemId() : itemId;

@@ -103,7 +103,9 @@ textbox::~textbox() {
     delete[] lineStarts;
 }
 
-drawenv* textBoxMeasurer() { return measuringDevice() ? measuringDevice() : currentDevice; }
+// Texts are laid out on the run's measuring device only: the box's line breaks and bounds must not
+// depend on the window that happens to be drawing.
+drawenv* textBoxMeasurer() { return measuringDevice(); }
 
 int textbox::beginTextEdit() {
     drawenv* dev = textBoxMeasurer();

@@ -25,6 +25,15 @@
 
 namespace {
 
+// Whether the analysis commands run a bias point of their own (".OP"), or run in a control block,
+// which ends the run: a ".OP" line after it would never run.
+bool hasBiasPointCommand(const std::string& commands) {
+    std::string folded;
+    for (char c : commands) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    folded = "\n" + folded;
+    return folded.find("\n.op\n") != std::string::npos || folded.find("\n.control\n") != std::string::npos;
+}
+
 // One output file: its lines are gathered in a buffer that goes into the temporary file whenever
 // it grows past a block; the run's temporary files replace their targets together
 // (commitTogether).
@@ -547,12 +556,14 @@ int kelborNetlist::writeFlatNetlist(netlistRunData& run) {
     if (aliasWritten) alias.openForLookups(aliasTemp);
 
     out.cir.put("\n** Analysis setup **\n");
+    std::string commands;
     if (t.analysisCommands) {
-        std::string commands;
         keep(t.analysisCommands(alias, commands));
         out.cir.put(commands);
     }
-    if (run.addOp) out.cir.put(".OP\n");
+    // The bias point asked for (view points on a page) is run once: not again when the setups
+    // run one already.
+    if (run.addOp && !hasBiasPointCommand(commands)) out.cir.put(".OP\n");
     out.cir.put("\n\n");
     out.cir.put("* From [KELBOR NETLIST] section of " + t.settingsPath + ":\n");
     for (const std::string& l : t.configLines) {

@@ -61,6 +61,7 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     if (!given) own = std::make_unique<connCtx>();
     connCtx& ctx = given ? *given : *own;
     ctx.toolType = tool.type;
+    ctx.pageRules = options.pageRules;
     ctx.reportUnmodelled = isSimulatorType(tool.type);
     ctx.logicExtension = cfg_DSLEXT.value;  // blocks implemented by digital procedure files
     ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };
@@ -116,7 +117,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
                                               : options.hierOutput     ? hierarchicalNetlistWriter(tool)
                                                                        : standardNetlistWriter(tool);
             if (writer) {
-                netlistRunData run{design, tool, shell, ctx, options.subcircuit, options.addOp, stamp, options.root};
+                const bool addOp = options.addOp || ctx.viewPoints;
+                netlistRunData run{design, tool, shell, ctx, options.subcircuit, addOp, stamp, options.root};
                 run.markers = options.markers;
                 run.translateMarker = options.translateMarker;
                 run.pldChanged = options.pldChanged;

@@ -27,6 +27,8 @@ int mergeStatus(int current, int next) {
 
 namespace {
 
+constexpr unsigned msgPageCheckWarnings = 2912;  // "ERC warnings occurred"
+
 std::string attributeValue(const schitem* item, const char* name) {
     if (!item->attributes) return std::string();
     const char* v = item->attributes->getValueByName(name);
@@ -602,6 +604,15 @@ int designWalk::run() {
         if ((ctx_.toolType == 3 || ctx_.toolType == 4) && pg->pageAttributes &&
             pg->pageAttributes->findByName("SIMULATIONONLY"))
             continue;
+        // The page's own connection rules (buses, ports, parts, wires) report their findings as
+        // they go; their warnings are the run's warnings, their errors its errors.
+        if (ctx_.pageRules) {
+            const unsigned checked = pg->runConnectionChecks();
+            status =
+                mergeStatus(status, checked == msgPageCheckWarnings ? msgNetlistWarnings : static_cast<int>(checked));
+        }
+        // A page that shows bias values at view points asks the simulation for a bias point.
+        if (pg->hasSimViewPoints()) ctx_.viewPoints = true;
         nlPartRecList pageParts;
         const std::size_t firstGlobal = ctx_.globalPorts.size();
         const std::size_t firstDesign = ctx_.designPorts.size();

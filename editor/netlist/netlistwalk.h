@@ -105,6 +105,13 @@ struct connCtx {
     // The number of the next generated stimulus line: it starts again with every run, so that
     // netlisting the same design twice writes the same file.
     int stimulusSequence = 0;
+    // Set when a walked page holds simulation view points: the simulator netlist then asks for
+    // the bias point they show.
+    bool viewPoints = false;
+    // Whether each walked page's connection rules (page::runConnectionChecks) run: on for the rule
+    // check. Netlist runs leave them off: the rules refuse drawings the netlister joins soundly (a
+    // pin on one member of a bus, a port of several signals on a wire).
+    bool pageRules = false;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

@@ -53,7 +53,11 @@ bool scanConversions(const std::string& t, std::vector<conversion>& out) {
         }
         if (j < t.size() && t[j] == '.') {
             c.flagsWidth += t[j++];
-            while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) c.flagsWidth += t[j++];
+            int precision = 0;
+            while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) {
+                c.flagsWidth += t[j++];
+                if (++precision > 3) return false;  // as for the width
+            }
         }
         int lengthChars = 0;
         while (j < t.size() && std::strchr("hlqjzt", t[j])) {

@@ -532,6 +532,38 @@ void nlPartRecList::deleteAll() {
     records.clear();
 }
 
+namespace {
+
+// What is wrong with a reference two parts carry, naming both: this part and the other one of
+// the page that has it (or, when the other lies on another page or in another instance, saying
+// so).
+std::string duplicateText(part* p, const std::string& reference, const nlPartRec& r, int pageNumber) {
+    const basepart* other = nullptr;
+    if (::page* pg = p ? p->onPage : nullptr) {
+        typedItemIter<part> it(&pg->parts);
+        for (part* q = it.first(); q && !other; q = it.next()) {
+            const char* value = q != p && q->attributes ? q->attributes->getValueById(ATTR_REFDES) : nullptr;
+            if (value && plat::equalNoCase(value, reference)) other = q;
+        }
+    }
+    char text[600];
+    if (other) {
+        std::snprintf(text, sizeof text,
+                      "%s: two parts have this reference designator: this part (id %u, page %d at (%ld, %ld)) and "
+                      "the part of id %lu at (%d, %d); give each part a reference of its own",
+                      reference.c_str(), r.partId, pageNumber, r.xPos, r.yPos, static_cast<unsigned long>(other->itemId),
+                      other->anchor.x, other->anchor.y);
+    } else {
+        std::snprintf(text, sizeof text,
+                      "%s: two parts have this reference designator: this part (id %u, page %d at (%ld, %ld)) and a "
+                      "part met earlier in the design; give each part a reference of its own",
+                      reference.c_str(), r.partId, pageNumber, r.xPos, r.yPos);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partRecordRun& run,
                                             textSet& references, nlPartRec* parent,
                                             int& status) {
@@ -552,7 +584,8 @@ std::unique_ptr<nlPartRec> createPartRecord(part* p, int pageNumber, const partR
         // A layout run keeps both parts of a duplicate: its generator reports each of them.
         const bool layout = run.toolType == toolLayoutXref || run.toolType == toolLayout;
         if (!references.insert(upperText(*ref)) && !layout) {
-            rep.noteAt(msgDuplicatePart, ref->c_str(), r->xPos, r->yPos, r->partId, ref->c_str(), nullptr, 0);
+            rep.noteAt(msgDuplicatePart, duplicateText(p, *ref, *r, pageNumber).c_str(), r->xPos, r->yPos, r->partId,
+                       ref->c_str(), nullptr, 0);
             err = msgDuplicatePart;
         }
         if (ref->find('?') != std::string::npos) {

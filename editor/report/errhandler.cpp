@@ -4,6 +4,7 @@
 #include "editor/eco/ecofile.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/model/pageservices.h"
+#include "editor/netlist/aliasclient.h"
 #include "editor/netlist/netlistreporter.h"
 #include "editor/report/heraldolink.h"
 #include "runtime/pathname.h"
@@ -11,6 +12,7 @@
 #include "runtime/viewermessage.h"
 
 #include <climits>
+#include <utility>
 #include <cstring>
 #include <strings.h>
 
@@ -274,10 +276,22 @@ public:
     }
 };
 
+// The analysis setups' messages (reading the design's setups, writing the simulator's commands,
+// what the simulator cannot run): the table's text of the number, when it has one, before the
+// message's own text.
+void analysisToHandler(const ReportedMessage& m) {
+    if (!theErrHandler) return;
+    char text[bufferSize];
+    textWithExtra(static_cast<unsigned>(m.number), m.text.c_str(), false, text, bufferSize);
+    theErrHandler->report(static_cast<unsigned>(m.number), text, nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr,
+                          m.warning ? 1 : 0, nullptr);
+}
+
 netlistToHandler g_netlist;
 ecoToHandler g_eco;
 dslToHandler g_dsl;
 checkToHandler g_check;
+MessageReporter g_analysisBefore;
 bool g_installed = false;
 
 }  // namespace
@@ -287,6 +301,7 @@ void installErrorReporters() {
     setEcoReporter(&g_eco);
     setDslReporter(&g_dsl);
     setCheckFindingReporter(&g_check);
+    if (!g_installed) g_analysisBefore = setMessageReporter(MessageReporter(analysisToHandler));
     g_installed = true;
 }
 
@@ -296,5 +311,7 @@ void removeErrorReporters() {
     if (currentEcoReporter() == &g_eco) setEcoReporter(nullptr);
     setDslReporter(nullptr);
     setCheckFindingReporter(nullptr);
+    setMessageReporter(std::move(g_analysisBefore));
+    g_analysisBefore = nullptr;
     g_installed = false;
 }

@@ -111,7 +111,8 @@ extern errHandler* theErrBox;
 void startErrorReporting();
 void endErrorReporting();
 
-// The netlister's, the change orders', the design checks' and the page model's reports go to the
-// handler from now on (each through the link of the design at hand, else the handler's own).
+// The netlister's, the change orders', the design checks', the analysis setups' and the page
+// model's reports go to the handler from now on (each through the link of the design at hand,
+// else the handler's own).
 void installErrorReporters();
 void removeErrorReporters();

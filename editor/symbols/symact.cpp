@@ -1,4 +1,5 @@
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symanchor.h"
 #include "editor/symbols/symservices.h"
 
 #include <cstdlib>
@@ -469,8 +470,8 @@ int symAct::cancelDrag(point*) {
     symSelection& sel = st.selection;
     if (sel.originDrag) {
         if (drawenv* dev = st.device(); dev && st.symbol) {
-            st.symbol->drawPlaced(dev, sel.displacement, 0, 0, symdef::drawErase, 0);
-            st.symbol->drawPlaced(dev, st.origin, 0, 0, symdef::drawNormal, 0);
+            st.symbol->drawPlaced(dev, symbolAnchor(st, sel.displacement), 0, 0, symdef::drawErase, 0);
+            st.symbol->drawPlaced(dev, symbolAnchor(st, st.origin), 0, 0, symdef::drawNormal, 0);
         }
         sel.originDrag = 0;
     } else {

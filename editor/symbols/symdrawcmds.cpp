@@ -1,4 +1,5 @@
 #include "editor/symbols/symdrawcmds.h"
+#include "editor/symbols/symanchor.h"
 
 #include <memory>
 #include <string>
@@ -249,7 +250,7 @@ int symRedraw(symState* st) {
     drawenv* dev = st->device();
     if (dev) {
         dev->eraseBackground(nullptr);
-        if (st->symbol) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
+        if (st->symbol) st->symbol->drawPlaced(dev, symbolAnchor(*st, st->origin), 0, 0, 0, 0);
     }
     drawHighlighted(st);
     if (st->selection.rectangleShown) st->selection.drawRect(st);

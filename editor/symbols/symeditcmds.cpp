@@ -1,4 +1,5 @@
 #include "editor/symbols/symeditcmds.h"
+#include "editor/symbols/symanchor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +40,7 @@ std::string baseName(const symState* st) {
 
 void redraw(symState* st) {
     if (!st->symbol) return;
-    if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
+    if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, symbolAnchor(*st, st->origin), 0, 0, 0, 0);
     st->selection.highlight(st, LAYER_SELECTION);
 }
 

@@ -1,4 +1,5 @@
 #include "editor/symbols/symlibcmds.h"
+#include "editor/symbols/symanchor.h"
 
 #include <climits>
 #include <sys/stat.h>
@@ -156,7 +157,7 @@ void startEmptySymbol(symState* st) {
 
 void showEmptySymbol(symState* st) {
     host().updateTitle(st);
-    if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
+    if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, symbolAnchor(*st, st->origin), 0, 0, 0, 0);
     st->nextPinName = "pin0";
     st->nextPinNumber = "0";
     st->configureOffered = 0;

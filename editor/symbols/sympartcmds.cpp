@@ -1,4 +1,5 @@
 #include "editor/symbols/sympartcmds.h"
+#include "editor/symbols/symanchor.h"
 
 #include <stdlib.h>
 #include <strings.h>
@@ -137,7 +138,7 @@ void sympartcmd::showSymbol(symState* st) {
     if (st->symbol) {
         for (auto* n = st->symbol->attributes.head; n; n = n->next)
             if (attribute* a = st->symbol->attributes.at(n)) a->updateExtent();
-        if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, st->origin, 0, 0, 0, 0);
+        if (drawenv* dev = st->device()) st->symbol->drawPlaced(dev, symbolAnchor(*st, st->origin), 0, 0, 0, 0);
     }
     theSymLibraryHost().updateTitle(st);
     st->actionState = symeditor::stIdle;

@@ -1,4 +1,5 @@
 #include "editor/symbols/symselection.h"
+#include "editor/symbols/symanchor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -386,8 +387,8 @@ void symSelection::dragTo(point p, symState* st) {
         if (at.x == displacement.x && at.y == displacement.y) return;
         drawenv* dev = deviceOf(st);
         if (dev && st && st->symbol) {
-            st->symbol->drawPlaced(dev, displacement, 0, 0, symdef::drawErase, 0);
-            st->symbol->drawPlaced(dev, at, 0, 0, symdef::drawNormal, 0);
+            st->symbol->drawPlaced(dev, symbolAnchor(*st, displacement), 0, 0, symdef::drawErase, 0);
+            st->symbol->drawPlaced(dev, symbolAnchor(*st, at), 0, 0, symdef::drawNormal, 0);
         }
         displacement = at;
         return;

@@ -1,4 +1,5 @@
 #include "editor/symbols/symservices.h"
+#include "editor/symbols/symanchor.h"
 
 #include <algorithm>
 
@@ -140,7 +141,7 @@ int symPaint(symAct& m, const box* given) {
     dev->eraseBackground(&area);
     dev->setClip(&area);
     point o = st.origin;
-    if (st.symbol) st.symbol->drawPlaced(dev, st.origin, 0, 0, symdef::drawNormal, 0);
+    if (st.symbol) st.symbol->drawPlaced(dev, symbolAnchor(st, st.origin), 0, 0, symdef::drawNormal, 0);
     if (st.reshaped) st.reshaped->eraseAt(dev, &o, nullptr, 0, 0);
     symSelection& sel = st.selection;
     auto rubber = [&](const std::unique_ptr<gprim>& g) {

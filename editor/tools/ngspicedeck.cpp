@@ -6,9 +6,11 @@
 #include "editor/netlist/libraryline.h"
 #include "editor/tools/analysisparse.h"
 #include "editor/tools/analysisset.h"
+#include "runtime/textutil.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -80,6 +82,12 @@ void keepFirst(int& result, int status) {
 void report(int number, const std::string& text, const analysisReportContext& context) {
     const double none = std::numeric_limits<double>::infinity();
     reportMessageAt(number, text.c_str(), context.link, context.objectName.c_str(), -1, none, none, false);
+}
+
+// What ngspice cannot take, said as a whole sentence (no table text goes before it): the same
+// words the Setup dialog shows.
+void refuse(const std::string& why, const analysisReportContext& context) {
+    report(0, why, context);
 }
 
 const char* const sweepRefusal = "DC Sweep: ngspice sweeps linearly only (no octave, decade or value-list sweep)";
@@ -214,9 +222,8 @@ public:
         }
         std::string v = ngspiceOutputVariable(translated);
         if (v.empty()) {
-            report(msgCommandFieldMissing,
-                   std::string(what) + ": ngspice takes node voltages V(node) and voltage-source currents here, not \"" +
-                       text + "\"",
+            refuse(std::string(what) +
+                       ": ngspice takes node voltages V(node) and voltage-source currents here, not \"" + text + "\"",
                    context_);
             keepFirst(c_.result, msgCommandFieldMissing);
         }
@@ -237,6 +244,24 @@ private:
     const analysisReportContext& context_;
     ngspiceCommands& c_;
 };
+
+// The print step of the transient line. The setup's default step is 0 ("0ns": the simulator
+// chooses), which ngspice refuses ("TSTEP is invalid"): a zero step is written as a fiftieth of
+// the printed interval, the largest internal step ngspice takes by itself, so the run is the one
+// a stored setup with the default step always meant. A step that is not a plain number is
+// written as it stands.
+std::string transientStep(const analysisSetupTRAN& tran) {
+    const std::string step = trimmed(tran.texts[0]);
+    double value = 0, final = 0, start = 0;
+    if (parseEngValue(step.c_str(), &value) != 0 || value != 0) return step;
+    if (parseEngValue(trimmed(tran.texts[1]).c_str(), &final) != 0) return step;
+    const std::string delay = trimmed(tran.texts[2]);
+    if (!delay.empty() && parseEngValue(delay.c_str(), &start) != 0) return step;
+    if (!(final > start)) return step;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g", (final - start) / 50);
+    return text;
+}
 
 std::string sweepWord(int acType) { return acType == 2 ? "oct" : acType == 3 ? "dec" : "lin"; }
 
@@ -284,7 +309,7 @@ void buildCommands(analysisSetupSet& set, commandBuilder& b, ngspiceCommands& c)
     if (runs(analysisSetupSet::indexTRAN)) {
         const auto* tran = set.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN);
         if (b.required(tran->texts[0], ".tran") && b.required(tran->texts[1], ".tran")) {
-            std::string line = "tran " + trimmed(tran->texts[0]) + " " + trimmed(tran->texts[1]);
+            std::string line = "tran " + transientStep(*tran) + " " + trimmed(tran->texts[1]);
             const std::string start = trimmed(tran->texts[2]), ceiling = trimmed(tran->texts[3]);
             if (!start.empty() || !ceiling.empty()) line += " " + (start.empty() ? std::string("0") : start);
             if (!ceiling.empty()) line += " " + ceiling;
@@ -345,7 +370,7 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     // The refused analyses are named in the file and reported; nothing of them is written.
     for (const std::string& why : ngspiceRefusals(set)) {
         out += "* not run: " + why + "\n";
-        report(msgCommandFieldMissing, why, context);
+        refuse(why, context);
         keepFirst(c.result, msgCommandFieldMissing);
     }
 
@@ -357,7 +382,7 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
         for (const std::string& name : analysisSetupINCL::names(*list)) {
             std::string why;
             out += libraryLineText(ngspiceLibraryLine(std::string(keyword) + " \"" + name + "\"", folder, &why));
-            if (!why.empty()) report(msgCommandFieldMissing, why, context);
+            if (!why.empty()) refuse(why, context);
         }
     if (const int rc = put(circuit, out); rc != 0) return rc;
     out.clear();
@@ -380,9 +405,16 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     // named on the command line); the batch run that would follow is not made ("quit").
     out += ".control\nset appendwrite\n";
     if (!c.harmonics.empty()) out += "set nfreqs=" + c.harmonics + "\n";
+    // Every analysis starts from the circuit as read, at the temperature of its pass: the
+    // sensitivity analysis leaves the devices perturbed and their temperature values stale, so an
+    // analysis after it (or the next temperature's) would run on another circuit. "reset" reads
+    // the circuit again and forgets the options set since, so the temperature is set after it.
+    const std::string temperature = loop                         ? "option temp=$temperature\n"
+                                    : c.temperatures.size() == 1 ? "option temp=" + c.temperatures[0] + "\n"
+                                                                 : "";
     std::string body;
     for (const std::string& a : c.analyses) {
-        body += a + "\nwrite\n";
+        body += "reset\n" + temperature + a + "\nwrite\n";
         // The noise analysis makes two plots, the integrated noise after the spectrum.
         if (a.rfind("noise ", 0) == 0) body += "setplot previous\nwrite\n";
         if (a.rfind("tran ", 0) == 0 && !c.fourier.empty()) body += c.fourier + "\n";
@@ -390,9 +422,8 @@ int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClien
     if (loop) {
         out += "foreach temperature";
         for (const std::string& t : c.temperatures) out += " " + t;
-        out += "\noption temp=$temperature\n" + body + "end\n";
+        out += "\n" + body + "end\n";
     } else {
-        if (c.temperatures.size() == 1) out += "option temp=" + c.temperatures[0] + "\n";
         out += body;
     }
     out += "quit\n.endc\n";

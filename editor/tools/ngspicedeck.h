@@ -42,7 +42,7 @@ std::vector<std::string> ngspiceRefusals(const analysisSetupSet& set);
 std::string ngspiceOutputVariable(const std::string& translated);
 
 // The analysis commands, options and file lists of the set for ngspice. Refused analyses are
-// written as comments only (reported through the context with 2920 and the reason). 0, a file
-// error, or the first failure reported.
+// written as comments only (their reasons reported through the context as whole sentences, the
+// result 2920). 0, a file error, or the first failure reported.
 int writeNgspiceCommands(analysisSetupSet& set, zfile& circuit, const aliasClient* aliases,
                          const analysisReportContext& context, const std::string& folder);

@@ -1,5 +1,6 @@
 #include "editor/tools/toolsmessages.h"
 
+#include "editor/tools/analysissetup.h"
 #include "editor/tools/fpga/xilinxconfig.h"
 #include "editor/tools/signal/tlnfile.h"
 #include "editor/tools/simrun.h"
@@ -41,6 +42,22 @@ const toolsMessageText* toolsMessageTexts() {
         {msgPldCheckAbortedStatus, "Morik database checking aborted."},
         {msgReloadAfterExtraction, "Parasitic extraction complete: Reload schematic?    "},
         {msgStartingSignalIntegrity, "Starting Tessary..."},
+        // The analysis setups' messages, said before the setup's own text.
+        {msgAnalysisSectionFormat, "Improper analysis section format "},
+        {msgSourceDeviceMissing, "Source device does not exist:"},
+        {msgBadACFormat, "Invalid AC/Noise format in analysis section: "},
+        {msgBadTranFormat, "Invalid Transient/Fourier format in analysis section: "},
+        {msgBadDCFormat, "Invalid DC/SENS format in analysis section: "},
+        {msgBadMCFormat, "Invalid MC/WCASE format in analysis section: "},
+        {msgBadSaveBiasFormat, "Invalid SAVEBIAS format in analysis section: "},
+        {msgBadLoadBiasFormat, "Invalid LOADBIAS format in analysis section: "},
+        {msgBadStepFormat, "Invalid STEP format in analysis section: "},
+        {msgBadTempFormat, "Invalid TEMP format in analysis section: "},
+        {msgBadTFFormat, "Invalid TF format in analysis section: "},
+        {msgBadOPFormat, "Invalid OP format in analysis section: "},
+        {msgBadSensFormat, "Invalid SENS format in analysis section:"},
+        {msgCommandTooLong, "Analysis setup - line too long"},
+        {msgCommandFieldMissing, "Analysis setup - missing field"},
         {0, nullptr},
     };
     return texts;

@@ -123,8 +123,10 @@ bool forwardToEditWindow(wnd* w, HWND view, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_MOUSEWHEEL: {
         const int notches = wheelLines(wParam);
         if (notches == 0) return true;
+        // The plain wheel zooms about the pointer; with Shift it scrolls across, with Ctrl up and
+        // down.
         const int wheelKeys = LOWORD(wParam);
-        if (wheelKeys & MK_CONTROL) {
+        if (!(wheelKeys & (MK_CONTROL | MK_SHIFT))) {
             if (auto* s = dynamic_cast<schWnd*>(w)) {
                 POINT at{x, y};
                 ScreenToClient(view, &at);

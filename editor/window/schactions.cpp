@@ -843,7 +843,12 @@ int schAct::placeClick(schAct& m, schState& st, point* at) {
         st.third.dragBox = s.dragBox;
         st.third.refPoint = position;
     }
+    // The next copies float from the same point of theirs as the ones put down: the pointer
+    // keeps them (clearing the set forgets the point, and they then floated an item's distance
+    // from the page's corner away from the pointer).
+    const point ref = s.refPoint;
     s.clear();
+    s.refPoint = ref;
     for (list2pNode* n = clones.items.head; n; n = n->next) {
         auto* c = static_cast<schitem*>(n->data);
         c->flags = (c->flags & ~ITEM_SELECTION) | 1u;

@@ -13,11 +13,14 @@
 #include "editor/model/editcommand.h"
 #include "editor/model/attribute.h"
 #include "editor/model/blocksym.h"
+#include "editor/model/conductorarea.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/symdef.h"
 #include "editor/model/symitems.h"
+#include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "editor/window/selectionnotice.h"
 #include "platform/ui/dialog.h"
 
 namespace {
@@ -34,6 +37,29 @@ int anyItem(const list2p& l, F f) {
     for (void* e = it.first(); e; e = it.next())
         if (f(static_cast<schitem*>(e))) return 1;
     return 0;
+}
+// The page a set shows, when the set is its window's picked items.
+page* shownPageOf(const selection& sel) {
+    schState* st = sel.window ? sel.window->schematicEditState() : nullptr;
+    return st && &st->first == &sel ? st->pg : nullptr;
+}
+// A few pixels of the current device in page units (at least 2): pens, the selected look and the
+// frame run a little past the boxes the items report.
+int pixelMargin() {
+    int margin = 2;
+    if (drawenv* dev = currentDevice) {
+        int dx = 100, dy = 0;
+        dev->logicalToDeviceDistance(&dx, &dy);
+        margin = std::max(2, 400 / std::max(1, dx) + 1);
+    }
+    return margin;
+}
+// The frame's area with the pen's margin.
+box frameAreaOf(const selection& sel) {
+    box b = sel.dragBox;
+    b.normalize();
+    b.inflate(pixelMargin());
+    return b;
 }
 // The wire or bus of a segment, else the item itself.
 schitem* ownerOrSelf(schitem* item) {
@@ -178,6 +204,7 @@ int selection::add(schitem* item, int withAttached) {
         items.append(item);
         setState(item, 1);
         item->showSelected(device(), 1);
+        if (shownPageOf(*this)) announcePicked(*this, item);
     }
     if (withAttached) {
         if (auto* c = dynamic_cast<copper*>(item->ownerCopper())) {
@@ -185,6 +212,7 @@ int selection::add(schitem* item, int withAttached) {
             for (void* e = it.first(); e; e = it.next()) {
                 auto* s = static_cast<schitem*>(e);
                 if (inFlux(s)) continue;
+                if (!s->selection() && shownPageOf(*this)) announcePicked(*this, s);
                 setState(s, 1);
                 if (!contains(s)) items.append(s);
             }
@@ -201,6 +229,7 @@ int selection::remove(schitem* item) {
         items.removeAt(pos);
         setState(item, 0);
         item->invalidate(device());
+        announcePicked(*this, item);
     }
     rebuildMarks();
     return 0;
@@ -211,6 +240,13 @@ int selection::clear() {
         marks->invalidate(device(), 0);
         delete marks;
         marks = nullptr;
+    }
+    // What was picked is drawn plain again, and the frame goes.
+    if (shownPageOf(*this)) {
+        eachItem(items, [&](schitem* i) {
+            if (i->selection()) announcePicked(*this, i);
+        });
+        if (boxValid) announcePicked(*this, frameAreaOf(*this));
     }
     eachItem(items, [](schitem* i) { setState(i, 0); });
     clearLists();
@@ -275,7 +311,9 @@ int selection::resync(page* pg) {
             if (auto* wire = dynamic_cast<copper*>(now); wire && dynamic_cast<segment*>(item))
                 now = wire->segmentById(item->itemId);
             if (now && !now->isDeletionRecord()) {
+                // The item's current version takes its place, and shows what it now is.
                 n->data = now;
+                announcePicked(*this, now);
             } else {
                 list2pPos pos = n;
                 items.removeAt(pos);
@@ -668,6 +706,14 @@ void selection::rebuildMarks() {
         if (itemHandlePoints(item, pts, vals) > 0) marks->add(pts.data(), vals.data(), static_cast<int>(pts.size()));
     }
     marks->drawAll(device());
+    // The marks are part of what the page's windows show of the pick.
+    if (shownPageOf(*this) && device()) {
+        for (const selectionMark& m : marks->marks) {
+            box b = m.extent(device());
+            b.inflate(2);
+            announcePicked(*this, b);
+        }
+    }
 }
 
 void selection::hideMarks() {
@@ -1035,4 +1081,46 @@ int selection::editItems(schematic* design, page* pg) {
     scope.end();
     if (marks) marks->invalidate(device(), 0);
     return changed;
+}
+
+// --- what is picked, on the page's windows --------------------------------------------------------
+
+void announcePicked(selection& sel, schitem* item) {
+    if (!item) return;
+    page* pg = shownPageOf(sel);
+    drawenv* d = pg ? pg->damage() : nullptr;
+    drawenv* on = d ? d : currentDevice;
+    if (!on) return;
+    if (!invalidateConductor(on, item)) item->invalidate(on);
+    box b;
+    item->fullBounds(&b);
+    b.normalize();
+    b.inflate(pixelMargin());
+    on->invalidate(&b, 0);
+    // A change of the page's look that is no edit: it goes out as a page-wide notice of its area.
+    if (d) pg->notifyChange(pageChangeKind::pageWide);
+}
+
+void announcePicked(selection& sel, box area) {
+    area.normalize();
+    page* pg = shownPageOf(sel);
+    drawenv* d = pg ? pg->damage() : nullptr;
+    drawenv* on = d ? d : currentDevice;
+    if (!on) return;
+    on->invalidate(&area, 0);
+    if (d) pg->notifyChange(pageChangeKind::pageWide);
+}
+
+void setSelectionFrame(selection& sel, const box& b) {
+    if (sel.boxValid) announcePicked(sel, frameAreaOf(sel));
+    sel.dragBox = b;
+    sel.boxValid = 1;
+    announcePicked(sel, frameAreaOf(sel));
+}
+
+point ghostOffsetOf(const selection& sel) {
+    point p = sel.offset;
+    schWnd* w = sel.ownerWindow();
+    if (w && w->stateOption2()) w->snapPoint(&p, nullptr);
+    return p;
 }

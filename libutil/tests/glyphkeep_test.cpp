@@ -47,6 +47,26 @@ TEST(CommandLine, Flags) {
     }
 }
 
+// Flags the program does not know are kept for the refusal; the known ones are not.
+TEST(CommandLine, UnknownFlagsAreKept) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {{"/x", "/n", "-imy.ini", "a.slb"}, {}},           {{"-q", "a.slb"}, {"-q"}}, {{"/X", "a.slb"}, {"/X"}},
+        {{"--expand", "/z", "a.slb"}, {"--expand", "/z"}}, {{"/i", "-q"}, {}},  // the settings file's name, whatever it
+                                                                                // looks like
+    };
+    for (const auto& c : cases) {
+        glyphkeepCommandLine line;
+        line.parse(c.args);
+        EXPECT_EQ(line.unknownFlags, c.unknown) << c.args.front();
+    }
+    const std::string usage = glyphkeepUsage({"-q"});
+    EXPECT_EQ(usage.rfind("glyphkeep: unknown flag \"-q\"\nUsage: glyphkeep ", 0), 0u) << usage;
+}
+
 class GlyphkeepTest : public testsupport::SandboxTest {
 protected:
     void SetUp() override {

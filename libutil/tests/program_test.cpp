@@ -3,7 +3,10 @@
 // under the test run's X server, or headless without one).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,8 @@ int runWithErrors(const std::vector<std::string>& args, const std::string& folde
     if (pid == 0) {
         const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || ::dup2(fd, 2) < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        // A program that hangs is ended by the alarm (it outlives the exec) rather than the test.
+        ::alarm(120);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -91,6 +96,73 @@ TEST_F(ProgramTest, AutomaticRunReportsFatalErrorsAndFails) {
     const std::string errors = sandbox / "errors.txt";
     EXPECT_EQ(runWithErrors({program, "/f", "libs/good.slb"}, sandbox.path(), errors), 0);
     EXPECT_EQ(testsupport::readFile(errors).find("error"), std::string::npos) << testsupport::readFile(errors);
+}
+
+// A flag the program does not know: the usage on standard error, a non-zero exit, and the
+// library named with it untouched (no member files, no list file).
+TEST_F(ProgramTest, AnUnknownFlagIsRefusedWithTheUsageAndNothingIsWritten) {
+    sandbox.file("libs/a.slb", fixture("broken.slb"));
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    const std::string errors = sandbox / "errors.txt";
+    EXPECT_EQ(runWithErrors({program, "-q", "libs/a.slb"}, sandbox.path(), errors), 2);
+    const std::string said = testsupport::readFile(errors);
+    EXPECT_NE(said.find("unknown flag \"-q\""), std::string::npos) << said;
+    EXPECT_NE(said.find("Usage: glyphkeep"), std::string::npos) << said;
+    EXPECT_EQ(sandbox.read("libs/a.slb"), fixture("broken.slb"));
+    EXPECT_FALSE(::access((sandbox / "libs/a.lst").c_str(), F_OK) == 0);
+}
+
+// A pipe, folder or device named as a library, list or member is refused at once with its name:
+// the program never waits in an open for a writer that does not come.
+TEST_F(ProgramTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    sandbox.folder("libs");
+    ASSERT_EQ(0, ::mkfifo((sandbox / "libs/pipe.slb").c_str(), 0600));
+    ASSERT_EQ(0, ::mkfifo((sandbox / "libs/listed.lst").c_str(), 0600));
+    sandbox.file("libs/listed.slb", fixture("good.slb"));
+    ASSERT_EQ(0, ::mkfifo((sandbox / "libs/member.sym").c_str(), 0600));
+    sandbox.file("libs/members.lst", "member.sym \tR\n");
+    sandbox.folder("libs/folder.slb");
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"/x", "libs/pipe.slb"}, "Expand: fatal error: can't open library: "},
+        {{"/x", "libs/folder.slb"}, "Expand: fatal error: can't open library: "},
+        {{"/c", "/n", "libs/listed.slb"}, "Compress: fatal error: can't open list file: "},
+        {{"/c", "/n", "libs/members.slb"}, "Compress: fatal error: can't open: "},
+    };
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    for (const auto& c : cases) {
+        std::vector<std::string> args{program};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string errors = sandbox / "errors.txt";
+        EXPECT_EQ(runWithErrors(args, sandbox.path(), errors), 1) << c.args.back();
+        EXPECT_NE(testsupport::readFile(errors).find(c.said), std::string::npos)
+            << c.args.back() << ": " << testsupport::readFile(errors);
+    }
+    EXPECT_EQ(sandbox.read("libs/listed.slb"), fixture("good.slb"));
+    EXPECT_FALSE(::access((sandbox / "libs/members.slb").c_str(), F_OK) == 0);
+}
+
+// A library that ends inside a member (a copy cut short) is an error naming the member, which is
+// not written nor listed, so that a compress after it cannot pack the cut member as sound.
+TEST_F(ProgramTest, AMemberCutShortIsAnErrorAndIsNotWritten) {
+    const std::string whole = fixture("good.slb");
+    const std::size_t insideC = whole.find("p 1 0 10 1") + 4;
+    const std::string cuts[] = {whole.substr(0, insideC), whole.substr(0, whole.find('\n', insideC) + 1)};
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
+    for (const std::string& cut : cuts) {
+        SCOPED_TRACE(cut.size());
+        sandbox.file("libs/cut.slb", cut);
+        for (const char* member : {"libs/R.sym", "libs/C.sym"}) std::remove((sandbox / member).c_str());
+        const std::string errors = sandbox / "errors.txt";
+        EXPECT_EQ(runWithErrors({program, "/x", "libs/cut.slb"}, sandbox.path(), errors), 1);
+        EXPECT_NE(testsupport::readFile(errors).find("symbol C is cut short"), std::string::npos)
+            << testsupport::readFile(errors);
+        EXPECT_EQ(sandbox.read("libs/cut.lst"), "R.sym \tR\n");
+        EXPECT_FALSE(::access((sandbox / "libs/C.sym").c_str(), F_OK) == 0);
+        EXPECT_EQ(sandbox.read("libs/cut.slb"), cut);
+    }
 }
 
 TEST_F(ProgramTest, FixingEveryFileOfADesignFolderTouchesOnlyItsLibraries) {

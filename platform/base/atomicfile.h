@@ -32,7 +32,8 @@
 
 namespace plat {
 
-// Reads a whole file into `bytes`. Returns 0, or an errno value (ENOENT when there is no file).
+// Reads a whole regular file into `bytes`, never waiting to open it. Returns 0, or an errno value
+// (ENOENT when there is no file, EISDIR for a folder, EINVAL for a pipe, device or socket).
 int readWholeFile(const std::string& path, std::string& bytes);
 
 // The mode of a file that does not exist yet (an existing file keeps its own).

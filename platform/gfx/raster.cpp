@@ -341,8 +341,52 @@ void maskFill(Mask& m, const Path& edgePath, int rule) {
     destroyContext(cr);
 }
 
+namespace {
+
+// The distance from p to the segment a-b.
+double distanceToSegment(const PtD& p, const PtD& a, const PtD& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Whether one segment's stroke of that width holds every pixel of the box: the stroke of a segment is
+// convex, so it does when it holds the box's four corners.
+bool strokeCoversBox(const Path& pixelPath, double width, const RECT& box) {
+    const PtD corners[4] = {{box.left - 0.5, box.top - 0.5},
+                            {box.right + 0.5, box.top - 0.5},
+                            {box.left - 0.5, box.bottom + 0.5},
+                            {box.right + 0.5, box.bottom + 0.5}};
+    for (const Path::Sub& sub : pixelPath.subs) {
+        const PtD* pts = pixelPath.pts.data() + sub.first;
+        const std::size_t n = sub.count < 2 ? sub.count : (sub.closed ? sub.count : sub.count - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const PtD a = pts[i], b = pts[(i + 1) % sub.count];
+            bool all = true;
+            for (const PtD& c : corners) all = all && distanceToSegment(c, a, b) <= width / 2;
+            if (all) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void maskStroke(Mask& m, const Path& pixelPath, double width) {
     if (isEmpty(m.box) || pixelPath.empty()) return;
+    // A pen far wider than the box (a picture's damaged pen) is drawn in time bounded by the box:
+    // when one segment's stroke holds the whole box the box is filled, and otherwise no more of the
+    // width is stroked than the box can show.
+    const double diagonal = std::hypot(m.box.right - m.box.left, m.box.bottom - m.box.top);
+    if (width > 2 * diagonal + 8) {
+        if (strokeCoversBox(pixelPath, width, m.box)) {
+            maskRect(m, m.box);
+            return;
+        }
+        width = 2 * diagonal + 8;
+    }
     cairo_t* cr = maskContext(m);
     bool near = nearBox(pixelPath, m.box);
     const double g = width + 4.0;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -153,6 +156,146 @@ TEST_F(ShippedLibraries, PortsMarkersTitleAndShapes) {
     for (const auto& [name, shape] : s) EXPECT_FALSE(shape->pinArray() && shape->pinArray()->count()) << name;
 }
 
+// The digital and board starter parts: each a part to number, with its package type, a package of
+// its name whose pins are the symbol's (every gate of a multi-gate package, and the power pins the
+// symbol joins to the nets VCC and 0 as shared pins), its pins on the page's grid.
+TEST_F(ShippedLibraries, DigitalAndBoardStarterPartsPackage) {
+    struct shippedSet {
+        const char* symbols;
+        const char* packages;
+        std::vector<std::string> names;
+    };
+    std::vector<std::string> headers;
+    for (int n = 2; n <= 10; ++n) headers.push_back("HDR1X" + std::to_string(n));
+    std::vector<std::string> boardNames = {"LED", "BUTTON"};
+    boardNames.insert(boardNames.end(), headers.begin(), headers.end());
+    const std::vector<shippedSet> sets = {
+        {"digital.slb", "digital.plb", {"74HC00", "74HC02", "74HC04", "74HC08", "74HC32", "74HC74"}},
+        {"board.slb", "board.plb", boardNames}};
+    for (const shippedSet& set : sets) {
+        SCOPED_TRACE(set.symbols);
+        symlib lib;
+        const auto symbols = loadAll(lib, set.symbols);
+        pkglib packages;
+        ASSERT_EQ(0, packages.load(shipped("lib/" + std::string(set.packages))));
+        EXPECT_EQ(set.names.size(), symbols.size());
+        for (const std::string& name : set.names) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(symbols.count(name));
+            const libsymdef* s = symbols.at(name);
+            EXPECT_EQ('p', s->typeLetter());
+            EXPECT_EQ(name, valueOf(s, "PART"));
+            EXPECT_NE(std::string::npos, valueOf(s, "REFDES").find('?'));
+            const std::string type = valueOf(s, "PKGTYPE");
+            ASSERT_FALSE(type.empty());
+            pkgdef* package = nullptr;
+            ASSERT_EQ(0, packages.loadPackage(name.c_str(), &package));
+            ASSERT_NE(nullptr, package);
+            const packageView& view = *package;
+            std::vector<std::string> gates;
+            ASSERT_EQ(0, view.gatesOf("", &gates));
+            const std::vector<std::string> shared = view.sharedPinsOf(type.c_str());
+            const pindefArray* pins = s->pinArray();
+            ASSERT_TRUE(pins && pins->count() >= 2);
+            std::set<std::string> laidOut;
+            for (int i = 0; i < pins->count(); ++i) {
+                const pindef* p = pins->pinAt(i);
+                SCOPED_TRACE(p->getName());
+                EXPECT_EQ(0, (p->x - s->origin().x) % 10);
+                EXPECT_EQ(0, (p->y - s->origin().y) % 10);
+                const bool power = std::find(shared.begin(), shared.end(), p->getName()) != shared.end();
+                // A shared pin is a hidden pin on its net; every other pin is drawn.
+                EXPECT_EQ(power, p->hidden != 0);
+                if (power) {
+                    const attribute* net =
+                        s->attributes.findByName((std::string("ipin(") + p->getName() + ")").c_str());
+                    ASSERT_NE(nullptr, net);
+                    EXPECT_EQ(std::string(p->getName()) == "GND" ? "0" : "VCC", std::string(net->value));
+                }
+                for (const std::string& gate : gates) {
+                    std::string number;
+                    EXPECT_EQ(0, package->pinNumberOf(type, gate, p->getName(), &number)) << gate;
+                    EXPECT_FALSE(number.empty()) << gate;
+                    if (gate == gates.front()) EXPECT_EQ(p->getPinNumber(), number);
+                    laidOut.insert(number);
+                }
+            }
+            // The gates and the shared pins together take every pin of the package type once.
+            const std::vector<std::string> numbers = view.pinNumbersOf(type.c_str());
+            EXPECT_EQ(laidOut, std::set<std::string>(numbers.begin(), numbers.end()));
+            EXPECT_EQ(numbers.size(), laidOut.size());
+        }
+    }
+    EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+}
+
+// Every package type the shipped packages name has a footprint in the shipped maps of the nine
+// layout tools, and pcb-rnd, reading them all from its own netlist form, places every one.
+TEST_F(ShippedLibraries, EveryShippedPackageTypeHasAFootprintPcbRndPlaces) {
+    std::map<std::string, std::string> footprints;  // package type (upper case) -> footprint
+    std::string first;
+    for (const char* tool : {"pads", "pcad", "protel", "tango", "cadstar", "scicards", "larkspan", "edif", "quaro"}) {
+        std::ifstream in(shipped(std::string("lib/") + tool + ".xpk"));
+        ASSERT_TRUE(in.good()) << tool;
+        std::stringstream text;
+        text << in.rdbuf();
+        if (first.empty()) first = text.str();
+        EXPECT_EQ(first, text.str()) << tool << ": one map for every tool";
+    }
+    std::istringstream lines(first);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string names, footprint;
+        fields >> names >> footprint;
+        std::istringstream each(names);
+        for (std::string n; std::getline(each, n, ',');) {
+            for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            footprints[n] = footprint;
+        }
+    }
+    std::set<std::string> types;
+    for (const char* file : {"analog.plb", "digital.plb", "board.plb"}) {
+        pkglib packages;
+        ASSERT_EQ(0, packages.load(shipped(std::string("lib/") + file)));
+        int cursor = 0;
+        for (indexlib* e = packages.index().first(cursor); e; e = packages.index().next(cursor)) {
+            pkgdef* package = nullptr;
+            ASSERT_EQ(0, packages.loadPackage(e->name.c_str(), &package)) << e->name;
+            for (const auto& t : package->packageTypes)
+                for (std::string n : t->nameList()) {
+                    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    types.insert(n);
+                }
+        }
+    }
+    EXPECT_GE(types.size(), 20u);
+    for (const std::string& type : types) EXPECT_TRUE(footprints.count(type)) << type << " has no footprint";
+
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    std::string netlist = "tEDAx v1\nbegin netlist v1 footprints\n";
+    int n = 0;
+    for (const std::string& type : types)
+        netlist += "footprint P" + std::to_string(++n) + " " + footprints[type] + "\n";
+    netlist += "end netlist\n";
+    const std::string tdx = sandbox.file("footprints.tdx", netlist);
+    const std::string board = sandbox / "footprints.lht";
+    const std::string command =
+        "cd '" + sandbox.path() +
+        "' && printf 'ImportSch(setup, tEDAx, footprints.tdx)\\nImportSch()\\nSaveTo(LayoutAs," + board +
+        ")\\n' | timeout 120 pcb-rnd --gui batch > pcb-rnd.log 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << sandbox.read("pcb-rnd.log");
+    const std::string saved = sandbox.read("footprints.lht");
+    std::set<std::string> placed;
+    std::istringstream boardLines(saved);
+    for (std::string line; std::getline(boardLines, line);) {
+        const std::size_t at = line.find("refdes=");
+        if (at != std::string::npos) placed.insert(line.substr(at + 7));
+    }
+    EXPECT_EQ(static_cast<std::size_t>(n), placed.size()) << sandbox.read("pcb-rnd.log");
+}
+
 // The default settings name the shipped libraries in the form the editor reads back.
 TEST_F(ShippedLibraries, DefaultSettingsNameTheShippedLibraries) {
     const std::string ini = shipped("Kelbor.ini");
@@ -171,7 +314,7 @@ TEST_F(ShippedLibraries, DefaultSettingsNameTheShippedLibraries) {
         }
         ++libraries;
     }
-    EXPECT_EQ(3, libraries);
+    EXPECT_EQ(5, libraries);
     EXPECT_TRUE(std::filesystem::exists(shipped("lib/starter.lib")));
 }
 

@@ -345,8 +345,9 @@ bool ListDocument::onNewDocument() { return takeList(); }
 
 bool ListDocument::onOpenDocument(const std::string& path) {
     std::string bytes;
-    if (plat::readWholeFile(path, bytes) != 0) {
-        MessageBox(0, (path + ": " + fileCauseText(errno)).c_str(), viewerString(viewerText::caption), MB_OK | MB_ICONEXCLAMATION);
+    if (const int error = plat::readWholeFile(path, bytes); error != 0) {
+        MessageBox(0, (path + ": " + fileCauseText(error)).c_str(), viewerString(viewerText::caption),
+                   MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (!takeList()) return false;

@@ -4,7 +4,10 @@
 // EDIF netlists with every net and part.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -22,7 +25,12 @@
 #include "editor/designview/designnetlist.h"
 #include "editor/eco/bomreport.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/modelhooks.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
 #include "editor/tools/tooldesc.h"
+#include "testsupport/screen.h"
 
 namespace {
 
@@ -114,6 +122,38 @@ TEST_F(BoardFlow, TheBoardToolsNetlistLeavesTheCrossReferenceBesideTheSavedDesig
         EXPECT_NE(xrf.find(gate), std::string::npos) << gate << xrf;
 }
 
+// A footprint the user picks for a part in the reference dialog is the user's: Package with its
+// default scope (keep only what the user marked) keeps it, and the board tool's netlist carries it.
+TEST_F(BoardFlow, PackageKeepsTheFootprintPickedInTheReferenceDialog) {
+    struct pickSo14 : refdesDialogHook {
+        int run(part*, texts* values) override {
+            values->pkgtype = "SO14";
+            return 1;
+        }
+    } dialog;
+    schematic design;
+    ASSERT_EQ(design.read((sandbox / "loose.sch").c_str()), 0);
+    designAnalysisHost host(design, newSchematic);
+    cfg_LAYOUTFORMAT.assign("LARKSPAN");
+    page* pg = nullptr;
+    ASSERT_EQ(0, design.loadPage(1, &pg));
+    ASSERT_NE(nullptr, pg);
+    pageItemListIter it(&pg->parts);
+    auto* picked = static_cast<part*>(it.first());
+    ASSERT_NE(nullptr, picked);
+    refdesDialogHook* before = setRefdesDialog(&dialog);
+    attribute* refdes = picked->attributes->findById(ATTR_REFDES);
+    int removed = 0;
+    EXPECT_EQ(1, picked->applyAttribute(&refdes, &removed, pg, &design));
+    setRefdesDialog(before);
+
+    ASSERT_EQ(host.packageWith(1), 0) << host.reports();
+    ASSERT_EQ(layoutNetlist(host, "LARKSPAN"), 0) << host.reports();
+    const std::string lnl = sandbox.read("loose.lnl");
+    EXPECT_NE(lnl.find("*component 7400 SO14 "), std::string::npos) << lnl;
+    EXPECT_NE(lnl.find("*component 7400 DIP14 "), std::string::npos) << "the other gates keep the default\n" << lnl;
+}
+
 // A format without a description, and one without an extension, say so and write nothing.
 TEST_F(BoardFlow, AnUndescribedFormatIsSaidAndNothingIsWritten) {
     struct recordingHost : designAnalysisHost {
@@ -166,6 +206,135 @@ TEST_F(BoardFlow, TheBillOfMaterialsCountsThePackages) {
     ASSERT_EQ(report.items.size(), 1u) << report.textReport();
     EXPECT_EQ(report.items[0]->partName, "7400");
     EXPECT_EQ(report.items[0]->refs, (std::vector<std::string>{"U1", "U2"})) << report.textReport();
+}
+
+// The shipped digital and board parts with resistors and a header (fixture board/starter.sch: two
+// gates of a 74HC00, a 74HC74, two resistors, an LED and a five-pin header), read with the shipped
+// libraries and maps along LIBPATH.
+class StarterBoard : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fixture("board/starter.sch");
+        const std::string shippedLib = std::string(SUITE_TESTS_DIR) + "/../share/kelbor/lib";
+        const std::string ini = sandbox.file(
+            "board.ini", "[Draftworks]\nAUTOSAVE=0\n[KELBOR]\nLIBPATH=" + shippedLib +
+                             "\n[Draftworks INTERFACES]\nPADS=EXT:.asc ECOEXT:.eco\nPCAD=EXT:.pnl\nPROTEL=EXT:.pro "
+                             "ECOEXT:.was\nTANGO=EXT:.tng ECOEXT:.was\nCADSTAR=EXT:.cds ECOEXT:.eco\nSCICARDS=EXT:.sci "
+                             "ECOEXT:.eco\nLARKSPAN=EXT:.lnl ECOEXT:.eco\nEDIF=EXT:.edn\nQUARO=EXT:.qnl\n");
+        theCfgStore.load(ini.c_str(), cfgStoreName);
+        loadToolDescriptions();
+        ASSERT_EQ(doc.read((sandbox / "starter.sch").c_str()), 0);
+    }
+    void TearDown() override {
+        freeToolDescriptions();
+        AppTest::TearDown();
+    }
+    schematic doc;
+};
+
+// The parts of a board pcb-rnd saved (lihata text): each subcircuit's refdes with its footprint.
+std::map<std::string, std::string> boardParts(const std::string& board) {
+    std::map<std::string, std::string> parts;
+    std::istringstream in(board);
+    std::string refdes, footprint;
+    auto keep = [&] {
+        if (!refdes.empty()) parts[refdes] = footprint;
+        refdes.clear();
+        footprint.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text == std::string::npos) continue;
+        if (line.compare(text, 8, "ha:subc.") == 0) keep();
+        else if (line.compare(text, 7, "refdes=") == 0) refdes = line.substr(text + 7);
+        else if (line.compare(text, 10, "footprint=") == 0) footprint = line.substr(text + 10);
+    }
+    keep();
+    return parts;
+}
+
+// The starter board packaged: U1 (gates A and B of the 74HC00), U2 (the 74HC74), R1, R2, D1, J1;
+// the gates' power pins on VCC and 0 through the hidden pins.
+const std::map<std::string, std::string> starterFootprints = {{"U1", "dip(14)"},  {"U2", "dip(14)"},
+                                                              {"R1", "acy(400)"}, {"R2", "acy(400)"},
+                                                              {"D1", "LED5"},     {"J1", "connector(1,5)"}};
+const std::map<std::string, std::set<std::string>> starterNets = {
+    {"VCC", {"J1-1", "R1-1", "U1-14", "U2-14", "U2-4", "U2-1"}},
+    {"0", {"J1-2", "U1-7", "U2-7", "D1-2"}},
+    {"IN", {"J1-3", "R1-2", "U1-1", "U1-2", "U2-3"}},
+    {"N1", {"U1-3", "U1-4", "U1-5"}},
+    {"N2", {"U1-6", "U2-2"}},
+    {"OUT", {"J1-4", "U2-5", "R2-1"}},
+    {"LEDA", {"R2-2", "D1-1"}},
+    {"NQ", {"J1-5", "U2-6"}}};
+
+// With the shipped maps every layout netlist carries, for every part, the footprint pcb-rnd
+// resolves (in the field its format gives the footprint); the board tool's own netlist carries the
+// package types as its format writes them.
+TEST_F(StarterBoard, EveryLayoutNetlistCarriesTheFootprintsOfTheShippedMaps) {
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    ASSERT_EQ(host.packageWith(1), 0) << host.reports();
+    struct format {
+        const char* name;
+        const char* ext;
+        std::vector<std::string> texts;
+    };
+    const std::vector<std::string> pcbRnd = {"dip(14)", "acy(400)", "LED5", "connector(1,5)"};
+    const std::vector<format> formats = {
+        {"PADS", ".asc", {"U1           dip(14)\n", "J1           connector(1,5)\n"}},
+        {"PCAD", ".pnl", {"dip(14) = U2;\n", "LED5 = D1;\n"}},
+        {"PROTEL", ".pro", {"[\nU1\ndip(14)\n", "[\nR2\nacy(400)\n"}},
+        {"TANGO", ".tng", {"[\nU2\ndip(14)\n", "[\nJ1\nconnector(1,5)\n"}},
+        {"CADSTAR", ".cds", {"/U1           74HC00\n", "U1           L dip(14)\n", "R1           L acy(400)\n"}},
+        {"SCICARDS", ".sci", {"P4 U2 dip(14)\n", "P4 D1 LED5\n"}},
+        {"EDIF", ".edn", {"(property PKGTYPE (string \"connector(1,5)\"))"}},
+        {"QUARO", ".qnl", {"(property ModuleValue (string \"acy(400)\"))"}},
+        {"LARKSPAN", ".lnl", {"*component 74HC00 DIP14 U1\n", "*component HDR1X5 HDR1X5 J1\n"}}};
+    for (const format& f : formats) {
+        SCOPED_TRACE(f.name);
+        cfg_LAYOUTFORMAT.assign(f.name);
+        ASSERT_EQ(createLayoutNetlist(host, std::string()), 0) << host.reports();
+        std::string text = sandbox.read(std::string("starter") + f.ext);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        for (const std::string& t : f.texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+        if (std::string(f.name) == "LARKSPAN") continue;
+        for (const std::string& footprint : pcbRnd) EXPECT_NE(text.find(footprint), std::string::npos) << footprint;
+    }
+}
+
+// Tools > Run Layout Editor's hand-over from the command path: pcb-rnd (run in batch form, saving
+// the board it made and ending) imports the board whole: every part placed with its footprint,
+// every net with its pins, named as in the design.
+TEST_F(StarterBoard, RunLayoutEditorHandsPcbRndEveryPartWithItsFootprintAndEveryNet) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    // pcb-rnd in batch form: it reads its actions from the standard input, which ends at once.
+    const std::string program =
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\nexec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string board = sandbox / "starter.lht";
+    designAnalysisHost host(doc, newSchematic);
+    cfg_LAYOUTFORMAT.assign("PROTEL");
+    ASSERT_EQ(host.packageWith(1), 0) << host.reports();
+    cfg_LARKSPANCMD.assign((program +
+                            " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
+                            "rc/action_string=ImportSch();SaveTo(LayoutAs," +
+                            board + ")")
+                               .c_str());
+    ASSERT_EQ(runLayoutEditor(host), 0) << host.reports();
+    const std::string handedOver = sandbox.read("starter.tdx");
+    EXPECT_EQ(handedOver.rfind("tEDAx v1\nbegin netlist v1 starter\n", 0), 0u) << handedOver;
+    EXPECT_NE(handedOver.find("footprint U1 dip(14)\n"), std::string::npos) << handedOver;
+    EXPECT_NE(handedOver.find("device U2 74HC74\n"), std::string::npos) << handedOver;
+    std::string saved;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !boardtest::boardNets(saved = testsupport::readFile(board)).empty(); }, 120000, 100))
+        << "pcb-rnd saved no board\n"
+        << handedOver;
+    EXPECT_EQ(boardParts(saved), starterFootprints);
+    EXPECT_EQ(boardtest::boardNets(saved), starterNets);
 }
 
 }  // namespace
@@ -317,6 +486,33 @@ TEST_F(BoardWindow, CreateAllXnfWritesTheNetlistAndRunOptimizerNamesTheMissingPr
     responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found. The setting OPTIMIZERCMD");
     ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
     EXPECT_NE(sandbox.read("fpga.cir"), "");
+}
+
+// Run Optimizer on a design with an optimizer part: the part's parameters go into the "@params"
+// section of "<design>.opt" (the file's other lines kept) before the optimizer, missing here, is
+// named; a ".opt" that cannot be written is said so and no optimizer is started.
+TEST_F(BoardWindow, RunOptimizerWritesThePartsParametersIntoTheOptFileFirst) {
+    fixture("partdialogs/pd.slb");
+    fixture("partdialogs/opt.sch");
+    sandbox.file("opt.opt", "* Version 1.0\n@others\nkept line\n");
+    const std::string ini = sandbox.file("opt.ini", std::string("[Draftworks]\nAUTOSAVE=0\n") + kInterfaces +
+                                                        "KELBOR=EXT:.cir\n[KELBOR]\nOPTIMIZERCMD=no-such-optimizer\n");
+    ASSERT_TRUE(start({"-i", ini}));
+    ASSERT_TRUE(app->openDocumentFile(sandbox / "opt.sch"));
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    responder->onMessageBox(IDOK, "the program \"no-such-optimizer\" was not found");
+    ASSERT_TRUE(view->runCommand(32859));  // Tools > Run Optimizer
+    const std::string written = sandbox.read("opt.opt");
+    for (const char* line : {"kept line\n", "@params\n", "param RLOAD "})
+        EXPECT_NE(std::string::npos, written.find(line)) << line << "\n" << written;
+
+    // A folder where the file should be: the box says so, and the optimizer is not asked for.
+    std::remove((sandbox / "opt.opt").c_str());
+    ::mkdir((sandbox / "opt.opt").c_str(), 0755);
+    ::mkdir((sandbox / "opt.opt/x").c_str(), 0755);
+    responder->onMessageBox(IDOK, "The optimizer's parameters could not be written");
+    ASSERT_TRUE(view->runCommand(32859));
 }
 
 // Without XILINX sub-designs Create All XNF says so and writes nothing.

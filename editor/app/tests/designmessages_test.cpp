@@ -173,4 +173,48 @@ TEST_F(DesignMessages, TheSymbolWindowsViewMessagesOpensTheProgramsList) {
     EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
 }
 
+// Simulate with an analysis that ngspice cannot run: the list says which and why, in the words
+// Setup said it in.
+TEST_F(DesignMessages, SimulateSaysWhichAnalysisNgspiceCannotRun) {
+    startOn("sim/rc.sch");
+    responder->onDialog("DLGSETUP").check(205).press(IDOK);  // Monte Carlo
+    responder->onMessageBox(IDOK, "Monte Carlo: ngspice has no Monte Carlo analysis command (.MC)");
+    ASSERT_TRUE(app->frame()->routeCommand(5636));  // Analysis > Setup
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
+    EXPECT_TRUE(listedHas("Monte Carlo: ngspice has no Monte Carlo analysis command (.MC)")) << all();
+    EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
+}
+
+// File > Reports when the bill of materials' netlist cannot be made: the dialog closes and the
+// list with the netlist's messages comes forward; no scratch netlist stays beside the design.
+TEST_F(DesignMessages, ReportsShowsWhyTheBillOfMaterialsNetlistFailed) {
+    startOn("messages/nosym/nosym.sch", "messages/nosym/rc.slb");
+    responder->onMessageBox(IDYES, "has not been packaged");
+    responder->onDialog("DLGRPT").press(501);  // Display
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(4113));  // File > Reports
+    EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
+    EXPECT_TRUE(listedHas("Netlist/ERC errors - netlist not created.")) << all();
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "nosym.tmp"));
+}
+
+// A design whose package library has a damaged index: the box names the library and what is wrong
+// with it, not only the design.
+TEST_F(DesignMessages, ADamagedPackageLibraryIsNamedWithWhatIsWrong) {
+    for (const char* f : {"board/nand.slb", "board/loose.sch"}) fixture(f);
+    std::string plb = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/nand.plb");
+    const std::size_t at = plb.find("symloc 7400 0 135\n");
+    ASSERT_NE(at, std::string::npos);
+    plb.replace(at, 18, "symloc 7400 0\n");  // the entry's length is gone
+    sandbox.file("nand.plb", plb);
+    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
+    responder->onMessageBox(IDOK, "nand.plb");
+    app->openDocumentFile(sandbox / "loose.sch");
+    ASSERT_FALSE(responder->boxes().empty());
+    const std::string said = responder->boxes().back().text;
+    EXPECT_NE(said.find("index"), std::string::npos) << said;
+    EXPECT_EQ(said.find("loose.sch"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "editor/designview/editdesignview.h"
+#include "editor/designview/partcommands.h"
+#include "editor/foundation/cfgcatalogue.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/draw/devices/window.h"
 #include "editor/model/pagelists.h"
@@ -208,6 +210,23 @@ TEST_F(DesignView, TheCommandPaneFollowsTheActiveWindowsRepeat) {
     EXPECT_EQ("", commandPane()) << "b has nothing to repeat";
     app->frame()->mdiActivate(a->frame());
     EXPECT_EQ("Cmd: Delete", commandPane()) << "Repeat in a runs Delete again";
+}
+
+// The status line's message pane says what the last command came to, and no longer once the next
+// command runs: Edit > Symbol without a part says so, then View > Redraw leaves the pane empty.
+TEST_F(DesignView, TheNextCommandTakesAFailedCommandsWordOffTheStatusLine) {
+    fixture("designs/parts.slb");
+    editDesignView* view = open(fixture("designs/a.sch"));
+    ASSERT_NE(view, nullptr);
+    auto messagePane = [&] { return ui::statusText(app->frame()->statusBar(), 1); };
+    view->editState()->first.clear();
+    cfg_WarnUndoRedoSymlib.setValue(0);  // no question before the symbol is looked for
+    app->frame()->routeCommand(4362);    // Edit > Symbol, nothing selected
+    cfg_WarnUndoRedoSymlib.setValue(1);
+    cfg_WarnUndoRedoSymlib.changed = 0;
+    ASSERT_EQ(partmsg::noSymbolSelected, messagePane());
+    app->frame()->routeCommand(5128);  // View > Redraw
+    EXPECT_EQ("", messagePane());
 }
 
 // Space and Delete stay in a text or combo control with the focus; elsewhere they are the

@@ -732,6 +732,67 @@ TEST_F(DraftwellOnScreen, PackageLayoutNetlistsAndTheLayoutEditorsBoardFromTheMe
     }
 }
 
+// The shipped digital and board parts (two gates of a 74HC00, a 74HC74, two resistors, an LED, a
+// five-pin header) packaged from the menu, then Tools > Run Layout Editor with the shipped command
+// line: pcb-rnd opens with the board handed over, every part placed with its footprint and every
+// net with its pins (the board it saved counted), shown zoomed onto its parts.
+TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string designs = sandbox / "designs";
+    copyOf(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch", designs + "/starter.sch");
+    // pcb-rnd as the shipped settings start it, through a stand-in that tells the test its process.
+    const std::string pidFile = sandbox / "pcb-rnd.pid";
+    const std::string program =
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec pcb-rnd --gui gtk2_gdk \"$@\"\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string board = sandbox / "starter.lht";
+    const std::string ini =
+        sandbox.file("config/kelbor/starter.ini",
+                     std::string(kSettings) + "LAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + SUITE_TESTS_DIR +
+                         "/../share/kelbor/lib\nLARKSPANCMD=" + program +
+                         " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
+                         "rc/action_string=ImportSch();SaveTo(LayoutAs," +
+                         board + ")\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+    editorRun& editor = start({"-i", ini, designs + "/starter.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of starter.sch")) << read(editor.errors);
+    const HWND frame = FindWindow("KelborFrame", nullptr);
+    ASSERT_NE(0u, frame);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32849, 0));  // Tools > Package
+    ASSERT_TRUE(answerWindow("^Package$", {"Return"}, 30000)) << read(editor.errors);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return read(designs + "/starter.sch").find("U2") != std::string::npos; }, 60000))
+        << "the packaged design was saved" << read(editor.errors);
+    EXPECT_TRUE(PostMessage(frame, WM_COMMAND, 32851, 0));  // Tools > Run Layout Editor
+    std::string saved;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !boardtest::boardNets(saved = read(board)).empty(); }, 120000, 100))
+        << "pcb-rnd saved no board " << board << read(editor.errors);
+    EXPECT_EQ(boardtest::boardNets(saved).size(), 8u) << saved;
+    for (const char* part : {"refdes=U1", "refdes=U2", "refdes=R1", "refdes=R2", "refdes=D1", "refdes=J1",
+                             "footprint=dip(14)", "footprint=acy(400)", "footprint=LED5", "footprint=connector(1,5)"})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+
+    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":").
+    const int pid = std::atoi(read(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    const testsupport::ScreenOf layout(pid);
+    unsigned long window = 0;
+    ASSERT_TRUE(layout.waitForWindow("pcb-rnd$", 60000, &window));
+    EXPECT_EQ(0, xdotool({"windowsize", std::to_string(window), "1200", "900"}));
+    for (const char* action : {"Select(All)", "Zoom(Selected)", "Unselect(All)"}) {
+        EXPECT_TRUE(layout.keys("pcb-rnd$", {"colon"}));
+        EXPECT_TRUE(layout.type("pcb-rnd$", action));
+        EXPECT_TRUE(layout.keys("pcb-rnd$", {"Return"}));
+    }
+    screenshot("pcb-rnd-board-after-run-layout-editor.png");
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
+    closeEditor();
+    for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
+        answerWindow("^Draftworks$", {"alt+n"}, 300);
+    ASSERT_TRUE(editor.waitForEnd(5000));
+}
+
 // F10 in the symbol window (File > Edit Library): the program's own message list (the symbol
 // editor's messages belong to no design), not the menu bar.
 TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
@@ -2164,6 +2225,81 @@ TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
     EXPECT_EQ(0, editor.code);
 }
 
+// View points on screen: F11 on the RC design with a view point on its OUT wire shows the run's
+// voltage there (the divider's 3.75 V); page 2, read only when the user goes to it, shows the same
+// value on its own view point. Before the run both are empty. Pictures of both pages.
+TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    const std::string designs = sandbox / "designs";
+    // The design's library holds the view point's symbol beside the parts'.
+    for (const char* name : {"rcview.sch", "rcview.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", "fixture.ini", "rcview.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rcview.sch")) << read(editor.errors);
+    auto viewPoints = [&] {
+        std::vector<std::string> found;
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("page.request", "");
+        EXPECT_TRUE(waitForLine("page end")) << read(editor.errors);
+        for (const std::string& l : logLines())
+            if (l.rfind("viewpoint ", 0) == 0) found.push_back(l);
+        return found;
+    };
+    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - -"})) << "no value before a run";
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
+    const std::string bias = designs + "/rcview.1op";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
+        << read(editor.errors) << read(designs + "/rcview.out");
+    std::vector<std::string> shown;
+    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - -"}; }, 30000);
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
+    screenshot("draftwell-viewpoint-page1.png");
+    runCommands({4866});  // Navigate > Next Page
+    // The window's caption names the page it shows.
+    auto onPageTwo = [&] {
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("titles.request", "");
+        if (!waitForLine("frames end")) return false;
+        for (const std::string& l : logLines())
+            if (l.rfind("frame ", 0) == 0 && l.find("p.2") != std::string::npos) return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(onPageTwo, 30000)) << read(editor.errors);
+    const std::vector<std::string> second = viewPoints();
+    ASSERT_EQ(1u, second.size());
+    EXPECT_EQ(shown[0], second[0]) << "the page read after the run shows the run's value";
+    screenshot("draftwell-viewpoint-page2.png");
+    closeEditorDiscarding(editor);
+}
+
+// Analysis > Display Results on Schematic > Display Options from its key (Ctrl+Shift+C): the
+// dialog shows the design's digits; 6 typed and OK give the design the count, which the saved
+// design keeps. A picture of the dialog.
+TEST_F(DraftwellOnScreen, BiasDisplayOptionsFromTheKeyGiveTheDesignItsDigits) {
+    for (const char* name : {"rc.sch", "rc.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/sim/" + name, sandbox / ("designs/" + std::string(name)));
+    editorRun& editor = start({"-i", "fixture.ini", "rc.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of rc.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+shift+c"}));
+    const std::string dialog = "^Bias Point Data Display Options$";
+    ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
+    screenshot("draftwell-bias-options.png");
+    std::vector<std::string> clear = {"End"};
+    clear.insert(clear.end(), 4, "BackSpace");
+    EXPECT_TRUE(screen().keys(dialog, clear));
+    EXPECT_TRUE(testsupport::typeText("6", 40));
+    EXPECT_TRUE(screen().keys(dialog, {"Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    EXPECT_NE(std::string::npos, read(sandbox / "designs/rc.sch").find("SimDataSigDigits=6"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // Optimizer Parameters on screen: a double click on the optimizer part of opt.sch opens its
 // dialog (the part's own edit); a parameter GAIN typed into the fields and added reaches the saved
 // design as the second parameter, after the RLOAD of the part's symbol. Pictures of the dialog
@@ -2785,11 +2921,10 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
         EXPECT_TRUE(settled());
     };
     // The desktop gives the new program's window the keyboard (Xvfb has no window manager to do it).
+    // The new design opens at its sheet's corner, where the page points below show.
     EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
-    // The whole sheet in the window (View > Entire Page), so the page points below show.
-    ++actions;
-    EXPECT_TRUE(PostMessage(FindWindow("KelborFrame", nullptr), WM_COMMAND, 5126, 0));
     EXPECT_TRUE(settled());
+    screenshot("draftwell-first-circuit-new.png");
 
     // Four parts from the part browser (Ctrl+G, the name, Place & Close), each dropped with a click
     // (its first pin lands on the point) and the placing ended with Esc.
@@ -2833,9 +2968,8 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     key("Escape");
     screenshot("draftwell-first-circuit-wired.png");
 
-    // The output net named: a click on the wire from R to C, Edit > Label, OUT.
-    clickAt(200, 100);
-    key("ctrl+e");
+    // The output net named: a double click on the wire from R to C opens its label, OUT.
+    clickAt(200, 100, 2);
     ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
     EXPECT_TRUE(settled());
     type("OUT");
@@ -2952,6 +3086,150 @@ TEST_F(DraftwellOnScreen, ANewUserDrawsAnRcLowPassAndSimulatesIt) {
     EXPECT_NEAR(hand, found, 0.02 * hand) << "v(OUT) at t = RC";
     EXPECT_EQ(0, ::access(own.c_str(), F_OK)) << "the settings file stays";
     std::printf("first circuit: %d user actions\n", actions);
+    EXPECT_LT(actions, 58) << "fewer actions than the 58 it once took";
+}
+
+// After every ordinary command the window shows what View > Redraw shows: a scripted sequence on
+// htop.sch (a part placed, one turned while it floats, a wire drawn and labelled by a double click,
+// a part moved, rotated, flipped and deleted, undo and redo, a copy pasted, push into a block and
+// pop, the bias display on and off) compares, after each step, the design window's client area on
+// the screen with the same area once Redraw has painted it afresh, pixel for pixel.
+TEST_F(DraftwellOnScreen, AfterEveryCommandTheWindowShowsWhatRedrawShows) {
+    const std::string designs = sandbox / "designs";
+    for (const char* name : {"hrc.slb", "hrcblk.sch", "htop.sch"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/hier/" + name, designs + "/" + name);
+    editorRun& editor = start({"-i", settings, designs + "/htop.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of htop.sch")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    runCommands({5126});  // View > Entire Page: the page points below show
+    ASSERT_TRUE(settled());
+    struct area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    auto clientArea = [&] {
+        area a;
+        screenOfPagePoint(editor, 0, 0);
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word;
+            if (in >> word && word == "client") in >> a.x >> a.y >> a.width >> a.height;
+        }
+        return a;
+    };
+    std::vector<std::string> differing;
+    int steps = 0;
+    // The window now and once Redraw painted it: the same pixels.
+    auto sameAsRedrawn = [&](const std::string& step) {
+        ++steps;
+        EXPECT_TRUE(settled()) << step;
+        const area a = clientArea();
+        const testsupport::ScreenPicture shown = testsupport::grabScreen();
+        ASSERT_TRUE(shown.ok()) << shown.error;
+        runCommands({5128});  // View > Redraw
+        EXPECT_TRUE(settled()) << step;
+        const testsupport::ScreenPicture redrawn = testsupport::grabScreen();
+        ASSERT_TRUE(redrawn.ok()) << redrawn.error;
+        int count = 0, x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x; x < a.x + a.width; ++x)
+                if (shown.at(x, y) != redrawn.at(x, y)) {
+                    ++count;
+                    x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+                }
+        if (count) {
+            differing.push_back(step + ": " + std::to_string(count) + " pixels in " + std::to_string(x1) + "," +
+                                std::to_string(y1) + "-" + std::to_string(x2) + "," + std::to_string(y2));
+            screenPicture("draftwell-redraw-" + std::to_string(steps) + "-after.png");
+        }
+    };
+    auto at = [&](int px, int py) {
+        const auto [x, y] = screenOfPagePoint(editor, px, py);
+        EXPECT_EQ(0, xdotool({"mousemove", std::to_string(x), std::to_string(y)}));
+    };
+    auto click = [&](int px, int py, int clicks = 1) {
+        at(px, py);
+        EXPECT_EQ(0, xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "80", "1"}));
+    };
+    auto keys = [&](const std::vector<std::string>& k) { EXPECT_TRUE(screen().keys("^Kelbor Draftworks", k)); };
+    sameAsRedrawn("opened");
+
+    // A part placed as the part browser places it, put down with a click, the placing ended.
+    sandbox.file("place.request", "R");
+    ASSERT_TRUE(waitForLine("placing R 1")) << read(editor.errors);
+    at(160, 300);
+    sameAsRedrawn("a part floating");
+    keys({"ctrl+r"});
+    sameAsRedrawn("the floating part turned");
+    click(160, 300);
+    sameAsRedrawn("the turned part put down");
+    keys({"Escape"});
+    sameAsRedrawn("placing ended");
+
+    // A wire drawn with the mouse, and labelled by a double click on it.
+    runCommands({4612});  // Draw > Wire
+    click(500, 200);
+    at(560, 200);
+    click(560, 200);
+    keys({"Escape"});
+    sameAsRedrawn("a wire drawn");
+    click(530, 200, 2);
+    ASSERT_TRUE(answerWindow("^Set Attribute Value$", {}, 15000)) << read(editor.errors);
+    EXPECT_TRUE(settled());
+    EXPECT_TRUE(screen().type("^Set Attribute Value$", "N1"));
+    EXPECT_TRUE(answerWindow("^Set Attribute Value$", {"Return"}, 5000));
+    ASSERT_TRUE(screen().waitForNoWindow("^Set Attribute Value$"));
+    sameAsRedrawn("the wire labelled");
+
+    // R1 picked, moved with the mouse, rotated, flipped, deleted; undo and redo.
+    click(420, 400);
+    sameAsRedrawn("R1 picked");
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int i = 1; i <= 4; ++i) at(420 + 10 * i, 400 + 10 * i);
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    sameAsRedrawn("R1 moved");
+    keys({"ctrl+r"});
+    sameAsRedrawn("R1 rotated");
+    keys({"ctrl+f"});
+    sameAsRedrawn("R1 flipped");
+    keys({"Delete"});
+    sameAsRedrawn("R1 deleted");
+    keys({"ctrl+z"});
+    sameAsRedrawn("undone");
+    keys({"ctrl+y"});
+    sameAsRedrawn("redone");
+
+    // V1 copied and pasted: the copy follows the pointer and lands where clicked.
+    click(120, 200);
+    keys({"ctrl+c"});
+    sameAsRedrawn("V1 copied");
+    keys({"ctrl+v"});
+    at(600, 400);
+    sameAsRedrawn("the paste floating");
+    click(600, 400);
+    sameAsRedrawn("the paste put down");
+    keys({"Escape"});
+    sameAsRedrawn("the paste ended");
+    click(50, 50);
+    sameAsRedrawn("nothing picked");
+
+    // Into X1's design and back.
+    click(220, 200);
+    keys({"F2"});
+    ASSERT_TRUE(waitForLine("page 1 of hrcblk.sch") || settled()) << read(editor.errors);
+    sameAsRedrawn("pushed into X1");
+    keys({"F3"});
+    for (const auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;)
+        if (!answerWindow("^Draftworks$", {"alt+n"}, 500)) break;
+    sameAsRedrawn("popped back");
+
+    // The bias display on and off.
+    runCommands({33072});
+    sameAsRedrawn("bias display switched");
+    runCommands({33072});
+    sameAsRedrawn("bias display switched back");
+
+    EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+    EXPECT_TRUE(closeEditorDiscarding(editor));
 }
 
 // The hierarchy from the window, as a user builds it: Draw > Block dropped with a click, Push (F2)
@@ -3153,8 +3431,36 @@ TEST_F(DraftwellOnScreen, FileCheckpointTakesACheckpointOfTheOpenDesign) {
     sandbox.file("menus.request", "33050\n");
     ASSERT_TRUE(waitForLine("menus end")) << read(editor.errors);
     EXPECT_TRUE(waitForLine("menu 33050 on -", 1000)) << "File > Checkpoint is on the menu, enabled";
+    // The design window's client area, and how much of it the design covers.
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    screenOfPagePoint(editor, 0, 0);
+    for (const std::string& l : logLines()) {
+        std::istringstream in(l);
+        std::string word;
+        if (in >> word && word == "client") in >> cx >> cy >> cw >> ch;
+    }
+    ASSERT_GT(cw * ch, 0);
+    auto drawn = [&](const testsupport::ScreenPicture& shot, const testsupport::ScreenOf::Box& hidden) {
+        std::map<std::uint32_t, int> colours;
+        for (int y = cy; y < cy + ch; ++y)
+            for (int x = cx; x < cx + cw; ++x)
+                if (x < hidden.x || y < hidden.y || x >= hidden.x + hidden.width || y >= hidden.y + hidden.height)
+                    ++colours[shot.at(x, y)];
+        int most = 0, all = 0;
+        for (const auto& [colour, n] : colours) most = std::max(most, n), all += n;
+        return all - most;  // pixels not of the background
+    };
+    ASSERT_TRUE(settled());
+    const testsupport::ScreenPicture before = testsupport::grabScreen();
     ASSERT_TRUE(openCheckpointDialog()) << "the checkpoint dialog came" << read(editor.errors);
     screenshot("draftwell-checkpoint-dialog.png");
+    // The design stays drawn in the window behind the dialog (where the dialog does not cover it).
+    testsupport::ScreenOf::Box dialog;
+    ASSERT_TRUE(screen().box("^Checkpoints$", dialog));
+    ASSERT_TRUE(testsupport::waitForSteadyScreen(0, 0, 0, 0));
+    const int shownBefore = drawn(before, dialog), shownWith = drawn(testsupport::grabScreen(), dialog);
+    EXPECT_GT(shownBefore, 0);
+    EXPECT_GE(shownWith, shownBefore * 9 / 10) << "the design window is not blank behind the dialog";
     const std::string taken = sandbox / "designs/a/chkpoint.001/a.sch";
     ASSERT_TRUE(takeCheckpointInDialog(taken)) << "no checkpoint was taken" << read(editor.errors);
     EXPECT_NE(read(taken).find("RC low-pass filter"), std::string::npos) << "the copy holds the design";

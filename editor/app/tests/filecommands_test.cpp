@@ -179,6 +179,30 @@ TEST_F(FileCommands, SaveAsWritesTheNewFileAndGivesUpTheOldHold) {
     EXPECT_TRUE(list.releases.empty());
 }
 
+// A design with a page read only in part is not saved, over itself or under a new name: the box
+// says which page, why, and that the file is kept; the file stays byte for byte.
+TEST_F(FileCommands, ASaveRefusedForAPageReadInPartSaysWhyAndKeepsTheFile) {
+    const std::string whole = readAll(three);
+    const std::string cut = whole.substr(0, whole.find("@attributes", whole.find("*page 1")));
+    const std::string path = sandbox.file("cut.sch", cut);
+    design = open(path);
+    ASSERT_NE(nullptr, design);
+    page* pg = nullptr;
+    design->loadPage(1, &pg);
+    savePath = sandbox / "copy.sch";
+    for (int as : {0, 1}) {
+        errors.clear();
+        EXPECT_NE(0, as ? saveDesignAsCommand(design, host) : saveDesignCommand(design, host));
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_EQ("2801 page 1 of " + path +
+                      " was read only in part (the file ends inside it): the design is not saved, "
+                      "and the file is kept as it was",
+                  errors[0]);
+    }
+    EXPECT_EQ(cut, readAll(path));
+    EXPECT_FALSE(std::filesystem::exists(savePath));
+}
+
 TEST_F(FileCommands, SaveOfANewDesignAsksForAFile) {
     ASSERT_EQ(0, list.createUntitled(&design));
     design->insertPage(1, "");

@@ -348,6 +348,44 @@ TEST_F(ItemCommands, ANewBlockTakesANameNoBlockOfTheDesignHas) {
     EXPECT_EQ((std::vector<std::string>{"HB1/HB1", "HB2/HB2", "HB3/HB3", "HB4/HB4", "HB5/HB5"}), blockNames());
 }
 
+// Pasted parts take fresh references as placed parts do (the netlist refuses a reference two parts
+// share): a copy of R1 placed with the mouse, and one pasted again by a repeated paste after R1's
+// reference was typed by the user (fixed); R1 keeps its own.
+TEST_F(ItemCommands, PastedPartsTakeFreshReferences) {
+    ASSERT_TRUE(open());
+    cfg_autorefdes.setValue(1);
+    auto references = [&] {
+        std::vector<std::string> names;
+        pageItemListIter it(&st->pg->parts);
+        for (schitem* i = it.first(); i; i = it.next())
+            if (!i->isBlock() && attributeOf(i, "REFDES").rfind("R", 0) == 0) names.push_back(attributeOf(i, "REFDES"));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = references();
+    st->first.add(item(1), 0);
+    ASSERT_EQ(0, editCopy(st));
+    ASSERT_EQ(0, editPaste(st, 0));
+    placeAt(100, 300);
+    for (const char* name : {"REFDES", "PKGREF"}) {
+        auto* r1 = dynamic_cast<basepart*>(item(1));
+        if (attribute* a = r1 && r1->attributes ? r1->attributes->findByName(name) : nullptr) {
+            a->flags |= ATTR_FIXED;
+            a->flags &= ~ATTR_AUTOMATIC;
+        }
+    }
+    st->first.clear();
+    st->first.add(item(1), 0);
+    ASSERT_EQ(0, editCopy(st));
+    cfg_autoRpt.setValue(1);
+    ASSERT_EQ(0, editPaste(st, 1));
+
+    const std::vector<std::string> after = references();
+    ASSERT_EQ(before.size() + 2, after.size());
+    EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end()) << "a reference shared by two parts";
+    EXPECT_EQ("R1", attributeOf(item(1), "REFDES"));
+}
+
 // A block's pins are its own: a pin picked in the window and edited (the Change Pin dialog by a
 // double click) is renamed in a new version's own symbol, and Edit > Pin ERC changes its pins'
 // electrical types the same way; each is one step that undo takes back. A part's symbol's pin

@@ -8,7 +8,13 @@
 #include "editor/app/appids.h"
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"
+#include "editor/designview/editdesignview.h"
 #include "editor/dialogs/dlgresources.h"
+#include "editor/draw/devices/markercolor.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/pagelists.h"
+#include "editor/window/edstate.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "platform/base/msgloop.h"
 #include "platform/ui/checklist.h"
@@ -241,6 +247,56 @@ TEST_F(Frame, DockingTheDrawingBarOnASideTradesItsComboForTheButton) {
     frame->nextMarkerColor();
     EXPECT_EQ(1, SendMessage(marker, CB_GETCURSEL, 0, 0));
     EXPECT_GT(frame->markerColor("", name, sizeof name), 0);
+}
+
+// The marker-colour command with the simulation bar on a side, its list hidden: the dialog comes
+// up on the bar's colour; the colour chosen goes on the selected marker (other items keep none)
+// and becomes the bar's; "None" takes it off again and Cancel changes nothing.
+TEST_F(Frame, MarkerColourFromTheDialogColoursTheSelectedMarkers) {
+    fixture("commands/cmd.slb");
+    ASSERT_NO_FATAL_FAILURE(start({fixture("commands/c.sch")}));
+    auto* view = dynamic_cast<editDesignView*>(frame->activeView());
+    ASSERT_NE(nullptr, view);
+    schState* st = view->editState();
+    ASSERT_TRUE(st && st->pg);
+    auto colours = [&] {
+        std::string all;
+        pageItemListIter it(&st->pg->markers);
+        for (schitem* m = it.first(); m; m = it.next()) {
+            const char* c = m->attributes ? m->attributes->getValueById(ATTR_COLOR) : nullptr;
+            all += std::string(c ? c : "-") + ";";
+        }
+        return all;
+    };
+    ASSERT_EQ("-;", colours());
+    const HWND bar = frame->simulationBar().markerCombo.handle();
+    frame->dockBar(frame->bar(barSimulation), CBRS_ALIGN_LEFT);
+    ASSERT_FALSE(IsWindowVisible(bar));
+    SendMessage(frame->hwnd(), WM_COMMAND, 57642, 0);  // Edit > Select All
+    ASSERT_GT(st->first.count(), 1);
+    std::string second;
+    responder->onDialog("#153")
+        .call([&](HWND dialog) {
+            const HWND list = GetDlgItem(dialog, idMarkerColourCombo);
+            EXPECT_EQ(0, SendMessage(list, CB_GETCURSEL, 0, 0)) << "the bar's None";
+            char text[64] = {};
+            SendMessage(list, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text));
+            second = text;
+        })
+        .select(idMarkerColourCombo, 2)
+        .press(IDOK);
+    SendMessage(frame->hwnd(), WM_COMMAND, ID_MARKER_COLOR, 0);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second + ";", colours());
+    EXPECT_EQ(2, SendMessage(bar, CB_GETCURSEL, 0, 0)) << "the bar follows";
+    EXPECT_NE(std::string::npos, frame->routeUpdate(57643).text.find("Marker Color")) << "one step to undo";
+
+    responder->onDialog("#153").select(idMarkerColourCombo, 4).press(IDCANCEL);
+    SendMessage(frame->hwnd(), WM_COMMAND, ID_MARKER_COLOR, 0);
+    EXPECT_EQ(second + ";", colours());
+    responder->onDialog("#153").select(idMarkerColourCombo, 0).press(IDOK);
+    SendMessage(frame->hwnd(), WM_COMMAND, ID_MARKER_COLOR, 0);
+    EXPECT_EQ("-;", colours()) << "None takes the colour off";
 }
 
 TEST_F(Frame, TheAboutBoxShowsTheVersionAndBuild) {

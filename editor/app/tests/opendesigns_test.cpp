@@ -385,14 +385,17 @@ TEST_F(OpenDesigns, AKillDuringRecoveryLeavesTheOldOrTheNewDesignWhole) {
 }
 
 // Only a regular file opens as a design: a pipe (which would wait for a writer), a folder and a
-// device get 2808 with the name, and the window shows an untitled design instead.
+// device get 2808 with the name, and the window shows an untitled design instead. So does a path
+// that cannot be examined (a loop of links): only a path that does not exist is a new design.
 TEST_F(OpenDesigns, APipeAFolderOrADeviceIsNoDesign) {
     const std::string pipe = path("pipe.sch");
     ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
     const std::string folder = sandbox.folder("folder.sch");
+    const std::string loop = path("loop.sch");
+    ASSERT_EQ(0, ::symlink(loop.c_str(), loop.c_str()));
     schematic device;
     EXPECT_EQ(msgCannotOpenSchematic, device.read("/dev/zero"));
-    for (const std::string& p : {pipe, folder}) {
+    for (const std::string& p : {pipe, folder, loop}) {
         SCOPED_TRACE(p);
         schematic* design = nullptr;
         EXPECT_EQ(msgCannotOpenSchematic, list.openSchematic(p, nullptr, nullptr, nullptr, &design, 0));
@@ -408,6 +411,24 @@ TEST_F(OpenDesigns, APipeAFolderOrADeviceIsNoDesign) {
         list.release(opened.design);
     }
     EXPECT_EQ(0, list.count());
+}
+
+// A design cut short opens with what was read of its page, and the window's box says at once
+// which page was read in part and why.
+TEST_F(OpenDesigns, APageReadInPartIsSaidWhenTheDesignOpens) {
+    const std::string whole = sandbox.read("a.sch");
+    const std::string cut = whole.substr(0, whole.find("@attributes", whole.find("*page 1")));
+    const std::string p = sandbox.file("cut.sch", cut);
+    openedDesign opened;
+    openDesignFile(list, host, p, nullptr, nullptr, nullptr, 1, opened);
+    ASSERT_NE(nullptr, opened.design);
+    EXPECT_EQ(0, opened.untitled);
+    ASSERT_EQ(1u, host.errors.size()) << ::testing::PrintToString(host.errors);
+    EXPECT_EQ("2801 page 1 of " + p +
+                  " was read only in part (the file ends inside it): the items after that point are missing, "
+                  "and the design cannot be saved",
+              host.errors[0]);
+    list.release(opened.design);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // What a design's window shows of the user's work, read from the window's own picture (headless):
-// what Find selects is drawn selected and counted on the status line, and the ghost of a paste
-// follows the pointer without leaving copies behind.
+// what Find selects is drawn selected and counted on the status line, the ghost of a paste or of a
+// part turned while it floats follows the pointer without leaving copies behind, the zoom keeps
+// the point under the pointer, and after each ordinary command the window shows what a Redraw
+// shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +17,12 @@
 #include "editor/dialogs/finddlg.h"
 #include "editor/draw/devices/window.h"
 #include "editor/draw/layers.h"
+#include "editor/model/testing/capture.h"
 #include "editor/window/schwnd.h"
 #include "platform/gfx/device.h"
+#include "platform/base/window.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/paint.h"
 
 namespace {
@@ -294,6 +299,232 @@ TEST_F(ScreenFeedback, AMovedPartAndItsTextsShowAsARedrawShowsThem) {
     mouse(WM_LBUTTONUP, POINT{copy.x + 100, copy.y - 40}, 0);
     placed = differing(now(), redrawn());
     EXPECT_EQ(0, placed.count) << "differs in " << placed.x1 << "," << placed.y1 << "-" << placed.x2 << "," << placed.y2;
+}
+
+// A part turned while it floats (Ctrl+R) turns about the pointer and shows as it will land (the
+// window as a Redraw shows it, the ghost standing tall at the pointer); the click puts it down
+// there, turned, and nothing of the ghost stays.
+TEST_F(ScreenFeedback, AFloatingPartTurnsAboutThePointerAndLandsWhereClicked) {
+    ASSERT_TRUE(openShown());
+    const picture page = now();
+    std::vector<std::uint32_t> before;
+    pageItemListIter parts(&st->pg->parts);
+    for (schitem* i = parts.first(); i; i = parts.next()) before.push_back(i->itemId);
+    recentPartsOnThisWindow()->placeByName("R");
+    ASSERT_EQ(8, st->actionState);
+    const point at{240, 360};
+    const POINT p = pixelOf(at);
+    const POINT origin = pixelOf(point{0, 0}), step = pixelOf(point{15, 15});
+    const int slack = std::max(3, static_cast<int>(step.x - origin.x));
+    mouse(WM_MOUSEMOVE, p, 0);
+    for (const int turns : {1, 2}) {
+        SCOPED_TRACE(std::to_string(turns) + " turn(s)");
+        app->frame()->routeCommand(4363);  // Edit > Rotate
+        ASSERT_EQ(8, st->actionState) << "still floating";
+        const picture shown = now();
+        const pixelBox stale = differing(shown, redrawn());
+        EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+        const pixelBox ghost = differing(page, shown);
+        ASSERT_FALSE(ghost.empty()) << "the ghost shows";
+        EXPECT_TRUE(ghost.x1 - slack <= p.x && p.x <= ghost.x2 + slack && ghost.y1 - slack <= p.y &&
+                    p.y <= ghost.y2 + slack)
+            << "the ghost " << ghost.x1 << "," << ghost.y1 << "-" << ghost.x2 << "," << ghost.y2
+            << " is at the pointer " << p.x << "," << p.y;
+        if (turns == 1) EXPECT_GT(ghost.y2 - ghost.y1, ghost.x2 - ghost.x1) << "it stands tall";
+        else EXPECT_GT(ghost.x2 - ghost.x1, ghost.y2 - ghost.y1) << "it lies again, turned round";
+    }
+    app->frame()->routeCommand(4363);  // a third turn: tall again
+    click(p);
+    schitem* landed = nullptr;
+    for (schitem* i = parts.first(); i; i = parts.next())
+        if (std::find(before.begin(), before.end(), i->itemId) == before.end()) landed = i;
+    ASSERT_NE(nullptr, landed) << "the click put the part down";
+    box b;
+    landed->bounds(&b);
+    b.normalize();
+    EXPECT_EQ(2700, landed->angle());
+    EXPECT_GT(b.y2 - b.y1, b.x2 - b.x1);
+    EXPECT_TRUE(b.x1 - 15 <= at.x && at.x <= b.x2 + 15 && b.y1 - 15 <= at.y && at.y <= b.y2 + 15)
+        << "landed at " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2;
+    const pixelBox stale = differing(now(), redrawn());
+    EXPECT_EQ(0, stale.count) << "landed: differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << ","
+                              << stale.y2;
+}
+
+// The bar's Zoom In and Out keep the middle of the view in the middle (they zoomed about the
+// page's stored centre, taking what the user looked at towards the window's edge).
+TEST_F(ScreenFeedback, TheBarsZoomKeepsTheMiddleOfTheView) {
+    ASSERT_TRUE(openShown());
+    schWnd* w = view->editing();
+    auto pageAt = [&](POINT p) {
+        point q{p.x, p.y};
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->deviceToLogical(&q);
+        w->device->endDraw(1, nullptr);
+        return q;
+    };
+    app->frame()->routeCommand(5122);  // View > In asks for a point: the page's middle left
+    click(pixelOf(point{150, 150}));
+    RECT client{};
+    GetClientRect(window(), &client);
+    const POINT middle{client.right / 2, client.bottom / 2};
+    SetCursorPos(-100, -100);                      // over the bar, away from the window
+    for (const UINT command : {33010u, 33011u}) {  // the bar's Zoom In, Zoom Out
+        SCOPED_TRACE(command);
+        const point before = pageAt(middle);
+        const int zoom = w->device->zoom;
+        app->frame()->routeCommand(command);
+        EXPECT_NE(zoom, w->device->zoom);
+        const point after = pageAt(middle);
+        EXPECT_NEAR(before.x, after.x, 15) << "within a grid step";
+        EXPECT_NEAR(before.y, after.y, 15);
+    }
+}
+
+// After each ordinary command the window shows what a Redraw shows, with no Redraw: a part
+// placed and turned while it floats, a wire labelled by a double click, a part picked, rotated,
+// flipped, copied, deleted, undone and redone, a paste put down twice, Select All and a click on
+// nothing.
+TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
+    ASSERT_TRUE(openShown());
+    modeltest::scriptedAttributeDialogs editors;
+    editors.newValue = "N1";
+    auto route = [&](UINT id) { app->frame()->routeCommand(id); };
+    auto rightClick = [&](point p) {
+        mouse(WM_RBUTTONDOWN, pixelOf(p), MK_RBUTTON);
+        mouse(WM_RBUTTONUP, pixelOf(p), 0);
+    };
+    auto doubleClick = [&](point p) {
+        click(pixelOf(p));
+        mouse(WM_LBUTTONDBLCLK, pixelOf(p), MK_LBUTTON);
+        mouse(WM_LBUTTONUP, pixelOf(p), 0);
+    };
+    struct step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"a part floating",
+         [&] {
+             recentPartsOnThisWindow()->placeByName("R");
+             mouse(WM_MOUSEMOVE, pixelOf(point{240, 360}), 0);
+         }},
+        {"the floating part turned", [&] { route(4363); }},
+        {"the part put down",
+         [&] {
+             click(pixelOf(point{240, 360}));
+         }},
+        {"placing ended",
+         [&] {
+             rightClick(point{240, 360});
+         }},
+        {"the wire labelled by a double click",
+         [&] {
+             doubleClick(point{150, 200});
+         }},
+        {"R1 picked",
+         [&] {
+             click(pixelOf(point{220, 200}));
+         }},
+        {"R1 rotated", [&] { route(4363); }},
+        {"R1 flipped", [&] { route(4364); }},
+        {"R1 copied", [&] { route(57634); }},
+        {"R1 deleted", [&] { route(4358); }},
+        {"undone", [&] { route(57643); }},
+        {"redone", [&] { route(57644); }},
+        {"the paste floating",
+         [&] {
+             route(57637);
+             mouse(WM_MOUSEMOVE, pixelOf(point{120, 330}), 0);
+         }},
+        {"the paste put down",
+         [&] {
+             click(pixelOf(point{120, 330}));
+         }},
+        {"the paste ended",
+         [&] {
+             rightClick(point{120, 330});
+         }},
+        {"pasted again",
+         [&] {
+             route(57637);
+             mouse(WM_MOUSEMOVE, pixelOf(point{420, 160}), 0);
+         }},
+        {"the second paste put down",
+         [&] {
+             click(pixelOf(point{420, 160}));
+         }},
+        {"the second paste ended",
+         [&] {
+             rightClick(point{420, 160});
+         }},
+        {"Select All", [&] { route(57642); }},
+        {"nothing picked",
+         [&] {
+             click(pixelOf(point{150, 380}));
+         }},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        const pixelBox stale = differing(now(), redrawn());
+        EXPECT_EQ(0, stale.count) << "differs in " << stale.x1 << "," << stale.y1 << "-" << stale.x2 << "," << stale.y2;
+    }
+    EXPECT_EQ(1, editors.oneRuns) << "the double click edited the wire's label";
+}
+
+// Every paste of a copy follows the pointer and lands where clicked, the second as the first: its
+// ghost shows at the pointer and the copy is put down there.
+TEST_F(ScreenFeedback, EachPasteFollowsThePointerAndLandsWhereClicked) {
+    ASSERT_TRUE(openShown());
+    click(pixelOf(point{220, 200}));    // R1's body
+    app->frame()->routeCommand(57634);  // Copy
+    click(pixelOf(point{150, 350}));    // let go
+    const POINT origin = pixelOf(point{0, 0}), step = pixelOf(point{15, 15});
+    const int slack = std::max(3, static_cast<int>(step.x - origin.x));
+    std::vector<std::uint32_t> seen;
+    pageItemListIter parts(&st->pg->parts);
+    for (schitem* i = parts.first(); i; i = parts.next()) seen.push_back(i->itemId);
+    // One paste put down three times (each click puts a copy down and the paste goes on), ended
+    // with a right click, then a paste of its own.
+    const point places[] = {{120, 330}, {420, 160}, {300, 380}, {440, 360}};
+    for (const point& at : places) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        const bool fresh = &at == &places[0] || &at == &places[3];
+        if (fresh) {
+            app->frame()->routeCommand(57637);  // Paste
+            ASSERT_EQ(10, st->actionState);
+        }
+        const POINT p = pixelOf(at);
+        mouse(WM_MOUSEMOVE, POINT{p.x - 40, p.y - 40}, 0);
+        const picture page = now();
+        mouse(WM_MOUSEMOVE, p, 0);
+        const picture shown = now();
+        const pixelBox moved = differing(page, shown);
+        ASSERT_FALSE(moved.empty()) << "the ghost follows the pointer";
+        // Where the ghost stands now: what differs from the window with the ghost gone.
+        pixelBox ghost;
+        for (int y = moved.y1; y <= moved.y2; ++y)
+            for (int x = moved.x1; x <= moved.x2; ++x)
+                if (x >= p.x - slack && y >= p.y - slack && shown.at(x, y) != page.at(x, y)) ghost.add(x, y);
+        ASSERT_FALSE(ghost.empty()) << "the ghost shows at the pointer";
+        EXPECT_LE(std::abs(ghost.x1 - static_cast<int>(p.x)), slack) << "at the pointer";
+        EXPECT_LE(std::abs(ghost.y1 - static_cast<int>(p.y)), slack);
+        click(p);
+        if (&at == &places[2] || &at == &places[3]) {
+            mouse(WM_RBUTTONDOWN, p, MK_RBUTTON);
+            mouse(WM_RBUTTONUP, p, 0);
+        }
+        schitem* landed = nullptr;
+        for (schitem* i = parts.first(); i; i = parts.next())
+            if (std::find(seen.begin(), seen.end(), i->itemId) == seen.end()) landed = i;
+        ASSERT_NE(nullptr, landed) << "a copy was put down";
+        seen.push_back(landed->itemId);
+        box b;
+        landed->bounds(&b);
+        b.normalize();
+        EXPECT_NEAR(at.x, b.x1, 15) << "where clicked: " << b.x1 << "," << b.y1;
+        EXPECT_NEAR(at.y, b.y1, 15);
+    }
 }
 
 }  // namespace

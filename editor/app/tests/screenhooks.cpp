@@ -157,7 +157,8 @@ void runCommands() {
 // screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
-// <view> <pin>..."), the number of items selected ("selected <n>"), then "page end".
+// <view> <pin>..."), each view point ("viewpoint <node> <value>"), the number of items selected
+// ("selected <n>"), the window's client area on the screen, then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
     if (!takeRequest("page.request")) return;
@@ -228,7 +229,23 @@ void logPage() {
                     std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
         }
     }
+    // Each view point with the net it found and the value it shows ("viewpoint <node> <value>",
+    // "-" for an empty one).
+    pageItemListIter points(&st->pg->viewPoints);
+    for (schitem* item = points.first(); item; item = points.next()) {
+        auto* v = static_cast<setviewpt*>(item);
+        const std::string node = v->getNodeName(), value = v->biasValue();
+        testLog("viewpoint " + (node.empty() ? std::string("-") : node) + " " +
+                (value.empty() ? std::string("-") : value));
+    }
     testLog("selected " + std::to_string(st->first.count()));
+    // The window's client area on the screen ("client <x> <y> <width> <height>").
+    RECT client{};
+    GetClientRect(w->window, &client);
+    POINT corner{0, 0};
+    ClientToScreen(w->window, &corner);
+    testLog("client " + std::to_string(corner.x) + " " + std::to_string(corner.y) + " " +
+            std::to_string(client.right - client.left) + " " + std::to_string(client.bottom - client.top));
     testLog("page end");
 }
 // "<dir>/save.request": the current window's design is saved under its own path, its undo history

@@ -116,6 +116,20 @@ public:
         started.push_back(command + " " + file);
         return 0;
     }
+    bool packaged = true;
+    int packageStatus = 0, handoverStatus = 0, packagings = 0;
+    std::vector<std::string> handedOver;
+    bool hasPackagingRecord() override { return packaged; }
+    int package() override {
+        ++packagings;
+        return packageStatus;
+    }
+    int writeBoardHandover(std::string* file) override {
+        *file = withoutExtension(root) + ".tdx";
+        handedOver.push_back(*file);
+        return handoverStatus;
+    }
+    static std::string withoutExtension(const std::string& path) { return path.substr(0, path.rfind('.')); }
     int runBackAnnotation(const std::string& tool, const std::string& file) override {
         backAnnotations.push_back(tool + " " + file);
         return backAnnotationStatus;
@@ -366,6 +380,72 @@ TEST(AnalysisCommands, RunLayoutEditor) {
     EXPECT_EQ(runLayoutEditor(failing), 2500);
     EXPECT_TRUE(failing.started.empty());
     EXPECT_EQ(failing.viewerRaised, 1);
+}
+
+// Run Layout Editor with pcb-rnd as the layout editor, whatever the format: the board written in
+// pcb-rnd's own form and pcb-rnd started on it; packaging is offered as Create Layout Netlist
+// offers it, and a failure of either step starts nothing. Another program keeps its netlist.
+TEST(AnalysisCommands, RunLayoutEditorHandsPcbRndTheBoard) {
+    testsupport::Sandbox box;
+    for (const char* command : {"pcb-rnd -c plugins/import_sch/args=%f", "/usr/bin/pcb-rnd %f"}) {
+        for (const char* format : {"OTHER", "LARKSPAN"}) {
+            SCOPED_TRACE(std::string(command) + " " + format);
+            fakeTools host;
+            host.root = box / "b.sch";
+            host.settings["LAYOUTFORMAT"] = format;
+            host.settings["LARKSPANCMD"] = command;
+            EXPECT_EQ(runLayoutEditor(host), 0);
+            EXPECT_EQ(host.handedOver, std::vector<std::string>{box / "b.tdx"});
+            EXPECT_EQ(host.launched, std::vector<std::string>{std::string(command) + " " + (box / "b.tdx")});
+            EXPECT_TRUE(host.started.empty());
+            EXPECT_TRUE(host.netlists.empty()) << "the format's netlist is left as it was";
+            EXPECT_EQ(host.cleared, 1);
+        }
+    }
+    struct row {
+        bool packaged;
+        int answer;         // Yes 0, No 1, Cancel 2
+        int packageStatus;  // the packager's result
+        int handover;       // the hand-over's status
+        int result;
+        int packagings, handovers, launches, raised;
+    } rows[] = {
+        {false, 0, 0, 0, 0, 1, 1, 1, 0},        // packaged first
+        {false, 1, 0, 0, 0, 0, 1, 1, 0},        // No: as the design is
+        {false, 2, 0, 0, 1, 0, 0, 0, 0},        // Cancel
+        {false, 0, 2416, 0, 2416, 1, 0, 0, 0},  // packaging failed
+        {true, 2, 0, msgErcWarning, 0, 0, 1, 1, 0},
+        {true, 2, 0, 2402, 2402, 0, 1, 0, 1},  // errors: the message list comes forward
+        {true, 2, 0, msgNetlistAborted, msgNetlistAborted, 0, 1, 0, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.answer) + " " + std::to_string(r.handover));
+        fakeTools host;
+        host.root = box / "b.sch";
+        host.settings["LAYOUTFORMAT"] = "OTHER";
+        host.settings["LARKSPANCMD"] = "pcb-rnd %f";
+        host.packaged = r.packaged;
+        host.threeAnswer = r.answer;
+        host.packageStatus = r.packageStatus;
+        host.handoverStatus = r.handover;
+        EXPECT_EQ(runLayoutEditor(host), r.result);
+        EXPECT_EQ(host.asked.size(), r.packaged ? 0u : 1u);
+        EXPECT_EQ(host.packagings, r.packagings);
+        EXPECT_EQ(static_cast<int>(host.handedOver.size()), r.handovers);
+        EXPECT_EQ(static_cast<int>(host.launched.size()), r.launches);
+        EXPECT_EQ(host.viewerRaised, r.raised);
+    }
+    // A format without a description names it and writes nothing; a program merely named like
+    // pcb-rnd is another program.
+    fakeTools undescribed;
+    undescribed.root = box / "b.sch";
+    undescribed.settings["LAYOUTFORMAT"] = "NOSUCH";
+    undescribed.settings["LARKSPANCMD"] = "pcb-rnd %f";
+    EXPECT_EQ(runLayoutEditor(undescribed), 1);
+    EXPECT_EQ(undescribed.errors, std::vector<std::string>{std::string("0 ") + textUndefinedLayoutFormat + "NOSUCH"});
+    EXPECT_TRUE(undescribed.handedOver.empty());
+    EXPECT_FALSE(startsPcbRnd("pcb-rnd-helper %f"));
+    EXPECT_FALSE(startsPcbRnd("/bin/sh pcb-rnd"));
 }
 
 TEST(AnalysisCommands, BackAnnotationAndItsLog) {

@@ -8,9 +8,11 @@
 #include "editor/foundation/cfgstore.h"
 #include "editor/model/attribute.h"
 #include "editor/window/edstate.h"
+#include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -22,6 +24,7 @@ public:
     std::function<bool(autoNamingRecord&)> naming = [](autoNamingRecord&) { return true; };
     std::function<void()> properties = [] {};
     std::function<bool(std::vector<translatorEntry>&)> translators = [](std::vector<translatorEntry>&) { return true; };
+    std::function<bool(biasOptionsRecord&)> biasOptions = [](biasOptionsRecord&) { return true; };
     char unitShown = 0;
     int invalidated = 0;
 
@@ -32,6 +35,7 @@ public:
     bool runAutoNaming(autoNamingRecord& r) override { return naming(r); }
     void runDisplayProperties() override { properties(); }
     bool runTranslators(std::vector<translatorEntry>& l) override { return translators(l); }
+    bool runBiasOptions(biasOptionsRecord& r) override { return biasOptions(r); }
     void invalidateCurrentWindow() override { ++invalidated; }
 };
 
@@ -179,6 +183,49 @@ TEST_F(OptionBodies, VoltageAndCurrentDisplayTurnTheirLayerOver) {
         optcmd::toggleBiasLayer(index);
         EXPECT_EQ(1, theLayers().layer(index).display) << index;
         EXPECT_EQ(1, theLayers().layer(index).print) << index;
+    }
+}
+
+// Display Results' Display Options: the design's digits shown as a positive count; OK gives a
+// changed count to the design (its values read again when the root has a ".1op" file), makes it
+// the default only when asked, and stores the warning option only when it changed.
+TEST_F(OptionBodies, BiasDisplayOptionsGiveTheDigitsToTheDesignAndTheDefaultWhenAsked) {
+    testsupport::Sandbox box;
+    schematic design;
+    ASSERT_EQ(0, design.createNew((box.path() + "/amp.sch").c_str()));
+    design.setSimDataSigDigits(-5);
+    schState st(nullptr);
+    st.design = &design;
+    struct Case {
+        const char* what;
+        bool ok;
+        biasOptionsRecord left;
+        bool biasFile;
+        int designDigits, defaultDigits, warn, redrawn;
+    };
+    const int defaults = cfg_SimulationDataSigDigits.value;
+    const Case cases[] = {
+        {"Cancel: the design keeps its count", false, {9, 1, 0}, false, -5, defaults, 1, 0},
+        {"the design only", true, {7, 0, 1}, false, 7, defaults, 1, 0},
+        {"as the default too, values read again", true, {8, 1, 1}, true, 8, 8, 1, 1},
+        {"the same count: only the warning", true, {8, 0, 0}, true, 8, 8, 0, 0},
+    };
+    int shownBefore = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.biasFile) box.file("amp.1op", "");
+        host.invalidated = 0;
+        host.biasOptions = [&](biasOptionsRecord& r) {
+            EXPECT_EQ(shownBefore, r.digits);
+            r = c.left;
+            return c.ok;
+        };
+        optcmd::biasDisplayOptions(host, &st);
+        EXPECT_EQ(c.designDigits, design.simDataSigDigits());
+        EXPECT_EQ(c.defaultDigits, cfg_SimulationDataSigDigits.value);
+        EXPECT_EQ(c.warn, cfg_WarnSimulationDataBackAnnotate.value);
+        EXPECT_EQ(c.redrawn, host.invalidated);
+        shownBefore = std::abs(design.simDataSigDigits());
     }
 }
 

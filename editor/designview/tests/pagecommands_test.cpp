@@ -475,6 +475,65 @@ TEST_F(PageCommands, PushIntoTheFirstItemWithALevelBelow) {
     }
 }
 
+// Push into a part whose level below is a procedure file: the first push writes a template for the
+// part's procedure (its "model" attribute) into a new file and gives the part "plmodel" as one
+// step; the next finds the procedure and checks it quietly; a procedure whose ports no longer
+// match the pins is said to mismatch, with the problems in the messages. Each push opens the file.
+TEST_F(PageCommands, PushIntoAProcedureWritesItsTemplateThenChecksIt) {
+    struct recordingPush : pushHost {
+        std::vector<std::string> calls;
+        void reportText(const std::string& text) override { calls.push_back("report " + text); }
+        void openInTextEditor(const std::string& file) override { calls.push_back("edit " + file); }
+        void startMessages() override { calls.push_back("messages"); }
+        void showMessages() override { calls.push_back("show"); }
+        int descend(const lowerLevel&) override {
+            calls.push_back("descend");
+            return 0;
+        }
+        std::string all() const {
+            std::string joined;
+            for (const std::string& c : calls) joined += (joined.empty() ? "" : "|") + c;
+            return joined;
+        }
+    };
+    // Made first, so that it outlives the design's pages and their undo steps.
+    modeltest::testSymbol sym('p');
+    sym.addPin("A", 0, 0)->setErcType('i');
+    sym.addPin("B", 0, 10)->setErcType('i');
+    sym.addPin("Y", 40, 0)->setErcType('o');
+    sym.views.emplace_back("DEFAULT", sandbox / "count.dsl");
+    auto d = design({"one"});
+    showPage(*d, 1);
+    part* p = modeltest::pageBuilder(*st.pg).addPart("CNT", point{100, 100}, "U1");
+    p->symbol = &sym;
+    p->attributes->append(attribute::attributeByName("model", "COUNT"));
+    const std::string file = sandbox / "count.dsl";
+
+    recordingPush first;
+    EXPECT_EQ(0, pushInto(st, first, {p}));
+    EXPECT_EQ("messages|show|edit " + file, first.all());
+    const std::string written = sandbox.read("count.dsl");
+    for (const char* text : {"PROCEDURE COUNT ( ", "\tINPUT A, B ;", "\tOUTPUT Y ;", "END COUNT; "})
+        EXPECT_NE(std::string::npos, written.find(text)) << text << "\n" << written;
+    // The part shown is the step's new version, which names its procedure.
+    part* named = nullptr;
+    pageItemListIter it(&st.pg->parts);
+    for (schitem* item = it.first(); item; item = it.next())
+        if (item->findAttribute("plmodel")) named = static_cast<part*>(item);
+    ASSERT_NE(nullptr, named);
+    EXPECT_STREQ("COUNT", named->findAttribute("plmodel")->value);
+
+    recordingPush again;
+    EXPECT_EQ(0, pushInto(st, again, {named}));
+    EXPECT_EQ("messages|show|edit " + file, again.all()) << "the procedure matches its pins";
+    EXPECT_EQ(written, sandbox.read("count.dsl")) << "no second template";
+
+    sandbox.file("count.dsl", "PROCEDURE COUNT ( INPUT A ; OUTPUT Y, Z ; )\nEND COUNT;\n");
+    recordingPush changed;
+    EXPECT_EQ(0, pushInto(st, changed, {named}));
+    EXPECT_EQ("messages|show|report " + std::string(textProcedureMismatch) + "|edit " + file, changed.all());
+}
+
 }  // namespace
 
 namespace {

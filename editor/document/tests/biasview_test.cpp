@@ -82,10 +82,19 @@ TEST(BiasView, AnEditAfterTheRunTakesTheValuesOffThePages) {
     design.simState = simResults;
     ASSERT_EQ((std::vector<std::string>{"V=2.50V", "V=-1.25V"}), shown(out->attributes, LAYER_SIM_VOLTAGES));
 
+    // A window of the page hears that the values went.
+    struct listener : pageObserver {
+        int wholePage = 0;
+        void pageChanged(page&, const pageChange& change) override { wholePage += change.wholePage ? 1 : 0; }
+    } window;
+    pg->subscribe(&window);
     pg->markModified(0);  // a page written back without a user's edit changes no circuit
     EXPECT_EQ(2u, shown(out->attributes, LAYER_SIM_VOLTAGES).size());
+    EXPECT_EQ(0, window.wholePage);
     pg->markModified(1);  // the user's edit
     EXPECT_EQ((std::vector<std::string>{"V=", "V="}), shown(out->attributes, LAYER_SIM_VOLTAGES));
+    EXPECT_EQ(1, window.wholePage) << "the window repaints the page without its values";
+    pg->unsubscribe(&window);
     EXPECT_EQ(simStale, design.simState);
     EXPECT_FALSE(design.biasValuesShown);
 

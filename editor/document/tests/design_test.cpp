@@ -5,10 +5,13 @@
 
 #include <strings.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -221,7 +224,9 @@ TEST_F(Design, AMissingSymbolReadsAsUnknownAndRefusesTheSave) {
     EXPECT_EQ(before, sandbox.read("two.sch"));  // nothing written
 }
 
-TEST_F(Design, AJunctionToAVanishedPinIsDeletedAndThePartReconnected) {
+// The connection of the vanished pin is reported and kept for the file (the part's other pins stay
+// joined); reading changes nothing, so the page is not marked modified and nothing reconnects.
+TEST_F(Design, AJunctionToAVanishedPinIsReportedAndKeptForTheFile) {
     const std::string path = design(fixture("golden.sch", sandbox.path()));
     testSchematic d;
     ASSERT_EQ(0, d.read(path.c_str()));
@@ -233,7 +238,8 @@ TEST_F(Design, AJunctionToAVanishedPinIsDeletedAndThePartReconnected) {
     page* pg = nullptr;
     EXPECT_EQ(2809, d.loadPage(1, &pg));
     EXPECT_EQ(1, count(capture.messages, 2852)) << ::testing::PrintToString(capture.messages);
-    EXPECT_EQ(1, count(capture.messages, 2853)) << ::testing::PrintToString(capture.messages);
+    EXPECT_EQ(0, count(capture.messages, 2853)) << ::testing::PrintToString(capture.messages);
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
 }
 
 TEST_F(Design, AnUnknownSheetLetterReadsAsA) {
@@ -668,6 +674,37 @@ TEST_F(Design, SavingOverTheDesignKeepsABackupAndAFailedBackupIsAFailedSave) {
     for (const std::string& m : capture.messages)
         if (m.rfind("2810 ", 0) == 0) written = m.substr(5);
     EXPECT_NE(std::string::npos, testsupport::readFile(written).find("a TITLE=again")) << written;
+}
+
+// A save that fails for want of room (the backup, then the copy beside the design) tells the
+// caller, keeps the old file and leaves nothing it made behind: no backup folder, no copy.
+TEST_F(Design, ASaveFailingOnAFullDiskLeavesNothingItMade) {
+    const std::string original = fixture("golden.sch", sandbox.path());
+    const std::string path = design(original);
+    testSchematic d;
+    ASSERT_EQ(0, d.read(path.c_str()));
+    d.setAttribute("TITLE", "changed");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    modeltest::reportCapture capture;
+    const int rc = d.save(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_NE(0, rc);
+    EXPECT_EQ(original, sandbox.read("two.sch"));
+    EXPECT_TRUE(d.autosaveDirty);
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox.path()))
+        if (entry.path().extension() == ".sch" && entry.path().filename() != "two.sch")
+            copies.push_back(entry.path().filename().string());
+    EXPECT_TRUE(copies.empty()) << ::testing::PrintToString(copies);
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "backup"));
+    // With room again the same design saves.
+    ASSERT_EQ(0, d.save(path.c_str()));
+    EXPECT_NE(std::string::npos, sandbox.read("two.sch").find("TITLE=changed"));
 }
 
 }  // namespace

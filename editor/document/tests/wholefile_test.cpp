@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,63 @@ TEST_F(WholeFile, APageCopiedUnreadIsTakenFromItsOwnBlock) {
     EXPECT_EQ(6u, it.first()->itemId);
 }
 
+// Three pages whose index sends page 2 into the middle of page 1's block. Deleting or inserting
+// a page renumbers the records before the damage is found; the rescan that mends the index then
+// still gives each record the block of the page it named in the file, so a page deleted stays
+// deleted and no page is saved under another's number or title.
+TEST_F(WholeFile, APageChangeOnADamagedIndexKeepsEachPageWithItsOwnBlock) {
+    const std::string first = firstPage, second = secondPage;
+    const std::string third =
+        replaced(replaced(secondPage, "*page 2", "*page 3"), "part 6 R 100 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R2",
+                 "part 7 R 300 100 h\na 0 ap 9 0 10 -2 hln 100 REFDES=R3");
+    const long at2 = static_cast<long>(first.size()), at3 = at2 + static_cast<long>(second.size());
+    const std::string index = "pageloc 1 0 " + std::to_string(first.size()) + " main\npageloc 2 40 " +
+                              std::to_string(second.size()) + " second\npageloc 3 " + std::to_string(at3) + " " +
+                              std::to_string(third.size()) + " third\n";
+    const std::string original = replaced(headerText, "@INDEX@", index) + first + second + third;
+    struct change {
+        const char* what;
+        std::function<void(schematic&)> apply;
+        std::vector<std::pair<std::string, std::string>> pages;  // each page's title and its part, in order
+    } changes[] = {
+        {"page 1 deleted", [](schematic& d) { d.deletePage(1); }, {{"second", "REFDES=R2"}, {"third", "REFDES=R3"}}},
+        {"a page inserted first",
+         [](schematic& d) { d.insertPage(1, "added"); },
+         {{"added", ""}, {"main", "REFDES=R1REFDES=HB1"}, {"second", "REFDES=R2"}, {"third", "REFDES=R3"}}},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sandbox.file("design/top.sch", original);
+        modeltest::reportCapture capture;
+        {
+            schematic design;
+            ASSERT_EQ(0, design.read(path.c_str()));
+            page* pg = nullptr;
+            ASSERT_EQ(0, design.loadPage(1, &pg));
+            c.apply(design);
+            // The editor shows a page after the change: the first one.
+            design.loadPage(1, &pg);
+            ASSERT_EQ(0, design.save(path.c_str()));
+        }
+        schematic again;
+        ASSERT_EQ(0, again.read(path.c_str()));
+        ASSERT_EQ(static_cast<int>(c.pages.size()), again.pageCount());
+        for (int n = 1; n <= again.pageCount(); ++n) {
+            SCOPED_TRACE("page " + std::to_string(n));
+            page* pg = nullptr;
+            EXPECT_EQ(0, again.loadPage(n, &pg));
+            ASSERT_NE(nullptr, pg);
+            const auto& [title, part] = c.pages[n - 1];
+            EXPECT_EQ(title, again.findRecord(n)->title);
+            std::string refs;
+            pageItemListIter it(pg->parts);
+            for (schitem* item = it.first(); item; item = it.next())
+                if (const attribute* a = item->findAttribute("REFDES")) refs += std::string("REFDES=") + a->value;
+            EXPECT_EQ(part, refs);
+        }
+    }
+}
+
 // A design whose file names no library line (a new design) names a library of its own folder
 // from there when saved, and one elsewhere by its full path.
 TEST_F(WholeFile, ALibraryBesideTheDesignIsNamedFromItsFolder) {
@@ -322,6 +380,48 @@ TEST_F(WholeFile, APageCutShortSaysSoWhenRead) {
     for (const std::string& m : capture.messages)
         told = told || (m.find("page 2 of " + path) != std::string::npos && m.find("missing") != std::string::npos);
     EXPECT_TRUE(told) << joined(capture.messages);
+}
+
+// A design cut short at a line's end or inside a line, or holding a line far longer than a record
+// can be, opens with its page read in part: the read says which page and why, and a save refuses
+// the design, says why and that the file is kept, and leaves it as it was.
+TEST_F(WholeFile, APageReadInPartSaysWhyWhenReadAndWhenSaved) {
+    const std::string first = firstPage;
+    auto single = [](const std::string& page) {
+        return replaced(headerText, "@INDEX@", "pageloc 1 0 " + std::to_string(page.size()) + " main\n") + page;
+    };
+    const std::string whole = single(first);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"cut at a line's end", whole.substr(0, whole.find("@conn")), "the file ends inside it"},
+        {"cut inside a line", whole.substr(0, whole.find("@conn") + 3), "the file ends inside it"},
+        {"a 10 MB attribute", single(replaced(first, "REFDES=R1", "REFDES=R1" + std::string(10 << 20, 'x'))),
+         "a line in it is longer than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = sandbox.file("design/top.sch", c.text);
+        modeltest::reportCapture capture;
+        schematic design;
+        ASSERT_EQ(0, design.read(path.c_str()));
+        page* pg = nullptr;
+        EXPECT_NE(0, design.loadPage(1, &pg));
+        const std::string said = "page 1 of " + path + " was read only in part (" + c.why;
+        bool told = false;
+        for (const std::string& m : capture.messages) told = told || m.find(said) != std::string::npos;
+        EXPECT_TRUE(told) << joined(capture.messages);
+        EXPECT_NE(std::string::npos, design.partialPageReason(1).find(c.why));
+        capture.clear();
+        EXPECT_EQ(2801, design.save(path.c_str()));
+        ASSERT_FALSE(capture.messages.empty());
+        EXPECT_NE(std::string::npos, capture.messages.back().find(said)) << capture.messages.back();
+        EXPECT_NE(std::string::npos, capture.messages.back().find("the file is kept as it was"))
+            << capture.messages.back();
+        EXPECT_EQ(c.text, sandbox.read("design/top.sch"));
+    }
 }
 
 }  // namespace

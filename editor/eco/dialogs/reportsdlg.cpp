@@ -4,6 +4,9 @@
 #include "editor/eco/dialogs/bomdialogs.h"
 #include "editor/foundation/gui/msgboxes.h"
 
+#include <filesystem>
+#include <system_error>
+
 using namespace dlglayout;
 using namespace reportsdlg;
 
@@ -30,9 +33,16 @@ int mgrReports::buildReport() {
         return 0;
     std::string netlist;
     const int code = context_.writeNetlist ? context_.writeNetlist(netlist) : 0;
+    // The netlist is the build's scratch file beside the design: gone once read, or once the run
+    // failed.
+    auto dropNetlist = [&netlist] {
+        std::error_code ignored;
+        if (!netlist.empty()) std::filesystem::remove(netlist, ignored);
+    };
     if (code == netlistWarningsOnly) {
         if (context_.showNetlistMessages) context_.showNetlistMessages();
     } else if (code != 0) {
+        dropNetlist();
         return code;
     }
     if (context_.programReport) {
@@ -40,6 +50,7 @@ int mgrReports::buildReport() {
         if (const int rc = (*context_.programReport)->load(netlist, context_.designPath))
             errorBoxIdAppend(static_cast<unsigned>(rc), nullptr);
     }
+    dropNetlist();
     // Set also after a load that failed: Display, Print and Save As show what was read.
     built_ = 1;
     return 0;

@@ -73,11 +73,15 @@ TEST_F(EcoReaders, TheFactoryChoosesByToolNameWithoutRegardToCase) {
     EXPECT_TRUE(ops.calls.empty());
 }
 
+// A rename that fails says why: a reference the design does not hold is named as such.
 TEST_F(EcoReaders, TangoLinesRenamePackageReferences) {
-    ops.failing = {{"set pkgref=R5 on R4", 2884}};
+    ops.failing = {{"set pkgref=R5 on R4", 2884}, {"set pkgref=C2 on C1", 2883}};
     EXPECT_EQ(2005, run("PROTEL", "# a comment\nR7 R9\n\nR8\nR4\tR5\nC1  C2 extra\n"));
     EXPECT_EQ("set pkgref=R9 on R7\nset pkgref=R5 on R4\nset pkgref=C2 on C1\n", ops.all());
-    EXPECT_EQ("2005 Renaming part R4 to R5\n", heard.all());
+    EXPECT_EQ(
+        "2005 Renaming part R4 to R5: part R4 is not in the design\n"
+        "2005 Renaming part C1 to C2: No XRF file found\n",
+        heard.all());
 }
 
 TEST_F(EcoReaders, ScicardsRenamesAndReportsTheKindsItCannotApply) {
@@ -114,7 +118,8 @@ TEST_F(EcoReaders, CadstarFailuresAndAMissingCrossReference) {
     EXPECT_EQ(2005, run("CADSTAR", ".swa_gat U1 U2\n1 4\n.ren_com\nR1 R2 R3 R4\n.swa_pin U4 1 2\n"));
     EXPECT_EQ("swap gates U1.1 U2.4\nset pkgref=R2 on R1\nswap pins 1 2 of U4\n", ops.all())
         << "the pairs after a failed rename are left";
-    EXPECT_EQ("2005 Swapping gates 1 and 4 on part U1\n2005 Renaming part R1 to R2\n", heard.all());
+    EXPECT_EQ("2005 Swapping gates 1 and 4 on part U1\n2005 Renaming part R1 to R2: part R1 is not in the design\n",
+              heard.all());
 
     ops.failing.clear();
     ops.noXref = 1;

@@ -112,4 +112,27 @@ TEST_F(LayoutBackAnnotation, ARenameFromTheBoardToolReachesTheSavedDesign) {
     EXPECT_EQ(savedReferences(), (std::vector<std::string>{"R1", "R7", "R3"}));
 }
 
+// A board tool's change file renaming a part the design does not have: the rename is refused and
+// the message says the part is not in the design.
+TEST_F(LayoutBackAnnotation, ARenameOfAPartNotInTheDesignSaysSo) {
+    {
+        schematic design;
+        ASSERT_EQ(design.read(file.c_str()), 0);
+        const int run = ecotest::boardNetlistWithXref(design, file);
+        ASSERT_TRUE(run == 0 || run == 2453) << run;
+        ASSERT_EQ(design.save(file.c_str()), 0);
+    }
+    sandbox.file("divider.was", "R99 R100\n");
+    schematic design;
+    ASSERT_EQ(design.read(file.c_str()), 0);
+    openDesignHost host;
+    host.design = &design;
+    host.file = file;
+    backAnnotationRuns runs(host, nullptr);
+    EXPECT_NE(runs.backAnnotate(file, "PROTEL", sandbox / "divider.was"), static_cast<int>(ecomsg::successful));
+    EXPECT_NE(heard.all().find("Renaming part R99 to R100: part R99 is not in the design"), std::string::npos)
+        << heard.all();
+    EXPECT_EQ(savedReferences(), (std::vector<std::string>{"R1", "R2", "R3"}));
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "editor/draw/layers.h"
+#include "editor/draw/recdev.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/tests/recordio.h"
@@ -128,6 +130,52 @@ TEST(SegmentGeometry, LabelPlacement) {
     delete a;
 }
 
+// A label laid out on a segment that shows other texts stays on the segment: a text it would
+// cover lifts it to just above that text; a text elsewhere on the page leaves it where it goes.
+TEST(SegmentGeometry, ALabelStaysOnItsSegmentBesideTheSegmentsOtherTexts) {
+    struct {
+        const char* name;
+        point other;  // where the segment's other text stands
+        bool lifted;  // the label goes just above it
+    } cases[] = {
+        {"another text far below the segment", {20, 400}, false},
+        {"another text far above it", {20, -350}, false},
+        {"another text where the label goes", {20, 8}, true},
+    };
+    recordingDevice device;
+    currentDeviceScope scope(&device);
+    auto onPage = [](const attribute* t) {
+        return box{t->extent.x1 + t->anchor.x, t->extent.y1 + t->anchor.y, t->extent.x2 + t->anchor.x,
+                   t->extent.y2 + t->anchor.y};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seg horizontal(0, 10, 40, 10);
+        horizontal.attributes = new attrList;
+        attribute* other = attribute::attributeByName("NOTE", "1.25V");
+        other->valueLayer = LAYER_WIRELABEL;
+        other->anchor = c.other;
+        other->hJust = 'c';
+        other->vJust = 'n';
+        other->updateExtent();
+        ASSERT_TRUE(other->isDisplayed());
+        horizontal.attributes->append(other);
+        attribute* label = attribute::attributeById(ATTR_LABEL, "OUT", LAYER_WIRELABEL);
+        horizontal.attributes->append(label);
+        horizontal.layoutLabel(label);
+        ASSERT_GT(label->extent.ymax() - label->extent.ymin(), 0) << "the texts are measured";
+        EXPECT_EQ(20, label->anchor.x);
+        const box mine = onPage(label), theirs = onPage(other);
+        EXPECT_FALSE(mine.intersect(theirs)) << "the label covers no other text";
+        if (c.lifted) {
+            EXPECT_LT(mine.ymax(), theirs.ymin());
+            EXPECT_LE(theirs.ymin() - mine.ymax(), 2) << "just above it";
+        } else {
+            EXPECT_EQ(8, label->anchor.y) << "on its segment";
+        }
+    }
+}
+
 class WireRecords : public SandboxTest {};
 
 TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
@@ -173,6 +221,39 @@ TEST_F(WireRecords, LabelSegmentIsWrittenFirstAndReadsBack) {
     wire second;
     ASSERT_NE(nullptr, second.read(secondIn.file(), secondIn.line, sizeof secondIn.line, &message));
     EXPECT_EQ(again, writtenText(sandbox, [&](zfile* f) { return second.write(f, 0); }));
+}
+
+// A label the file gives the whole wire (on the wire's own line, no segment carrying it) shows on
+// the wire's longest segment, laid out as a segment's label is, and is not written there: the
+// wire is written back as it was read. A segment's own label is not doubled.
+TEST_F(WireRecords, AWholeWireLabelShowsOnItsLongestSegmentAndIsWrittenAsRead) {
+    const std::string text = "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 120 200 11\ns 120 200 300 200 12\n";
+    recordReader in(sandbox, text + "j 1 1\n");
+    wire back;
+    int message = -1;
+    ASSERT_NE(nullptr, back.read(in.file(), in.line, sizeof in.line, &message));
+    EXPECT_EQ(0, message);
+    EXPECT_EQ(nullptr, back.labelSegment) << "no segment of the file holds it";
+    auto* longest = static_cast<segment*>(back.segments.tail->data);
+    ASSERT_NE(nullptr, longest->attributes);
+    const attribute* shown = longest->attributes->findById(ATTR_LABEL);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_STREQ("OUT", shown->value);
+    EXPECT_TRUE(shown->isDisplayed());
+    EXPECT_EQ(210, shown->anchor.x) << "over the middle of the segment";
+    EXPECT_EQ(198, shown->anchor.y);
+    auto* shorter = static_cast<segment*>(back.segments.head->data);
+    EXPECT_TRUE(!shorter->attributes || !shorter->attributes->findById(ATTR_LABEL));
+    EXPECT_EQ(text, writtenText(sandbox, [&](zfile* f) { return back.write(f, 0); }));
+
+    const std::string own =
+        "w 10\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\ns 100 200 300 200 11\na 0 sr 3 0 0 0 hln 100 LABEL=OUT\n";
+    recordReader ownIn(sandbox, own + "j 1 1\n", "own.txt");
+    wire labelled;
+    ASSERT_NE(nullptr, labelled.read(ownIn.file(), ownIn.line, sizeof ownIn.line, &message));
+    auto* only = static_cast<segment*>(labelled.segments.head->data);
+    EXPECT_EQ(only, labelled.labelSegment);
+    EXPECT_EQ(1, only->attributes->count());
 }
 
 TEST_F(WireRecords, DamagedAndEmptyWires) {

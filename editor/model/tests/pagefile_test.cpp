@@ -19,10 +19,12 @@
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
 #include "editor/model/itemsupport.h"
+#include "editor/model/heldjunction.h"
 #include "editor/model/junction.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
 #include "editor/model/symitems.h"
+#include "editor/model/testing/capture.h"
 #include "editor/model/testing/pagefilefixture.h"
 #include "editor/model/testing/testsymbol.h"
 #include "editor/model/textbox.h"
@@ -285,19 +287,96 @@ TEST_F(PageFile, MissingSymbolStandsInAsUnknownAndTheSaveIsRefused) {
     EXPECT_EQ(0, pg->write(&out, &length));
 }
 
-TEST_F(PageFile, JunctionToAVanishedPinIsDroppedAndThePartReconnected) {
+// R1 (pins 1 and 2) joined at pin 1 to wire 4 and at pin 2 to wire 2; the second junction names
+// the pin given.
+std::string partAndTwoWires(const char* secondPin) {
+    return std::string("*page 1 0 0 0 iA\n@ports\n@parts\npart 1 R 100 100 h\na 0 ap 13 0 0 0 hln 100 REFDES=R1\n") +
+           "@conn\nw 2\ns 110 100 200 100 3\nw 4\ns 0 100 90 100 5\n@junction\nj 90 100\n+ p 1 1\n+ w 4\nj 110 100\n+ "
+           "p 1 " +
+           secondPin + "\n+ w 2\n@attributes\n@graphics\n";
+}
+
+// A junction naming a pin the symbol does not have (its library renamed the pin): the part's other
+// pin stays joined, the one connection is reported with the part and the pin, and its record is
+// kept in the file as read until its wire goes. Reading changed nothing, so the page is unmodified.
+TEST_F(PageFile, AJunctionToAVanishedPinIsKeptInTheFileAndThePartsOtherPinsStayJoined) {
     std::unique_ptr<zfile> file;
     pageLocation where;
     int status = -1;
-    auto pg = readPage(partAndWire("R", "7"), where, file, &status);
+    auto pg = readPage(partAndTwoWires("7"), where, file, &status);
     EXPECT_EQ(msgInvalidConnections, status);
-    EXPECT_EQ(1, design.reported(msgPinNotFound));
-    EXPECT_EQ(1, design.reported(msgReconnecting));
+    ASSERT_EQ(1, design.reported(msgPinNotFound));
+    EXPECT_EQ(0, design.reported(msgReconnecting));
     EXPECT_EQ(0, design.reported(msgInvalidConnections));  // the pin message said it
-    EXPECT_EQ(0, visibleCount(pg->junctions));
+    bool named = false;
+    for (const std::string& r : design.reports) named = named || r.find("pin 7 of R1 (symbol R)") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(0, pg->state & PAGE_MODIFIED);
+    EXPECT_EQ(1, visibleCount(pg->junctions));
+    part* r1 = partiter(&pg->parts).first();
+    EXPECT_EQ(1, r1->pinJunctions.count()) << "pin 1 is still joined";
     cuiter wit(&pg->wires);
     EXPECT_EQ(0, wit.first()->junctionList.count());
-    EXPECT_NE(0, pg->state & PAGE_PROBLEMS);
+    EXPECT_EQ(1, wit.next()->junctionList.count());
+
+    const std::string held = "j 110 100\n+ p 1 7\n+ w 2\n";
+    const std::string text = writePage(*pg);
+    EXPECT_NE(std::string::npos, text.find("j 90 100\n+ p 1 1\n+ w 4\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(held)) << text;
+
+    // Written and read again, the record is held again, once.
+    std::unique_ptr<zfile> againFile;
+    pageLocation againWhere;
+    auto again = readPage(text, againWhere, againFile, &status, "again.sch");
+    EXPECT_EQ(1u, heldJunctionsOf(*again).size());
+    EXPECT_EQ(1, visibleCount(again->junctions));
+
+    // The wire deleted, or moved off the point, the connection goes with it.
+    copper* w2 = cuiter(&pg->wires).first();
+    static_cast<segment*>(w2->segments.head->data)->anchor = point{120, 100};
+    EXPECT_EQ(std::string::npos, writePage(*pg).find(held));
+}
+
+// A part whose symbol changes to one with other pins (its library written again under an open
+// design): a pin whose name the new symbol has at the same point stays joined; a connection of a
+// pin the new symbol lacks, or has at another point, is reported with the part and the pin and its
+// record kept in the file as the old symbol wrote it.
+TEST_F(PageFile, ASymbolChangeKeepsPinsJoinedByNameAndHoldsTheOthersInTheFile) {
+    struct row {
+        const char* symbol;
+        const char* secondPin;
+        int secondX;
+        int joined;
+        std::size_t held;
+    } rows[] = {
+        {"R_SAME", "2", 10, 2, 0},
+        {"R_RENAMED", "B", 10, 1, 1},
+        {"R_MOVED", "2", 20, 1, 1},
+    };
+    for (const row& r : rows) {
+        modeltest::reportCapture capture;
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(partAndTwoWires("2"), where, file, &status);
+        ASSERT_EQ(0, status) << r.symbol;
+        testSymbol* next = design.add(r.symbol, 'p');
+        next->addPin("1", -10, 0);
+        next->addPin(r.secondPin, r.secondX, 0);
+        part* r1 = partiter(&pg->parts).first();
+        ASSERT_EQ(0, r1->changeSymbol(pg.get(), "R", next, 1, nullptr)) << r.symbol;
+
+        EXPECT_EQ(r.joined, r1->pinJunctions.count()) << r.symbol;
+        EXPECT_EQ(r.held, heldJunctionsOf(*pg).size()) << r.symbol;
+        int reported = 0;
+        for (const std::string& m : capture.messages)
+            if (m.find(std::to_string(msgPinNotFound) + " pin 2 of R1 (symbol R)") == 0) ++reported;
+        EXPECT_EQ(static_cast<int>(r.held), reported) << r.symbol;
+        const std::string text = writePage(*pg);
+        EXPECT_NE(std::string::npos, text.find("j 90 100\n+ p 1 1\n+ w 4\n")) << r.symbol << text;
+        EXPECT_NE(std::string::npos, text.find("j 110 100\n+ p 1 2\n+ w 2\n")) << r.symbol << text;
+        EXPECT_EQ(std::string::npos, text.find("+ p 1 B")) << r.symbol << text;
+    }
 }
 
 TEST_F(PageFile, JunctionsBindByIdAndKind) {
@@ -329,6 +408,32 @@ TEST_F(PageFile, JunctionsBindByIdAndKind) {
             // Both sides on one wire: the wire lists the junction once.
             EXPECT_EQ(1, wit.first()->junctionList.count());
         }
+    }
+}
+
+// A junction naming a missing wire is let go while the page is read; where it stood between two
+// segments of one copper in line, the two heal into one, and the segment that joined its
+// neighbour is deleted then (no edit step is open to delete it later, and nothing else would).
+TEST_F(PageFile, ACopperHealedByADroppedJunctionKeepsNoRetiredSegment) {
+    const char* coppers[] = {"b 9\na 0 sr 3 0 0 0 hln 100 LABEL=D[0:7]\n", "w 9\n"};
+    for (const char* head : coppers) {
+        SCOPED_TRACE(head);
+        design.reports.clear();
+        const std::string side = head[0] == 'b' ? "+ b 9\n D[3]\n" : "+ w 9\n";
+        const std::string text = std::string("*page 1 0 0 0 iA\n@ports\n@parts\n@conn\n") + head +
+                                 "s 500 200 550 200 10\ns 550 200 600 200 11\n@junction\nj 550 200\n" + side +
+                                 "+ w 99\n@attributes\n@graphics\n";
+        std::unique_ptr<zfile> file;
+        pageLocation where;
+        int status = -1;
+        auto pg = readPage(text, where, file, &status);
+        EXPECT_EQ(msgInvalidConnections, status);
+        EXPECT_EQ(0, pg->junctions.count());
+        cuiter it(head[0] == 'b' ? &pg->buses : &pg->wires);
+        copper* c = it.first();
+        ASSERT_NE(nullptr, c);
+        EXPECT_EQ(0, c->segments.last);   // one segment
+        EXPECT_EQ(-1, pg->touched.last);  // nothing left for a step to delete
     }
 }
 

@@ -395,9 +395,16 @@ int pcbPsectionNsectionNetlist::packageWalk(std::string& out, const pbtree& pack
 
 void pcbPsectionNsectionNetlist::netWalk(std::string& out, const sbtree& nets, const char* header, const char* item,
                                          const char* trailer) {
+    eachWrittenNet(nets, [&](const std::string& name, const net& n) {
+        printNetTerminals(n, out, header, item, trailer, name.c_str());
+    });
+}
+
+void pcbPsectionNsectionNetlist::eachWrittenNet(const sbtree& nets,
+                                                const std::function<void(const std::string&, const net&)>& write) {
     for (const auto& [name, n] : nets) {
         if (n->detail().terminals.size() >= 2) {
-            printNetTerminals(*n, out, header, item, trailer, name.c_str());
+            write(name, *n);
         } else if (n->detail().terminals.size() == 1 && !(n->flags & netNoConnect)) {
             const std::string text = "Ignoring single pin net " + name;
             auto at = firstRecord_.find(upperText(n->detail().terminals.front().first));

@@ -7,6 +7,7 @@
 // designator included) leaves the netlist of the last good run where it was and writes nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,9 @@ protected:
     // The net walk: every net with two or more terminals as header, attribute lines, terminals and
     // trailer; a single-terminal net without the no-connect flag gives 2498.
     void netWalk(std::string& out, const sbtree& nets, const char* header, const char* item, const char* trailer);
+    // The nets the net walk writes (two or more terminals), each given to `write` with its name, in
+    // the walk's order; a single-terminal net without the no-connect flag gives 2498 as there.
+    void eachWrittenNet(const sbtree& nets, const std::function<void(const std::string&, const net&)>& write);
     const std::string& designPath() const { return designPath_; }
     int walkStatus_ = 0;
     // The run's nets while generate runs (null outside it).

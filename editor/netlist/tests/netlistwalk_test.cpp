@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/model/pageservices.h"
 #include "editor/netlist/netnaming.h"
 #include "editor/netlist/tests/netlistfake.h"
 #include "testsupport/sandbox.h"
@@ -128,6 +129,55 @@ TEST_F(WalkTest, BusMembersAndJunctionsOnThem) {
     connCtx c2;
     c2.toolType = 1;
     EXPECT_EQ(buildConnectivity(c2, b2.design, nullptr), msgErc);
+}
+
+// The findings of the page's connection rules, by number.
+class pageFindings : public checkFindingReporter {
+public:
+    pageFindings() : before_(setCheckFindingReporter(this)) {}
+    ~pageFindings() override { setCheckFindingReporter(before_); }
+    void report(const checkFinding& f) override { numbers.push_back(f.number); }
+    std::vector<unsigned> numbers;
+
+private:
+    checkFindingReporter* before_;
+};
+
+// The page's connection rules run with the rule check's walk: an unlabelled interface port is an
+// error, a labelled one joined to nothing a warning (named apart from the wire IN, which would share
+// the name), one on the wire nothing; a page with a view point asks for the bias point.
+TEST_F(WalkTest, PageConnectionRulesRunWithTheWalk) {
+    struct row {
+        const char* label;
+        bool joined;
+        bool viewPoint;
+        int status;
+        std::vector<unsigned> findings;
+    };
+    const row rows[] = {
+        {nullptr, false, false, 2911, {2908}},
+        {"EN", false, true, msgNetlistWarnings, {2918}},
+        {"IN", true, false, 0, {}},
+    };
+    for (const row& rw : rows) {
+        SCOPED_TRACE(rw.label ? rw.label : "(no label)");
+        pageFindings findings;
+        board bd;
+        page& p = bd.addPage();
+        part* r1 = bd.addPart(p, *r, point{100, 100}, "R1");
+        wire* w = bd.addWire(p, point{90, 100}, point{50, 100}, "IN");
+        bd.join(p, r1, 0, w);
+        port* io = bd.addPort(p, *h, point{50, 100}, rw.label);
+        if (rw.joined) bd.join(p, io, 0, w);
+        if (rw.viewPoint) modeltest::pageBuilder(p).addViewPoint(point{200, 200});
+        connCtx c;
+        c.toolType = 1;
+        c.unconnectedPins = false;
+        c.pageRules = true;  // as the rule check runs
+        EXPECT_EQ(buildConnectivity(c, bd.design, nullptr), rw.status);
+        EXPECT_EQ(findings.numbers, rw.findings);
+        EXPECT_EQ(c.viewPoints, rw.viewPoint);
+    }
 }
 
 TEST_F(WalkTest, NoConnectSymbolsAndBrokenJunctions) {

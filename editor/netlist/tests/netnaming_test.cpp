@@ -46,10 +46,19 @@ TEST_F(NamingTest, TemplatesHoldExactlyOneIntegerConversion) {
         const char* seven;  // the template formatted with 7 (the fallback "$N_%04ld" when unusable)
     };
     const row rows[] = {
-        {"$N_%04ld", true, "$N_0007"}, {"NN_%d", true, "NN_7"},     {"N%%%03x", true, "N%007"},
-        {"%s", false, "$N_0007"},      {"%d_%d", false, "$N_0007"}, {"PLAIN", false, "$N_0007"},
-        {"%n", false, "$N_0007"},      {"%99999d", false, "$N_0007"}, {"%lld", true, "7"},
+        {"$N_%04ld", true, "$N_0007"},
+        {"NN_%d", true, "NN_7"},
+        {"N%%%03x", true, "N%007"},
+        {"%s", false, "$N_0007"},
+        {"%d_%d", false, "$N_0007"},
+        {"PLAIN", false, "$N_0007"},
+        {"%n", false, "$N_0007"},
+        {"%99999d", false, "$N_0007"},
+        {"%lld", true, "7"},
         {"N%", false, "$N_0007"},
+        {"%.999999999d", false, "$N_0007"},
+        {"N%.3d", true, "N007"},
+        {"%5.9999d", false, "$N_0007"},
     };
     for (const row& r : rows) {
         EXPECT_EQ(isNameTemplate(r.tmpl), r.usable) << r.tmpl;

@@ -286,6 +286,13 @@ TEST_F(RecordTest, ReferenceChecksOfOtherTools) {
     }
     EXPECT_EQ(capture.count(msgDuplicatePart), 2);
     EXPECT_EQ(capture.count(msgNotAnnotated), 1);
+    // A duplicate names both parts and says what is wrong, not the reference alone.
+    for (const nltest::captured& c : capture.messages) {
+        if (c.number != msgDuplicatePart) continue;
+        EXPECT_NE(c.text.find("two parts have this reference designator"), std::string::npos) << c.text;
+        EXPECT_NE(c.text.find("this part (id "), std::string::npos) << c.text;
+        EXPECT_NE(c.text.find("and the part of id "), std::string::npos) << c.text;
+    }
     // A symbol without a reference gives no record and no message in a simulator run.
     auto plain = twoPinSymbol('p');
     part* p = b.addPart(b.pg(), *plain, point{0, 0}, nullptr);

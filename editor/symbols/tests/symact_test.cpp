@@ -8,6 +8,7 @@
 
 #include "editor/foundation/gui/sysenv.h"
 #include "editor/symbols/symact.h"
+#include "editor/symbols/symservices.h"
 #include "editor/symbols/tests/symtest.h"
 #include "platform/base/winmsg.h"
 #include "platform/ui/responder.h"
@@ -149,6 +150,38 @@ TEST_F(SymbolActions, TheHitTestFindsOneKindOrNothing) {
         {"inside the rectangle, away from its edges", 50, 45, symHit::none},
     };
     for (const Case& c : cases) EXPECT_EQ(c.kind, act.hitAt(point{c.x, c.y}).kind) << c.name;
+}
+
+// A symbol whose own origin is not (0, 0), as the shipped R and every wizard symbol: it is drawn
+// with its point (0, 0) at the drawing origin, where the hit test and the selection count from, so
+// the pin a click finds is the pin drawn under it (a double click edited the pin drawn one grid row
+// above, and the edited pin was drawn over the clicked one).
+TEST_F(SymbolActions, APinIsHitWhereItIsDrawnWhateverTheSymbolsOrigin) {
+    auto stacked = symtest::makeSymbol("STACK");
+    pindef* a = symtest::pinOf(*stacked, 0);
+    pindef* b = symtest::pinOf(*stacked, 1);
+    b->direction = a->direction;
+    b->moveTo(point{0, 30});  // A at (0, 20), B one grid row below it
+    stacked->originX = 0;
+    stacked->originY = 10;
+    act.st.setSymbol(stacked.get(), false);
+    device.calls.clear();
+    symPaint(act, nullptr);
+    for (pindef* pin : {a, b}) {
+        const point at{act.st.origin.x + pin->x, act.st.origin.y + pin->y};
+        const std::string end = std::to_string(at.x) + " " + std::to_string(at.y);
+        bool drawn = false;
+        for (const std::string& c : device.calls) {
+            if (c.rfind("line ", 0) != 0) continue;
+            const bool starts = c.rfind("line " + end + " ", 0) == 0;
+            const bool ends =
+                c.size() > end.size() + 1 && c.compare(c.size() - end.size() - 1, std::string::npos, " " + end) == 0;
+            drawn = drawn || starts || ends;
+        }
+        EXPECT_TRUE(drawn) << pin->getName() << " is drawn through " << end;
+        EXPECT_EQ(pin, act.hitAt(at).pin) << pin->getName();
+    }
+    act.st.setSymbol(sym.get(), false);
 }
 
 TEST_F(SymbolActions, ClicksAndShiftClicksSelect) {

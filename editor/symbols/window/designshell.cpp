@@ -17,6 +17,7 @@
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/symstate.h"
 #include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 #include "platform/ui/frame.h"
 #include "runtime/designmgrapi.h"
 
@@ -50,7 +51,13 @@ public:
         for (editDesignView* v : designViews())
             if (schState* st = v->editState(); st && st->pg == pg && v->hwnd()) InvalidateRect(v->hwnd(), nullptr, TRUE);
     }
-    void refreshWindows() override { repaintProgramViews(); }
+    void refreshWindows() override {
+        repaintProgramViews();
+        // A library change that changed a page shows as its design's change mark, before any
+        // later run saves it.
+        for (editDesignView* v : designViews())
+            if (schWnd* w = v->editing()) w->refreshTitle();
+    }
     int resyncWindows() override {
         int result = 0;
         for (editDesignView* v : designViews())

@@ -4,6 +4,8 @@
 
 #include "editor/dialogs/browsefile.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/libraries/modelindex.h"
+#include "editor/libraries/subcktsym.h"
 #include "editor/libraries/symlib.h"
 #include "editor/symbols/wizards/genpages.h"
 #include "editor/symbols/wizards/modelpages.h"
@@ -34,6 +36,14 @@ bool hasToken(const std::string& text) { return text.find_first_not_of(" \t") !=
 }  // namespace
 
 mgrWizIf* modelLibraryFirstPage(symWizData* data) { return new mgrWizChooseModelLib(data); }
+
+bool holdsSymbolModels(const std::string& modelLibrary) {
+    if (!subcktLibrary(modelLibrary).headers().empty()) return true;
+    modLib models(modelLibrary);
+    for (const modLib::entry& e : models.entries())
+        if (e.modelKind > 0 && expandDeviceTemplate(e.modelKind, e.name, e.name)) return true;
+    return false;
+}
 
 // ---- The model library ----------------------------------------------------------------------------
 
@@ -74,8 +84,19 @@ int mgrWizChooseModelLib::apply(int id) {
 
 int mgrWizChooseModelLib::storeData() {
     modelLibPath = libraryFieldPath(fieldText(*this, ids::path, 99), "lib", 99);
-    if (wizIsFile(modelLibPath)) return 0;
-    errorBoxId(ids::noModelLibrary, window);
+    if (!wizIsFile(modelLibPath)) {
+        errorBoxId(ids::noModelLibrary, window);
+        return 1;
+    }
+    if (holdsSymbolModels(modelLibPath)) return 0;
+    // The next pages would show nothing to make: the user is told here, where another file can
+    // be chosen.
+    errorBox(("The model library " + modelLibPath +
+              " holds no subcircuit (.SUBCKT) and no model (.MODEL) of a kind the symbol wizard makes symbols for. "
+              "Choose another model library.")
+                 .c_str(),
+             window);
+    focusItem(ids::path);
     return 1;
 }
 

@@ -35,6 +35,10 @@ constexpr int modelLibraryKind = 28;
 constexpr int symbolLibraryKind = 27;
 }  // namespace libPageIds
 
+// Whether the model library holds something the wizard makes symbols for: a subcircuit, or a
+// model of a device kind with a symbol of its own.
+bool holdsSymbolModels(const std::string& modelLibrary);
+
 class mgrWizChooseModelLib : public mgrWiz {
 public:
     // Starts with the window's library name given ".lib" when such a file exists.

@@ -225,6 +225,12 @@ mgrWizCrSubcktSym::mgrWizCrSubcktSym(const subcktRun& r) : mgrWiz("DLGWIZ_CRSUBC
 int mgrWizCrSubcktSym::initDialog() {
     mgrWiz::initDialog();
     for (const pageText& t : pageTexts) setItemText(t.id, t.text);
+    // A library of device models alone comes here too (its symbols were made on the page before):
+    // its empty lists are said to be so.
+    if (setup.models && setup.models->headers().empty())
+        setItemText(601,
+                    "The model library holds no subcircuits, so there are none to make symbols for here. Click "
+                    "Next to continue.");
     buildSubcktLists();
     updateButtons();
     return 1;

@@ -4,6 +4,7 @@
 #include "editor/symbols/symlibcmds.h"
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/symstate.h"
+#include "editor/symbols/symviewcmds.h"
 
 namespace {
 
@@ -45,9 +46,18 @@ void symStateWizardWindow::setPackage(pkgdef* package) {
     if (st_->package.get() != package) st_->package.reset(package);
 }
 
-void symStateWizardWindow::newLibrary() { symNewLibrary(st_, 0); }
+// The window behind the wizard's pages shows what it holds after every change of its library or
+// symbol: the new one drawn alone would leave the old one on the screen beside it.
+void symStateWizardWindow::newLibrary() {
+    symNewLibrary(st_, 0);
+    symViewRedraw(st_, 0);
+}
 
-int symStateWizardWindow::openLibrary(const std::string& path) { return symOpenLibrary(st_, nullptr, path.c_str()); }
+int symStateWizardWindow::openLibrary(const std::string& path) {
+    const int rc = symOpenLibrary(st_, nullptr, path.c_str());
+    symViewRedraw(st_, 0);
+    return rc;
+}
 
 int symStateWizardWindow::savePackage(pkgdef* package) {
     return st_->packageLibrary ? symWizSavePackage(*st_->packageLibrary, package) : msgLibCannotWrite;
@@ -96,5 +106,6 @@ int symRunSymbolWizard(symState* st) {
     }
     sympartcmd::setUpSymbol(st);
     sympartcmd::showSymbol(st);
+    symViewRedraw(st, 0);
     return outcome;
 }

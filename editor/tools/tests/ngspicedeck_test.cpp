@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -128,8 +129,8 @@ protected:
         return testsupport::readFile(path);
     }
     // Runs the circuit with the set's commands: the exit code (-1 not run), the listing in *listing.
-    int run(analysisSetupSet& set, std::string* listing) {
-        const std::string deck = sandbox.file("rc.cir", std::string("rc\n") + rcParts + commands(set) + ".end\n");
+    int run(analysisSetupSet& set, std::string* listing, const char* parts = rcParts) {
+        const std::string deck = sandbox.file("rc.cir", std::string("rc\n") + parts + commands(set) + ".end\n");
         plat::StartOptions options;
         options.arguments = ngspiceArguments("", deck, sandbox / "rc.out", sandbox / "rc.dat");
         options.folder = sandbox.path();
@@ -185,6 +186,26 @@ TEST_F(NgspiceRuns, CommandsInNgspiceSyntax) {
     EXPECT_EQ(result, msgCommandFieldMissing);
     set.setEnabled(analysisSetupSet::indexTF, 0);
 
+    // The transient setup's default print step (0: the simulator chooses) is a step ngspice
+    // takes, a fiftieth of the printed interval; a step given is written as it stands.
+    auto* tran = set.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN);
+    set.setEnabled(analysisSetupSet::indexTRAN, 1);
+    struct {
+        const char *step, *final, *delay, *expected;
+    } steps[] = {
+        {"0ns", "1000ns", "", ".tran 2e-08 1000ns\n"},
+        {"0", "20ms", "10ms", ".tran 0.0002 20ms 10ms\n"},
+        {"0.1ms", "20ms", "", ".tran 0.1ms 20ms\n"},
+        {"0", "{tstop}", "", ".tran 0 {tstop}\n"},  // not a number: as it stands
+    };
+    for (const auto& c : steps) {
+        tran->texts[0] = c.step;
+        tran->texts[1] = c.final;
+        tran->texts[2] = c.delay;
+        EXPECT_EQ(commands(set), c.expected) << c.step << " " << c.final;
+    }
+    set.setEnabled(analysisSetupSet::indexTRAN, 0);
+
     // A refused analysis: named in the file as a comment and reported; nothing of it written.
     reports.clear();
     set.setEnabled(analysisSetupSet::indexMC, 1);
@@ -238,6 +259,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
              tran->texts[6] = "5";
              s.setEnabled(analysisSetupSet::indexTRAN, 1);
          }},
+        {"transient as the setup makes it (print step 0ns, final time 1000ns)",
+         [](analysisSetupSet& s) { s.setEnabled(analysisSetupSet::indexTRAN, 1); }},
         {"transfer function",
          [](analysisSetupSet& s) {
              auto* tf = s.recordAs<analysisSetupTF>(analysisSetupSet::indexTF);
@@ -258,7 +281,8 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
              s.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[0] = "0.1ms";
              s.setEnabled(analysisSetupSet::indexTRAN, 1);
          }},
-        {"one temperature", [](analysisSetupSet& s) {
+        {"one temperature",
+         [](analysisSetupSet& s) {
              s.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures = "50";
              s.setEnabled(analysisSetupSet::indexTEMP, 1);
          }},
@@ -284,6 +308,84 @@ TEST_F(NgspiceRuns, EveryAnalysisKindRunsInNgspice) {
         if (std::string(k.what) == "one temperature")
             EXPECT_NE(listing.find("TEMP = 50.000000"), std::string::npos) << listing;
     }
+}
+
+// A temperature list runs every analysis at each temperature as a run at that temperature alone
+// would: the sensitivity analysis among them leaves nothing of one temperature to the next. A
+// diode's forward voltage shows it (about 0.65 V at 27 C, 0.55 V at 85 C).
+TEST_F(NgspiceRuns, EachTemperatureOfAListGivesTheRunAtThatTemperature) {
+    static const char* const diodeParts =
+        "V_V1 N1 0 DC 5 AC 1 SIN(0 1 100)\n"
+        "R_R1 N1 N3 1k\n"
+        "D_D1 N3 0 DX\n"
+        ".model DX D(IS=2.5n RS=0.5 N=1.75 CJO=2p)\n";
+    auto everyAnalysis = [](analysisSetupSet& s, const char* temperatures) {
+        auto* dc = s.recordAs<analysisSetupDC>(analysisSetupSet::indexDC);
+        dc->blocks[0].texts[0] = "V1";
+        dc->blocks[0].texts[4] = "0";
+        dc->blocks[0].texts[5] = "5";
+        dc->blocks[0].texts[6] = "1";
+        s.setEnabled(analysisSetupSet::indexDC, 1);
+        auto* ac = s.recordAs<analysisSetupAC>(analysisSetupSet::indexAC);
+        ac->sweepType = 3;
+        ac->noiseEnabled = 1;
+        ac->texts[3] = "V(OUT)";
+        ac->texts[4] = "V1";
+        s.setEnabled(analysisSetupSet::indexAC, 1);
+        s.setTranTimes("5ms", nullptr);
+        s.recordAs<analysisSetupTRAN>(analysisSetupSet::indexTRAN)->texts[0] = "0.1ms";
+        s.setEnabled(analysisSetupSet::indexTRAN, 1);
+        auto* tf = s.recordAs<analysisSetupTF>(analysisSetupSet::indexTF);
+        tf->outputVariable = "V(OUT)";
+        tf->inputSource = "V1";
+        s.setEnabled(analysisSetupSet::indexTF, 1);
+        s.recordAs<analysisSetupSENS>(analysisSetupSet::indexSENS)->outputVariables = "V(OUT)";
+        s.setEnabled(analysisSetupSet::indexSENS, 1);
+        s.recordAs<analysisSetupTEMP>(analysisSetupSet::indexTEMP)->temperatures = temperatures;
+        s.setEnabled(analysisSetupSet::indexTEMP, 1);
+    };
+    // The plots of a run, and the value of a variable at a point (the last for -1) of the n-th plot
+    // of a name.
+    auto simulate = [&](const char* temperatures) {
+        analysisSetupSet set;
+        everyAnalysis(set, temperatures);
+        std::string listing;
+        const int code = run(set, &listing, diodeParts);
+        EXPECT_EQ(code, 0) << temperatures << "\n" << testsupport::readFile(sandbox / "rc.cir") << listing;
+        return code == 0 ? readNgspiceRaw(sandbox / "rc.dat") : std::vector<ngspicePlot>{};
+    };
+    auto value = [](const std::vector<ngspicePlot>& plots, const std::string& name, int nth, const char* variable,
+                    int point) {
+        for (const ngspicePlot& p : plots) {
+            if (p.name != name || nth-- > 0) continue;
+            const int v = p.find(variable);
+            if (v < 0 || p.values[static_cast<std::size_t>(v)].empty()) break;
+            const auto& column = p.values[static_cast<std::size_t>(v)];
+            return point < 0 ? column.back() : column[static_cast<std::size_t>(point)];
+        }
+        ADD_FAILURE() << name << " #" << nth << " " << variable;
+        return std::nan("");
+    };
+    if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
+    const std::vector<ngspicePlot> list = simulate("27 85");
+    const std::vector<ngspicePlot> hot = simulate("85");
+    const std::vector<ngspicePlot> room = simulate("27");
+    struct probe {
+        const char* plot;
+        const char* variable;
+        int point;
+    };
+    for (const probe& p : {probe{"Operating Point", "v(n3)", 0}, probe{"DC transfer characteristic", "v(n3)", -1},
+                           probe{"Transient Analysis", "v(n3)", -1}, probe{"AC Analysis", "v(n3)", 0},
+                           probe{"Transfer Function", "v(transfer_function)", 0}}) {
+        SCOPED_TRACE(std::string(p.plot) + " " + p.variable);
+        const double atRoom = value(room, p.plot, 0, p.variable, p.point);
+        const double atHot = value(hot, p.plot, 0, p.variable, p.point);
+        EXPECT_NEAR(value(list, p.plot, 0, p.variable, p.point), atRoom, std::fabs(atRoom) * 1e-4);
+        EXPECT_NEAR(value(list, p.plot, 1, p.variable, p.point), atHot, std::fabs(atHot) * 1e-4);
+    }
+    EXPECT_NEAR(value(room, "Operating Point", 0, "v(n3)", 0), 0.65, 0.03);
+    EXPECT_NEAR(value(hot, "Operating Point", 0, "v(n3)", 0), 0.55, 0.03);
 }
 
 }  // namespace

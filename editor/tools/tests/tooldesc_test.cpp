@@ -247,7 +247,7 @@ TEST(ToolsMessages, EveryNumberHasOneText) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), t->id), 0);
         seen.push_back(t->id);
     }
-    EXPECT_EQ(seen.size(), 33u);
+    EXPECT_EQ(seen.size(), 48u);
 }
 
 }  // namespace

@@ -185,10 +185,10 @@ TEST_F(Events, ScrollBarClicksMoveTheViewAndTheThumb) {
     EXPECT_EQ(w / 2 - mx, released.x);  // the thumb's place counts from the border's outer edge
 }
 
-TEST_F(Events, WheelScrollsLinesAndZoomsWithCtrl) {
+TEST_F(Events, WheelZoomsAboutThePointerAndScrollsLinesWithCtrlOrShift) {
     point before, size;
     visible(&before, &size);
-    SendMessage(view, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), MAKELPARAM(100, 100));
+    SendMessage(view, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-240)), MAKELPARAM(100, 100));
     point after;
     visible(&after);
     EXPECT_EQ(before.y + 2 * (10 * size.y / 100), after.y);
@@ -197,7 +197,7 @@ TEST_F(Events, WheelScrollsLinesAndZoomsWithCtrl) {
     EXPECT_EQ(before.x + 10 * size.x / 100, after.x);
     const point under = pageOf(200, 150);
     const int zoom = win->device->zoom;
-    SendMessage(view, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 120), MAKELPARAM(200, 150));
+    SendMessage(view, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(200, 150));
     EXPECT_EQ(zoom * 120 / 100, win->device->zoom);
     // The page point under the pointer stays there (within a unit of rounding).
     EXPECT_NEAR(under.x, pageOf(200, 150).x, 1);

@@ -55,6 +55,8 @@ protected:
         win->setActions(act);
         win->statusBar = &status;
         cfg_stayOnGrid.setValue(0);
+        // Text boxes lay out on the run's measuring device, as the program's first window gives it.
+        measureTextsWith(win.get());
     }
     void TearDown() override {
         clearActionHandlers();

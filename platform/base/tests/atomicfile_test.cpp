@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,5 +253,41 @@ TEST(AtomicFile, NextWriterRemovesTemporariesOfWritersThatNoLongerRun) {
         std::vector<std::string> expected = {running, otherFile, alike, "settings.ini"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, names()) << w.name;
+    }
+}
+
+// Only a regular file is read whole, and opening one never waits: a pipe named as the file is
+// refused at once (a reader that opened it would wait for a writer for ever), and so are a folder
+// and a device.
+TEST(AtomicFile, ReadingWholeRefusesAnythingButARegularFileWithoutWaiting) {
+    FileSandbox dir;
+    const std::string pipe = dir.file("list.mvl");
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    ::mkdir(dir.file("folder").c_str(), 0700);
+    const struct {
+        std::string path;
+        int expected;
+    } cases[] = {{pipe, EINVAL}, {dir.file("folder"), EISDIR}, {"/dev/null", EINVAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Read in a child, so that a reader that waits is let go by a writer instead of hanging the test.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string bytes;
+            ::_exit(plat::readWholeFile(c.path, bytes) & 0xff);
+        }
+        int status = 0;
+        bool waited = false;
+        for (int i = 0; i < 500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) ::usleep(10000);
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            waited = true;
+            const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_FALSE(waited) << "the open waited for a writer";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(c.expected, WEXITSTATUS(status));
     }
 }

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using gfxtest::Canvas;
@@ -142,4 +146,63 @@ TEST(GfxMetafile, DamagedFilesAreRefusedWithAStatus) {
     EXPECT_EQ(plat::gfx::mfStandard, busy.kind());
     busy.release();
     EXPECT_EQ(plat::gfx::mfEmpty, busy.status());
+}
+
+namespace {
+
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void record(std::vector<std::uint8_t>& b, std::uint32_t type, const std::vector<std::int32_t>& words) {
+    put32(b, type);
+    put32(b, static_cast<std::uint32_t>(8 + 4 * words.size()));
+    for (std::int32_t w : words) put32(b, static_cast<std::uint32_t>(w));
+}
+
+// An enhanced picture of 100 by 100 units whose pen and ellipse are far beyond anything its
+// rectangle can show.
+std::vector<std::uint8_t> hugePenPicture() {
+    std::vector<std::uint8_t> body;
+    record(body, 38, {1, 0, 134217727, 0, 0x0000FF});            // CREATEPEN ih1, solid, red
+    record(body, 37, {1});                                       // SELECTOBJECT
+    record(body, 37, {static_cast<std::int32_t>(0x80000005u)});  // the stock null brush
+    record(body, 42, {-2850000, -2850000, 2850000, 2850000});    // ELLIPSE
+    record(body, 14, {0, 16, 20});                               // EOF
+    std::vector<std::uint8_t> b;
+    put32(b, 1);
+    put32(b, 88);
+    for (std::int32_t v : {0, 0, 99, 99, 0, 0, 2646, 2646}) put32(b, static_cast<std::uint32_t>(v));
+    put32(b, 0x464D4520);
+    put32(b, 0x10000);
+    put32(b, static_cast<std::uint32_t>(88 + body.size()));
+    put32(b, 6);
+    put32(b, 4);  // handles, and the two reserved bytes
+    for (int i = 0; i < 3; ++i) put32(b, 0);
+    for (std::int32_t v : {960, 960, 254, 254}) put32(b, static_cast<std::uint32_t>(v));
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+}  // namespace
+
+// A pen about a hundred million pixels wide round an ellipse millions of pixels across plays in a
+// moment: the pen covers the whole rectangle, and is drawn as that. Played in a child that an alarm
+// ends, so that a slow playback fails the test instead of holding it.
+TEST(GfxMetafile, APenAndShapeFarBeyondTheRectanglePlayInBoundedTime) {
+    const std::vector<std::uint8_t> bytes = hugePenPicture();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        Metafile m;
+        if (m.loadBytes(bytes.data(), bytes.size()) != plat::gfx::mfLoaded) ::_exit(2);
+        Canvas cv(100, 100);
+        m.play(cv.dc, RECT{0, 0, 100, 100});
+        ::_exit(cv.count(kRed) == 100 * 100 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the playback was ended by the alarm";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "2: not loaded, 3: the rectangle not covered by the pen";
 }

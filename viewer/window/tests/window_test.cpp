@@ -14,8 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +216,38 @@ TEST_F(ViewerWindow, SaveErrorOffersRetryAndCancel) {
     ASSERT_EQ(responder.boxes().size(), 2u);
     for (const auto& box : responder.boxes()) EXPECT_EQ(box.type & MB_TYPEMASK, UINT(MB_RETRYCANCEL)) << box.text;
     EXPECT_TRUE(responder.unused().empty());
+}
+
+// A pipe, a folder or a device named as a list is refused at once with its name and why; the open
+// never waits for a writer (a helper lets such a wait go after a while, so the test cannot hang).
+TEST_F(ViewerWindow, AListThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    display("INFO", "x");
+    auto* doc = dynamic_cast<heraldo::ListDocument*>(frame->activeDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::string pipe = sandbox / "list.mvl";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    for (const std::string& path : {pipe, sandbox.folder("folder.mvl"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        std::atomic<bool> done{false};
+        const auto start = std::chrono::steady_clock::now();
+        std::thread writer([&] {
+            while (!done) {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) {
+                    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0) ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        ui::ScriptedResponder responder;
+        responder.onMessageBox(IDOK, path);
+        EXPECT_FALSE(doc->onOpenDocument(path));
+        const auto took = std::chrono::steady_clock::now() - start;
+        done = true;
+        writer.join();
+        EXPECT_LT(took, std::chrono::seconds(3));
+        EXPECT_TRUE(responder.unused().empty());
+    }
 }
 
 TEST(CommandLine, SettingsFileAndListFile) {

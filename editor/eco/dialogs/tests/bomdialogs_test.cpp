@@ -4,6 +4,7 @@
 // its order), nothing changed on Cancel; the Reports dialog that builds the report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ protected:
         c.packaged = [packaged] { return packaged; };
         c.writeNetlist = [this, code](std::string& path) {
             ++runs;
-            path = fixtures + "design.lnl";
+            path = sandbox.file("amp.tmp", testsupport::readFile(fixtures + "design.lnl"));
             return code;
         };
         c.showNetlistMessages = [this] { ++messagesShown; };
@@ -156,6 +157,8 @@ protected:
         };
         return c;
     }
+
+    bool netlistLeft() const { return std::filesystem::exists(sandbox / "amp.tmp"); }
 
     std::unique_ptr<bomReport> report;
     int runs = 0, messagesShown = 0, shows = 0, shownItems = 0;
@@ -175,6 +178,7 @@ TEST_F(ReportsDialog, NoToThePackagingQuestionBuildsNothingAndAsksAgain) {
         .call([&](HWND) {
             EXPECT_EQ(1, runs);
             EXPECT_EQ(1, shows);
+            EXPECT_FALSE(netlistLeft()) << "the scratch netlist goes once read";
         })
         .press(reportsDisplay)  // the same report, no second run
         .press(IDCANCEL);
@@ -192,6 +196,7 @@ TEST_F(ReportsDialog, AFailedRunClosesWithDisplayAndWarningsGoOn) {
     responder->onDialog("DLGRPT").press(reportsSaveAs);
     EXPECT_EQ(reportsDisplay, d->runModalHwnd(0));
     EXPECT_EQ(0, d->built());
+    EXPECT_FALSE(netlistLeft()) << "a failed run leaves no netlist beside the design";
     delete d;
 
     d = new mgrReports(context(true, reportsdlg::netlistWarningsOnly));

@@ -17,6 +17,7 @@
 #include "editor/netlist/docsource.h"
 #include "editor/netlist/layout/edifnetlist.h"
 #include "editor/netlist/layout/layoutformats.h"
+#include "editor/netlist/layout/tedaxnetlist.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/netlist/tests/simrunfixture.h"
 #include "platform/base/clock.h"
@@ -425,6 +426,61 @@ TEST_F(LayoutNetlistTest, ABoardToolLoadsTheNetlists) {
         EXPECT_NE(saved.find("ha:BUS {\n    li:conn { R11-1; R11-2; R12-1;"), std::string::npos) << f.tool;
         EXPECT_EQ(saved.find("LONE"), std::string::npos) << f.tool;
     }
+}
+
+// The board handed to pcb-rnd: the Protel run's packages and nets (its net map joins AGND to GND)
+// in pcb-rnd's tEDAx form, each package with the footprint its package type has in the tool's
+// value map (the part map is not applied: the device is the part's own name); a package without
+// a type names its part (2490). pcb-rnd places the part whose footprint it has and takes every net.
+TEST_F(LayoutNetlistTest, TheBoardForPcbRndHasThePackagesAndNetsOfTheToolsRun) {
+    writeFixture();
+    sandbox.file("protel.xpk", "RC0805  0805\n");
+    tool.type = toolLayout;
+    tool.name = "PROTEL";
+    tool.ext = ".tdx";
+    nlgen::openedDesign d;
+    ASSERT_EQ(d.open(sandbox / "fixture.sch"), 0);
+    netlistRunOptions o;
+    const std::string path = sandbox / "fixture.sch";
+    o.writerFactory = [path](const netlistTool& t) -> std::unique_ptr<netlist> {
+        return std::make_unique<tedaxNetlist>(t, path);
+    };
+    ASSERT_EQ(runNetlister(tool, d.design(), shell, o), msgNetlistWarnings);
+    const std::string text = sandbox.read("fixture.tdx");
+    EXPECT_EQ(text.rfind("tEDAx v1\nbegin netlist v1 fixture\n", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 12), "end netlist\n");
+    for (const char* line :
+         {"footprint R1 0805\nvalue R1 10k\ndevice R1 RES:0805\n", "footprint U7 7400\ndevice U7 7400\n",
+          "footprint C10 CAP\n", "conn N9 R1 2\nconn N9 R2 1\nconn N9 U7 1\n", "conn GND C10 2\n", "conn GND C9 2\n",
+          "conn BUS R11 1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("LONE"), std::string::npos) << "a net of one terminal is not handed over";
+    EXPECT_EQ(text.find("AGND"), std::string::npos) << "the net map's name";
+    EXPECT_EQ(text.find("74HC00"), std::string::npos) << "the part map is the tool's netlist's, not the board's";
+    EXPECT_EQ(count(msgNoFootprint), 15) << "every package but R1";
+
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string board = sandbox / "fixture.lht";
+    sandbox.file("load.txt", "ImportSch(setup, tEDAx, " + sandbox / "fixture.tdx" +
+                                 ")\nImportSch()\nSaveTo(LayoutAs, " + board + ")\n");
+    const std::string cmd =
+        "cd '" + sandbox.path() + "' && timeout 120 pcb-rnd --gui batch < load.txt > pcb-rnd.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << sandbox.read("pcb-rnd.log");
+    const std::string saved = testsupport::readFile(board);
+    EXPECT_NE(saved.find("footprint=0805"), std::string::npos) << sandbox.read("pcb-rnd.log");
+    EXPECT_NE(saved.find("refdes=R1"), std::string::npos);
+    for (const char* net :
+         {"ha:N9 {\n    li:conn { R1-2; R2-1; U7-1;    }", "ha:OUT {\n    li:conn { U7-3; R3-1;    }"})
+        EXPECT_NE(saved.find(net), std::string::npos) << net;
+}
+
+// A tEDAx field keeps every character, the separators and the escape escaped.
+TEST(TedaxField, EscapesBlanksTabsAndBackslashes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{"R1", "R1"},           {"dip(14)", "dip(14)"},
+                                                                    {"100 nF", "100\\ nF"}, {"a\tb", "a\\tb"},
+                                                                    {"C:\\x", "C:\\\\x"},   {"", ""}};
+    for (const auto& [in, out] : cases) EXPECT_EQ(tedaxField(in), out) << in;
 }
 
 // A small S-expression reader for the EDIF files: lists, atoms and strings.

@@ -129,4 +129,45 @@ TEST_F(ModelLibraryBranch, ScriptedToASavedLibraryThatReadsBack) {
     EXPECT_EQ(target, window.symbolLibrary()->fileName());
 }
 
+// A model library the wizard can make nothing of is refused on its own page with the reason, and
+// the page stays for another name; one of device models alone goes on (their symbols are made
+// before), and its subcircuit page says that there is no subcircuit to make a symbol for.
+TEST_F(ModelLibraryBranch, ALibraryWithoutSubcircuitsIsSaidSo) {
+    struct {
+        const char* name;
+        const char* text;
+        bool refused;
+    } cases[] = {
+        {"comments", "* nothing but comments\n", true},
+        {"unknown", ".model X1 NOSUCHKIND(A=1)\n", true},
+        {"devices", ".model QA NPN(BF=100)\n.model DA D(IS=1e-14)\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string models = sandbox.file(std::string("libs/") + c.name + ".lib", c.text);
+        auto w = std::make_unique<symCreateWiz>(&window, nullptr, nullptr);
+        responder->onDialog("DLGWIZ_PARTWIZ").check(partWizIds::fromModels).press(wizButtons::next);
+        if (c.refused) {
+            responder->onMessageBox(IDOK, "holds no subcircuit (.SUBCKT) and no model (.MODEL)");
+            responder->onDialog("DLGWIZ_CHOOSE_MOD_LIB")
+                .setText(libPageIds::path, models)
+                .press(wizButtons::next)
+                .expectText(libPageIds::path, models)
+                .press(wizButtons::cancel);
+        } else {
+            responder->onDialog("DLGWIZ_CHOOSE_MOD_LIB").setText(libPageIds::path, models).press(wizButtons::next);
+            responder->onDialog("DLGWIZ_CHOOSE_SYM_LIB")
+                .setText(libPageIds::path, folder + "/dev")
+                .press(wizButtons::next);
+            responder->onDialog("DLGWIZ_CRNEWLIB").press(wizButtons::next);
+            responder->onDialog("DLGWIZ_CRSUBCKTSYM")
+                .expectText(601,
+                            "The model library holds no subcircuits, so there are none to make symbols for "
+                            "here. Click Next to continue.")
+                .press(wizButtons::cancel);
+        }
+        EXPECT_EQ(wizCancel, w->run());
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editor/symbols/sympartcmds.h"
 #include "editor/symbols/sympartedit.h"
 #include "editor/symbols/tests/symtest.h"
+#include "editor/symbols/wizards/libpages.h"
 #include "editor/symbols/wizards/wizresources.h"
 
 namespace {
@@ -80,12 +81,19 @@ TEST_F(SymbolWizardWindow, FinishStoresTheSymbolInTheWindowsLibrary) {
 TEST_F(SymbolWizardWindow, CancelLeavesANewEmptySymbol) {
     responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::next);
     responder->onDialog("DLGWIZNEWSYM").type(newSymIds::name, "AMP2").press(wizButtons::cancel);
+    ValidateRect(view, nullptr);
     symStartWizard(st);
     EXPECT_EQ(wizCancel, dialogs.outcome);
     ASSERT_NE(nullptr, st->symbol);
     EXPECT_EQ("", st->symbol->entry->name);
     EXPECT_TRUE(st->ownsSymbol);
     EXPECT_EQ(nullptr, st->library->index().find("AMP2"));
+    // The window is drawn again whole: what it showed before the wizard does not stay beside the
+    // new empty symbol.
+    RECT pending{};
+    EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
+    EXPECT_EQ(pending.left, 0);
+    EXPECT_EQ(pending.top, 0);
 }
 
 }  // namespace
