@@ -23,6 +23,8 @@ packages=(
   xvfb xauth fonts-dejavu-core xdotool xclip x11-utils
   # xwd: the tests read the screen to wait until a window has finished drawing.
   x11-apps
+  # A plain window manager without a settings daemon: the keys a desktop takes for itself.
+  openbox
   # What GTK needs so that it runs quietly (on-screen tests fail on any warning): the SVG loader of
   # its icons, a settings store, the accessibility bus, the file types of its file dialogs.
   librsvg2-common dconf-gsettings-backend at-spi2-core shared-mime-info

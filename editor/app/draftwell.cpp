@@ -507,18 +507,24 @@ void CDraftwellApp::fileNewSchematic() {
 namespace {
 
 // The Open dialog with the filter pairs given and an initial name; the chosen file, "" on Cancel.
-std::string promptFileName(HWND owner, const std::string& filter, const char* initialName) {
+// It starts in the active design's folder, else the last folder used (fileDialogFolder).
+std::string promptFileName(HWND owner, const std::string& filter, const char* initialName,
+                           const std::string& activePath) {
     char file[4096] = {};
     std::snprintf(file, sizeof file, "%s", initialName);
     const std::string title = appText(IDS_OPEN_TITLE);
+    const std::string start = fileDialogFolder(activePath);
     OPENFILENAME ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrTitle = title.c_str();
+    ofn.lpstrInitialDir = start.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
-    return GetOpenFileName(&ofn) ? std::string(file) : std::string();
+    if (!GetOpenFileName(&ofn)) return std::string();
+    rememberFileDialogFolder(file);
+    return file;
 }
 
 std::string filterOf(const ui::DocTemplate& t) {
@@ -531,17 +537,24 @@ std::string filterOf(const ui::DocTemplate& t) {
 
 }  // namespace
 
+std::string CDraftwellApp::activeDesignPath() {
+    auto* view = dynamic_cast<editDesignView*>(frame_ ? frame_->activeView() : nullptr);
+    schState* st = view ? view->editState() : nullptr;
+    return st && st->design ? st->design->filePath() : std::string();
+}
+
 void CDraftwellApp::fileOpen() {
     std::string filter;
     for (const auto& t : templates()) filter += filterOf(*t);
     filter.push_back('\0');
-    const std::string file = promptFileName(mainWindowHandle(), filter, "");
+    const std::string file = promptFileName(mainWindowHandle(), filter, "", activeDesignPath());
     if (!file.empty()) openDocumentFile(file);
 }
 
 void CDraftwellApp::fileOpenSymbolLibrary() {
     if (!symbolTemplate) return;
-    const std::string file = promptFileName(mainWindowHandle(), filterOf(*symbolTemplate) + '\0', "*.slb");
+    const std::string file =
+        promptFileName(mainWindowHandle(), filterOf(*symbolTemplate) + '\0', "*.slb", activeDesignPath());
     if (!file.empty()) openDocumentFile(file);
 }
 

@@ -73,6 +73,8 @@ public:
     void onIdle() override;
     void fileNewSchematic();
     void fileOpen();
+    // The file of the design in the active window ("" for none or an untitled one).
+    std::string activeDesignPath();
     void fileNewSymbolLibrary();
     void fileOpenSymbolLibrary();
     void editLibrary();

@@ -1,4 +1,5 @@
 #include "editor/app/mainframe.h"
+#include "editor/designview/launch.h"
 #include "editor/designview/commandids.h"
 
 #include <algorithm>
@@ -903,8 +904,13 @@ void CMainFrame::addFrameCommands() {
     for (UINT page : {ID_HELP_HOME_PAGE, ID_HELP_SUPPORT}) {
         onCommand(page, [this, page] {
             const std::string address = text(page == ID_HELP_HOME_PAGE ? IDS_HOME_PAGE : IDS_SUPPORT_PAGE);
-            if (openDocument(address.c_str()) != 0)
+            // The desktop's opener is watched: one that finds no browser ends with a failure,
+            // which is said with where the browser is chosen.
+            if (programAvailable("xdg-open")) {
+                launchWatched({"xdg-open", address}, address, "");
+            } else if (openDocument(address.c_str()) != 0) {
                 MessageBox(hwnd(), text(IDS_BROWSER_FAILED).c_str(), productName, MB_OK | MB_ICONEXCLAMATION);
+            }
         });
     }
 }

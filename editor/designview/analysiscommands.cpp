@@ -36,6 +36,14 @@ int saveFirst(analysisCommandHost& host, const char* text) {
     return host.saveUnderName(text) && host.hasFileName() ? 0 : 1;
 }
 
+// Saves the hierarchy before a run. A design without a file name is first given one (the user is
+// told why and Save As asks for it): saving the hierarchy alone cannot name it, and the run would
+// end without a word.
+int saveHierarchyFirst(analysisCommandHost& host) {
+    if (saveFirst(host, textMustSave)) return 1;
+    return host.saveHierarchy() != 0 ? 1 : 0;
+}
+
 // The digital-logic simulator needs its transient setup; Setup runs first when it is not ready.
 int digitalTargetCheck(analysisCommandHost& host) {
     if (!sameText(host.setting("simulator"), "GAVRIN") || host.transientReady()) return 0;
@@ -72,7 +80,7 @@ int electricalRuleCheck(analysisCommandHost& host) {
 }
 
 int createNetlistCommand(analysisCommandHost& host) {
-    if (host.saveHierarchy() != 0) return 1;
+    if (saveHierarchyFirst(host)) return 1;
     if (digitalTargetCheck(host)) return 1;
     host.clearMessages();
     host.status(host.isRoot() ? textCreatingNetlist : textCreatingHierarchicalNetlist);
@@ -105,7 +113,7 @@ int createSubcircuitCommand(analysisCommandHost& host) {
 }
 
 int createLvsNetlistCommand(analysisCommandHost& host) {
-    if (host.saveHierarchy() != 0) return 1;
+    if (saveHierarchyFirst(host)) return 1;
     host.clearMessages();
     host.status(textCreatingLvsNetlist);
     bool fpga = false;
@@ -116,7 +124,7 @@ int createLvsNetlistCommand(analysisCommandHost& host) {
 
 int runSimulate(analysisCommandHost& host, bool withParasitics) {
     if (digitalTargetCheck(host)) return 1;
-    if (host.saveHierarchy() != 0) return 1;
+    if (saveHierarchyFirst(host)) return 1;
     host.clearMessages();
     const int missing = host.portsWithoutStimulus();
     if (missing > 0) {
@@ -262,7 +270,7 @@ int createLayoutNetlist(analysisCommandHost& host, const std::string& format) {
         host.showError(0, textUndefinedLayoutFormat + configured);
         return 0;
     }
-    if (host.saveHierarchy() != 0) return 1;
+    if (saveHierarchyFirst(host)) return 1;
     host.clearMessages();
     if (const int rc = offerPackaging(host)) return rc;
     bool fpga = false;

@@ -134,7 +134,14 @@ bool designAnalysisHost::netlistCurrent(const std::string& tool) { return root_.
 bool designAnalysisHost::hasPackagingRecord() { return root_.hasPackagingRecord(); }
 
 int designAnalysisHost::launchWithFile(const std::string& command, const std::string& file) {
-    return ::launchWithFile(command.c_str(), file.c_str()) == 1 ? 0 : 1;
+    // The program is watched, so that one ending with a failure (the desktop's opener finding
+    // nothing to open the file with) is said, with the setting that names it.
+    const char* setting = command == textEditorCommand(cfg_TEXTEDITCMD.value) ? "TEXTEDITCMD"
+                          : command == cfg_LARKSPANCMD.value                  ? "LARKSPANCMD"
+                                                                              : nullptr;
+    const int started = setting ? ::launchWithFile(command.c_str(), file.c_str(), setting)
+                                : ::launchWithFile(command.c_str(), file.c_str());
+    return started == 1 ? 0 : 1;
 }
 
 int designAnalysisHost::writeBoardHandover(std::string* file) {

@@ -52,10 +52,23 @@ heraldoLink* makeLink() {
     return list.link.get();
 }
 
+// The text a row shows: the message's own with its detail; a message that came without a text
+// (a number the string table does not hold) is named by its number rather than left blank.
+std::string rowText(const viewerMessage& message) {
+    std::string text = message.text();
+    if (!message.detail().empty()) text += (text.empty() ? "" : ": ") + message.detail();
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        text = "Message " + std::to_string(message.id()) + " (no text for it)";
+        if (!message.fileName().empty()) text += " about " + message.fileName();
+    }
+    return text;
+}
+
 void keep(const viewerMessage& message) {
     messageRecord record;
     record.item = message.severityWord();
-    record.text = message.text().c_str();
+    const std::string text = rowText(message);
+    record.text = text.c_str();
     char line[1200];
     mgreList(10, 'i').formatLine(&record, line, sizeof line);
     s().lists[s().current].lines.emplace_back(line);

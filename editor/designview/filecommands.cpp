@@ -3,6 +3,7 @@
 #include "editor/designview/commandids.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "editor/model/zborder.h"
 #include "editor/window/edstate.h"
 #include "editor/window/schwnd.h"
+#include "platform/base/profile.h"
 #include "platform/base/system.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/cursor.h"
@@ -79,6 +81,19 @@ sheetOfPage sheetOf(const page& pg) {
     return s;
 }
 
+constexpr const char* kFolderSection = "Draftworks";
+constexpr const char* kFolderKey = "LastFolder";
+
+bool folderExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string settingsPath() {
+    commandContext* program = programContext();
+    return program ? program->settingsFile() : std::string();
+}
+
 // The program's prompt for a file to write.
 std::string promptSavePath(const std::string& title, std::string filter, const char* extension,
                            const std::string& proposed) {
@@ -95,10 +110,33 @@ std::string promptSavePath(const std::string& title, std::string filter, const c
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = extension;
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    const std::string start = fileDialogFolder(proposed);
+    ofn.lpstrInitialDir = start.c_str();
     return GetSaveFileName(&ofn) ? std::string(file) : std::string();
 }
 
 }  // namespace
+
+std::string fileDialogFolder(const std::string& activePath) {
+    if (const std::string folder = folderOf(activePath); folderExists(folder)) return folder;
+    if (const std::string settings = settingsPath(); !settings.empty()) {
+        char last[4096] = {};
+        GetPrivateProfileString(kFolderSection, kFolderKey, "", last, sizeof last, settings.c_str());
+        if (folderExists(last)) return last;
+    }
+    const std::string home = plat::getEnvOr("HOME");
+    return folderExists(home) ? home : std::string("/");
+}
+
+void rememberFileDialogFolder(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string settings = settingsPath();
+    if (!folderExists(folder) || settings.empty()) return;
+    char last[4096] = {};
+    GetPrivateProfileString(kFolderSection, kFolderKey, "", last, sizeof last, settings.c_str());
+    // Written only when it changes: a settings file the user did not change stays as it is.
+    if (folder != last) WritePrivateProfileString(kFolderSection, kFolderKey, folder.c_str(), settings.c_str());
+}
 
 void registerFileCommandStrings() {
     // Registered again after the window layer forgot its resources (a test's reset).
@@ -205,6 +243,7 @@ int saveDesignAsCommand(schematic* design, fileCommandHost& host) {
     std::string proposed = oldPath.empty() ? std::string() : oldPath;
     const std::string newPath = host.askSavePath(proposed);
     if (newPath.empty()) return 1;
+    rememberFileDialogFolder(newPath);
     // The editor works in the folder of the design it saved last, as it does in a window's.
     if (const std::string folder = folderOf(newPath); !folder.empty()) plat::setCurrentFolder(folder);
 

@@ -40,6 +40,14 @@ constexpr int questionWidth = 98;               // the save question fits this m
 constexpr int borderLayer = 24;                 // the sheet border's layer
 }  // namespace filecmd
 
+// The folder the file dialogs of Open and Save As start in: the folder of the active design's
+// file (activePath; "" for none or an untitled design), else the last folder a file was opened
+// from or saved in (kept in the settings file, "LastFolder" of [Draftworks]), else the user's home.
+// Never the folder the program was started from.
+std::string fileDialogFolder(const std::string& activePath);
+// The folder of a file the user chose to open or save in, kept as the last folder used.
+void rememberFileDialogFolder(const std::string& path);
+
 // The program's side of the File commands.
 struct fileCommandHost {
     // The Save As prompt with the proposed name; "" when cancelled.

@@ -340,8 +340,16 @@ public:
         char text[256] = {};
         showStatus(st_, loadResString(number, text, sizeof text));
     }
-    void showMessage(unsigned number) override { errorBoxIdAppend(number, nullptr); }
-    void showText(const std::string& text) override { infoBoxText(text.c_str(), 0, ownerOf(st_)); }
+    void showMessage(unsigned number) override {
+        ++said_;
+        errorBoxIdAppend(number, nullptr);
+    }
+    void showText(const std::string& text) override {
+        ++said_;
+        infoBoxText(text.c_str(), 0, ownerOf(st_));
+    }
+    // How many boxes the traces have shown.
+    int said() const { return said_; }
     unsigned buildMarkerExpression(schitem*) override { return 0; }
 
 private:
@@ -352,6 +360,7 @@ private:
     }
     schState* st_;
     page* pg_;
+    int said_ = 0;
 };
 
 }  // namespace
@@ -391,7 +400,7 @@ int markerShowAll(schState* st) {
     showStatus(st, editmsg::searchingMarkers);
     windowTraceContext context(st);
     markerTraces::beginAdd(context);
-    int shown = 0;
+    int shown = 0, markers = 0;
     for (int n = 1; n <= design->pageCount(); ++n) {
         page* pg = nullptr;
         design->getPage(n, &pg);
@@ -400,13 +409,17 @@ int markerShowAll(schState* st) {
         if (!pg) continue;
         context.onPage(pg);
         pageItemListIter it(&pg->markers);
-        for (schitem* m = it.first(); m; m = it.next())
+        for (schitem* m = it.first(); m; m = it.next()) {
+            ++markers;
             if (markerTraces::addMarkerTrace(context, m, false) == 1) ++shown;
+        }
         // A page read only for its markers goes again (the traces were taken from it).
         if (loadedHere) design->unloadPage(n);
     }
     markerTraces::sendAdds(context);
     showStatus(st, "");
+    // Nothing to show and nothing said yet: the user is told why no trace comes.
+    if (!shown && !context.said()) infoBoxText(markers ? textNoMarkerResults : textNoMarkers, 0, ownerOf(st));
     return shown ? 0 : 1;
 }
 

@@ -43,8 +43,12 @@ int markerAdvanced(schState* st, int repeat);
 int markerShowSelected(schState* st);
 // Markers > Show All: the waveform viewer shows the trace of every marker on every page of the
 // design (pages not loaded are read for it and let go again); without a viewer link the user is
-// told so once in the run. 1 when no trace was shown.
+// told so once in the run. When no trace comes and nothing else was said, a box says why (no
+// markers, or no results for them). 1 when no trace was shown.
 int markerShowAll(schState* st);
+constexpr const char* textNoMarkers = "The design has no markers to show.";
+constexpr const char* textNoMarkerResults =
+    "There are no simulation results for the markers yet: Analysis > Simulate makes them.";
 // The marker colour dialog's choice for the selected markers: the colour, or none for "None"
 // (any case). Ignored while something is being placed and with an empty selection.
 int setSelectedMarkerColor(schState* st, const char* name, COLORREF value);

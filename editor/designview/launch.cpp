@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "editor/document/fileclaims.h"
 #include "editor/foundation/gui/dialog.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "platform/base/msgloop.h"
+#include "platform/base/process.h"
 #include "runtime/tokenizer.h"
 
 namespace {
@@ -23,7 +27,83 @@ std::size_t placeOfFile(const std::string& argument) {
     return std::string::npos;
 }
 
+// A program started by launchWatched, watched until it ends or its time is up.
+struct watchedProgram {
+    plat::Process process;
+    std::string what, program, setting;
+    std::chrono::steady_clock::time_point until;
+};
+
+std::vector<std::unique_ptr<watchedProgram>>& watched() {
+    static std::vector<std::unique_ptr<watchedProgram>> list;
+    return list;
+}
+
+UINT_PTR watchTimer = 0;
+
+void watchTick(HWND, UINT, UINT_PTR, DWORD) {
+    checkWatchedPrograms();
+}
+
 }  // namespace
+
+std::string openFailureText(const std::string& what, const std::string& program, int status,
+                            const std::string& setting) {
+    std::string text =
+        "Could not open " + what + ".\n" + program + " ended with status " + std::to_string(status) + ".\n";
+    if (setting.empty())
+        text +=
+            "The desktop's opener chooses the program (its default for the file's type, set with xdg-mime or "
+            "xdg-settings; $BROWSER for web pages).";
+    else
+        text += "The setting " + setting + " names the program" +
+                (program == "xdg-open" ? " (it is not set, so the desktop's opener was used)." : ".");
+    return text;
+}
+
+int checkWatchedPrograms() {
+    auto& list = watched();
+    const auto now = std::chrono::steady_clock::now();
+    // Boxes are shown after the list is brought up to date: a box runs the loop, which comes back here.
+    std::vector<std::string> failures;
+    for (auto it = list.begin(); it != list.end();) {
+        watchedProgram& w = **it;
+        if (w.process.ended()) {
+            if (w.process.exitCode() != 0)
+                failures.push_back(openFailureText(w.what, w.program, w.process.exitCode(), w.setting));
+            it = list.erase(it);
+        } else if (now >= w.until) {
+            w.process.detach();  // it runs: the program opened the file
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (list.empty() && watchTimer) {
+        KillTimer(0, watchTimer);
+        watchTimer = 0;
+    }
+    for (const std::string& text : failures) errorBox(text.c_str(), 0);
+    return static_cast<int>(list.size());
+}
+
+int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting) {
+    auto w = std::make_unique<watchedProgram>();
+    plat::StartOptions options;
+    options.arguments = arguments;
+    if (arguments.empty() || w->process.start(options) != 0) {
+        // Not started: the common start says why.
+        return runProgram(arguments);
+    }
+    w->what = what;
+    w->program = arguments.front();
+    w->setting = setting;
+    w->until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWatchMs);
+    watched().push_back(std::move(w));
+    // Set again at each start: a timer the window layer dropped meanwhile (its reset) comes back.
+    watchTimer = SetTimer(0, watchTimer, 100, watchTick);
+    return 1;
+}
 
 std::vector<std::string> launchArguments(const std::string& commandLine, const std::string& file) {
     tokenizer tokens(commandLine.c_str(), " \t\n", 1, "\"");
@@ -66,13 +146,24 @@ bool programAvailable(const std::string& commandLine) {
     return false;
 }
 
-int launchWithFile(const char* commandLine, const char* file) {
+namespace {
+int launchClaimed(const char* commandLine, const char* file, const std::string* setting) {
     const std::string name = file ? file : "";
     if (!name.empty() && fileClaims().claimFile(name) != 0) {
         errorBoxIdAppend(msgFileInUse, nullptr);
         return msgFileInUse;
     }
-    const int result = runProgram(launchArguments(commandLine ? commandLine : "", name));
+    const std::vector<std::string> arguments = launchArguments(commandLine ? commandLine : "", name);
+    const int result = setting ? launchWatched(arguments, name, *setting) : runProgram(arguments);
     if (!name.empty()) fileClaims().releaseFile(name);
     return result;
+}
+}  // namespace
+
+int launchWithFile(const char* commandLine, const char* file) {
+    return launchClaimed(commandLine, file, nullptr);
+}
+
+int launchWithFile(const char* commandLine, const char* file, const std::string& setting) {
+    return launchClaimed(commandLine, file, &setting);
 }

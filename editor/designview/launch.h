@@ -26,6 +26,23 @@ bool programAvailable(const std::string& commandLine);
 // another program holds it, message 2610 is shown and returned. Otherwise the result of the start
 // (1 started, 0 not, after a box that says why).
 int launchWithFile(const char* commandLine, const char* file);
+// The same, naming the setting that names the program (setting: "TEXTEDITCMD"; "" for the
+// desktop's opener): the program is watched for a while (launchWatched).
+int launchWithFile(const char* commandLine, const char* file, const std::string& setting);
+
+// Starts the program and keeps an eye on it for a while (kWatchMs): the desktop's opener finds no
+// program for a file only after it has started, and ends with a failure status then. A program that
+// ends so meanwhile is reported in a box that names what could not be opened (`what`), the program
+// with its status and the setting that names the program (`setting`; "" for the desktop's own
+// choice). 1 started, 0 not (after a box that says why).
+int launchWatched(const std::vector<std::string>& arguments, const std::string& what, const std::string& setting);
+// Runs the checks of the watched programs now (the program's loop runs them every tenth of a
+// second); the number still watched.
+int checkWatchedPrograms();
+constexpr int kWatchMs = 20000;
+// The text of the box (status: the program's exit status).
+std::string openFailureText(const std::string& what, const std::string& program, int status,
+                            const std::string& setting);
 
 // The message shown when the file is held by another program.
 constexpr int msgFileInUse = 2610;  // "The file is being used by another application "

@@ -16,6 +16,7 @@
 #include "editor/draw/layers.h"
 #include "editor/draw/recdev.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/msgboxes.h"
 #include "editor/foundation/gui/printersettings.h"
 #include "editor/foundation/gui/progressdlg.h"
 #include "editor/model/page.h"
@@ -365,8 +366,18 @@ int filePrintCurrent(schState* st) {
     SetCursor(LoadCursor(0, IDC_WAIT));
     gdiPrinterSettings* settings = printerSettingsNow();
     if (!settings) {
+        // No printer chosen and none the system names: the desktop's print dialog chooses one, as
+        // File > Print does; with none at all the user is told.
         SetCursor(LoadCursor(0, IDC_ARROW));
-        return 0;
+        printerName choice;
+        if (!chooseDesktopPrinter(choice)) return 0;
+        SetCursor(LoadCursor(0, IDC_WAIT));
+        settings = printerSettingsNow();
+    }
+    if (!settings) {
+        SetCursor(LoadCursor(0, IDC_ARROW));
+        errorBox(textNoPrinter, mainWindow());
+        return 1;
     }
     printOptions o;
     fillPrintOptions(pageUnits(st), o, settings);

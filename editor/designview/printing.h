@@ -67,4 +67,9 @@ int printPages(schematic& design, drawenv& dev, int scale, const std::vector<std
 
 // File > Print and the toolbar's Print on the state's design. 0.
 int filePrint(schState* st);
+// The toolbar's Print: the window's page (or its selected area) on the printer chosen before or the
+// system's; without either, the desktop's print dialog chooses one. With no printer at all, a box
+// says so (1).
 int filePrintCurrent(schState* st);
+constexpr const char* textNoPrinter =
+    "There is no printer to print on. Choose one with File > Print or File > Print Setup.";

@@ -51,7 +51,22 @@ int mgrMessageList::initDialog() {
     setTitle(title_.c_str());
     int longest = 0;
     for (const std::string& line : lines_) listAddFitted(idMessageListLines, line.c_str(), &longest);
+    if (!lines_.empty()) listSetCurSel(idMessageListLines, 0);
+    preCommand(idMessageListLines, 0);
     focusItem(IDOK);
+    return 0;
+}
+
+int mgrMessageList::preCommand(int id, WPARAM) {
+    if (id != idMessageListLines) return -1;
+    const int row = listCurSel(idMessageListLines);
+    // The row as it was kept, blanks between its columns folded so that the words wrap.
+    std::string whole;
+    if (row >= 0 && row < static_cast<int>(lines_.size())) {
+        for (char c : lines_[static_cast<std::size_t>(row)])
+            if (c != ' ' || (!whole.empty() && whole.back() != ' ')) whole += c;
+    }
+    setItemText(idMessageListDetail, whole.c_str());
     return 0;
 }
 
@@ -63,7 +78,9 @@ int mgrMessageList::show(HWND parent) {
 
 void registerMessageListDialog(HINSTANCE instance) {
     using namespace dlglayout;
-    static const dialogLayout layout{"DLGMSGLIST", "Messages", {{list(idMessageListLines, 100, 16)}},
+    static const dialogLayout layout{"DLGMSGLIST",
+                                     "Messages",
+                                     {{list(idMessageListLines, 100, 16)}, {message(idMessageListDetail, 100, 4)}},
                                      {defButton("Close", IDOK)}};
     registerLayout(layout, instance);
 }

@@ -59,8 +59,9 @@ class mgrMessageList : public mgreList {
 public:
     mgrMessageList(std::string title, std::vector<std::string> lines, int grid = 10, char unit = 'i');
     int initDialog() override;
-    // Close and Escape end the list like any dialog.
-    int preCommand(int, WPARAM) override { return -1; }
+    // The list's choice shows its row whole below it; Close and Escape end the list like any
+    // dialog.
+    int preCommand(int id, WPARAM) override;
     const std::vector<std::string>& lines() const { return lines_; }
     // Runs the list modally over the window.
     int show(HWND parent);
@@ -71,6 +72,9 @@ private:
 };
 
 constexpr int idMessageListLines = 101;
+// Below the list: the chosen row whole, its words wrapped (a row longer than the list is wide is
+// cut at the list's edge).
+constexpr int idMessageListDetail = 102;
 // The template of the list (registered with the editor's dialogs).
 void registerMessageListDialog(HINSTANCE instance = 0);
 

@@ -454,7 +454,16 @@ std::string toolTipText(HWND bar, UINT id) {
     const std::string* s = findString(0, id);
     if (!s) return std::string();
     const std::size_t nl = s->find('\n');
-    return nl == std::string::npos ? std::string() : s->substr(nl + 1);
+    const std::string tip = nl == std::string::npos ? std::string() : s->substr(nl + 1);
+    // Why a button is greyed is read where the pointer is: a greyed button's tooltip carries its
+    // prompt too, with the reason it is greyed where the prompt names one.
+    const std::string prompt = s->substr(0, nl);
+    for (const ToolButton& t : tb(bar)->buttons) {
+        if (t.id != id || (t.style & TBSTYLE_SEP)) continue;
+        if (!(t.state & TBSTATE_ENABLED) && !prompt.empty()) return tip.empty() ? prompt : tip + ": " + prompt;
+        break;
+    }
+    return tip;
 }
 
 void setToolBarVertical(HWND bar, bool vertical) {

@@ -266,6 +266,15 @@ void changeStatesAtOnce() {
     g_object_unref(css);
 }
 
+// The toolkit opens a window's menu bar with its menu-bar key (F10, or whatever the desktop's
+// settings name) before the window hears the key, so a program's own F10 would never be reached.
+// The key is turned off for the program's windows whatever the desktop says (the program's value
+// outranks the desktop's settings); a frame whose keys do not take F10 opens its menu bar itself
+// (mirror.cpp).
+void leaveMenuBarKeyToWindows() {
+    if (GtkSettings* settings = gtk_settings_get_default()) g_object_set(settings, "gtk-menu-bar-accel", "", nullptr);
+}
+
 void assertHandler(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
     std::fprintf(stderr, "wx: assertion %s failed in %s (%s:%d): %s\n", static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(file.utf8_str()), line,
@@ -430,6 +439,7 @@ bool start(int& argc, char** argv) {
     detail::takeScreenMetrics();
     detail::followTheme();
     detail::changeStatesAtOnce();
+    detail::leaveMenuBarKeyToWindows();
     detail::applyProgramIcon();
     detail::useSharedScreenImages(true);
 
@@ -488,6 +498,10 @@ bool nativeClientSize(HWND hwnd, SIZE& size) { return ls().started && detail::na
 
 bool saveScreenshot(const std::string& path, HWND hwnd) {
     return ls().started && detail::saveScreenshot(path, hwnd);
+}
+
+std::string menuItemTip(HWND frame, UINT command) {
+    return ls().started ? detail::nativeMenuItemTip(frame, command) : std::string();
 }
 
 bool nativeTextFits(HWND hwnd, std::string& detail) {

@@ -14,6 +14,7 @@
 #include "platform/ui/bars.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
 
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
@@ -94,6 +95,20 @@ void showShortcut(wxMenuItem* item, const std::string& text) {
     gtk_accel_label_set_accel(GTK_ACCEL_LABEL(label), key, key ? mods : static_cast<GdkModifierType>(0));
 }
 
+// The desktop neither highlights a greyed item nor reports the pointer over it, so its prompt
+// never reaches the status line: a greyed item carries its prompt (with the reason it is greyed,
+// where the prompt names one) as its tooltip; an item that can be chosen has none.
+void showGreyedPrompt(wxMenuItem* item, UINT command, bool enabled) {
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    if (!widget) return;
+    std::string prompt;
+    if (!enabled) {
+        if (const std::string* s = ui::findString(0, command)) prompt = s->substr(0, s->find('\n'));
+    }
+    if (prompt.empty()) gtk_widget_set_has_tooltip(widget, FALSE);
+    else gtk_widget_set_tooltip_text(widget, toWx(prompt).utf8_str());
+}
+
 void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
     fm.popups[native] = menu;
     const int n = GetMenuItemCount(menu);
@@ -118,6 +133,7 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
         showShortcut(it, text);
         if (state & MF_CHECKED) it->Check(true);
         it->Enable(!(state & (MF_GRAYED | MF_DISABLED)));
+        showGreyedPrompt(it, GetMenuItemID(menu, i), it->IsEnabled());
     }
 }
 
@@ -165,7 +181,10 @@ void sync(FrameMenus& fm, wxMenu* native, HMENU menu) {
         if (it->IsCheckable() && it->IsChecked() != wantCheck) it->Check(wantCheck);
         const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
         if (it->IsEnabled() != enabled) it->Enable(enabled);
-        if (!(state & MF_POPUP)) fm.items[it->GetId()] = NativeItem{menu, GetMenuItemID(menu, i)};
+        if (!(state & MF_POPUP)) {
+            fm.items[it->GetId()] = NativeItem{menu, GetMenuItemID(menu, i)};
+            showGreyedPrompt(it, GetMenuItemID(menu, i), enabled);
+        }
     }
     remeasure(native);
 }
@@ -379,6 +398,47 @@ void frameMade(HWND hwnd) {
         canvas->SetDropTarget(nullptr);
         dropTargets().erase(hwnd);
     }
+}
+
+namespace {
+GtkWidget* findMenuBar(GtkWidget* widget) {
+    if (GTK_IS_MENU_BAR(widget)) return gtk_widget_get_mapped(widget) ? widget : nullptr;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = findMenuBar(static_cast<GtkWidget*>(c->data));
+    g_list_free(children);
+    return found;
+}
+}  // namespace
+
+std::string nativeMenuItemTip(HWND hwnd, UINT command) {
+    wxFrame* frame = nativeFrame(hwnd);
+    auto it = menus().find(hwnd);
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar || it == menus().end()) return std::string();
+    for (const auto& [nid, item] : it->second.items) {
+        if (item.id != command) continue;
+        wxMenuItem* native = bar->FindItem(nid);
+        GtkWidget* widget = native ? native->GetMenuItem() : nullptr;
+        gchar* tip = widget ? gtk_widget_get_tooltip_text(widget) : nullptr;
+        const std::string text = tip ? fromWx(wxString::FromUTF8(tip)) : std::string();
+        g_free(tip);
+        return text;
+    }
+    return std::string();
+}
+
+bool openMenuBarByKey(HWND hwnd) {
+    wxFrame* frame = nativeFrame(hwnd);
+    GtkWidget* bar = frame && frame->m_widget ? findMenuBar(frame->m_widget) : nullptr;
+    if (!bar) return false;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(bar));
+    GtkWidget* first = items ? static_cast<GtkWidget*>(items->data) : nullptr;
+    g_list_free(items);
+    // The mnemonic's activation of the first item opens its menu in keyboard mode, as Alt with
+    // its letter does.
+    return first && gtk_widget_mnemonic_activate(first, FALSE);
 }
 
 void menuChanged(HWND hwnd) {

@@ -633,6 +633,9 @@ private:
     // WM_CHAR of their Windows-1252 byte.
     void onChar(wxKeyEvent& e) {
         if (opensMenuBar(e)) {
+            // The toolkit's own menu-bar key is off (app.cpp): F10 opens the menu bar here, the
+            // mnemonics are the desktop's.
+            if (e.GetKeyCode() == WXK_F10 && openMenuBarByKey(rootOf(hwnd_))) return;
             e.Skip();  // the desktop opens the frame's menu, as the system menu loop would
             return;
         }

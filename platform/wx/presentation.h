@@ -57,6 +57,9 @@ bool setSuiteProgramIcon(const std::string& program);
 // what was measured ("needs 120x18, has 90x21"). False (detail "not shown") when the window has no
 // native control on screen.
 bool nativeTextFits(HWND hwnd, std::string& detail);
+// The tooltip the desktop shows on the menu item of `command` in the frame's menu bar ("" for none;
+// a greyed item carries its prompt there).
+std::string menuItemTip(HWND frame, UINT command);
 // The show command the program was started with; `fallback` when it was SW_SHOWDEFAULT.
 int startupShowCommand(int fallback);
 

@@ -57,6 +57,10 @@ wxWindow* nativeCanvas(HWND hwnd);
 void frameMade(HWND hwnd);
 void menuChanged(HWND hwnd);
 void frameForgotten(HWND hwnd);
+// Opens the first menu of the frame's menu bar as the menu-bar key does; false without one.
+bool openMenuBarByKey(HWND hwnd);
+// The tooltip the native item of the command carries on the frame's menu bar ("" for none).
+std::string nativeMenuItemTip(HWND hwnd, UINT command);
 UINT trackPopupMenu(HWND owner, HMENU menu, int x, int y);
 void clipboardWrite(const std::vector<ui::ClipboardItem>& formats);
 std::vector<ui::ClipboardItem> clipboardRead();

@@ -1,6 +1,7 @@
 // The editor's messages reach the user without a message viewer: Create Netlist's refusal shows
 // its "ERC:" box and then the design's message list with the reason; Electrical Rule Check lists a
 // floating pin; File > View Messages opens the list again. Headless, no bridge in the sandbox.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,6 +126,43 @@ TEST_F(DesignMessages, TheF10KeyOpensTheListOfTheDesignWindow) {
     plat::pumpPending();
     EXPECT_TRUE(responder->unused().empty()) << "F10 opened the list";
     EXPECT_TRUE(listedHas("Floating pin: C1 pin")) << all();
+}
+
+// A row is never blank (a message without a text is named by its number) and never out of reach:
+// the chosen row shows whole below the list, however long.
+TEST_F(DesignMessages, EveryRowSaysSomethingAndTheChosenRowShowsWhole) {
+    startOn("sim/rc.sch");
+    designmessages::select(*app->currentDesign());
+    const std::string tail = "and this is where the row ends";
+    const std::string longText = "A message much longer than the list is wide: " + std::string(200, 'x') + " " + tail;
+    ASSERT_NE(theErrHandler, nullptr);
+    theErrHandler->report(2999, "", nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
+    theErrHandler->report(3000, longText.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
+    std::vector<std::string> shownWhole;
+    responder->onDialog("DLGMSGLIST")
+        .call([&](HWND dialog) {
+            const HWND list = GetDlgItem(dialog, idMessageListLines);
+            const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < n; ++i) {
+                char text[1200] = {};
+                SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                listed.emplace_back(text);
+                // The user picks the row.
+                SendMessage(list, LB_SETCURSEL, i, 0);
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(idMessageListLines, LBN_SELCHANGE),
+                            static_cast<LPARAM>(list));
+                char whole[1200] = {};
+                GetDlgItemText(dialog, idMessageListDetail, whole, sizeof whole);
+                shownWhole.emplace_back(whole);
+            }
+        })
+        .press(IDOK);
+    ASSERT_TRUE(app->frame()->routeCommand(4107));  // File > View Messages
+    ASSERT_EQ(listed.size(), 2u) << all();
+    EXPECT_NE(listed[0].find("Message 2999"), std::string::npos) << all();
+    ASSERT_EQ(shownWhole.size(), 2u);
+    EXPECT_NE(shownWhole[0].find("ERROR Message 2999"), std::string::npos) << shownWhole[0];
+    EXPECT_NE(shownWhole[1].find(tail), std::string::npos) << shownWhole[1];
 }
 
 // In the symbol window, View Messages opens the program's own list (the symbol editor's messages

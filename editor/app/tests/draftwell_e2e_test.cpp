@@ -816,6 +816,74 @@ TEST_F(DraftwellOnScreen, F10InTheSymbolWindowOpensTheProgramsMessageList) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// The desktop neither highlights a greyed menu item nor reports the pointer over it, so its prompt
+// must be its tooltip: Undo with nothing to take back carries it; View Messages, which can be
+// chosen, carries none.
+TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    const int undo = 57643, viewMessages = 4107;
+    std::map<int, std::string> tips;
+    // The menu bar is made again after the states change: asked again until it shows them.
+    testsupport::waitUntil(
+        [&] {
+            std::remove((sandbox / "log.txt").c_str());
+            sandbox.file("menutips.request", std::to_string(undo) + "\n" + std::to_string(viewMessages) + "\n");
+            if (!waitForLine("menutips end", 15000)) return false;
+            tips.clear();
+            for (const std::string& l : logLines()) {
+                std::istringstream in(l);
+                std::string word;
+                int id = 0;
+                if (in >> word >> id && word == "menutip") {
+                    std::string tip;
+                    std::getline(in, tip);
+                    tips[id] = tip.empty() ? tip : tip.substr(1);
+                }
+            }
+            return !tips[undo].empty();
+        },
+        30000, 500);
+    std::string states;
+    for (const std::string& l : logLines())
+        if (l.rfind("menustate", 0) == 0) states += l + "\n";
+    EXPECT_EQ(tips[undo], "Undoes the last action") << states;
+    EXPECT_EQ(tips[viewMessages], "") << "an item that can be chosen has no tooltip";
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
+// On a desktop with a window manager and no settings daemon (openbox alone), the toolkit's own
+// menu-bar key would take F10 before the window hears it: the program turns it off for its
+// windows, so F10 is View Messages there too.
+TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
+    if (testsupport::runTool({"sh", "-c", "command -v openbox"}).code != 0) GTEST_SKIP() << "openbox is not installed";
+    plat::Process manager;
+    plat::StartOptions o;
+    o.arguments = {"openbox", "--sm-disable", "--config-file", sandbox.file("openbox.xml", "<openbox_config/>\n")};
+    ASSERT_EQ(0, manager.start(o));
+    struct ender {
+        plat::Process& p;
+        ~ender() { p.terminate(); }
+    } endManager{manager};
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] {
+            return testsupport::runTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                   std::string::npos;
+        },
+        30000))
+        << "openbox manages the display";
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F10"}));
+    ASSERT_TRUE(answerWindow("^Messages$", {}, 30000)) << "F10 opened the list, not the File menu";
+    screenshot("draftwell-f10-openbox.png");
+    EXPECT_TRUE(screen().keys("^Messages$", {"Escape"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^Messages$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
 // Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
 // its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
 // and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the

@@ -366,9 +366,12 @@ TEST_F(PartCommands, ShowAllSendsOneBatchOverEveryPage) {
         void selectDeleteTrace(const std::string&, const std::string&, const std::string&, unsigned, int) override {}
     } link;
     markerTraceLink* previous = setMarkerTraceLink(&link);
+    // No marker has results: the user is told so, not left with nothing.
+    responder->onMessageBox(IDOK, textNoMarkerResults);
     run(32866);
     setMarkerTraceLink(previous);
     EXPECT_EQ(1, link.batches);
+    EXPECT_TRUE(responder->unused().empty()) << "Show All said there are no results";
     setMarkerTraceLink(program);
 }
 

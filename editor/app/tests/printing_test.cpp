@@ -291,6 +291,20 @@ TEST_F(PrintPdf, TheSelectedAreaPrintsAlone) {
     st.pg = nullptr;
 }
 
+// The bar's Print with no printer anywhere says so (it once did nothing at all).
+TEST_F(PrintPdf, ThePrintButtonWithoutAPrinterSaysSo) {
+    schState st(nullptr);
+    st.design = design;
+    st.pageNumber = 1;
+    ASSERT_EQ(0, design->loadPage(1, &st.pg));
+    setProgramPrinterChoice(nullptr);
+    responder->onMessageBox(IDOK, "no printer");
+    EXPECT_EQ(1, filePrintCurrent(&st));
+    EXPECT_TRUE(responder->unused().empty()) << "the box said there is no printer";
+    st.design = nullptr;
+    st.pg = nullptr;
+}
+
 TEST_F(PrintPdf, AFileEndingInPsIsPostScript) {
     const std::string ps = sandbox / "page.ps";
     EXPECT_EQ(1, print(ps, 0, {1, 0, 0}));

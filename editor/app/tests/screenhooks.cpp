@@ -22,6 +22,7 @@
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "editor/model/schgraph.h"
+#include "platform/wx/presentation.h"
 #include "editor/model/textbox.h"
 #include "editor/model/symitems.h"
 #include "editor/model/blocksym.h"
@@ -110,6 +111,35 @@ void logMenuStates() {
         }
     }
     testLog("menus end");
+}
+// "<dir>/menutips.request" (command ids, one a line): each command's menu item, updated as when its
+// menu drops down, with the tooltip the desktop shows on it ("menutip <id> <tip>").
+void logMenuTips() {
+    std::vector<UINT> ids;
+    if (!takeRequestIds("menutips.request", ids)) return;
+    draftwell* app = draftwell::get();
+    const HMENU bar = app && app->frame() ? app->frame()->currentMenu() : 0;
+    std::vector<HMENU> popups;
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i)
+        if (const HMENU sub = GetSubMenu(bar, i)) popups.push_back(sub);
+    for (std::size_t i = 0; i < popups.size(); ++i)
+        for (int j = 0; j < GetMenuItemCount(popups[i]); ++j)
+            if (const HMENU sub = GetSubMenu(popups[i], j)) popups.push_back(sub);
+    for (UINT c : ids) {
+        for (HMENU sub : popups) {
+            if (GetMenuState(sub, c, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+            app->frame()->updateMenu(sub);
+            break;
+        }
+    }
+    for (UINT c : ids) {
+        UINT state = static_cast<UINT>(-1);
+        for (HMENU sub : popups)
+            if ((state = GetMenuState(sub, c, MF_BYCOMMAND)) != static_cast<UINT>(-1)) break;
+        testLog("menustate " + std::to_string(c) + ((state & MF_GRAYED) ? " off" : " on"));
+        testLog("menutip " + std::to_string(c) + " " + wxui::menuItemTip(app->frame()->hwnd(), c));
+    }
+    testLog("menutips end");
 }
 // "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
 // its menu item runs it ("command <id>" logged after it, then "commands end").
@@ -330,6 +360,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logFrameTitles();
     logFocus();
     logMenuStates();
+    logMenuTips();
     runCommands();
     logPage();
     saveDesign();

@@ -53,7 +53,8 @@ public:
         named = nameGiven;
         return nameGiven;
     }
-    int saveHierarchy() override { return hierarchySave; }
+    // As the program's: a design without a file name cannot be saved by the hierarchy's save.
+    int saveHierarchy() override { return named ? hierarchySave : 1; }
     int saveRoot() override {
         ++rootSaves;
         return 0;
@@ -268,6 +269,30 @@ TEST(AnalysisCommands, SimulateOffersTheStimulusChoices) {
     } pages;
     EXPECT_EQ(runSimulate(pages), 1);
     EXPECT_EQ(pages.simulations, 0);
+}
+
+// A run on an untitled design asks for a name first (Save As, after saying why) and then runs;
+// a Save As given up runs nothing.
+TEST(AnalysisCommands, RunsOnAnUntitledDesignAskForANameFirst) {
+    struct command {
+        const char* name;
+        int (*run)(analysisCommandHost&);
+    } commands[] = {{"Simulate", [](analysisCommandHost& h) { return runSimulate(h); }},
+                    {"Create Netlist", createNetlistCommand},
+                    {"Create LVS Netlist", createLvsNetlistCommand},
+                    {"Create Layout Netlist", [](analysisCommandHost& h) { return createLayoutNetlist(h, ""); }}};
+    for (const command& c : commands) {
+        for (const bool given : {true, false}) {
+            fakeTools host;
+            host.named = false;
+            host.nameGiven = given;
+            const int rc = c.run(host);
+            EXPECT_EQ(host.asked, std::vector<std::string>{textMustSave}) << c.name;
+            const bool ran = host.simulations + static_cast<int>(host.netlists.size()) > 0;
+            EXPECT_EQ(ran, given) << c.name << (given ? " named" : " not named");
+            if (!given) EXPECT_EQ(rc, 1) << c.name;
+        }
+    }
 }
 
 TEST(AnalysisCommands, EditStimuliMakesTheLibraryOnce) {

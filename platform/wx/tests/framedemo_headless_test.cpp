@@ -290,6 +290,8 @@ TEST_F(FrameDemo, ToolbarAndPlacementSurviveARestart) {
     SendMessage(bar, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(r.left + 3), static_cast<WORD>(r.top + 3)));
     EXPECT_EQ(frame->messageText(), "Create a new schematic");
     EXPECT_EQ(toolTipText(bar, ID_FILE_NEW), "New");
+    // A greyed button takes no fly-by: its tooltip carries the prompt.
+    EXPECT_EQ(toolTipText(bar, ID_EDIT_PASTE), "Paste: Insert the clipboard contents");
 
     // The user drags the bar by its grip: to the middle of the frame it floats, to the left edge
     // it docks there.
