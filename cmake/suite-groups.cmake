@@ -100,11 +100,14 @@ else()
         "add_test(${q_open}${exe_name}.${suite}${q_close} ${q_open}${SUITE_EXE}${q_close} ${q_open}--gtest_filter=${filter}${q_close})\n"
         "set_tests_properties(${q_open}${exe_name}.${suite}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${timeout}${env_property})\n")
     endif()
+    # A case on the screen plays a whole session step by step (the longest compares the window with
+    # its redrawn self after each of some twenty commands): it has three times a case's time.
+    math(EXPR serial_timeout "${SUITE_TIMEOUT} * 3")
     foreach(name IN LISTS serial_${key})
       set(full "${suite}.${name}")
       string(APPEND text
         "add_test(${q_open}${full}${q_close} ${q_open}${SUITE_EXE}${q_close} ${q_open}--gtest_filter=${full}${q_close})\n"
-        "set_tests_properties(${q_open}${full}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${SUITE_TIMEOUT}${serial_env_property}"
+        "set_tests_properties(${q_open}${full}${q_close} PROPERTIES WORKING_DIRECTORY ${q_open}${SUITE_WORKDIR}${q_close} TIMEOUT ${serial_timeout}${serial_env_property}"
         " SKIP_REGULAR_EXPRESSION ${q_open}\\[  SKIPPED \\]${q_close})\n")
     endforeach()
   endforeach()
