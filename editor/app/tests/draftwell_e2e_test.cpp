@@ -789,6 +789,9 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
     screenshot("pcb-rnd-board-after-run-layout-editor.png");
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
+    // Killed within the editor's watch of the programs it starts, pcb-rnd ends with a failure the
+    // editor says in a box; a slower run has let the watch go by then and says nothing.
+    answerWindow("^(Error|Draftworks)$", {"Return"}, 5000);
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(20); Clock::now() < end && !editor.waitForEnd(300);)
         answerWindow("^Draftworks$", {"alt+n"}, 300);
