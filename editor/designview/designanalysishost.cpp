@@ -145,11 +145,11 @@ int designAnalysisHost::launchWithFile(const std::string& command, const std::st
 }
 
 int designAnalysisHost::writeBoardHandover(std::string* file) {
-    layoutToolSpec spec;
-    if (!layoutSpec(cfg_LAYOUTFORMAT.value, &spec)) return 1;
+    layoutToolSpec tool;
+    if (!layoutSpec(cfg_LAYOUTFORMAT.value, &tool)) return 1;
     reports_.clear();
     std::string path;
-    const int rc = ::writeBoardHandover(root_, spec, shell_, makeDocument_, &reports_, path);
+    const int rc = ::writeBoardHandover(root_, tool, shell_, makeDocument_, &reports_, path);
     if (file) *file = path;
     return rc;
 }
