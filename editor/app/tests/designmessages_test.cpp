@@ -3,6 +3,7 @@
 // floating pin; File > View Messages opens the list again. Headless, no bridge in the sandbox.
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,11 @@ protected:
         ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
         ASSERT_NE(app->currentDesign(), nullptr);
     }
-    // The next message list: its lines kept, closed with Close.
-    void expectList() {
+    // The next message list: its lines kept (and `eachRow` told of each row after it is kept),
+    // closed with Close.
+    void expectList(std::function<void(HWND dialog, HWND list, int row)> eachRow = {}) {
         responder->onDialog("DLGMSGLIST")
-            .call([this](HWND dialog) {
+            .call([this, eachRow](HWND dialog) {
                 listed.clear();
                 const HWND list = GetDlgItem(dialog, idMessageListLines);
                 const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
@@ -39,6 +41,7 @@ protected:
                     char text[1200] = {};
                     SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
                     listed.emplace_back(text);
+                    if (eachRow) eachRow(dialog, list, i);
                 }
             })
             .press(IDOK);
@@ -139,24 +142,14 @@ TEST_F(DesignMessages, EveryRowSaysSomethingAndTheChosenRowShowsWhole) {
     theErrHandler->report(2999, "", nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
     theErrHandler->report(3000, longText.c_str(), nullptr, -1, HUGE_VAL, HUGE_VAL, nullptr, 0, nullptr);
     std::vector<std::string> shownWhole;
-    responder->onDialog("DLGMSGLIST")
-        .call([&](HWND dialog) {
-            const HWND list = GetDlgItem(dialog, idMessageListLines);
-            const int n = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-            for (int i = 0; i < n; ++i) {
-                char text[1200] = {};
-                SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-                listed.emplace_back(text);
-                // The user picks the row.
-                SendMessage(list, LB_SETCURSEL, i, 0);
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(idMessageListLines, LBN_SELCHANGE),
-                            static_cast<LPARAM>(list));
-                char whole[1200] = {};
-                GetDlgItemText(dialog, idMessageListDetail, whole, sizeof whole);
-                shownWhole.emplace_back(whole);
-            }
-        })
-        .press(IDOK);
+    expectList([&](HWND dialog, HWND list, int row) {
+        // The user picks the row.
+        SendMessage(list, LB_SETCURSEL, row, 0);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(idMessageListLines, LBN_SELCHANGE), static_cast<LPARAM>(list));
+        char whole[1200] = {};
+        GetDlgItemText(dialog, idMessageListDetail, whole, sizeof whole);
+        shownWhole.emplace_back(whole);
+    });
     ASSERT_TRUE(app->frame()->routeCommand(4107));  // File > View Messages
     ASSERT_EQ(listed.size(), 2u) << all();
     EXPECT_NE(listed[0].find("Message 2999"), std::string::npos) << all();
