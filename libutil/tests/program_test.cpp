@@ -17,8 +17,6 @@ namespace {
 
 std::string fixture(const std::string& name) { return testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/" + name); }
 
-class ProgramTest : public testsupport::SandboxTest {};
-
 // Runs the program in `folder` with its standard error going to `errors`; its exit code, or -1.
 int runWithErrors(const std::vector<std::string>& args, const std::string& folder, const std::string& errors) {
     std::vector<char*> argv;
@@ -37,6 +35,25 @@ int runWithErrors(const std::vector<std::string>& args, const std::string& folde
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+
+// A run of the program that fails: the arguments and what standard error must say.
+struct refusal {
+    std::vector<std::string> args;
+    const char* said;
+};
+
+class ProgramTest : public testsupport::SandboxTest {
+protected:
+    // The program run in the sandbox with the refusal's arguments ends with 1 and says why.
+    void expectRefused(const refusal& c) {
+        std::vector<std::string> args{std::string(SUITE_BIN_DIR) + "/glyphkeep"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string errors = sandbox / "errors.txt";
+        EXPECT_EQ(runWithErrors(args, sandbox.path(), errors), 1) << c.args.back();
+        EXPECT_NE(testsupport::readFile(errors).find(c.said), std::string::npos)
+            << c.args.back() << ": " << testsupport::readFile(errors);
+    }
+};
 
 TEST_F(ProgramTest, ExpandsThenFixesAndEnds) {
     const std::string libs = sandbox.folder("libs");
@@ -73,26 +90,16 @@ TEST_F(ProgramTest, AutomaticRunReportsFatalErrorsAndFails) {
     sandbox.file("libs/good.slb", fixture("good.slb"));
     sandbox.folder("libs/blocked.lst");  // the list file's name is taken by a folder
     sandbox.file("libs/blocked.slb", fixture("good.slb"));
-    struct Case {
-        std::vector<std::string> args;
-        const char* said;
-    } cases[] = {
+    const refusal cases[] = {
         {{"/x", "libs/nosuch.slb"}, "Expand: fatal error: can't open library: "},
         {{"/x", "libs/noindex.slb"}, "Expand: fatal error: no index"},
         {{"/c", "/n", "libs/good.slb"}, "Compress: fatal error: can't open list file: "},
         {{"/f", "libs/blocked.slb"}, "Expand: fatal error: can't open listfile: "},
     };
-    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
-    for (const auto& c : cases) {
-        std::vector<std::string> args{program};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const std::string errors = sandbox / "errors.txt";
-        EXPECT_EQ(runWithErrors(args, sandbox.path(), errors), 1) << c.args.back();
-        EXPECT_NE(testsupport::readFile(errors).find(c.said), std::string::npos)
-            << c.args.back() << ": " << testsupport::readFile(errors);
-    }
+    for (const refusal& c : cases) expectRefused(c);
     EXPECT_EQ(sandbox.read("libs/good.slb"), fixture("good.slb"));
     // A run that succeeds still ends with 0 and says nothing.
+    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
     const std::string errors = sandbox / "errors.txt";
     EXPECT_EQ(runWithErrors({program, "/f", "libs/good.slb"}, sandbox.path(), errors), 0);
     EXPECT_EQ(testsupport::readFile(errors).find("error"), std::string::npos) << testsupport::readFile(errors);
@@ -122,24 +129,13 @@ TEST_F(ProgramTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(0, ::mkfifo((sandbox / "libs/member.sym").c_str(), 0600));
     sandbox.file("libs/members.lst", "member.sym \tR\n");
     sandbox.folder("libs/folder.slb");
-    struct Case {
-        std::vector<std::string> args;
-        const char* said;
-    } cases[] = {
+    const refusal cases[] = {
         {{"/x", "libs/pipe.slb"}, "Expand: fatal error: can't open library: "},
         {{"/x", "libs/folder.slb"}, "Expand: fatal error: can't open library: "},
         {{"/c", "/n", "libs/listed.slb"}, "Compress: fatal error: can't open list file: "},
         {{"/c", "/n", "libs/members.slb"}, "Compress: fatal error: can't open: "},
     };
-    const std::string program = std::string(SUITE_BIN_DIR) + "/glyphkeep";
-    for (const auto& c : cases) {
-        std::vector<std::string> args{program};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const std::string errors = sandbox / "errors.txt";
-        EXPECT_EQ(runWithErrors(args, sandbox.path(), errors), 1) << c.args.back();
-        EXPECT_NE(testsupport::readFile(errors).find(c.said), std::string::npos)
-            << c.args.back() << ": " << testsupport::readFile(errors);
-    }
+    for (const refusal& c : cases) expectRefused(c);
     EXPECT_EQ(sandbox.read("libs/listed.slb"), fixture("good.slb"));
     EXPECT_FALSE(::access((sandbox / "libs/members.slb").c_str(), F_OK) == 0);
 }
