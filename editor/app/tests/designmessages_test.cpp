@@ -165,6 +165,19 @@ TEST_F(DesignMessages, ElectricalRuleCheckListsAFloatingPin) {
     EXPECT_FALSE(std::filesystem::exists(sandbox / "float.net")) << "the check writes no netlist";
 }
 
+// The page's connection checks run with Electrical Rule Check: the three ports of the commands
+// design, unlabelled and joined to nothing, are each listed, and the check does not pass.
+TEST_F(DesignMessages, ElectricalRuleCheckListsUnlabelledPorts) {
+    startOn("commands/c.sch", "commands/cmd.slb");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5633));
+    int unlabelled = 0;
+    for (const std::string& l : listed) unlabelled += l.find("Unlabeled port.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unlabelled, 3) << all();
+    for (const ui::ShownBox& b : responder->boxes())
+        EXPECT_EQ(b.text.find("ERC complete"), std::string::npos) << b.text;
+}
+
 TEST_F(DesignMessages, ACleanCheckShowsNothingAndViewMessagesAnEmptyList) {
     startOn("sim/rc.sch");
     ASSERT_TRUE(app->frame()->routeCommand(5633));
