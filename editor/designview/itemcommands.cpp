@@ -482,15 +482,14 @@ int drawBlock(schState* st, int repeat) {
 // --- the program's receivers and the view's handlers -------------------------------------------------
 
 void installAttributeDialogs() {
+    // Receivers without state of their own: one pair serves every window the program opens.
     static editorAttributeDialogs dialogs;
     static blockPinChange blockPins;
-    static const bool installed = (setAttributeDialogs(&dialogs), setBlockPinDialog(&blockPins), true);
-    (void)installed;
+    setAttributeDialogs(&dialogs);
+    setBlockPinDialog(&blockPins);
 }
 
 void installItemCommandBodies(editDesignView& view) {
-    installAttributeDialogs();
-    installHierarchyHooks();
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();

@@ -69,10 +69,11 @@ void programSubschematics::report(unsigned message, const std::string& textValue
 }
 
 void installHierarchyHooks() {
+    // Receivers without state of their own: one pair serves every window the program opens.
     static programSubschematics children;
     static editorBlockSetupDialog setup;
-    static const bool installed = (setSubschematicHook(&children), setBlockSetupDialog(&setup), true);
-    (void)installed;
+    setSubschematicHook(&children);
+    setBlockSetupDialog(&setup);
 }
 
 int blockPinsFromChild(schState& st, int itemId) {
