@@ -89,7 +89,6 @@ int editSelectionAttributes(schState* st) {
         int updated = 0;
         sel.applyAttributes(pg, st->design, &wanted, &updated);
         wanted.deleteAll(0);
-        if (updated > 0) markChanged(st);
         char text[64];
         std::snprintf(text, sizeof text, itemmsg::itemsUpdated, updated);
         showStatus(st, text);
@@ -99,8 +98,6 @@ int editSelectionAttributes(schState* st) {
     sel.itemEditor = [](schitem* version, schematic* design, page* p) { return version->editAttributes(design, p, 0); };
     const int changed = sel.editItems(st->design, pg);
     sel.itemEditor = nullptr;
-    if (changed) markChanged(st);
-    pg->updateTouched(1);
     sel.resync(pg);
     return changed ? 0 : 1;
 }

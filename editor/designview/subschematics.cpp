@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "editor/designview/commandcontext.h"
-#include "editor/designview/selectionsteps.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/document/designops.h"
 #include "editor/document/schematic.h"
@@ -90,7 +89,5 @@ int blockPinsFromChild(schState& st, int itemId) {
     version->invalidate(pageDamage(pg));
     command.commit();
     st.first.resync(pg);
-    selsteps::markChanged(&st);
-    selsteps::repaint(&st);
     return 1;
 }
