@@ -564,8 +564,9 @@ TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
         sandbox.file("bin/pcb-rnd", "#!/bin/sh\nexec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     const std::string ini = sandbox.file(
-        "starter.ini", "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + std::string(SUITE_TESTS_DIR) +
-                           "/../share/kelbor/lib\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+        "starter.ini",
+        "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + std::string(SUITE_TESTS_DIR) +
+            "/../share/kelbor/lib\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
     ASSERT_TRUE(start({"-i", ini}));
     const std::string starter = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch");
     struct row {
@@ -614,8 +615,7 @@ TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
         std::string protel = sandbox.read(std::string(r.name) + ".pro");
         protel.erase(std::remove(protel.begin(), protel.end(), '\r'), protel.end());
         EXPECT_NE(protel.find("[\n" + picked + "\nso(14)\n"), std::string::npos) << protel;
-        EXPECT_NE(protel.find("[\n" + other + "\ndip(14)\n"), std::string::npos) << "the gates keep theirs\n"
-                                                                                  << protel;
+        EXPECT_NE(protel.find("[\n" + other + "\ndip(14)\n"), std::string::npos) << "the gates keep theirs\n" << protel;
 
         const std::string board = sandbox / (std::string(r.name) + ".lht");
         cfg_LARKSPANCMD.assign((program +
