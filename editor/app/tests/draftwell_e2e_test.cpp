@@ -900,6 +900,51 @@ TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// Alt with a menu's letter, typed in the moment a window goes or comes, opens the frame's menu: the
+// About box closed with Enter, a design window opened with File > New and one closed with File >
+// Close, each followed at once by Help > About from the keyboard in one run of keys, the pointer
+// over the frame (the keyboard falls to it as the box goes). Random input once found such a menu
+// putting its grab on a window that no longer existed; with the toolkit's criticals fatal (the
+// test script's environment) the editor lives through all of it, writes no toolkit complaint and
+// ends as asked.
+TEST_F(DraftwellOnScreen, MenuLettersTypedAsAWindowGoesOrComesOpenTheMenu) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    EXPECT_EQ(0, xdotool({"mousemove", std::to_string(frame.x + frame.width / 2),
+                          std::to_string(frame.y + frame.height / 2)}));
+    ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+h", "a"}));
+    unsigned long box = 0;
+    ASSERT_TRUE(screen().waitForWindow("^About Draftworks$", 30000, &box))
+        << "Help > About from the keyboard" << read(editor.errors);
+    const std::vector<std::vector<std::string>> runs = {
+        {"Return", "alt+h", "a"},                // the box closed, and at once opened again
+        {"Return", "alt+f", "n", "alt+h", "a"},  // a new design window, and at once the menu
+        {"Return", "alt+f", "c", "alt+h", "a"},  // that window closed, and at once the menu
+    };
+    for (const std::vector<std::string>& keys : runs) {
+        ASSERT_TRUE(screen().keys("^About Draftworks$", keys));
+        // The box the menu brought is a window of its own: the one Enter closed is gone.
+        std::vector<unsigned long> shown;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = screen().windows("^About Draftworks$")).size() == 1 && shown.front() != box; },
+            30000))
+            << "the menu opened after " << keys[1] << " " << keys[2] << read(editor.errors);
+        box = shown.front();
+        ASSERT_TRUE(settled());
+        ASSERT_FALSE(editor.waitForEnd(0)) << read(editor.errors);
+    }
+    EXPECT_TRUE(screen().keys("^About Draftworks$", {"Return"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^About Draftworks$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    EXPECT_EQ(0, editor.code);
+    const std::string errors = read(editor.errors);
+    EXPECT_EQ(std::string::npos, errors.find("CRITICAL **")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("WARNING **")) << errors;
+}
+
 // Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
 // its cross-reference, then a hand-written change file of the board tool (U2 renamed U7, pins 1
 // and 2 of U1 swapped) chosen in the Back Annotate dialog and applied from the preview list; the
