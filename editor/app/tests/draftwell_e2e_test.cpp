@@ -2231,8 +2231,9 @@ TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
 }
 
 // View points on screen: F11 on the RC design with a view point on its OUT wire shows the run's
-// voltage there (the divider's 3.75 V); page 2, read only when the user goes to it, shows the same
-// value on its own view point. Before the run both are empty. Pictures of both pages.
+// voltage there (the divider's 3.75 V), drawn beside the view point's arrow where its symbol places
+// the value; page 2, read only when the user goes to it, shows the same value on its own view
+// point. Before the run both are empty and draw nothing. Pictures of both pages.
 TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     const std::string designs = sandbox / "designs";
@@ -2250,15 +2251,17 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
             if (l.rfind("viewpoint ", 0) == 0) found.push_back(l);
         return found;
     };
-    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - -"})) << "no value before a run";
+    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - - hidden"})) << "no value before a run";
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
     const std::string bias = designs + "/rcview.1op";
     ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
         << read(editor.errors) << read(designs + "/rcview.out");
     std::vector<std::string> shown;
-    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - -"}; }, 30000);
+    testsupport::waitUntil(
+        [&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - - hidden"}; }, 30000);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(" shown")) << "the page draws the value: " << shown[0];
     screenshot("draftwell-viewpoint-page1.png");
     runCommands({4866});  // Navigate > Next Page
     // The window's caption names the page it shows.

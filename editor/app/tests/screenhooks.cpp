@@ -229,14 +229,15 @@ void logPage() {
                     std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
         }
     }
-    // Each view point with the net it found and the value it shows ("viewpoint <node> <value>",
-    // "-" for an empty one).
+    // Each view point with the net it found, the value it holds and whether the page draws that
+    // value ("viewpoint <node> <value> shown|hidden", "-" for an empty one).
     pageItemListIter points(&st->pg->viewPoints);
     for (schitem* item = points.first(); item; item = points.next()) {
         auto* v = static_cast<setviewpt*>(item);
         const std::string node = v->getNodeName(), value = v->biasValue();
+        attribute* shown = v->attributes ? v->attributes->findById(ATTR_BIASVALUE) : nullptr;
         testLog("viewpoint " + (node.empty() ? std::string("-") : node) + " " +
-                (value.empty() ? std::string("-") : value));
+                (value.empty() ? std::string("-") : value) + (shown && shown->isDisplayed() ? " shown" : " hidden"));
     }
     testLog("selected " + std::to_string(st->first.count()));
     // The window's client area on the screen ("client <x> <y> <width> <height>").
