@@ -157,7 +157,7 @@ void runCommands() {
 // screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
-// <view> <pin>..."), each view point ("viewpoint <node> <value>"), the number of items selected
+// <view> <pin>..."), each view point ("viewpoint <node> <value> shown|hidden"), the number of items selected
 // ("selected <n>"), the window's client area on the screen, then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
