@@ -2283,6 +2283,32 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     closeEditorDiscarding(editor);
 }
 
+// The part browser's Full List on screen: Ctrl+G opens it over the shipped libraries, its list with
+// its scroll bar; End in the list brings the last part of all to the screen and into the name
+// field. Pictures of both.
+TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) {
+    // A first start with the installed settings: the shipped libraries.
+    editorRun& editor = start({}, "", "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..");
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    const std::string browser = "^Part Browser";
+    bool up = false;
+    for (int tries = 0; tries < 3 && !up; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+g"}));
+        up = screen().focus(browser);
+    }
+    ASSERT_TRUE(up) << read(editor.errors);
+    screenshot("draftwell-part-browser-full-list.png");
+    // From the name field past the description to the list.
+    EXPECT_TRUE(screen().keys(browser, {"Tab", "Tab", "End"}));
+    screenshot("draftwell-part-browser-last-part.png");
+    EXPECT_TRUE(screen().keys(browser, {"Escape"}));
+    EXPECT_TRUE(screen().waitForNoWindow(browser));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
 // Marker Color with the simulation bar on the window's left side, where the user docked it in an
 // earlier session: the bar's colour command opens the Marker Color dialog, and the colour picked
 // there colours the selected marker, which the saved design keeps. A picture of the dialog.
