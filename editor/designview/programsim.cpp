@@ -84,8 +84,9 @@ public:
     // without their compiled models).
     int checkPldDatabase(simDesign& design, bool pldChanged) override {
         std::string missing;
-        const int rc = programPldDatabaseCheck(link, design.path(), pldChanged, &missing,
-                                               [this](const std::string& text) { infoBoxText(text.c_str(), 29055, owner_); });
+        const int rc =
+            programPldDatabaseCheck(link, design.path(), pldChanged, &missing,
+                                    [this](const std::string& text) { infoBoxText(text.c_str(), 29055, owner_); });
         if (!missing.empty()) infoBoxText(missing.c_str(), 29055, owner_);
         return rc;
     }

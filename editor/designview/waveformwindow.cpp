@@ -289,10 +289,12 @@ int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::st
     const std::string path = root->filePath();
     const std::string parasitic = path.empty() ? std::string() : parasiticDataOf(path);
     std::error_code error;
-    const bool simulated = !path.empty() && (std::filesystem::exists(std::filesystem::path(path).replace_extension(".dat"), error) ||
-                                             std::filesystem::exists(std::filesystem::path(path).replace_extension(".csd"), error));
+    const bool simulated =
+        !path.empty() && (std::filesystem::exists(std::filesystem::path(path).replace_extension(".dat"), error) ||
+                          std::filesystem::exists(std::filesystem::path(path).replace_extension(".csd"), error));
     if (parasitic.empty() || !simulated) {
-        if (!parasitic.empty()) return openWaveformWindow(waveformsOf(readNgspiceRaw(parasitic), nets, parasitic), owner) ? 0 : 1;
+        if (!parasitic.empty())
+            return openWaveformWindow(waveformsOf(readNgspiceRaw(parasitic), nets, parasitic), owner) ? 0 : 1;
         return showDataOf(path, owner, nets);
     }
     // Both runs have results: the user chooses the run with parasitics, the one without, or both.

@@ -570,23 +570,26 @@ TEST_F(BoardWindow, RunTessaryExternalModeWritesTheBoardsCircuit) {
     fixture("board/nand.plb");
     const std::string nand = sandbox.read("nand.slb");
     sandbox.file("nand.slb", library("symloc", {{"NAND2", nand.substr(nand.find("*symbol NAND2"))},
-                                                {"G2", "*symbol G2\nd gate\n@type p\n@attributes\n"
-                                                       "a 0 sp 9 0 12 -4 hln 100 REFDES=U?\n"
-                                                       "a 0 s 0 0 0 0 hln 100 TEMPLATE=X^@REFDES %A %Y GATE\n@pins\n"
-                                                       "p 0 5 5 hln 100 A n 0 5 h\np 0 35 5 hrn 100 Y n 40 5 u\n"
-                                                       "@graphics 40 10 0 0\nr 0 0 0 40 10\n"}}));
+                                                {"G2",
+                                                 "*symbol G2\nd gate\n@type p\n@attributes\n"
+                                                 "a 0 sp 9 0 12 -4 hln 100 REFDES=U?\n"
+                                                 "a 0 s 0 0 0 0 hln 100 TEMPLATE=X^@REFDES %A %Y GATE\n@pins\n"
+                                                 "p 0 5 5 hln 100 A n 0 5 h\np 0 35 5 hrn 100 Y n 40 5 u\n"
+                                                 "@graphics 40 10 0 0\nr 0 0 0 40 10\n"}}));
     const std::string packages = sandbox.read("nand.plb");
     sandbox.file("nand.plb", library("symloc", {{"7400", packages.substr(packages.find("*package 7400"))},
-                                                {"G2", "*package G2\n@types 2\ng G2 A,B\n@pinout\nt DIP8\ng G2\n"
-                                                       "p A 1,3\np Y 2,4\n"}}));
+                                                {"G2",
+                                                 "*package G2\n@types 2\ng G2 A,B\n@pinout\nt DIP8\ng G2\n"
+                                                 "p A 1,3\np Y 2,4\n"}}));
     editDesignView* view = open({"loose.sch"}, "loose.sch", "[Draftworks]\nLAYOUTFORMAT=PADS\n");
     ASSERT_NE(view, nullptr);
     cfg_LAYOUTFORMAT.assign("PADS");
     // U1's gate A drives gate B over N1; B's output is on no signal.
     const std::string board = sandbox.file("routed.brd", "");
     sandbox.file("routed.dmp", "* reference type package\nU1 G2 DIP8:1\n");
-    sandbox.file("routed.tln", "*N1\nT1 U1.2 0 U1.3 0 len=300mil r=0.5 l=300n g=0 c=100p\n"
-                               "DEVICE U1.2 PIN1=U1.2\nDEVICE U1.3 PIN1=U1.3\n");
+    sandbox.file("routed.tln",
+                 "*N1\nT1 U1.2 0 U1.3 0 len=300mil r=0.5 l=300n g=0 c=100p\n"
+                 "DEVICE U1.2 PIN1=U1.2\nDEVICE U1.3 PIN1=U1.3\n");
     schematic& design = *view->editState()->design;
     design.tessaryLines = {"@tessary", "tesyarsetup=1", "opmode=1", "pcbfile=" + board};
     design.hasTessary = 1;

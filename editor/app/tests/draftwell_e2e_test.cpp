@@ -2259,8 +2259,8 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
         << read(editor.errors) << read(designs + "/rcview.out");
     std::vector<std::string> shown;
-    testsupport::waitUntil(
-        [&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - - hidden"}; }, 30000);
+    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - - hidden"}; },
+                           30000);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
     EXPECT_TRUE(shown[0].ends_with(" shown")) << "the page draws the value: " << shown[0];
@@ -2317,9 +2317,11 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
         copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
     // The bars as the program keeps them between sessions, the simulation bar on the left.
     const std::string key = "Software\\Kelbor\\Draftworks\\";
-    const std::pair<DWORD, DWORD> bars[] = {
-        {59408, CBRS_ALIGN_TOP}, {59409, CBRS_ALIGN_TOP}, {59412, CBRS_ALIGN_LEFT},
-        {59413, CBRS_ALIGN_LEFT}, {59410, CBRS_ALIGN_TOP}};
+    const std::pair<DWORD, DWORD> bars[] = {{59408, CBRS_ALIGN_TOP},
+                                            {59409, CBRS_ALIGN_TOP},
+                                            {59412, CBRS_ALIGN_LEFT},
+                                            {59413, CBRS_ALIGN_LEFT},
+                                            {59410, CBRS_ALIGN_TOP}};
     ASSERT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER, key + "Toolbar-NumberCreated", "Bars", 5));
     ASSERT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER, key + "Toolbar-Summary", "Bars", 5));
     for (int i = 0; i < 5; ++i) {
@@ -2348,8 +2350,8 @@ TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker)
     const std::size_t marker = saved.find("part 4 nodeMarker");
     ASSERT_NE(std::string::npos, marker) << saved;
     const std::size_t colour = saved.find("COLOR=", marker);
-    EXPECT_LT(colour, saved.find("@conn", marker)) << "the marker keeps its colour: " << saved.substr(marker, 200)
-                                                   << read(editor.errors);
+    EXPECT_LT(colour, saved.find("@conn", marker))
+        << "the marker keeps its colour: " << saved.substr(marker, 200) << read(editor.errors);
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000));
     EXPECT_EQ(0, editor.code);

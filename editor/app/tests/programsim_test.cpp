@@ -76,7 +76,7 @@ TEST_F(ProgramSimulate, RunOstleChoosesBetweenTheRunsWithAndWithoutParasitics) {
         return shown;
     };
     responder->onDialog("DLGOSTLECH").check(101).press(IDOK);  // simulation with parasitics
-    ASSERT_TRUE(app->frame()->routeCommand(5641));  // Analysis > Run Ostle
+    ASSERT_TRUE(app->frame()->routeCommand(5641));             // Analysis > Run Ostle
     EXPECT_EQ(shownData(), (std::vector<std::string>{"pdt"}));
     responder->onDialog("DLGOSTLECH").press(IDOK);  // both
     ASSERT_TRUE(app->frame()->routeCommand(5641));

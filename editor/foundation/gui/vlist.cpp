@@ -1269,8 +1269,7 @@ LRESULT vlistAnswerByPosition(UINT msg, LPARAM lParam, int count, const std::fun
     switch (msg) {
     case vlnFind:
     case vlnFindSelect:
-    case vlnFindAny:
-        return give(find());
+    case vlnFindAny: return give(find());
     case vlnGetKey:
         if (r->position < 0 || r->position >= count) {
             r->status = -1;
@@ -1279,8 +1278,7 @@ LRESULT vlistAnswerByPosition(UINT msg, LPARAM lParam, int count, const std::fun
             r->key = r->position;
         }
         return 1;
-    case vlnGetItem:
-        return give(r->position);
+    case vlnGetItem: return give(r->position);
     case vlnGetTextLength: {
         if (r->position < 0 || r->position >= count) {
             r->status = -1;
@@ -1290,23 +1288,19 @@ LRESULT vlistAnswerByPosition(UINT msg, LPARAM lParam, int count, const std::fun
         r->status = 0;
         return static_cast<LRESULT>(text ? std::strlen(text) : 0);
     }
-    case vlnFirst:
-        return give(0);
-    case vlnPrevious:
-        return give(r->position >= 1 ? r->position - 1 : -1);
-    case vlnNext:
-        return give(r->position < count - 1 ? r->position + 1 : -1);
-    case vlnLast:
-        return give(count - 1);
-    case vlnAt:
-        return give(r->key);
+    case vlnFirst: return give(0);
+    case vlnPrevious: return give(r->position >= 1 ? r->position - 1 : -1);
+    case vlnNext: return give(r->position < count - 1 ? r->position + 1 : -1);
+    case vlnLast: return give(count - 1);
+    case vlnAt: return give(r->key);
     case vlnCount:
         r->status = 0;
         r->position = count;
         return 1;
     case vlnPercent:
-        return give(r->key <= 0 ? 0 : r->key >= 100 ? count - 1 : static_cast<int>(static_cast<long long>(r->key) * count / 100));
-    default:
-        return -2;
+        return give(r->key <= 0     ? 0
+                    : r->key >= 100 ? count - 1
+                                    : static_cast<int>(static_cast<long long>(r->key) * count / 100));
+    default: return -2;
     }
 }

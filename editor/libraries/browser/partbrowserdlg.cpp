@@ -15,14 +15,12 @@ const char* const kSearchModes[] = {"Create New Part List", "Add to Part List", 
 
 std::vector<ui::ControlTemplate> commonControls() {
     using namespace ui;
-    return {ltext("&Part Name:", -1, 7, 7, 60, 8),
-            editText(idPbName, 7, 17, 150, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+    return {ltext("&Part Name:", -1, 7, 7, 60, 8), editText(idPbName, 7, 17, 150, 12, ES_AUTOHSCROLL | WS_TABSTOP),
             ltext("Description:", -1, 7, 33, 60, 8),
             editText(idPbDescription, 7, 43, 150, 12, ES_AUTOHSCROLL | ES_READONLY),
             // The list of every part of every library holds only the rows on screen.
             control("", idPbList, vlistClassName, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 150, 100),
-            ltext("", idPbStatusEmpty, 7, 163, 1, 8),
-            ltext("Search Message", idPbStatus, 7, 165, 150, 8),
+            ltext("", idPbStatusEmpty, 7, 163, 1, 8), ltext("Search Message", idPbStatus, 7, 165, 150, 8),
             pushButton("Close", IDCANCEL, 165, 7, 60, 14, WS_TABSTOP),
             defPushButton("&Place", idPbPlace, 165, 25, 60, 14, WS_TABSTOP),
             pushButton("Place && &Close", idPbPlaceClose, 165, 43, 60, 14, WS_TABSTOP),
@@ -76,17 +74,21 @@ void mgrPBrowse::fillList() {
 
 LRESULT mgrPBrowse::onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
     const bool rowsGone = msg == vlnRowGone || msg == vlnAllRowsGone;
-    const int id = rowsGone ? static_cast<int>(wParam) : lParam ? reinterpret_cast<const vlistReq*>(lParam)->controlId : 0;
+    const int id = rowsGone ? static_cast<int>(wParam)
+                   : lParam ? reinterpret_cast<const vlistReq*>(lParam)->controlId
+                            : 0;
     if (id != idPbList) return -2;
     const auto& records = browser_.records();
     return vlistAnswerByPosition(msg, lParam, static_cast<int>(rowToRecord_.size()), [&](int row) {
         const int at = rowToRecord_[static_cast<std::size_t>(row)];
         return at >= 0 && at < static_cast<int>(records.size()) ? records[static_cast<std::size_t>(at)].name.c_str()
-                                                               : "";
+                                                                : "";
     });
 }
 
-int mgrPBrowse::listRows() const { return static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCOUNT, 0, 0)); }
+int mgrPBrowse::listRows() const {
+    return static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCOUNT, 0, 0));
+}
 
 void mgrPBrowse::refreshFields() {
     filling_ = true;
