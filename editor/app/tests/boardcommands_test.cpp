@@ -26,7 +26,6 @@
 #include "editor/eco/bomreport.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
-#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/tools/tooldesc.h"
@@ -120,38 +119,6 @@ TEST_F(BoardFlow, TheBoardToolsNetlistLeavesTheCrossReferenceBesideTheSavedDesig
     const std::string xrf = sandbox.read("loose.xrf");
     for (const char* gate : {"\tU1:A\t7400\tDIP14\n", "\tU1:D\t7400\tDIP14\n", "\tU2:A\t7400\tDIP14\n"})
         EXPECT_NE(xrf.find(gate), std::string::npos) << gate << xrf;
-}
-
-// A footprint the user picks for a part in the reference dialog is the user's: Package with its
-// default scope (keep only what the user marked) keeps it, and the board tool's netlist carries it.
-TEST_F(BoardFlow, PackageKeepsTheFootprintPickedInTheReferenceDialog) {
-    struct pickSo14 : refdesDialogHook {
-        int run(part*, texts* values) override {
-            values->pkgtype = "SO14";
-            return 1;
-        }
-    } dialog;
-    schematic design;
-    ASSERT_EQ(design.read((sandbox / "loose.sch").c_str()), 0);
-    designAnalysisHost host(design, newSchematic);
-    cfg_LAYOUTFORMAT.assign("LARKSPAN");
-    page* pg = nullptr;
-    ASSERT_EQ(0, design.loadPage(1, &pg));
-    ASSERT_NE(nullptr, pg);
-    pageItemListIter it(&pg->parts);
-    auto* picked = static_cast<part*>(it.first());
-    ASSERT_NE(nullptr, picked);
-    refdesDialogHook* before = setRefdesDialog(&dialog);
-    attribute* refdes = picked->attributes->findById(ATTR_REFDES);
-    int removed = 0;
-    EXPECT_EQ(1, picked->applyAttribute(&refdes, &removed, pg, &design));
-    setRefdesDialog(before);
-
-    ASSERT_EQ(host.packageWith(1), 0) << host.reports();
-    ASSERT_EQ(layoutNetlist(host, "LARKSPAN"), 0) << host.reports();
-    const std::string lnl = sandbox.read("loose.lnl");
-    EXPECT_NE(lnl.find("*component 7400 SO14 "), std::string::npos) << lnl;
-    EXPECT_NE(lnl.find("*component 7400 DIP14 "), std::string::npos) << "the other gates keep the default\n" << lnl;
 }
 
 // A format without a description, and one without an extension, say so and write nothing.
@@ -633,6 +600,96 @@ TEST_F(BoardWindow, RunXactstepWritesTheXnfNetlistAndNamesTheMissingManager) {
     responder->onMessageBox(IDOK, "the program \"no-such-dsgnmgr\" was not found. The setting CMDLINE in [XILINX]");
     ASSERT_TRUE(view->runCommand(33019));  // Tools > Run XACTstep
     EXPECT_NE(sandbox.read("fpga/fpga.xnf").find("U1"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A footprint the user picks for the 74HC74 of the starter board (SO14, the package's second name
+// of its one package type) is the user's: Tools > Package keeps it whether the board was packaged
+// before or not, whether it was picked in the reference dialog (a double click on the reference)
+// or typed in the part's attribute list (Edit > Attributes). The layout netlist carries the
+// footprint pcb-rnd resolves for it, and Run Layout Editor hands it over: pcb-rnd places the part on
+// it, and the gates' package on theirs.
+TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string program =
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\nexec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string ini = sandbox.file(
+        "starter.ini",
+        "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + std::string(SUITE_TESTS_DIR) +
+            "/../share/kelbor/lib\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+    ASSERT_TRUE(start({"-i", ini}));
+    const std::string starter = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch");
+    struct row {
+        const char* name;
+        bool packagedBefore;
+        bool referenceDialog;
+    };
+    for (const row& r : {row{"never-dialog", false, true}, row{"never-attributes", false, false},
+                         row{"packaged-dialog", true, true}, row{"packaged-attributes", true, false}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(app->openDocumentFile(sandbox.file(std::string(r.name) + ".sch", starter)));
+        auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        ASSERT_NE(view, nullptr);
+        schState* st = view->editState();
+        if (r.packagedBefore) {
+            responder->onDialog("DLGANNO").press(IDOK);
+            ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+        }
+        auto* flipFlop = dynamic_cast<part*>(st->pg->findItem(3));
+        ASSERT_NE(flipFlop, nullptr);
+        st->first.clear();
+        if (r.referenceDialog) {
+            st->first.addAttribute(flipFlop, flipFlop->attributes->findById(ATTR_REFDES), nullptr);
+            responder->onDialog("DLGEDREF").selectString(402, "SO14").press(IDOK);
+        } else {
+            st->first.add(flipFlop, 0);
+            responder->onDialog("DLGEDAT").type(301, "PKGTYPE").type(302, "SO14").press(501).press(IDOK);
+        }
+        ASSERT_TRUE(view->runCommand(32972));  // Edit > Attributes
+        responder->onDialog("DLGANNO").press(IDOK);
+        ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+        // The references Package gave the flip-flop and the gates' package.
+        flipFlop = dynamic_cast<part*>(st->pg->findItem(3));
+        auto* gate = dynamic_cast<part*>(st->pg->findItem(1));
+        ASSERT_TRUE(flipFlop && gate);
+        const std::string picked = flipFlop->attributes->findById(ATTR_PKGREF)->value;
+        const std::string other = gate->attributes->findById(ATTR_PKGREF)->value;
+        ASSERT_NE(picked, other);
+        // The design Package saved keeps the pick as the user's (the "x" mark): for the one instance
+        // of the part where the design was packaged before.
+        const std::string design = sandbox.read(std::string(r.name) + ".sch");
+        EXPECT_NE(design.find(std::string(r.packagedBefore ? "t 1;3: " : "") + "a 0 x 0 0 0 0 hln 100 PKGTYPE=SO14\n"),
+                  std::string::npos)
+            << design;
+        ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist
+        std::string protel = sandbox.read(std::string(r.name) + ".pro");
+        protel.erase(std::remove(protel.begin(), protel.end(), '\r'), protel.end());
+        EXPECT_NE(protel.find("[\n" + picked + "\nso(14)\n"), std::string::npos) << protel;
+        EXPECT_NE(protel.find("[\n" + other + "\ndip(14)\n"), std::string::npos) << "the gates keep theirs\n" << protel;
+
+        const std::string board = sandbox / (std::string(r.name) + ".lht");
+        cfg_LARKSPANCMD.assign((program +
+                                " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
+                                "rc/action_string=ImportSch();SaveTo(LayoutAs," +
+                                board + ")")
+                                   .c_str());
+        ASSERT_TRUE(view->runCommand(32851));  // Tools > Run Layout Editor
+        const std::string handedOver = sandbox.read(std::string(r.name) + ".tdx");
+        EXPECT_NE(handedOver.find("footprint " + picked + " so(14)\n"), std::string::npos) << handedOver;
+        std::string saved;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !boardtest::boardNets(saved = testsupport::readFile(board)).empty(); }, 120000, 100))
+            << "pcb-rnd saved no board\n"
+            << handedOver;
+        const std::map<std::string, std::string> placed = boardParts(saved);
+        EXPECT_EQ(placed.count(picked) ? placed.at(picked) : "", "so(14)");
+        EXPECT_EQ(placed.count(other) ? placed.at(other) : "", "dip(14)");
+    }
 }
 
 }  // namespace

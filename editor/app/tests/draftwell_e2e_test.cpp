@@ -776,18 +776,31 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
                              "footprint=dip(14)", "footprint=acy(400)", "footprint=LED5", "footprint=connector(1,5)"})
         EXPECT_NE(saved.find(part), std::string::npos) << part;
 
-    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":").
+    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":"). The
+    // size is asked for once pcb-rnd takes commands: until then it gives its window the size it
+    // remembers, undoing one asked for earlier; asked again until the window has it.
     const int pid = std::atoi(read(pidFile).c_str());
     ASSERT_GT(pid, 0);
     const testsupport::ScreenOf layout(pid);
     unsigned long window = 0;
     ASSERT_TRUE(layout.waitForWindow("pcb-rnd$", 60000, &window));
-    EXPECT_EQ(0, xdotool({"windowsize", std::to_string(window), "1200", "900"}));
-    for (const char* action : {"Select(All)", "Zoom(Selected)", "Unselect(All)"}) {
+    auto command = [&](const char* action) {
         EXPECT_TRUE(layout.keys("pcb-rnd$", {"colon"}));
         EXPECT_TRUE(layout.type("pcb-rnd$", action));
         EXPECT_TRUE(layout.keys("pcb-rnd$", {"Return"}));
-    }
+    };
+    command("Select(All)");
+    testsupport::ScreenOf::Box box;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            xdotool({"windowsize", std::to_string(window), "1200", "900"});
+            return layout.box("pcb-rnd$", box, 5000) && box.width == 1200 && box.height == 900;
+        },
+        30000, 500))
+        << "pcb-rnd's window stays " << box.width << "x" << box.height;
+    command("Zoom(Selected)");
+    command("Zoom(+1.5)");  // a margin round the parts, their labels inside the window
+    command("Unselect(All)");
     screenshot("pcb-rnd-board-after-run-layout-editor.png");
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
