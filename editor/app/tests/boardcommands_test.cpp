@@ -519,6 +519,61 @@ TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
     EXPECT_NE(control.find("N1"), std::string::npos) << control;
 }
 
+// The signal-integrity panel's external mode (a routed board alone): Simulate w/o Parasitics
+// writes the board's circuit from the layout data beside the board, its parts by the design's
+// libraries; the board's problems (a pin with nothing on it) show, and No to going on stops
+// before the simulation.
+TEST_F(BoardWindow, RunTessaryExternalModeWritesTheBoardsCircuit) {
+    // The design's libraries: its NAND2, and the board's part G2 (symbol and package of one name).
+    auto library = [](const std::string& kind, const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string index, bodies;
+        for (const auto& [name, body] : entries) {
+            index += kind + " " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
+            bodies += body;
+        }
+        return "*version 16.6 0\n@index\n" + index + bodies;
+    };
+    fixture("board/nand.slb");
+    fixture("board/nand.plb");
+    const std::string nand = sandbox.read("nand.slb");
+    sandbox.file("nand.slb", library("symloc", {{"NAND2", nand.substr(nand.find("*symbol NAND2"))},
+                                                {"G2",
+                                                 "*symbol G2\nd gate\n@type p\n@attributes\n"
+                                                 "a 0 sp 9 0 12 -4 hln 100 REFDES=U?\n"
+                                                 "a 0 s 0 0 0 0 hln 100 TEMPLATE=X^@REFDES %A %Y GATE\n@pins\n"
+                                                 "p 0 5 5 hln 100 A n 0 5 h\np 0 35 5 hrn 100 Y n 40 5 u\n"
+                                                 "@graphics 40 10 0 0\nr 0 0 0 40 10\n"}}));
+    const std::string packages = sandbox.read("nand.plb");
+    sandbox.file("nand.plb", library("symloc", {{"7400", packages.substr(packages.find("*package 7400"))},
+                                                {"G2",
+                                                 "*package G2\n@types 2\ng G2 A,B\n@pinout\nt DIP8\ng G2\n"
+                                                 "p A 1,3\np Y 2,4\n"}}));
+    editDesignView* view = open({"loose.sch"}, "loose.sch", "[Draftworks]\nLAYOUTFORMAT=PADS\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("PADS");
+    // U1's gate A drives gate B over N1; B's output is on no signal.
+    const std::string board = sandbox.file("routed.brd", "");
+    sandbox.file("routed.dmp", "* reference type package\nU1 G2 DIP8:1\n");
+    sandbox.file("routed.tln",
+                 "*N1\nT1 U1.2 0 U1.3 0 len=300mil r=0.5 l=300n g=0 c=100p\n"
+                 "DEVICE U1.2 PIN1=U1.2\nDEVICE U1.3 PIN1=U1.3\n");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "opmode=1", "pcbfile=" + board};
+    design.hasTessary = 1;
+    // The pins on no signal are tied off and said; No to going on stops there.
+    responder->onDialog("DLGTESSARY").press(503).press(IDCANCEL);  // Simulate w/o Parasitics
+    responder->onMessageBox(IDOK, "Fixed floating pin U1.A");
+    responder->onMessageBox(IDOK, "Fixed floating pin U1.Y");
+    responder->onMessageBox(IDNO, "Simulation results may not be accurate. Continue anyway ?");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    std::string circuit;
+    for (const char c : sandbox.read("routed.net"))
+        if (c != ' ' || (!circuit.empty() && circuit.back() != ' ')) circuit += c;
+    EXPECT_NE(circuit.find("X_U1A $$P003 N1 GATE\n"), std::string::npos) << circuit;
+    EXPECT_NE(circuit.find("X_U1B N1 $$P004 GATE\n"), std::string::npos) << circuit;
+    EXPECT_NE(circuit.find("R__UC0001 $$P003 0 {1/GMIN}"), std::string::npos) << circuit;
+}
+
 // Tools > Find Xilinx Net on a design implemented as XILINX logic: the net named in the dialog
 // is selected in the design's window; a name no net has selects nothing.
 TEST_F(BoardWindow, FindXilinxNetSelectsTheNetNamed) {
