@@ -1,4 +1,5 @@
 #include "editor/app/appglobals.h"
+#include "editor/designview/designhooks.h"
 #include "editor/designview/designmessages.h"
 
 #include <cctype>
@@ -167,6 +168,8 @@ bool globalInit(const std::string& commandLineSettingsPath) {
     startErrorReporting();
     installErrorReporters();
     designmessages::install();
+    // The design window's dialogs and receivers behind the libraries' hooks, once for the run.
+    installDesignWindowHooks();
     g.initialised = true;
     return true;
 }
@@ -227,6 +230,7 @@ int globalTeardown() {
     step("display properties written");
     setCurrentDevice(nullptr);
     step("drawing device cleared");
+    uninstallDesignWindowHooks();
     if (theErrHandler) {
         designmessages::uninstall();
         endErrorReporting();

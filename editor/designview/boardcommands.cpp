@@ -210,15 +210,15 @@ bool chooseBackAnnotation(HWND owner, const std::string& designPath, std::string
     return true;
 }
 
+}  // namespace
+
 // The preview list the board tool's translator shows: the program's dialog.
 void installEcoPreview() {
-    static ecoListPreview preview;
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    if (!ui::findDialog(0, "DLGECOLIST_SCH")) registerEcoDialogResources();
+    static ecoListPreview preview;  // no state of its own: one serves every run
     setEcoPreview(&preview);
 }
+
+namespace {
 
 // Starts an outside tool on the file, or says which program is missing and which setting names
 // it: 0, 1 when it was not started.
@@ -552,7 +552,8 @@ namespace {
 int runBackAnnotationOf(editDesignView& view, schState& st, designAnalysisHost& host, const std::string& tool,
                         const std::string& changeFile, bool silent) {
     schematic& root = *st.design->root();
-    installEcoPreview();
+    // The preview's layout, measured with the screen's font (known once a window is shown).
+    if (!ui::findDialog(0, "DLGECOLIST_SCH")) registerEcoDialogResources();
     windowBackAnnotationHost runHost(view, root, host);
     backAnnotationRuns runs(runHost, nullptr);
     host.backAnnotationChooser = [&view, &root](std::string* tool, std::string* file) {

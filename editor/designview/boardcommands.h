@@ -42,6 +42,10 @@ using windowHostMaker = std::function<std::unique_ptr<designAnalysisHost>(editDe
 // Adds the handlers of the board-flow commands to the view.
 void registerBoardCommands(editDesignView& view, windowHostMaker makeHost);
 
+// The change-order preview list of the board tool's translator: the program's dialog (installed
+// once by the program through `installDesignWindowHooks`).
+void installEcoPreview();
+
 // Tools > Back Annotate on the window's design: the Back Annotate dialog (layout tool and change
 // file), the tool's translator over the root (the board tool's preview list and ".blg" report),
 // the log shown. The run's result.

@@ -58,8 +58,8 @@ int repeatSegments(schState* st) {
     commandMemory& mem = memoryOf(st);
     if (mem.wireTemplates.empty() || !st->pg) return 1;
     page* pg = st->pg;
-    pg->discardRedo();
-    pg->advanceTimestamp();
+    editCommand scope("Repeat", pg);
+    scope.begin();
     const point by{cfg_autoRptX.value, cfg_autoRptY.value};
     int added = 0;
     for (auto& t : mem.wireTemplates) {
@@ -75,16 +75,10 @@ int repeatSegments(schState* st) {
         pg->addTouched(copy);
         ++added;
     }
-    if (!added) {
-        // Nothing drawn: the step leaves no trace.
-        if (pg->currentStamp > 1) --pg->currentStamp;
-        pg->discardRedo();
-        return 1;
-    }
-    pg->updateTouched(1);
-    pg->markModified(1);
-    if (st->design) st->design->setModified(1);
-    editCommand::commitFlagged(pg);
+    // Nothing drawn: the step is abandoned and leaves no trace.
+    if (!added) return 1;
+    scope.commit();
+    scope.end();
     st->first.clear();
     return 0;
 }
@@ -103,8 +97,7 @@ int repeatPlaced(schState* st) {
     copy->addToPage(pg, 0);
     copy->moveBy(point{cfg_autoRptX.value, cfg_autoRptY.value});
     pg->stampItem(copy);
-    pg->markModified(1);
-    if (st->design) st->design->setModified(1);
+    pg->addTouched(copy);
     scope.commit();
     scope.end();
     mem.placedId = copy->itemId;

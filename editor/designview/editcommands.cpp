@@ -136,14 +136,7 @@ int undoRedo(schState* st, bool undo) {
     if (!st || !st->pg) return 1;
     page* pg = st->pg;
     st->dropPlacement();
-    const int done = undo ? pg->undo(nullptr) : pg->redo(nullptr);
-    // A redo changes the page as much as an undo does: left unmarked, a redo made after a save
-    // closed without the save question and lost the step it brought back.
-    if (done) {
-        pg->markModified(0);
-        if (st->design) st->design->setModified(1);
-    }
-    editCommand::commitFlagged(pg);
+    const int done = undo ? editCommand::undo(pg) : editCommand::redo(pg);
     if (undo) {
         memoryOf(st).markerSides = 0;
         st->actionState = 1;
@@ -205,8 +198,6 @@ int editDelete(schState* st) {
         }
         if (removed) {
             ++changed;
-            pg->markModified(1);
-            if (st->design) st->design->setModified(1);
         } else {
             if (version != owner) version->revertVersion(pg);
             pg->restoreModifiedState(&saved);
@@ -222,12 +213,7 @@ int editDelete(schState* st) {
         ++changed;
     }
     sel.clear();
-    if (changed) {
-        pg->updateTouched(1);
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
-        scope.commit();
-    }
+    if (changed) scope.commit();
     scope.end();
     st->actionState = 1;
     return changed ? 0 : 1;
@@ -254,12 +240,7 @@ int placeSelectionBy(schState* st, point by) {
         pg->addTouched(item);
         ++placed;
     }
-    if (placed) {
-        pg->updateTouched(1);
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
-        scope.commit();
-    }
+    if (placed) scope.commit();
     scope.end();
     // Segments may have been taken into wires: the selection names what stands on the page.
     st->first.resync(pg);
@@ -344,8 +325,10 @@ int editCopyToClipboard(schState* st) {
         openDevice open(st);
         ok = w->device->copyToClipboard(&area);
     }
+    // The marks back on: each picked item's look changed again, and its notice repaints it.
     w->markSelection(1, 1);
-    selsteps::repaint(st);
+    for (schitem* item : itemsOf(st->first.items)) announcePicked(st->first, item);
+    announcePicked(st->first, area);
     return ok ? 0 : 1;
 }
 
@@ -370,15 +353,9 @@ schitem* changeSelectedVersion(selection& sel, page* pg, schitem* item, const st
 // Ends the edit step of a selection command: one step when anything changed, the selection
 // following the page either way (the step's and the selection's notices repaint the windows).
 void endSelectionEdit(schState* st, editCommand& scope, int changed) {
-    page* pg = st->pg;
-    if (changed) {
-        pg->updateTouched(1);
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
-        scope.commit();
-    }
+    if (changed) scope.commit();
     scope.end();
-    st->first.resync(pg);
+    st->first.resync(st->pg);
 }
 
 int turn(schState* st, bool rotate) {
@@ -492,7 +469,6 @@ int editAlign(schState* st, int vertical) {
     if (auto* acts = st->window ? dynamic_cast<schAct*>(st->window->actions()) : nullptr; acts && &acts->st == st) {
         const int stamp = st->pg->currentStamp;
         schAct::alignTo(*acts, *st, vertical ? point{ref.x, 0} : point{0, ref.y}, vertical);
-        if (st->design && st->pg->currentStamp != stamp) st->design->setModified(1);
         return st->pg->currentStamp != stamp ? 0 : 1;
     }
     page* pg = st->pg;
@@ -529,8 +505,6 @@ int editLabel(schState* st) {
     // A relabelled item's version takes its place in the selection, the step counts.
     auto adopt = [&](schitem* item, schitem* version) {
         ++changedAny;
-        pg->markModified(1);
-        if (st->design) st->design->setModified(1);
         scope.commit();
         setSelectionState(item, 0);
         replaceInList(sel.items, item, version);
@@ -565,7 +539,6 @@ int editLabel(schState* st) {
             if (remaining > 0 && !automatic && confirmOkCancelText(editmsg::continueEditing, 29055) != IDOK) break;
         }
     }
-    if (changedAny) pg->updateTouched(1);
     scope.end();
     sel.resync(pg);
     return changedAny ? 0 : 1;
@@ -671,7 +644,6 @@ int replaceOnPages(schState* st, const char* target, const char* replacement, in
     int count = 0;
     if (const int rc = replaceOn(st->pg, scope == 0, &count)) return -rc;
     total += count;
-    if (total) design->setModified(1);
     return total;
 }
 
@@ -721,11 +693,17 @@ box fitBox(const box& extent, int percent) {
 
 namespace {
 
+// A zoom, a pan or View > Redraw: the window's mapping (or the user's wish) changes every pixel,
+// with no change of the page for a notice to carry.
+void repaintView(schState* st) {
+    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, FALSE);
+}
+
 void afterViewChange(schState* st, int noRedraw) {
     if (!st->window) return;
     st->window->updateScrollBars();
     if (!noRedraw) {
-        selsteps::repaint(st);
+        repaintView(st);
         if (st->window->device) st->savedZoom = st->window->device->zoom;
     }
 }
@@ -903,7 +881,7 @@ int viewPan(schState* st) {
 
 int viewRedraw(schState* st) {
     if (!st) return 1;
-    selsteps::repaint(st);
+    repaintView(st);
     return 0;
 }
 
@@ -992,9 +970,6 @@ int markerClearAll(schState* st) {
             if (pg == st->pg) st->first.remove(m);
             if (pg->deleteInStep(m) == 0) ++removed;
         }
-        pg->updateTouched(1);
-        pg->markModified(1);
-        design->setModified(1);
         scope.commit();
         scope.end();
     }

@@ -89,7 +89,6 @@ int editSelectionAttributes(schState* st) {
         int updated = 0;
         sel.applyAttributes(pg, st->design, &wanted, &updated);
         wanted.deleteAll(0);
-        if (updated > 0) markChanged(st);
         char text[64];
         std::snprintf(text, sizeof text, itemmsg::itemsUpdated, updated);
         showStatus(st, text);
@@ -99,8 +98,6 @@ int editSelectionAttributes(schState* st) {
     sel.itemEditor = [](schitem* version, schematic* design, page* p) { return version->editAttributes(design, p, 0); };
     const int changed = sel.editItems(st->design, pg);
     sel.itemEditor = nullptr;
-    if (changed) markChanged(st);
-    pg->updateTouched(1);
     sel.resync(pg);
     return changed ? 0 : 1;
 }
@@ -482,15 +479,14 @@ int drawBlock(schState* st, int repeat) {
 // --- the program's receivers and the view's handlers -------------------------------------------------
 
 void installAttributeDialogs() {
+    // Receivers without state of their own: one pair serves every window the program opens.
     static editorAttributeDialogs dialogs;
     static blockPinChange blockPins;
-    static const bool installed = (setAttributeDialogs(&dialogs), setBlockPinDialog(&blockPins), true);
-    (void)installed;
+    setAttributeDialogs(&dialogs);
+    setBlockPinDialog(&blockPins);
 }
 
 void installItemCommandBodies(editDesignView& view) {
-    installAttributeDialogs();
-    installHierarchyHooks();
     // The editor's dialogs, measured with the screen's font (known once a window is shown); once
     // while the window layer keeps them.
     if (!ui::findDialog(0, "DLGGBLED")) registerDialogResources();

@@ -58,8 +58,9 @@ int drawText(schState* st, int repeat);
 // Draw > Block: a new block with a symbol of its own follows the mouse.
 int drawBlock(schState* st, int repeat);
 
-// The model's attribute dialogs are the editor's (installed once; the tests' scripted receivers
-// take their place while they live).
+// The model's attribute dialogs and block pin dialog are the editor's (installed once by the
+// program through `installDesignWindowHooks`; the tests' scripted receivers take their place while
+// they live).
 void installAttributeDialogs();
 // The handlers of the bodies above on the view, and the editor dialogs' templates registered
 // once the screen's font is known.

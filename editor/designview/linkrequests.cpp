@@ -27,10 +27,6 @@ int valueOf(const std::string& token) {
     return eq == std::string::npos ? 0 : std::atoi(token.c_str() + eq + 1);
 }
 
-void repaintWindow(schState* st) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, TRUE);
-}
-
 }  // namespace
 
 programLinkRequests::programLinkRequests(schematicListMgr& designs)
@@ -90,8 +86,7 @@ int programLinkRequests::clearSelection(const std::string& file) {
     schematic* design = openDesign(file);
     if (!design) return 0;
     for (schState* st : windowsOfDesign(design)) {
-        st->first.clear();
-        repaintWindow(st);
+        st->first.clear();  // its notice repaints what was picked
     }
     return 0;
 }

@@ -304,14 +304,14 @@ public:
 }  // namespace
 
 void installPartEditingDialogs() {
+    // Receivers without state of their own: one pair serves every window the program opens.
     static editorRefdesDialog refdes;
     static editorOptimizerDialog optimizer;
-    static const bool installed = (setRefdesDialog(&refdes), setOptimizerDialog(&optimizer), true);
-    (void)installed;
+    setRefdesDialog(&refdes);
+    setOptimizerDialog(&optimizer);
 }
 
 void installOptionBodies(editDesignView& view) {
-    installPartEditingDialogs();
     editDesignView* v = &view;
     auto body = [v](UINT id, std::function<int(schState*, int)> f) { installBody(*v, id, std::move(f)); };
     body(cmd::optionsDisplayOptions, [v](schState* st, int) {

@@ -80,7 +80,8 @@ private:
     std::string last_;
 };
 
-// The program's part dialogs behind the model's hooks (once): "Edit Reference Designator" when a
+// The program's part dialogs behind the model's hooks (installed once by the program through
+// `installDesignWindowHooks`): "Edit Reference Designator" when a
 // packaged part's reference designator is edited, "Optimizer Parameters" when an optimizer part
 // is edited; the parameters the user leaves are written into the part on OK.
 void installPartEditingDialogs();

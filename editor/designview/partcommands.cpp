@@ -464,7 +464,6 @@ schitem* replaceBlock(schState* st, editCommand& scope, block* item, libsymdef* 
     pg->addTouched(made);
     // The wires at the block's pins join the part's pins, which stand where the block's stood.
     if (auto* joined = dynamic_cast<epart*>(made)) joinPlacedPins(pg, joined);
-    pg->updateTouched(1);
     made->invalidate(pageDamage(pg));
     setSelectionState(made, 1);
     st->first.add(made, 0);

@@ -10,7 +10,6 @@
 
 #include "editor/designview/commandcontext.h"
 #include "editor/designview/filecommands.h"
-#include "editor/designview/selectionsteps.h"
 #include "editor/document/schematic.h"
 #include "editor/draw/devices/printer.h"
 #include "editor/draw/layers.h"
@@ -356,7 +355,6 @@ int filePrint(schState* st) {
         return o.selectedOnly ? printArea(*st, dev, scale, o, paper) : printPages(*st->design, dev, scale, flags, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
-    selsteps::repaint(st, true);
     return 0;
 }
 
@@ -389,6 +387,5 @@ int filePrintCurrent(schState* st) {
         return st->first.boxValid ? printArea(*st, dev, scale, o, paper) : printPage(*st->design, index, dev, scale, o, paper);
     });
     SetCursor(LoadCursor(0, IDC_ARROW));
-    selsteps::repaint(st, true);
     return 0;
 }

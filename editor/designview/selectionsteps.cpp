@@ -26,15 +26,6 @@ std::vector<schitem*> selectedItems(const selection& sel) {
     return out;
 }
 
-void markChanged(schState* st) {
-    st->pg->markModified(1);
-    if (st->design) st->design->setModified(1);
-}
-
-void repaint(schState* st, bool erase) {
-    if (st && st->window && st->window->view) InvalidateRect(st->window->view, nullptr, erase ? TRUE : FALSE);
-}
-
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
     if (version != item) {
         setSelectionState(item, 0);
@@ -45,10 +36,7 @@ void takeVersion(selection& sel, page* pg, schitem* item, schitem* version) {
 }
 
 void endStep(schState* st, editCommand& scope, int changed) {
-    if (changed) {
-        markChanged(st);
-        scope.commit();
-    }
+    if (changed) scope.commit();
     scope.end();
     st->first.resync(st->pg);
 }

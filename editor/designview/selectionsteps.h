@@ -21,14 +21,11 @@ HWND ownerOf(schState* st);
 void setSelectionState(schitem* item, int s);
 // The items of the selection picked whole (selection state 1), in selection order.
 std::vector<schitem*> selectedItems(const selection& sel);
-// The page and the design marked modified.
-void markChanged(schState* st);
-// The window repainted (its background erased first when asked), for what changes the whole
-// view (a zoom, Redraw); an edit's and a selection's own change notices repaint what they change.
-void repaint(schState* st, bool erase = false);
 // The changed version takes its older one's place in the selection and is redrawn.
 void takeVersion(selection& sel, page* pg, schitem* item, schitem* version);
-// Ends the step of a selection edit: kept when anything changed, the selection following the page.
+// Ends the step of a selection edit: kept when anything changed (the command's commit marks the
+// page and design and sends the notice that repaints what changed), the selection following the
+// page.
 void endStep(schState* st, editCommand& scope, int changed);
 
 }  // namespace selsteps

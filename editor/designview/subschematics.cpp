@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "editor/designview/commandcontext.h"
-#include "editor/designview/selectionsteps.h"
 #include "editor/dialogs/blockdlg.h"
 #include "editor/document/designops.h"
 #include "editor/document/schematic.h"
@@ -69,10 +68,11 @@ void programSubschematics::report(unsigned message, const std::string& textValue
 }
 
 void installHierarchyHooks() {
+    // Receivers without state of their own: one pair serves every window the program opens.
     static programSubschematics children;
     static editorBlockSetupDialog setup;
-    static const bool installed = (setSubschematicHook(&children), setBlockSetupDialog(&setup), true);
-    (void)installed;
+    setSubschematicHook(&children);
+    setBlockSetupDialog(&setup);
 }
 
 int blockPinsFromChild(schState& st, int itemId) {
@@ -89,7 +89,5 @@ int blockPinsFromChild(schState& st, int itemId) {
     version->invalidate(pageDamage(pg));
     command.commit();
     st.first.resync(pg);
-    selsteps::markChanged(&st);
-    selsteps::repaint(&st);
     return 1;
 }

@@ -28,7 +28,8 @@ public:
 // name once (without regard to case), the first one's electrical type.
 std::vector<subschematicHook::port> interfacePortsOf(schematic& design);
 
-// Installs the subschematic hook and the Set Up Block dialog (once).
+// Installs the subschematic hook and the Set Up Block dialog (once, by the program through
+// `installDesignWindowHooks`).
 void installHierarchyHooks();
 
 // After the window came up from the child design of the block `itemId` of its page: a block that

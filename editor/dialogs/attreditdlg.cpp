@@ -753,10 +753,7 @@ int globalEditAttribute(page* pg, const std::vector<schitem*>& selection, const 
         version->updateAttributeExtents();
         ++updated;
     }
-    if (updated && pg) {
-        pg->markModified(0);
-        if (pg->design) pg->design->setModified(1);
-    }
+    command.setJoins(editCommand::joins::asPlanned);  // values changed: no connection moves
     command.commit();
     return updated;
 }

@@ -22,7 +22,10 @@ void editCommand::begin() {
 void editCommand::end() {
     if (!scope_ || (scope_->flags & 2)) return;
     // A kept step that was begun carries the command's name into Undo and Redo.
-    if ((scope_->flags & 1) && scope_->pg && scope_->pg->stepBegun) scope_->pg->setStepName(name_);
+    if ((scope_->flags & 1) && scope_->pg && scope_->pg->stepBegun) {
+        finishStep(scope_->pg, joins_);
+        scope_->pg->setStepName(name_);
+    }
     scope_->end();
 }
 
@@ -36,8 +39,43 @@ void editCommand::beginManual(page* pg, const std::string& stepName) {
     pg->setStepName(stepName);
 }
 
-void editCommand::commitFlagged(page* pg) {
-    if (pg) pg->commitStep();
+void editCommand::finishStep(page* pg, joins how) {
+    // A step that touched nothing changed nothing: the page keeps its marks.
+    if (!pg || !pg->stepBegun || !pg->touched.head) return;
+    pg->updateTouched(how == joins::rejoin ? 1 : 0);
+    pg->markModified(1);
+}
+
+void editCommand::commitFlagged(page* pg, joins how) {
+    if (!pg) return;
+    finishStep(pg, how);
+    pg->commitStep();
+}
+
+int editCommand::undo(page* pg) {
+    if (!pg) return 0;
+    const int done = pg->undo(nullptr);
+    // A step taken back changes the page as much as one made: the design's change mark and time
+    // follow, so that closing asks to save.
+    if (done) {
+        pg->markModified(0);
+        if (pg->design) pg->design->setModified(1);
+    }
+    pg->commitStep();
+    return done;
+}
+
+int editCommand::redo(page* pg) {
+    if (!pg) return 0;
+    const int done = pg->redo(nullptr);
+    // A redo made after a save, left unmarked, closed without the save question and lost the
+    // step it brought back.
+    if (done) {
+        pg->markModified(0);
+        if (pg->design) pg->design->setModified(1);
+    }
+    pg->commitStep();
+    return done;
 }
 
 void editCommand::begin(page* pg) {
@@ -65,6 +103,7 @@ int editCommand::commit() {
     int committed = 0;
     for (const opened& o : pages_) {
         if (!o.begun || !o.pg->stepBegun) continue;
+        finishStep(o.pg, joins_);
         o.pg->setStepName(name_);
         o.pg->commitStep();
         committed = 1;

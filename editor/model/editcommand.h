@@ -15,6 +15,11 @@
 //     abandons one not kept (a step that changed nothing leaves nothing);
 //   - manual (`beginManual`) and a plain commit after an operation flagged items for removal
 //     (`commitFlagged`), for the window's actions whose step spans several mouse events.
+// The end of every step is this class's business, whatever the kind: the items the step touched
+// are joined to what they touch now and damaged, the page and its design are marked modified, and
+// the page's change notice carries the damage to the windows. A body only names the command, takes
+// versions and changes them; it marks nothing modified and repaints no window
+// (scripts/check-editor-rules.py refuses those calls in the bodies).
 // Every step of a page is made through this class: outside editor/model no code begins or commits
 // a page's step itself (scripts/check-editor-rules.py).
 #pragma once
@@ -30,6 +35,12 @@ class schitem;
 
 class editCommand {
 public:
+    // How the end of the step brings the touched items' connections up to date: `rejoin` joins
+    // each to what it touches now (an item placed, changed or deleted); `asPlanned` keeps the
+    // connections the body's own plan made (a move that carried or cut its wires, a rubber-band
+    // drag), and only damages the items.
+    enum class joins { rejoin, asPlanned };
+
     explicit editCommand(std::string stepName);
     // A scoped step of the page (no page: a command that changes nothing).
     editCommand(std::string stepName, page* pg);
@@ -48,10 +59,13 @@ public:
     int commit();
     // Abandons every step now (as the destructor would).
     void cancel();
+    // How this command's commit joins the touched items (`joins::rejoin` unless said).
+    void setJoins(joins how) { joins_ = how; }
 
     // Scoped: begins the page's step (once; nothing when the page's scope was closed meanwhile).
     void begin();
-    // Scoped: ends the step now, committed and named when kept, else abandoned (once).
+    // Scoped: ends the step now, committed (with the end every step has) and named when kept, else
+    // abandoned (once).
     void end();
     // The page of a scoped command (null for one over pages).
     page* scopedPage() const;
@@ -61,7 +75,12 @@ public:
     static void beginManual(page* pg, const std::string& stepName);
     // Ends the page's step after an operation that flagged items for removal: the flagged items
     // go, the touched list empties and the change notice is sent (also when no step was begun).
-    static void commitFlagged(page* pg);
+    static void commitFlagged(page* pg, joins how = joins::rejoin);
+    // Undo and Redo of the page's last (next) step, with the same end as a commit: the page and
+    // its design marked modified when a step was taken back (or brought back), the notice sent.
+    // 1 when a step was undone (redone).
+    static int undo(page* pg);
+    static int redo(page* pg);
 
     // The attribute dialog of an item (`schitem::editAttributes`, through the attribute dialog
     // hook) as one command: OK leaves one step named `stepName`, Cancel none. 1 on OK.
@@ -73,7 +92,11 @@ private:
         page* pg;
         bool begun;
     };
+    // The end of the page's step that every kind shares (see the top of this file).
+    static void finishStep(page* pg, joins how);
+
     std::string name_;
+    joins joins_ = joins::rejoin;
     std::vector<opened> pages_;
     bool done_ = false;
     std::unique_ptr<pageEditScope> scope_;  // the scoped step

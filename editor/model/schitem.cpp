@@ -839,6 +839,6 @@ int schitem::findIncludesSelected() { return findSelectedToo; }
 
 int schitem::setFindIncludesSelected(int on) {
     int previous = findSelectedToo;
-    findSelectedToo = on;
+    findSelectedToo = on ? 1 : 0;
     return previous;
 }

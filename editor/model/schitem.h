@@ -301,8 +301,8 @@ public:
     // copy that replaces it in this item's list (behind the mark). Null when `a` is not here.
     attribute* ownAttributeFor(attribute* a);
 
-    // The program-wide switch of the Find command that lets selected items match (the editing
-    // window's findIncludesSelection); the setter returns the previous value.
+    // The program's one switch that lets a search match items already selected (the editing
+    // windows' searches read it too); the setter returns the previous value.
     static int findIncludesSelected();
     static int setFindIncludesSelected(int on);
 };

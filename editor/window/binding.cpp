@@ -23,7 +23,6 @@ namespace {
 
 windowHost g_defaultHost;
 windowHost* g_host = nullptr;
-int g_findIncludesSelected = 0;
 
 // The wait cursor while an opening runs, the previous cursor back at the end.
 class waitCursor {
@@ -60,14 +59,6 @@ hierLevelState* windowHost::newLevelRecord(schWnd* window, hierLevelState* paren
 
 windowHost& theWindowHost() { return g_host ? *g_host : g_defaultHost; }
 void setWindowHost(windowHost* host) { g_host = host; }
-
-int findIncludesSelected() { return g_findIncludesSelected; }
-
-int setFindIncludesSelected(int on) {
-    const int previous = g_findIncludesSelected;
-    g_findIncludesSelected = on ? 1 : 0;
-    return previous;
-}
 
 // ---- binding ------------------------------------------------------------------------------------
 

@@ -116,7 +116,8 @@ int schAct::event(int code, point* at) {
     const transitionRow* row = findTransition(static_cast<unsigned>(st.actionState), static_cast<unsigned>(code));
     if (!row) return 0;
     const int result = runAction(row->action, at);
-    if (actionEndsStep(row->action) && st.pg) editCommand::commitFlagged(st.pg);
+    // A wire drawn leg by leg joined each leg as it was fixed.
+    if (actionEndsStep(row->action) && st.pg) editCommand::commitFlagged(st.pg, editCommand::joins::asPlanned);
     if (result == 0 && row->next != 0) st.actionState = static_cast<int>(row->next);
     const bool marks = (design && design->needsSave() != savingBefore) ||
                        (st.pg && ((st.pg->state & PAGE_MODIFIED) != 0) != modifiedBefore);

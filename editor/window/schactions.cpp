@@ -153,7 +153,7 @@ int schAct::selectAt(schAct& m, schState& st, point* at) {
 
 int schAct::clearSelection(schAct& m, schState& st, point*) {
     st.first.undraw();
-    if (st.pg) editCommand::commitFlagged(st.pg);
+    if (st.pg) editCommand::commitFlagged(st.pg, editCommand::joins::asPlanned);
     st.first.clear();
     m.setCursor(0);
     return 0;
@@ -619,8 +619,8 @@ int schAct::alignTo(schAct& m, schState& st, point target, int vertical) {
         }
         moveInStep(pg, items, plan, by);
     }
-    pg->updateTouched(0);
-    pg->markModified(1);
+    // The move's plan carried or cut the wires: the end of the step keeps its connections.
+    scope.setJoins(editCommand::joins::asPlanned);
     scope.commit();
     scope.end();
     for (std::uint32_t id : ids) {
@@ -666,8 +666,8 @@ int schAct::dropDrag(schAct& m, schState& st, point* target) {
     editCommand scope("Move", pg);
     scope.begin();
     const std::vector<schitem*> versions = moveInStep(pg, moved, plan, off);
-    pg->updateTouched(0);
-    pg->markModified(1);
+    // The move's plan carried or cut the wires: the end of the step keeps its connections.
+    scope.setJoins(editCommand::joins::asPlanned);
     scope.commit();
     scope.end();
     for (schitem* v : versions) s.add(v, 0);
@@ -809,7 +809,8 @@ int schAct::placeSelection(schAct& m, schState& st, point*) {
     s.clearLists();
     pg->resetBusLabelSegments();
     if (placed) {
-        pg->updateTouched(0);
+        // The placement joined the pins itself (joinPlacedPins).
+        scope.setJoins(editCommand::joins::asPlanned);
         scope.commit();
     }
     scope.end();

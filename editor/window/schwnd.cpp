@@ -15,6 +15,7 @@
 #include "editor/window/actionmgr.h"
 #include "editor/window/autopan.h"
 #include "editor/window/edstate.h"
+#include "editor/window/selectionnotice.h"
 #include "editor/model/conductors.h"
 #include "editor/model/page.h"
 #include "platform/base/window.h"
@@ -703,9 +704,14 @@ void schWnd::refreshSelection() {
         }
         n = next;
     }
-    if (window) InvalidateRect(window, nullptr, TRUE);
+    // What stays picked is drawn plain again: its notice repaints it, as a cleared selection's does
+    // (what the undo or redo changed came with the page's own notice).
     list2pIter it(&st->first.items);
-    for (void* e = it.first(); e; e = it.next()) static_cast<schitem*>(e)->flags &= ~ITEM_SELECTION;
+    for (void* e = it.first(); e; e = it.next()) {
+        auto* item = static_cast<schitem*>(e);
+        if (item->selection()) announcePicked(st->first, item);
+        item->flags &= ~ITEM_SELECTION;
+    }
     clearStatus();
     endDrawing();
     setCurrent(previous);

@@ -864,7 +864,7 @@ int selection::setLayerVisible(page* pg, int layer, int show) {
             }
         }
         if (changes > 0) {
-            pg->markModified(1);
+            scope.setJoins(editCommand::joins::asPlanned);  // texts shown or hidden: no connection moves
             scope.commit();
         }
     }
@@ -920,7 +920,7 @@ int selection::applyAttributes(page* pg, schematic* design, attrList* values, in
         }
         // A step in which nothing was applied is abandoned: no undo step, nothing modified.
         if (count > 0) {
-            pg->markModified(1);
+            scope.setJoins(editCommand::joins::asPlanned);  // values changed: no connection moves
             scope.commit();
         }
     }
@@ -1076,7 +1076,7 @@ int selection::editItems(schematic* design, page* pg) {
             auto* t = static_cast<schitem*>(e);
             if (!inFlux(t) && t->selection() == 1 && !contains(t)) items.append(t);
         }
-        pg->updateTouched(0);
+        scope.setJoins(editCommand::joins::asPlanned);  // an edit of attributes and texts moves no connection
     }
     scope.end();
     if (marks) marks->invalidate(device(), 0);

@@ -93,7 +93,7 @@ schGraph* addGraphicItem(schAct& m, schState& st, editCommand& scope, const gpri
     auto* g = new schGraph(prim);
     g->addToPage(st.pg, 0);
     st.pg->stampItem(g);
-    st.pg->markModified(1);
+    st.pg->addTouched(g);
     scope.commit();
     st.currentGraphic = g;
     if (drawenv* d = deviceOf(m)) g->draw(d, 0);
@@ -120,7 +120,6 @@ void finishReshape(schAct& m, schState& st, editCommand& scope) {
     schitem* v = item->makeNewVersion(st.pg);
     if (v) {
         v->setGraphic(st.reshapeCopy, 0);
-        st.pg->markModified(1);
         scope.commit();
         st.currentGraphic = v;
     }
@@ -167,8 +166,8 @@ void finishBlockReshape(schAct& m, schState& st, block* blk, const box& r, point
         for (copper* c : wires) remade.push_back({c, geometry[c]});
         schAct::remakeWires(pg, remade);
         v->connectPinsOnPage(pg);
-        pg->updateTouched(0);
-        pg->markModified(1);
+        // The resize joined the pins and made the wires again itself.
+        scope.setJoins(editCommand::joins::asPlanned);
         scope.commit();
         st.currentGraphic = v;
         if (drawenv* d = deviceOf(m)) v->invalidate(d);
@@ -539,7 +538,6 @@ void schAct::refresh() {
         scope.begin();
         if (schitem* v = st.currentGraphic->makeNewVersion(st.pg)) {
             v->setGraphic(edited, 0);
-            st.pg->markModified(1);
             scope.commit();
             st.currentGraphic = v;
             if (drawenv* d = deviceOf(*this)) v->draw(d, 0);

@@ -63,8 +63,3 @@ public:
 
 windowHost& theWindowHost();
 void setWindowHost(windowHost* host);  // null: the default answers
-
-// Whether a search may match items that are already selected (the hierarchy operations turn it
-// on around their searches); the setter answers the previous value.
-int findIncludesSelected();
-int setFindIncludesSelected(int on);

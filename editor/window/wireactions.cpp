@@ -280,7 +280,6 @@ int schAct::addWireSegment(schAct& m, schState& st, point* at) {
         st.elbowLeg = nullptr;
         delete st.leg;
         st.leg = nullptr;
-        st.pg->updateTouched(0);
         m.showStatus("Select point to start segment or <ESC> to abort");
         st.actionState = bus ? 6 : 2;
         m.stepFlag = 2;
@@ -325,7 +324,6 @@ int schAct::finishWire(schAct& m, schState& st, point* at) {
     delete st.leg;
     st.leg = nullptr;
     st.wireBuilt = nullptr;
-    if (st.pg) st.pg->updateTouched(0);
     m.showStatus(nullptr);
     m.stepFlag = 2;
     m.setCursor(0);
@@ -368,7 +366,6 @@ void closeRewire(schAct& m, schState& st) {
         }
     }
     if (m.rewireScope) {
-        if (st.pg) st.pg->updateTouched(0);
         m.rewireScope->end();
         delete m.rewireScope;
         m.rewireScope = nullptr;
@@ -394,6 +391,7 @@ int schAct::startRewire(schAct& m, schState& st, point* at) {
     if (!nearIsEnd && std::abs(p.x - a.x) == std::abs(p.x - b.x)) nearIsEnd = std::abs(p.y - a.y) > std::abs(p.y - b.y);
     const point nearEnd = nearIsEnd ? b : a, fixedEnd = nearIsEnd ? a : b;
     m.rewireScope = new editCommand("Rewire", st.pg);
+    m.rewireScope->setJoins(editCommand::joins::asPlanned);  // the wire is made again from its legs
     m.rewireScope->begin();
     m.pickedFrom = a;
     m.pickedTo = b;
@@ -516,7 +514,7 @@ int schAct::endRewire(schAct& m, schState& st, point*) {
     }
     m.setCursor(0);
     m.showStatus(nullptr);
-    if (st.pg) editCommand::commitFlagged(st.pg);
+    if (st.pg) editCommand::commitFlagged(st.pg, editCommand::joins::asPlanned);
     return 0;
 }
 

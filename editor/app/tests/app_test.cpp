@@ -17,6 +17,9 @@
 #include "editor/designview/recentparts.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/designview/designmessages.h"
+#include "editor/eco/ecotranslate.h"
+#include "editor/model/blocksym.h"
+#include "editor/model/modelhooks.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
@@ -86,6 +89,32 @@ TEST_F(App, TheTeardownGoesInOrder) {
         "modeless dialog list deleted", "files closed",
     };
     EXPECT_EQ(expected, teardownLog());
+}
+
+// The design window's receivers behind the libraries' hooks are the program's for its run: there
+// at start, gone at exit (none left to a later start or to a test without the program).
+TEST_F(App, TheDesignWindowsReceiversAreInstalledForTheRunAndGoAtTheExit) {
+    ASSERT_TRUE(start({"-i", settings(kSettings)}));
+    auto ecoPreviewNow = [] {
+        ecoPreview* now = setEcoPreview(nullptr);
+        setEcoPreview(now);
+        return now;
+    };
+    EXPECT_NE(nullptr, currentAttributeDialogs());
+    EXPECT_NE(nullptr, currentBlockPinDialog());
+    EXPECT_NE(nullptr, currentRefdesDialog());
+    EXPECT_NE(nullptr, currentOptimizerDialog());
+    EXPECT_NE(nullptr, currentSubschematicHook());
+    EXPECT_NE(nullptr, currentBlockSetupDialog());
+    EXPECT_NE(nullptr, ecoPreviewNow());
+    app->exitInstance();
+    EXPECT_EQ(nullptr, currentAttributeDialogs());
+    EXPECT_EQ(nullptr, currentBlockPinDialog());
+    EXPECT_EQ(nullptr, currentRefdesDialog());
+    EXPECT_EQ(nullptr, currentOptimizerDialog());
+    EXPECT_EQ(nullptr, currentSubschematicHook());
+    EXPECT_EQ(nullptr, currentBlockSetupDialog());
+    EXPECT_EQ(nullptr, ecoPreviewNow());
 }
 
 // The edge scroller is made at start-up with the band and delay of the settings file, and goes at

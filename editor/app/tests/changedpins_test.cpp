@@ -97,4 +97,36 @@ TEST_F(ChangedPins, ALibraryChangedUnderAnOpenDesignKeepsItsOtherConnectionsThro
     EXPECT_NE(saved.find("j 300 200\n+ p 4 1\n+ w 16\n"), std::string::npos) << "C1 untouched: " << saved;
 }
 
+// The library changes on disk while the program holds its older copy (a design on it is open), and
+// a second design on the same library is opened: it reads on the copy the program holds, as the
+// first design shows it, with every connection; a netlist run saves nothing. Once the program is
+// told of the change (the request a library's writer sends), both designs take the new library:
+// their titles show the change, R1's pin 1 stays joined and pin 2's connection is kept in the file
+// through the run's save.
+TEST_F(ChangedPins, ADesignOpenedWhileAnOlderCopyOfItsLibraryIsLoadedKeepsEveryConnection) {
+    const std::string second = sandbox.file("second.sch", sandbox.read("rc.sch"));
+    ASSERT_TRUE(start({"-i", ini, design}));
+    renamePinTwo();
+    const std::string before = sandbox.read("second.sch");
+    ASSERT_TRUE(app->openDocumentFile(second));
+    ASSERT_NE(windowTitle().find("second.sch"), std::string::npos) << windowTitle();
+    EXPECT_EQ(windowTitle().find('*'), std::string::npos) << windowTitle();
+    EXPECT_EQ(2, joinedPinsOfR1()) << "read on the copy the program holds";
+    ASSERT_TRUE(app->frame()->routeCommand(createNetlistCommand));
+    EXPECT_TRUE(responder->boxes().empty()) << responder->boxes().front().text;
+    EXPECT_EQ(sandbox.read("second.sch"), before) << "the run rewrote a design nobody changed";
+    std::string net;  // blanks between the words evened out
+    for (const char c : sandbox.read("second.net"))
+        if (c != ' ' || (!net.empty() && net.back() != ' ')) net += c;
+    EXPECT_NE(net.find("R_R1 IN OUT 1k\n"), std::string::npos) << net;
+
+    EXPECT_EQ(0, libraryFilesChangedRequest(programOpenDesigns(), {library}));
+    EXPECT_NE(windowTitle().find('*'), std::string::npos) << "the change is shown: " << windowTitle();
+    EXPECT_EQ(1, joinedPinsOfR1()) << "pin 1 stays joined";
+    runNetlist();
+    const std::string saved = sandbox.read("second.sch");
+    EXPECT_NE(saved.find(pinOneRecord), std::string::npos) << saved;
+    EXPECT_NE(saved.find(pinTwoRecord), std::string::npos) << saved;
+}
+
 }  // namespace

@@ -8,6 +8,14 @@
 #include <vector>
 
 #include "editor/designview/designmessages.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/draw/devices/window.h"
+#include "editor/foundation/cfgcatalogue.h"
+#include "editor/model/attribute.h"
+#include "editor/model/page.h"
+#include "editor/model/symitems.h"
+#include "editor/window/edstate.h"
+#include "editor/window/schwnd.h"
 #include "editor/app/tests/apprun.h"
 #include "editor/dialogs/msglist.h"
 #include "editor/symbols/window/symbolview.h"
@@ -94,6 +102,60 @@ TEST_F(DesignMessages, AMissingSymbolIsNamedWhenCreateNetlistCannotGoOn) {
     EXPECT_TRUE(responder->unused().empty());
 }
 
+// With automatic reference designators off (Options > Auto-Naming) a pasted part keeps the
+// reference of the part it was copied from, as a placed part keeps the symbol's: R1 twice. The
+// user is not stopped there; Create Netlist refuses the design and its list names both parts of
+// the reference and says what to do.
+TEST_F(DesignMessages, APasteWithoutAutomaticReferencesKeepsR1AndTheNetlistNamesBothParts) {
+    startOn("sim/rc.sch");
+    struct autoReferences {
+        int was = cfg_autorefdes.value;
+        ~autoReferences() { cfg_autorefdes.setValue(was); }
+    } restore;
+    cfg_autorefdes.setValue(0);
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    auto mouse = [&](UINT msg, point at, int keys) {
+        schWnd* w = view->editing();
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->logicalToDevice(&at);
+        w->device->endDraw(1, nullptr);
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
+                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    };
+    auto click = [&](point at) {
+        mouse(WM_MOUSEMOVE, at, 0);  // the first click on a window only activates it
+        mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, at, 0);
+    };
+    click(point{220, 200});  // R1's body
+    ASSERT_EQ(st->first.count(), 1);
+    ASSERT_TRUE(app->frame()->routeCommand(57634));  // Edit > Copy
+    ASSERT_TRUE(app->frame()->routeCommand(57637));  // Edit > Paste
+    click(point{220, 400});
+    mouse(WM_RBUTTONDOWN, point{220, 400}, MK_RBUTTON);
+    mouse(WM_RBUTTONUP, point{220, 400}, 0);
+    std::vector<std::uint32_t> r1s;
+    typedItemIter<part> parts(&st->pg->parts);
+    for (part* p = parts.first(); p; p = parts.next()) {
+        const char* ref = p->attributes ? p->attributes->getValueById(ATTR_REFDES) : nullptr;
+        if (ref && std::string(ref) == "R1") r1s.push_back(p->itemId);
+    }
+    ASSERT_EQ(r1s.size(), 2u) << "the pasted part keeps R1";
+
+    responder->onMessageBox(IDOK, "Netlist/ERC errors - netlist not created.");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5634));  // Analysis > Create Netlist
+    const std::string both =
+        "R1: two parts have this reference designator: this part (id " + std::to_string(r1s[1]) + ", page 1 at (";
+    const std::string other =
+        "and the part of id " + std::to_string(r1s[0]) + " at (200, 195); give each part a reference of its own";
+    EXPECT_TRUE(listedHas(both)) << all();
+    EXPECT_TRUE(listedHas(other)) << all();
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "rc.net"));
+}
+
 TEST_F(DesignMessages, ElectricalRuleCheckListsAFloatingPin) {
     startOn("messages/float.sch");
     expectList();
@@ -101,6 +163,19 @@ TEST_F(DesignMessages, ElectricalRuleCheckListsAFloatingPin) {
     EXPECT_TRUE(listedHas("Floating pin: C1 pin")) << all();
     EXPECT_TRUE(responder->unused().empty()) << "the list was shown";
     EXPECT_FALSE(std::filesystem::exists(sandbox / "float.net")) << "the check writes no netlist";
+}
+
+// The page's connection checks run with Electrical Rule Check: the three ports of the commands
+// design, unlabelled and joined to nothing, are each listed, and the check does not pass.
+TEST_F(DesignMessages, ElectricalRuleCheckListsUnlabelledPorts) {
+    startOn("commands/c.sch", "commands/cmd.slb");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5633));
+    int unlabelled = 0;
+    for (const std::string& l : listed) unlabelled += l.find("Unlabeled port.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unlabelled, 3) << all();
+    for (const ui::ShownBox& b : responder->boxes())
+        EXPECT_EQ(b.text.find("ERC complete"), std::string::npos) << b.text;
 }
 
 TEST_F(DesignMessages, ACleanCheckShowsNothingAndViewMessagesAnEmptyList) {

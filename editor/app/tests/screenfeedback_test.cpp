@@ -396,7 +396,8 @@ TEST_F(ScreenFeedback, ZoomKeysZoomAboutThePointerAndTheBarAboutTheMiddleOfTheVi
 
 // After each ordinary command the window shows what a Redraw shows, with no Redraw: a part
 // placed and turned while it floats, a wire labelled by a double click, a part picked, rotated,
-// flipped, copied, deleted, undone and redone, a paste put down twice, Select All and a click on
+// flipped, copied, deleted, undone and redone, a paste put down twice, Select All, the selection
+// copied to the clipboard as a picture (painted without its marks for the pixels) and a click on
 // nothing.
 TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
     ASSERT_TRUE(openShown());
@@ -471,6 +472,7 @@ TEST_F(ScreenFeedback, AfterEachCommandTheWindowShowsWhatARedrawShows) {
              rightClick(point{420, 160});
          }},
         {"Select All", [&] { route(57642); }},
+        {"copied to the clipboard as a picture", [&] { route(4357); }},
         {"nothing picked",
          [&] {
              click(pixelOf(point{150, 380}));

@@ -177,6 +177,87 @@ TEST_F(PageViews, ACommandGroupsItsPages) {
     EXPECT_EQ("Align", other.undoStepName());
 }
 
+// The door ends every kind of step alike: the page and its design are marked modified, every view
+// of the page is damaged over what the step touched, and Undo and Redo through the door bring the
+// item back and forth with the same marks and damage. A kept step that touched nothing marks
+// nothing. Bodies do none of this themselves.
+TEST_F(PageViews, TheDoorEndsEveryKindOfStepWithTheMarksAndTheDamage) {
+    enum class kind { overPages, scoped, manual };
+    const struct {
+        kind how;
+        const char* name;
+    } cases[] = {{kind::overPages, "over pages"}, {kind::scoped, "scoped"}, {kind::manual, "manual"}};
+    const std::vector<std::string> touched = {"invalidate -12 -12 112 62 1", "invalidate 188 -12 312 62 1"};
+    auto liveX = [](page& p) {
+        pageItemListIter it(&p.graphics);
+        schitem* item = it.first();
+        return item ? item->anchor.x : -1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testDesign owner;
+        pageLocation at;
+        page fresh{0, &owner, &at};
+        pageBuilder make{fresh};
+        schGraph* rect = make.addRectangle({0, 0}, {100, 50});
+        fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+        owner.modified = 0;
+        owner.setModifiedCalls = 0;
+        recordingDevice d;
+        pageView v(&fresh, &d);
+
+        if (c.how == kind::overPages) {
+            editCommand move("Move");
+            move.versionOf(&fresh, rect)->moveBy(point{200, 0});
+            ASSERT_EQ(1, move.commit());
+        } else if (c.how == kind::scoped) {
+            editCommand move("Move", &fresh);
+            move.begin();
+            rect->makeNewVersion(&fresh)->moveBy(point{200, 0});
+            move.commit();
+            move.end();
+        } else {
+            editCommand::beginManual(&fresh, "Move");
+            rect->makeNewVersion(&fresh)->moveBy(point{200, 0});
+            editCommand::commitFlagged(&fresh);
+        }
+        EXPECT_NE(0u, fresh.state & PAGE_MODIFIED);
+        EXPECT_EQ(1, owner.modified);
+        EXPECT_EQ(1, owner.setModifiedCalls);
+        EXPECT_EQ(touched, invalidations(d));
+        EXPECT_EQ(200, liveX(fresh));
+
+        fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        EXPECT_NE(0u, fresh.state & PAGE_MODIFIED);
+        EXPECT_EQ(2, owner.setModifiedCalls);
+        EXPECT_EQ(touched, invalidations(d));
+        EXPECT_EQ(0, liveX(fresh));
+        ASSERT_EQ(1, editCommand::redo(&fresh));
+        EXPECT_EQ(3, owner.setModifiedCalls);
+        EXPECT_EQ(touched, invalidations(d));
+        EXPECT_EQ(200, liveX(fresh));
+
+        // Nothing left to undo past the first step: no marks, no damage.
+        fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        EXPECT_EQ(0, editCommand::undo(&fresh));
+        EXPECT_EQ(4, owner.setModifiedCalls);
+        invalidations(d);
+
+        // A step kept that touched nothing marks nothing and damages nothing.
+        fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+        {
+            editCommand idle("Idle", &fresh);
+            idle.begin();
+            idle.commit();
+        }
+        EXPECT_EQ(0u, fresh.state & PAGE_MODIFIED);
+        EXPECT_EQ(4, owner.setModifiedCalls);
+        EXPECT_TRUE(invalidations(d).empty());
+    }
+}
+
 TEST(BoxList, KeepsNoBoxInsideAnother) {
     struct {
         std::vector<box> added;

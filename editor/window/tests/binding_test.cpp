@@ -3,6 +3,7 @@
 // window rebinds, is reset, takes another manager or goes; the switch of searches that may match
 // selected items.
 #include "editor/document/schematic.h"
+#include "editor/model/schitem.h"
 #include "editor/window/edstate.h"
 #include "editor/window/tests/wintest.h"
 #include "editor/window/windowhost.h"
@@ -74,11 +75,12 @@ TEST_F(WindowBindingLayer, EachWindowHoldsOneReferenceUntilItRebindsOrGoes) {
 }
 
 TEST_F(WindowBindingLayer, SearchesMatchSelectedItemsOnlyWhileSwitchedOn) {
-    EXPECT_EQ(findIncludesSelected(), 0);
-    EXPECT_EQ(setFindIncludesSelected(5), 0);
-    EXPECT_EQ(findIncludesSelected(), 1);
-    EXPECT_EQ(setFindIncludesSelected(0), 1);
-    EXPECT_EQ(findIncludesSelected(), 0);
+    // The window's searches and the page's share the model's one switch.
+    EXPECT_EQ(schitem::findIncludesSelected(), 0);
+    EXPECT_EQ(schitem::setFindIncludesSelected(5), 0);
+    EXPECT_EQ(schitem::findIncludesSelected(), 1);
+    EXPECT_EQ(schitem::setFindIncludesSelected(0), 1);
+    EXPECT_EQ(schitem::findIncludesSelected(), 0);
 }
 
 }  // namespace

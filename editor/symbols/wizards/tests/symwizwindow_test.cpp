@@ -96,4 +96,26 @@ TEST_F(SymbolWizardWindow, CancelLeavesANewEmptySymbol) {
     EXPECT_EQ(pending.top, 0);
 }
 
+// Back walks the pages back to the first one, where the user cancels: the symbol the name page
+// started is not the window's, nothing reaches the library, and the window is drawn again whole,
+// so the symbol it showed before the wizard does not stay on it.
+TEST_F(SymbolWizardWindow, BackToTheFirstPageThenCancelLeavesANewEmptySymbolDrawnWhole) {
+    scriptMethodAndName("AMP3");
+    responder->onMessageBox(IDOK, "Unable to open symbol library: wizard.slb");  // no shape library here
+    responder->onDialog("DLGWIZSELSHAPE").press(wizButtons::back);
+    responder->onDialog("DLGWIZNEWSYM").expectText(newSymIds::name, "AMP3").press(wizButtons::back);
+    responder->onDialog("DLGWIZ_PARTWIZ").press(wizButtons::cancel);
+    ValidateRect(view, nullptr);
+    symStartWizard(st);
+    EXPECT_EQ(wizCancel, dialogs.outcome);
+    ASSERT_NE(nullptr, st->symbol);
+    EXPECT_EQ("", st->symbol->entry->name);
+    EXPECT_TRUE(st->ownsSymbol);
+    EXPECT_EQ(nullptr, st->library->index().find("AMP3"));
+    RECT pending{};
+    EXPECT_TRUE(GetUpdateRect(view, &pending, FALSE));
+    EXPECT_EQ(pending.left, 0);
+    EXPECT_EQ(pending.top, 0);
+}
+
 }  // namespace
