@@ -53,7 +53,7 @@ struct FrameMenus {
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
-    std::set<wxMenu*> preparedOnShow;     // popups brought up to date before the toolkit measured them
+    std::set<wxMenu*> preparedOnShow;  // popups brought up to date before the toolkit measured them
 };
 
 // A menu item's native id: the ids go round, skipping those still naming an item, so a program that
@@ -320,8 +320,9 @@ void onPopupShow(GtkWidget*, gpointer data) {
 void prepareOnShow(HWND hwnd, wxMenu* native) {
     GtkWidget* widget = native ? native->m_menu : nullptr;
     if (!widget) return;
-    g_signal_connect_data(widget, "show", G_CALLBACK(onPopupShow), new ShowWatch{hwnd, native},
-                          [](gpointer data, GClosure*) { delete static_cast<ShowWatch*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        widget, "show", G_CALLBACK(onPopupShow), new ShowWatch{hwnd, native},
+        [](gpointer data, GClosure*) { delete static_cast<ShowWatch*>(data); }, GConnectFlags(0));
 }
 
 HWND ownerOfFrame(wxFrame* frame) {
@@ -462,8 +463,8 @@ std::string nativeOpenMenus(HWND hwnd) {
         if (!widget || !gtk_widget_get_mapped(widget)) continue;
         int least = 0, natural = 0;
         gtk_widget_get_preferred_height(widget, &least, &natural);
-        out += std::to_string(native->GetMenuItemCount()) + " " + std::to_string(gtk_widget_get_allocated_height(widget)) +
-               " " + std::to_string(natural) + "\n";
+        out += std::to_string(native->GetMenuItemCount()) + " " +
+               std::to_string(gtk_widget_get_allocated_height(widget)) + " " + std::to_string(natural) + "\n";
     }
     return out;
 }

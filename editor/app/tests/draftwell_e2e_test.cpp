@@ -863,7 +863,8 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
 TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
     std::string recent = "[Recent File List]\n";
     for (int i = 1; i <= 4; ++i)
-        recent += "File" + std::to_string(i) + "=" + sandbox.file("designs/recent" + std::to_string(i) + ".sch", "") + "\n";
+        recent +=
+            "File" + std::to_string(i) + "=" + sandbox.file("designs/recent" + std::to_string(i) + ".sch", "") + "\n";
     sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + recent);
     editorRun& editor = start({"-i", "fixture.ini"});
     ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
@@ -878,7 +879,8 @@ TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
         return open;
     };
     for (const auto& [key, shot] : {std::pair<std::string, std::string>{"alt+f", "draftwell-file-menu-recent.png"},
-                                    {"alt+w", "draftwell-window-menu.png"}, {"alt+f", ""}}) {
+                                    {"alt+w", "draftwell-window-menu.png"},
+                                    {"alt+f", ""}}) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {key}));
         std::vector<std::string> open;
