@@ -90,6 +90,11 @@ int schWnd::bindDesign(const char* name, schState* source) {
     if (cfg_GRIDSIZE.value != cfg_schgridsize.value) cfg_GRIDSIZE.setValue(cfg_schgridsize.value);
     // The source may be this window's own state: the old manager stays until the binding ends.
     std::unique_ptr<actionMgr> previous = std::move(actions_);
+    // A new design (untitled, not shown in this window so far) opens at a readable zoom; a page
+    // turn or a design read from its file keeps the view it has.
+    auto* shownBefore = previous ? dynamic_cast<schState*>(previous->editState()) : nullptr;
+    const bool newDesign = !(name && *name) && source && source->design && source->design->filePath().empty() &&
+                           !(shownBefore && shownBefore->design == source->design);
     actions_ = std::make_unique<schAct>(this);
     schState* st = schematicEditState();
     if (source) {
@@ -119,6 +124,10 @@ int schWnd::bindDesign(const char* name, schState* source) {
         device->zoomBy(0, nullptr);
     }
     const int attached = attachDesign(st, source);
+    readableStartZoom_ = 0;
+    // A new design opens near enough that a placed part's texts read (the whole view of the
+    // device made them a few pixels high).
+    if (newDesign) zoomToReadableStart();
     if (!result) result = attached;
     if (st->symbolName[0] && st->design && !st->design->findSymbolDef(st->symbolName)) st->symbolName[0] = 0;
     if (windowRecord) {

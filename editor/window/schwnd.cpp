@@ -530,7 +530,38 @@ void schWnd::size(int sizeKind, int, int) {
     if (sizeKind != 0 && sizeKind != 1) return;
     beginDrawing();
     device->zoomBy(0, nullptr);
+    // The frame lays a new window out after the design was bound: the start view is made
+    // readable again at the window's real size, while the user has not zoomed.
+    if (readableStartZoom_ < 0 || (readableStartZoom_ > 0 && device->zoom == readableStartZoom_)) zoomToReadableStart();
     endDrawing();
+}
+
+void schWnd::zoomToReadableStart() {
+    // The zoom keeps the text's pixel height in proportion: measured over a hundred texts for
+    // precision, raised to the height wanted and never lowered (a large window reads already).
+    constexpr int kReadablePixels = 12;
+    const int textHeight = std::max(1, theLayers().layer(LAYER_REFDES).info.FontHeight);
+    auto pixels = [&] {
+        int across = textHeight * 100, down = 0;
+        device->logicalToDeviceDistance(&across, &down);
+        return across;
+    };
+    // Before the window has its size the view is made readable when it gets it.
+    readableStartZoom_ = -1;
+    RECT client{};
+    if (!window || !GetClientRect(window, &client) || client.right < 50 || client.bottom < 50) return;
+    readableStartZoom_ = 0;
+    device->zoomBy(0, nullptr);
+    int now = pixels();
+    if (now <= 0) return;
+    for (int tries = 0; tries < 8 && now < kReadablePixels * 100; ++tries) {
+        const long long percent = (static_cast<long long>(kReadablePixels) * 100 * 100 + now - 1) / now - 100;
+        const int before = device->zoom;
+        device->zoomBy(static_cast<int>(std::clamp<long long>(percent, 1, 10000)), nullptr);
+        if (device->zoom == before) break;
+        now = pixels();
+    }
+    readableStartZoom_ = device->zoom;
 }
 
 // ---- painting, snapping, units, status ----------------------------------------------------------

@@ -215,6 +215,11 @@ private:
     void scrollAxis(int code, int pos, bool vertical);
     void beginDrawing();
     void endDrawing();
+    // A new design's view: zoomed in until a part's reference text is readable, the sheet's top
+    // left corner at the window's. Kept so through the frame's layout until the user changes the
+    // zoom (the zoom it set is remembered; 0 when none holds, -1 until the window has a size).
+    void zoomToReadableStart();
 
     std::unique_ptr<actionMgr> actions_;
+    int readableStartZoom_ = 0;
 };

@@ -543,3 +543,31 @@ TEST_F(ScreenFeedback, EachPasteFollowsThePointerAndLandsWhereClicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new design's window opens near enough that a placed part's reference reads: the text of the
+// reference layer (a shipped part's reference at its own size, 100) is at least 10 pixels high,
+// as the window shows it once the frame has laid it out. The whole sheet across the window made
+// it about 6.
+TEST_F(ScreenFeedback, ANewDesignOpensWhereAPlacedPartsReferenceReads) {
+    ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n")}));
+    view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(nullptr, view);
+    plat::pumpPending();
+    schWnd* w = view->editing();
+    RECT client{};
+    GetClientRect(w->window, &client);
+    int height = theLayers().layer(LAYER_REFDES).info.FontHeight, unused = 0;
+    w->device->beginDraw(1, nullptr, nullptr);
+    w->device->logicalToDeviceDistance(&height, &unused);
+    point origin, size;
+    w->device->getView(&origin, &size, 0);
+    w->device->endDraw(1, nullptr);
+    EXPECT_GE(height, 10) << "the reference text is " << height << " pixels high in a window of " << client.right
+                          << " x " << client.bottom;
+    EXPECT_EQ(0, origin.x) << "the sheet's top left corner shows";
+    EXPECT_EQ(0, origin.y);
+}
+
+}  // namespace
