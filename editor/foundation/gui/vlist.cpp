@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -150,7 +151,7 @@ LRESULT TrowVList::innerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     switch (msg) {
     case WM_CHAR:
     case WM_VSCROLL:
-        return SendMessage(control, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return SendMessage(control, msg, wParam, lParam);
     case WM_SYSTIMER:
         SendMessage(control, msg, wParam, lParam);
         break;
@@ -1105,6 +1106,15 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd_, msg, wParam, lParam);
     case WM_VSCROLL:
         return onScroll(wParam);
+    case WM_MOUSEWHEEL: {
+        // The wheel moves the rows as the inner list's own rows would move: three lines a notch,
+        // each loaded from the owner as the bar's line arrows load it.
+        wheelRest_ += static_cast<short>(HIWORD(wParam));
+        const int notches = wheelRest_ / 120;
+        wheelRest_ -= notches * 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i) onScroll(notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+    }
     case WM_SYSTIMER: {
         const int row = selectedRow();
         if (row >= 0 && row == visibleRows_ - 1) scrollDownOne();
