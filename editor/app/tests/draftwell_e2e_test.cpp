@@ -2390,9 +2390,10 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
     const ListState opened = listState();
     screenshot("draftwell-part-browser-full-list.png");
     EXPECT_TRUE(opened.shown);
-    EXPECT_EQ(opened.barMax, 100);
+    EXPECT_EQ(opened.barMax, 100 + opened.thumb - 1);
     EXPECT_EQ(opened.native, 0) << "the screen shows the list's bar";
-    EXPECT_EQ(opened.range, 101);
+    EXPECT_GE(opened.thumb, 1);
+    EXPECT_EQ(opened.range, 100 + opened.thumb) << "the thumb is the rows on screen's share, the places 0 to 100";
     EXPECT_FALSE(opened.row.empty());
     ASSERT_GT(opened.rect.bottom - opened.rect.top, 40);
     auto text = [](long v) { return std::to_string(v); };

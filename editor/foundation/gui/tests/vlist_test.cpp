@@ -258,6 +258,23 @@ TEST_F(VListTest, WheelOverTheListMovesItsRowsAndBar) {
     EXPECT_EQ(barPosition(), 100);
 }
 
+// A short list's thumb is the share of its rows on screen: 10 of 30 rows take a page of 50 of the
+// 20 rows' span, while the positions stay 0 to 100.
+TEST_F(VListTest, ThumbIsTheShareOfTheRowsOnScreen) {
+    ModelOwner model(30);
+    make(model);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(inner, SB_VERT, &si));
+    EXPECT_EQ(si.nPage, 50u);
+    EXPECT_EQ(si.nMax, 149);
+    scroll(SB_BOTTOM);
+    EXPECT_EQ(barPosition(), 100);
+    SendMessage(inner, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), 0);
+    EXPECT_EQ(list->top(), 10);  // (30 - 10 + 1) * 50 / 100
+    EXPECT_EQ(barPosition(), 47);
+}
+
 TEST_F(VListTest, LinesAtBothEnds) {
     ModelOwner model(1000);
     make(model);
