@@ -34,8 +34,9 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.2; done
 
 export HOME="$work/home" KELBOR_RUNTIME_DIR="$work/runtime" KELBOR_REGISTRY_ROOT="$work/registry" NO_AT_BRIDGE=1
-export ASAN_OPTIONS="log_path=$work/asan:abort_on_error=1:detect_leaks=0" UBSAN_OPTIONS="log_path=$work/ubsan:print_stacktrace=1"
-# A GLib critical ends the editor where it happened (counted as an ended run and below).
+# A GLib critical ends the editor where it happened (counted as an ended run and below); the
+# sanitizer writes the stack of that stop (handle_sigtrap) beside its own reports.
+export ASAN_OPTIONS="log_path=$work/asan:abort_on_error=1:detect_leaks=0:handle_sigtrap=1" UBSAN_OPTIONS="log_path=$work/ubsan:print_stacktrace=1"
 export G_DEBUG=fatal-criticals
 editor=0
 starts=0
@@ -87,7 +88,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
 done
 kill "$editor" 2>/dev/null
 wait "$editor" 2>/dev/null
-found=$(cat "$work"/asan.* "$work"/ubsan.* 2>/dev/null | grep -c 'ERROR: \|runtime error:')
+found=$(cat "$work"/asan.* "$work"/ubsan.* 2>/dev/null | grep 'ERROR: \|runtime error:' | grep -vc 'Sanitizer: TRAP')
 criticals=$(cat "$work"/errors*.txt 2>/dev/null | grep -c -- '-CRITICAL \*\*')
 echo "soak: $minutes minutes, $steps steps, $starts starts, $reports ended runs, $found sanitizer reports, $hangs hangs, $criticals GLib criticals"
 echo "reports: $work"

@@ -11,6 +11,7 @@
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/appshell.h"
 #include "editor/foundation/gui/msgboxes.h"
+#include "editor/designview/programpld_internal.h"
 #include "editor/tools/simrun.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/tools/toollink.h"
@@ -77,6 +78,19 @@ public:
     void refreshWindows(simDesign&) override {
         if (owner_) InvalidateRect(owner_, nullptr, TRUE);
     }
+    // The synthesis tool's database check before the simulation of a design with programmable
+    // logic. The tool is an outside program: when it is not installed the box names it and the
+    // setting that names it, and the simulation waits for it (the simulator would run on parts
+    // without their compiled models).
+    int checkPldDatabase(simDesign& design, bool pldChanged) override {
+        std::string missing;
+        const int rc =
+            programPldDatabaseCheck(link, design.path(), pldChanged, &missing,
+                                    [this](const std::string& text) { infoBoxText(text.c_str(), 29055, owner_); });
+        if (!missing.empty()) infoBoxText(missing.c_str(), 29055, owner_);
+        return rc;
+    }
+    toolLink* link = nullptr;
     // The run's bias point on every open page of the design's hierarchy.
     void showBias(simDesign& design, biasPointResults&) override {
         std::vector<schematic*> hierarchy;
@@ -184,6 +198,7 @@ programSimulation::programSimulation(schematicListMgr& designs, HWND owner, bool
         impl_->link = std::make_unique<toolLink>(bridgeToolPort(), impl_->linkHost, systemToolClock(), loadToolLinkSettings(), 0);
     }
     receivingLink = impl_->link.get();
+    impl_->host.link = impl_->link.get();
     impl_->runs = std::make_unique<simulationRuns>(*impl_->link, bridgeToolPort(), systemToolClock(), impl_->host,
                                                    theToolDescArray(), loadSimRunSettings());
     impl_->linkHost.runs = impl_->runs.get();

@@ -2,6 +2,7 @@
 // own: the panel's headers (the signal tools') and the board commands' name some of the same
 // messages differently.
 #include <algorithm>
+#include <memory>
 
 #include "editor/designview/analysiscommands.h"
 #include "editor/designview/boardcommands.h"
@@ -16,6 +17,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/tools/analysisset.h"
+#include "editor/tools/signal/boardlibs.h"
 #include "editor/tools/tessary.h"
 #include "editor/tools/tooldesc.h"
 #include "editor/window/edstate.h"
@@ -67,8 +69,20 @@ public:
     std::string missingTool(const std::string& commandLine) override {
         return missingToolText("Tessary (signal-integrity analysis)", commandLine, "TESSARYCMD in [KELBOR]");
     }
+    // The board circuit of the external mode: the parts by the root's libraries, the devices
+    // through the root's translator for the simulator.
+    const boardLibraries* libraries() override {
+        if (!libraries_) libraries_ = std::make_unique<designBoardLibraries>(root_);
+        return libraries_.get();
+    }
+    std::string translatorText() override {
+        char text[1024] = {};
+        root_.translatorValue("KELBOR", text, sizeof text);
+        return text;
+    }
 
 private:
+    std::unique_ptr<designBoardLibraries> libraries_;
     editDesignView& view_;
     schematic& root_;
     tessarySettings& settings_;

@@ -8,12 +8,15 @@
 #include <map>
 #include <memory>
 
+#include "editor/dialogs/setupdlg.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/gui/msgboxes.h"
 #include "editor/report/markertraces.h"
 #include "editor/tools/ngspiceraw.h"
+#include "editor/tools/tooldesc.h"
 #include "editor/foundation/gui/appshell.h"
 #include "platform/gfx/gdi.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/paint.h"
 
 namespace {
@@ -262,9 +265,47 @@ markerTraceLink& waveformTraceLink() {
     return link;
 }
 
+namespace {
+
+// The data of the signal-integrity description's run (Simulate w/ Parasitics) beside the design;
+// "" when it has none.
+std::string parasiticDataOf(const std::string& designPath) {
+    const toolDesc* signal = theToolDescArray() ? theToolDescArray()->findByName("TESSARY") : nullptr;
+    // Its binary and text data, as the description names them (the built-in names without it).
+    const std::string binary = signal && signal->outputExt[3] ? signal->outputExt[3] : ".pdt";
+    const std::string text = signal && signal->outputExt[4] ? signal->outputExt[4] : ".ptt";
+    for (const std::string& ext : {binary, text}) {
+        std::error_code error;
+        const std::string candidate = std::filesystem::path(designPath).replace_extension(ext).string();
+        if (!ext.empty() && std::filesystem::exists(candidate, error)) return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
 int showDesignWaveforms(schematic& design, HWND owner, const std::vector<std::string>& nets) {
     schematic* root = design.root() ? design.root() : &design;
-    return showDataOf(root->filePath(), owner, nets);
+    const std::string path = root->filePath();
+    const std::string parasitic = path.empty() ? std::string() : parasiticDataOf(path);
+    std::error_code error;
+    const bool simulated =
+        !path.empty() && (std::filesystem::exists(std::filesystem::path(path).replace_extension(".dat"), error) ||
+                          std::filesystem::exists(std::filesystem::path(path).replace_extension(".csd"), error));
+    if (parasitic.empty() || !simulated) {
+        if (!parasitic.empty())
+            return openWaveformWindow(waveformsOf(readNgspiceRaw(parasitic), nets, parasitic), owner) ? 0 : 1;
+        return showDataOf(path, owner, nets);
+    }
+    // Both runs have results: the user chooses the run with parasitics, the one without, or both.
+    if (!ui::findDialog(0, "DLGOSTLECH")) registerSetupDialogs(0);
+    mgrOslCh choose;
+    if (choose.runModalHwnd(owner) != 1) return 1;
+    int rc = 0;
+    if (choose.choice() != mgrOslCh::withoutParasitics)
+        rc |= openWaveformWindow(waveformsOf(readNgspiceRaw(parasitic), nets, parasitic), owner) ? 0 : 1;
+    if (choose.choice() != mgrOslCh::withParasitics) rc |= showDataOf(path, owner, nets);
+    return rc;
 }
 
 HWND openWaveformWindow(const waveformView& view, HWND owner) {

@@ -1,11 +1,13 @@
 // Packaging of parts: the package a part's component name selects, the package attributes
 // (PKGREF, PKGTYPE, GATE, REFDES) kept consistent with it, reference numbering, and the package
 // pin number of every pin with the SWAP and PIN(...) attributes applied on top.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "editor/draw/layers.h"
 #include "editor/foundation/nameutil.h"
@@ -373,7 +375,23 @@ unsigned part::checkAttributeValue(attribute* a, int, int* out) {
 int part::replaceAttributes(attrList* list, attribute* a, page* pg, schematic* design) {
     const std::string before[4] = {valueOf(*this, ATTR_PKGREF), valueOf(*this, ATTR_GATE),
                                    valueOf(*this, ATTR_COMPONENT), valueOf(*this, ATTR_PKGTYPE)};
+    std::vector<const attribute*> shownBefore;
+    if (attributes)
+        for (list2pNode* n = attributes->head; n; n = n->next)
+            if (attributes->at(n)->isInstanceAttribute()) shownBefore.push_back(attributes->at(n));
     const int result = epart::replaceAttributes(list, a, pg, design);
+    // An instance value the change brings in is an edit for the instance shown: the page holds it
+    // until the design takes it (a save, Package), which then uses it in place of the value it
+    // had for that instance. Not handed over, it would show until the page is shown again and be
+    // lost.
+    if (page* holder = pg ? pg : onPage; holder && attributes) {
+        for (list2pNode* n = attributes->head; n; n = n->next) {
+            attribute* now = attributes->at(n);
+            if (now->isInstanceAttribute() &&
+                std::find(shownBefore.begin(), shownBefore.end(), now) == shownBefore.end())
+                holder->useInstanceAttribute(static_cast<targetAttr*>(now));
+        }
+    }
     const std::string after[4] = {valueOf(*this, ATTR_PKGREF), valueOf(*this, ATTR_GATE),
                                   valueOf(*this, ATTR_COMPONENT), valueOf(*this, ATTR_PKGTYPE)};
     bool changed = false;

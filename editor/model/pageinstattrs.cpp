@@ -21,8 +21,10 @@ int page::retireHeldAttribute(targetAttr* a) {
 int page::useInstanceAttribute(targetAttr* a) {
     if (!a) return 0;
     if (!heldInstanceAttributes) heldInstanceAttributes = new attrList;
+    // Held once, however often an edit hands it over.
+    if (heldInstanceAttributes->contains(a)) return 0;
     if (a->flags & ATTR_ELSEWHERE) {
-        if (!heldInstanceAttributes->contains(a)) heldInstanceAttributes->append(a);
+        heldInstanceAttributes->append(a);
         return 0;
     }
     for (list2pNode* n = heldInstanceAttributes->head; n; n = n->next) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/draw/layers.h"
 #include "editor/libraries/genericlib.h"
 #include "editor/libraries/liblist.h"
 #include "editor/libraries/pkgdef.h"
@@ -146,6 +147,10 @@ TEST_F(ShippedLibraries, PortsMarkersTitleAndShapes) {
     }
     EXPECT_EQ('e', m.at("nodeMarker")->typeLetter());
     EXPECT_EQ('v', m.at("VIEWPOINT")->typeLetter());
+    // The view point lends the value it shows its place: on the voltages' layer, beside the arrow.
+    const attribute* value = m.at("VIEWPOINT")->attributes.findByName("BIASVALUE");
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(LAYER_SIM_VOLTAGES, value->valueLayer);
 
     const auto t = loadAll(title, "title.slb");
     ASSERT_TRUE(t.count("TITLEBLK"));

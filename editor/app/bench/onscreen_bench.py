@@ -3,9 +3,14 @@
 redraw of a large page, driven from outside as a user drives it, beside the outside schematic
 editor of the same machine (`xschem`, scripts/deps.sh) on the same circuit where it is installed.
 
-Designs (editor_app_startup_bench write): n and 10 n resistors, 1,000 a page, each with its
-reference and a wire to its first pin; the outside editor gets the same resistors and wires on its
-one sheet. For each program, size and round (the programs in turn, A B A B ...):
+Designs (editor_app_startup_bench write), each resistor with its reference and a wire to its first
+pin; the outside editor gets the same resistors and wires on its one sheet, all of which it draws:
+  n on one page     n resistors packed onto the largest sheet, the page fitted to the window, so
+                    that ours draws all n parts at start as the outside editor does (start-up,
+                    zoom and redraw);
+  10 n, 1,000 a page   start-up shows page 1 only; then every page visited (the memory of the
+                    whole design, beside the outside editor's whole sheet).
+For each program, size and round (the programs in turn, A B A B ...):
   visible   the time from starting the process to its own window mapped on the display
             (xdotool search --onlyvisible);
   settled   the time until the process then stops using the processor (no 2 ms of CPU in 120 ms):
@@ -201,9 +206,9 @@ def main():
                               capture_output=True).returncode == 0:
                 break
             time.sleep(0.1)
-        # (the page of n parts is packed onto the largest sheet, where all of it is drawn)
-        cases = [("n, 1,000 a page", args.parts, 1000, False), ("10 n, 1,000 a page", args.parts * 10, 1000, False),
-                 ("n on one page", args.parts, args.parts, True)]
+        # The start-up of n parts compares the same drawing: the page of n parts is packed onto the
+        # largest sheet, where all of it is drawn, as the outside editor draws its whole sheet.
+        cases = [("n on one page", args.parts, args.parts, True), ("10 n, 1,000 a page", args.parts * 10, 1000, False)]
         visited_case = "10 n, 1,000 a page"
         # Our View > In and Out ask for the point to zoom about: the click under the pointer gives it.
         # Navigate > Next Page by the menu's mnemonics (the command has no key of its own).

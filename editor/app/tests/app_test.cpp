@@ -23,6 +23,7 @@
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/foundation/gui/dialog.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/libraries/liblist.h"
 #include "editor/window/autopan.h"
 #include "platform/base/profile.h"
@@ -171,11 +172,15 @@ TEST_F(App, TheFirstStartMakesTheUsersSettingsFileAndKeepsWhatTheUserSets) {
     const HWND browser = modelessDialogs::current() ? modelessDialogs::current()->slot(0) : HWND{};
     ASSERT_TRUE(browser && IsWindow(browser));
     EXPECT_TRUE(IsWindowVisible(browser));
-    const int listed = static_cast<int>(SendDlgItemMessage(browser, 401, LB_GETCOUNT, 0, 0));
+    // The list is the virtual list: its parts, not the rows on screen.
+    const int listed = static_cast<int>(SendDlgItemMessage(browser, 401, vlmGetCount, 0, 0));
     std::string names;
     for (int i = 0; i < listed; ++i) {
         char text[100] = {};
-        SendDlgItemMessage(browser, 401, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        vlistReq r;
+        r.controlId = 401;
+        r.dialog = browser;
+        r.getText(i, text, sizeof text);
         names += std::string(text) + " ";
     }
     EXPECT_GT(listed, 30);

@@ -26,7 +26,6 @@
 #include "editor/eco/bomreport.h"
 #include "editor/foundation/cfgcatalogue.h"
 #include "editor/model/attribute.h"
-#include "editor/model/modelhooks.h"
 #include "editor/model/page.h"
 #include "editor/model/symitems.h"
 #include "editor/tools/tooldesc.h"
@@ -120,38 +119,6 @@ TEST_F(BoardFlow, TheBoardToolsNetlistLeavesTheCrossReferenceBesideTheSavedDesig
     const std::string xrf = sandbox.read("loose.xrf");
     for (const char* gate : {"\tU1:A\t7400\tDIP14\n", "\tU1:D\t7400\tDIP14\n", "\tU2:A\t7400\tDIP14\n"})
         EXPECT_NE(xrf.find(gate), std::string::npos) << gate << xrf;
-}
-
-// A footprint the user picks for a part in the reference dialog is the user's: Package with its
-// default scope (keep only what the user marked) keeps it, and the board tool's netlist carries it.
-TEST_F(BoardFlow, PackageKeepsTheFootprintPickedInTheReferenceDialog) {
-    struct pickSo14 : refdesDialogHook {
-        int run(part*, texts* values) override {
-            values->pkgtype = "SO14";
-            return 1;
-        }
-    } dialog;
-    schematic design;
-    ASSERT_EQ(design.read((sandbox / "loose.sch").c_str()), 0);
-    designAnalysisHost host(design, newSchematic);
-    cfg_LAYOUTFORMAT.assign("LARKSPAN");
-    page* pg = nullptr;
-    ASSERT_EQ(0, design.loadPage(1, &pg));
-    ASSERT_NE(nullptr, pg);
-    pageItemListIter it(&pg->parts);
-    auto* picked = static_cast<part*>(it.first());
-    ASSERT_NE(nullptr, picked);
-    refdesDialogHook* before = setRefdesDialog(&dialog);
-    attribute* refdes = picked->attributes->findById(ATTR_REFDES);
-    int removed = 0;
-    EXPECT_EQ(1, picked->applyAttribute(&refdes, &removed, pg, &design));
-    setRefdesDialog(before);
-
-    ASSERT_EQ(host.packageWith(1), 0) << host.reports();
-    ASSERT_EQ(layoutNetlist(host, "LARKSPAN"), 0) << host.reports();
-    const std::string lnl = sandbox.read("loose.lnl");
-    EXPECT_NE(lnl.find("*component 7400 SO14 "), std::string::npos) << lnl;
-    EXPECT_NE(lnl.find("*component 7400 DIP14 "), std::string::npos) << "the other gates keep the default\n" << lnl;
 }
 
 // A format without a description, and one without an extension, say so and write nothing.
@@ -552,6 +519,61 @@ TEST_F(BoardWindow, RunTessaryWritesTheControlFileAndNamesTheMissingTool) {
     EXPECT_NE(control.find("N1"), std::string::npos) << control;
 }
 
+// The signal-integrity panel's external mode (a routed board alone): Simulate w/o Parasitics
+// writes the board's circuit from the layout data beside the board, its parts by the design's
+// libraries; the board's problems (a pin with nothing on it) show, and No to going on stops
+// before the simulation.
+TEST_F(BoardWindow, RunTessaryExternalModeWritesTheBoardsCircuit) {
+    // The design's libraries: its NAND2, and the board's part G2 (symbol and package of one name).
+    auto library = [](const std::string& kind, const std::vector<std::pair<std::string, std::string>>& entries) {
+        std::string index, bodies;
+        for (const auto& [name, body] : entries) {
+            index += kind + " " + name + " " + std::to_string(bodies.size()) + " " + std::to_string(body.size()) + "\n";
+            bodies += body;
+        }
+        return "*version 16.6 0\n@index\n" + index + bodies;
+    };
+    fixture("board/nand.slb");
+    fixture("board/nand.plb");
+    const std::string nand = sandbox.read("nand.slb");
+    sandbox.file("nand.slb", library("symloc", {{"NAND2", nand.substr(nand.find("*symbol NAND2"))},
+                                                {"G2",
+                                                 "*symbol G2\nd gate\n@type p\n@attributes\n"
+                                                 "a 0 sp 9 0 12 -4 hln 100 REFDES=U?\n"
+                                                 "a 0 s 0 0 0 0 hln 100 TEMPLATE=X^@REFDES %A %Y GATE\n@pins\n"
+                                                 "p 0 5 5 hln 100 A n 0 5 h\np 0 35 5 hrn 100 Y n 40 5 u\n"
+                                                 "@graphics 40 10 0 0\nr 0 0 0 40 10\n"}}));
+    const std::string packages = sandbox.read("nand.plb");
+    sandbox.file("nand.plb", library("symloc", {{"7400", packages.substr(packages.find("*package 7400"))},
+                                                {"G2",
+                                                 "*package G2\n@types 2\ng G2 A,B\n@pinout\nt DIP8\ng G2\n"
+                                                 "p A 1,3\np Y 2,4\n"}}));
+    editDesignView* view = open({"loose.sch"}, "loose.sch", "[Draftworks]\nLAYOUTFORMAT=PADS\n");
+    ASSERT_NE(view, nullptr);
+    cfg_LAYOUTFORMAT.assign("PADS");
+    // U1's gate A drives gate B over N1; B's output is on no signal.
+    const std::string board = sandbox.file("routed.brd", "");
+    sandbox.file("routed.dmp", "* reference type package\nU1 G2 DIP8:1\n");
+    sandbox.file("routed.tln",
+                 "*N1\nT1 U1.2 0 U1.3 0 len=300mil r=0.5 l=300n g=0 c=100p\n"
+                 "DEVICE U1.2 PIN1=U1.2\nDEVICE U1.3 PIN1=U1.3\n");
+    schematic& design = *view->editState()->design;
+    design.tessaryLines = {"@tessary", "tesyarsetup=1", "opmode=1", "pcbfile=" + board};
+    design.hasTessary = 1;
+    // The pins on no signal are tied off and said; No to going on stops there.
+    responder->onDialog("DLGTESSARY").press(503).press(IDCANCEL);  // Simulate w/o Parasitics
+    responder->onMessageBox(IDOK, "Fixed floating pin U1.A");
+    responder->onMessageBox(IDOK, "Fixed floating pin U1.Y");
+    responder->onMessageBox(IDNO, "Simulation results may not be accurate. Continue anyway ?");
+    ASSERT_TRUE(view->runCommand(32857));  // Tools > Run Tessary
+    std::string circuit;
+    for (const char c : sandbox.read("routed.net"))
+        if (c != ' ' || (!circuit.empty() && circuit.back() != ' ')) circuit += c;
+    EXPECT_NE(circuit.find("X_U1A $$P003 N1 GATE\n"), std::string::npos) << circuit;
+    EXPECT_NE(circuit.find("X_U1B N1 $$P004 GATE\n"), std::string::npos) << circuit;
+    EXPECT_NE(circuit.find("R__UC0001 $$P003 0 {1/GMIN}"), std::string::npos) << circuit;
+}
+
 // Tools > Find Xilinx Net on a design implemented as XILINX logic: the net named in the dialog
 // is selected in the design's window; a name no net has selects nothing.
 TEST_F(BoardWindow, FindXilinxNetSelectsTheNetNamed) {
@@ -578,6 +600,96 @@ TEST_F(BoardWindow, RunXactstepWritesTheXnfNetlistAndNamesTheMissingManager) {
     responder->onMessageBox(IDOK, "the program \"no-such-dsgnmgr\" was not found. The setting CMDLINE in [XILINX]");
     ASSERT_TRUE(view->runCommand(33019));  // Tools > Run XACTstep
     EXPECT_NE(sandbox.read("fpga/fpga.xnf").find("U1"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A footprint the user picks for the 74HC74 of the starter board (SO14, the package's second name
+// of its one package type) is the user's: Tools > Package keeps it whether the board was packaged
+// before or not, whether it was picked in the reference dialog (a double click on the reference)
+// or typed in the part's attribute list (Edit > Attributes). The layout netlist carries the
+// footprint pcb-rnd resolves for it, and Run Layout Editor hands it over: pcb-rnd places the part on
+// it, and the gates' package on theirs.
+TEST_F(BoardWindow, PackageKeepsTheFootprintTheUserPicked) {
+    if (std::system("command -v pcb-rnd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pcb-rnd is not installed (scripts/deps.sh installs it)";
+    const std::string program =
+        sandbox.file("bin/pcb-rnd", "#!/bin/sh\nexec pcb-rnd --gui batch \"$@\" < /dev/null > /dev/null 2>&1\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string ini = sandbox.file(
+        "starter.ini",
+        "[Draftworks]\nAUTOSAVE=0\nLAYOUTFORMAT=PROTEL\n[KELBOR]\nLIBPATH=" + std::string(SUITE_TESTS_DIR) +
+            "/../share/kelbor/lib\n[Draftworks INTERFACES]\nPROTEL=EXT:.pro ECOEXT:.was\n");
+    ASSERT_TRUE(start({"-i", ini}));
+    const std::string starter = testsupport::readFile(std::string(SUITE_TEST_FIXTURES) + "/board/starter.sch");
+    struct row {
+        const char* name;
+        bool packagedBefore;
+        bool referenceDialog;
+    };
+    for (const row& r : {row{"never-dialog", false, true}, row{"never-attributes", false, false},
+                         row{"packaged-dialog", true, true}, row{"packaged-attributes", true, false}}) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(app->openDocumentFile(sandbox.file(std::string(r.name) + ".sch", starter)));
+        auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+        ASSERT_NE(view, nullptr);
+        schState* st = view->editState();
+        if (r.packagedBefore) {
+            responder->onDialog("DLGANNO").press(IDOK);
+            ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+        }
+        auto* flipFlop = dynamic_cast<part*>(st->pg->findItem(3));
+        ASSERT_NE(flipFlop, nullptr);
+        st->first.clear();
+        if (r.referenceDialog) {
+            st->first.addAttribute(flipFlop, flipFlop->attributes->findById(ATTR_REFDES), nullptr);
+            responder->onDialog("DLGEDREF").selectString(402, "SO14").press(IDOK);
+        } else {
+            st->first.add(flipFlop, 0);
+            responder->onDialog("DLGEDAT").type(301, "PKGTYPE").type(302, "SO14").press(501).press(IDOK);
+        }
+        ASSERT_TRUE(view->runCommand(32972));  // Edit > Attributes
+        responder->onDialog("DLGANNO").press(IDOK);
+        ASSERT_TRUE(view->runCommand(32849));  // Tools > Package
+        // The references Package gave the flip-flop and the gates' package.
+        flipFlop = dynamic_cast<part*>(st->pg->findItem(3));
+        auto* gate = dynamic_cast<part*>(st->pg->findItem(1));
+        ASSERT_TRUE(flipFlop && gate);
+        const std::string picked = flipFlop->attributes->findById(ATTR_PKGREF)->value;
+        const std::string other = gate->attributes->findById(ATTR_PKGREF)->value;
+        ASSERT_NE(picked, other);
+        // The design Package saved keeps the pick as the user's (the "x" mark): for the one instance
+        // of the part where the design was packaged before.
+        const std::string design = sandbox.read(std::string(r.name) + ".sch");
+        EXPECT_NE(design.find(std::string(r.packagedBefore ? "t 1;3: " : "") + "a 0 x 0 0 0 0 hln 100 PKGTYPE=SO14\n"),
+                  std::string::npos)
+            << design;
+        ASSERT_TRUE(view->runCommand(32850));  // Tools > Create Layout Netlist
+        std::string protel = sandbox.read(std::string(r.name) + ".pro");
+        protel.erase(std::remove(protel.begin(), protel.end(), '\r'), protel.end());
+        EXPECT_NE(protel.find("[\n" + picked + "\nso(14)\n"), std::string::npos) << protel;
+        EXPECT_NE(protel.find("[\n" + other + "\ndip(14)\n"), std::string::npos) << "the gates keep theirs\n" << protel;
+
+        const std::string board = sandbox / (std::string(r.name) + ".lht");
+        cfg_LARKSPANCMD.assign((program +
+                                " -c plugins/import_sch/import_fmt=tEDAx -c plugins/import_sch/args=%f -c "
+                                "rc/action_string=ImportSch();SaveTo(LayoutAs," +
+                                board + ")")
+                                   .c_str());
+        ASSERT_TRUE(view->runCommand(32851));  // Tools > Run Layout Editor
+        const std::string handedOver = sandbox.read(std::string(r.name) + ".tdx");
+        EXPECT_NE(handedOver.find("footprint " + picked + " so(14)\n"), std::string::npos) << handedOver;
+        std::string saved;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !boardtest::boardNets(saved = testsupport::readFile(board)).empty(); }, 120000, 100))
+            << "pcb-rnd saved no board\n"
+            << handedOver;
+        const std::map<std::string, std::string> placed = boardParts(saved);
+        EXPECT_EQ(placed.count(picked) ? placed.at(picked) : "", "so(14)");
+        EXPECT_EQ(placed.count(other) ? placed.at(other) : "", "dip(14)");
+    }
 }
 
 }  // namespace

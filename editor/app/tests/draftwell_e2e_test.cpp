@@ -35,11 +35,13 @@
 #include "platform/wx/tests/screenlock.h"
 #include "platform/base/msgloop.h"
 #include "platform/base/process.h"
+#include "platform/base/registry.h"
 #include "platform/base/system.h"
 #include "platform/base/window.h"
 #include "platform/base/xproc.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gdi.h"
+#include "platform/ui/bars.h"
 #include "runtime/bridgeclient.h"
 #include "runtime/bridgetransport.h"
 #include "testsupport/sandbox.h"
@@ -774,18 +776,31 @@ TEST_F(DraftwellOnScreen, RunLayoutEditorOpensPcbRndWithThePartsOfTheBoard) {
                              "footprint=dip(14)", "footprint=acy(400)", "footprint=LED5", "footprint=connector(1,5)"})
         EXPECT_NE(saved.find(part), std::string::npos) << part;
 
-    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":").
+    // pcb-rnd's window, made large and zoomed onto the parts with its own command line (":"). The
+    // size is asked for once pcb-rnd takes commands: until then it gives its window the size it
+    // remembers, undoing one asked for earlier; asked again until the window has it.
     const int pid = std::atoi(read(pidFile).c_str());
     ASSERT_GT(pid, 0);
     const testsupport::ScreenOf layout(pid);
     unsigned long window = 0;
     ASSERT_TRUE(layout.waitForWindow("pcb-rnd$", 60000, &window));
-    EXPECT_EQ(0, xdotool({"windowsize", std::to_string(window), "1200", "900"}));
-    for (const char* action : {"Select(All)", "Zoom(Selected)", "Unselect(All)"}) {
+    auto command = [&](const char* action) {
         EXPECT_TRUE(layout.keys("pcb-rnd$", {"colon"}));
         EXPECT_TRUE(layout.type("pcb-rnd$", action));
         EXPECT_TRUE(layout.keys("pcb-rnd$", {"Return"}));
-    }
+    };
+    command("Select(All)");
+    testsupport::ScreenOf::Box box;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            xdotool({"windowsize", std::to_string(window), "1200", "900"});
+            return layout.box("pcb-rnd$", box, 5000) && box.width == 1200 && box.height == 900;
+        },
+        30000, 500))
+        << "pcb-rnd's window stays " << box.width << "x" << box.height;
+    command("Zoom(Selected)");
+    command("Zoom(+1.5)");  // a margin round the parts, their labels inside the window
+    command("Unselect(All)");
     screenshot("pcb-rnd-board-after-run-layout-editor.png");
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(layout.waitForNoWindow("pcb-rnd$", 30000));
@@ -885,6 +900,51 @@ TEST_F(DraftwellOnScreen, F10OpensTheMessageListUnderAPlainWindowManager) {
     ASSERT_TRUE(screen().waitForNoWindow("^Messages$"));
     closeEditor();
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
+// Alt with a menu's letter, typed in the moment a window goes or comes, opens the frame's menu: the
+// About box closed with Enter, a design window opened with File > New and one closed with File >
+// Close, each followed at once by Help > About from the keyboard in one run of keys, the pointer
+// over the frame (the keyboard falls to it as the box goes). Random input once found such a menu
+// putting its grab on a window that no longer existed; with the toolkit's criticals fatal (the
+// test script's environment) the editor lives through all of it, writes no toolkit complaint and
+// ends as asked.
+TEST_F(DraftwellOnScreen, MenuLettersTypedAsAWindowGoesOrComesOpenTheMenu) {
+    editorRun& editor = start({"-i", "fixture.ini", "a.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of a.sch")) << read(editor.errors);
+    testsupport::ScreenOf::Box frame;
+    ASSERT_TRUE(screen().box("^Kelbor Draftworks", frame));
+    EXPECT_EQ(0, xdotool({"mousemove", std::to_string(frame.x + frame.width / 2),
+                          std::to_string(frame.y + frame.height / 2)}));
+    ASSERT_TRUE(screen().keys("^Kelbor Draftworks", {"alt+h", "a"}));
+    unsigned long box = 0;
+    ASSERT_TRUE(screen().waitForWindow("^About Draftworks$", 30000, &box))
+        << "Help > About from the keyboard" << read(editor.errors);
+    const std::vector<std::vector<std::string>> runs = {
+        {"Return", "alt+h", "a"},                // the box closed, and at once opened again
+        {"Return", "alt+f", "n", "alt+h", "a"},  // a new design window, and at once the menu
+        {"Return", "alt+f", "c", "alt+h", "a"},  // that window closed, and at once the menu
+    };
+    for (const std::vector<std::string>& keys : runs) {
+        ASSERT_TRUE(screen().keys("^About Draftworks$", keys));
+        // The box the menu brought is a window of its own: the one Enter closed is gone.
+        std::vector<unsigned long> shown;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return (shown = screen().windows("^About Draftworks$")).size() == 1 && shown.front() != box; },
+            30000))
+            << "the menu opened after " << keys[1] << " " << keys[2] << read(editor.errors);
+        box = shown.front();
+        ASSERT_TRUE(settled());
+        ASSERT_FALSE(editor.waitForEnd(0)) << read(editor.errors);
+    }
+    EXPECT_TRUE(screen().keys("^About Draftworks$", {"Return"}));
+    ASSERT_TRUE(screen().waitForNoWindow("^About Draftworks$"));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+    EXPECT_EQ(0, editor.code);
+    const std::string errors = read(editor.errors);
+    EXPECT_EQ(std::string::npos, errors.find("CRITICAL **")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("WARNING **")) << errors;
 }
 
 // Tools > Back Annotate from the menu on the packaged gates: the board tool's layout netlist with
@@ -2231,8 +2291,9 @@ TEST_F(DraftwellOnScreen, F11ShowsTheBiasOnThePageAndF12TheWaveforms) {
 }
 
 // View points on screen: F11 on the RC design with a view point on its OUT wire shows the run's
-// voltage there (the divider's 3.75 V); page 2, read only when the user goes to it, shows the same
-// value on its own view point. Before the run both are empty. Pictures of both pages.
+// voltage there (the divider's 3.75 V), drawn beside the view point's arrow where its symbol places
+// the value; page 2, read only when the user goes to it, shows the same value on its own view
+// point. Before the run both are empty and draw nothing. Pictures of both pages.
 TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     if (std::system("command -v ngspice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ngspice";
     const std::string designs = sandbox / "designs";
@@ -2250,15 +2311,17 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
             if (l.rfind("viewpoint ", 0) == 0) found.push_back(l);
         return found;
     };
-    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - -"})) << "no value before a run";
+    EXPECT_EQ(viewPoints(), (std::vector<std::string>{"viewpoint - - hidden"})) << "no value before a run";
     EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"F11"}));
     const std::string bias = designs + "/rcview.1op";
     ASSERT_TRUE(testsupport::waitUntil([&] { return ::access(bias.c_str(), F_OK) == 0; }, 60000))
         << read(editor.errors) << read(designs + "/rcview.out");
     std::vector<std::string> shown;
-    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - -"}; }, 30000);
+    testsupport::waitUntil([&] { return (shown = viewPoints()) != std::vector<std::string>{"viewpoint - - hidden"}; },
+                           30000);
     ASSERT_EQ(1u, shown.size());
     EXPECT_NE(std::string::npos, shown[0].find(" 3.75")) << shown[0];
+    EXPECT_TRUE(shown[0].ends_with(" shown")) << "the page draws the value: " << shown[0];
     screenshot("draftwell-viewpoint-page1.png");
     runCommands({4866});  // Navigate > Next Page
     // The window's caption names the page it shows.
@@ -2276,6 +2339,80 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
     EXPECT_EQ(shown[0], second[0]) << "the page read after the run shows the run's value";
     screenshot("draftwell-viewpoint-page2.png");
     closeEditorDiscarding(editor);
+}
+
+// The part browser's Full List on screen: Ctrl+G opens it over the shipped libraries, its list with
+// its scroll bar; End in the list brings the last part of all to the screen and into the name
+// field. Pictures of both.
+TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) {
+    // A first start with the installed settings: the shipped libraries.
+    editorRun& editor = start({}, "", "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..");
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    EXPECT_TRUE(screen().focus("^Kelbor Draftworks"));
+    const std::string browser = "^Part Browser";
+    bool up = false;
+    for (int tries = 0; tries < 3 && !up; ++tries) {
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {"ctrl+g"}));
+        up = screen().focus(browser);
+    }
+    ASSERT_TRUE(up) << read(editor.errors);
+    screenshot("draftwell-part-browser-full-list.png");
+    // From the name field past the description to the list.
+    EXPECT_TRUE(screen().keys(browser, {"Tab", "Tab", "End"}));
+    screenshot("draftwell-part-browser-last-part.png");
+    EXPECT_TRUE(screen().keys(browser, {"Escape"}));
+    EXPECT_TRUE(screen().waitForNoWindow(browser));
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
+}
+
+// Marker Color with the simulation bar on the window's left side, where the user docked it in an
+// earlier session: the bar's colour command opens the Marker Color dialog, and the colour picked
+// there colours the selected marker, which the saved design keeps. A picture of the dialog.
+TEST_F(DraftwellOnScreen, MarkerColorDialogOfTheSideBarColoursTheSelectedMarker) {
+    for (const char* name : {"c.sch", "cmd.slb"})
+        copyOf(std::string(SUITE_TEST_FIXTURES) + "/commands/" + name, sandbox / ("designs/" + std::string(name)));
+    // The bars as the program keeps them between sessions, the simulation bar on the left.
+    const std::string key = "Software\\Kelbor\\Draftworks\\";
+    const std::pair<DWORD, DWORD> bars[] = {{59408, CBRS_ALIGN_TOP},
+                                            {59409, CBRS_ALIGN_TOP},
+                                            {59412, CBRS_ALIGN_LEFT},
+                                            {59413, CBRS_ALIGN_LEFT},
+                                            {59410, CBRS_ALIGN_TOP}};
+    ASSERT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER, key + "Toolbar-NumberCreated", "Bars", 5));
+    ASSERT_EQ(ERROR_SUCCESS, plat::regSetDword(HKEY_CURRENT_USER, key + "Toolbar-Summary", "Bars", 5));
+    for (int i = 0; i < 5; ++i) {
+        const std::string section = key + "Toolbar-Bar" + std::to_string(i);
+        plat::regSetDword(HKEY_CURRENT_USER, section, "BarID", bars[i].first);
+        plat::regSetDword(HKEY_CURRENT_USER, section, "Docking", bars[i].second);
+        plat::regSetDword(HKEY_CURRENT_USER, section, "Visible", bars[i].first == 59410 ? 0 : 1);
+    }
+    editorRun& editor = start({"-i", "fixture.ini", "c.sch"});
+    ASSERT_TRUE(waitForLine("page 1 of c.sch")) << read(editor.errors);
+    runCommands({57642});  // Edit > Select All
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("commands.request", "116\n");  // the simulation bar's Marker Color
+    const std::string dialog = "^Marker Color$";
+    ASSERT_TRUE(screen().focus(dialog)) << read(editor.errors);
+    screenshot("draftwell-marker-color.png");
+    // The list opens on the bar's None; the second colour after it, then OK.
+    EXPECT_TRUE(screen().keys(dialog, {"Down", "Down", "Return"}));
+    EXPECT_TRUE(screen().waitForNoWindow(dialog)) << "OK closed the dialog";
+    ASSERT_TRUE(waitForLine("commands end")) << read(editor.errors);
+    screenshot("draftwell-marker-colored.png");
+    std::remove((sandbox / "log.txt").c_str());
+    sandbox.file("save.request", "");
+    ASSERT_TRUE(waitForLine("saved 0")) << read(editor.errors);
+    const std::string saved = read(sandbox / "designs/c.sch");
+    const std::size_t marker = saved.find("part 4 nodeMarker");
+    ASSERT_NE(std::string::npos, marker) << saved;
+    const std::size_t colour = saved.find("COLOR=", marker);
+    EXPECT_LT(colour, saved.find("@conn", marker))
+        << "the marker keeps its colour: " << saved.substr(marker, 200) << read(editor.errors);
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000));
+    EXPECT_EQ(0, editor.code);
 }
 
 // Analysis > Display Results on Schematic > Display Options from its key (Ctrl+Shift+C): the

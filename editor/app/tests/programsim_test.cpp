@@ -1,6 +1,7 @@
 // Analysis > Setup and Simulate in the program, headless: the editor started on an RC design (a 5 V
 // source over 1k and 3k with a capacitor), its window's commands run as the menu runs them, the
 // batch simulator's end seen on the program's idle passes.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "editor/designview/designnetlist.h"
 #include "editor/designview/editdesignview.h"
 #include "editor/designview/programsim.h"
+#include "editor/designview/waveformwindow.h"
 #include "editor/app/tests/simulating.h"
 #include "editor/document/schematic.h"
 #include "editor/foundation/cfgcatalogue.h"
@@ -48,6 +50,40 @@ TEST_F(ProgramSimulate, WithoutABridgeTheLinkIsThereAndSimulateRunsTheSimulator)
     ASSERT_TRUE(exists("rc.out")) << app->simulation()->lastReports();
     EXPECT_TRUE(exists("rc.dat"));
     EXPECT_EQ(sandbox.read("rc.out").find("rror"), std::string::npos) << sandbox.read("rc.out");
+}
+
+// Run Ostle (F12) when both the simulator's run and the signal-integrity run (Simulate w/
+// Parasitics, its data beside the design) have results: the Run Ostle choice asks which; the run
+// with parasitics alone shows its data, "both" (the choice it opens with) shows both.
+TEST_F(ProgramSimulate, RunOstleChoosesBetweenTheRunsWithAndWithoutParasitics) {
+    if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+    ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
+    ASSERT_TRUE(idleUntilDone(60000));
+    ASSERT_TRUE(exists("rc.dat"));
+    std::filesystem::copy_file(sandbox / "rc.dat", sandbox / "rc.pdt");
+    // The data each waveform window shows: "pdt" (with parasitics) or "dat".
+    auto shownData = [] {
+        std::vector<std::string> shown;
+        EnumWindows(
+            [](HWND w, LPARAM into) -> BOOL {
+                if (const waveformView* v = waveformViewOf(w))
+                    reinterpret_cast<std::vector<std::string>*>(into)->push_back(
+                        v->title.find("rc.pdt") != std::string::npos ? "pdt" : "dat");
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&shown));
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    responder->onDialog("DLGOSTLECH").check(101).press(IDOK);  // simulation with parasitics
+    ASSERT_TRUE(app->frame()->routeCommand(5641));             // Analysis > Run Ostle
+    EXPECT_EQ(shownData(), (std::vector<std::string>{"pdt"}));
+    responder->onDialog("DLGOSTLECH").press(IDOK);  // both
+    ASSERT_TRUE(app->frame()->routeCommand(5641));
+    EXPECT_EQ(shownData(), (std::vector<std::string>{"dat", "pdt"}));
+    responder->onDialog("DLGOSTLECH").press(IDCANCEL);
+    ASSERT_TRUE(app->frame()->routeCommand(5641));
+    EXPECT_EQ(shownData(), (std::vector<std::string>{"dat", "pdt"})) << "Cancel opens nothing more";
 }
 
 // Setup's Bias Point Detail goes into the design's setups, is saved with the design by Simulate

@@ -157,7 +157,7 @@ void runCommands() {
 // screen ("pin <refdes> <n> <x> <y>"), where page points show ("at <x> <y> <screen x> <screen
 // y>"), its text boxes ("textbox <x1> <y1> <x2> <y2> <text>"), the number of wires ("wires <n>") and their segments
 // ("segment <x1> <y1> <x2> <y2>", page units), each block with its view and pins ("block <refdes>
-// <view> <pin>..."), each view point ("viewpoint <node> <value>"), the number of items selected
+// <view> <pin>..."), each view point ("viewpoint <node> <value> shown|hidden"), the number of items selected
 // ("selected <n>"), the window's client area on the screen, then "page end".
 // "<dir>/undo.request": the page's last edit step is taken back, as Edit > Undo does.
 void logPage() {
@@ -229,14 +229,15 @@ void logPage() {
                     std::to_string(s->endPoint.x) + " " + std::to_string(s->endPoint.y));
         }
     }
-    // Each view point with the net it found and the value it shows ("viewpoint <node> <value>",
-    // "-" for an empty one).
+    // Each view point with the net it found, the value it holds and whether the page draws that
+    // value ("viewpoint <node> <value> shown|hidden", "-" for an empty one).
     pageItemListIter points(&st->pg->viewPoints);
     for (schitem* item = points.first(); item; item = points.next()) {
         auto* v = static_cast<setviewpt*>(item);
         const std::string node = v->getNodeName(), value = v->biasValue();
+        attribute* shown = v->attributes ? v->attributes->findById(ATTR_BIASVALUE) : nullptr;
         testLog("viewpoint " + (node.empty() ? std::string("-") : node) + " " +
-                (value.empty() ? std::string("-") : value));
+                (value.empty() ? std::string("-") : value) + (shown && shown->isDisplayed() ? " shown" : " hidden"));
     }
     testLog("selected " + std::to_string(st->first.count()));
     // The window's client area on the screen ("client <x> <y> <width> <height>").

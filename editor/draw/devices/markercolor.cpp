@@ -12,6 +12,8 @@ int mgrMarkerColor::initDialog() {
                                 CBS_HASSTRINGS,
                             r.left, r.top, r.right - r.left, h * 9, window, static_cast<HMENU>(idMarkerColourCombo), 0,
                             nullptr);
+    // In the placeholder's place in the keyboard order: the list takes the focus when the dialog opens.
+    SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     combo.attach(c);
     combo.fill();
     if (selected >= 0) SendMessage(c, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);

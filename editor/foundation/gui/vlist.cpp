@@ -1236,3 +1236,71 @@ int dialog::vlistSetCurSel(int id, int position) {
     if (!TrowVList::of(control)) return -1;
     return SendMessage(control, vlmSelect, vlnAt, position) == 0 ? position : -1;
 }
+
+LRESULT vlistAnswerByPosition(UINT msg, LPARAM lParam, int count, const std::function<const char*(int)>& textAt) {
+    if (msg == vlnRowGone || msg == vlnAllRowsGone) return 1;
+    if (msg < vlnFind || msg > vlnPercent) return -2;
+    auto* r = reinterpret_cast<vlistReq*>(lParam);
+    if (!r) return 0;
+    auto give = [&](int i) -> LRESULT {
+        if (i < 0 || i >= count) {
+            r->status = -1;
+            return 1;
+        }
+        const char* text = textAt(i);
+        r->status = 0;
+        r->key = r->position = i;
+        r->text = const_cast<char*>(text ? text : "");
+        return 1;
+    };
+    // The first item from the start (wrapping round) whose text begins with the search text.
+    auto find = [&]() -> int {
+        const char* wanted = reinterpret_cast<const char*>(r->aux);
+        if (!wanted || count <= 0) return -1;
+        const std::size_t length = std::strlen(wanted);
+        const int start = r->position < 0 || r->position >= count ? 0 : r->position;
+        for (int n = 0; n < count; ++n) {
+            const int i = (start + n) % count;
+            const char* text = textAt(i);
+            if (text && comparePrefix(text, wanted, length) == 0) return i;
+        }
+        return -1;
+    };
+    switch (msg) {
+    case vlnFind:
+    case vlnFindSelect:
+    case vlnFindAny: return give(find());
+    case vlnGetKey:
+        if (r->position < 0 || r->position >= count) {
+            r->status = -1;
+        } else {
+            r->status = 0;
+            r->key = r->position;
+        }
+        return 1;
+    case vlnGetItem: return give(r->position);
+    case vlnGetTextLength: {
+        if (r->position < 0 || r->position >= count) {
+            r->status = -1;
+            return -1;
+        }
+        const char* text = textAt(r->position);
+        r->status = 0;
+        return static_cast<LRESULT>(text ? std::strlen(text) : 0);
+    }
+    case vlnFirst: return give(0);
+    case vlnPrevious: return give(r->position >= 1 ? r->position - 1 : -1);
+    case vlnNext: return give(r->position < count - 1 ? r->position + 1 : -1);
+    case vlnLast: return give(count - 1);
+    case vlnAt: return give(r->key);
+    case vlnCount:
+        r->status = 0;
+        r->position = count;
+        return 1;
+    case vlnPercent:
+        return give(r->key <= 0     ? 0
+                    : r->key >= 100 ? count - 1
+                                    : static_cast<int>(static_cast<long long>(r->key) * count / 100));
+    default: return -2;
+    }
+}

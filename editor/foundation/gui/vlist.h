@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -263,3 +264,9 @@ private:
 //   LRESULT vlistControlAnswer(HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
 // The number of uses now (tests).
 int vlistClassUses();
+
+// An owner's answer to a request of its control from items it keeps by position (0 .. count - 1),
+// the texts read through `textAt` as the control asks for them, never copied into a list: what a
+// browser over a whole library answers from its own index. -2 for a message that is not a
+// request of the control (the owner's other messages).
+LRESULT vlistAnswerByPosition(UINT msg, LPARAM lParam, int count, const std::function<const char*(int)>& textAt);

@@ -5,6 +5,7 @@
 
 #include "editor/draw/devices/window.h"
 #include "editor/draw/recdev.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/libraries/symlib.h"
 #include "platform/ui/resources.h"
 
@@ -14,13 +15,12 @@ const char* const kSearchModes[] = {"Create New Part List", "Add to Part List", 
 
 std::vector<ui::ControlTemplate> commonControls() {
     using namespace ui;
-    return {ltext("&Part Name:", -1, 7, 7, 60, 8),
-            editText(idPbName, 7, 17, 150, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+    return {ltext("&Part Name:", -1, 7, 7, 60, 8), editText(idPbName, 7, 17, 150, 12, ES_AUTOHSCROLL | WS_TABSTOP),
             ltext("Description:", -1, 7, 33, 60, 8),
             editText(idPbDescription, 7, 43, 150, 12, ES_AUTOHSCROLL | ES_READONLY),
-            listBox(idPbList, 7, 60, 150, 100, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-            ltext("", idPbStatusEmpty, 7, 163, 1, 8),
-            ltext("Search Message", idPbStatus, 7, 165, 150, 8),
+            // The list of every part of every library holds only the rows on screen.
+            control("", idPbList, vlistClassName, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 60, 150, 100),
+            ltext("", idPbStatusEmpty, 7, 163, 1, 8), ltext("Search Message", idPbStatus, 7, 165, 150, 8),
             pushButton("Close", IDCANCEL, 165, 7, 60, 14, WS_TABSTOP),
             defPushButton("&Place", idPbPlace, 165, 25, 60, 14, WS_TABSTOP),
             pushButton("Place && &Close", idPbPlaceClose, 165, 43, 60, 14, WS_TABSTOP),
@@ -64,15 +64,30 @@ std::string mgrPBrowse::itemText(int id) {
 }
 
 void mgrPBrowse::fillList() {
-    HWND list = GetDlgItem(window, idPbList);
-    SendMessage(list, LB_RESETCONTENT, 0, 0);
     rowToRecord_.clear();
     const auto& records = browser_.records();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!records[i].visible) continue;
-        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(records[i].name.c_str()));
-        rowToRecord_.push_back(static_cast<int>(i));
-    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].visible) rowToRecord_.push_back(static_cast<int>(i));
+    // The control asks for the rows it shows.
+    SendDlgItemMessage(window, idPbList, vlmReload, 0, 0);
+}
+
+LRESULT mgrPBrowse::onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const bool rowsGone = msg == vlnRowGone || msg == vlnAllRowsGone;
+    const int id = rowsGone ? static_cast<int>(wParam)
+                   : lParam ? reinterpret_cast<const vlistReq*>(lParam)->controlId
+                            : 0;
+    if (id != idPbList) return -2;
+    const auto& records = browser_.records();
+    return vlistAnswerByPosition(msg, lParam, static_cast<int>(rowToRecord_.size()), [&](int row) {
+        const int at = rowToRecord_[static_cast<std::size_t>(row)];
+        return at >= 0 && at < static_cast<int>(records.size()) ? records[static_cast<std::size_t>(at)].name.c_str()
+                                                                : "";
+    });
+}
+
+int mgrPBrowse::listRows() const {
+    return static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCOUNT, 0, 0));
 }
 
 void mgrPBrowse::refreshFields() {
@@ -84,7 +99,7 @@ void mgrPBrowse::refreshFields() {
     int row = -1;
     for (std::size_t r = 0; r < rowToRecord_.size(); ++r)
         if (rowToRecord_[r] == browser_.selection()) row = static_cast<int>(r);
-    SendDlgItemMessage(window, idPbList, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendDlgItemMessage(window, idPbList, vlmSelect, vlnAt, row);
     const bool place = host_.canPlace();
     EnableWindow(GetDlgItem(window, idPbPlace), place);
     EnableWindow(GetDlgItem(window, idPbPlaceClose), place);
@@ -98,6 +113,7 @@ int mgrPBrowse::initDialog() {
         for (const char* mode : kSearchModes)
             SendDlgItemMessage(window, idPbSearchMode, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mode));
     SendDlgItemMessage(window, idPbSearchMode, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessage(window, idPbList, vlmStart, 0, 0);
     fillList();
     filling_ = true;
     setItemText(idPbName, browser_.nameField().empty() ? browser_.filter().c_str() : browser_.nameField().c_str());
@@ -123,7 +139,7 @@ int mgrPBrowse::onCommand(int id, WPARAM code, LPARAM lParam) {
         return 0;
     }
     if (id == idPbList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
-        const int row = static_cast<int>(SendDlgItemMessage(window, idPbList, LB_GETCURSEL, 0, 0));
+        const int row = static_cast<int>(SendDlgItemMessage(window, idPbList, vlmGetCurSel, 0, 0));
         if (row < 0 || row >= static_cast<int>(rowToRecord_.size())) return 0;
         if (code == LBN_SELCHANGE) browser_.selectionChanged(rowToRecord_[static_cast<std::size_t>(row)]);
         else browser_.doubleClick(rowToRecord_[static_cast<std::size_t>(row)]);

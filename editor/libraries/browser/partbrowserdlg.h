@@ -41,6 +41,10 @@ public:
     int onActivate() override;
     // The preview control (109): the previewed symbol drawn into its box, without a grid.
     int onDrawItem(int id, DRAWITEMSTRUCT* item) override;
+    // The list's rows (401): the parts shown, asked for by position.
+    LRESULT onListNotify(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The rows the list holds now: those on screen, however many parts it shows.
+    int listRows() const;
 
     partBrowser& browser() { return browser_; }
     bool advanced() const { return advanced_; }

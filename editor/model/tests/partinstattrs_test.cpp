@@ -313,3 +313,46 @@ TEST_F(PartInstanceValues, LeavingTheInstanceDeletesTheEditsWithoutLeavingThemIn
 }
 
 }  // namespace
+
+namespace {
+
+// An edit of the value the design shows for the instance (the editors' copy of it, marked as the
+// user's) is the page's to hold from the edit on, without more from the caller: the hand-over
+// before a save or Package gives it to the design. Undone, it is no edit to hand over.
+TEST_F(PartInstanceValues, AnEditOfTheDesignsValueIsHeldByThePageUntilTheDesignTakesIt) {
+    auto* designs = new targetAttr(target().c_str(), "VALUE", "4k7");
+    designs->flags |= ATTR_ELSEWHERE;
+    design.taken.append(designs);
+    current()->displaceAttribute(designs);
+    auto edit = [&](const char* value) {
+        pageEditScope scope(&pg);
+        scope.begin();
+        auto* v = static_cast<part*>(current()->makeNewVersion(&pg));
+        attribute* edited = v->findAttribute("VALUE")->cloneAttribute();
+        edited->flags &= ~ATTR_SYMBOL_OWNED;
+        edited->flags |= ATTR_FIXED;
+        edited->setValue(value);
+        v->replaceAttributes(nullptr, edited, &pg, nullptr);
+        if (!v->attributes->contains(edited)) delete edited;
+        scope.commit();
+    };
+
+    edit("10k");
+    ASSERT_EQ("10k", shown());
+    attribute* shownNow = current()->findAttribute("VALUE");
+    ASSERT_TRUE(shownNow->isInstanceAttribute());
+    EXPECT_EQ(1, heldCount(shownNow));
+    ASSERT_EQ(1, pg.undo());
+    pg.commitStep();
+    EXPECT_EQ("4k7", shown());
+    EXPECT_EQ(0, heldCount(shownNow)) << "an undone edit is not handed over";
+
+    edit("22k");
+    shownNow = current()->findAttribute("VALUE");
+    EXPECT_EQ(0, pg.handOverInstanceAttributes());
+    ASSERT_TRUE(design.taken.contains(shownNow));
+    EXPECT_STREQ("22k", shownNow->value);
+    EXPECT_TRUE(shownNow->flags & ATTR_FIXED) << "the user's mark goes along";
+}
+
+}  // namespace

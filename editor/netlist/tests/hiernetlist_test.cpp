@@ -1268,3 +1268,31 @@ TEST_F(HierNetlistTest, ABlockOnAPageReadWithWarningsGetsItsParameters) {
     EXPECT_NE(net.find(" IN OUT rc PARAMS: GAIN=5\n"), std::string::npos) << net;
     EXPECT_EQ(net.find("C_C7"), std::string::npos) << net;
 }
+
+// A design named by a path relative to the working folder is the same file as the tree's top,
+// however the tree or a block spells it: no run reads it a second time.
+TEST_F(HierNetlistTest, ADesignNamedRelativelyIsReadOnce) {
+    writeBlock("rc.sch");
+    writeTop();
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(sandbox.path());
+    const std::string up = "../" + std::filesystem::path(sandbox.path()).filename().string() + "/top.sch";
+    for (const std::string& name : {std::string("top.sch"), std::string("./top.sch"), up}) {
+        for (const bool flat : {false, true}) {
+            nlgen::openedDesign top;
+            ASSERT_EQ(top.open(name), 0);
+            std::vector<std::string> made;
+            documentDesignSource source(top.document(), top.design(), [&] {
+                made.push_back("");
+                return nlgen::newDocument();
+            });
+            netlistRunOptions o;
+            o.blockSource = &source;
+            const int rc = flat ? runNetlister(tool, top.design(), shell, o)
+                                : createHierarchicalNetlist(tool, top.design(), source, shell, hierRunOptions{});
+            EXPECT_EQ(rc, 0) << name << (capture.messages.empty() ? std::string() : capture.messages.back().text);
+            EXPECT_EQ(made.size(), 1u) << name << (flat ? " flat" : " hierarchical");  // rc.sch alone
+        }
+    }
+    std::filesystem::current_path(was);
+}

@@ -144,4 +144,17 @@ TEST_F(MarkerColours, TheDialogKeepsTheChosenIndexOnOk) {
     EXPECT_EQ(-1, cancelled.selected);
 }
 
+// The list stands in for the template's placeholder: it is the first control the keyboard reaches,
+// so arrow keys pick a colour as soon as the dialog opens.
+TEST_F(MarkerColours, TheListIsTheFirstControlOfTheDialog) {
+    registerDisplayDialogResources(resourceModule());
+    mgrMarkerColor d;
+    int first = 0;
+    responder->onDialog("#153")
+        .call([&](HWND dialog) { first = GetDlgCtrlID(GetNextDlgTabItem(dialog, 0, FALSE)); })
+        .press(IDCANCEL);
+    d.runModalHwnd(0);
+    EXPECT_EQ(idMarkerColourCombo, first);
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 // placing, and the description search modes of the advanced form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/foundation/gui/vlist.h"
 #include "editor/libraries/browser/partbrowserdlg.h"
 #include "editor/libraries/symlib.h"
 #include "editor/libraries/tests/pbtest.h"
@@ -40,13 +42,24 @@ protected:
         ui::resetForTests();
         SandboxTest::TearDown();
     }
-    static int count(HWND dlg) { return static_cast<int>(SendDlgItemMessage(dlg, idPbList, LB_GETCOUNT, 0, 0)); }
+    // The parts the list shows (not the rows it holds).
+    static int count(HWND dlg) { return static_cast<int>(SendDlgItemMessage(dlg, idPbList, vlmGetCount, 0, 0)); }
     static std::string selected(HWND dlg) {
-        const int row = static_cast<int>(SendDlgItemMessage(dlg, idPbList, LB_GETCURSEL, 0, 0));
-        if (row < 0) return "";
+        const int at = static_cast<int>(SendDlgItemMessage(dlg, idPbList, vlmGetCurSel, 0, 0));
+        if (at < 0) return "";
         char text[256] = {};
-        SendDlgItemMessage(dlg, idPbList, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+        vlistReq r;
+        r.controlId = idPbList;
+        r.dialog = dlg;
+        r.getText(at, text, sizeof text);
         return text;
+    }
+    // A click (or double click) on the row on screen, as the list's own list box reports it.
+    static void pick(HWND dlg, int row, WORD code) {
+        const HWND control = GetDlgItem(dlg, idPbList);
+        const HWND inner = GetDlgItem(control, vlistInnerListId);
+        SendMessage(inner, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        SendMessage(control, WM_COMMAND, MAKEWPARAM(vlistInnerListId, code), static_cast<LPARAM>(inner));
     }
     std::unique_ptr<ui::ScriptedResponder> responder;
     symlib discrete, analog;
@@ -74,7 +87,9 @@ TEST_F(PartBrowserDialog, FilterTypeAheadAndEnterOnAPattern) {
         EXPECT_EQ("RES", selected(dlg));
     });
     script.expectText(idPbDescription, "resistor");
-    script.select(idPbList, 0).expectText(idPbName, "C").expectText(idPbDescription, "capacitor");
+    script.call([&](HWND dlg) { pick(dlg, 0, LBN_SELCHANGE); })
+        .expectText(idPbName, "C")
+        .expectText(idPbDescription, "capacitor");
     script.press(idPbPlace).call([&](HWND) { EXPECT_EQ(std::vector<std::string>({"C"}), host.placed); });
     script.press(idPbPlaceClose);
     d.runModalHwnd(0);
@@ -94,11 +109,54 @@ TEST_F(PartBrowserDialog, DescriptionSearchModes) {
     script.setText(idPbSearchText, "jfet").select(idPbSearchMode, 2).press(idPbSearch).call([&](HWND dlg) {
         EXPECT_EQ(1, count(dlg));
     });
-    script.select(idPbList, 0).expectText(idPbLibrary, "analog.slb").expectText(idPbName, "LF411");
+    script.call([&](HWND dlg) { pick(dlg, 0, LBN_SELCHANGE); })
+        .expectText(idPbLibrary, "analog.slb")
+        .expectText(idPbName, "LF411");
     // The configured command is Place && Close: a double click places and closes.
-    script.doubleClick(idPbList, 0);
+    script.call([&](HWND dlg) { pick(dlg, 0, LBN_DBLCLK); });
     d.runModalHwnd(0);
     EXPECT_EQ(std::vector<std::string>({"LF411"}), host.placed);
+}
+
+// The Full List over a library of 10,000 parts holds as many rows as over ten: those on screen.
+// The list still reaches every part: its last row, and a name typed from the far end.
+TEST_F(PartBrowserDialog, TheFullListOfTenThousandPartsHoldsOnlyTheRowsOnScreen) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 10000; ++i) names.push_back("P" + std::to_string(10000 + i));
+    auto library = [&](const char* file, std::size_t n) {
+        std::vector<pbtest::part> parts;
+        for (std::size_t i = 0; i < n; ++i) parts.push_back({names[i].c_str(), "part", false});
+        return sandbox.file(file, pbtest::libraryOf(parts));
+    };
+    symlib ten, many;
+    ASSERT_EQ(0, ten.load(library("ten.slb", 10)));
+    ASSERT_EQ(0, many.load(library("many.slb", names.size())));
+    int rowsOfTen = -1, rowsOfMany = -1, visible = 0;
+    for (symlib* lib : {&ten, &many}) {
+        host.libs = {lib};
+        mgrPBrowse d(host, false, "Place", 0);
+        auto& script = responder->onDialog("DLGPBROWBAS");
+        script.call([&](HWND dlg) {
+            visible = static_cast<int>(SendDlgItemMessage(dlg, idPbList, vlmVisibleRows, 0, 0));
+            (lib == &ten ? rowsOfTen : rowsOfMany) = d.listRows();
+            EXPECT_EQ(lib == &ten ? 10 : 10000, count(dlg));
+        });
+        if (lib == &many) {
+            script.type(idPbName, "P19998").call([&](HWND dlg) {
+                EXPECT_EQ("P19998", selected(dlg));
+                EXPECT_LE(d.listRows(), visible);
+            });
+            script.call([&](HWND dlg) {
+                SendDlgItemMessage(dlg, idPbList, vlmSelect, vlnLast, 0);
+                EXPECT_EQ("P19999", selected(dlg));
+            });
+        }
+        script.press(IDCANCEL);
+        d.runModalHwnd(0);
+    }
+    ASSERT_GT(visible, 0);
+    EXPECT_EQ(std::min(10, visible), rowsOfTen);
+    EXPECT_EQ(visible, rowsOfMany) << "the rows on screen, not one a part";
 }
 
 // Edit Symbol (advanced form): refused at the library-editing warning it does nothing and the
