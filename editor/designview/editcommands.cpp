@@ -30,6 +30,8 @@
 #include "editor/window/schact.h"
 #include "editor/window/schwnd.h"
 #include "editor/window/selectionnotice.h"
+#include "platform/base/window.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/msgbox.h"
 #include "runtime/textutil.h"
 
@@ -774,12 +776,46 @@ int centreViewOn(schState* st, point at) {
     return 0;
 }
 
+namespace {
+// The pointer's pixel in the window when it stands over the window's client area.
+bool pointerInside(schWnd* w, POINT* at) {
+    if (!w || !w->window) return false;
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(w->window, &p);
+    RECT r{};
+    GetClientRect(w->window, &r);
+    if (p.x < r.left || p.y < r.top || p.x >= r.right || p.y >= r.bottom) return false;
+    *at = p;
+    return true;
+}
+}  // namespace
+
 int viewZoomInOut(schState* st, int in, int aboutCentre, int repeat) {
     if (!st || !st->pg || !st->window) return 1;
     const int s = st->actionState;
-    if (!aboutCentre && !repeat && (s == 1 || s == 13 || s == 14 || s == 15 || s == 17)) {
+    POINT pointer{};
+    const bool atPointer = !aboutCentre && st->window->device && pointerInside(st->window, &pointer);
+    if (!aboutCentre && !repeat && !atPointer && (s == 1 || s == 13 || s == 14 || s == 15 || s == 17)) {
         st->actionState = in ? 13 : 14;
         showStatus(st, in ? "Select point to zoom in about" : "Select point to zoom out about");
+        return 0;
+    }
+    // A key pressed with the pointer over the window zooms about the pointer: the page point
+    // under it stays under it.
+    if (atPointer) {
+        openDevice open(st);
+        drawenv* dev = open.dev;
+        st->history.pushCurrent(*st, dev);
+        point before{pointer.x, pointer.y};
+        dev->deviceToLogical(&before);
+        dev->zoomBy(in ? cfg_zoomdelta.value : -cfg_zoomdelta.value, nullptr);
+        point after{pointer.x, pointer.y};
+        dev->deviceToLogical(&after);
+        dev->scrollBy(before.x - after.x, before.y - after.y);
+        st->savedZoom = dev->zoom;
+        st->pg->updateTextExtents();
+        afterViewChange(st, 0);
         return 0;
     }
     openDevice open(st);

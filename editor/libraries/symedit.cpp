@@ -175,6 +175,10 @@ int libsymdef::fitOutline(bool squareBody, int mode, bool skipHidden) {
         bodyW = 10 * std::max(top.count, bottom.count) - right.length - left.length + left.width() + right.width() +
                 across;
     }
+    // The names of the top and the bottom pins run into the body towards each other: the body is at
+    // least as high as both reach, and a pitch between them, so that they never meet.
+    const auto reachInside = [](const sideInfo& s) { return s.count ? s.height() - s.length : 0; };
+    if (top.count || bottom.count) bodyH = std::max(bodyH, reachInside(top) + reachInside(bottom) + 10);
     bodyH = (bodyH + 5) / 10 * 10;
     bodyW = (bodyW + 5) / 10 * 10;
     // The pins stand 10 apart from a body corner: the body runs one pitch past the last of them,

@@ -296,7 +296,7 @@ public:
     // the history is deleted.
     static void letJunctionGo(junction* j, page* pg);
     // This copper's version for the page's current step (itself when current; null when none
-    // can be made).
+    // can be made, or when a later step replaced or deleted this copper).
     copper* currentVersionOn(page* pg);
     // Takes every junction of the copper off the page (the items opposite let go of them).
     void dropJunctions(page* pg);

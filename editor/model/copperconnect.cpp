@@ -435,6 +435,9 @@ unsigned bus::checkLabel(const char* label, page* pg) {
 // A copper of an earlier step changes only through its version for the current one.
 copper* copper::currentVersionOn(page* pg) {
     if (!pg || stamp == 0 || stamp >= pg->currentStamp) return this;
+    // A copper a later step replaced, deleted or joined into another is no longer on the page (a
+    // parked junction of the history can still name it): no version of it is made again.
+    if (flags & (ITEM_SUPERSEDED | ITEM_DELETION_RECORD)) return nullptr;
     return static_cast<copper*>(makeNewVersion(pg));
 }
 

@@ -469,7 +469,10 @@ constexpr long long fileTimeEpochOffset = 116444736000000000LL;  // 1601 to 1970
 }
 
 FILETIME fileTimeFromSeconds(long long seconds) {
-    const unsigned long long v = static_cast<unsigned long long>(seconds * 10000000LL + fileTimeEpochOffset);
+    // In unsigned arithmetic: a time far outside the FILETIME range (an archive's damaged header)
+    // wraps instead of overflowing; every time the format can hold comes out the same.
+    const unsigned long long v = static_cast<unsigned long long>(seconds) * 10000000ULL +
+                                 static_cast<unsigned long long>(fileTimeEpochOffset);
     FILETIME t;
     t.dwLowDateTime = static_cast<DWORD>(v & 0xFFFFFFFFu);
     t.dwHighDateTime = static_cast<DWORD>(v >> 32);
@@ -478,7 +481,10 @@ FILETIME fileTimeFromSeconds(long long seconds) {
 
 long long secondsFromFileTime(const FILETIME& time) {
     const unsigned long long v = (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return (static_cast<long long>(v) - fileTimeEpochOffset) / 10000000LL;
+    // Any 64-bit value may come from an archive's header: before 1601 or past 2^63 must not overflow.
+    const unsigned long long offset = static_cast<unsigned long long>(fileTimeEpochOffset);
+    if (v >= offset) return static_cast<long long>((v - offset) / 10000000ULL);
+    return -static_cast<long long>((offset - v) / 10000000ULL);
 }
 
 bool setFileWriteTime(const std::string& path, const FILETIME& time) {

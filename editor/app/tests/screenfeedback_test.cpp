@@ -351,9 +351,9 @@ TEST_F(ScreenFeedback, AFloatingPartTurnsAboutThePointerAndLandsWhereClicked) {
                               << stale.y2;
 }
 
-// The bar's Zoom In and Out keep the middle of the view in the middle (they zoomed about the
-// page's stored centre, taking what the user looked at towards the window's edge).
-TEST_F(ScreenFeedback, TheBarsZoomKeepsTheMiddleOfTheView) {
+// The zoom keys with the pointer over the window zoom about the pointer at once (the page point
+// under it stays under it); the bar's Zoom In and Out keep the middle of the view in the middle.
+TEST_F(ScreenFeedback, ZoomKeysZoomAboutThePointerAndTheBarAboutTheMiddleOfTheView) {
     ASSERT_TRUE(openShown());
     schWnd* w = view->editing();
     auto pageAt = [&](POINT p) {
@@ -363,8 +363,21 @@ TEST_F(ScreenFeedback, TheBarsZoomKeepsTheMiddleOfTheView) {
         w->device->endDraw(1, nullptr);
         return q;
     };
-    app->frame()->routeCommand(5122);  // View > In asks for a point: the page's middle left
-    click(pixelOf(point{150, 150}));
+    const point at{340, 300};
+    const POINT p = pixelOf(at);
+    POINT onScreen = p;
+    ClientToScreen(window(), &onScreen);
+    SetCursorPos(onScreen.x, onScreen.y);
+    for (const UINT command : {5122u, 5123u}) {  // View > In, View > Out
+        SCOPED_TRACE(command);
+        const int zoom = w->device->zoom;
+        app->frame()->routeCommand(command);
+        EXPECT_EQ(1, st->actionState) << "no point is asked for";
+        EXPECT_NE(zoom, w->device->zoom);
+        const point under = pageAt(p);
+        EXPECT_NEAR(at.x, under.x, 2);
+        EXPECT_NEAR(at.y, under.y, 2);
+    }
     RECT client{};
     GetClientRect(window(), &client);
     const POINT middle{client.right / 2, client.bottom / 2};

@@ -761,6 +761,33 @@ TEST_F(WireEdit, AGivenUpDeletionLeavesTheJunctionOnThePage) {
     EXPECT_EQ(w, j->getConnectionsOf(r));
 }
 
+// A junction of the history can still name a wire that a later step deleted (a part's pin lists
+// it parked for undo). Asked for its version for the current step through that junction, the wire
+// makes none: a version made again would stand on the page beside what replaced it, and the
+// junctions of the history would come back naming it.
+TEST_F(WireEdit, AWireALaterStepDeletedMakesNoVersionForAJunctionOfTheHistory) {
+    build.addPart("R", point{100, 100});
+    placeInStep(point{110, 100}, point{150, 100});
+    pageItemListIter it(&pg.wires);
+    auto* w = static_cast<wire*>(it.first());
+    ASSERT_NE(nullptr, w);
+    auto* j = static_cast<junction*>(pg.junctions.head->data);
+    {
+        pageEditScope scope(&pg);
+        scope.begin();
+        ASSERT_EQ(0, pg.deleteInStep(w));
+        scope.commit();
+    }
+    ASSERT_EQ(0, visibleWires());
+    pageEditScope later(&pg);
+    later.begin();
+    EXPECT_EQ(nullptr, w->currentVersionOn(&pg));
+    EXPECT_EQ(-1, w->connectedItem(j, true, &pg));
+    EXPECT_EQ(0, visibleWires()) << "the deleted wire stays deleted";
+    later.commit();
+    EXPECT_EQ(0, visibleWires());
+}
+
 // Delete takes selected segments of a wire of an earlier step out of the wire's version: the wire
 // falls apart where a middle segment went, goes whole with its last segment, and a pin junction
 // at an end that went goes too; undo gives the wire back as it was, redo takes the segments again.

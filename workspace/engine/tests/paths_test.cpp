@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <limits>
+
 #include "testsupport/sandbox.h"
 #include "workspace/engine/paths.h"
 
@@ -266,4 +268,30 @@ TEST_F(EnginePathsOnDisk, LongFormAndDirectories) {
     EXPECT_EQ(full, "rel/f.sch");
     pathString ps("a\\\\b/../c");
     EXPECT_EQ(ps, "a/c");
+}
+
+// An archive's header carries its members' times as raw FILETIME words: every value must convert,
+// those before 1601 and past 2^63 included, and the times a file can have must come back unchanged.
+TEST(EnginePaths, AnyFileTimeConvertsAndFileTimesRoundTrip) {
+    for (long long seconds : {0LL, 1LL, -1LL, 1000000000LL, -11644473600LL, 4102444800LL}) {
+        EXPECT_EQ(secondsFromFileTime(fileTimeFromSeconds(seconds)), seconds) << seconds;
+    }
+    const struct {
+        DWORD high, low;
+        long long seconds;
+    } raw[] = {
+        {0u, 0u, -11644473600LL},                          // 1601
+        {0x7FFFFFFFu, 0xFFFFFFFFu, 910692730085LL},        // the largest signed value
+        {0x80000000u, 0u, 910692730085LL},                 // just past it: read as unsigned
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 1833029933770LL},       // the largest value
+        {0x80000185u, 0xC89DC000u, 910692897496LL},        // a damaged archive's: once a signed overflow
+    };
+    for (const auto& r : raw) {
+        FILETIME t;
+        t.dwHighDateTime = r.high;
+        t.dwLowDateTime = r.low;
+        EXPECT_EQ(secondsFromFileTime(t), r.seconds) << r.high << ":" << r.low;
+    }
+    (void)fileTimeFromSeconds(std::numeric_limits<long long>::max());
+    (void)fileTimeFromSeconds(std::numeric_limits<long long>::min());
 }

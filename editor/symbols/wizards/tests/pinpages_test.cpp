@@ -5,6 +5,8 @@
 #include "editor/symbols/wizards/pinpages.h"
 #include "editor/symbols/wizards/tests/wizfixture.h"
 
+#include "editor/draw/recdev.h"
+#include "editor/draw/zrect.h"
 #include "editor/libraries/symlib.h"
 
 namespace {
@@ -289,3 +291,78 @@ TEST_F(PinPages, SelectionMirroredInTheSymbolWindowWhileItShowsTheSymbol) {
 }
 
 }  // namespace
+
+// A rectangle body laid out around long pin names: the names of pins facing each other across the
+// body never run into each other, however narrow or low the body would be for the pins alone.
+// Fixed metrics, and a text turned upright measured as a window measures it: its length along y.
+class turningMeasurer : public nullDevice {
+public:
+    void textExtent(const char* text, int size, int angle, int* height, int* width, int* ascent, int* charWidth,
+                    int* ascentAgain, int* descent, int* internalLeading, const fontSpec* fspec,
+                    int fullWidth) override {
+        nullDevice::textExtent(text, size, angle, height, width, ascent, charWidth, ascentAgain, descent,
+                               internalLeading, fspec, fullWidth);
+        if ((angle == 900 || angle == 2700) && height && width) std::swap(*height, *width);
+    }
+};
+
+TEST_F(PinPages, RectangleLeavesRoomForFacingPinNames) {
+    turningMeasurer measurer;
+    drawenv* before = setMeasuringDevice(&measurer);
+    const struct {
+        const char* what;
+        int side;
+        const char* name;
+        int facing;
+        const char* facingName;
+        int shape;
+    } cases[] = {{"left and right", sideLeft, "LONGINPUTNAME1", sideRight, "LONGOUTPUTNAME1", 0},
+                 {"long left, short right", sideLeft, "VERYLONGINPUTNAME1", sideRight, "Q1", 0},
+                 {"top and bottom", sideTop, "LONGTOPNAME1", sideBottom, "LONGBOTTOMNAME1", 0},
+                 {"long bottom facing short names", sideTop, "T1", sideBottom, "LONGBOTTOMNAME1", 0},
+                 {"long left, short right, a short top pin", sideLeft, "VERYLONGINPUTNAME1", sideRight, "Q1", 0},
+                 {"top and bottom beside a short left side", sideTop, "LONGTOPNAME1", sideBottom, "LONGBOTTOMNAME1", 0},
+                 {"top and bottom, square", sideTop, "LONGTOPNAME1", sideBottom, "LONGBOTTOMNAME1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        symbol = std::make_unique<libsymdef>("CHIP", nullptr, nullptr);
+        data.symbol = symbol.get();
+        data.shapeKind = c.shape;
+        auto& script = responder->onDialog("DLGWIZADVADDPINS");
+        if (std::string(c.what).find("beside") != std::string::npos)
+            script.check(ids::leftRadio).type(ids::name, "A").type(ids::number, "21").press(ids::add);
+        if (std::string(c.what).find("short top pin") != std::string::npos)
+            script.check(ids::leftRadio + sideTop).type(ids::name, "T").type(ids::number, "21").press(ids::add);
+        script.check(ids::leftRadio + c.side)
+            .type(ids::name, c.name)
+            .type(ids::number, "1")
+            .type(ids::count, "3")
+            .press(ids::add)
+            .check(ids::leftRadio + c.facing)
+            .type(ids::name, c.facingName)
+            .type(ids::number, "11")
+            .type(ids::count, "3")
+            .press(ids::add)
+            .press(wizButtons::cancel);
+        EXPECT_EQ(wizCancel, run(new mgrWizAddPins(&data, 1)));
+        std::vector<box> near, far;
+        for (int i = 0; i < symbol->body->pins.count(); ++i) {
+            pindef* p = symbol->body->pins.pinAt(i);
+            box b;
+            p->name.layoutBox(&b, nullptr, nullptr, 0, 0);
+            b.normalize();
+            const int s = sideOfDirection(p->direction);
+            if (s == c.side) near.push_back(b);
+            if (s == c.facing) far.push_back(b);
+        }
+        ASSERT_EQ(3u, near.size());
+        ASSERT_EQ(3u, far.size());
+        const bool across = c.side == sideLeft;
+        for (const box& n : near)
+            for (const box& f : far)
+                EXPECT_LT(across ? n.x2 : n.y2, across ? f.x1 : f.y1)
+                    << "a name ends at " << (across ? n.x2 : n.y2) << ", a facing one begins at "
+                    << (across ? f.x1 : f.y1);
+    }
+    setMeasuringDevice(before);
+}
