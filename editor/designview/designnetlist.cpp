@@ -105,7 +105,6 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     options.subcircuit = request.subcircuit;
     options.write = !request.ruleCheck;
     options.report = !request.ruleCheck;
-    options.pageRules = request.ruleCheck;
     options.blockSource = &source;
     netlistReporter& reporter = theNetlistReporter();
     netlistErrorHandler* before = reporter.errorHandler();

@@ -234,12 +234,15 @@ public:
     }
     void addTrace(const std::string& name, const std::string& dataSet, const std::string&, const std::string&, unsigned,
                   int) override {
-        // A node voltage "V(net)" (a path or brackets around the net dropped); other traces
-        // (currents, expressions) have no column of their own in the raw data.
+        // A node voltage: "V(net)", or the bare net name a voltage marker gives (a path or
+        // brackets around the net dropped); other traces (currents, expressions) have no column
+        // of their own in the raw data.
         const std::string n = lower(name);
-        if (n.rfind("v(", 0) != 0 || n.back() != ')' || n.find(',') != std::string::npos) return;
+        if (n.empty() || n.find(',') != std::string::npos) return;
+        const bool bare = n.find_first_of("()") == std::string::npos;
+        if (!bare && (n.rfind("v(", 0) != 0 || n.back() != ')')) return;
         std::string net;
-        for (char c : n.substr(2, n.size() - 3))
+        for (char c : bare ? n : n.substr(2, n.size() - 3))
             if (c != '[' && c != ']' && c != ' ') net += c;
         if (!net.empty()) nets_.push_back(net);
         dataSet_ = dataSet;

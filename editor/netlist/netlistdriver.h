@@ -194,7 +194,7 @@ struct netlistRunOptions {
     bool expandHierarchy = true;
     bool report = true;
     bool addOp = false;
-    bool pageRules = false;  // the pages' connection rules run with the walk (the rule check)
+    bool pageRules = true;   // the pages' connection rules run with the walk (every run and the rule check)
     std::int64_t stamp = 0;  // 0: the run's own time stamp
     netlistWriterFactory writerFactory;  // empty: standardNetlistWriter
     netlistRootLists* root = nullptr;    // the root design's lists (emptied at the start); may be null

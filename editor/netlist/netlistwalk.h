@@ -108,9 +108,8 @@ struct connCtx {
     // Set when a walked page holds simulation view points: the simulator netlist then asks for
     // the bias point they show.
     bool viewPoints = false;
-    // Whether each walked page's connection rules (page::runConnectionChecks) run: on for the rule
-    // check. Netlist runs leave them off: the rules refuse drawings the netlister joins soundly (a
-    // pin on one member of a bus, a port of several signals on a wire).
+    // Whether each walked page's connection rules (page::runConnectionChecks) run: every netlist
+    // run and the rule check set it (netlistRunOptions::pageRules); a bare walk leaves it off.
     bool pageRules = false;
 };
 

@@ -496,6 +496,10 @@ bool screenRect(HWND hwnd, RECT& rect) { return ls().started && detail::nativeSc
 
 bool nativeClientSize(HWND hwnd, SIZE& size) { return ls().started && detail::nativeClientSize(hwnd, size); }
 
+bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {
+    return ls().started && detail::nativeVerticalBar(hwnd, position, thumb, range);
+}
+
 bool saveScreenshot(const std::string& path, HWND hwnd) {
     return ls().started && detail::saveScreenshot(path, hwnd);
 }

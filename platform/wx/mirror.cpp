@@ -810,6 +810,17 @@ void keepBarsShown(wxWindow* canvas) {
     if (widget && GTK_IS_SCROLLED_WINDOW(widget)) gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
 
+// The ui list box's own vertical bar spans its rows (or has no range while they all fit); a bar
+// with a range of another length was set by the list's program.
+bool programSetsListBar(HWND h, DWORD style) {
+    if (!(style & WS_VSCROLL)) return false;
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    if (!GetScrollInfo(h, SB_VERT, &si) || si.nMax <= si.nMin) return false;
+    const LRESULT rows = SendMessage(h, LB_GETCOUNT, 0, 0);
+    return rows >= 0 && static_cast<LRESULT>(si.nMax) - si.nMin + 1 != rows;
+}
+
 Kind kindOf(HWND h) {
     const std::string cls = classOf(h);
     const DWORD style = styleOf(h);
@@ -843,7 +854,11 @@ Kind kindOf(HWND h) {
         // A list with tab stops shows its columns where the program set them (in dialog units, as
         // its headings are placed); the native list would expand a tab to its own fixed width, so
         // rows of different lengths never line up. The ui list box draws it on a canvas instead.
-        return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_USETABSTOPS)) ? Kind::canvas : Kind::list;
+        if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_USETABSTOPS)) return Kind::canvas;
+        // So does a list whose program sets its vertical bar itself (a list holding only the rows on
+        // screen, its bar showing where they stand in a longer list): the native list shows a bar
+        // only for rows of its own that overflow, so it would show none.
+        return programSetsListBar(h, style) ? Kind::canvas : Kind::list;
     }
     if (plat::equalNoCase(cls, WC_COMBOBOX)) {
         if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) return Kind::canvas;
@@ -1609,6 +1624,24 @@ bool nativeClientSize(HWND hwnd, SIZE& size) {
     if (!m || !m->window || !m->window->IsShownOnScreen()) return false;
     const wxSize c = m->window->GetClientSize();
     size = SIZE{c.x, c.y};
+    return true;
+}
+
+bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range) {
+    Mirror* m = find(hwnd);
+    if (!m || !m->window || !m->window->IsShownOnScreen()) return false;
+    // A native list and a canvas with bars are both the toolkit's scrolled window: its bar shows
+    // when it is mapped and has more than a page to move over.
+    GtkWidget* widget = static_cast<GtkWidget*>(m->window->GetHandle());
+    if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return false;
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(widget));
+    if (!bar || !gtk_widget_get_mapped(bar)) return false;
+    GtkAdjustment* a = gtk_range_get_adjustment(GTK_RANGE(bar));
+    if (!a || gtk_adjustment_get_upper(a) - gtk_adjustment_get_lower(a) <= gtk_adjustment_get_page_size(a))
+        return false;
+    position = static_cast<int>(gtk_adjustment_get_value(a) - gtk_adjustment_get_lower(a));
+    thumb = static_cast<int>(gtk_adjustment_get_page_size(a));
+    range = static_cast<int>(gtk_adjustment_get_upper(a) - gtk_adjustment_get_lower(a));
     return true;
 }
 

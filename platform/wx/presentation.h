@@ -78,6 +78,9 @@ bool screenRect(HWND hwnd, RECT& rect);
 // The size of the part of a window's native counterpart that shows its pixels: less than the
 // window's own size by the toolkit's scroll bars beside it. False when it does not show.
 bool nativeClientSize(HWND hwnd, SIZE& size);
+// The vertical scroll bar the native counterpart of a window shows: its thumb's position and size
+// and its range, in the bar's own units. False when no bar shows.
+bool nativeVerticalBar(HWND hwnd, int& position, int& thumb, int& range);
 // Writes a PNG of the screen (hwnd 0) or of the part a top-level window covers, as the screen shows
 // it, native controls included. False without a screen or when the file cannot be written.
 bool saveScreenshot(const std::string& path, HWND hwnd = 0);

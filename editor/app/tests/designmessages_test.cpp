@@ -178,6 +178,18 @@ TEST_F(DesignMessages, ElectricalRuleCheckListsUnlabelledPorts) {
         EXPECT_EQ(b.text.find("ERC complete"), std::string::npos) << b.text;
 }
 
+// Create Netlist runs the same page checks: the unlabelled ports are listed and no netlist is written.
+TEST_F(DesignMessages, CreateNetlistListsUnlabelledPorts) {
+    startOn("commands/c.sch", "commands/cmd.slb");
+    responder->onMessageBox(IDOK, "Netlist/ERC errors - netlist not created.");
+    expectList();
+    ASSERT_TRUE(app->frame()->routeCommand(5634));  // Analysis > Create Netlist
+    int unlabelled = 0;
+    for (const std::string& l : listed) unlabelled += l.find("Unlabeled port.") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(unlabelled, 3) << all();
+    EXPECT_FALSE(std::filesystem::exists(sandbox / "c.net"));
+}
+
 TEST_F(DesignMessages, ACleanCheckShowsNothingAndViewMessagesAnEmptyList) {
     startOn("sim/rc.sch");
     ASSERT_TRUE(app->frame()->routeCommand(5633));

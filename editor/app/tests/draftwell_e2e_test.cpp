@@ -2386,8 +2386,10 @@ TEST_F(DraftwellOnScreen, F11ShowsTheSimulatedVoltageOnViewPointsOfEveryPage) {
 }
 
 // The part browser's Full List on screen: Ctrl+G opens it over the shipped libraries, its list with
-// its scroll bar; End in the list brings the last part of all to the screen and into the name
-// field. Pictures of both.
+// its scroll bar, which the screen shows over every part (the list holds only the rows on screen);
+// the wheel over the list moves its rows, and the bar's thumb dragged to the bottom brings the last
+// parts and moves the bar; End in the list brings the last part of all to the screen and into the
+// name field. Pictures of the list opened, dragged and at its end.
 TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) {
     // A first start with the installed settings: the shipped libraries.
     editorRun& editor = start({}, "", "KELBOR_INSTALL_ROOT=" + std::string(SUITE_TESTS_DIR) + "/..");
@@ -2400,7 +2402,67 @@ TEST_F(DraftwellOnScreen, PartBrowserFullListReachesItsLastPartFromTheKeyboard) 
         up = screen().focus(browser);
     }
     ASSERT_TRUE(up) << read(editor.errors);
+    struct ListState {
+        int bar = -1, barMax = 0, native = -1, thumb = 0, range = 0;
+        bool shown = false;
+        RECT rect{};
+        std::string row;
+    };
+    auto listState = [&] {
+        ListState state;
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("vlist.request", "");
+        EXPECT_TRUE(waitForLine("vlist end")) << read(editor.errors);
+        for (const std::string& l : logLines()) {
+            std::istringstream in(l);
+            std::string word, what, flag;
+            in >> word >> what;
+            if (what == "bar") {
+                int low = 0;
+                in >> state.bar >> low >> state.barMax >> flag;
+                state.shown = flag == "shown";
+            } else if (what == "native") {
+                in >> state.native >> state.thumb >> state.range;
+            } else if (what == "rect") {
+                in >> state.rect.left >> state.rect.top >> state.rect.right >> state.rect.bottom;
+            } else if (what == "row") {
+                state.row = l.size() > 10 ? l.substr(10) : "";
+            }
+        }
+        return state;
+    };
+    const ListState opened = listState();
     screenshot("draftwell-part-browser-full-list.png");
+    EXPECT_TRUE(opened.shown);
+    EXPECT_EQ(opened.barMax, 100 + opened.thumb - 1);
+    EXPECT_EQ(opened.native, 0) << "the screen shows the list's bar";
+    EXPECT_GE(opened.thumb, 1);
+    EXPECT_EQ(opened.range, 100 + opened.thumb) << "the thumb is the rows on screen's share, the places 0 to 100";
+    EXPECT_FALSE(opened.row.empty());
+    ASSERT_GT(opened.rect.bottom - opened.rect.top, 40);
+    auto text = [](long v) { return std::to_string(v); };
+    // The wheel over the rows: the list moves on, the first row is another part.
+    const long midX = (opened.rect.left + opened.rect.right) / 2, midY = (opened.rect.top + opened.rect.bottom) / 2;
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(midX), text(midY)}));
+    EXPECT_EQ(0, xdotool({"click", "5"}));
+    ListState wheeled;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (wheeled = listState()).row != opened.row; }, 20000))
+        << "the wheel moves the rows: " << wheeled.row;
+    // The bar's thumb, at the top of the bar beside the rows, dragged to the bottom.
+    const long barX = opened.rect.right - 6;
+    EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(barX), text(opened.rect.top + 4)}));
+    EXPECT_EQ(0, xdotool({"mousedown", "1"}));
+    for (int step = 1; step <= 4; ++step) {
+        const long y = opened.rect.top + 4 + step * (opened.rect.bottom - opened.rect.top) / 4;
+        EXPECT_EQ(0, xdotool({"mousemove", "--sync", text(barX), text(y)}));
+    }
+    EXPECT_EQ(0, xdotool({"mouseup", "1"}));
+    ListState dragged;
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return (dragged = listState()).bar >= 90 && dragged.native >= 90; }, 20000))
+        << "the drag moves the list to its end: bar " << dragged.bar << ", on screen " << dragged.native;
+    EXPECT_NE(dragged.row, wheeled.row);
+    screenshot("draftwell-part-browser-dragged.png");
     // From the name field past the description to the list.
     EXPECT_TRUE(screen().keys(browser, {"Tab", "Tab", "End"}));
     screenshot("draftwell-part-browser-last-part.png");

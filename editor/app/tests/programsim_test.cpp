@@ -18,6 +18,11 @@
 #include "editor/tools/analysisset.h"
 #include "editor/draw/layers.h"
 #include "editor/model/conductors.h"
+#include "editor/model/pagelists.h"
+#include "editor/model/symitems.h"
+#include "editor/draw/devices/window.h"
+#include "editor/window/schwnd.h"
+#include "editor/libraries/symlib.h"
 
 namespace {
 
@@ -262,3 +267,89 @@ TEST_F(ProgramSimulateLibraries, SimulateWithParasiticsWritesTheBoardsLinesIntoT
     EXPECT_EQ(sandbox.read("rc.pot").find("rror"), std::string::npos) << sandbox.read("rc.pot");
     EXPECT_FALSE(boxSaid("simulation failed"));
 }
+
+namespace {
+
+// A voltage marker placed on the RC's output from the Markers menu, labelled, the design simulated,
+// then Markers > Show All: the marker's net (the bare net name a voltage marker gives) opens the
+// waveform window, and the marker stays on the page where it was placed and in the saved design.
+class ProgramSimulateMarker : public SimulatingAppTest {
+protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        if (!haveSimulator()) GTEST_SKIP() << "no ngspice";
+        fixture("sim/rc.slb");
+        design = fixture("sim/rc.sch");
+        ASSERT_TRUE(start({"-i", sandbox.file("fixture.ini", "[Draftworks]\nAUTOSAVE=0\n"), design}));
+        ASSERT_NE(app->simulation(), nullptr);
+        // The program's marker library (the command tests' library holds the markers); it stays
+        // for the run, as the designs' symbols point into it until the program ends.
+        static symlib* markerLibrary = nullptr;
+        if (!markerLibrary) {
+            markerLibrary = new symlib;
+            ASSERT_EQ(0, markerLibrary->load(std::string(SUITE_TEST_FIXTURES) + "/commands/cmd.slb"));
+        }
+        app->loadPartLibraries();
+        app->markerLibraries.libraries.push_back(markerLibrary);
+    }
+    void TearDown() override {
+        if (app) app->markerLibraries.libraries.clear();
+        SimulatingAppTest::TearDown();
+    }
+    std::string design;
+};
+
+TEST_F(ProgramSimulateMarker, ShowAllAfterARunShowsAVoltageMarkersNetAndKeepsTheMarker) {
+    auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
+    ASSERT_NE(view, nullptr);
+    schState* st = view->editState();
+    auto mouse = [&](UINT msg, point at, int keys) {
+        schWnd* w = view->editing();
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->logicalToDevice(&at);
+        w->device->endDraw(1, nullptr);
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
+                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+    };
+    auto markers = [&] {
+        std::vector<marker*> found;
+        typedItemIter<marker> it(&st->pg->markers);
+        for (marker* m = it.first(); m; m = it.next())
+            if (!m->isDeletionRecord()) found.push_back(m);
+        return found;
+    };
+    ASSERT_TRUE(app->frame()->routeCommand(32861));  // Markers > Mark Voltage/Level
+    ASSERT_EQ(9, st->actionState) << (responder->boxes().empty() ? "" : responder->boxes().back().text);
+    const point at{270, 200};  // on the OUT wire
+    mouse(WM_MOUSEMOVE, at, 0);
+    mouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, at, 0);
+    mouse(WM_RBUTTONDOWN, at, MK_RBUTTON);
+    mouse(WM_RBUTTONUP, at, 0);
+    ASSERT_EQ(1u, markers().size()) << "the marker is placed";
+    const std::uint32_t id = markers()[0]->itemId;
+    // A label of the user's: a marker's trace is named after it.
+    markers()[0]->assignLabelOn(nullptr, "OUTM", nullptr, nullptr);
+
+    ASSERT_TRUE(app->frame()->routeCommand(5638));  // Analysis > Simulate
+    ASSERT_TRUE(idleUntilDone(60000));
+    ASSERT_TRUE(std::filesystem::exists(sandbox / "rc.dat")) << app->simulation()->lastReports();
+    ASSERT_EQ(1u, markers().size());
+
+    ASSERT_TRUE(app->frame()->routeCommand(32866));  // Markers > Show All
+    const std::vector<marker*> after = markers();
+    ASSERT_EQ(1u, after.size()) << "the marker is still on the page";
+    EXPECT_EQ(id, after[0]->itemId);
+    EXPECT_TRUE(after[0]->anchor.equals(at)) << after[0]->anchor.x << "," << after[0]->anchor.y;
+    HWND window = FindWindow("DraftwellWaveforms", nullptr);
+    ASSERT_NE(window, HWND(0)) << "the marked net's trace is shown "
+                               << (responder->boxes().empty() ? "" : responder->boxes().back().text);
+    EXPECT_TRUE(responder->boxes().empty()) << responder->boxes().front().text;
+    DestroyWindow(window);
+
+    ASSERT_TRUE(app->frame()->routeCommand(57603));  // File > Save
+    const std::string saved = sandbox.read("rc.sch");
+    EXPECT_NE(saved.find(" nodeMarker "), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -93,6 +93,49 @@ void logFocus() {
                   : std::string("focus none"));
     testLog("focus end");
 }
+// "<dir>/vlist.request": the long list of the active dialog (the first "TrowVList" in it) as the
+// ui layer holds its inner list's bar ("vlist bar <pos> <min> <max> shown|hidden") and as the screen
+// shows it ("vlist native <pos> <thumb> <range>", "vlist native none"), where the list shows on
+// the screen ("vlist rect <left> <top> <right> <bottom>") and its first row ("vlist row <text>"),
+// then "vlist end" ("vlist none" without such a list).
+void logVList() {
+    if (!takeRequest("vlist.request")) return;
+    HWND found = 0;
+    EnumChildWindows(
+        GetActiveWindow(),
+        [](HWND h, LPARAM out) -> BOOL {
+            char name[32] = {};
+            GetClassName(h, name, sizeof name);
+            if (std::string(name) != "TrowVList") return TRUE;
+            *reinterpret_cast<HWND*>(out) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    const HWND inner = found ? GetDlgItem(found, 101) : 0;
+    if (!inner) {
+        testLog("vlist none");
+        testLog("vlist end");
+        return;
+    }
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(inner, SB_VERT, &si);
+    const bool shown = (GetWindowLongPtr(inner, GWL_STYLE) & WS_VSCROLL) != 0;
+    testLog("vlist bar " + std::to_string(si.nPos) + " " + std::to_string(si.nMin) + " " + std::to_string(si.nMax) +
+            (shown ? " shown" : " hidden"));
+    int position = 0, thumb = 0, range = 0;
+    testLog(wxui::nativeVerticalBar(inner, position, thumb, range)
+                ? "vlist native " + std::to_string(position) + " " + std::to_string(thumb) + " " + std::to_string(range)
+                : std::string("vlist native none"));
+    if (RECT r; wxui::screenRect(inner, r)) {
+        testLog("vlist rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+                " " + std::to_string(r.bottom));
+    }
+    char row[256] = {};
+    if (SendMessage(inner, LB_GETCOUNT, 0, 0) > 0) SendMessage(inner, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+    testLog("vlist row " + std::string(row));
+    testLog("vlist end");
+}
 // "<dir>/menus.request" (command ids, one a line): each command's menu item, updated as when its
 // menu drops down, is logged as read back from the menu ("menu <id> on|off checked|-").
 void logMenuStates() {
@@ -378,6 +421,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     saveDesign();
     undoPage();
     logMessages();
+    logVList();
     // The tests' sign that what they typed before has been handled: the timer runs from the
     // program's loop, after the input that came before it.
     if (takeRequest("idle.request")) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -150,7 +151,7 @@ LRESULT TrowVList::innerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     switch (msg) {
     case WM_CHAR:
     case WM_VSCROLL:
-        return SendMessage(control, msg, wParam, lParam);
+    case WM_MOUSEWHEEL: return SendMessage(control, msg, wParam, lParam);
     case WM_SYSTIMER:
         SendMessage(control, msg, wParam, lParam);
         break;
@@ -397,6 +398,7 @@ void TrowVList::notifySelChange() {
 // ---- Scroll bar ------------------------------------------------------------------------------------------
 
 void TrowVList::updateScrollBar() {
+    barPage_ = 0;
     if (total_ < 0) {
         barShown_ = true;
         barEnabled_ = true;
@@ -410,6 +412,9 @@ void TrowVList::updateScrollBar() {
         barEnabled_ = true;
         const int span = total_ - visibleRows_;
         barPos_ = top_ >= span ? 100 : top_ > 0 ? top_ * 100 / (span + 1) : 0;
+        // The thumb is the rows on screen's share of the list: a page of that many percent, the
+        // range lengthened by it so that the positions stay 0 to 100.
+        barPage_ = static_cast<int>(std::min<long long>(100LL * visibleRows_ / span, 10000));
     }
     barSet_ = true;
     applyScrollBar();
@@ -421,15 +426,16 @@ void TrowVList::applyScrollBar() {
     now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     GetScrollInfo(inner_, SB_VERT, &now);
     const bool shown = (GetWindowLongPtr(inner_, GWL_STYLE) & WS_VSCROLL) != 0;
-    if (now.nMin == 0 && now.nMax == 100 && now.nPage == 0 && now.nPos == barPos_ && shown == barShown_ &&
-        barEnabledNow_ == barEnabled_)
+    const int max = barPage_ > 0 ? 100 + barPage_ - 1 : 100;
+    if (now.nMin == 0 && now.nMax == max && static_cast<int>(now.nPage) == barPage_ && now.nPos == barPos_ &&
+        shown == barShown_ && barEnabledNow_ == barEnabled_)
         return;
     applyingBar_ = true;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
-    si.nMax = 100;
-    si.nPage = 0;
+    si.nMax = max;
+    si.nPage = static_cast<UINT>(barPage_);
     si.nPos = barPos_;
     SetScrollInfo(inner_, SB_VERT, &si, redrawCount_ > 0);
     ShowScrollBar(inner_, SB_VERT, barShown_ ? TRUE : FALSE);
@@ -1105,6 +1111,15 @@ LRESULT TrowVList::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd_, msg, wParam, lParam);
     case WM_VSCROLL:
         return onScroll(wParam);
+    case WM_MOUSEWHEEL: {
+        // The wheel moves the rows as the inner list's own rows would move: three lines a notch,
+        // each loaded from the owner as the bar's line arrows load it.
+        wheelRest_ += static_cast<short>(HIWORD(wParam));
+        const int notches = wheelRest_ / 120;
+        wheelRest_ -= notches * 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i) onScroll(notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+    }
     case WM_SYSTIMER: {
         const int row = selectedRow();
         if (row >= 0 && row == visibleRows_ - 1) scrollDownOne();

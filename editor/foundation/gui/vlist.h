@@ -252,6 +252,8 @@ private:
     bool barEnabled_ = true;
     bool barEnabledNow_ = true;
     int barPos_ = 0;
+    int barPage_ = 0;    // the thumb's size in percent of the list (0: the least)
+    int wheelRest_ = 0;  // wheel turns short of a notch, kept for the next
     bool applyingBar_ = false;
     int depth_ = 0;      // messages of the control being handled, nested
     bool dead_ = false;  // the window is gone; the object goes when depth_ returns to 0

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "editor/document/schematic.h"
+#include "editor/foundation/nameutil.h"
 #include "editor/foundation/zfile.h"
 #include "editor/model/attribute.h"
 #include "editor/model/conductors.h"
@@ -120,10 +121,26 @@ public:
     }
     // A junction between the part's pin and the wire, at the pin.
     junction* join(page& pg, part* p, int pin, wire* w) { return joinPin(pg, p, pin, w); }
-    // An interface port labelled `label`, its pin on a wire labelled `net`.
+    // An interface port labelled `label`, its pin on a wire labelled `net`; a port of several
+    // signals sits on a bus of that name instead, joined member by member as the editor joins it.
     port* placePort(page& pg, const char* symbolName, point at, const char* label, const char* net) {
         port* p = barePort(pg, symbolName, at, label);
-        joinPin(pg, p, 0, addWire(pg, p->pins[0].at, point{p->pins[0].at.x, p->pins[0].at.y + 50}, net));
+        const point from = p->pins[0].at, to{from.x, from.y + 50};
+        const int members = label && *label ? bitRangeCount(label) : 0;
+        if (members > 1) {
+            bus* b = modeltest::pageBuilder(pg).addBus(from, to, net);
+            auto* j = new junction;
+            j->anchor = from;
+            for (int i = 0; i < members; ++i) {
+                j->addConnection(0, p, 0, i);
+                j->addConnection(1, b, -1, i);
+            }
+            p->addJunction(j);
+            b->addJunction(j);
+            j->addToPage(&pg, 0);
+            return p;
+        }
+        joinPin(pg, p, 0, addWire(pg, from, to, net));
         return p;
     }
     // A junction between an item's pin and a wire, at the pin.

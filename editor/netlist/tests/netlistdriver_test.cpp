@@ -7,6 +7,7 @@
 
 #include "editor/document/changelog.h"
 #include "editor/foundation/timestamp.h"
+#include "editor/model/pageservices.h"
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/testing/designgen.h"
@@ -223,6 +224,44 @@ TEST_F(DriverTest, WarningsStillWriteErrorsDoNot) {
     fakeShell s4;
     EXPECT_EQ(runNetlister(tool, ok.design, s4, options), 0);
     EXPECT_EQ(s4.lastMessage(), "Netlist completed.");
+}
+
+// The page's connection checks run with every netlist run, not only with the rule check: an
+// unlabelled interface port is an error that refuses the netlist, a labelled one joined to nothing
+// a warning that still writes it.
+TEST_F(DriverTest, PageChecksRunWithEveryRun) {
+    class findings : public checkFindingReporter {
+    public:
+        findings() : before_(setCheckFindingReporter(this)) {}
+        ~findings() override { setCheckFindingReporter(before_); }
+        void report(const checkFinding& f) override { numbers.push_back(f.number); }
+        std::vector<unsigned> numbers;
+
+    private:
+        checkFindingReporter* before_;
+    };
+    struct row {
+        const char* label;
+        int status;
+        int writes;
+        unsigned finding;
+    };
+    const row rows[] = {{nullptr, 2911, 0, 2908}, {"EN", 2453, 1, 2918}};
+    auto r = nltest::twoPinSymbol('p');
+    auto h = nltest::twoPinSymbol('h', "1", nullptr);
+    for (const row& rw : rows) {
+        SCOPED_TRACE(rw.label ? rw.label : "(no label)");
+        findings seen;
+        nltest::board b;
+        page& p = b.addPage();
+        b.join(p, b.addPart(p, *r, point{100, 0}, "R1"), 0, b.addWire(p, point{90, 0}, point{50, 0}, "A"));
+        b.addPort(p, *h, point{300, 0}, rw.label);
+        rec.calls = 0;
+        fakeShell s;
+        EXPECT_EQ(runNetlister(tool, b.design, s, options), rw.status);
+        EXPECT_EQ(rec.calls, rw.writes);
+        EXPECT_EQ(seen.numbers, std::vector<unsigned>{rw.finding});
+    }
 }
 
 TEST_F(DriverTest, UnnamedDesignRunsAsNew) {

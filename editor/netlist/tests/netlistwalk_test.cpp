@@ -113,10 +113,17 @@ TEST_F(WalkTest, BusMembersAndJunctionsOnThem) {
     part* r1 = res(p, "R1");
     part* r2 = res(p, "R2", 200);
     part* r3 = res(p, "R3", 300);
-    b.join(p, r1, 0, d, -1, 2);  // member 2: D2
-    b.join(p, r2, 0, d, -1, 2);
-    b.join(p, r3, 0, d, -1, 1);  // member 1 is a net of its own
+    // Single pins reach the bus through wires labelled with one member each, as they are drawn:
+    // the wire D2 joins member 2, the wire D1 member 1 (a net of its own).
+    wire* d2 = b.addWire(p, point{90, 100}, point{0, 100}, "D2");
+    b.join(p, r1, 0, d2);
+    b.join(p, r2, 0, d2);
+    b.join(p, d2, d, -1, 2);
+    wire* d1 = b.addWire(p, point{290, 100}, point{0, 200}, "D1");
+    b.join(p, r3, 0, d1);
+    b.join(p, d1, d, -1, 1);
     ctx.unconnectedPins = false;
+    ctx.pageRules = true;  // as every netlist run walks: the drawing passes the page's rules
     EXPECT_EQ(buildConnectivity(ctx, b.design, nullptr), 0);
     const std::string dump = dumpNets(ctx);
     EXPECT_NE(dump.find("[|D2] R1:1 R2:1 0"), std::string::npos) << dump;

@@ -222,6 +222,59 @@ TEST_F(VListTest, ThumbPositions) {
     EXPECT_EQ(barPosition(), 0);
 }
 
+// The inner list's bar over 10,000 items: shown with the percentage range, and the wheel over the
+// list moves its rows three lines a notch (half notches add up), loading them from the owner.
+TEST_F(VListTest, WheelOverTheListMovesItsRowsAndBar) {
+    ModelOwner model(10000);
+    make(model);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(inner, SB_VERT, &si));
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 100);
+    EXPECT_EQ(si.nPos, 0);
+    EXPECT_EQ(SendMessage(inner, LB_GETCOUNT, 0, 0), 10);  // only the rows on screen
+    auto wheel = [&](int delta) {
+        SendMessage(inner, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))), 0);
+    };
+    wheel(-120);
+    EXPECT_EQ(rows(), range(3, 10));
+    wheel(-60);
+    EXPECT_EQ(rows(), range(3, 10));
+    wheel(-60);
+    EXPECT_EQ(rows(), range(6, 10));
+    wheel(240);
+    EXPECT_EQ(rows(), range(0, 10));
+    wheel(120);  // at the start the rows stay
+    EXPECT_EQ(rows(), range(0, 10));
+    scroll(SB_THUMBTRACK, 50);
+    wheel(-120 * 10);
+    EXPECT_EQ(list->top(), 4995 + 30);
+    EXPECT_EQ(barPosition(), 50);
+    scroll(SB_BOTTOM);
+    wheel(-120);
+    EXPECT_EQ(rows(), range(9990, 10));
+    EXPECT_EQ(barPosition(), 100);
+}
+
+// A short list's thumb is the share of its rows on screen: 10 of 30 rows take a page of 50 of the
+// 20 rows' span, while the positions stay 0 to 100.
+TEST_F(VListTest, ThumbIsTheShareOfTheRowsOnScreen) {
+    ModelOwner model(30);
+    make(model);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(inner, SB_VERT, &si));
+    EXPECT_EQ(si.nPage, 50u);
+    EXPECT_EQ(si.nMax, 149);
+    scroll(SB_BOTTOM);
+    EXPECT_EQ(barPosition(), 100);
+    SendMessage(inner, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), 0);
+    EXPECT_EQ(list->top(), 10);  // (30 - 10 + 1) * 50 / 100
+    EXPECT_EQ(barPosition(), 47);
+}
+
 TEST_F(VListTest, LinesAtBothEnds) {
     ModelOwner model(1000);
     make(model);
