@@ -45,7 +45,6 @@ struct NativeItem {
 };
 
 struct FrameMenus {
-    HWND hwnd = 0;
     HMENU shown = 0;
     std::map<int, NativeItem> items;      // native id -> ui item
     std::map<wxMenu*, HMENU> popups;      // native popup -> ui popup
@@ -53,7 +52,6 @@ struct FrameMenus {
     int nextId = kFirstNativeId;
     int openCount = 0;
     bool dirty = false;
-    std::set<wxMenu*> preparedOnShow;  // popups brought up to date before the toolkit measured them
 };
 
 // A menu item's native id: the ids go round, skipping those still naming an item, so a program that
@@ -111,8 +109,6 @@ void showGreyedPrompt(wxMenuItem* item, UINT command, bool enabled) {
     else gtk_widget_set_tooltip_text(widget, toWx(prompt).utf8_str());
 }
 
-void prepareOnShow(HWND hwnd, wxMenu* native);
-
 void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
     fm.popups[native] = menu;
     const int n = GetMenuItemCount(menu);
@@ -124,7 +120,6 @@ void fill(FrameMenus& fm, wxMenu* native, HMENU menu) {
         }
         if (state & MF_POPUP) {
             auto* sub = new wxMenu;
-            prepareOnShow(fm.hwnd, sub);
             fill(fm, sub, GetSubMenu(menu, i));
             fm.popupIndex[sub] = i;
             wxMenuItem* it = native->AppendSubMenu(sub, labelOf(textOf(menu, i)));
@@ -225,7 +220,6 @@ void rebuild(HWND hwnd) {
     wxFrame* frame = nativeFrame(hwnd);
     if (!frame) return;
     FrameMenus& fm = menus()[hwnd];
-    fm.hwnd = hwnd;
     if (fm.openCount > 0) {
         fm.dirty = true;  // never while the user has a menu open
         return;
@@ -235,7 +229,6 @@ void rebuild(HWND hwnd) {
     fm.items.clear();
     fm.popups.clear();
     fm.popupIndex.clear();
-    fm.preparedOnShow.clear();
     fm.shown = bar;
     wxMenu* extra = systemAdditions(fm, hwnd);
     if (!bar && extra) {
@@ -265,7 +258,6 @@ void rebuild(HWND hwnd) {
         const UINT state = GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION);
         if (!(state & MF_POPUP)) continue;  // commands directly on the bar are not offered natively
         auto* sub = new wxMenu;
-        prepareOnShow(hwnd, sub);
         fill(fm, sub, GetSubMenu(bar, i));
         fm.popupIndex[sub] = i;
         nb->Append(sub, labelOf(textOf(bar, i)));
@@ -288,43 +280,6 @@ void rebuild(HWND hwnd) {
     frame->SetClientSize(client);  // the ui window keeps its client area
 }
 
-// A popup of the frame's menus opens: the menu loop begins with the first, the program's update
-// handlers run and the native items follow the ui items.
-void openPopup(HWND hwnd, wxMenu* native) {
-    auto it = menus().find(hwnd);
-    if (it == menus().end()) return;
-    FrameMenus& fm = it->second;
-    auto p = fm.popups.find(native);
-    if (p == fm.popups.end()) return;
-    if (fm.openCount++ == 0) ui::beginMenuLoop(hwnd);
-    ui::initMenuPopup(hwnd, p->second, fm.popupIndex.count(native) ? fm.popupIndex[native] : 0);
-    if (IsWindow(hwnd)) sync(fm, native, p->second);
-}
-
-// The toolkit tells that a popup opens only once it has measured and placed it: items the update
-// handlers add then (the recent files, the Window menu's list) would find it too short, cut with
-// scroll arrows. The popup is brought up to date when it is shown, before it is measured.
-struct ShowWatch {
-    HWND hwnd;
-    wxMenu* native;
-};
-
-void onPopupShow(GtkWidget*, gpointer data) {
-    const auto* w = static_cast<const ShowWatch*>(data);
-    auto it = menus().find(w->hwnd);
-    if (it == menus().end() || !it->second.popups.count(w->native)) return;
-    it->second.preparedOnShow.insert(w->native);
-    openPopup(w->hwnd, w->native);
-}
-
-void prepareOnShow(HWND hwnd, wxMenu* native) {
-    GtkWidget* widget = native ? native->m_menu : nullptr;
-    if (!widget) return;
-    g_signal_connect_data(
-        widget, "show", G_CALLBACK(onPopupShow), new ShowWatch{hwnd, native},
-        [](gpointer data, GClosure*) { delete static_cast<ShowWatch*>(data); }, GConnectFlags(0));
-}
-
 HWND ownerOfFrame(wxFrame* frame) {
     for (auto& [h, fm] : menus()) {
         if (nativeFrame(h) == frame) return h;
@@ -337,16 +292,19 @@ void bindMenuEvents(HWND hwnd, wxFrame* frame) {
         e.Skip();
         auto it = menus().find(hwnd);
         if (it == menus().end() || !e.GetMenu()) return;
-        // Brought up to date when it was shown, before the toolkit measured it.
-        if (it->second.preparedOnShow.erase(e.GetMenu())) return;
-        openPopup(hwnd, e.GetMenu());
+        FrameMenus& fm = it->second;
+        auto p = fm.popups.find(e.GetMenu());
+        if (p == fm.popups.end()) return;
+        if (fm.openCount++ == 0) ui::beginMenuLoop(hwnd);
+        // The program's update handlers run before the popup shows.
+        ui::initMenuPopup(hwnd, p->second, fm.popupIndex.count(e.GetMenu()) ? fm.popupIndex[e.GetMenu()] : 0);
+        if (IsWindow(hwnd)) sync(fm, e.GetMenu(), p->second);
     });
     frame->Bind(wxEVT_MENU_CLOSE, [hwnd](wxMenuEvent& e) {
         e.Skip();
         auto it = menus().find(hwnd);
         if (it == menus().end() || it->second.openCount == 0) return;
         if (--it->second.openCount == 0) {
-            it->second.preparedOnShow.clear();
             queueAction([hwnd] {
                 if (!IsWindow(hwnd)) return;
                 ui::endMenuLoop(hwnd);
@@ -453,21 +411,6 @@ GtkWidget* findMenuBar(GtkWidget* widget) {
     return found;
 }
 }  // namespace
-
-std::string nativeOpenMenus(HWND hwnd) {
-    auto it = menus().find(hwnd);
-    if (it == menus().end()) return std::string();
-    std::string out;
-    for (const auto& [native, menu] : it->second.popups) {
-        GtkWidget* widget = native->m_menu;
-        if (!widget || !gtk_widget_get_mapped(widget)) continue;
-        int least = 0, natural = 0;
-        gtk_widget_get_preferred_height(widget, &least, &natural);
-        out += std::to_string(native->GetMenuItemCount()) + " " +
-               std::to_string(gtk_widget_get_allocated_height(widget)) + " " + std::to_string(natural) + "\n";
-    }
-    return out;
-}
 
 std::string nativeMenuItemTip(HWND hwnd, UINT command) {
     wxFrame* frame = nativeFrame(hwnd);
