@@ -8,6 +8,9 @@
 
 #include "editor/app/draftwell.h"
 #include "editor/app/tests/apptest.h"
+#include "editor/designview/editdesignview.h"
+#include "editor/draw/devices/window.h"
+#include "editor/window/schwnd.h"
 
 class AppRunTest : public AppTest {
 protected:
@@ -28,6 +31,15 @@ protected:
     bool start(const std::vector<std::string>& arguments) {
         app = std::make_unique<draftwell>();
         return app->initInstance(arguments, SW_SHOWNORMAL);
+    }
+    // A mouse message to a design window at a page point, as the desktop would send it there.
+    static void sendPageMouse(editDesignView* view, UINT msg, point at, int keys) {
+        schWnd* w = view->editing();
+        w->device->beginDraw(1, nullptr, nullptr);
+        w->device->logicalToDevice(&at);
+        w->device->endDraw(1, nullptr);
+        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
+                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
     }
     std::unique_ptr<draftwell> app;
 };

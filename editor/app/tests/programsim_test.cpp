@@ -303,14 +303,7 @@ TEST_F(ProgramSimulateMarker, ShowAllAfterARunShowsAVoltageMarkersNetAndKeepsThe
     auto* view = dynamic_cast<editDesignView*>(app->frame()->activeView());
     ASSERT_NE(view, nullptr);
     schState* st = view->editState();
-    auto mouse = [&](UINT msg, point at, int keys) {
-        schWnd* w = view->editing();
-        w->device->beginDraw(1, nullptr, nullptr);
-        w->device->logicalToDevice(&at);
-        w->device->endDraw(1, nullptr);
-        SendMessage(view->hwnd(), msg, static_cast<WPARAM>(keys),
-                    MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
-    };
+    auto mouse = [&](UINT msg, point at, int keys) { sendPageMouse(view, msg, at, keys); };
     auto markers = [&] {
         std::vector<marker*> found;
         typedItemIter<marker> it(&st->pg->markers);
