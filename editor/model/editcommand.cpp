@@ -52,11 +52,11 @@ void editCommand::commitFlagged(page* pg, joins how) {
     pg->commitStep();
 }
 
-int editCommand::undo(page* pg) {
-    if (!pg) return 0;
-    const int done = pg->undo(nullptr);
-    // A step taken back changes the page as much as one made: the design's change mark and time
-    // follow, so that closing asks to save.
+namespace {
+// A step taken back or brought again changes the page as much as one made: the design's change
+// mark and time follow, so that closing asks to save (a redo made after a save, left unmarked,
+// closed without the save question and lost the step it brought back).
+int markTurn(page* pg, int done) {
     if (done) {
         pg->markModified(0);
         if (pg->design) pg->design->setModified(1);
@@ -64,19 +64,11 @@ int editCommand::undo(page* pg) {
     pg->commitStep();
     return done;
 }
+}  // namespace
 
-int editCommand::redo(page* pg) {
-    if (!pg) return 0;
-    const int done = pg->redo(nullptr);
-    // A redo made after a save, left unmarked, closed without the save question and lost the
-    // step it brought back.
-    if (done) {
-        pg->markModified(0);
-        if (pg->design) pg->design->setModified(1);
-    }
-    pg->commitStep();
-    return done;
-}
+int editCommand::undo(page* pg) { return pg ? markTurn(pg, pg->undo(nullptr)) : 0; }
+
+int editCommand::redo(page* pg) { return pg ? markTurn(pg, pg->redo(nullptr)) : 0; }
 
 void editCommand::begin(page* pg) {
     if (!pg || done_) return;
