@@ -330,13 +330,13 @@ int markPowerAndLogicNets(netList& nets, const nlPartRecList& parts,
     for (const auto& rp : parts.records) {
         const nlPartRec& r = *rp;
         for (const pinGroup& g : r.pins) {
-            if (g.kind == 'p') continue;
+            if (g.ercType == 'p') continue;
             for (const pinRec& m : g.members) {
                 net* n = nets.netOf(m.conn);
                 if (!n) continue;
                 if (r.flags & recLogic) {
                     n->flags |= netLogicPins;
-                    const int k = g.kind;
+                    const int k = g.ercType;
                     const int slot = (k == 'b' || k == 'c' || k == 'e' || k == 'h') ? 3 : k == 'i' ? 1 : k == 'o' ? 2 : 0;
                     ++n->erc[slot];
                     addLogicPinName(*n, r.path + r.pairValue("refdes"), m.name);

@@ -175,8 +175,10 @@ struct pinGroup {
     point at{};
     // Type letters: one byte each, as a record holds one group per symbol pin.
     char floatType = 'n';
-    char ercType = 'n';
-    char kind = 'n';        // the pin's type letter
+    // The pin's electrical type (its ERC attribute: b c e h i o p, 'x' none): power pins and the
+    // drive of the programmable-logic nets and ports go by it.
+    char ercType = 'x';
+    char kind = 'n';  // the pin's drawn type letter (line length and decoration)
     pinMemberRange members;
     // Most pins carry none: one pointer until the first.
     onDemandList<nlPair> attributes;

@@ -167,7 +167,7 @@ int pldWriter::collect() {
         if (!(rec.flags & recLogic)) {
             // Other parts tell which nets reach the rest of the design.
             for (const pinGroup& g : rec.pins) {
-                if (g.kind == 'p') continue;
+                if (g.ercType == 'p') continue;
                 for (const pinRec& m : g.members) {
                     net* n = ctx_.nets.netOf(m.conn);
                     if (!n) continue;
@@ -198,7 +198,7 @@ int pldWriter::collect() {
         }
         const std::string instance = "(instanceRef &" + instanceNameOf(rec) + ")";
         for (const pinGroup& g : rec.pins) {
-            if (g.kind == 'p') continue;
+            if (g.ercType == 'p') continue;
             std::string reference = instance;
             if (g.members.size() >= 2)
                 reference = "(portref &" + legalizeEdifName(withoutRange(g.name)) + " " + instance + ")";
@@ -237,7 +237,7 @@ int pldWriter::checkNets() {
                                                              : texts[3];
             theNetlistReporter().reportText(static_cast<unsigned>(st), (std::string(text) + " " + netDisplayName(*n)).c_str());
             for (const pldConn& c : conns_[n]) {
-                const int slot = driveSlot(c.group->kind);
+                const int slot = driveSlot(c.group->ercType);
                 const bool takesPart = (kind == 3 && slot == 0) || ((kind == 4 || kind == 6) && slot == 2) ||
                                        (kind == 5 && (slot == 2 || slot == 3));
                 if (takesPart) reportOnPin(*c.rec, *c.group, msgPldErcPart, "  Part " + referenceOf(*c.rec));
@@ -307,9 +307,9 @@ int pldWriter::writeCells() {
         edif_.indent();
         if (!procedure) {
             for (const pinGroup& g : rec.pins) {
-                if (g.kind == 'p') continue;
+                if (g.ercType == 'p') continue;
                 int st = 0;
-                const char* direction = edifDirection(g.kind, st);
+                const char* direction = edifDirection(g.ercType, st);
                 if (st) {
                     reportOnPin(rec, g, msgPldBadPinType, "Invalid pin type for PLD " + referenceOf(rec) + ":" + g.name);
                     status = msgErc;
@@ -354,7 +354,7 @@ int pldWriter::writeProcedurePorts(const nlPartRec& rec, const std::string& mode
                 if (plat::equalNoCase(m.name, member)) {
                     found = true;
                     int st = 0;
-                    return edifDirection(g.kind, st);
+                    return edifDirection(g.ercType, st);
                 }
         found = false;
         return "unknown";
@@ -608,8 +608,8 @@ void addPldPart(pldPartList& list, const nlPartRec& rec) {
     it->second->addReference(referenceOf(rec));
 }
 
-const char* edifDirection(int pinType, int& status) {
-    switch (pinType) {
+const char* edifDirection(int ercType, int& status) {
+    switch (ercType) {
     case 'b':
     case 'h':
         return "inout";

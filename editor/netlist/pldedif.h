@@ -100,8 +100,9 @@ using pldPartList = std::map<std::string, std::unique_ptr<pldPart>, pldLessNoCas
 // Adds the record's type (once) and its reference ("pkgref", else "refdes").
 void addPldPart(pldPartList& list, const nlPartRec& rec);
 
-// "inout" for b and h, "input" for i, "output" for o; any other letter "unknown" and 2494.
-const char* edifDirection(int pinType, int& status);
+// The direction of a pin's electrical type: "inout" for b and h, "input" for i, "output" for o;
+// any other letter "unknown" and 2494.
+const char* edifDirection(int ercType, int& status);
 // The direction of a net's drive kind (netErcClass): 0 "output", 1 "input", 2 "inout"; 3 to 6
 // "unknown" with 2473, 2470, 2471, 2472.
 const char* ercDirection(int kind, int& status);

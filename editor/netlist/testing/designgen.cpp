@@ -1,6 +1,7 @@
 #include "editor/netlist/testing/designgen.h"
 
 #include <map>
+#include <tuple>
 
 #include "editor/document/schematic.h"
 #include "editor/foundation/nameutil.h"
@@ -74,10 +75,12 @@ public:
         // A two-pin part with package pin numbers (layout netlists): pins "1" and "2".
         pkg.addPin("1", -10, 0, 'h', "1");
         pkg.addPin("2", 10, 0, 'h', "2");
-        // A logic gate: inputs A and B, output Y (pin numbers 1, 2, 3).
-        logic.addPin("A", -10, 0, 'h', "1")->type = 'i';
-        logic.addPin("B", -10, 10, 'h', "2")->type = 'i';
-        logic.addPin("Y", 10, 0, 'h', "3")->type = 'o';
+        // A logic gate: inputs A and B, output Y (pin numbers 1, 2, 3), drawn and electrical types.
+        for (auto [name, y, number, type] : {std::tuple{"A", 0, "1", 'i'}, {"B", 10, "2", 'i'}, {"Y", 0, "3", 'o'}}) {
+            pindef* pin = logic.addPin(name, type == 'o' ? 10 : -10, y, 'h', number);
+            pin->type = type;
+            pin->setErcType(type);
+        }
         for (modeltest::testSymbol* s : {&r, &c, &v}) {
             s->addPin("1", -10, 0);
             s->addPin("2", 10, 0);

@@ -146,6 +146,59 @@ TEST_F(PldEdifTest, NetChecksReportOnThePinsAndKeepTheLastGoodFiles) {
     EXPECT_FALSE(std::filesystem::exists(sandbox / "blank.edf"));
 }
 
+// A logic part's pins take their directions from their electrical types (ERC), never from how
+// they are drawn: a clock wedge drawn on an input, or a pin drawn with no mark, is what its ERC
+// says; a pin without an electrical type has no direction, and a power pin is not a port.
+TEST_F(PldEdifTest, PinDirectionsComeFromTheElectricalTypes) {
+    struct row {
+        const char* what;
+        char drawn[3];
+        char erc[3];  // 0: no ERC attribute
+        int status;
+        const char* port;  // a port line of the cell, or the message
+    };
+    const row rows[] = {
+        {"drawn plain", {'n', 'n', 'n'}, {'i', 'i', 'o'}, 0, "(port &Y (direction output))"},
+        {"clock wedge on an input", {'c', 'p', 'b'}, {'i', 'i', 'o'}, 0, "(port &B (direction input))"},
+        {"tristate output", {'n', 'n', 'n'}, {'i', 'i', 'h'}, 0, "(port &Y (direction inout))"},
+        {"drawn but no electrical type", {'i', 'i', 'o'}, {0, 0, 0}, msgErc, "Invalid pin type for PLD U1:A"},
+    };
+    for (const row& r : rows) {
+        nltest::board b;
+        b.design.file = sandbox / "kinds.sch";
+        page& pg = b.addPage();
+        modeltest::testSymbol gate('p');
+        const char* names[] = {"A", "B", "Y"};
+        for (int i = 0; i < 3; ++i) {
+            pindef* pin = gate.addPin(names[i], i == 2 ? 10 : -10, i == 1 ? 10 : 0);
+            pin->type = r.drawn[i];
+            if (r.erc[i]) pin->setErcType(r.erc[i]);
+        }
+        gate.addPin("VCC", 0, -10)->setErcType('p');
+        part* u =
+            b.addPart(pg, gate, point{100, 100}, "U1", {{"IMPL", "MORIK"}, {"PLMODEL", "NAND2"}, {"PKGREF", "U1"}});
+        const char* nets[] = {"A", "B", "Y", "VCC"};
+        for (int i = 0; i < 4; ++i)
+            b.join(pg, u, i, b.addWire(pg, u->pins[i].at, point{u->pins[i].at.x, 300}, nets[i]));
+        netlistRunOptions o;
+        capture.messages.clear();
+        connCtx ctx;
+        ctx.unconnectedPins = false;
+        EXPECT_EQ(runNetlister(tool, b.design, shell, o, &ctx), r.status) << r.what;
+        if (r.status == 0) {
+            const std::string edf = sandbox.read("kinds.edf");
+            EXPECT_NE(edf.find(r.port), std::string::npos) << r.what << "\n" << edf;
+            EXPECT_EQ(edf.find("(port &VCC "), std::string::npos) << r.what << "\n" << edf;
+        } else {
+            bool said = false;
+            for (const auto& m : capture.messages)
+                said = said || (m.number == msgPldBadPinType && m.text.find(r.port) != std::string::npos);
+            EXPECT_TRUE(said) << r.what;
+        }
+        std::filesystem::remove(sandbox / "kinds.edf");
+    }
+}
+
 // The EDIF and side files are put in place with the others: a side file that cannot be written is
 // reported, and no file of the run is left behind, half written or whole.
 TEST_F(PldEdifTest, AnUnwritableSideFileLeavesNoFileOfTheRun) {
@@ -225,9 +278,9 @@ TEST_F(PldEdifTest, ABlockTakesItsPortsFromItsProcedure) {
     b.design.file = sandbox / "top.sch";
     b.addPage();
     modeltest::testSymbol counter('p');
-    counter.addPin("CLK", -10, 0)->type = 'i';
-    counter.addPin("EN", -10, 10)->type = 'i';
-    counter.addPin("Q[3:0]", 10, 0)->type = 'o';
+    counter.addPin("CLK", -10, 0)->setErcType('i');
+    counter.addPin("EN", -10, 10)->setErcType('i');
+    counter.addPin("Q[3:0]", 10, 0)->setErcType('o');
     part* u5 = b.addPart(b.pg(), counter, point{0, 0}, "U5", {{"PLMODEL", "COUNT4"}, {"PKGREF", "U5"}});
     b.design.views[u5] = "count4.dsl";
     netlistRunOptions o;
