@@ -21,8 +21,9 @@ void editCommand::begin() {
 
 void editCommand::end() {
     if (!scope_ || (scope_->flags & 2)) return;
-    // A kept step that was begun carries the command's name into Undo and Redo.
-    if ((scope_->flags & 1) && scope_->pg && scope_->pg->stepBegun) {
+    // A kept step that was begun carries the command's name into Undo and Redo; one that changed
+    // nothing leaves no step, so that Undo takes back the step before it.
+    if ((scope_->flags & 1) && scope_->pg && scope_->pg->stepBegun && !scope_->pg->dropEmptyStep()) {
         finishStep(scope_->pg, joins_);
         scope_->pg->setStepName(name_);
     }
@@ -47,7 +48,7 @@ void editCommand::finishStep(page* pg, joins how) {
 }
 
 void editCommand::commitFlagged(page* pg, joins how) {
-    if (!pg) return;
+    if (!pg || pg->dropEmptyStep()) return;
     finishStep(pg, how);
     pg->commitStep();
 }
@@ -94,7 +95,7 @@ int editCommand::commit() {
     done_ = true;
     int committed = 0;
     for (const opened& o : pages_) {
-        if (!o.begun || !o.pg->stepBegun) continue;
+        if (!o.begun || !o.pg->stepBegun || o.pg->dropEmptyStep()) continue;
         finishStep(o.pg, joins_);
         o.pg->setStepName(name_);
         o.pg->commitStep();

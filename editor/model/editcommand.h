@@ -6,7 +6,9 @@
 // A command is made on the caller's stack with its name, asks for the versions of the items it
 // changes (`versionOf`, which opens the page's step on first use), changes them, and `commit`s.
 // A command that is not committed (Cancel in its dialog, a failure, an exception) is abandoned
-// by its destructor: every page is left as it was and no undo step remains.
+// by its destructor: every page is left as it was and no undo step remains. A committed step that
+// made no version and added nothing leaves no undo step either, whatever its kind: Undo takes
+// back the step before it.
 //
 // The three kinds of step the editing code makes are options of the one command:
 //   - over pages (`editCommand(name)`): one step per page it touches, all committed together;
@@ -54,7 +56,8 @@ public:
     // The item's version for this command's step on the page; null when none can be made.
     schitem* versionOf(page* pg, schitem* item);
     // Commits the step of every page the command opened, names it and lets each page send its
-    // change notice. 1 when a step was committed; 0 when nothing was begun (no step remains).
+    // change notice. 1 when a step was committed; 0 when nothing was begun or changed (no step
+    // remains).
     // Scoped: keeps the step for `end` (1).
     int commit();
     // Abandons every step now (as the destructor would).

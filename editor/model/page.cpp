@@ -1076,6 +1076,26 @@ void page::abortStep() {
     scopeOpen = stepBegun = 0;
 }
 
+bool page::dropEmptyStep() {
+    if (!stepBegun || touched.head || !stepJunctionHome_.empty()) return false;
+    // The lists keep their items in the order of their stamps: a step's own items are at the tail.
+    auto stamped = [this](const list2p& list) {
+        return list.tail && static_cast<const schitem*>(list.tail->data)->stamp >= currentStamp;
+    };
+    for (const steppedList& sl : steppedLists(*this))
+        if (stamped(*sl.list)) return false;
+    for (list2pNode* n = junctions.head; n; n = n->next)
+        if (static_cast<schitem*>(n->data)->stamp >= currentStamp) return false;
+    for (list2pNode* n = parkedJunctions.head; n; n = n->next)
+        if (static_cast<schitem*>(n->data)->stamp >= currentStamp) return false;
+    stepBack();
+    discardRedo();
+    scopeOpen = stepBegun = 0;
+    touchedNotified_ = 0;
+    notifyChange(pageChangeKind::commit);
+    return true;
+}
+
 schitem* page::getDeletionRecord(schitem* item) {
     if (!item) return nullptr;
     if (item->itemId) {

@@ -434,6 +434,11 @@ public:
     void discardRedo();
     void commitStep();
     void abortStep();
+    // Ends a begun step that made no version, added no item and moved no junction, leaving no
+    // undo step: the time stamp goes back to the step before it (Undo takes that one back), no
+    // item is marked and the change notice carries what was drawn. False (the step stays open)
+    // when the step changed something or none was begun.
+    bool dropEmptyStep();
     int undo(hierPath* path = nullptr);
     int redo(hierPath* path = nullptr);
     // Junctions and screen areas of the touched items brought up to date. 0.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,88 @@ TEST_F(PageViews, TheDoorEndsEveryKindOfStepWithTheMarksAndTheDamage) {
         EXPECT_EQ(0u, fresh.state & PAGE_MODIFIED);
         EXPECT_EQ(4, owner.setModifiedCalls);
         EXPECT_TRUE(invalidations(d).empty());
+    }
+}
+
+// A command that changed nothing leaves no undo step, whatever its kind: Undo names and takes
+// back the command before it, the empty one marks nothing, and on a page with no other step Undo
+// has nothing to offer. A command that only adds an item is a step all the same.
+TEST_F(PageViews, ACommandThatChangedNothingLeavesNoUndoStep) {
+    enum class kind { overPages, scoped, manual };
+    const struct {
+        kind how;
+        const char* name;
+    } cases[] = {{kind::overPages, "over pages"}, {kind::scoped, "scoped"}, {kind::manual, "manual"}};
+    auto liveX = [](page& p) {
+        pageItemListIter it(&p.graphics);
+        schitem* item = it.first();
+        return item ? item->anchor.x : -1;
+    };
+    auto count = [](page& p) {
+        int n = 0;
+        pageItemListIter it(&p.graphics);
+        for (schitem* item = it.first(); item; item = it.next()) ++n;
+        return n;
+    };
+    // The command of the kind, named `name`: `change` runs inside it.
+    auto run = [](kind how, page& p, const char* name, const std::function<void()>& change) {
+        if (how == kind::overPages) {
+            editCommand command(name);
+            command.begin(&p);
+            change();
+            command.commit();
+        } else if (how == kind::scoped) {
+            editCommand command(name, &p);
+            command.begin();
+            change();
+            command.commit();
+        } else {
+            editCommand::beginManual(&p, name);
+            change();
+            editCommand::commitFlagged(&p);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testDesign owner;
+        pageLocation at;
+        page fresh{0, &owner, &at};
+        pageBuilder make{fresh};
+        schGraph* rect = make.addRectangle({0, 0}, {100, 50});
+        const auto clearMarks = [&] {
+            fresh.state &= ~static_cast<std::uint32_t>(PAGE_MODIFIED);
+            owner.modified = 0;
+            owner.setModifiedCalls = 0;
+        };
+        clearMarks();
+
+        // Alone on the page, an empty command leaves nothing to undo.
+        run(c.how, fresh, "Rotate", [] {});
+        EXPECT_EQ("", fresh.undoStepName());
+        EXPECT_EQ(0, editCommand::undo(&fresh));
+
+        run(c.how, fresh, "Move", [&] { rect->makeNewVersion(&fresh)->moveBy(point{200, 0}); });
+        ASSERT_EQ(200, liveX(fresh));
+        clearMarks();
+        run(c.how, fresh, "Rotate", [] {});
+        EXPECT_EQ(0u, fresh.state & PAGE_MODIFIED);
+        EXPECT_EQ(0, owner.setModifiedCalls);
+        EXPECT_EQ("Move", fresh.undoStepName());
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        EXPECT_EQ(0, liveX(fresh));
+        EXPECT_EQ("", fresh.undoStepName());
+        EXPECT_EQ("Move", fresh.redoStepName());
+        ASSERT_EQ(1, editCommand::redo(&fresh));
+        EXPECT_EQ(200, liveX(fresh));
+        EXPECT_EQ("", fresh.redoStepName());
+
+        // Adding is a change: the step stays and Undo takes the item away again.
+        run(c.how, fresh, "Draw", [&] { make.addRectangle({300, 0}, {400, 50}); });
+        EXPECT_EQ(2, count(fresh));
+        EXPECT_EQ("Draw", fresh.undoStepName());
+        ASSERT_EQ(1, editCommand::undo(&fresh));
+        EXPECT_EQ(1, count(fresh));
+        EXPECT_EQ("Move", fresh.undoStepName());
     }
 }
 
