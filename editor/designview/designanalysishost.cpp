@@ -60,6 +60,7 @@ int designAnalysisHost::createNetlist(netlistKind kind, bool* fpgaParts) {
         if (const int rc = parasiticRequestOf(request)) return rc;
     }
     reports_.clear();
+    request.pldChanged = pldChanged_;
     if (kind == netlistKind::layout) {
         // The format the command looked up last (the given one, else "LAYOUTFORMAT").
         layoutToolSpec spec;

@@ -52,6 +52,8 @@ public:
     toolLink* link() const { return link_; }
     // The shell the netlist runs show their boxes through (none: the boxes become messages).
     void setNetlistShell(netlistShell* shell) { shell_ = shell; }
+    // Where the netlist runs tell whether a programmable-logic side file changed (none: not told).
+    void setPldChanged(bool* changed) { pldChanged_ = changed; }
     // Without the tool link, or when the stimulus editor's program is not on this system, the
     // library is edited as text.
     bool stimulusEditorReachable() override;
@@ -74,6 +76,7 @@ protected:
 
     toolLink* link_ = nullptr;
     netlistShell* shell_ = nullptr;
+    bool* pldChanged_ = nullptr;
 
 private:
     int parasiticRequestOf(designNetlistRequest& request);

@@ -106,6 +106,7 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     options.write = !request.ruleCheck;
     options.report = !request.ruleCheck;
     options.blockSource = &source;
+    options.pldChanged = request.pldChanged;
     netlistReporter& reporter = theNetlistReporter();
     netlistErrorHandler* before = reporter.errorHandler();
     keptReports kept(reports, before);
@@ -120,6 +121,7 @@ int writeDesignNetlist(schematic& design, const designNetlistRequest& request,
     if (!request.ruleCheck && netlistsBySchematic(tool.type, root.hierarchicalNetlist)) {
         hierRunOptions hierOptions;
         hierOptions.paramsGlobal = root.dotParamGlobal;
+        hierOptions.pldChanged = request.pldChanged;
         status = createHierarchicalNetlist(tool, *adapter, source, shell, hierOptions);
     } else {
         status = runNetlister(tool, *adapter, shell, options);

@@ -32,6 +32,8 @@ struct designNetlistRequest {
     // The electrical rule check alone: the netlister's walk and checks, no file written and no
     // outcome box; 2453 when the checks reported anything but no error.
     bool ruleCheck = false;
+    // Receives whether a programmable-logic side file (".cnl") changed in the run; may be null.
+    bool* pldChanged = nullptr;
 };
 
 // Writes the netlist beside the design (".cir", ".net", ".als"): the netlister's status (0, 2453

@@ -23,10 +23,12 @@ std::string openRootPath(schematicListMgr& designs, const std::string& path) {
 std::string rootPathOf(schematic& design) { return design.root() ? design.root()->filePath() : std::string(); }
 
 int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports,
-                      bool withParasitics) {
+                      bool withParasitics, bool* pldChanged) {
+    if (pldChanged) *pldChanged = false;
     schematic* design = designs.findByPath(path, nullptr);
     if (!design || !design->root()) return 1;
     designAnalysisHost host(*design->root(), [] { return new schematic; });
+    host.setPldChanged(pldChanged);
     bool fpga = false;
     const int status =
         host.createNetlist(subcircuit        ? analysiscmd::netlistKind::subcircuit

@@ -41,9 +41,9 @@ public:
     std::string path() const override { return path_; }
     simulationResults& results() override { return results_; }
     int createNetlist(const simToolFiles& tool, bool subcircuit, bool* pldChanged) override {
-        if (pldChanged) *pldChanged = false;
         reports.clear();
-        return netlistOpenDesign(designs_, path_, subcircuit, &reports, tool.name == signalToolName);
+        // Whether the logic's side file changed goes to the synthesis tool's database check.
+        return netlistOpenDesign(designs_, path_, subcircuit, &reports, tool.name == signalToolName, pldChanged);
     }
     std::string reports;
 

@@ -13,8 +13,9 @@ std::string openRootPath(schematicListMgr& designs, const std::string& path);
 std::string rootPathOf(schematic& design);
 // The simulator netlist (or subcircuit) of the open design of `path`'s hierarchy: the netlister's
 // status, 1 when the design is no longer open. The netlister's reports go to *reports.
-// withParasitics: the signal-integrity description's netlist instead.
+// withParasitics: the signal-integrity description's netlist instead. *pldChanged (when given)
+// tells whether a programmable-logic side file changed.
 int netlistOpenDesign(schematicListMgr& designs, const std::string& path, bool subcircuit, std::string* reports,
-                      bool withParasitics = false);
+                      bool withParasitics = false, bool* pldChanged = nullptr);
 // True when the configured analog or mixed simulator command runs ngspice.
 bool simulatorIsNgspice();

@@ -14,6 +14,7 @@
 #include "editor/designview/designanalysishost.h"
 #include "editor/designview/designsave.h"
 #include "editor/foundation/cfgcatalogue.h"
+#include "editor/netlist/partrecords.h"
 #include "editor/netlist/testing/designgen.h"
 #include "editor/tools/ngspice.h"
 #include "editor/tools/tests/toollinktest.h"
@@ -101,6 +102,33 @@ TEST(DesignNetlist, ARunOnAnUntouchedDesignLeavesItsFileAlone) {
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_TRUE(std::filesystem::is_empty(backup)) << "no backup copy of a design that was not saved";
     cfg_BACKUP.fromString("");
+}
+
+// The simulator netlist of a design with programmable logic tells whether the logic's side file
+// changed (the synthesis tool's database check needs to know): the first run writes it, a second
+// run of the same design leaves it as it was.
+TEST(DesignNetlist, ARunTellsWhetherTheLogicsSideFileChanged) {
+    testsupport::Sandbox sandbox;
+    const std::string path = sandbox / "logic.sch";
+    ASSERT_EQ(nlgen::writeDesign(
+                  path, {{
+                            {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                            {"R", "R1", {"IN", "A1"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                            {"L", "U1", {"A1", "A1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}},
+                            {"R", "R2", {"OUT", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                        }}),
+              0);
+    nlgen::openedDesign design;
+    ASSERT_EQ(design.open(path), 0);
+    designAnalysisHost host(design.document(), nlgen::newDocument);
+    bool changed = false;
+    host.setPldChanged(&changed);
+    const int first = host.createNetlist(analysiscmd::netlistKind::simulator, nullptr);
+    ASSERT_TRUE(first == 0 || first == msgNetlistWarnings) << host.reports();
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "logic.cnl"));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(host.createNetlist(analysiscmd::netlistKind::simulator, nullptr), first);
+    EXPECT_FALSE(changed);
 }
 
 // Edit Stimuli and Run Layout Editor through the tool link (its bridge double): the tools are
