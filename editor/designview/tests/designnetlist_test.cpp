@@ -110,14 +110,15 @@ TEST(DesignNetlist, ARunOnAnUntouchedDesignLeavesItsFileAlone) {
 TEST(DesignNetlist, ARunTellsWhetherTheLogicsSideFileChanged) {
     testsupport::Sandbox sandbox;
     const std::string path = sandbox / "logic.sch";
-    ASSERT_EQ(nlgen::writeDesign(
-                  path, {{
-                            {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
-                            {"R", "R1", {"IN", "A1"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-                            {"L", "U1", {"A1", "A1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}},
-                            {"R", "R2", {"OUT", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-                        }}),
-              0);
+    ASSERT_EQ(
+        nlgen::writeDesign(
+            path, {{
+                      {"V", "V1", {"IN", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                      {"R", "R1", {"IN", "A1"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                      {"L", "U1", {"A1", "A1", "OUT"}, {{"IMPL", "MORIK"}, {"PLMODEL", "AND2"}, {"PKGREF", "U1"}}},
+                      {"R", "R2", {"OUT", "0"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                  }}),
+        0);
     nlgen::openedDesign design;
     ASSERT_EQ(design.open(path), 0);
     designAnalysisHost host(design.document(), nlgen::newDocument);
