@@ -62,6 +62,8 @@ int runNetlister(const netlistTool& tool, netlistDesign& design, netlistShell& s
     connCtx& ctx = given ? *given : *own;
     ctx.toolType = tool.type;
     ctx.pageRules = options.pageRules;
+    ctx.checkedPages.clear();
+    ctx.recordPrototypes.clear();
     ctx.reportUnmodelled = isSimulatorType(tool.type);
     ctx.logicExtension = cfg_DSLEXT.value;  // blocks implemented by digital procedure files
     ctx.progress = [&shell](int percent) { return shell.cancelled(percent); };

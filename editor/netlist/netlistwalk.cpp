@@ -264,6 +264,7 @@ private:
     void connectPorts(int& status);
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
+    int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts);
 
     connCtx& ctx_;
     netlistDesign& design_;
@@ -555,6 +556,39 @@ void designWalk::connectPorts(int& status) {
     }
 }
 
+// The records of a page of a block instance are copies of those the block's first instance made
+// of it (see pageRecordPrototypes), when that page made them cleanly: a flattened hierarchy of many
+// copies of one block makes each part's record once. The copies take their nodes in the order the
+// records would have, so the nets and their order are the same.
+int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts) {
+    pageRecordPrototypes* kept = nullptr;
+    if (pinNetMap_ && ctx_.toolType != 0) {
+        kept = &ctx_.recordPrototypes[design_.fileName()][number];
+        if (kept->source == pg) {
+            const sharedRecordText path = pr.texts.text(pr.pathText);
+            const sharedRecordText key = pr.texts.text(pr.instanceText);
+            pageParts.records.reserve(kept->records.size());
+            for (const auto& proto : kept->records) pageParts.add(proto->copyForInstance(pr.nets, path, key));
+            return 0;
+        }
+    }
+    const int status = pageParts.addPage(pg, number, pr, ctx_.references, nullptr);
+    if (!kept) return status;
+    kept->source = nullptr;
+    kept->records.clear();
+    // A part without a record (a no-connect symbol, a part left out) still took nodes: such a
+    // page is made afresh every time.
+    std::size_t parts = 0;
+    typedItemIter<part> it(&pg->parts);
+    for (part* p = it.first(); p; p = it.next()) ++parts;
+    if (status || parts != pageParts.records.size()) return status;
+    const sharedRecordText none;
+    kept->records.reserve(parts);
+    for (const auto& r : pageParts.records) kept->records.push_back(r->copyForInstance(nullptr, none, none));
+    kept->source = pg;
+    return status;
+}
+
 int designWalk::run() {
     int status = 0;
     net* sentinel = ctx_.nets.at(ctx_.nets.addSentinel());
@@ -607,7 +641,9 @@ int designWalk::run() {
         // The page's own connection rules (buses, ports, parts, wires) report their findings as
         // they go; their warnings are the run's warnings, their errors its errors.
         if (ctx_.pageRules) {
-            const unsigned checked = pg->runConnectionChecks();
+            auto [done, first] = ctx_.checkedPages.try_emplace(design_.fileName() + '\n' + std::to_string(number), 0u);
+            if (first) done->second = pg->runConnectionChecks();
+            const unsigned checked = done->second;
             status =
                 mergeStatus(status, checked == msgPageCheckWarnings ? msgNetlistWarnings : static_cast<int>(checked));
         }
@@ -616,7 +652,7 @@ int designWalk::run() {
         nlPartRecList pageParts;
         const std::size_t firstGlobal = ctx_.globalPorts.size();
         const std::size_t firstDesign = ctx_.designPorts.size();
-        status = mergeStatus(status, pageParts.addPage(pg, number, pr, ctx_.references, nullptr));
+        status = mergeStatus(status, pageRecords(pg, number, pr, pageParts));
         indexPage(pg);
         // A part is found by its first record (a part may give more than one).
         for (auto& r : pageParts.records) {
@@ -690,16 +726,42 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
         for (std::size_t i = 0; i < name.size(); ++i) keys[at + i] = upper[static_cast<unsigned char>(name[i])];
         ends.push_back(keys.size());
     };
-    // The first net the pass visits may be one that keeps its many names indexed (the ground net
-    // of a flattened hierarchy carries a name from every block instance before this one): its
-    // names are not put in the table but looked up in its index. That is the same: the table is
-    // empty when it is visited, so its names would all have been new there and pointed at it, and
-    // a name it takes later comes from a net this pass visits, whose own names the table then
-    // holds. For the same reason its later visits (the nets of this design it absorbed) meet
-    // nothing new and are skipped: every one of its names is the table's or its own.
+    // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
+    // name from every block instance walked before this one) is not put in the table name by name:
+    // its names are looked up in its index instead, so that a block instance's pass costs its own
+    // names, not the ground net's. The first such net of the pass is met that way:
+    // - at its visit, each text already in the table that is one of its names joins it, in the
+    //   order of its names (as visiting them one by one would join them); the table is small then
+    //   (a few nets of the designs above), so the scan is cheaper than its names, else they are
+    //   visited as any net's;
+    // - a text put in the table later that is one of its names joins it, as the entry its visit
+    //   would have made would have joined it;
+    // - its later visits (it absorbed nets of this design) meet nothing new: each of its names is
+    //   either the table's or its own.
     net* indexed = nullptr;
+    auto useIndex = [&](net* n) {
+        const auto* keysOf = n->globalKeys();
+        if (!keysOf || indexed || (!localLabels && n->order >= designStart) || seen.size() > n->globalNames.size())
+            return false;
+        std::vector<std::pair<std::string, net**>> hits;
+        seen.forEach([&](std::string_view key, net*& value) {
+            std::string text(key);
+            if (keysOf->count(text)) hits.emplace_back(std::move(text), &value);
+        });
+        if (hits.size() > 1) {
+            // The order of the net's own names, as a visit would meet them.
+            std::unordered_map<std::string, std::size_t> place;
+            for (const std::string& name : n->globalNames) place.emplace(upperText(name), place.size());
+            std::stable_sort(hits.begin(), hits.end(),
+                             [&place](const auto& a, const auto& b) { return place[a.first] < place[b.first]; });
+        }
+        indexed = n;
+        for (auto& hit : hits) *hit.second = nets.join(*hit.second, n);
+        return true;
+    };
     auto visit = [&](net* n) {
         if (n == indexed) return;
+        if (useIndex(n)) return;
         keys.clear();
         ends.clear();
         for (const std::string& name : n->globalNames) addKey(name);
@@ -713,9 +775,12 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
             const std::string_view key = std::string_view(keys).substr(from, end - from);
             net*& first = seen.insert(key, added);
             from = end;
-            if (added && indexed && indexed->globalKeys()->count(std::string(key))) {
-                first = nets.join(indexed, n);
-                continue;
+            if (added && indexed) {
+                const net* holder = nets.find(indexed);
+                if (holder->globalKeys() && holder->globalKeys()->count(std::string(key))) {
+                    first = nets.join(indexed, n);
+                    continue;
+                }
             }
             first = added ? n : nets.join(first, n);
         }
@@ -723,17 +788,13 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // Earlier designs' nets that absorbed something since the last pass (found through the list of
     // marked nets, not a scan over every earlier net), then this design's.
     const std::vector<net*> changed = nets.takeChangedBefore(designStart);
-    for (net* n : changed) {
-        if (!n->live() || !(n->flags & netChanged)) continue;
-        if (n->globalKeys()) indexed = n;
-        break;
-    }
     {
         // The table is made as large as the names to come at once (a guess: a join may add names
-        // to a net before its visit) rather than doubled again and again.
+        // to a net before its visit) rather than doubled again and again. A net keeping its names
+        // indexed will most likely not put them in it.
         std::size_t names = 0;
         for (const net* n : changed)
-            if (n != indexed) names += n->globalNames.size();
+            if (!n->globalKeys()) names += n->globalNames.size();
         const std::vector<net*>& ahead = nets.all();
         for (std::size_t i = std::min(designStart, ahead.size()); i < ahead.size(); ++i)
             names += ahead[i]->globalNames.size() + (localLabels ? 0 : ahead[i]->localNames.size());

@@ -80,6 +80,14 @@ struct sharedNameReport {
     std::string findCommand;
 };
 
+// The records the first walked instance of a block made of one page of its design, before its
+// walk: the block's further instances copy them instead of making them from the page again. Kept
+// only for a page that gave every part a record and no message.
+struct pageRecordPrototypes {
+    const page* source = nullptr;  // the page they were made of; null: none kept
+    std::vector<std::unique_ptr<nlPartRec>> records;
+};
+
 // The context of one run.
 struct connCtx {
     int toolType = 0;
@@ -111,6 +119,12 @@ struct connCtx {
     // Whether each walked page's connection rules (page::runConnectionChecks) run: every netlist
     // run and the rule check set it (netlistRunOptions::pageRules); a bare walk leaves it off.
     bool pageRules = false;
+    // The outcome of each page's connection rules, by design file and page number: a block used
+    // many times has its pages checked (and their findings reported) once a run.
+    std::unordered_map<std::string, unsigned> checkedPages;
+    // Block designs' record prototypes: by design file, then page number. A design's go when the
+    // run lets the design go (its pages may go with it).
+    std::unordered_map<std::string, std::unordered_map<int, pageRecordPrototypes>> recordPrototypes;
 };
 
 // Walks every page of the design into the context's nets and records. `pinNetMap` (block pin name,

@@ -301,6 +301,28 @@ nlPartRec::nlPartRec(const nlPartRec& o)
       path(o.path),
       instanceKeyValue(o.instanceKeyValue) {}
 
+std::unique_ptr<nlPartRec> nlPartRec::copyForInstance(netList* nets, const sharedRecordText& instancePath,
+                                                      const sharedRecordText& instanceKey) const {
+    auto r = std::make_unique<nlPartRec>(*this);
+    r->partItem = partItem;
+    r->path = instancePath;
+    r->instanceKeyValue = instanceKey;
+    r->pins = pins;
+    r->members_ = members_;
+    pinRec* next = r->members_.data();
+    for (std::size_t i = 0; i < r->pins.size(); ++i) {
+        const auto count = static_cast<std::uint32_t>(pins[i].members.size());
+        r->pins[i].members = pinMemberRange(next, count);
+        for (std::uint32_t m = 0; m < count; ++m) {
+            next[m].visited = false;
+            next[m].conn =
+                nets ? nets->attachPending(static_cast<std::int32_t>(partId), static_cast<std::int32_t>(i)) : nullptr;
+        }
+        next += count;
+    }
+    return r;
+}
+
 const std::string* nlPartRec::findAttr(const std::string& name) const {
     for (const nlPair& p : attrs) {
         if (plat::equalNoCase(p.name, name)) return blank(p.value) ? nullptr : &p.value.str();

@@ -265,6 +265,12 @@ public:
     nlPartRec& operator=(const nlPartRec&) = delete;
     // Takes the other record's pin groups with the array of their members (it moves whole, so the
     // groups' ranges stay valid); the other is left with none.
+    // The record of the same part in another instance of its design: this record's texts and pin
+    // groups, the instance's path and instance key, each pin member a node of its own (made as
+    // the record's own were, in the same order), nothing visited.
+    std::unique_ptr<nlPartRec> copyForInstance(netList* nets, const sharedRecordText& instancePath,
+                                               const sharedRecordText& instanceKey) const;
+
     void takePins(nlPartRec& other) {
         pins = std::move(other.pins);
         members_ = std::move(other.members_);
