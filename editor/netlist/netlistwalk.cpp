@@ -569,6 +569,10 @@ int designWalk::pageRecords(page* pg, int number, const partRecordRun& pr, nlPar
             const sharedRecordText key = pr.texts.text(pr.instanceText);
             pageParts.records.reserve(kept->records.size());
             for (const auto& proto : kept->records) pageParts.add(proto->copyForInstance(pr.nets, path, key));
+            // A later page's part of the same reference is reported in this instance as well.
+            if (number < design_.pageCount())
+                for (const auto& r : pageParts.records)
+                    if (const std::string* ref = r->findAttr("refdes")) ctx_.references.insert(upperText(*ref));
             return 0;
         }
     }

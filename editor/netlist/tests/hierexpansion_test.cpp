@@ -315,6 +315,22 @@ TEST_F(HierExpansionTest, CopiesOfABlockFlattenedGiveTheKeptNetlist) {
     }
 }
 
+// A block of two pages whose second page repeats a reference of the first: each copy of the
+// block reports it, however its records were made.
+TEST_F(HierExpansionTest, EachCopyOfABlockReportsItsRepeatedReference) {
+    const nlgen::partSpec r1 = {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}};
+    nlgen::defineBlockSymbol("TWOPAGE", {"IN", "OUT"}, "twopage.sch");
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "twopage.sch", {{{"PORT", "IN", {}, {}}, {"PORT", "OUT", {}, {}}, r1}, {r1}}), 0);
+    std::vector<nlgen::partSpec> top = {
+        {"V", "V1", {"T0", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}}, {"GLOBAL", "0", {}, {}}};
+    for (int k = 1; k <= 3; ++k)
+        top.push_back({"TWOPAGE", "X" + std::to_string(k), {"T" + std::to_string(k - 1), "T" + std::to_string(k)}, {}});
+    ASSERT_EQ(nlgen::writeDesign(sandbox / "top.sch", {top}), 0);
+    EXPECT_NE(flat(), 0);
+    EXPECT_EQ(capture.count(msgDuplicatePart), 3) << lastMessage();
+}
+
 class recordingHandler : public netlistErrorHandler {
 public:
     std::vector<netlistMessage> located;
