@@ -733,34 +733,25 @@ int mergeNetsByLabel(connCtx& ctx, std::size_t designStart, bool localLabels) {
     // A net that keeps its many names indexed (the ground net of a flattened hierarchy carries a
     // name from every block instance walked before this one) is not put in the table name by name:
     // its names are looked up in its index instead, so that a block instance's pass costs its own
-    // names, not the ground net's. The first such net of the pass is met that way:
-    // - at its visit, each text already in the table that is one of its names joins it, in the
-    //   order of its names (as visiting them one by one would join them); the table is small then
-    //   (a few nets of the designs above), so the scan is cheaper than its names, else they are
-    //   visited as any net's;
+    // names, not the ground net's. The first such net of an earlier design the pass visits is met
+    // that way when none of the texts already in the table (a few nets of the designs above, all
+    // made before it) is one of its names, as a visit of its names would then have put each in the
+    // table pointing at it:
     // - a text put in the table later that is one of its names joins it, as the entry its visit
-    //   would have made would have joined it;
+    //   would have made would have joined it (the nets visited after it were made after it, so it
+    //   absorbs them; should a net carrying names of both join it to an earlier one, that net's
+    //   index holds its names);
     // - its later visits (it absorbed nets of this design) meet nothing new: each of its names is
     //   either the table's or its own.
+    // Otherwise (or when the table holds more texts than it has names) it is visited as any net.
     net* indexed = nullptr;
     auto useIndex = [&](net* n) {
         const auto* keysOf = n->globalKeys();
-        if (!keysOf || indexed || (!localLabels && n->order >= designStart) || seen.size() > n->globalNames.size())
-            return false;
-        std::vector<std::pair<std::string, net**>> hits;
-        seen.forEach([&](std::string_view key, net*& value) {
-            std::string text(key);
-            if (keysOf->count(text)) hits.emplace_back(std::move(text), &value);
-        });
-        if (hits.size() > 1) {
-            // The order of the net's own names, as a visit would meet them.
-            std::unordered_map<std::string, std::size_t> place;
-            for (const std::string& name : n->globalNames) place.emplace(upperText(name), place.size());
-            std::stable_sort(hits.begin(), hits.end(),
-                             [&place](const auto& a, const auto& b) { return place[a.first] < place[b.first]; });
-        }
+        if (!keysOf || indexed || n->order >= designStart || seen.size() > n->globalNames.size()) return false;
+        bool met = false;
+        seen.forEach([&](std::string_view key, net*&) { met = met || keysOf->count(std::string(key)) != 0; });
+        if (met) return false;
         indexed = n;
-        for (auto& hit : hits) *hit.second = nets.join(*hit.second, n);
         return true;
     };
     auto visit = [&](net* n) {
