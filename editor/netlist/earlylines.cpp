@@ -1,6 +1,7 @@
 #include "editor/netlist/earlylines.h"
 
 #include <cstring>
+#include <optional>
 
 #include "editor/netlist/flatnetlist.h"
 #include "editor/netlist/netlistreporter.h"
@@ -140,10 +141,17 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
     if (const std::string* model = rec.findAttr("MODEL"); model && plat::equalNoCase(*model, "*NOMODEL*")) return false;
 
     placesView view(rec);
-    netlistReporter& reporter = theNetlistReporter();
-    netlistErrorHandler* before = reporter.errorHandler();
     quietHandler quiet;
-    reporter.setErrorHandler(&quiet);
+    // The caller's handler is back however the stages end.
+    struct heldBack {
+        netlistReporter& reporter = theNetlistReporter();
+        netlistErrorHandler* before = reporter.errorHandler();
+        explicit heldBack(netlistErrorHandler* h) { reporter.setErrorHandler(h); }
+        ~heldBack() { reporter.setErrorHandler(before); }
+        heldBack(const heldBack&) = delete;
+        heldBack& operator=(const heldBack&) = delete;
+    };
+    std::optional<heldBack> held(std::in_place, &quiet);
     std::string expanded, line, alias;
     int st = expandTemplate(view, *tmpl, expanded, 4096, nullptr, false);
     // Expressions read the named nets, star pins name their members in messages.
@@ -151,7 +159,7 @@ bool earlyPartLines::take(const nlPartRec& rec, const netList& nets) {
                        expanded.find("%*") == std::string::npos && expanded.find(placeOpen) == std::string::npos &&
                        expanded.find(placeClose) == std::string::npos;
     if (plain) st = substitutePins(view, expanded, line, alias, nullptr);
-    reporter.setErrorHandler(before);
+    held.reset();
     if (!plain || st != 0 || quiet.count != 0 || line.find('{') != std::string::npos) return false;
 
     chosen_ = chosen;
