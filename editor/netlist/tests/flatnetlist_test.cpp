@@ -567,21 +567,21 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
     // Blocks among the parts: each block's parts follow it, before the parts after it; a part in the
     // block names a device of the top.
     nlgen::defineBlockSymbol("EARLYBLK", {"IN", "OUT"}, "eblk.sch");
-    ASSERT_EQ(nlgen::writeDesign(sandbox / "eblk.sch",
-                                 {{{"PORT", "IN", {}, {}},
-                                   {"PORT", "OUT", {}, {}},
-                                   {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 {I(R2)}"}}},
-                                   {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
-              0);
     ASSERT_EQ(
-        nlgen::writeDesign(
-            sandbox / "blocks.sch",
-            {{{"V", "V1", {"A", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
-              {"EARLYBLK", "X1", {"A", "B"}, {}},
-              {"R", "R2", {"B", "C"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}},
-             {{"R", "R3", {"C", "D"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
-              {"EARLYBLK", "X2", {"D", "E"}, {}},
-              {"C", "C4", {"E", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        nlgen::writeDesign(sandbox / "eblk.sch",
+                           {{{"PORT", "IN", {}, {}},
+                             {"PORT", "OUT", {}, {}},
+                             {"R", "R1", {"IN", "OUT"}, {{"VALUE", "1k"}, {"TEMPLATE", "R^@REFDES %1 %2 {I(R2)}"}}},
+                             {"C", "C1", {"OUT", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
+        0);
+    ASSERT_EQ(
+        nlgen::writeDesign(sandbox / "blocks.sch",
+                           {{{"V", "V1", {"A", "0"}, {{"VALUE", "DC 1"}, {"TEMPLATE", nlgen::sourceTemplate}}},
+                             {"EARLYBLK", "X1", {"A", "B"}, {}},
+                             {"R", "R2", {"B", "C"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}}},
+                            {{"R", "R3", {"C", "D"}, {{"VALUE", "1k"}, {"TEMPLATE", nlgen::resistorTemplate}}},
+                             {"EARLYBLK", "X2", {"D", "E"}, {}},
+                             {"C", "C4", {"E", "0"}, {{"VALUE", "1p"}, {"TEMPLATE", nlgen::capacitorTemplate}}}}}),
         0);
 
     struct outcome {
@@ -622,9 +622,8 @@ TEST_F(FlatNetlistTest, LinesMadeAsEachPageIsDoneAreThoseOfTheHeldRecords) {
         EXPECT_EQ(early.als, held.als) << design;
         if (std::string(design) == "blocks") {
             // V1, the first block's parts, R2 and R3, the second block's parts, C4.
-            const std::size_t v1 = early.net.find("V_V1"), x1 = early.net.find("R_X1_R1"),
-                              r2 = early.net.find("R_R2"), r3 = early.net.find("R_R3"),
-                              x2 = early.net.find("R_X2_R1"), c4 = early.net.find("C_C4");
+            const std::size_t v1 = early.net.find("V_V1"), x1 = early.net.find("R_X1_R1"), r2 = early.net.find("R_R2"),
+                              r3 = early.net.find("R_R3"), x2 = early.net.find("R_X2_R1"), c4 = early.net.find("C_C4");
             EXPECT_TRUE(v1 < x1 && x1 < r2 && r2 < r3 && r3 < x2 && x2 < c4 && c4 != std::string::npos) << early.net;
         }
         if (std::string(design) == "later") {
