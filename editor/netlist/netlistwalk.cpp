@@ -265,6 +265,8 @@ private:
     int afterPins(nlPartRecList& pageParts, std::size_t from);
     void donePage(int pageNumber, nlPartRecList& pageParts, std::size_t firstGlobal, std::size_t firstDesign);
     int pageRecords(page* pg, int number, const partRecordRun& pr, nlPartRecList& pageParts);
+    // The page's records whose lines can be made now become early lines; the others stay.
+    void keepEarlyLines(nlPartRecList& pageParts);
 
     connCtx& ctx_;
     netlistDesign& design_;
@@ -286,6 +288,17 @@ bool designWalk::plainWireWithoutNet(schitem* item, itemKind kind) const {
     if (kind != itemKind::wire) return false;
     const walkItem* known = items_.find(item);
     return !known || !known->wire;
+}
+
+void designWalk::keepEarlyLines(nlPartRecList& pageParts) {
+    std::vector<std::unique_ptr<nlPartRec>> kept;
+    kept.reserve(pageParts.records.size());
+    for (auto& r : pageParts.records) {
+        if (ctx_.early->take(*r, ctx_.nets)) continue;  // the record goes with the page's list
+        ctx_.early->placeBefore(r.get());
+        kept.push_back(std::move(r));
+    }
+    pageParts.records = std::move(kept);
 }
 
 itemKind designWalk::kindOf(schitem* item) {
@@ -682,6 +695,7 @@ int designWalk::run() {
         if (st == msgNetlistAborted) return st;
         status = mergeStatus(status, st);
         donePage(number, pageParts, firstGlobal, firstDesign);
+        if (ctx_.early && !pinNetMap_ && pathText_.empty()) keepEarlyLines(pageParts);
         designParts_.append(pageParts);
     }
     connectPorts(status);
@@ -699,8 +713,10 @@ int designWalk::run() {
     if (viaLabel_) status = mergeStatus(status, mergeNetsByLabel(ctx_, start, viaLocal_));
     ctx_.nets.purgeDead(start);
     status = mergeStatus(status, checkSharedSignalNames(ctx_, start, design_));
+    // The early lines are the top design's (see keepEarlyLines).
+    const earlyPartLines* early = ctx_.early && !pinNetMap_ && pathText_.empty() ? ctx_.early.get() : nullptr;
     status = mergeStatus(status, designParts_.checkFloatingPins(ctx_.toolType, ctx_.unconnectedPins, viaLabel_,
-                                                                ctx_.nets, &ctx_.unmodelled));
+                                                                ctx_.nets, &ctx_.unmodelled, early));
     ctx_.parts.append(designParts_);
     return status;
 }
@@ -967,11 +983,21 @@ int checkBlockPorts(const nlPartRec& block, const std::vector<std::unique_ptr<nl
     return result;
 }
 
-runExpressionScope::runExpressionScope(connCtx& ctx) : views_(std::make_shared<templateNetViews>()), nets_(ctx.nets) {
-    for (auto& r : ctx.parts.records) {
-        r->refreshTemplateView(ctx.nets, views_);
-        records_.push_back(r.get());
+runExpressionScope::runExpressionScope(connCtx& ctx)
+    : ctx_(ctx), views_(std::make_shared<templateNetViews>()), nets_(ctx.nets) {
+    for (auto& r : ctx.parts.records) r->refreshTemplateView(ctx.nets, views_);
+}
+
+const std::vector<const expansionContext*>& runExpressionScope::records() const {
+    if (!recordsListed_) {
+        // Only an expression naming a device asks: the parts written early are viewed then.
+        recordsListed_ = true;
+        const earlyPartLines* early = ctx_.early.get();
+        eachInRunOrder(
+            ctx_.parts, early, [this](const nlPartRec& r) { records_.push_back(&r); },
+            [this, early](const earlyPartLine& l) { records_.push_back(&earlyViews_.emplace_back(*early, l)); });
     }
+    return records_;
 }
 
 const templateNet* runExpressionScope::findNetByJoinedName(const std::string& path, const std::string& name) const {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/nets.h"
 #include "editor/netlist/partrecords.h"
 #include "editor/netlist/templatepins.h"
@@ -116,6 +117,9 @@ struct connCtx {
     // Set when a walked page holds simulation view points: the simulator netlist then asks for
     // the bias point they show.
     bool viewPoints = false;
+    // Set by a flat simulator run that writes its netlist: the top design's parts whose lines can be
+    // made when their page is done go there instead of staying records (earlylines.h).
+    std::unique_ptr<earlyPartLines> early;
     // Whether each walked page's connection rules (page::runConnectionChecks) run: every netlist
     // run and the rule check set it (netlistRunOptions::pageRules); a bare walk leaves it off.
     bool pageRules = false;
@@ -162,13 +166,18 @@ class runExpressionScope : public expressionScope {
 public:
     explicit runExpressionScope(connCtx& ctx);
     const templateNet* findNetByJoinedName(const std::string& path, const std::string& name) const override;
-    const std::vector<const expansionContext*>& records() const override { return records_; }
+    const std::vector<const expansionContext*>& records() const override;
+    templateNetViews& views() { return *views_; }
     // Lets go of the net views the stages asked for while writing a part (see
     // templateNetViews::release); a writer calls it between parts.
     void releaseNetViews() { views_->release(); }
 
 private:
-    std::vector<const expansionContext*> records_;
+    // The records and the early lines' parts in the run's order, listed at the first asking.
+    mutable std::vector<const expansionContext*> records_;
+    mutable bool recordsListed_ = false;
+    mutable std::deque<earlyPartView> earlyViews_;
+    const connCtx& ctx_;
     // The same views the records' pins are shown through: one view of a net at a time.
     std::shared_ptr<templateNetViews> views_;
     const netList& nets_;

@@ -9,6 +9,7 @@
 #include "editor/model/page.h"
 #include "editor/model/pindef.h"
 #include "editor/model/symitems.h"
+#include "editor/netlist/earlylines.h"
 #include "editor/netlist/netlistdesign.h"
 #include "editor/netlist/netlistdriver.h"
 #include "editor/netlist/netlistreporter.h"
@@ -635,11 +636,10 @@ int nlPartRecList::addPage(::page* pg, int pageNumber, const partRecordRun& run,
 }
 
 int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                                     std::vector<const pinRec*>* unmodelled) const {
+                                     std::vector<const pinRec*>* unmodelled, const earlyPartLines* early) const {
     int status = 0;
     netlistReporter& rep = theNetlistReporter();
-    for (const auto& rp : records) {
-        const nlPartRec& r = *rp;
+    auto onRecord = [&](const nlPartRec& r) {
         std::string ref = r.pairValue("refdes");
         if (ref.empty()) ref = r.pairValue("PKGREF");
         for (const pinGroup& g : r.pins) {
@@ -673,7 +673,24 @@ int nlPartRecList::checkFloatingPins(int toolType, bool reportSwitch, bool exclu
                 }
             }
         }
-    }
+    };
+    // An early line's pins that could still float were listed when it was made (a simulator run's
+    // parts with a template, floating pins reported as errors).
+    auto onLine = [&](const earlyPartLine& l) {
+        const std::string ref = l.refdes();
+        for (std::size_t i = 0; i < l.checkCount; ++i) {
+            const earlyPinCheck& c = early->check(l, i);
+            const earlyMember& m = early->member(l, c.member);
+            net* n = nets.netOf(m.conn);
+            if (!n || n->connCount != 1) continue;
+            if (exclusionSwitch && n->hasAnyName()) continue;
+            char text[1100];
+            std::snprintf(text, sizeof text, "Floating pin: %s pin %s", ref.c_str(), m.name.c_str());
+            rep.noteTextAt(msgFloatingPin, text, c.x, c.y, l.partId, ref.c_str(), nullptr, 0);
+            if (!status || status == msgNetlistWarnings) status = msgErc;
+        }
+    };
+    eachInRunOrder(*this, early, onRecord, onLine);
     return status;
 }
 

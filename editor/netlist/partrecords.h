@@ -22,6 +22,7 @@
 #include "editor/netlist/textset.h"
 #include "editor/netlist/templateexpand.h"
 
+class earlyPartLines;
 class netlistDesign;
 class netlistPackage;
 class part;
@@ -353,8 +354,9 @@ public:
     int addPage(::page* pg, int pageNumber, const partRecordRun& run, textSet& references,
                 nlPartRec* parent);
     // Unconnected and floating pins: 0, 2453 or 2402.
+    // The parts of early lines (null: none) are checked too, in the run's order.
     int checkFloatingPins(int toolType, bool reportSwitch, bool exclusionSwitch, netList& nets,
-                          std::vector<const pinRec*>* unmodelled) const;
+                          std::vector<const pinRec*>* unmodelled, const earlyPartLines* early = nullptr) const;
     // The ".xrf" lines of the leaf records; 0, 2883 or a file error.
     int writeCrossReference(const std::string& fileName) const;
 };
