@@ -231,7 +231,8 @@ TEST_F(DesignView, AfterEscEndsTheWireToolThePaneNamesWhatRepeatStarts) {
     app->frame()->routeCommand(4609);
     MSG msg{};
     // Repeat posts the command: run what the queue holds (a bounded number of messages).
-    for (int i = 0; i < 200 && st->actionState == 1 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i) DispatchMessage(&msg);
+    for (int i = 0; i < 200 && st->actionState == 1 && PeekMessage(&msg, 0, 0, 0, PM_REMOVE); ++i)
+        DispatchMessage(&msg);
     EXPECT_EQ(2, st->actionState) << "Repeat started the wire tool";
     EXPECT_EQ("Cmd: Wire", commandPane());
 }
