@@ -871,6 +871,55 @@ TEST_F(DraftwellOnScreen, AGreyedMenuItemShowsWhyInItsTooltip) {
     ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
 }
 
+// The File menu with eight recent files and the Window menu with its list of windows open at the
+// height their items need, the first time as later: the items the program adds as a menu opens
+// are there before the desktop measures it (the File menu was cut short with scroll arrows over
+// Exit, the Window menu two rows high). Opened from the keyboard, so keyboard use of the menus goes
+// on working.
+TEST_F(DraftwellOnScreen, MenusOpenAtTheHeightTheirItemsNeed) {
+    // Eight recent files, kept where the program keeps them between sessions.
+    sandbox.file("config/kelbor/fixture.ini", std::string(kSettings) + "MRUListLength=8\n");
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_EQ(ERROR_SUCCESS, plat::regSetString(HKEY_CURRENT_USER, "Software\\Kelbor\\Draftworks\\Recent File List",
+                                                    "File" + std::to_string(i),
+                                                    sandbox.file("designs/recent" + std::to_string(i) + ".sch", "")));
+    editorRun& editor = start({"-i", "fixture.ini"});
+    ASSERT_TRUE(waitForLine("page 1 of new1")) << read(editor.errors);
+    auto openMenus = [&] {
+        std::vector<std::string> open;
+        std::remove((sandbox / "log.txt").c_str());
+        sandbox.file("openmenus.request", "");
+        // Asked again by the caller while the menu is still opening.
+        if (!waitForLine("openmenus end", 5000)) return open;
+        for (const std::string& l : logLines())
+            if (l.rfind("openmenu ", 0) == 0) open.push_back(l);
+        return open;
+    };
+    // The key, the least number of items the menu opens with (the File menu's eight recent files
+    // among them) and its picture.
+    for (const auto& [key, least, shot] :
+         {std::tuple<std::string, int, std::string>{"alt+f", 24, "draftwell-file-menu-recent.png"},
+          {"alt+w", 4, "draftwell-window-menu.png"},
+          {"alt+f", 24, ""}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(screen().keys("^Kelbor Draftworks", {key}));
+        std::vector<std::string> open;
+        testsupport::waitUntil([&] { return !(open = openMenus()).empty(); }, 30000, 200);
+        ASSERT_EQ(1u, open.size()) << "one menu open";
+        std::istringstream in(open[0]);
+        std::string word;
+        int items = 0, shown = 0, needed = 0;
+        in >> word >> items >> shown >> needed;
+        EXPECT_GE(shown, needed) << open[0];
+        EXPECT_GE(items, least) << open[0];
+        if (!shot.empty()) screenPicture(shot);
+        EXPECT_TRUE(testsupport::pressKeys({"Escape"}));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return openMenus().empty(); }, 30000, 200)) << "the menu closes";
+    }
+    closeEditor();
+    ASSERT_TRUE(editor.waitForEnd(20000)) << read(editor.errors);
+}
+
 // On a desktop with a window manager and no settings daemon (openbox alone), the toolkit's own
 // menu-bar key would take F10 before the window hears it: the program turns it off for its
 // windows, so F10 is View Messages there too.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,15 @@ void logMenuTips() {
         testLog("menutip " + std::to_string(c) + " " + wxui::menuItemTip(app->frame()->hwnd(), c));
     }
     testLog("menutips end");
+}
+// "<dir>/openmenus.request": the menus open on the screen ("openmenu <items> <height shown> <height
+// needed>", then "openmenus end").
+void logOpenMenus() {
+    if (!takeRequest("openmenus.request")) return;
+    draftwell* app = draftwell::get();
+    std::istringstream lines(app && app->frame() ? wxui::openMenus(app->frame()->hwnd()) : std::string());
+    for (std::string l; std::getline(lines, l);) testLog("openmenu " + l);
+    testLog("openmenus end");
 }
 // "<dir>/commands.request" (command ids, one a line): each command is run on the active window as
 // its menu item runs it ("command <id>" logged after it, then "commands end").
@@ -405,6 +415,7 @@ void testTimer(HWND, UINT, UINT_PTR, DWORD) {
     logFocus();
     logMenuStates();
     logMenuTips();
+    logOpenMenus();
     runCommands();
     logPage();
     saveDesign();
