@@ -2666,11 +2666,16 @@ TEST_F(DraftwellOnScreen, SymbolWizardSymbolBrowserOverTenThousandSymbolsChooses
     EXPECT_EQ("S10001", probe.text(301));
     EXPECT_EQ("part S10001", probe.text(302));
     screenshot("draftwell-symbol-browser-chosen.png");
+    // Escape leaves the browser for the subcircuit page; Escape there ends the wizard.
     EXPECT_TRUE(answerWindow(browser, {"Escape"}, 5000));
+    EXPECT_TRUE(screen().waitForNoWindow(browser));
+    if (!answerWindow(subcircuits, {"Escape"}, 30000)) screenPicture("draftwell-symbol-browser-after.png");
+    EXPECT_TRUE(screen().waitForNoWindow(subcircuits)) << "Escape ended the wizard";
     closeEditor();
     for (const auto end = Clock::now() + std::chrono::seconds(30); Clock::now() < end && !editor.waitForEnd(300);)
         for (const char* title : {"^Draftworks$", "^Draftworks Symbol Editor$", "^Symbol Wizard"})
             answerWindow(title, {std::string(title).rfind("^Draftworks", 0) == 0 ? "alt+n" : "Escape"}, 300);
+    if (!editor.waitForEnd(5000)) screenPicture("draftwell-symbol-browser-not-ended.png");
     ASSERT_TRUE(editor.waitForEnd(5000)) << "the editor did not end";
     EXPECT_EQ(0, editor.code) << read(editor.errors);
 }

@@ -22,6 +22,8 @@ namespace {
 namespace ids = browsePageIds;
 
 std::vector<symlib*> loadedEditorLibraries() {
+    // The browser may be the first to need the editor's libraries (no design opened yet).
+    theSymLibraryHost().loadPartLibraries();
     std::vector<symlib*> out;
     for (genericLib* l : theSymbolLibraries().libraries)
         if (auto* s = dynamic_cast<symlib*>(l)) out.push_back(s);
