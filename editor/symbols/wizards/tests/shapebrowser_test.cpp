@@ -197,7 +197,7 @@ TEST_F(ShapeAndBrowser, BrowserFiltersAThousandFootprints) {
 // screen. The list still reaches every footprint: a letter typed in the list goes past the whole
 // library to the next footprint beginning with it, and a double click on a row near the end chooses
 // it and closes the browser. A name typed into the name field and taken with Enter is the choice.
-TEST_F(ShapeAndBrowser, BrowserOfTenThousandFootprintsHoldsOnlyTheRowsOnScreen) {
+TEST_F(ShapeAndBrowser, BrowserOfTenThousandFootprintsHoldsOnlyTheVisibleRows) {
     testsupport::writeFile(lib + "/ten.flb", footprintLibrary(10, "FP"));
     testsupport::writeFile(lib + "/many.flb", footprintLibrary(10000, "FP"));
     testsupport::writeFile(lib + "/small.flb", footprintLibrary(10, "SO"));

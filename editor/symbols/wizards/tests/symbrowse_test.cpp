@@ -168,7 +168,7 @@ std::string rectangles(const std::vector<std::string>& names) {
 // The browser over a library of 10,000 symbols holds as many rows as over ten: those on screen. It
 // still reaches every symbol: a name typed into the name field from the far end of the list, a
 // letter typed in the list past the whole library, a double click on a row near the end.
-TEST_F(SymbolBrowser, TenThousandSymbolsHoldOnlyTheRowsOnScreen) {
+TEST_F(SymbolBrowser, TenThousandSymbolsHoldOnlyTheVisibleRows) {
     std::vector<std::string> names;
     for (int i = 0; i < 10000; ++i) names.push_back("S" + std::to_string(10000 + i));
     names.push_back("T1");
